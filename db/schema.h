@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QFlags>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+// Field types of the tables, as the record layouts name them.
+enum class FieldType {
+    Alpha,     // text of at most `size` characters
+    Short,     // 16-bit integer
+    Long,      // 32-bit integer
+    AutoInc,   // 32-bit integer given by the table on post, read-only
+    Number,    // double
+    Money,     // double
+    Date,      // TDateTime day number (double, whole days)
+    Time,      // TDateTime fraction of a day
+    Timestamp, // TDateTime
+    Logical,   // bool
+    Memo,      // text of any length
+    Bytes,     // binary
+};
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Alpha;
+    int size = 0; // Alpha: characters (code points)
+    QString displayLabel;
+    QString displayFormat;
+    bool visible = true;
+    bool required = false;
+};
+
+enum class IndexOption : unsigned {
+    None = 0,
+    Primary = 1,
+    Unique = 2,
+    CaseInsensitive = 4,
+    Descending = 8,
+};
+Q_DECLARE_FLAGS(IndexOptions, IndexOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(IndexOptions)
+
+struct IndexDef {
+    QString name;
+    QStringList fields;
+    IndexOptions options;
+};
+
+// The definition of one table: its fields in order, the primary key (the first
+// `keyFieldCount` fields, unique, the table's natural order) and its named secondary
+// indexes. A table file carries its own definition, so files open without the registry.
+struct TableDef {
+    QString fileName; // "UnitName.DB"; for per-unit tables the suffix ("SH.DB")
+    QList<FieldDef> fields;
+    int keyFieldCount = 0;
+    QList<IndexDef> indexes;
+
+    int fieldIndex(const QString &name) const; // case-insensitive, -1 when absent
+    const FieldDef *field(const QString &name) const;
+    const IndexDef *index(const QString &name) const; // case-insensitive
+};
+
+// Where each owner registers its tables once; templates and new tables are made from it.
+namespace SchemaRegistry {
+// Registers a definition. `perUnit` marks a table whose file name is a unit's name
+// followed by def.fileName; `programTemplate` marks an empty template that the build
+// writes into the program folder.
+void add(const TableDef &def, bool programTemplate = true, bool perUnit = false);
+// Finds the definition for a file name: an exact match (ignoring case) first, then the
+// longest per-unit suffix that ends the name. nullptr when none fits.
+const TableDef *find(const QString &fileName);
+QList<TableDef> templates(); // every definition registered with programTemplate
+void clear();                // for tests
+} // namespace SchemaRegistry
+
+} // namespace db

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// Locks between processes and workstations that share a folder. They live as byte-range
+// locks in one lock file per folder ("tables.lck"): the operating system releases them
+// when the holder dies, so no stale lock ever needs cleaning up. Every open cursor has its
+// own TableLocks; locks conflict between cursors even inside one process.
+namespace db {
+
+class TableLocks {
+public:
+    explicit TableLocks(const QString &tableFilePath);
+    ~TableLocks(); // releases everything this object holds
+
+    // Open marks: any number of shared opens, or one exclusive open and nothing else.
+    bool acquireOpen(bool exclusive); // false when it conflicts
+    void releaseOpen();
+
+    // The table write lock: one holder; refused while another holds it or holds record
+    // locks or is in the middle of a write.
+    bool lockTableWrite();
+    void unlockTableWrite();
+    bool tableWriteLocked() const;          // held here
+    bool tableWriteLockedElsewhere() const; // held by another cursor or process
+
+    // A short shared mark around a write by a cursor that does not hold the table write
+    // lock; refused while another holds the write lock.
+    bool beginWrite();
+    void endWrite();
+
+    // Record locks by record identity; several at once.
+    bool lockRecord(qint64 id);
+    void unlockRecord(qint64 id);
+    bool recordLocked(qint64 id) const;          // held here
+    bool recordLockedElsewhere(qint64 id) const; // held by another cursor or process
+    void unlockAllRecords();
+
+    bool usable() const; // false when the lock file could not be opened (read-only media)
+
+    static QString lockFileName(); // "tables.lck"
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace db
