@@ -33,8 +33,10 @@ endfunction()
 # tellorn_add_tests(<module>)
 # Every tests/test_*.cpp of the folder becomes one test executable linked with the
 # module, GoogleTest and the shared test support; other .cpp files in tests/ are
-# fixtures compiled into each of them. Widget tests run offscreen.
+# fixtures compiled into each of them; LINK names extra libraries. Widget tests run
+# offscreen.
 function(tellorn_add_tests name)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp")
   file(GLOB fixtures CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp"
                                        "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h")
@@ -44,7 +46,7 @@ function(tellorn_add_tests name)
     set(exe ${name}_${base})
     add_executable(${exe} ${src} ${fixtures})
     target_compile_options(${exe} PRIVATE ${TELLORN_WARNINGS})
-    target_link_libraries(${exe} PRIVATE tellorn_${name} tellorn_testsupport)
+    target_link_libraries(${exe} PRIVATE tellorn_${name} tellorn_testsupport ${ARG_LINK})
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
                                             AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     add_test(NAME ${exe} COMMAND ${exe})

@@ -37,6 +37,10 @@ public:
     QString toSql(const std::function<QString(int fieldIndex)> &column, QVariantList &binds) const;
     QList<int> referencedFields() const;
 
+    // `value` as a filter string literal ('O''Brien'), for code that builds a filter text
+    // from what a user typed. A trailing "*" still means a prefix match.
+    static QString quoted(const QString &value);
+
 private:
     std::unique_ptr<Node> m_root;
 };

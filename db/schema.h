@@ -52,6 +52,8 @@ struct IndexDef {
 // The definition of one table: its fields in order, the primary key (the first
 // `keyFieldCount` fields, unique, the table's natural order) and its named secondary
 // indexes. A table file carries its own definition, so files open without the registry.
+// `indexes` may also hold the primary key's own entry (option Primary), which gives its
+// name and options (CaseInsensitive); a definition read from a file always holds it, first.
 struct TableDef {
     QString fileName; // "UnitName.DB"; for per-unit tables the suffix ("SH.DB")
     QList<FieldDef> fields;
@@ -61,6 +63,13 @@ struct TableDef {
     int fieldIndex(const QString &name) const; // case-insensitive, -1 when absent
     const FieldDef *field(const QString &name) const;
     const IndexDef *index(const QString &name) const; // case-insensitive
+
+    // The primary key as an index: its entry in `indexes` when there is one, otherwise the
+    // first keyFieldCount fields with the options Primary and Unique (no fields: no key).
+    IndexDef primaryIndex() const;
+    const IndexDef *primaryIndexEntry() const;
+    QList<IndexDef> secondaryIndexes() const; // `indexes` without the primary entry
+    bool hasPrimaryKey() const;
 };
 
 // Where each owner registers its tables once; templates and new tables are made from it.

@@ -4,6 +4,7 @@
 #include "db/schema.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -23,14 +24,21 @@ struct sqlite3_stmt;
 // The primary key is a UNIQUE index "pk"; a secondary index "ix_<name>". Text columns use
 // the collation "THAI" (ICU, case-sensitive, a total order); columns of case-insensitive
 // indexes "THAI_CI" (folded case first). Every connection registers both collations.
+// Index columns are the key expressions of keyExpression(): an empty field takes the lowest
+// key ('' for text, NullKeyNumber for numbers), so keys never hold NULL and every order is
+// total. An empty text is stored as ''; an empty number, date or logical as NULL.
 namespace db::storage {
+
+// The key of an empty number, date or logical field: below every real value.
+constexpr double NullKeyNumber = -1e308;
 
 // The file of `fileName` in `folder`, found without regard to letter case; when no file
 // matches, `folder` + `fileName` as given. A fileName with a folder part is used as is.
 QString resolveTablePath(const QString &folder, const QString &fileName);
 
 // One SQLite connection per table file per process, shared by every cursor on it, so a
-// process sees its own uncommitted rows. Released with the last user.
+// process sees its own uncommitted rows. Released with the last user. Used from one thread
+// (the user-interface thread), so opened without SQLite's per-call mutex.
 class Connection {
 public:
     static std::shared_ptr<Connection> open(const QString &path, bool readOnly); // DbError
@@ -39,6 +47,12 @@ public:
     QString path() const;
     const TableDef &definition() const; // read from the file
     void reloadDefinition();
+    bool readOnly() const; // the file could only be opened for reading
+    // Counts the writes through this connection (callers report theirs with noteChange(),
+    // rollbacks count too), so a cursor knows whether rows it read a moment ago still hold.
+    quint64 changeCount() const;
+    void noteChange();
+    static bool isOpenInProcess(const QString &path);
 
     // Transactions nest by count; the outermost commit writes. A cursor holding the table
     // write lock keeps one open so that many posts cost one commit.
@@ -46,6 +60,9 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const;
+    // The autoincrement value for a new row, inside a transaction: the next free one, or
+    // `explicitValue` when positive (a copied row keeps its number); the counter moves past it.
+    qint64 takeAutoInc(qint64 explicitValue = 0);
 
     // Raises the DbError class that fits the SQLite result code and message.
     [[noreturn]] void raise(int sqliteResult, const QString &context) const;
@@ -56,8 +73,20 @@ private:
     explicit Connection(std::unique_ptr<Private> p);
 };
 
-// Creates (or replaces) a table file from a definition.
+// Raises the DbError class that fits an SQLite result on `db` (SQLITE_BUSY/LOCKED give
+// `busyCode`), with the engine's message and `context` (usually the file name).
+[[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context,
+                              int busyCode = ErrorCode::FileLocked);
+// Registers the THAI and THAI_CI collations on a connection opened elsewhere; needed to
+// write to a table file or to use its indexes.
+void registerCollations(sqlite3 *db);
+
+// Creates (or replaces) a table file from a definition. Refused (FileBusy) while this
+// process has the file open.
 void createTableFile(const QString &path, const TableDef &def);
+// Rewrites the "_fields" and "_indexes" rows of an open file (inside the caller's
+// transaction); the data table and its SQL indexes are the caller's.
+void writeDefinition(sqlite3 *db, const TableDef &def);
 // Reads the definition a table file carries. Raises the damaged-table class when the file
 // is not a table or cannot be read.
 TableDef readDefinition(const QString &path);
@@ -68,7 +97,28 @@ int compareText(const QString &a, const QString &b, bool caseInsensitive);
 // SQL helpers shared by the cursor and the maintenance routines.
 QString quoteIdentifier(const QString &name);
 QString collationFor(const FieldDef &field, bool caseInsensitive); // "" for non-text
+bool isTextType(FieldType type); // Alpha and Memo
+QString fieldTypeName(FieldType type); // "Alpha", "Short", ... as the file stores them
+FieldType fieldTypeFromName(const QString &name, bool *ok = nullptr);
+// The expression an index holds for a field ("coalesce("Name",'') COLLATE THAI_CI").
+QString keyExpression(const FieldDef &field, bool caseInsensitive);
+QString indexSqlName(const IndexDef &index); // "pk" or "ix_<name>"
+QString createIndexSql(const TableDef &def, const IndexDef &index);
+// The SQL names of the indexes of `def` whose pages cannot be read through (each is read
+// whole). Call outside a write transaction: one that meets a damaged page cannot go on.
+QStringList damagedIndexes(sqlite3 *db, const TableDef &def);
+// A value converted to the field's type: QString for text (cut to `size` characters when
+// size > 0), int, double (dates as day numbers; QDate/QDateTime accepted), bool,
+// QByteArray; an invalid QVariant for NULL, for an empty text and for what does not
+// convert (then *ok is false, as for an integer out of the field's range).
+QVariant toFieldValue(const QVariant &value, FieldType type, int size = 0, bool *ok = nullptr);
+// Binds a value as the field's type stores it (an empty text as '', other NULLs as NULL).
 void bindValue(sqlite3_stmt *statement, int position, const QVariant &value, FieldType type);
+// Binds a value compared with a key expression: NULL becomes the empty key.
+void bindKeyValue(sqlite3_stmt *statement, int position, const QVariant &value, FieldType type);
+// Binds a value by its own type (filter values, query parameters).
+void bindVariant(sqlite3_stmt *statement, int position, const QVariant &value);
+// A column read as the field's type; NULL and an empty text give an invalid QVariant.
 QVariant columnValue(sqlite3_stmt *statement, int column, FieldType type);
 
 } // namespace db::storage

@@ -57,6 +57,7 @@ public:
 
 private:
     friend class TableImpl;
+    friend class Table;
     Field(TableImpl *table, int index) : m_table(table), m_index(index) {}
     TableImpl *m_table;
     int m_index;
@@ -131,6 +132,8 @@ public:
     QStringList activeIndexFields() const;
 
     // --- Navigation ------------------------------------------------------------------
+    // Moving (and searching, changing order, range or filter) while editing posts a changed
+    // record first and cancels an unchanged one, as the dataset did.
     void first();
     void last();
     void next();   // past the last row: stays on it and sets eof()
@@ -148,7 +151,10 @@ public:
     bool bookmarkValid(Bookmark bookmark) const;
     void gotoBookmark(Bookmark bookmark); // raises RecordNotFound when gone
 
-    void disableControls(); // nested; signals are held back until enableControls()
+    // Nested; signals are held back until enableControls(), and so is the following of
+    // this table's details (as with the dataset, a detail does not follow a master whose
+    // controls are disabled; it catches up when they are enabled).
+    void disableControls();
     void enableControls();
     bool controlsDisabled() const;
 
@@ -189,8 +195,12 @@ public:
     QString masterFields() const;
 
     // --- Changes ---------------------------------------------------------------------
+    // A detail's new record gets the link fields of its master's current row.
     void append();
     void insert();
+    // Re-reads the current row; while it is edited the row is locked (unless this cursor
+    // holds the table write lock), so RecordLocked when another holds its lock. On an
+    // empty set it starts a new record, as the dataset did.
     void edit();
     void post();   // raises KeyViolation, RecordLocked, FileLocked ...
     void cancel();
@@ -231,6 +241,7 @@ signals:
 
 private:
     friend class Field;
+    friend class TableImpl;
     std::unique_ptr<TableImpl> d;
 };
 

@@ -38,9 +38,19 @@ public:
     bool recordLockedElsewhere(qint64 id) const; // held by another cursor or process
     void unlockAllRecords();
 
-    bool usable() const; // false when the lock file could not be opened (read-only media)
+    // False when the lock file could not be opened for writing (read-only media, no right
+    // to create it). Then shared opens succeed and everything that prepares a write (the
+    // table write lock, beginWrite, record locks, exclusive opens) is refused, so nothing
+    // is ever written without the locks that protect it; the probes report nothing held.
+    bool usable() const;
 
     static QString lockFileName(); // "tables.lck"
+
+    // Where a table's bytes lie in the lock file. Fixed by the table's file name alone (any
+    // letter case), so every workstation and every version of the program meets the same
+    // bytes; changing it would let mixed versions miss each other's locks.
+    static qint64 regionOffset(const QString &tableFileName);
+    static qint64 recordOffset(const QString &tableFileName, qint64 id);
 
 private:
     struct Private;

@@ -1,15 +1,20 @@
-// Start-up of brindmoor.
+// Start-up of brindmoor: one copy per session, under the product caption.
 #include "core/product.h"
+#include "core/programmain.h"
+#include "platform/singleinstance.h"
 
-#include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    core::TApplication app(argc, argv);
+    platform::SingleInstance guard(platform::InstanceName::Brindmoor);
+    if (!guard.CheckPreviousInstance())
+        return 0;
     QApplication::setApplicationDisplayName(core::productCaption());
     QMainWindow window;
     window.setWindowTitle(core::productCaption());
+    guard.setWindow(&window);
     window.show();
     return app.exec();
 }

@@ -1,8 +1,35 @@
-// Writes the template tables of the program folder from the schema registry.
+// Writes the program folder's tables at every build: the empty template of every registered
+// table, the tables that ship with rows (code book, event titles, backup slots) and the
+// empty network control file that start-up looks for. Rewriting them each time keeps the
+// folder in step with the definitions in code.
+#include "core/global.h"
+#include "db/errors.h"
+#include "db/schema.h"
+#include "db/table.h"
+#include "farmdata/farmdata.h"
+#include "farmdata/sowrecords.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
+
+namespace {
+
+void registerEverySchema()
+{
+    farmdata::registerFarmTables();
+    farmdata::registerSowTables();
+}
+
+int fail(const QString &what)
+{
+    std::fprintf(stderr, "maketemplates: %s\n", qPrintable(what));
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -11,6 +38,26 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: maketemplates <program folder>\n");
         return 2;
     }
-    QDir().mkpath(QString::fromLocal8Bit(argv[1]));
+    const QString folderPath = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folderPath))
+        return fail(QStringLiteral("cannot create %1").arg(folderPath));
+    const QDir folder(folderPath);
+
+    registerEverySchema();
+    try {
+        for (const db::TableDef &def : db::SchemaRegistry::templates())
+            db::Table::createTable(folder.filePath(def.fileName), def);
+    } catch (const db::DbError &e) {
+        return fail(e.message());
+    }
+
+    QString error;
+    if (!farmdata::writeReferenceTables(folderPath, error))
+        return fail(error);
+
+    QFile control(folder.filePath(core::Global::NetControlFileName));
+    if (!control.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("cannot write %1").arg(control.fileName()));
+    control.close();
     return 0;
 }

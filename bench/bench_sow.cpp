@@ -1,0 +1,235 @@
+// Sow-herd walk benchmark: prints figures and whether the bar is met. Not a test.
+//
+//   bench_sow [--folder DIR] [--units N] [--headers N] [--repeat N] [--only-walk]
+//
+// One farm of N breeding units (3) with N headers each (15,000) is generated into DIR (a
+// temporary folder unless given) by a child process, so that the peak memory printed here
+// belongs to the walk. The walk is the report side of the sow data module at farm level:
+// every animal packed from the tables and summarised with SumSowImage. The bar is
+// 1,000,000 events per second on one core with flat memory.
+
+#include "bench/sowgen.h"
+
+#include "core/global.h"
+#include "core/scriptedmessages.h"
+#include "farmdata/herdparams.h"
+#include "farmdata/sowdata.h"
+#include "farmdata/sowimage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double Bar = 1'000'000.0;
+
+long currentRssKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> parts = statm.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+long peakRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double mb(long kb)
+{
+    return kb / 1024.0;
+}
+
+void warm(const QString &folder)
+{
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files)) {
+        QFile file(info.absoluteFilePath());
+        if (file.open(QIODevice::ReadOnly))
+            while (!file.read(1 << 20).isEmpty()) {
+            }
+    }
+}
+
+struct Walk {
+    long long animals = 0;
+    long long events = 0;
+    double wall = 0;
+    double cpu = 0;
+    double checksum = 0;
+    long rssStart = 0;
+    std::vector<long> rssSamples; // after each unit
+    int boxes = 0;
+};
+
+// The farm-level walk as a sow report runs it.
+Walk walkFarm(const bench::SowFarmFigures &farm, bool summarise)
+{
+    core::ScriptedMessageScope messages;
+    core::GlobalContext &g = core::globalContext();
+    g.zqMainFilePath = farm.siteFolder + QLatin1Char('/');
+    g.FarmName = farm.farmName;
+    g.HerdRef = farm.herdNumber;
+    g.zqFarmFilePath = farm.farmFolder;
+    g.ReportLevel = 2;
+
+    Walk walk;
+    auto image = std::make_unique<farmdata::SowImage>();
+    auto output = std::make_unique<farmdata::SowWalkOutput>();
+    farmdata::TSowData data;
+    walk.rssStart = currentRssKb();
+    QString unit;
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu0 = cpuSeconds();
+    for (data.OpenSowReport(*output); output->Found; data.NextSowRecord(*output)) {
+        if (output->UnitName != unit) {
+            if (!unit.isEmpty())
+                walk.rssSamples.push_back(currentRssKb());
+            unit = output->UnitName;
+        }
+        ++walk.animals;
+        walk.events += output->Sow.EventCount;
+        if (summarise) {
+            farmdata::TSowData::SumSowImage(output->Sow, *image);
+            walk.checksum += image->ExitDate + image->Parities[1].BornLiving +
+                             image->Parities[2].WeanCount + image->CurrentParity;
+        } else {
+            walk.checksum += output->Sow.Lastevent;
+        }
+    }
+    walk.cpu = cpuSeconds() - cpu0;
+    walk.wall = timer.nsecsElapsed() / 1e9;
+    walk.rssSamples.push_back(currentRssKb());
+    data.CloseSowReport();
+    walk.boxes = int(messages.shown().size());
+    for (const QString &text : messages.shownTexts())
+        std::printf("  message: %s\n", qPrintable(text));
+    return walk;
+}
+
+void print(const char *name, const Walk &w)
+{
+    std::printf("%-44s %8.3f s wall %8.3f s cpu %11.0f events/s (cpu) %11.0f events/s (wall)\n",
+                name, w.wall, w.cpu, w.events / w.cpu, w.events / w.wall);
+    std::printf("%-44s %lld animals, %lld events, RSS at start %.1f MB, after each unit:", "",
+                w.animals, w.events, mb(w.rssStart));
+    for (long kb : w.rssSamples)
+        std::printf(" %.1f", mb(kb));
+    std::printf(" MB\n");
+    std::fflush(stdout);
+}
+
+int generate(const QStringList &args)
+{
+    const QString folder = args.value(0);
+    const int units = args.value(1).toInt();
+    const int headers = args.value(2).toInt();
+    QElapsedTimer timer;
+    timer.start();
+    const bench::SowFarmFigures farm =
+        bench::makeSowFarm(folder, QStringLiteral("FARM1"), units, headers);
+    std::printf("%lld %d %.1f %.1f\n", farm.events, farm.headers, timer.nsecsElapsed() / 1e9,
+                mb(peakRssKb()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--generate"))
+        return generate(args.mid(2));
+
+    QString folder;
+    int units = 3;
+    int headers = 15000;
+    int repeat = 1;
+    bool onlyWalk = false;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--folder"))
+            folder = args.value(++i);
+        else if (args[i] == QLatin1String("--units"))
+            units = args.value(++i).toInt();
+        else if (args[i] == QLatin1String("--headers"))
+            headers = args.value(++i).toInt();
+        else if (args[i] == QLatin1String("--repeat"))
+            repeat = args.value(++i).toInt();
+        else if (args[i] == QLatin1String("--only-walk"))
+            onlyWalk = true;
+    }
+    QTemporaryDir temporary;
+    if (folder.isEmpty())
+        folder = temporary.path();
+    QDir().mkpath(folder);
+    const QString site = QDir(folder).filePath(QStringLiteral("site"));
+
+    bench::SowFarmFigures farm;
+    farm.siteFolder = site;
+    farm.farmName = QStringLiteral("FARM1");
+    farm.herdNumber = 1;
+    farm.farmFolder = QDir(site).filePath(farm.farmName) + QLatin1Char('/');
+    if (!QFile::exists(QDir(site).filePath(QStringLiteral("UnitName.DB")))) {
+        QDir().mkpath(site);
+        QProcess child;
+        child.start(app.applicationFilePath(),
+                    {QStringLiteral("--generate"), site, QString::number(units),
+                     QString::number(headers)});
+        child.waitForFinished(-1);
+        const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(' ');
+        std::printf("generated %s events of %s animals in %s s (generator peak %s MB)\n",
+                    qPrintable(figures.value(0)), qPrintable(figures.value(1)),
+                    qPrintable(figures.value(2)), qPrintable(figures.value(3).trimmed()));
+    }
+    warm(farm.farmFolder);
+    std::printf("folder %s; start: RSS %.1f MB, peak %.1f MB\n\n", qPrintable(folder),
+                mb(currentRssKb()), mb(peakRssKb()));
+
+    core::globalContext().programpath = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
+    QDir().mkpath(core::globalContext().programpath);
+
+    Walk best;
+    for (int r = 0; r < repeat; ++r) {
+        const Walk w = walkFarm(farm, true);
+        print("(a) farm walk + pack + SumSowImage", w);
+        if (r == 0 || w.cpu < best.cpu)
+            best = w;
+    }
+    if (!onlyWalk) {
+        const Walk w = walkFarm(farm, false);
+        print("(b) farm walk + pack, no summary", w);
+    }
+    const double rate = best.events / best.cpu;
+    const long growth = best.rssSamples.back() - best.rssSamples.front();
+    std::printf("\npeak RSS of the process: %.1f MB; messages shown: %d\n", mb(peakRssKb()),
+                best.boxes);
+    std::printf("bar >= 1,000,000 events/s on one core: %.0f events/s  %s\n", rate,
+                rate >= Bar ? "MET" : "MISSED");
+    std::printf("bar memory flat: %+.1f MB from the first unit to the last  %s\n", mb(growth),
+                growth < 4096 ? "MET" : "MISSED");
+    return 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "db/schema.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// Test data of realistic shape and size for the benchmarks: a breeding unit's header and
+// event tables, a purchase table and a product table. Everything follows from the seed, so
+// two runs measure the same rows. Tables are written straight into new table files, far
+// faster than through a cursor.
+namespace bench {
+
+// A small, fast generator (splitmix64); the same seed gives the same rows everywhere.
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t next();
+    int between(int low, int high); // both included
+    double unit();                  // [0, 1)
+
+private:
+    std::uint64_t m_state;
+};
+
+// The sow-herd pair: "<unit>SH.DB" (one row per animal, keyed by Rectype;SowID ignoring case)
+// and "<unit>SE.DB" (every event, keyed by RecNo; "StandardInd" = RefNo;Parity;EventDate
+// links the events to their header's SowRef).
+db::TableDef sowHeaderDef();
+db::TableDef sowEventDef();
+// The purchase layout (key PurchaseNo; DateInd, ProdCodeDateInd, EndInUnitDateInd).
+db::TableDef purchaseDef();
+// A product list with 30-character names (key ProdCode; ProdNameInd ignoring case).
+db::TableDef productDef();
+
+// One purchase row's values in purchaseDef() field order (PurchaseNo left empty).
+QVariantList purchaseRow(Rng &rng, int products, int units);
+// A product name of exactly 30 characters, mixed case, unique for each number.
+QString productName(int number);
+
+struct BreedingUnit {
+    QString headerPath;
+    QString eventPath;
+    int headers = 0;
+    int events = 0;
+};
+
+// Writes "<unit>SH.DB" and "<unit>SE.DB" into `folder`: `headers` animals with `events`
+// events between them, appended in date order across the herd as a farm records them.
+BreedingUnit makeBreedingUnit(const QString &folder, const QString &unit, int headers, int events,
+                              std::uint64_t seed = 1);
+// Writes a purchase table of `rows` rows (file name "Purchase.DB" unless given).
+QString makePurchases(const QString &folder, int rows, std::uint64_t seed = 2,
+                      const QString &fileName = QStringLiteral("Purchase.DB"));
+// Writes a product table of `rows` rows named productName(1..rows).
+QString makeProducts(const QString &folder, int rows,
+                     const QString &fileName = QStringLiteral("Product.DB"));
+
+} // namespace bench

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "bench/datagen.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// Breeding herds with the histories real animals have, for the sow-herd benchmarks: gilts
+// enter, are served (often more than one mating, sometimes returning to heat), checked,
+// farrow, foster, lose piglets, are weaned, now and then nurse another litter, and in the
+// end most are culled; boars enter, are weighed and treated, and are culled. The tables use
+// the herd tables' own definitions, headers carry the status the status rule derives from
+// their events, and events are appended day by day across the herd as a farm records
+// them. Everything follows from the seed.
+namespace bench {
+
+struct SowUnitFigures {
+    QString headerPath;
+    QString eventPath;
+    int headers = 0;
+    long long events = 0;
+    int longestHistory = 0; // events of the animal with the most
+};
+
+// Writes "<unit>SH.DB" and "<unit>SE.DB" into `farmFolder` with `headers` animals (about
+// 3% boars) whose histories start over ten years before `lastDay` and run up to it.
+SowUnitFigures makeSowUnit(const QString &farmFolder, const QString &unit, int headers,
+                           std::uint64_t seed = 11, double lastDay = 45292 /* 1 Jan 2024 */);
+
+struct SowFarmFigures {
+    QString siteFolder;
+    QString farmFolder; // ends with the separator
+    QString farmName;
+    int herdNumber = 0;
+    QStringList breedingUnits;
+    int headers = 0;
+    long long events = 0;
+};
+
+// Writes a site: "FarmName.DB" with the farm, "UnitName.DB" with the farm's office, its
+// `units` breeding units (types 52 to 55 in turn) and a nursery, and in the farm folder
+// "ActiveUnit.DB" and every breeding unit's herd tables.
+SowFarmFigures makeSowFarm(const QString &siteFolder, const QString &farmName, int units,
+                           int headersPerUnit, std::uint64_t seed = 11);
+
+} // namespace bench

@@ -1,0 +1,136 @@
+#include "core/mainconnections.h"
+
+#include "core/backoff.h"
+#include "core/codec.h"
+#include "core/inifile.h"
+#include "core/zqutil.h"
+#include "db/tablelocks.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace core {
+
+QString ConnectionList::FilePath(const QString &programpath)
+{
+    return Global::ResolveFile(Global::WithSeparator(programpath), FileName);
+}
+
+int ConnectionList::indexOf(const QString &name) const
+{
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool ConnectionList::contains(const QString &name) const
+{
+    return indexOf(name) >= 0;
+}
+
+bool ConnectionList::Before(const QString &a, const QString &b)
+{
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+}
+
+bool ConnectionList::Load(const QString &path, const GlobalContext &ctx)
+{
+    QFile file(path);
+    bool opened = file.open(QIODevice::ReadOnly);
+    for (int round = 0; !opened && round < ctx.TimeOutRound && file.exists(); ++round) {
+        ZqUtil::BusyWait(randomBackoffCount(ctx.zqTimeOut));
+        opened = file.open(QIODevice::ReadOnly);
+    }
+    if (!opened)
+        return false;
+    const QString text = decodeTextFile(file.readAll());
+    QStringList names;
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+        const QString name = line.trimmed();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    std::stable_sort(names.begin(), names.end(), &ConnectionList::Before);
+    m_names = names;
+    return true;
+}
+
+bool ConnectionList::Save(const QString &path) const
+{
+    QByteArray bytes;
+    for (const QString &name : m_names)
+        bytes += name.toUtf8() + IniFile::LineBreak;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+QString ConnectionList::FreeName() const
+{
+    for (qint64 number = 1;; ++number) {
+        const QString name = NamePrefix + QString::number(number);
+        if (!contains(name))
+            return name;
+    }
+}
+
+void ConnectionList::Add(const QString &name)
+{
+    const auto at = std::upper_bound(m_names.begin(), m_names.end(), name, &ConnectionList::Before);
+    m_names.insert(at, name);
+}
+
+void ConnectionList::Remove(const QString &name)
+{
+    const int at = indexOf(name);
+    if (at >= 0)
+        m_names.removeAt(at);
+}
+
+ConnectionListLock::ConnectionListLock(const QString &programpath, int timeoutMs)
+    : m_locks(std::make_unique<db::TableLocks>(Global::WithSeparator(programpath) +
+                                               ConnectionList::FileName))
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        m_locked = m_locks->lockTableWrite();
+        if (m_locked || !m_locks->usable() || timer.elapsed() >= timeoutMs)
+            break;
+        // Another workstation reads and writes the list in a moment; wait a little.
+        backoffSleep(1 + randomBackoffCount(20));
+    }
+}
+
+ConnectionListLock::~ConnectionListLock()
+{
+    release();
+}
+
+void ConnectionListLock::release()
+{
+    if (m_locked)
+        m_locks->unlockTableWrite();
+    m_locked = false;
+}
+
+bool DeleteFileBounded(const QString &path, int attempts)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (!QFileInfo::exists(path) || QFile::remove(path))
+            return true;
+        backoffSleep(1 + randomBackoffCount(50));
+    }
+    return !QFileInfo::exists(path);
+}
+
+} // namespace core

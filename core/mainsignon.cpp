@@ -1,0 +1,322 @@
+#include "core/mainsignon.h"
+
+#include "core/mainconnections.h"
+#include "core/messages.h"
+#include "core/zqutil.h"
+#include "db/table.h"
+
+#include <QFileInfo>
+#include <QTime>
+
+namespace core {
+
+namespace UserData {
+
+db::TableDef TableDef()
+{
+    auto field = [](const QString &name, db::FieldType type, int size = 0) {
+        db::FieldDef f;
+        f.name = name;
+        f.type = type;
+        f.size = size;
+        return f;
+    };
+    using T = db::FieldType;
+    db::TableDef def;
+    def.fileName = FileName;
+    def.fields = {
+        // Connection names have no upper number, so the key is wide enough for any.
+        field(QStringLiteral("UserOrder"), T::Alpha, 20),
+        field(QStringLiteral("UserName"), T::Alpha, 20),
+        field(QStringLiteral("Terminal"), T::Alpha, 15),
+        field(QStringLiteral("DateLogin"), T::Date),
+        field(QStringLiteral("TimeLogin"), T::Time),
+        field(QStringLiteral("DateLogOut"), T::Date),
+        field(QStringLiteral("TimeLogOut"), T::Time),
+    };
+    def.keyFieldCount = 1;
+    return def;
+}
+
+void registerTable()
+{
+    db::SchemaRegistry::add(TableDef(), true, false);
+}
+
+} // namespace UserData
+
+CommandLineValues ReadCommandLine(const QStringList &arguments)
+{
+    CommandLineValues values;
+    for (const QString &argument : arguments) {
+        const QString upper = argument.toUpper();
+        if (upper.startsWith(QStringLiteral("/U:")))
+            values.userName = argument.trimmed().mid(3);
+        else if (upper.startsWith(QStringLiteral("/P:")))
+            values.password = argument.trimmed().mid(3);
+    }
+    return values;
+}
+
+namespace {
+
+QString &terminalOverride()
+{
+    static QString name;
+    return name;
+}
+
+double currentTimeFraction()
+{
+    return QTime::currentTime().msecsSinceStartOfDay() / 86'400'000.0;
+}
+
+// The sign-on table of the program folder, shared, ordered by connection name; its write
+// lock released and the table closed whatever happens.
+class UserTable {
+public:
+    explicit UserTable(const GlobalContext &ctx)
+    {
+        m_table.setDatabaseName(ctx.programpath);
+        m_table.setTableName(UserData::FileName);
+        m_table.setExclusive(false);
+        m_table.open();
+        m_table.setIndexFieldNames(UserData::OrderFields);
+    }
+    ~UserTable()
+    {
+        try {
+            if (m_table.tableLocked())
+                m_table.unlockTable();
+            m_table.close();
+        } catch (...) {
+            // Closing never fails the caller; the lock goes with the cursor anyway.
+        }
+    }
+    db::Table &operator*() { return m_table; }
+    db::Table *operator->() { return &m_table; }
+
+private:
+    db::Table m_table;
+};
+
+void refuseSignedOn(Beep beep)
+{
+    messages().beep(beep);
+    messages().message({MessageKind::Information, QString(), SignOnText::AlreadySignedOn,
+                        Buttons::Ok});
+}
+
+// Takes the connection's name out of the list file again after a refused or failed
+// sign-on; deletes the file when no name is left.
+void releaseName(const QString &name, GlobalContext &ctx)
+{
+    ConnectionListLock lock(ctx.programpath);
+    const QString path = ConnectionList::FilePath(ctx.programpath);
+    ConnectionList list;
+    if (!list.Load(path, ctx))
+        return;
+    list.Remove(name);
+    if (list.count() > 0)
+        list.Save(path);
+    else
+        DeleteFileBounded(path);
+}
+
+// Holds a connection name reserved in the list until the sign-on completes.
+class Reservation {
+public:
+    Reservation(const QString &name, GlobalContext &ctx) : m_name(name), m_ctx(ctx) {}
+    ~Reservation()
+    {
+        try {
+            undo();
+        } catch (...) {
+        }
+    }
+    void commit() { m_done = true; }
+    void undo()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        releaseName(m_name, m_ctx);
+    }
+
+private:
+    QString m_name;
+    GlobalContext &m_ctx;
+    bool m_done = false;
+};
+
+} // namespace
+
+QString SignOnTerminal()
+{
+    if (!terminalOverride().isEmpty())
+        return terminalOverride();
+    QString name;
+    ZqUtil::GetNetUserName(name);
+    return name.left(15);
+}
+
+ScopedTerminalName::ScopedTerminalName(const QString &name) : m_previous(terminalOverride())
+{
+    terminalOverride() = name;
+}
+
+ScopedTerminalName::~ScopedTerminalName()
+{
+    terminalOverride() = m_previous;
+}
+
+int WriteSignOnRow(const QString &connection, const QString &userName, GlobalContext &ctx)
+{
+    UserTable table(ctx);
+    QString message;
+    if (!ZqUtil::LockTableForEdit(*table, message, ctx))
+        return -1;
+    table->refresh();
+    const QString me = SignOnTerminal();
+    auto signedOnElsewhere = [&] {
+        return table->fieldByName(QStringLiteral("DateLogOut")).asFloat() == 0 &&
+               table->fieldByName(QStringLiteral("Terminal")).asString() != me;
+    };
+    const auto connectionRow = [&] {
+        return table->locate(QStringLiteral("UserOrder"), {connection});
+    };
+    bool found = false;
+    if (table->locate(QStringLiteral("UserName"), {userName})) {
+        if (signedOnElsewhere()) {
+            refuseSignedOn(Beep::Default);
+            return -1;
+        }
+        found = connectionRow();
+        if (found && signedOnElsewhere()) {
+            refuseSignedOn(Beep::Default);
+            return -1;
+        }
+    } else {
+        found = connectionRow();
+        if (found && signedOnElsewhere()) {
+            refuseSignedOn(Beep::Warning);
+            return -1;
+        }
+    }
+    if (found)
+        table->edit();
+    else
+        table->append();
+    table->fieldByName(QStringLiteral("UserOrder")).setAsString(connection);
+    table->fieldByName(QStringLiteral("UserName")).setAsString(userName);
+    table->fieldByName(QStringLiteral("Terminal")).setAsString(me);
+    table->fieldByName(QStringLiteral("DateLogin")).setAsDateTime(Global::CurrentDateNumber());
+    table->fieldByName(QStringLiteral("TimeLogin")).setAsDateTime(currentTimeFraction());
+    table->fieldByName(QStringLiteral("DateLogOut")).setAsDateTime(0);
+    table->fieldByName(QStringLiteral("TimeLogOut")).setAsDateTime(0);
+    table->post();
+    return 0;
+}
+
+bool StampSignOff(const QString &connection, GlobalContext &ctx)
+{
+    try {
+        UserTable table(ctx);
+        QString message;
+        if (!ZqUtil::LockTableForEdit(*table, message, ctx))
+            return false;
+        table->refresh();
+        if (table->locate(QStringLiteral("UserOrder"), {connection})) {
+            table->edit();
+            table->fieldByName(QStringLiteral("DateLogOut"))
+                .setAsDateTime(Global::CurrentDateNumber());
+            table->fieldByName(QStringLiteral("TimeLogOut")).setAsDateTime(currentTimeFraction());
+            table->post();
+            return true;
+        }
+    } catch (const db::DbError &) {
+        // The table cannot be reached: the user hears of it below and the sign-off goes on.
+    }
+    messages().beep(Beep::Error);
+    messages().message({MessageKind::Error, QString(), SignOnText::StampFailed, Buttons::Ok});
+    return false;
+}
+
+bool SignOn(ConnectionList &list, const PasswordCheck &validPassWord, GlobalContext &ctx)
+{
+    const QString path = ConnectionList::FilePath(ctx.programpath);
+    bool listed = false;
+    {
+        ConnectionListLock lock(ctx.programpath);
+        if (!lock.locked())
+            throw SignOnFailure("the connection list cannot be locked");
+        listed = QFileInfo::exists(path);
+        if (listed) {
+            if (!list.Load(path, ctx))
+                throw SignOnFailure("the connection list cannot be read");
+        } else {
+            list.Clear();
+        }
+        ctx.zqnusers = list.count();
+        ctx.zqusername = list.FreeName();
+        list.Add(ctx.zqusername);
+        ctx.zqnusers += 1;
+        if (!list.Save(path))
+            throw SignOnFailure("the connection list cannot be written");
+    }
+    Reservation reservation(ctx.zqusername, ctx);
+    if (validPassWord(ctx.zqusername) == -1) {
+        reservation.undo();
+        list.Remove(ctx.zqusername);
+        ctx.zqnusers -= 1;
+        messages().beep(Beep::Error);
+        messages().message({MessageKind::Plain, SignOnText::RefusedCaption,
+                            listed ? SignOnText::RefusedListed : SignOnText::RefusedFirst,
+                            Buttons::Ok});
+        return false;
+    }
+    reservation.commit();
+    Global::WriteConnectionIni(Global::ConnectionIniPath(ctx), ctx);
+    return true;
+}
+
+bool SignOffAllowed(ConnectionList &list, GlobalContext &ctx)
+{
+    const QString path = ConnectionList::FilePath(ctx.programpath);
+    if (QFileInfo::exists(path) && list.Load(path, ctx))
+        ctx.zqnusers = list.count();
+    if (ctx.zqnusers > 1 && ctx.zqHost) {
+        messages().beep(Beep::Warning);
+        const Answer answer = messages().message(
+            {MessageKind::Warning, QString(), SignOnText::HostCloseQuestion, Buttons::YesNo});
+        if (answer != Answer::Yes) {
+            messages().beep(Beep::Warning);
+            messages().message(
+                {MessageKind::Warning, QString(), SignOnText::HostKeepsRunning, Buttons::Ok});
+            return false;
+        }
+    }
+    return true;
+}
+
+void SignOff(ConnectionList &list, GlobalContext &ctx)
+{
+    const QString path = ConnectionList::FilePath(ctx.programpath);
+    if (!QFileInfo::exists(path))
+        return;
+    StampSignOff(ctx.zqusername, ctx);
+    DeleteFileBounded(Global::ConnectionIniPath(ctx));
+    // Without the lock (a stuck workstation) the list is still brought up to date: this
+    // program is closing and must not hang.
+    ConnectionListLock lock(ctx.programpath);
+    if (!list.Load(path, ctx))
+        return;
+    list.Remove(ctx.zqusername);
+    ctx.zqnusers = list.count();
+    if (list.count() > 0)
+        list.Save(path);
+    else
+        DeleteFileBounded(path);
+}
+
+} // namespace core

@@ -1,0 +1,428 @@
+#include "core/zqutil.h"
+
+#include "core/backoff.h"
+#include "core/diskfreeunit.h"
+#include "core/global.h"
+#include "core/pdxmain.h"
+#include "core/pdxutils.h"
+#include "db/errors.h"
+#include "db/fileset.h"
+#include "db/table.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <exception>
+
+namespace ZqUtil {
+
+using core::Answer;
+using core::Beep;
+using core::messages;
+
+namespace {
+
+// Restores a table's cursor settings that the index rebuild clears.
+struct CursorSettings {
+    bool exclusive;
+    QString indexFieldNames;
+    QString indexName;
+    db::Table *master;
+    QString masterFields;
+};
+
+bool askRepair(const QString &tableName, bool damagedIndex)
+{
+    core::ShownMessage box;
+    box.kind = core::MessageKind::Error; // the repair question wears the error icon
+    box.buttons = core::Buttons::YesNo;
+    box.text = RepairQuestion(tableName, damagedIndex);
+    return messages().message(box) == Answer::Yes;
+}
+
+// The error box preceded by the error sound (not the warning sound of ErrorBox).
+void errorSoundBox(const QString &text)
+{
+    messages().beep(Beep::Error);
+    core::ShownMessage box;
+    box.kind = core::MessageKind::Error;
+    box.text = text;
+    messages().message(box);
+}
+
+// A folder that receives new files must be a plain, existing folder; a path glued from a
+// bad name must not lead the copy somewhere else.
+QString targetFolderError(const QString &folder)
+{
+    if (folder.trimmed().isEmpty())
+        return QStringLiteral("ไม่ได้ระบุโฟลเดอร์ที่จะสร้างแฟ้มข้อมูลครับ !!!");
+    for (QChar c : folder)
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("ชื่อโฟลเดอร์ ") + QStringLiteral("\"") + folder +
+                   QStringLiteral("\" ใช้ไม่ได้ครับ !!!");
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("ไม่พบโฟลเดอร์ \"") + folder +
+               QStringLiteral("\" ที่จะสร้างแฟ้มข้อมูลครับ !!!");
+    return {};
+}
+
+} // namespace
+
+// --- Opening and repair ----------------------------------------------------------------
+
+QString RepairQuestion(const QString &tableName, bool damagedIndex)
+{
+    return tableName +
+           (damagedIndex ? QStringLiteral(" ไฟล์ดัชนีมีปัญหา") : QStringLiteral(" ไฟล์ข้อมูลมีปัญหา")) +
+           QLatin1Char('\n') + QStringLiteral("โปรแกรมกำลังจะทำการแก้ไขให้ แต่ท่านต้องแน่ใจว่าไม่มีผู้ใช้") +
+           QLatin1Char('\n') + QStringLiteral("ท่านอื่นๆกำลังใช้ระบบร่วมกับท่าน ปิดเครื่องอื่นๆที่กำลังใช้") +
+           QLatin1Char('\n') + QStringLiteral("โปรแกรมนี้ทั้งหมด ท่านพร้อมแล้วสำหรับการแก้ไข ใช่ หรือ ไม่ใช่?");
+}
+
+db::Table &OpenTableSafe(db::Table &table)
+{
+    try {
+        table.open();
+    } catch (const db::DbError &error) {
+        table.close();
+        if (error.isDamagedTable()) {
+            if (askRepair(table.tableName(), false))
+                RepairDamagedTable(table);
+        } else if (error.isDamagedIndex()) {
+            if (askRepair(table.tableName(), true))
+                RebuildAllIndexes(table);
+        } else if (error.code() == db::ErrorCode::FileBusy ||
+                   error.code() == db::ErrorCode::DirectoryBusy ||
+                   error.code() == db::ErrorCode::DirectoryLocked) {
+            ShowBusyFileMessage();
+        } else if (error.code() == db::ErrorCode::FileLocked) {
+            ShowLockedFileMessage();
+        }
+    }
+    return table;
+}
+
+void RepairDamagedTable(db::Table &table)
+{
+    table.close();
+    std::unique_ptr<core::WaitBox> wait = messages().createWaitBox();
+    core::TPdxUtils utils;
+    wait->ShowMessage(QStringLiteral("กรุณารอสักครู่..."),
+                      table.tableName() + QStringLiteral(" มีปัญหาครับกำลังตรวจแก้ไขอยู่..."));
+    // A name with a folder part stands as given, a bare name is in the table's folder;
+    // never a file that merely happens to match in the working folder.
+    const QString file = table.filePath();
+    if (QFileInfo(file).isFile()) {
+        utils.DisplayResult = false;
+        utils.setFileList({file});
+        utils.Execute();
+    }
+    wait->CloseMessage();
+    table.open(); // a failure here is the caller's: the repair could not help
+}
+
+void RebuildAllIndexes(db::Table &table)
+{
+    table.close();
+    const CursorSettings saved{table.exclusive(), table.indexFieldNames(), table.indexName(),
+                               table.masterSource(), table.masterFields()};
+    table.setMasterSource(nullptr);
+    table.setMasterFields({});
+    table.setIndexFieldNames({});
+    table.setIndexName({});
+
+    // Every index lives in the table file: build them all anew from the file's definitions.
+    // A failure shows in the opening that follows, which raises to the caller.
+    core::PdxMain::RebuildIndexFile(table.filePath());
+    table.setExclusive(true);
+    try {
+        table.open();
+    } catch (...) {
+        table.setExclusive(saved.exclusive);
+        throw;
+    }
+
+    if (!saved.indexFieldNames.isEmpty())
+        table.setIndexFieldNames(saved.indexFieldNames);
+    if (!saved.indexName.isEmpty())
+        table.setIndexName(saved.indexName);
+    table.setMasterSource(saved.master);
+    table.setMasterFields(saved.masterFields);
+    if (!saved.exclusive) {
+        table.close();
+        table.setExclusive(false);
+        table.open();
+    }
+}
+
+void ShowBusyFileMessage()
+{
+    ErrorBox(QStringLiteral(
+        "ไฟล์หรือไดเรคทอรี่ไม่ว่างเปิดไฟล์ข้อมูลไม่ได้ สาเหตุอาจเกิดจากปิดเครื่องโดยไม่ออกจากโปรแกรมก่อน "
+        "หรือ เครื่องค้างในขณะที่ทำงานอยู่ หรือ ไฟฟ้าดับในขณะที่ไม่มีเครื่องสำรองกระแสไฟฟ้า "
+        "ให้ท่านแก้ไขปัญหานี้โดยออกจากโปรแกรมทันที ลองปิดเครื่องคอมพิวเตอร์แม่ข่าย แล้ว "
+        "ลองเปิดใหม่ปัญหาอาจจะหายไปครับ ...."));
+}
+
+void ShowLockedFileMessage()
+{
+    ErrorBox(
+        QStringLiteral("ไฟล์ข้อมูลถูกล๊อค อาจเกิดจากท่านพยายาม ยันยอดปัจจัยการผลิต ยันยอดสุกร หรือ "
+                       "บันทึกผสมอาหาร ในขณะที่มีผู้อื่นกำลังพยายามทำกิจกรรมเดียวกับท่าน ซึ่งกิจกรรมทั้ง 3 "
+                       "ประเภทที่กล่าวถึง โปรแกรมอนุญาตให้ทำได้เพียง 1 ท่านใน 1 วงเครื่อข่าย วิธีแก้ไข คือ "
+                       "ให้ท่านกดปุ่ม [เสร็จแล้ว] "
+                       "เพื่อขออกจากโปรแกรมย่อยทันทีที่โปรแกรมย่อยปรากฎบนจอภาพและรอให้ผู้ที่กำลังทำกิจกรรมนั้นๆ "
+                       "เสร็จสิ้นกิจกรรมนั้นๆโดยสมบูรณ์เสียก่อนครับ...."));
+}
+
+// --- Locks -----------------------------------------------------------------------------
+
+void BusyWait(int count)
+{
+    core::backoffSleep(count / 1000000);
+}
+
+bool LockTableForEdit(db::Table &table, QString &message, int *attempts)
+{
+    return LockTableForEdit(table, message, core::globalContext(), attempts);
+}
+
+bool LockTableForEdit(db::Table &table, QString &message, const core::GlobalContext &ctx,
+                      int *attempts)
+{
+    message = QStringLiteral("ไฟล์ข้อมูลไม่อยู่ใน Browse Mode ครับ !");
+    int made = 0;
+    bool locked = false;
+    for (int attempt = 1; attempt <= ctx.TimeOutRound && !locked; ++attempt) {
+        ++made;
+        try {
+            if (table.isOpen() && table.state() == db::TableState::Browse) {
+                table.lockTable();
+                message.clear();
+                locked = true;
+            } else {
+                BusyWait(core::randomBackoffCount(ctx.zqTimeOut));
+            }
+        } catch (const db::DbError &error) {
+            message = error.message();
+            BusyWait(core::randomBackoffCount(ctx.zqTimeOut));
+        } catch (const std::exception &error) {
+            message = QString::fromLocal8Bit(error.what());
+        }
+    }
+    if (attempts)
+        *attempts = made;
+    if (locked)
+        return true;
+    messages().beep(Beep::Error);
+    core::PlainBox(QStringLiteral("ไม่สามารถล๊อกข้อมูลได้ ระบบแจ้งข้อความดังนี้ ") + message +
+                   QStringLiteral(" พยายามใหม่อีกครั้งครับ"));
+    return false;
+}
+
+bool NoCurrentRecord(db::Table &table)
+{
+    try {
+        if (!table.isOpen() || table.isEmpty())
+            return true;
+        const db::Bookmark mark = table.bookmark();
+        // Read again from the file: another workstation may have deleted the row.
+        return mark < 0 || !table.bookmarkValid(mark);
+    } catch (const db::DbError &error) {
+        if (error.code() == db::ErrorCode::KeyOrRecordDeleted ||
+            error.code() == db::ErrorCode::NoCurrentRecord)
+            return true;
+        throw;
+    }
+}
+
+bool GetRecordLockState(db::Table &table, bool &locked, bool &notLocked)
+{
+    try {
+        locked = table.recordLockedHere();
+        notLocked = !locked;
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+bool IsRecordLocked(db::Table &table)
+{
+    bool locked = false;
+    bool notLocked = false;
+    return GetRecordLockState(table, locked, notLocked) && locked;
+}
+
+bool LockCurrentRecord(db::Table &table, QString &message)
+{
+    message.clear();
+    if (NoCurrentRecord(table)) {
+        message = QStringLiteral("ไม่มีระเบียนให้ล๊อคได้ครับ (Cursor on crack) !");
+        return false;
+    }
+    bool locked = false;
+    bool notLocked = false;
+    if (GetRecordLockState(table, locked, notLocked) && notLocked) {
+        try {
+            table.lockRecord();
+            return true;
+        } catch (const db::DbError &) {
+            message = QStringLiteral("ไม่สามารถล๊อคระเบียนได้ครับ !");
+            return false;
+        }
+    }
+    message = QStringLiteral("Cursor อยู่ที่หัวหรือหางไฟล์ครับ !");
+    return false;
+}
+
+void UnlockCurrentRecord(db::Table &table)
+{
+    if (IsRecordLocked(table))
+        table.unlockRecord();
+}
+
+// --- Templates -------------------------------------------------------------------------
+
+QStringList GroupTemplateFiles()
+{
+    return {"LH.DB",  "LH.PX",  "LH.XG0", "LH.YG0", "LE.XG0", "LE.YG0",
+            "LE.XG1", "LE.YG1", "LE.XG2", "LE.YG2", "LE.DB",  "LE.PX"};
+}
+
+QStringList SowTemplateFiles()
+{
+    QStringList files{"SE.DB",  "SE.PX",  "SE.XG0", "SE.YG0", "SE.XG1",
+                      "SE.YG1", "SE.XG2", "SE.YG2", "SH.DB",  "SH.PX"};
+    for (int i = 0; i <= 6; ++i)
+        files << QStringLiteral("SH.XG%1").arg(i) << QStringLiteral("SH.YG%1").arg(i);
+    return files;
+}
+
+QStringList ReportTemplateFiles()
+{
+    return {"RepHead.DB",  "RepHead.PX",  "RepHead.XG0",  "RepHead.YG0",
+            "RepParam.DB", "RepParam.PX", "RepParam.XG0", "RepParam.YG0",
+            "RepName.DB",  "RepName.PX",  "RepName.XG0",  "RepName.YG0"};
+}
+
+QStringList WatchTemplateFiles()
+{
+    return {"WatchHead.DB", "WatchHead.PX", "WatchHead.XG0", "WatchHead.YG0",
+            "WatchBody.DB", "WatchBody.PX", "WatchBody.XG0", "WatchBody.YG0"};
+}
+
+bool CopyTemplates(const QStringList &files, const QString &templateFolder,
+                   const QString &targetFolder)
+{
+    if (const QString error = targetFolderError(targetFolder); !error.isEmpty()) {
+        ErrorBox(error);
+        return false;
+    }
+    // The space that matters is where the files are about to go.
+    const qint64 free = DiskFreeUnit::DriveFreeBytes(targetFolder);
+    if (free <= 1000000) {
+        errorSoundBox(QStringLiteral("พื้นที่บนจานเก็บข้อมูลน้อยกว่า 1 เมกกะไบท์่ไม่สามารถทำสำรองข้อมูลระบบได้ "
+                                     "ท่านกำลังอยู่ในภาวะเสี่ยงที่ข้อมูลจะสูญหาย !!!"));
+        return false;
+    }
+    const QDir target(targetFolder);
+    QStringList failed;
+    for (const QString &name : db::fileset::missingFiles(targetFolder, files)) {
+        const QString source = db::fileset::existingFiles(templateFolder, {name})
+                                   .value(0, QDir(templateFolder).filePath(name));
+        const QString destination = target.filePath(name);
+        QString error;
+        if (!db::fileset::copyTableFile(source, destination, &error) &&
+            !db::fileset::copyTableFile(source, destination, &error))
+            failed << name;
+    }
+    if (failed.isEmpty())
+        return true;
+    // A missing table would only surface later as an unexplained failure to open.
+    ErrorBox(QStringLiteral("ไม่สามารถสร้างแฟ้มข้อมูล ") + failed.join(QStringLiteral(", ")) +
+             QStringLiteral(" ในโฟลเดอร์ ") + QDir::toNativeSeparators(targetFolder) +
+             QStringLiteral(" ได้ครับ !!!"));
+    return false;
+}
+
+bool CopyGroupTemplates(const QString &templateFolder, const QString &targetFolder)
+{
+    return CopyTemplates(GroupTemplateFiles(), templateFolder, targetFolder);
+}
+
+bool CopySowTemplates(const QString &templateFolder, const QString &targetFolder)
+{
+    return CopyTemplates(SowTemplateFiles(), templateFolder, targetFolder);
+}
+
+bool CopyReportTemplates(const QString &templateFolder, const QString &targetFolder)
+{
+    return CopyTemplates(ReportTemplateFiles(), templateFolder, targetFolder);
+}
+
+bool CopyWatchTemplates(const QString &templateFolder, const QString &targetFolder)
+{
+    return CopyTemplates(WatchTemplateFiles(), templateFolder, targetFolder);
+}
+
+// --- Code book and lookups -------------------------------------------------------------
+
+void CodeToName(db::Table &table, qint16 group, int code, QString &name)
+{
+    const bool opened = !table.isOpen();
+    if (opened)
+        table.open();
+    name.clear();
+    if (table.locate(QStringLiteral("GroupNumber;Code;Status"), {int(group), code, 1}))
+        name = table.fieldByName(QStringLiteral("Name")).asString();
+    if (opened)
+        table.close();
+}
+
+int NameToCode(db::Table &table, qint16 group, const QString &name)
+{
+    const bool opened = !table.isOpen();
+    if (opened)
+        table.open();
+    int code = -1;
+    if (table.locate(QStringLiteral("Name;GroupNumber"), {name, int(group)},
+                     db::LocateOption::CaseInsensitive))
+        code = table.fieldByName(QStringLiteral("Code")).asInteger();
+    if (opened)
+        table.close();
+    return code;
+}
+
+void LocateOrPick(int left, int top, int height, bool exactCase, bool canCancel, QString &value,
+                  const QString &fieldName, db::Table &table, int width)
+{
+    const db::LocateOptions options =
+        exactCase ? db::LocateOptions(db::LocateOption::None) : db::LocateOption::CaseInsensitive;
+    if (table.locate(fieldName, {value}, options))
+        return;
+    core::PickRequest request;
+    request.left = left;
+    request.top = top;
+    request.height = height;
+    request.width = width;
+    request.exactCase = exactCase;
+    request.canCancel = canCancel;
+    request.fieldName = fieldName;
+    request.table = &table;
+    request.value = value;
+    value = core::PickFromTable(request);
+}
+
+void GetNetUserName(QString &name)
+{
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("USERNAME");
+    const QString host = QSysInfo::machineHostName();
+    name = user.isEmpty() ? host : host.isEmpty() ? user : user + QLatin1Char('@') + host;
+    name = name.left(15);
+}
+
+} // namespace ZqUtil

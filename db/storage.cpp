@@ -1,0 +1,1160 @@
+#include "db/storage.h"
+
+#include "db/tablelocks.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTime>
+
+#include <sqlite3.h>
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
+
+namespace db::storage {
+
+namespace {
+
+constexpr int FormatVersion = 1;
+constexpr int BusyTimeoutMs = 5000;
+
+// --- Collations ----------------------------------------------------------------------
+
+// The two ICU collators, made once per process. A collator is safe to share between
+// threads for comparisons.
+struct Collators {
+    UCollator *thai = nullptr;   // tertiary: case and accents count
+    UCollator *thaiCi = nullptr; // secondary: case folded away
+
+    Collators()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        thai = ucol_open("th", &status);
+        if (U_FAILURE(status)) {
+            status = U_ZERO_ERROR;
+            thai = ucol_open("", &status);
+        }
+        status = U_ZERO_ERROR;
+        thaiCi = ucol_open("th", &status);
+        if (U_FAILURE(status)) {
+            status = U_ZERO_ERROR;
+            thaiCi = ucol_open("", &status);
+        }
+        if (thai)
+            ucol_setStrength(thai, UCOL_TERTIARY);
+        if (thaiCi)
+            ucol_setStrength(thaiCi, UCOL_SECONDARY);
+    }
+};
+
+const Collators &collators()
+{
+    static const Collators c;
+    return c;
+}
+
+int byteOrder(int n1, const void *s1, int n2, const void *s2)
+{
+    const int r = std::memcmp(s1, s2, size_t(std::min(n1, n2)));
+    if (r != 0)
+        return r < 0 ? -1 : 1;
+    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+}
+
+// THAI: ICU order, ties broken by code points (UTF-8 byte order is code-point order), so
+// that two different texts never compare equal and a unique key holds each text once.
+int thaiCompare(void *, int n1, const void *s1, int n2, const void *s2)
+{
+    if (n1 == n2 && std::memcmp(s1, s2, size_t(n1)) == 0)
+        return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(collators().thai, static_cast<const char *>(s1), n1,
+                                                static_cast<const char *>(s2), n2, &status);
+    if (U_FAILURE(status) || r == UCOL_EQUAL)
+        return byteOrder(n1, s1, n2, s2);
+    return r == UCOL_LESS ? -1 : 1;
+}
+
+// THAI_CI: ICU order without case; texts that differ only in case are equal.
+int thaiCiCompare(void *, int n1, const void *s1, int n2, const void *s2)
+{
+    if (n1 == n2 && std::memcmp(s1, s2, size_t(n1)) == 0)
+        return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(collators().thaiCi, static_cast<const char *>(s1),
+                                                n1, static_cast<const char *>(s2), n2, &status);
+    if (U_FAILURE(status))
+        return byteOrder(n1, s1, n2, s2);
+    return r == UCOL_EQUAL ? 0 : (r == UCOL_LESS ? -1 : 1);
+}
+
+// --- Errors ----------------------------------------------------------------------------
+
+QString engineMessage(sqlite3 *db, int rc)
+{
+    if (db) {
+        const char *msg = sqlite3_errmsg(db);
+        if (msg && *msg)
+            return QString::fromUtf8(msg);
+    }
+    return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// Whether the rows are whole, so that a fault the engine met lies in an index: every table
+// of the file reads from end to end without the indexes. Then re-creating the indexes
+// repairs the table.
+bool corruptionOnlyInIndexes(sqlite3 *db)
+{
+    for (const char *sql :
+         {"SELECT * FROM data NOT INDEXED", "SELECT * FROM _fields NOT INDEXED",
+          "SELECT * FROM _indexes NOT INDEXED", "SELECT * FROM _meta NOT INDEXED"}) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return false;
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            return false;
+    }
+    return true;
+}
+
+int errorClass(sqlite3 *db, int rc, int busyCode)
+{
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+        return ErrorCode::HeaderCorrupt;
+    case SQLITE_CORRUPT:
+        return db && corruptionOnlyInIndexes(db) ? ErrorCode::IndexCorrupt : ErrorCode::FileCorrupt;
+    case SQLITE_IOERR:
+        return rc == SQLITE_IOERR_SHORT_READ ? ErrorCode::FileCorrupt : ErrorCode::General;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return busyCode;
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return ErrorCode::KeyViolation;
+        return ErrorCode::General;
+    case SQLITE_READONLY:
+        return ErrorCode::ReadOnly;
+    case SQLITE_CANTOPEN:
+        return ErrorCode::NoSuchTable;
+    default:
+        return ErrorCode::General;
+    }
+}
+
+// --- Connections ---------------------------------------------------------------------
+
+struct ConnectionRegistry {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::weak_ptr<Connection>> open;
+};
+
+ConnectionRegistry &connections()
+{
+    static ConnectionRegistry r;
+    return r;
+}
+
+std::string registryKey(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return (canonical.isEmpty() ? info.absoluteFilePath() : canonical).toStdString();
+}
+
+void exec(sqlite3 *db, const char *sql, const QString &context,
+          int busyCode = ErrorCode::FileLocked)
+{
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        raiseSqlite(db, rc, context, busyCode);
+}
+
+void exec(sqlite3 *db, const QString &sql, const QString &context)
+{
+    exec(db, sql.toUtf8().constData(), context);
+}
+
+QString textColumn(sqlite3_stmt *st, int col)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
+}
+
+// Reads the definition through an open handle. Every failure is the damaged-table class
+// (or busy), since a table file that lacks its definition cannot be used.
+TableDef readDefinitionFrom(sqlite3 *db, const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    auto fail = [&](int rc) {
+        const int code = errorClass(db, rc, ErrorCode::FileBusy);
+        if (code == ErrorCode::FileBusy || code == ErrorCode::FileCorrupt ||
+            code == ErrorCode::IndexCorrupt)
+            throw DbError(code,
+                          engineMessage(db, rc) + QStringLiteral(" (") + name + QLatin1Char(')'));
+        throw DbError(ErrorCode::HeaderCorrupt, QStringLiteral("Corrupt table/index header: ") +
+                                                    engineMessage(db, rc) + QStringLiteral(" (") +
+                                                    name + QLatin1Char(')'));
+    };
+    auto query = [&](const char *sql, const std::function<void(sqlite3_stmt *)> &row) {
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            fail(rc);
+        }
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            row(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            fail(rc);
+    };
+
+    int format = 0;
+    query("SELECT value FROM _meta WHERE key = 'format'",
+          [&](sqlite3_stmt *st) { format = sqlite3_column_int(st, 0); });
+    if (format < 1 || format > FormatVersion)
+        throw DbError(ErrorCode::HeaderCorrupt,
+                      QStringLiteral("Corrupt table/index header: unknown table format (") + name +
+                          QLatin1Char(')'));
+
+    TableDef def;
+    def.fileName = name;
+    bool typesKnown = true;
+    query(
+        "SELECT name, type, size, label, format, visible, required FROM _fields ORDER BY position",
+        [&](sqlite3_stmt *st) {
+            FieldDef f;
+            f.name = textColumn(st, 0);
+            bool ok = false;
+            f.type = fieldTypeFromName(textColumn(st, 1), &ok);
+            typesKnown = typesKnown && ok;
+            f.size = sqlite3_column_int(st, 2);
+            f.displayLabel = textColumn(st, 3);
+            f.displayFormat = textColumn(st, 4);
+            f.visible = sqlite3_column_int(st, 5) != 0;
+            f.required = sqlite3_column_int(st, 6) != 0;
+            def.fields << f;
+        });
+    query("SELECT name, fields, options FROM _indexes ORDER BY position", [&](sqlite3_stmt *st) {
+        IndexDef ix;
+        ix.name = textColumn(st, 0);
+        ix.fields = textColumn(st, 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        ix.options = IndexOptions::fromInt(sqlite3_column_int(st, 2));
+        if (ix.options.testFlag(IndexOption::Primary))
+            def.indexes.prepend(ix);
+        else
+            def.indexes << ix;
+    });
+    int columns = 0;
+    query("SELECT count(*) FROM pragma_table_info('data')",
+          [&](sqlite3_stmt *st) { columns = sqlite3_column_int(st, 0); });
+    if (def.fields.isEmpty() || !typesKnown || columns != def.fields.size())
+        throw DbError(
+            ErrorCode::HeaderCorrupt,
+            QStringLiteral("Corrupt table/index header: field definitions do not match (") + name +
+                QLatin1Char(')'));
+    if (const IndexDef *pk = def.primaryIndexEntry())
+        def.keyFieldCount = int(pk->fields.size());
+    return def;
+}
+
+void validate(const TableDef &def)
+{
+    if (def.fields.isEmpty())
+        throw DbError(ErrorCode::General, QStringLiteral("A table needs at least one field"));
+    QSet<QString> names;
+    for (const FieldDef &f : def.fields) {
+        const QString lower = f.name.toLower();
+        if (f.name.isEmpty() || names.contains(lower))
+            throw DbError(ErrorCode::General,
+                          QStringLiteral("Duplicate or empty field name: ") + f.name);
+        names.insert(lower);
+    }
+    if (def.keyFieldCount < 0 || def.keyFieldCount > def.fields.size())
+        throw DbError(ErrorCode::General, QStringLiteral("Key field count out of range"));
+    int primaries = 0;
+    for (const IndexDef &ix : def.indexes) {
+        if (ix.options.testFlag(IndexOption::Primary))
+            ++primaries;
+        if (ix.fields.isEmpty())
+            throw DbError(ErrorCode::General, QStringLiteral("Index without fields: ") + ix.name);
+        for (const QString &f : ix.fields) {
+            if (def.fieldIndex(f) < 0)
+                throw DbError(ErrorCode::NoSuchField, QStringLiteral("Field '") + f +
+                                                          QStringLiteral("' not found (index ") +
+                                                          ix.name + QLatin1Char(')'));
+        }
+    }
+    if (primaries > 1)
+        throw DbError(ErrorCode::General, QStringLiteral("More than one primary index"));
+}
+
+QString columnType(const FieldDef &f)
+{
+    switch (f.type) {
+    case FieldType::Alpha:
+    case FieldType::Memo:
+        return QStringLiteral("TEXT COLLATE THAI");
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::AutoInc:
+    case FieldType::Logical:
+        return QStringLiteral("INTEGER");
+    case FieldType::Bytes:
+        return QStringLiteral("BLOB");
+    default:
+        return QStringLiteral("REAL");
+    }
+}
+
+const QDate &dayZero()
+{
+    static const QDate zero(1899, 12, 30);
+    return zero;
+}
+
+double toDays(const QVariant &v, bool *ok)
+{
+    *ok = true;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return double(dayZero().daysTo(v.toDate()));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return double(dayZero().daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+    }
+    case QMetaType::QTime:
+        return v.toTime().msecsSinceStartOfDay() / 86400000.0;
+    default:
+        return v.toDouble(ok);
+    }
+}
+
+} // namespace
+
+// --- Public helpers ----------------------------------------------------------------------
+
+[[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context, int busyCode)
+{
+    const int code = errorClass(db, rc, busyCode);
+    QString message = engineMessage(db, rc);
+    if (!context.isEmpty())
+        message += QStringLiteral(" (") + context + QLatin1Char(')');
+    throw DbError(code, message);
+}
+
+void registerCollations(sqlite3 *db)
+{
+    collators();
+    sqlite3_create_collation_v2(db, "THAI", SQLITE_UTF8, nullptr, &thaiCompare, nullptr);
+    sqlite3_create_collation_v2(db, "THAI_CI", SQLITE_UTF8, nullptr, &thaiCiCompare, nullptr);
+}
+
+QString fieldTypeName(FieldType type)
+{
+    switch (type) {
+    case FieldType::Alpha:
+        return QStringLiteral("Alpha");
+    case FieldType::Short:
+        return QStringLiteral("Short");
+    case FieldType::Long:
+        return QStringLiteral("Long");
+    case FieldType::AutoInc:
+        return QStringLiteral("AutoInc");
+    case FieldType::Number:
+        return QStringLiteral("Number");
+    case FieldType::Money:
+        return QStringLiteral("Money");
+    case FieldType::Date:
+        return QStringLiteral("Date");
+    case FieldType::Time:
+        return QStringLiteral("Time");
+    case FieldType::Timestamp:
+        return QStringLiteral("Timestamp");
+    case FieldType::Logical:
+        return QStringLiteral("Logical");
+    case FieldType::Memo:
+        return QStringLiteral("Memo");
+    case FieldType::Bytes:
+        return QStringLiteral("Bytes");
+    }
+    return QString();
+}
+
+FieldType fieldTypeFromName(const QString &name, bool *ok)
+{
+    static const FieldType all[] = {FieldType::Alpha,   FieldType::Short,  FieldType::Long,
+                                    FieldType::AutoInc, FieldType::Number, FieldType::Money,
+                                    FieldType::Date,    FieldType::Time,   FieldType::Timestamp,
+                                    FieldType::Logical, FieldType::Memo,   FieldType::Bytes};
+    for (FieldType t : all) {
+        if (fieldTypeName(t).compare(name, Qt::CaseInsensitive) == 0) {
+            if (ok)
+                *ok = true;
+            return t;
+        }
+    }
+    if (ok)
+        *ok = false;
+    return FieldType::Alpha;
+}
+
+bool isTextType(FieldType type)
+{
+    return type == FieldType::Alpha || type == FieldType::Memo;
+}
+
+QString resolveTablePath(const QString &folder, const QString &fileName)
+{
+    const bool hasFolderPart = fileName.contains(QLatin1Char('/')) ||
+                               fileName.contains(QLatin1Char('\\')) ||
+                               QDir::isAbsolutePath(fileName);
+    QString dirPath;
+    QString name;
+    if (hasFolderPart) {
+        QString normalized = fileName;
+        normalized.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QFileInfo info(normalized);
+        dirPath = info.path();
+        name = info.fileName();
+    } else {
+        dirPath = folder.isEmpty() ? QStringLiteral(".") : folder;
+        name = fileName;
+    }
+    QDir dir(dirPath);
+    const QString given = dir.filePath(name);
+    if (QFileInfo::exists(given))
+        return given;
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return given;
+}
+
+int compareText(const QString &a, const QString &b, bool caseInsensitive)
+{
+    if (a == b)
+        return 0;
+    const UCollator *coll = caseInsensitive ? collators().thaiCi : collators().thai;
+    const UCollationResult r =
+        ucol_strcoll(coll, reinterpret_cast<const UChar *>(a.utf16()), int32_t(a.size()),
+                     reinterpret_cast<const UChar *>(b.utf16()), int32_t(b.size()));
+    if (r != UCOL_EQUAL)
+        return r == UCOL_LESS ? -1 : 1;
+    if (caseInsensitive)
+        return 0;
+    // Same tie-break as the THAI collation: code points.
+    const QList<uint> ua = a.toUcs4();
+    const QList<uint> ub = b.toUcs4();
+    return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end()) ? -1 : 1;
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString collationFor(const FieldDef &field, bool caseInsensitive)
+{
+    if (!isTextType(field.type))
+        return QString();
+    return caseInsensitive ? QStringLiteral("THAI_CI") : QStringLiteral("THAI");
+}
+
+QString keyExpression(const FieldDef &field, bool caseInsensitive)
+{
+    const QString column = quoteIdentifier(field.name);
+    if (isTextType(field.type))
+        return QStringLiteral("coalesce(") + column + QStringLiteral(",'') COLLATE ") +
+               collationFor(field, caseInsensitive);
+    if (field.type == FieldType::Bytes)
+        return QStringLiteral("coalesce(") + column + QStringLiteral(",X'')");
+    return QStringLiteral("coalesce(") + column + QStringLiteral(",-1e308)");
+}
+
+void bindKeyValue(sqlite3_stmt *statement, int position, const QVariant &value, FieldType type)
+{
+    bool ok = true;
+    const QVariant v = toFieldValue(value, type, 0, &ok);
+    if (v.isValid()) {
+        bindValue(statement, position, v, type);
+        return;
+    }
+    // NULL, and a value that does not convert, take the key of an empty field.
+    if (isTextType(type))
+        sqlite3_bind_text(statement, position, "", 0, SQLITE_STATIC);
+    else if (type == FieldType::Bytes)
+        sqlite3_bind_zeroblob(statement, position, 0);
+    else
+        sqlite3_bind_double(statement, position, NullKeyNumber);
+}
+
+QString indexSqlName(const IndexDef &index)
+{
+    if (index.options.testFlag(IndexOption::Primary))
+        return QStringLiteral("pk");
+    return QStringLiteral("ix_") + index.name;
+}
+
+QString createIndexSql(const TableDef &def, const IndexDef &index)
+{
+    const bool unique =
+        index.options.testFlag(IndexOption::Primary) || index.options.testFlag(IndexOption::Unique);
+    const bool ci = index.options.testFlag(IndexOption::CaseInsensitive);
+    const bool desc = index.options.testFlag(IndexOption::Descending);
+    QStringList parts;
+    for (const QString &name : index.fields) {
+        const FieldDef *f = def.field(name);
+        if (!f)
+            throw DbError(ErrorCode::NoSuchField,
+                          QStringLiteral("Field '") + name + QStringLiteral("' not found"));
+        parts << keyExpression(*f, ci) + (desc ? QStringLiteral(" DESC") : QString());
+    }
+    return QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) +
+           QStringLiteral("INDEX ") + quoteIdentifier(indexSqlName(index)) +
+           QStringLiteral(" ON data(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QVariant toFieldValue(const QVariant &value, FieldType type, int size, bool *ok)
+{
+    bool dummy = true;
+    bool &good = ok ? *ok : dummy;
+    good = true;
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    switch (type) {
+    case FieldType::Alpha:
+    case FieldType::Memo: {
+        QString s = value.typeId() == QMetaType::Bool
+                        ? (value.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+                        : value.toString();
+        if (type == FieldType::Alpha && size > 0 && s.size() > size) {
+            // The limit counts characters (code points), not UTF-16 units.
+            int points = 0;
+            int i = 0;
+            while (i < s.size() && points < size) {
+                i += (s.at(i).isHighSurrogate() && i + 1 < s.size()) ? 2 : 1;
+                ++points;
+            }
+            s.truncate(i);
+        }
+        if (s.isEmpty())
+            return QVariant();
+        return s;
+    }
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::AutoInc: {
+        qlonglong n = 0;
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+            n = qRound64(value.toDouble());
+        } else if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            n = s.toLongLong(&good);
+            if (!good) {
+                const double d = s.toDouble(&good);
+                n = qRound64(d);
+            }
+        } else {
+            n = value.toLongLong(&good);
+        }
+        if (!good)
+            return QVariant();
+        const qlonglong lo = type == FieldType::Short ? -32768 : -2147483648LL;
+        const qlonglong hi = type == FieldType::Short ? 32767 : 2147483647LL;
+        if (n < lo || n > hi) {
+            good = false;
+            return QVariant();
+        }
+        return int(n);
+    }
+    case FieldType::Logical:
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                s.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0 ||
+                s.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
+                s == QLatin1String("1"))
+                return true;
+            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+                s.compare(QLatin1String("f"), Qt::CaseInsensitive) == 0 ||
+                s.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0"))
+                return false;
+            good = false;
+            return QVariant();
+        }
+        return value.toBool();
+    case FieldType::Bytes:
+        return value.toByteArray();
+    default: {
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            if (s.isEmpty())
+                return QVariant();
+            if (type == FieldType::Date || type == FieldType::Timestamp) {
+                const QDate d = QDate::fromString(s, QStringLiteral("dd/MM/yyyy"));
+                if (d.isValid())
+                    return double(dayZero().daysTo(d));
+            }
+            const double v = s.toDouble(&good);
+            return good ? QVariant(v) : QVariant();
+        }
+        const double v = toDays(value, &good);
+        if (!good)
+            return QVariant();
+        return type == FieldType::Date ? double(qint64(std::floor(v))) : v;
+    }
+    }
+}
+
+void bindValue(sqlite3_stmt *statement, int position, const QVariant &value, FieldType type)
+{
+    const QVariant v = toFieldValue(value, type, 0, nullptr);
+    if (!v.isValid()) {
+        if (isTextType(type))
+            sqlite3_bind_text(statement, position, "", 0, SQLITE_STATIC);
+        else
+            sqlite3_bind_null(statement, position);
+        return;
+    }
+    switch (type) {
+    case FieldType::Alpha:
+    case FieldType::Memo: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        sqlite3_bind_text(statement, position, utf8.constData(), int(utf8.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    }
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::AutoInc:
+        sqlite3_bind_int64(statement, position, v.toLongLong());
+        break;
+    case FieldType::Logical:
+        sqlite3_bind_int(statement, position, v.toBool() ? 1 : 0);
+        break;
+    case FieldType::Bytes: {
+        const QByteArray bytes = v.toByteArray();
+        sqlite3_bind_blob(statement, position, bytes.constData(), int(bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        sqlite3_bind_double(statement, position, v.toDouble());
+        break;
+    }
+}
+
+void bindVariant(sqlite3_stmt *statement, int position, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(statement, position);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(statement, position, value.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        sqlite3_bind_int64(statement, position, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(statement, position, value.toDouble());
+        break;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime: {
+        bool ok = false;
+        sqlite3_bind_double(statement, position, toDays(value, &ok));
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(statement, position, bytes.constData(), int(bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(statement, position, utf8.constData(), int(utf8.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *statement, int column, FieldType type)
+{
+    const int kind = sqlite3_column_type(statement, column);
+    if (kind == SQLITE_NULL)
+        return QVariant();
+    switch (type) {
+    case FieldType::Alpha:
+    case FieldType::Memo: {
+        const int n = sqlite3_column_bytes(statement, column);
+        if (n == 0)
+            return QVariant();
+        return QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(statement, column)), n);
+    }
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::AutoInc:
+        return int(sqlite3_column_int64(statement, column));
+    case FieldType::Logical:
+        return sqlite3_column_int64(statement, column) != 0;
+    case FieldType::Bytes: {
+        const int n = sqlite3_column_bytes(statement, column);
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)), n);
+    }
+    default:
+        return sqlite3_column_double(statement, column);
+    }
+}
+
+QStringList damagedIndexes(sqlite3 *db, const TableDef &def)
+{
+    QStringList damaged;
+    QList<IndexDef> all;
+    if (def.hasPrimaryKey())
+        all << def.primaryIndex();
+    all << def.secondaryIndexes();
+    for (const IndexDef &ix : all) {
+        const bool ci = ix.options.testFlag(IndexOption::CaseInsensitive);
+        const QString dir =
+            ix.options.testFlag(IndexOption::Descending) ? QStringLiteral(" DESC") : QString();
+        QStringList exprs;
+        QStringList order;
+        for (const QString &name : ix.fields) {
+            if (const FieldDef *f = def.field(name)) {
+                exprs << keyExpression(*f, ci);
+                order << keyExpression(*f, ci) + dir;
+            }
+        }
+        if (exprs.isEmpty())
+            continue;
+        const QString name = indexSqlName(ix);
+        const QByteArray sql = (QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")) +
+                                QStringLiteral(" FROM data INDEXED BY ") + quoteIdentifier(name) +
+                                QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")))
+                                   .toUtf8();
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            }
+        }
+        sqlite3_finalize(st);
+        if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
+            damaged << name;
+    }
+    return damaged;
+}
+
+// --- Connection ----------------------------------------------------------------------------
+
+struct Connection::Private {
+    sqlite3 *db = nullptr;
+    QString path;
+    TableDef def;
+    int depth = 0;
+    bool readOnly = false;
+    // The next autoincrement value, trusted only inside a write transaction of ours (no
+    // other process can write then).
+    qint64 autoIncCache = -1;
+    sqlite3_stmt *readAutoInc = nullptr;
+    sqlite3_stmt *writeAutoInc = nullptr;
+    quint64 localChanges = 0;
+
+    ~Private()
+    {
+        sqlite3_finalize(readAutoInc);
+        sqlite3_finalize(writeAutoInc);
+        if (db) {
+            if (depth > 0)
+                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(db);
+        }
+    }
+};
+
+Connection::Connection(std::unique_ptr<Private> p) : d(std::move(p)) {}
+
+Connection::~Connection()
+{
+    ConnectionRegistry &r = connections();
+    std::lock_guard lock(r.mutex);
+    auto it = r.open.find(registryKey(d->path));
+    if (it != r.open.end() && it->second.expired())
+        r.open.erase(it);
+}
+
+std::shared_ptr<Connection> Connection::open(const QString &path, bool readOnly)
+{
+    if (!QFileInfo(path).isFile())
+        throw DbError(ErrorCode::NoSuchTable,
+                      QStringLiteral("Table does not exist: ") + QDir::toNativeSeparators(path));
+    ConnectionRegistry &r = connections();
+    std::lock_guard lock(r.mutex);
+    const std::string key = registryKey(path);
+    auto it = r.open.find(key);
+    if (it != r.open.end()) {
+        if (auto existing = it->second.lock())
+            return existing;
+    }
+
+    auto p = std::make_unique<Private>();
+    p->path = path;
+    // Used from one thread at a time, so without SQLite's per-call mutex.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &p->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = engineMessage(p->db, rc);
+        sqlite3_close_v2(p->db);
+        p->db = nullptr;
+        rc = sqlite3_open_v2(path.toUtf8().constData(), &p->db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close_v2(p->db);
+            p->db = nullptr;
+            throw DbError(ErrorCode::FileBusy,
+                          message + QStringLiteral(" (") + path + QLatin1Char(')'));
+        }
+    }
+    Q_UNUSED(readOnly);
+    p->readOnly = sqlite3_db_readonly(p->db, "main") == 1;
+    sqlite3_extended_result_codes(p->db, 1);
+    sqlite3_busy_timeout(p->db, BusyTimeoutMs);
+    registerCollations(p->db);
+    // A bigger cache, and dirty pages kept in memory until commit, so that a long write
+    // transaction under the table lock does not take the file's exclusive lock early and
+    // shut out readers on other workstations.
+    sqlite3_exec(p->db, "PRAGMA cache_size=-8192; PRAGMA cache_spill=65536", nullptr, nullptr,
+                 nullptr);
+    p->def = readDefinitionFrom(p->db, path);
+    if (!p->readOnly) {
+        // The folder is shared over the network: a rollback journal, never WAL.
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(p->db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW) {
+            const QString mode = textColumn(st, 0).toLower();
+            sqlite3_finalize(st);
+            st = nullptr;
+            if (mode != QLatin1String("delete") && mode != QLatin1String("truncate"))
+                sqlite3_exec(p->db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        }
+        sqlite3_finalize(st);
+    }
+    auto connection = std::shared_ptr<Connection>(new Connection(std::move(p)));
+    r.open[key] = connection;
+    return connection;
+}
+
+bool Connection::isOpenInProcess(const QString &path)
+{
+    ConnectionRegistry &r = connections();
+    std::lock_guard lock(r.mutex);
+    auto it = r.open.find(registryKey(path));
+    return it != r.open.end() && !it->second.expired();
+}
+
+sqlite3 *Connection::handle() const
+{
+    return d->db;
+}
+
+QString Connection::path() const
+{
+    return d->path;
+}
+
+const TableDef &Connection::definition() const
+{
+    return d->def;
+}
+
+bool Connection::readOnly() const
+{
+    return d->readOnly;
+}
+
+void Connection::reloadDefinition()
+{
+    d->def = readDefinitionFrom(d->db, d->path);
+}
+
+void Connection::noteChange()
+{
+    ++d->localChanges;
+}
+
+quint64 Connection::changeCount() const
+{
+    return d->localChanges;
+}
+
+void Connection::begin()
+{
+    if (d->depth == 0) {
+        exec(d->db, "BEGIN IMMEDIATE", QFileInfo(d->path).fileName());
+        d->autoIncCache = -1;
+    }
+    ++d->depth;
+}
+
+void Connection::commit()
+{
+    if (d->depth <= 0)
+        return;
+    if (d->depth == 1) {
+        exec(d->db, "COMMIT", QFileInfo(d->path).fileName());
+        d->autoIncCache = -1;
+    }
+    --d->depth;
+}
+
+void Connection::rollback()
+{
+    if (d->depth <= 0)
+        return;
+    ++d->localChanges;
+    d->depth = 0;
+    d->autoIncCache = -1;
+    sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+int Connection::transactionDepth() const
+{
+    return d->depth;
+}
+
+qint64 Connection::takeAutoInc(qint64 explicitValue)
+{
+    if (d->depth <= 0)
+        throw DbError(ErrorCode::General, QStringLiteral("Autoincrement outside a write"));
+    if (d->autoIncCache < 0) {
+        if (!d->readAutoInc &&
+            sqlite3_prepare_v3(d->db, "SELECT value FROM _meta WHERE key = 'nextAutoInc'", -1,
+                               SQLITE_PREPARE_PERSISTENT, &d->readAutoInc, nullptr) != SQLITE_OK)
+            raise(sqlite3_errcode(d->db), QFileInfo(d->path).fileName());
+        int rc = sqlite3_step(d->readAutoInc);
+        qint64 next = 1;
+        if (rc == SQLITE_ROW)
+            next = std::max<qint64>(1, sqlite3_column_int64(d->readAutoInc, 0));
+        else if (rc != SQLITE_DONE) {
+            sqlite3_reset(d->readAutoInc);
+            raise(rc, QFileInfo(d->path).fileName());
+        }
+        sqlite3_reset(d->readAutoInc);
+        d->autoIncCache = next;
+    }
+    const qint64 value = explicitValue > 0 ? explicitValue : d->autoIncCache;
+    const qint64 next = std::max(d->autoIncCache, value + 1);
+    if (!d->writeAutoInc &&
+        sqlite3_prepare_v3(d->db,
+                           "INSERT OR REPLACE INTO _meta(key, value) VALUES ('nextAutoInc', ?)", -1,
+                           SQLITE_PREPARE_PERSISTENT, &d->writeAutoInc, nullptr) != SQLITE_OK)
+        raise(sqlite3_errcode(d->db), QFileInfo(d->path).fileName());
+    sqlite3_bind_int64(d->writeAutoInc, 1, next);
+    const int rc = sqlite3_step(d->writeAutoInc);
+    sqlite3_reset(d->writeAutoInc);
+    if (rc != SQLITE_DONE) {
+        d->autoIncCache = -1;
+        raise(rc, QFileInfo(d->path).fileName());
+    }
+    d->autoIncCache = next;
+    return value;
+}
+
+void Connection::raise(int sqliteResult, const QString &context) const
+{
+    raiseSqlite(d->db, sqliteResult, context);
+}
+
+// --- Files -------------------------------------------------------------------------------------
+
+void writeDefinition(sqlite3 *db, const TableDef &def)
+{
+    const QString ctx = def.fileName;
+    exec(
+        db,
+        "DROP TABLE IF EXISTS _fields; DROP TABLE IF EXISTS _indexes;"
+        "CREATE TABLE _fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL,"
+        " size INTEGER, label TEXT, format TEXT, visible INTEGER, required INTEGER);"
+        "CREATE TABLE _indexes(position INTEGER PRIMARY KEY, name TEXT NOT NULL,"
+        " fields TEXT NOT NULL, options INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS _meta(key TEXT PRIMARY KEY, value);",
+        ctx);
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT INTO _fields VALUES (?,?,?,?,?,?,?,?)", -1, &st, nullptr) !=
+        SQLITE_OK)
+        raiseSqlite(db, sqlite3_errcode(db), ctx);
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const FieldDef &f = def.fields.at(i);
+        sqlite3_bind_int(st, 1, i);
+        bindVariant(st, 2, f.name);
+        bindVariant(st, 3, fieldTypeName(f.type));
+        sqlite3_bind_int(st, 4, f.size);
+        bindVariant(st, 5, f.displayLabel.isNull() ? QString(QLatin1String("")) : f.displayLabel);
+        bindVariant(st, 6, f.displayFormat.isNull() ? QString(QLatin1String("")) : f.displayFormat);
+        sqlite3_bind_int(st, 7, f.visible ? 1 : 0);
+        sqlite3_bind_int(st, 8, f.required ? 1 : 0);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(st);
+            raiseSqlite(db, rc, ctx);
+        }
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT INTO _indexes VALUES (?,?,?,?)", -1, &st, nullptr) !=
+        SQLITE_OK)
+        raiseSqlite(db, sqlite3_errcode(db), ctx);
+    QList<IndexDef> indexes;
+    if (def.hasPrimaryKey())
+        indexes << def.primaryIndex();
+    indexes << def.secondaryIndexes();
+    for (int i = 0; i < indexes.size(); ++i) {
+        const IndexDef &ix = indexes.at(i);
+        sqlite3_bind_int(st, 1, i);
+        bindVariant(st, 2, ix.name.isNull() ? QString(QLatin1String("")) : ix.name);
+        bindVariant(st, 3, ix.fields.join(QLatin1Char(';')));
+        sqlite3_bind_int(st, 4, int(ix.options.toInt()));
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) {
+            sqlite3_finalize(st);
+            raiseSqlite(db, rc, ctx);
+        }
+    }
+    sqlite3_finalize(st);
+}
+
+void createTableFile(const QString &path, const TableDef &def)
+{
+    validate(def);
+    if (Connection::isOpenInProcess(path))
+        throw DbError(ErrorCode::FileBusy,
+                      QStringLiteral("Table is busy: ") + QDir::toNativeSeparators(path));
+    // Nobody elsewhere may have the file open while it is replaced.
+    TableLocks locks(path);
+    if (QFileInfo::exists(path) && locks.usable() && !locks.acquireOpen(true))
+        throw DbError(ErrorCode::FileBusy,
+                      QStringLiteral("Table is busy: ") + QDir::toNativeSeparators(path));
+    const QString temp = path + QStringLiteral(".new");
+    QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(temp.toUtf8().constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = engineMessage(db, rc);
+        sqlite3_close_v2(db);
+        throw DbError(ErrorCode::General, message + QStringLiteral(" (") + path + QLatin1Char(')'));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    registerCollations(db);
+    try {
+        TableDef named = def;
+        named.fileName = QFileInfo(path).fileName();
+        exec(db, "PRAGMA journal_mode=DELETE; BEGIN", named.fileName);
+        QStringList columns;
+        for (const FieldDef &f : def.fields)
+            columns << quoteIdentifier(f.name) + QLatin1Char(' ') + columnType(f);
+        exec(db,
+             QStringLiteral("CREATE TABLE data(") + columns.join(QStringLiteral(", ")) +
+                 QLatin1Char(')'),
+             named.fileName);
+        writeDefinition(db, named);
+        exec(db,
+             QStringLiteral("INSERT INTO _meta VALUES ('format', %1), ('nextAutoInc', 1)")
+                 .arg(FormatVersion),
+             named.fileName);
+        if (def.hasPrimaryKey())
+            exec(db, createIndexSql(def, def.primaryIndex()), named.fileName);
+        for (const IndexDef &ix : def.secondaryIndexes())
+            exec(db, createIndexSql(def, ix), named.fileName);
+        exec(db, "COMMIT", named.fileName);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        QFile::remove(temp);
+        throw;
+    }
+    sqlite3_close_v2(db);
+    std::error_code ec;
+    QFile::remove(path + QStringLiteral("-journal"));
+    std::filesystem::rename(std::filesystem::path(temp.toStdString()),
+                            std::filesystem::path(path.toStdString()), ec);
+    if (ec) {
+        QFile::remove(temp);
+        throw DbError(ErrorCode::General, QString::fromStdString(ec.message()) +
+                                              QStringLiteral(" (") +
+                                              QDir::toNativeSeparators(path) + QLatin1Char(')'));
+    }
+}
+
+TableDef readDefinition(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw DbError(ErrorCode::NoSuchTable,
+                      QStringLiteral("Table does not exist: ") + QDir::toNativeSeparators(path));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = engineMessage(db, rc);
+        sqlite3_close_v2(db);
+        throw DbError(ErrorCode::HeaderCorrupt,
+                      message + QStringLiteral(" (") + path + QLatin1Char(')'));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    registerCollations(db);
+    try {
+        TableDef def = readDefinitionFrom(db, path);
+        sqlite3_close_v2(db);
+        return def;
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+}
+
+} // namespace db::storage

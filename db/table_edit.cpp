@@ -1,0 +1,600 @@
+// Changes, locks, opening and closing for db::Table.
+//
+// A write by a cursor that holds the table write lock joins the transaction the lock keeps
+// open (committed when the lock is released); any other write is its own transaction,
+// bracketed by the short write mark of TableLocks so that it is refused while another
+// holds the table write lock.
+
+#include "db/tableimpl.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+constexpr int CommitAttempts = 6; // each waits out the busy timeout
+
+Row rowFromValues(const std::vector<QVariant> &values, int stored, qint64 rowid)
+{
+    Row row;
+    row.rowid = rowid;
+    row.cells.resize(size_t(stored));
+    for (int i = 0; i < stored; ++i) {
+        const QVariant &v = values[size_t(i)];
+        Cell &cell = row.cells[size_t(i)];
+        if (!v.isValid() || v.isNull())
+            continue;
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            cell.kind = Cell::Int;
+            cell.integer = v.toBool() ? 1 : 0;
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            cell.kind = Cell::Int;
+            cell.integer = v.toLongLong();
+            break;
+        case QMetaType::Double:
+            cell.kind = Cell::Real;
+            cell.real = v.toDouble();
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            cell.kind = Cell::Blob;
+            cell.offset = row.bytes.size();
+            cell.length = quint32(b.size());
+            row.bytes.append(b.constData(), size_t(b.size()));
+            break;
+        }
+        default: {
+            const QByteArray b = v.toString().toUtf8();
+            cell.kind = Cell::Text;
+            cell.offset = row.bytes.size();
+            cell.length = quint32(b.size());
+            row.bytes.append(b.constData(), size_t(b.size()));
+            break;
+        }
+        }
+    }
+    return row;
+}
+
+} // namespace
+
+// One write: the write mark (unless the table write lock is held here) and a transaction
+// level. Rolled back unless committed; a failure inside the lock's transaction only undoes
+// the failed statement, as SQLite does by itself.
+class WriteScope {
+public:
+    explicit WriteScope(TableImpl *t) : m_t(t)
+    {
+        if (!t->m_locks->tableWriteLocked()) {
+            if (!t->m_locks->usable())
+                throw DbError(
+                    ErrorCode::ReadOnly,
+                    QStringLiteral("Cannot write: the folder of the table is read-only (") +
+                        t->displayName() + QLatin1Char(')'));
+            if (!t->m_locks->beginWrite())
+                throw DbError(ErrorCode::FileLocked,
+                              QStringLiteral("Table is locked by another user (") +
+                                  t->displayName() + QLatin1Char(')'));
+            m_began = true;
+        }
+        m_depthBefore = t->m_conn->transactionDepth();
+        try {
+            t->m_conn->begin();
+        } catch (...) {
+            if (m_began)
+                t->m_locks->endWrite();
+            throw;
+        }
+    }
+    ~WriteScope()
+    {
+        if (!m_done) {
+            if (m_depthBefore == 0)
+                m_t->m_conn->rollback();
+            else
+                m_t->m_conn->commit(); // only steps the level down
+        }
+        if (m_began)
+            m_t->m_locks->endWrite();
+    }
+    void commit()
+    {
+        m_t->m_conn->commit();
+        m_done = true;
+    }
+
+private:
+    TableImpl *m_t;
+    bool m_began = false;
+    bool m_done = false;
+    int m_depthBefore = 0;
+};
+
+void TableImpl::checkWritable() const
+{
+    checkOpen();
+    if (m_readOnly || m_conn->readOnly())
+        throw DbError(ErrorCode::ReadOnly, QStringLiteral("Cannot modify a read-only dataset (") +
+                                               displayName() + QLatin1Char(')'));
+}
+
+qint64 TableImpl::currentId() const
+{
+    if (m_editing)
+        return m_state == TableState::Edit || m_editRowid >= 0 ? m_editRowid : -1;
+    const Row *cur = currentRow();
+    return cur ? cur->rowid : -1;
+}
+
+void TableImpl::releaseImplicitLock()
+{
+    if (m_implicitLock && m_locks) {
+        m_locks->unlockRecord(m_editRowid);
+        m_implicitLock = false;
+    }
+}
+
+void TableImpl::startNewRecord(bool append)
+{
+    Q_UNUSED(append);
+    checkOpen();
+    checkBrowseMode();
+    checkWritable();
+    m_edit.assign(m_fields.size(), QVariant());
+    m_editRowid = -1;
+    m_editing = true;
+    m_state = TableState::Insert;
+    m_modified = false;
+    try {
+        // A detail's new row belongs to the master's current row.
+        if (m_linkActive) {
+            TableImpl *master = m_master->d.get();
+            for (int i = 0; i < m_linkCount; ++i)
+                setValueOf(m_linkFieldIdx.at(i), master->valueOf(m_masterFieldIdx.at(i)), true);
+        }
+        if (m_storedCount < int(m_fields.size()))
+            computeEditExtras();
+        if (m_onNewRecord)
+            m_onNewRecord(*q);
+    } catch (...) {
+        m_editing = false;
+        m_state = TableState::Browse;
+        m_edit.clear();
+        throw;
+    }
+    m_modified = false;
+    emitState();
+    emitData();
+    // Details of a new master row show its (still empty) set.
+    notifyDetails();
+}
+
+void TableImpl::post()
+{
+    if (m_state != TableState::Edit && m_state != TableState::Insert)
+        return;
+    checkWritable();
+    if (m_beforePost)
+        m_beforePost(*q);
+    for (int i = 0; i < m_storedCount; ++i) {
+        const FieldInfo &info = m_fields[size_t(i)];
+        if (info.def.required && info.def.type != FieldType::AutoInc &&
+            !m_edit[size_t(i)].isValid())
+            throw DbError(ErrorCode::General, QStringLiteral("Field '") + info.def.name +
+                                                  QStringLiteral("' must have a value"));
+    }
+    const bool inserting = m_state == TableState::Insert;
+    if (!inserting && !m_locks->recordLocked(m_editRowid) &&
+        m_locks->recordLockedElsewhere(m_editRowid))
+        throw DbError(ErrorCode::RecordLocked, QStringLiteral("Record locked by another user (") +
+                                                   displayName() + QLatin1Char(')'));
+    std::vector<QVariant> values = m_edit;
+    qint64 rowid = m_editRowid;
+    sqlite3 *db = m_conn->handle();
+    {
+        WriteScope write(this);
+        if (inserting) {
+            for (int i = 0; i < m_storedCount; ++i) {
+                if (m_fields[size_t(i)].def.type != FieldType::AutoInc)
+                    continue;
+                const qint64 given =
+                    values[size_t(i)].isValid() ? values[size_t(i)].toLongLong() : 0;
+                values[size_t(i)] = int(m_conn->takeAutoInc(given));
+            }
+            if (!m_insertStmt) {
+                QStringList cols;
+                QStringList marks;
+                for (int i = 0; i < m_storedCount; ++i) {
+                    cols << storage::quoteIdentifier(m_fields[size_t(i)].def.name);
+                    marks << QStringLiteral("?");
+                }
+                const QByteArray sql =
+                    (QStringLiteral("INSERT INTO data(") + cols.join(QLatin1Char(',')) +
+                     QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))
+                        .toUtf8();
+                const int rc = sqlite3_prepare_v3(
+                    db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &m_insertStmt, nullptr);
+                if (rc != SQLITE_OK)
+                    raise(rc);
+            }
+            for (int i = 0; i < m_storedCount; ++i)
+                storage::bindValue(m_insertStmt, i + 1, values[size_t(i)],
+                                   m_fields[size_t(i)].def.type);
+            const int rc = sqlite3_step(m_insertStmt);
+            sqlite3_reset(m_insertStmt);
+            if (rc != SQLITE_DONE)
+                raise(rc);
+            rowid = sqlite3_last_insert_rowid(db);
+        } else {
+            if (!m_updateStmt) {
+                QStringList sets;
+                for (int i = 0; i < m_storedCount; ++i)
+                    sets << storage::quoteIdentifier(m_fields[size_t(i)].def.name) +
+                                QStringLiteral(" = ?");
+                const QByteArray sql =
+                    (QStringLiteral("UPDATE data SET ") + sets.join(QLatin1Char(',')) +
+                     QStringLiteral(" WHERE rowid = ?"))
+                        .toUtf8();
+                const int rc = sqlite3_prepare_v3(
+                    db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &m_updateStmt, nullptr);
+                if (rc != SQLITE_OK)
+                    raise(rc);
+            }
+            for (int i = 0; i < m_storedCount; ++i)
+                storage::bindValue(m_updateStmt, i + 1, values[size_t(i)],
+                                   m_fields[size_t(i)].def.type);
+            sqlite3_bind_int64(m_updateStmt, m_storedCount + 1, rowid);
+            const int rc = sqlite3_step(m_updateStmt);
+            sqlite3_reset(m_updateStmt);
+            if (rc != SQLITE_DONE)
+                raise(rc);
+            if (sqlite3_changes(db) == 0)
+                throw DbError(ErrorCode::KeyOrRecordDeleted,
+                              QStringLiteral("Record/Key deleted (") + displayName() +
+                                  QLatin1Char(')'));
+        }
+        write.commit();
+    }
+    noteChange();
+    m_edit = values;
+    releaseImplicitLock();
+    m_editing = false;
+    m_modified = false;
+    m_state = TableState::Browse;
+    // The posted row becomes the current one; its neighbours are read when the cursor moves.
+    m_rows.clear();
+    m_rows.push_back(rowFromValues(values, m_storedCount, rowid));
+    m_pos = 0;
+    m_moreBefore = true;
+    m_moreAfter = true;
+    m_bof = false;
+    m_eof = false;
+    m_editRowid = -1;
+    emitState();
+    emitRows();
+    emitData();
+    if (m_afterPost)
+        m_afterPost(*q);
+    emitScroll();
+}
+
+void TableImpl::cancel()
+{
+    if (!m_editing)
+        return;
+    const bool wasInsert = m_state == TableState::Insert;
+    releaseImplicitLock();
+    m_editing = false;
+    m_modified = false;
+    m_state = TableState::Browse;
+    m_edit.clear();
+    m_editRowid = -1;
+    emitState();
+    emitData();
+    if (wasInsert)
+        emitScroll();
+}
+
+void TableImpl::deleteRecord()
+{
+    checkWritable();
+    if (m_state == TableState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == TableState::Edit)
+        cancel();
+    const Row *cur = currentRow();
+    if (!cur)
+        throw DbError(ErrorCode::NoCurrentRecord,
+                      QStringLiteral("No current record (") + displayName() + QLatin1Char(')'));
+    const qint64 id = cur->rowid;
+    const KeyPos key = keyOf(*cur);
+    if (!m_locks->recordLocked(id) && m_locks->recordLockedElsewhere(id))
+        throw DbError(ErrorCode::RecordLocked, QStringLiteral("Record locked by another user (") +
+                                                   displayName() + QLatin1Char(')'));
+    sqlite3 *db = m_conn->handle();
+    {
+        WriteScope write(this);
+        if (!m_deleteStmt) {
+            const int rc = sqlite3_prepare_v3(db, "DELETE FROM data WHERE rowid = ?", -1,
+                                              SQLITE_PREPARE_PERSISTENT, &m_deleteStmt, nullptr);
+            if (rc != SQLITE_OK)
+                raise(rc);
+        }
+        sqlite3_bind_int64(m_deleteStmt, 1, id);
+        const int rc = sqlite3_step(m_deleteStmt);
+        sqlite3_reset(m_deleteStmt);
+        if (rc != SQLITE_DONE)
+            raise(rc);
+        if (sqlite3_changes(db) == 0)
+            throw DbError(ErrorCode::KeyOrRecordDeleted, QStringLiteral("Record/Key deleted (") +
+                                                             displayName() + QLatin1Char(')'));
+        write.commit();
+    }
+    noteChange();
+    if (m_locks->recordLocked(id))
+        m_locks->unlockRecord(id);
+    if (!positionAt(key, false))
+        lastInternal();
+    emitRows();
+    emitScroll();
+}
+
+void TableImpl::emptyTable()
+{
+    checkWritable();
+    cancel();
+    // Emptying takes the table write lock for a moment, so rows that others hold locked
+    // or are posting are never swept away under them.
+    const bool hadLock = m_locks->tableWriteLocked();
+    if (!hadLock)
+        lockTable();
+    try {
+        WriteScope write(this);
+        const int rc =
+            sqlite3_exec(m_conn->handle(), "DELETE FROM data", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            raise(rc);
+        write.commit();
+        noteChange();
+    } catch (...) {
+        if (!hadLock)
+            unlockTable();
+        throw;
+    }
+    if (!hadLock)
+        unlockTable();
+    m_locks->unlockAllRecords();
+    m_implicitLock = false;
+    firstInternal();
+    emitRows();
+    emitScroll();
+}
+
+void TableImpl::lockTable()
+{
+    if (m_locks->tableWriteLocked())
+        return;
+    if (m_readOnly || m_conn->readOnly())
+        throw DbError(ErrorCode::ReadOnly, QStringLiteral("Cannot lock a read-only dataset (") +
+                                               displayName() + QLatin1Char(')'));
+    if (!m_locks->usable())
+        throw DbError(ErrorCode::FileLocked,
+                      QStringLiteral("Cannot lock the table: its folder is read-only (") +
+                          displayName() + QLatin1Char(')'));
+    if (!m_locks->lockTableWrite())
+        throw DbError(ErrorCode::FileLocked,
+                      QStringLiteral("Table is locked or in use by another user (") +
+                          displayName() + QLatin1Char(')'));
+    try {
+        m_conn->begin();
+    } catch (...) {
+        m_locks->unlockTableWrite();
+        throw;
+    }
+}
+
+void TableImpl::unlockTable()
+{
+    if (!m_locks || !m_locks->tableWriteLocked())
+        return;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            m_conn->commit();
+            break;
+        } catch (const DbError &e) {
+            // Readers elsewhere may hold the file a little longer than the busy timeout.
+            if (e.code() != ErrorCode::FileLocked || attempt >= CommitAttempts)
+                throw;
+        }
+    }
+    m_locks->unlockTableWrite();
+}
+
+void TableImpl::lockRecord()
+{
+    const qint64 id = (m_editing && m_state == TableState::Insert) ? -1 : currentId();
+    if (id < 0)
+        throw DbError(ErrorCode::NoCurrentRecord,
+                      QStringLiteral("No current record (") + displayName() + QLatin1Char(')'));
+    Row fresh;
+    if (!readById(id, fresh, 0, false))
+        throw DbError(ErrorCode::KeyOrRecordDeleted,
+                      QStringLiteral("Record/Key deleted (") + displayName() + QLatin1Char(')'));
+    if (m_locks->recordLocked(id)) {
+        if (m_implicitLock && m_editRowid == id) {
+            m_implicitLock = false; // the edit's lock now stays until released
+            return;
+        }
+        throw DbError(ErrorCode::AlreadyLocked,
+                      QStringLiteral("Record already locked by this session (") + displayName() +
+                          QLatin1Char(')'));
+    }
+    if (!m_locks->lockRecord(id)) {
+        if (m_locks->tableWriteLockedElsewhere())
+            throw DbError(ErrorCode::FileLocked,
+                          QStringLiteral("Table is locked by another user (") + displayName() +
+                              QLatin1Char(')'));
+        throw DbError(ErrorCode::RecordLocked, QStringLiteral("Record locked by another user (") +
+                                                   displayName() + QLatin1Char(')'));
+    }
+    if (!m_editing && m_pos >= 0) {
+        // The row as it stands now, since another may have changed it before the lock.
+        m_rows[size_t(m_pos)] = std::move(fresh);
+        emitData();
+    }
+}
+
+void TableImpl::unlockRecord()
+{
+    const qint64 id = currentId();
+    if (id < 0 || !m_locks->recordLocked(id))
+        throw DbError(ErrorCode::NotLocked,
+                      QStringLiteral("Record not locked (") + displayName() + QLatin1Char(')'));
+    if (m_implicitLock && m_editRowid == id)
+        m_implicitLock = false;
+    m_locks->unlockRecord(id);
+}
+
+void TableImpl::changeIndexes(const std::function<void(TableDef &, sqlite3 *)> &change)
+{
+    checkWritable();
+    checkBrowseMode();
+    const bool hadLock = m_locks->tableWriteLocked();
+    if (!hadLock)
+        lockTable();
+    const Row *cur = currentRow();
+    const qint64 keep = cur ? cur->rowid : -1;
+    try {
+        WriteScope write(this);
+        m_conn->reloadDefinition();
+        TableDef def = m_conn->definition();
+        change(def, m_conn->handle());
+        storage::writeDefinition(m_conn->handle(), def);
+        write.commit();
+        noteChange();
+    } catch (...) {
+        try {
+            m_conn->reloadDefinition();
+        } catch (...) {
+        }
+        if (!hadLock)
+            unlockTable();
+        throw;
+    }
+    if (!hadLock)
+        unlockTable();
+    m_conn->reloadDefinition();
+    m_def = m_conn->definition();
+    try {
+        resolveOrder();
+    } catch (const DbError &) {
+        // The active index went away: back to the primary order.
+        m_indexName.clear();
+        m_indexFieldNames.clear();
+        resolveOrder();
+    }
+    m_rangeActive = m_rangeActive && !m_order.fields.isEmpty();
+    rebuildBase();
+    Row row;
+    if (keep >= 0 && readById(keep, row, 0, true))
+        positionAt(keyOf(row), true);
+    else
+        firstInternal();
+    emitRows();
+    emitScroll();
+}
+
+void TableImpl::open()
+{
+    if (isOpen())
+        return;
+    m_path = storage::resolveTablePath(m_databaseName, m_tableName);
+    try {
+        m_conn = storage::Connection::open(m_path, m_readOnly);
+        m_locks = std::make_unique<TableLocks>(m_path);
+        if (!m_locks->acquireOpen(m_exclusive))
+            throw DbError(ErrorCode::FileBusy,
+                          QStringLiteral("Table is busy: ") +
+                              (m_exclusive ? QStringLiteral("it is open elsewhere")
+                                           : QStringLiteral("opened exclusively elsewhere")) +
+                              QStringLiteral(" (") + displayName() + QLatin1Char(')'));
+        m_def = m_conn->definition();
+        buildFields();
+        resolveOrder();
+        parseFilter();
+        QStringList cols{QStringLiteral("rowid")};
+        for (int i = 0; i < m_storedCount; ++i)
+            cols << storage::quoteIdentifier(m_fields[size_t(i)].def.name);
+        m_columnList = cols.join(QStringLiteral(", "));
+        m_state = TableState::Browse;
+        m_editing = false;
+        m_modified = false;
+        rebuildBase();
+        try {
+            firstInternal();
+        } catch (const DbError &e) {
+            // The file held by another beyond the busy timeout: busy, as an opening reports it.
+            if (e.code() == ErrorCode::FileLocked)
+                throw DbError(ErrorCode::FileBusy, e.message());
+            throw;
+        }
+    } catch (...) {
+        clearStatements();
+        m_rows.clear();
+        m_pos = -1;
+        if (m_locks)
+            m_locks->releaseOpen();
+        m_locks.reset();
+        m_conn.reset();
+        m_state = TableState::Inactive;
+        throw;
+    }
+    emit q->opened();
+    emitState();
+    emitRows();
+    emitScroll();
+}
+
+void TableImpl::close()
+{
+    if (!isOpen())
+        return;
+    releaseImplicitLock();
+    m_editing = false;
+    m_modified = false;
+    m_edit.clear();
+    if (m_locks) {
+        m_locks->unlockAllRecords();
+        if (m_locks->tableWriteLocked()) {
+            try {
+                unlockTable();
+            } catch (...) {
+                m_conn->rollback();
+                m_locks->unlockTableWrite();
+            }
+        }
+        m_locks->releaseOpen();
+    }
+    clearStatements();
+    for (sqlite3_stmt **st : {&m_insertStmt, &m_updateStmt, &m_deleteStmt, &m_readStmt}) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+    m_rows.clear();
+    m_pos = -1;
+    m_bof = m_eof = true;
+    m_locks.reset();
+    m_conn.reset();
+    m_state = TableState::Inactive;
+    m_linkActive = false;
+}
+
+} // namespace db

@@ -1,0 +1,245 @@
+// The table layer between processes: write locks, record locks that die with their
+// holder, exclusive opens, and a writer killed in the middle of its work.
+#include "db/storage.h"
+#include "db/table.h"
+
+#include "tablefixtures.h"
+#include "testsupport/testsupport.h"
+
+#include <gtest/gtest.h>
+
+using db::DbError;
+using db::FieldType;
+using db::Table;
+using testsupport::ChildProcess;
+using namespace tablefixtures;
+namespace Code = db::ErrorCode;
+
+namespace {
+
+int errorCode(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DbError &e) {
+        return e.code();
+    }
+    return 0;
+}
+
+QString makeTable(const testsupport::TempFolder &folder)
+{
+    return create(folder.path(), makeDef(QStringLiteral("Shared.DB"),
+                                         {{"Id", FieldType::Long},
+                                          {"Batch", FieldType::Long},
+                                          {"Payload", FieldType::Memo},
+                                          {"Check", FieldType::Long}},
+                                         1));
+}
+
+void openTable(Table &t, const QString &path)
+{
+    t.setTableName(path);
+    t.open();
+}
+
+void addRow(Table &t, int id, int batch = 0, const QString &payload = QString())
+{
+    t.append();
+    t.fieldByName(QStringLiteral("Id")).setAsInteger(id);
+    t.fieldByName(QStringLiteral("Batch")).setAsInteger(batch);
+    t.fieldByName(QStringLiteral("Payload")).setAsString(payload);
+    t.fieldByName(QStringLiteral("Check")).setAsInteger(int(payload.size()) + id);
+    t.post();
+}
+
+// args: path. Takes the table write lock, appends 100 rows under it, and releases it when told.
+TELLORN_CHILD(holdWriteLock)
+{
+    Table t;
+    openTable(t, args.value(0));
+    t.lockTable();
+    for (int i = 1; i <= 100; ++i)
+        addRow(t, 1000 + i);
+    testsupport::tellParent(QStringLiteral("locked"));
+    if (testsupport::readFromParent() != QLatin1String("release"))
+        return 1;
+    t.unlockTable();
+    testsupport::tellParent(QStringLiteral("released"));
+    testsupport::readFromParent();
+    return 0;
+}
+
+// args: path, id. Locks the row with that id and waits to be killed.
+TELLORN_CHILD(holdRecordLock)
+{
+    Table t;
+    openTable(t, args.value(0));
+    if (!t.findKey({args.value(1).toInt()}))
+        return 1;
+    t.lockRecord();
+    testsupport::tellParent(QStringLiteral("locked"));
+    testsupport::readFromParent();
+    return 0;
+}
+
+// args: path, "exclusive"|"shared". Opens the table, reports the outcome, waits, closes.
+TELLORN_CHILD(openAndHold)
+{
+    Table t;
+    t.setTableName(args.value(0));
+    t.setExclusive(args.value(1) == QLatin1String("exclusive"));
+    int code = 0;
+    t.tryOpen(&code);
+    testsupport::tellParent(QStringLiteral("open %1").arg(code));
+    testsupport::readFromParent();
+    t.close();
+    testsupport::tellParent(QStringLiteral("closed"));
+    return 0;
+}
+
+// args: path. Appends batches of 200 rows with big payloads, each batch one write-locked
+// transaction, forever; reports each committed batch.
+TELLORN_CHILD(writeBatches)
+{
+    Table t;
+    openTable(t, args.value(0));
+    const QString payload = QString(3000, QChar(0x0E01));
+    for (int batch = 1;; ++batch) {
+        t.lockTable();
+        for (int i = 0; i < 200; ++i)
+            addRow(t, batch * 1000 + i, batch, payload);
+        t.unlockTable();
+        testsupport::tellParent(QStringLiteral("batch %1").arg(batch));
+    }
+}
+
+TEST(MultiProcess, TableWriteLockShutsOutOtherProcessesUntilReleased)
+{
+    testsupport::TempFolder folder;
+    const QString path = makeTable(folder);
+    ChildProcess child(QStringLiteral("holdWriteLock"), {path});
+    ASSERT_EQ(child.readLine(), QStringLiteral("locked"));
+
+    Table t;
+    openTable(t, path);
+    EXPECT_EQ(t.recordCount(), 0); // the holder's rows are not committed yet
+    EXPECT_EQ(errorCode([&] { t.lockTable(); }), Code::FileLocked);
+    EXPECT_EQ(errorCode([&] { addRow(t, 1); }), Code::FileLocked);
+    EXPECT_EQ(t.state(), db::TableState::Insert);
+    t.cancel();
+
+    child.writeLine(QStringLiteral("release"));
+    ASSERT_EQ(child.readLine(), QStringLiteral("released"));
+    t.refresh();
+    EXPECT_EQ(t.recordCount(), 100);
+    addRow(t, 1);
+    t.lockTable();
+    t.unlockTable();
+    child.writeLine(QStringLiteral("quit"));
+    EXPECT_EQ(child.waitForExit(), 0);
+    EXPECT_EQ(t.recordCount(), 101);
+}
+
+TEST(MultiProcess, RecordLockOfAKilledProcessIsReleased)
+{
+    testsupport::TempFolder folder;
+    const QString path = makeTable(folder);
+    Table t;
+    openTable(t, path);
+    for (int id = 1; id <= 3; ++id)
+        addRow(t, id);
+
+    ChildProcess child(QStringLiteral("holdRecordLock"), {path, QStringLiteral("2")});
+    ASSERT_EQ(child.readLine(), QStringLiteral("locked"));
+    ASSERT_TRUE(t.findKey({2}));
+    EXPECT_TRUE(t.recordLockedElsewhere());
+    EXPECT_EQ(errorCode([&] { t.lockRecord(); }), Code::RecordLocked);
+    EXPECT_EQ(errorCode([&] { t.edit(); }), Code::RecordLocked);
+    EXPECT_EQ(errorCode([&] { t.lockTable(); }), Code::FileLocked);
+    ASSERT_TRUE(t.findKey({3}));
+    EXPECT_FALSE(t.recordLockedElsewhere());
+    t.lockRecord();
+    t.unlockRecord();
+
+    child.kill();
+    ASSERT_TRUE(t.findKey({2}));
+    EXPECT_FALSE(t.recordLockedElsewhere());
+    t.lockRecord();
+    EXPECT_TRUE(t.recordLockedHere());
+    t.edit();
+    t.fieldByName(QStringLiteral("Batch")).setAsInteger(9);
+    t.post();
+    t.unlockRecord();
+}
+
+TEST(MultiProcess, ExclusiveOpenRefusesOthersBothWays)
+{
+    testsupport::TempFolder folder;
+    const QString path = makeTable(folder);
+    {
+        ChildProcess child(QStringLiteral("openAndHold"), {path, QStringLiteral("exclusive")});
+        ASSERT_EQ(child.readLine(), QStringLiteral("open 0"));
+        Table t;
+        t.setTableName(path);
+        int code = 0;
+        EXPECT_FALSE(t.tryOpen(&code));
+        EXPECT_EQ(code, Code::FileBusy);
+        child.writeLine(QStringLiteral("close"));
+        ASSERT_EQ(child.readLine(), QStringLiteral("closed"));
+        EXPECT_TRUE(t.tryOpen(&code));
+        EXPECT_EQ(child.waitForExit(), 0);
+    }
+    {
+        // Nor may a table be created anew over a file another process has open.
+        ChildProcess child(QStringLiteral("openAndHold"), {path, QStringLiteral("shared")});
+        ASSERT_EQ(child.readLine(), QStringLiteral("open 0"));
+        EXPECT_EQ(errorCode([&] { Table::createTable(path, db::storage::readDefinition(path)); }),
+                  Code::FileBusy);
+        child.writeLine(QStringLiteral("close"));
+        ASSERT_EQ(child.readLine(), QStringLiteral("closed"));
+        EXPECT_EQ(child.waitForExit(), 0);
+    }
+    Table shared;
+    openTable(shared, path);
+    ChildProcess child(QStringLiteral("openAndHold"), {path, QStringLiteral("exclusive")});
+    EXPECT_EQ(child.readLine(), QStringLiteral("open %1").arg(Code::FileBusy));
+    child.writeLine(QStringLiteral("quit"));
+    EXPECT_EQ(child.readLine(), QStringLiteral("closed"));
+    EXPECT_EQ(child.waitForExit(), 0);
+}
+
+TEST(MultiProcess, AWriterKilledMidTransactionLeavesNoPartialRows)
+{
+    testsupport::TempFolder folder;
+    const QString path = makeTable(folder);
+    ChildProcess child(QStringLiteral("writeBatches"), {path});
+    // Let a few batches commit, then kill the writer while it keeps writing.
+    ASSERT_EQ(child.readLine(), QStringLiteral("batch 1"));
+    ASSERT_EQ(child.readLine(), QStringLiteral("batch 2"));
+    child.kill();
+
+    Table t;
+    openTable(t, path);
+    const int rows = t.recordCount();
+    EXPECT_GE(rows, 400);
+    EXPECT_EQ(rows % 200, 0) << "a batch was committed in part";
+    QMap<int, int> perBatch;
+    t.first();
+    while (!t.eof()) {
+        const int id = t.fieldByName(QStringLiteral("Id")).asInteger();
+        const QString payload = t.fieldByName(QStringLiteral("Payload")).asString();
+        EXPECT_EQ(payload.size(), 3000);
+        EXPECT_EQ(t.fieldByName(QStringLiteral("Check")).asInteger(), int(payload.size()) + id);
+        ++perBatch[t.fieldByName(QStringLiteral("Batch")).asInteger()];
+        t.next();
+    }
+    for (auto it = perBatch.cbegin(); it != perBatch.cend(); ++it)
+        EXPECT_EQ(it.value(), 200) << "batch " << it.key();
+    // The table takes writes again: the dead writer's locks are gone.
+    t.lockTable();
+    addRow(t, 1);
+    t.unlockTable();
+}
+
+} // namespace

@@ -1,0 +1,367 @@
+// The table file: definitions round trip, value conversion, and damaged files that must
+// raise the damaged-table (or damaged-index) class instead of crashing.
+#include "db/storage.h"
+#include "db/table.h"
+
+#include "tablefixtures.h"
+#include "testsupport/testsupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using db::DbError;
+using db::FieldType;
+using db::IndexOption;
+using db::Table;
+using namespace tablefixtures;
+namespace Code = db::ErrorCode;
+
+namespace {
+
+db::TableDef stockDef()
+{
+    db::TableDef def = makeDef(
+        QStringLiteral("Stock.DB"),
+        {{"Code", FieldType::Long},
+         {"Name", FieldType::Alpha, 40},
+         {"Amount", FieldType::Money},
+         {"Day", FieldType::Date},
+         {"Line", FieldType::AutoInc},
+         {"Memo", FieldType::Memo},
+         {"Flag", FieldType::Logical},
+         {"Raw", FieldType::Bytes}},
+        1,
+        {index(QStringLiteral("NameInd"), {QStringLiteral("Name")}, IndexOption::CaseInsensitive),
+         index(QStringLiteral("DayInd"), {QStringLiteral("Day"), QStringLiteral("Code")},
+               IndexOption::Descending | IndexOption::Unique)});
+    def.fields[1].displayLabel = QStringLiteral("ชื่อสินค้า");
+    def.fields[3].displayFormat = QStringLiteral("d mmm ee");
+    def.fields[5].visible = false;
+    def.fields[0].required = true;
+    return def;
+}
+
+QString makeStock(const testsupport::TempFolder &folder, int rows)
+{
+    const QString path = create(folder.path(), stockDef());
+    Table t;
+    t.setTableName(path);
+    t.open();
+    t.lockTable();
+    for (int i = 1; i <= rows; ++i) {
+        t.append();
+        t.fieldByName(QStringLiteral("Code")).setAsInteger(i);
+        t.fieldByName(QStringLiteral("Name"))
+            .setAsString(
+                QStringLiteral("สินค้า %1 ทดสอบการอ่านแฟ้มที่เสียหาย").arg(i, 5, 10, QLatin1Char('0')));
+        t.fieldByName(QStringLiteral("Amount")).setAsFloat(i * 1.25);
+        t.fieldByName(QStringLiteral("Day")).setAsDateTime(44000 + i);
+        t.post();
+    }
+    t.unlockTable();
+    return path;
+}
+
+// Reads every row of the table; returns the error class raised (0 when none).
+int readAll(const QString &path)
+{
+    try {
+        Table t;
+        t.setTableName(path);
+        t.open();
+        int n = 0;
+        for (const QString &ix : {QString(), QStringLiteral("NameInd"), QStringLiteral("DayInd")}) {
+            t.setIndexName(ix);
+            t.first();
+            while (!t.eof()) {
+                n += t.fieldByName(QStringLiteral("Name")).asString().size();
+                t.next();
+            }
+            t.recordCount();
+        }
+        return 0;
+    } catch (const DbError &e) {
+        EXPECT_FALSE(e.message().isEmpty());
+        return e.code();
+    }
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+int pageSize(const QByteArray &bytes)
+{
+    const int size = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+    return size == 1 ? 65536 : size;
+}
+
+// Page numbers whose first byte marks the given b-tree page type.
+QList<int> pagesOfType(const QByteArray &bytes, quint8 type)
+{
+    QList<int> pages;
+    const int size = pageSize(bytes);
+    for (int page = 2; qsizetype(page) * size <= bytes.size(); ++page) {
+        if (quint8(bytes[qsizetype(page - 1) * size]) == type)
+            pages << page;
+    }
+    return pages;
+}
+
+QByteArray spoilPage(QByteArray bytes, int page)
+{
+    const int size = pageSize(bytes);
+    const qsizetype at = qsizetype(page - 1) * size;
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = char(0xA5 ^ (i * 7));
+    bytes[at] = bytes[at + qsizetype(0)]; // the type byte is garbage too
+    return bytes;
+}
+
+TEST(StorageDefinition, RoundTripsEveryFieldAndIndexAttribute)
+{
+    testsupport::TempFolder folder;
+    const QString path = create(folder.path(), stockDef());
+    const db::TableDef def = db::storage::readDefinition(path);
+    const db::TableDef expected = stockDef();
+    EXPECT_EQ(def.fileName, QStringLiteral("Stock.DB"));
+    ASSERT_EQ(def.fields.size(), expected.fields.size());
+    for (int i = 0; i < def.fields.size(); ++i) {
+        EXPECT_EQ(def.fields[i].name, expected.fields[i].name);
+        EXPECT_EQ(def.fields[i].type, expected.fields[i].type);
+        EXPECT_EQ(def.fields[i].size, expected.fields[i].size);
+        EXPECT_EQ(def.fields[i].displayLabel, expected.fields[i].displayLabel);
+        EXPECT_EQ(def.fields[i].displayFormat, expected.fields[i].displayFormat);
+        EXPECT_EQ(def.fields[i].visible, expected.fields[i].visible);
+        EXPECT_EQ(def.fields[i].required, expected.fields[i].required);
+    }
+    EXPECT_EQ(def.keyFieldCount, 1);
+    ASSERT_EQ(def.indexes.size(), 3);
+    EXPECT_TRUE(def.indexes[0].options.testFlag(IndexOption::Primary));
+    EXPECT_EQ(def.indexes[0].fields, QStringList{QStringLiteral("Code")});
+    EXPECT_EQ(def.secondaryIndexes().size(), 2);
+    const db::IndexDef *day = def.index(QStringLiteral("dayind"));
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->fields, (QStringList{"Day", "Code"}));
+    EXPECT_EQ(day->options, IndexOption::Descending | IndexOption::Unique);
+    EXPECT_EQ(def.primaryIndex().fields, QStringList{QStringLiteral("Code")});
+
+    // Values of every type come back as written; required fields must be filled.
+    Table t;
+    t.setTableName(path);
+    t.open();
+    t.append();
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Name")).displayLabel(), QStringLiteral("ชื่อสินค้า"));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Code")).displayLabel(), QStringLiteral("Code"));
+    EXPECT_FALSE(t.fieldByName(QStringLiteral("Memo")).visible());
+    EXPECT_THROW(t.post(), DbError);
+    t.fieldByName(QStringLiteral("Code")).setAsInteger(7);
+    t.fieldByName(QStringLiteral("Memo")).setAsString(QString(5000, QLatin1Char('m')));
+    t.fieldByName(QStringLiteral("Flag")).setAsBoolean(true);
+    t.fieldByName(QStringLiteral("Raw")).setValue(QByteArray("\x00\x01\xff", 3));
+    t.fieldByName(QStringLiteral("Amount")).setAsFloat(-12.345);
+    t.post();
+    t.close();
+    t.open();
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Memo")).asString().size(), 5000);
+    EXPECT_TRUE(t.fieldByName(QStringLiteral("Flag")).asBoolean());
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Flag")).asString(), QStringLiteral("True"));
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Raw")).value().toByteArray(),
+              QByteArray("\x00\x01\xff", 3));
+    EXPECT_DOUBLE_EQ(t.fieldByName(QStringLiteral("Amount")).asFloat(), -12.345);
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Line")).asInteger(), 1);
+}
+
+TEST(StorageValues, ConvertToTheFieldType)
+{
+    struct Case {
+        QVariant in;
+        FieldType type;
+        int size;
+        QVariant out;
+        bool ok;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("abc"), FieldType::Alpha, 2, QStringLiteral("ab"), true},
+        {QString(), FieldType::Alpha, 5, QVariant(), true},
+        {QStringLiteral("ไก่ไข่"), FieldType::Alpha, 3, QStringLiteral("ไก่"), true},
+        {QString::fromUcs4(U"\U0001F416\U0001F416"), FieldType::Alpha, 1,
+         QString::fromUcs4(U"\U0001F416"), true},
+        {12, FieldType::Alpha, 0, QStringLiteral("12"), true},
+        {QStringLiteral(" 42 "), FieldType::Long, 0, 42, true},
+        {QStringLiteral("4.6"), FieldType::Short, 0, 5, true},
+        {40000, FieldType::Short, 0, QVariant(), false},
+        {QStringLiteral("x"), FieldType::Long, 0, QVariant(), false},
+        {QStringLiteral(""), FieldType::Number, 0, QVariant(), true},
+        {QStringLiteral("1.5"), FieldType::Money, 0, 1.5, true},
+        {QDate(1899, 12, 31), FieldType::Date, 0, 1.0, true},
+        {QStringLiteral("15/03/2023"), FieldType::Date, 0, 45000.0, true},
+        {45000.75, FieldType::Date, 0, 45000.0, true},
+        {QDateTime(QDate(1899, 12, 30), QTime(18, 0)), FieldType::Timestamp, 0, 0.75, true},
+        {QStringLiteral("T"), FieldType::Logical, 0, true, true},
+        {QStringLiteral("false"), FieldType::Logical, 0, false, true},
+        {QStringLiteral("maybe"), FieldType::Logical, 0, QVariant(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.in.toString().toStdString());
+        bool ok = !c.ok;
+        const QVariant got = db::storage::toFieldValue(c.in, c.type, c.size, &ok);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(got, c.out);
+    }
+}
+
+TEST(StorageFile, UsesARollbackJournalAndQuotesNames)
+{
+    testsupport::TempFolder folder;
+    const QString path = makeStock(folder, 10);
+    // SQLite's header bytes 18 and 19 are 1 for a rollback journal, 2 for WAL.
+    const QByteArray bytes = contents(path);
+    EXPECT_EQ(int(bytes[18]), 1);
+    EXPECT_EQ(int(bytes[19]), 1);
+    EXPECT_EQ(db::storage::quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    EXPECT_EQ(db::storage::resolveTablePath(folder.path(), QStringLiteral("STOCK.db")), path);
+    EXPECT_EQ(db::storage::resolveTablePath(folder.path(), QStringLiteral("New.DB")),
+              folder.file(QStringLiteral("New.DB")));
+}
+
+TEST(StorageDamage, FilesThatAreNotTablesRaiseTheDamagedTableClass)
+{
+    testsupport::TempFolder folder;
+    const QString good = makeStock(folder, 10);
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    QByteArray header = contents(good);
+    header.truncate(100);
+    const QList<Case> cases = {
+        {"text.DB", QByteArray("This is not a table at all, just some words.\n").repeated(200)},
+        {"empty.DB", QByteArray()},
+        {"header.DB", header},
+        {"zeros.DB", QByteArray(8192, '\0')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.file(QString::fromLatin1(c.name));
+        writeFile(path, c.bytes);
+        const int code = readAll(path);
+        EXPECT_TRUE(code == Code::HeaderCorrupt || code == Code::FileCorrupt) << code;
+        EXPECT_EQ(DbError(code, {}).isDamagedTable(), true);
+        try {
+            db::storage::readDefinition(path);
+            ADD_FAILURE() << "readDefinition accepted a damaged file";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.isDamagedTable()) << e.code();
+        }
+    }
+}
+
+TEST(StorageDamage, AnSqliteFileWithoutTheTableDefinitionIsDamaged)
+{
+    testsupport::TempFolder folder;
+    const QString path = makeStock(folder, 3);
+    // Another table's definition spoiled: the format mark gone.
+    QByteArray bytes = contents(path);
+    const QByteArray mark("format");
+    const qsizetype at = bytes.indexOf(mark);
+    ASSERT_GT(at, 0);
+    bytes.replace(at, mark.size(), QByteArray("formax"));
+    writeFile(path, bytes);
+    EXPECT_EQ(readAll(path), Code::HeaderCorrupt);
+}
+
+TEST(StorageDamage, TruncatedFilesAndSpoiledPagesNeverCrash)
+{
+    testsupport::TempFolder folder;
+    const QString good = makeStock(folder, 3000);
+    const QByteArray bytes = contents(good);
+    const int size = pageSize(bytes);
+    const QList<int> tableLeaves = pagesOfType(bytes, 0x0D);
+    ASSERT_GT(tableLeaves.size(), 20);
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const QList<Case> cases = {
+        {"half.DB", bytes.left(bytes.size() / 2)},
+        {"cut.DB", bytes.left(bytes.size() - size - 100)},
+        {"leaf.DB", spoilPage(bytes, tableLeaves.at(tableLeaves.size() / 2))},
+        {"first.DB", spoilPage(bytes, 2)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.file(QString::fromLatin1(c.name));
+        writeFile(path, c.bytes);
+        const int code = readAll(path);
+        EXPECT_TRUE(DbError(code, {}).isDamagedTable() || DbError(code, {}).isDamagedIndex())
+            << code;
+    }
+}
+
+TEST(StorageDamage, ASpoiledIndexPageIsTheDamagedIndexClassAndRebuildRepairsIt)
+{
+    testsupport::TempFolder folder;
+    const QString path = makeStock(folder, 3000);
+    QByteArray bytes = contents(path);
+    const QList<int> indexLeaves = pagesOfType(bytes, 0x0A);
+    ASSERT_GT(indexLeaves.size(), 10);
+    // The last index leaf belongs to one of the big indexes, which grew with the rows.
+    writeFile(path, spoilPage(bytes, indexLeaves.last()));
+    EXPECT_EQ(readAll(path), Code::IndexCorrupt);
+    Table t;
+    t.setTableName(path);
+    t.open();
+    t.rebuildIndexes();
+    t.close();
+    EXPECT_EQ(readAll(path), 0);
+    t.open();
+    EXPECT_EQ(t.recordCount(), 3000);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SchemaRegistry, FindsExactNamesThenTheLongestPerUnitSuffix)
+{
+    db::SchemaRegistry::clear();
+    db::SchemaRegistry::add(makeDef(QStringLiteral("UserData.DB"), {{"Id", FieldType::Long}}, 1));
+    db::SchemaRegistry::add(makeDef(QStringLiteral("SH.DB"), {{"Rectype", FieldType::Alpha, 1}}, 1), true, true);
+    db::SchemaRegistry::add(makeDef(QStringLiteral("ASH.DB"), {{"Other", FieldType::Long}}, 1), false, true);
+    db::SchemaRegistry::add(makeDef(QStringLiteral("Track.DB"), {{"Ref", FieldType::AutoInc}}, 1), false);
+    struct Case {
+        const char *name;
+        const char *found; // file name of the definition, "" = none
+    };
+    const QList<Case> cases = {
+        {"userdata.db", "UserData.DB"}, {"Unit1SH.DB", "SH.DB"}, {"unit1sh.db", "SH.DB"},
+        {"BASH.DB", "ASH.DB"},          {"SH.DB", "SH.DB"},      {"SE.DB", ""},
+        {"Track.DB", "Track.DB"},
+    };
+    for (const Case &c : cases) {
+        const db::TableDef *def = db::SchemaRegistry::find(QString::fromLatin1(c.name));
+        EXPECT_EQ(def ? def->fileName : QString(), QString::fromLatin1(c.found)) << c.name;
+    }
+    // A second registration replaces the first instead of adding a template twice.
+    db::SchemaRegistry::add(makeDef(QStringLiteral("USERDATA.DB"), {{"Id", FieldType::Long}, {"Name", FieldType::Alpha, 5}}, 1));
+    QStringList templates;
+    for (const db::TableDef &def : db::SchemaRegistry::templates())
+        templates << def.fileName;
+    EXPECT_EQ(templates, (QStringList{"USERDATA.DB", "SH.DB"}));
+    EXPECT_EQ(db::SchemaRegistry::find(QStringLiteral("UserData.DB"))->fields.size(), 2);
+    db::SchemaRegistry::clear();
+    EXPECT_EQ(db::SchemaRegistry::find(QStringLiteral("UserData.DB")), nullptr);
+}
+
+} // namespace
