@@ -9,6 +9,7 @@
 // peak memory printed here belongs to the measured cases.
 
 #include "bench/datagen.h"
+#include "bench/measure.h"
 
 #include "db/errors.h"
 #include "db/query.h"
@@ -33,6 +34,10 @@
 
 namespace {
 
+using bench::currentRssKb;
+using bench::mb;
+using bench::peakRssKb;
+
 constexpr int Headers = 15000;
 constexpr int Events = 500000;
 constexpr int Purchases = 100000;
@@ -42,33 +47,12 @@ constexpr int Appends = 100000;
 constexpr int Locates = 1000;
 constexpr int Rounds = 3;
 
-long currentRssKb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> parts = statm.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-
-long peakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 double cpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double mb(long kb)
-{
-    return kb / 1024.0;
 }
 
 struct Figures {
@@ -111,14 +95,6 @@ QByteArray loadAverage()
     QFile file(QStringLiteral("/proc/loadavg"));
     return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').mid(0, 3).join(' ')
                                           : QByteArray("?");
-}
-
-void warm(const QString &path)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        while (!file.read(1 << 20).isEmpty()) {
-        }
 }
 
 // (a) Every animal and its events through the cursor's master-detail link.
@@ -355,7 +331,7 @@ int main(int argc, char **argv)
         std::printf("folder %s: Unit1SH.DB %.1f MB, Unit1SE.DB %.1f MB\n", qPrintable(folder),
                     headBytes / 1048576.0, eventBytes / 1048576.0);
         for (const char *name : {"Unit1SH.DB", "Unit1SE.DB", "Purchase.DB", "Product.DB"})
-            warm(QDir(folder).filePath(name));
+            bench::warmFile(QDir(folder).filePath(name));
         std::printf("start: RSS %.1f MB, peak %.1f MB; load average %s\n\n", mb(currentRssKb()),
                     mb(peakRssKb()), loadAverage().constData());
 

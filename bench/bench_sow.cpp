@@ -1,13 +1,16 @@
 // Sow-herd walk benchmark: prints figures and whether the bar is met. Not a test.
 //
-//   bench_sow [--folder DIR] [--units N] [--headers N] [--repeat N] [--only-walk]
+//   bench_sow [--folder DIR] [--units N] [--headers N] [--repeat N] [--only-walk] [--by-animal]
 //
 // One farm of N breeding units (3) with N headers each (15,000) is generated into DIR (a
 // temporary folder unless given) by a child process, so that the peak memory printed here
-// belongs to the walk. The walk is the report side of the sow data module at farm level:
-// every animal packed from the tables and summarised with SumSowImage. The bar is
-// 1,000,000 events per second on one core with flat memory.
+// belongs to the walk. Event rows lie day by day across the herd as a farm records them;
+// --by-animal stores each animal's events together instead, to show what the row layout
+// costs. The walk is the report side of the sow data module at farm level: every animal
+// packed from the tables and summarised with SumSowImage. The bar is 1,000,000 events per
+// second of CPU time on one core, with flat memory.
 
+#include "bench/measure.h"
 #include "bench/sowgen.h"
 
 #include "core/global.h"
@@ -33,23 +36,11 @@
 
 namespace {
 
+using bench::currentRssKb;
+using bench::mb;
+using bench::peakRssKb;
+
 constexpr double Bar = 1'000'000.0;
-
-long currentRssKb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> parts = statm.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-
-long peakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 double cpuSeconds()
 {
@@ -58,19 +49,10 @@ double cpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-double mb(long kb)
-{
-    return kb / 1024.0;
-}
-
 void warm(const QString &folder)
 {
-    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files)) {
-        QFile file(info.absoluteFilePath());
-        if (file.open(QIODevice::ReadOnly))
-            while (!file.read(1 << 20).isEmpty()) {
-            }
-    }
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files))
+        bench::warmFile(info.absoluteFilePath());
 }
 
 struct Walk {
@@ -147,10 +129,13 @@ int generate(const QStringList &args)
     const QString folder = args.value(0);
     const int units = args.value(1).toInt();
     const int headers = args.value(2).toInt();
+    const bench::EventOrder order = args.value(3) == QLatin1String("by-animal")
+                                        ? bench::EventOrder::ByAnimal
+                                        : bench::EventOrder::ByDay;
     QElapsedTimer timer;
     timer.start();
     const bench::SowFarmFigures farm =
-        bench::makeSowFarm(folder, QStringLiteral("FARM1"), units, headers);
+        bench::makeSowFarm(folder, QStringLiteral("FARM1"), units, headers, 11, order);
     std::printf("%lld %d %.1f %.1f\n", farm.events, farm.headers, timer.nsecsElapsed() / 1e9,
                 mb(peakRssKb()));
     return 0;
@@ -170,6 +155,7 @@ int main(int argc, char **argv)
     int headers = 15000;
     int repeat = 1;
     bool onlyWalk = false;
+    bool byAnimal = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--folder"))
             folder = args.value(++i);
@@ -181,6 +167,8 @@ int main(int argc, char **argv)
             repeat = args.value(++i).toInt();
         else if (args[i] == QLatin1String("--only-walk"))
             onlyWalk = true;
+        else if (args[i] == QLatin1String("--by-animal"))
+            byAnimal = true;
     }
     QTemporaryDir temporary;
     if (folder.isEmpty())
@@ -198,7 +186,8 @@ int main(int argc, char **argv)
         QProcess child;
         child.start(app.applicationFilePath(),
                     {QStringLiteral("--generate"), site, QString::number(units),
-                     QString::number(headers)});
+                     QString::number(headers),
+                     byAnimal ? QStringLiteral("by-animal") : QStringLiteral("by-day")});
         child.waitForFinished(-1);
         const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(' ');
         std::printf("generated %s events of %s animals in %s s (generator peak %s MB)\n",
@@ -209,7 +198,8 @@ int main(int argc, char **argv)
     std::printf("folder %s; start: RSS %.1f MB, peak %.1f MB\n\n", qPrintable(folder),
                 mb(currentRssKb()), mb(peakRssKb()));
 
-    core::globalContext().programpath = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
+    core::globalContext().programpath =
+        QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
     QDir().mkpath(core::globalContext().programpath);
 
     Walk best;

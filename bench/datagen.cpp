@@ -38,70 +38,54 @@ double Rng::unit()
     return double(next() >> 11) / double(1ULL << 53);
 }
 
+TableWriter::TableWriter(const QString &path, const TableDef &def) : m_def(def)
+{
+    db::fileset::removeTableFile(path);
+    db::storage::createTableFile(path, def);
+    m_db = db::sql::openConnection(path, SQLITE_OPEN_READWRITE);
+    db::sql::execute(m_db, QStringLiteral("PRAGMA cache_size = -65536; BEGIN"));
+    QStringList columns;
+    QStringList marks;
+    for (const FieldDef &f : def.fields) {
+        columns << db::storage::quoteIdentifier(f.name);
+        marks << QStringLiteral("?");
+    }
+    const QByteArray sql = QStringLiteral("INSERT INTO data (%1) VALUES (%2)")
+                               .arg(columns.join(','), marks.join(','))
+                               .toUtf8();
+    if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
+        db::storage::raiseSqlite(m_db, sqlite3_errcode(m_db), path);
+}
+
+TableWriter::~TableWriter()
+{
+    sqlite3_finalize(m_insert);
+    db::sql::close(m_db);
+}
+
+void TableWriter::add(const QVariantList &values)
+{
+    sqlite3_reset(m_insert);
+    for (int i = 0; i < m_def.fields.size(); ++i)
+        db::storage::bindValue(m_insert, i + 1, values.value(i), m_def.fields[i].type);
+    const int rc = sqlite3_step(m_insert);
+    if (rc != SQLITE_DONE)
+        db::storage::raiseSqlite(m_db, rc, m_def.fileName);
+}
+
+void TableWriter::finish(qint64 nextAutoInc)
+{
+    db::sql::execute(m_db, QStringLiteral("UPDATE _meta SET value = %1 WHERE key = "
+                                          "'nextAutoInc'; COMMIT")
+                               .arg(nextAutoInc));
+}
+
 namespace {
 
-FieldDef field(const QString &name, FieldType type, int size = 0)
-{
-    FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    return f;
-}
+using db::makeField;
 
 constexpr db::IndexOptions CaseInsensitive = IndexOption::CaseInsensitive;
 constexpr double FirstDay = 42005; // 1 January 2015
-
-// Fills a fresh table file through one prepared insert inside one transaction.
-class Writer {
-public:
-    Writer(const QString &path, const TableDef &def) : m_def(def)
-    {
-        db::fileset::removeTableFile(path);
-        db::storage::createTableFile(path, def);
-        m_db = db::sql::openConnection(path, SQLITE_OPEN_READWRITE);
-        db::sql::execute(m_db, QStringLiteral("PRAGMA cache_size = -65536; BEGIN"));
-        QStringList columns;
-        QStringList marks;
-        for (const FieldDef &f : def.fields) {
-            columns << db::storage::quoteIdentifier(f.name);
-            marks << QStringLiteral("?");
-        }
-        const QByteArray sql = QStringLiteral("INSERT INTO data (%1) VALUES (%2)")
-                                   .arg(columns.join(','), marks.join(','))
-                                   .toUtf8();
-        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
-            db::storage::raiseSqlite(m_db, sqlite3_errcode(m_db), path);
-    }
-
-    ~Writer()
-    {
-        sqlite3_finalize(m_insert);
-        db::sql::close(m_db);
-    }
-
-    void add(const QVariantList &values)
-    {
-        sqlite3_reset(m_insert);
-        for (int i = 0; i < m_def.fields.size(); ++i)
-            db::storage::bindValue(m_insert, i + 1, values.value(i), m_def.fields[i].type);
-        const int rc = sqlite3_step(m_insert);
-        if (rc != SQLITE_DONE)
-            db::storage::raiseSqlite(m_db, rc, m_def.fileName);
-    }
-
-    void finish(qint64 nextAutoInc)
-    {
-        db::sql::execute(m_db, QStringLiteral("UPDATE _meta SET value = %1 WHERE key = "
-                                              "'nextAutoInc'; COMMIT")
-                                   .arg(nextAutoInc));
-    }
-
-private:
-    TableDef m_def;
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_insert = nullptr;
-};
 
 struct Event {
     int refNo;
@@ -169,13 +153,14 @@ TableDef sowHeaderDef()
 {
     TableDef def;
     def.fileName = QStringLiteral("SH.DB");
-    def.fields = {field("Rectype", FieldType::Alpha, 1),  field("SowID", FieldType::Alpha, 12),
-                  field("Lastevent", FieldType::Date),    field("Status", FieldType::Short),
-                  field("LastEdit", FieldType::Date),     field("BirthDate", FieldType::Date),
-                  field("Breed", FieldType::Alpha, 12),   field("Sire", FieldType::Alpha, 12),
-                  field("Dam", FieldType::Alpha, 12),     field("Origin", FieldType::Alpha, 12),
-                  field("FirstParity", FieldType::Short), field("LastParity", FieldType::Short),
-                  field("AltID", FieldType::Alpha, 12),   field("SowRef", FieldType::AutoInc)};
+    def.fields = {
+        makeField("Rectype", FieldType::Alpha, 1),  makeField("SowID", FieldType::Alpha, 12),
+        makeField("Lastevent", FieldType::Date),    makeField("Status", FieldType::Short),
+        makeField("LastEdit", FieldType::Date),     makeField("BirthDate", FieldType::Date),
+        makeField("Breed", FieldType::Alpha, 12),   makeField("Sire", FieldType::Alpha, 12),
+        makeField("Dam", FieldType::Alpha, 12),     makeField("Origin", FieldType::Alpha, 12),
+        makeField("FirstParity", FieldType::Short), makeField("LastParity", FieldType::Short),
+        makeField("AltID", FieldType::Alpha, 12),   makeField("SowRef", FieldType::AutoInc)};
     def.keyFieldCount = 2;
     def.indexes = {
         IndexDef{QString(),
@@ -195,11 +180,11 @@ TableDef sowEventDef()
 {
     TableDef def;
     def.fileName = QStringLiteral("SE.DB");
-    def.fields = {field("RefNo", FieldType::Long),     field("RecNo", FieldType::AutoInc),
-                  field("Parity", FieldType::Short),   field("EventDate", FieldType::Date),
-                  field("EventNum", FieldType::Short), field("F1", FieldType::Alpha, 20),
-                  field("F2", FieldType::Alpha, 20),   field("F3", FieldType::Alpha, 20),
-                  field("F4", FieldType::Alpha, 20)};
+    def.fields = {makeField("RefNo", FieldType::Long),     makeField("RecNo", FieldType::AutoInc),
+                  makeField("Parity", FieldType::Short),   makeField("EventDate", FieldType::Date),
+                  makeField("EventNum", FieldType::Short), makeField("F1", FieldType::Alpha, 20),
+                  makeField("F2", FieldType::Alpha, 20),   makeField("F3", FieldType::Alpha, 20),
+                  makeField("F4", FieldType::Alpha, 20)};
     def.keyFieldCount = 1;
     def.indexes = {IndexDef{QString(), {"RecNo"}, IndexOption::Primary | IndexOption::Unique},
                    IndexDef{"EventNumInd", {"EventNum"}, CaseInsensitive},
@@ -212,17 +197,18 @@ TableDef purchaseDef()
 {
     TableDef def;
     def.fileName = QStringLiteral("Purchase.DB");
-    def.fields = {field("PurchaseNo", FieldType::AutoInc), field("Date", FieldType::Date),
-                  field("ProdCode", FieldType::Long),      field("Amount", FieldType::Number),
-                  field("PerAmount", FieldType::Number),   field("Paid", FieldType::Logical),
-                  field("GoInvt", FieldType::Logical),     field("TotalValue", FieldType::Number),
-                  field("CreditTerm", FieldType::Short),   field("DaysToGet", FieldType::Short),
-                  field("GetGoody", FieldType::Logical),   field("DateGet", FieldType::Date),
-                  field("EndInUnit", FieldType::Long),     field("PayNo", FieldType::Long),
-                  field("ProcStatus", FieldType::Short),   field("Remark", FieldType::Alpha, 20),
-                  field("ValueDrawn", FieldType::Number),  field("FromRef", FieldType::Long),
-                  field("BillNo", FieldType::Long),        field("GetNo", FieldType::Long),
-                  field("Gref", FieldType::Long)};
+    def.fields = {
+        makeField("PurchaseNo", FieldType::AutoInc), makeField("Date", FieldType::Date),
+        makeField("ProdCode", FieldType::Long),      makeField("Amount", FieldType::Number),
+        makeField("PerAmount", FieldType::Number),   makeField("Paid", FieldType::Logical),
+        makeField("GoInvt", FieldType::Logical),     makeField("TotalValue", FieldType::Number),
+        makeField("CreditTerm", FieldType::Short),   makeField("DaysToGet", FieldType::Short),
+        makeField("GetGoody", FieldType::Logical),   makeField("DateGet", FieldType::Date),
+        makeField("EndInUnit", FieldType::Long),     makeField("PayNo", FieldType::Long),
+        makeField("ProcStatus", FieldType::Short),   makeField("Remark", FieldType::Alpha, 20),
+        makeField("ValueDrawn", FieldType::Number),  makeField("FromRef", FieldType::Long),
+        makeField("BillNo", FieldType::Long),        makeField("GetNo", FieldType::Long),
+        makeField("Gref", FieldType::Long)};
     def.keyFieldCount = 1;
     def.indexes = {IndexDef{"DateInd", {"Date"}, CaseInsensitive},
                    IndexDef{"ProdCodeDateInd", {"ProdCode", "Date"}, CaseInsensitive},
@@ -234,9 +220,10 @@ TableDef productDef()
 {
     TableDef def;
     def.fileName = QStringLiteral("Product.DB");
-    def.fields = {field("ProdCode", FieldType::Long), field("ProdName", FieldType::Alpha, 30),
-                  field("ProdClass", FieldType::Short), field("StdUnit", FieldType::Long),
-                  field("Deleted", FieldType::Short)};
+    def.fields = {makeField("ProdCode", FieldType::Long),
+                  makeField("ProdName", FieldType::Alpha, 30),
+                  makeField("ProdClass", FieldType::Short), makeField("StdUnit", FieldType::Long),
+                  makeField("Deleted", FieldType::Short)};
     def.keyFieldCount = 1;
     def.indexes = {IndexDef{"ProdNameInd", {"ProdName"}, CaseInsensitive}};
     return def;
@@ -312,7 +299,7 @@ BreedingUnit makeBreedingUnit(const QString &folder, const QString &unit, int he
 
     TableDef headerDef = sowHeaderDef();
     headerDef.fileName = unit + QStringLiteral("SH.DB");
-    Writer headerWriter(result.headerPath, headerDef);
+    TableWriter headerWriter(result.headerPath, headerDef);
     std::vector<Event> all;
     all.reserve(size_t(events));
     for (int sowRef = 1; sowRef <= headers; ++sowRef) {
@@ -341,7 +328,7 @@ BreedingUnit makeBreedingUnit(const QString &folder, const QString &unit, int he
                      [](const Event &a, const Event &b) { return a.date < b.date; });
     TableDef eventDef = sowEventDef();
     eventDef.fileName = unit + QStringLiteral("SE.DB");
-    Writer eventWriter(result.eventPath, eventDef);
+    TableWriter eventWriter(result.eventPath, eventDef);
     int recNo = 0;
     for (const Event &e : all)
         eventWriter.add({e.refNo, ++recNo, e.parity, e.date, e.code, e.f1, e.f2, e.f3, e.f4});
@@ -355,7 +342,7 @@ QString makePurchases(const QString &folder, int rows, std::uint64_t seed, const
     const QString path = QDir(folder).filePath(fileName);
     TableDef def = purchaseDef();
     def.fileName = fileName;
-    Writer writer(path, def);
+    TableWriter writer(path, def);
     for (int i = 1; i <= rows; ++i) {
         QVariantList row = purchaseRow(rng, 2000, 60);
         row[0] = i;
@@ -371,7 +358,7 @@ QString makeProducts(const QString &folder, int rows, const QString &fileName)
     const QString path = QDir(folder).filePath(fileName);
     TableDef def = productDef();
     def.fileName = fileName;
-    Writer writer(path, def);
+    TableWriter writer(path, def);
     for (int i = 1; i <= rows; ++i)
         writer.add({i, productName(i), rng.between(600, 630), rng.between(1, 20), 1});
     writer.finish(rows + 1);

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 // Test data of realistic shape and size for the benchmarks: a breeding unit's header and
 // event tables, a purchase table and a product table. Everything follows from the seed, so
 // two runs measure the same rows. Tables are written straight into new table files, far
@@ -23,6 +26,26 @@ public:
 
 private:
     std::uint64_t m_state;
+};
+
+// Fills a fresh table file (any file of that name is removed first) through one prepared
+// insert inside one transaction; table errors are raised as db::DbError.
+class TableWriter {
+public:
+    TableWriter(const QString &path, const db::TableDef &def);
+    ~TableWriter();
+    TableWriter(const TableWriter &) = delete;
+    TableWriter &operator=(const TableWriter &) = delete;
+
+    // One row's values in the definition's field order.
+    void add(const QVariantList &values);
+    // Commits, the table's next AutoInc value set to `nextAutoInc`.
+    void finish(qint64 nextAutoInc);
+
+private:
+    db::TableDef m_def;
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_insert = nullptr;
 };
 
 // The sow-herd pair: "<unit>SH.DB" (one row per animal, keyed by Rectype;SowID ignoring case)

@@ -1,15 +1,9 @@
 #include "bench/sowgen.h"
 
-#include "db/errors.h"
-#include "db/fileset.h"
-#include "db/query.h"
-#include "db/storage.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/sowrecords.h"
 
 #include <QDir>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
@@ -24,60 +18,8 @@ using farmdata::SowEventCode;
 
 namespace {
 
-// Fills a fresh table file through one prepared insert inside one transaction.
-class TableWriter {
-public:
-    TableWriter(const QString &path, const db::TableDef &def) : m_def(def)
-    {
-        db::fileset::removeTableFile(path);
-        db::storage::createTableFile(path, def);
-        m_db = db::sql::openConnection(path, SQLITE_OPEN_READWRITE);
-        db::sql::execute(m_db, QStringLiteral("PRAGMA cache_size = -65536; BEGIN"));
-        QStringList columns;
-        QStringList marks;
-        for (const db::FieldDef &f : def.fields) {
-            columns << db::storage::quoteIdentifier(f.name);
-            marks << QStringLiteral("?");
-        }
-        const QByteArray sql = QStringLiteral("INSERT INTO data (%1) VALUES (%2)")
-                                   .arg(columns.join(','), marks.join(','))
-                                   .toUtf8();
-        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
-            db::storage::raiseSqlite(m_db, sqlite3_errcode(m_db), path);
-    }
-    ~TableWriter()
-    {
-        sqlite3_finalize(m_insert);
-        db::sql::close(m_db);
-    }
-    TableWriter(const TableWriter &) = delete;
-    TableWriter &operator=(const TableWriter &) = delete;
-
-    void add(const QVariantList &values)
-    {
-        sqlite3_reset(m_insert);
-        for (int i = 0; i < m_def.fields.size(); ++i)
-            db::storage::bindValue(m_insert, i + 1, values.value(i), m_def.fields[i].type);
-        const int rc = sqlite3_step(m_insert);
-        if (rc != SQLITE_DONE)
-            db::storage::raiseSqlite(m_db, rc, m_def.fileName);
-    }
-    void finish(qint64 nextAutoInc)
-    {
-        db::sql::execute(m_db, QStringLiteral("UPDATE _meta SET value = %1 WHERE key = "
-                                              "'nextAutoInc'; COMMIT")
-                                   .arg(nextAutoInc));
-    }
-
-private:
-    db::TableDef m_def;
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_insert = nullptr;
-};
-
 const char *const Breeds[] = {"LW", "LR", "DU", "LWxLR", "LRxLW", "PI"};
-const char *const Origins[] = {"ฟาร์มบ้านนา", "ฟาร์มหนองบัว", "CP", "Betagro", "ฟาร์มตัวเอง",
-                               "ราชบุรี"};
+const char *const Origins[] = {"ฟาร์มบ้านนา", "ฟาร์มหนองบัว", "CP", "Betagro", "ฟาร์มตัวเอง", "ราชบุรี"};
 const char *const Drugs[] = {"Amoxy", "Tylosin", "Oxytet", "Penstrep", "ยาถ่าย"};
 
 // One animal's history, built event by event; events after the last day are dropped.
@@ -147,7 +89,10 @@ public:
 
 private:
     QString origin() { return QString::fromUtf8(Origins[m_rng.between(0, 5)]); }
-    QString boarId() { return QStringLiteral("B%1").arg(m_rng.between(1, 60), 3, 10, QLatin1Char('0')); }
+    QString boarId()
+    {
+        return QStringLiteral("B%1").arg(m_rng.between(1, 60), 3, 10, QLatin1Char('0'));
+    }
 
     void location(double day)
     {
@@ -180,7 +125,8 @@ private:
                 day += m_rng.between(19, 23);
             } else if (roll < 0.16) { // found empty at the check
                 const double check = day + m_rng.between(24, 35);
-                add(check, SowEventCode::PregnancyCheck).setInt16At(0, std::int16_t(m_rng.between(1, 2)));
+                add(check, SowEventCode::PregnancyCheck)
+                    .setInt16At(0, std::int16_t(m_rng.between(1, 2)));
                 day = check + m_rng.between(3, 10);
             } else if (roll < 0.18) { // aborted
                 const double abort = day + m_rng.between(40, 90);
@@ -206,12 +152,14 @@ private:
         if (m_rng.unit() < 0.4)
             location(farrow);
         if (m_rng.unit() < 0.1)
-            add(farrow, SowEventCode::LitterName).setTextAt(0, 12, QStringLiteral("L%1").arg(int(farrow) % 10000));
+            add(farrow, SowEventCode::LitterName)
+                .setTextAt(0, 12, QStringLiteral("L%1").arg(int(farrow) % 10000));
 
         int pigs = alive;
         if (m_rng.unit() < 0.35) {
             const int moved = m_rng.between(1, 3) * (m_rng.unit() < 0.5 ? -1 : 1);
-            add(farrow + m_rng.between(1, 3), SowEventCode::Fostering).setInt16At(0, std::int16_t(moved));
+            add(farrow + m_rng.between(1, 3), SowEventCode::Fostering)
+                .setInt16At(0, std::int16_t(moved));
             pigs += moved;
         }
         for (int i = m_rng.between(0, 2); i > 0 && pigs > 1; --i) {
@@ -224,7 +172,8 @@ private:
         if (m_rng.unit() < 0.1)
             treatment(farrow + m_rng.between(13, 14));
         if (m_rng.unit() < 0.05)
-            add(farrow + 15, SowEventCode::Disease).setInt16At(0, std::int16_t(m_rng.between(1, 8)));
+            add(farrow + 15, SowEventCode::Disease)
+                .setInt16At(0, std::int16_t(m_rng.between(1, 8)));
         if (m_rng.unit() < 0.1 && pigs > 4) {
             const int early = m_rng.between(1, 3);
             PackedEvent &e = add(farrow + m_rng.between(16, 20), SowEventCode::PartWeaning);
@@ -237,7 +186,8 @@ private:
         w.setInt16At(0, std::int16_t(std::max(pigs, 0)));
         w.setDoubleAt(2, std::max(pigs, 0) * (6.0 + m_rng.between(0, 15) / 10.0));
         if (m_rng.unit() < 0.15)
-            add(weaned, SowEventCode::BodyWeight).setDoubleAt(0, 180 + m_rng.between(0, 800) / 10.0);
+            add(weaned, SowEventCode::BodyWeight)
+                .setDoubleAt(0, 180 + m_rng.between(0, 800) / 10.0);
 
         double next = weaned;
         if (m_rng.unit() < 0.06) { // takes on another sow's litter
@@ -268,7 +218,7 @@ struct StoredEvent {
 } // namespace
 
 SowUnitFigures makeSowUnit(const QString &farmFolder, const QString &unit, int headers,
-                           std::uint64_t seed, double lastDay)
+                           std::uint64_t seed, EventOrder order, double lastDay)
 {
     Rng rng(seed);
     SowUnitFigures figures;
@@ -304,27 +254,22 @@ SowUnitFigures makeSowUnit(const QString &farmFolder, const QString &unit, int h
                                   : QStringLiteral("%1-%2")
                                         .arg(int(1899.997 + start / 365.25) - 1957)
                                         .arg(sowRef, 5, 10, QLatin1Char('0'));
-        headerWriter.add({isBoar ? QStringLiteral("B") : QStringLiteral("S"),
-                          id,
+        headerWriter.add({isBoar ? QStringLiteral("B") : QStringLiteral("S"), id,
                           sow->Lastevent > 0 ? QVariant(sow->Lastevent) : QVariant(),
-                          int(sow->Status),
-                          lastDay,
-                          start - rng.between(180, 260),
+                          int(sow->Status), lastDay, start - rng.between(180, 260),
                           QString::fromUtf8(Breeds[rng.between(0, 5)]),
                           QStringLiteral("B%1").arg(rng.between(1, 60), 3, 10, QLatin1Char('0')),
                           QStringLiteral("%1").arg(rng.between(1, 99999), 5, 10, QLatin1Char('0')),
-                          sow->event(1).textAt(0, 12),
-                          int(sow->FirstParity),
-                          int(sow->LastParity),
-                          QString(),
-                          sowRef});
+                          sow->event(1).textAt(0, 12), int(sow->FirstParity), int(sow->LastParity),
+                          QString(), sowRef});
     }
     headerWriter.finish(headers + 1);
 
     // Day by day across the herd, as a farm records them.
-    std::stable_sort(all.begin(), all.end(), [](const StoredEvent &a, const StoredEvent &b) {
-        return a.event.EventDate < b.event.EventDate;
-    });
+    if (order == EventOrder::ByDay)
+        std::stable_sort(all.begin(), all.end(), [](const StoredEvent &a, const StoredEvent &b) {
+            return a.event.EventDate < b.event.EventDate;
+        });
     db::TableDef eventDef = farmdata::sowEventTableDef();
     eventDef.fileName = unit + eventDef.fileName;
     TableWriter eventWriter(figures.eventPath, eventDef);
@@ -343,7 +288,7 @@ SowUnitFigures makeSowUnit(const QString &farmFolder, const QString &unit, int h
 }
 
 SowFarmFigures makeSowFarm(const QString &siteFolder, const QString &farmName, int units,
-                           int headersPerUnit, std::uint64_t seed)
+                           int headersPerUnit, std::uint64_t seed, EventOrder order)
 {
     SowFarmFigures farm;
     farm.siteFolder = siteFolder;
@@ -353,7 +298,8 @@ SowFarmFigures makeSowFarm(const QString &siteFolder, const QString &farmName, i
     farm.farmFolder = QDir(siteFolder).filePath(farmName) + QLatin1Char('/');
 
     {
-        TableWriter farms(QDir(siteFolder).filePath(QStringLiteral("FarmName.DB")), farmdata::farmNameTableDef());
+        TableWriter farms(QDir(siteFolder).filePath(QStringLiteral("FarmName.DB")),
+                          farmdata::farmNameTableDef());
         QVariantList row{farmName, farm.herdNumber, QStringLiteral("ฟาร์มทดสอบ")};
         while (row.size() < 18)
             row << QVariant();
@@ -372,7 +318,8 @@ SowFarmFigures makeSowFarm(const QString &siteFolder, const QString &farmName, i
         rows.push_back({QStringLiteral("SOW%1").arg(i), 52 + (i - 1) % 4});
     rows.push_back({QStringLiteral("NURSE1"), 56});
 
-    TableWriter unitWriter(QDir(siteFolder).filePath(QStringLiteral("UnitName.DB")), farmdata::unitNameTableDef());
+    TableWriter unitWriter(QDir(siteFolder).filePath(QStringLiteral("UnitName.DB")),
+                           farmdata::unitNameTableDef());
     TableWriter activeWriter(QDir(farm.farmFolder).filePath(QStringLiteral("ActiveUnit.DB")),
                              farmdata::activeUnitTableDef());
     int number = 0;
@@ -382,8 +329,8 @@ SowFarmFigures makeSowFarm(const QString &siteFolder, const QString &farmName, i
                         false, QVariant()});
         activeWriter.add({row.name, number, row.type, 1});
         if (row.type >= 52 && row.type <= 55) {
-            const SowUnitFigures unit =
-                makeSowUnit(farm.farmFolder, row.name, headersPerUnit, seed + std::uint64_t(number));
+            const SowUnitFigures unit = makeSowUnit(farm.farmFolder, row.name, headersPerUnit,
+                                                    seed + std::uint64_t(number), order);
             farm.breedingUnits << row.name;
             farm.headers += unit.headers;
             farm.events += unit.events;

@@ -24,10 +24,15 @@ struct SowUnitFigures {
     int longestHistory = 0; // events of the animal with the most
 };
 
+// The physical order of the event rows: day by day across the herd as a farm records
+// them, or each animal's events together (as after a reload animal by animal).
+enum class EventOrder { ByDay, ByAnimal };
+
 // Writes "<unit>SH.DB" and "<unit>SE.DB" into `farmFolder` with `headers` animals (about
 // 3% boars) whose histories start over ten years before `lastDay` and run up to it.
 SowUnitFigures makeSowUnit(const QString &farmFolder, const QString &unit, int headers,
-                           std::uint64_t seed = 11, double lastDay = 45292 /* 1 Jan 2024 */);
+                           std::uint64_t seed = 11, EventOrder order = EventOrder::ByDay,
+                           double lastDay = 45292 /* 1 Jan 2024 */);
 
 struct SowFarmFigures {
     QString siteFolder;
@@ -43,6 +48,7 @@ struct SowFarmFigures {
 // `units` breeding units (types 52 to 55 in turn) and a nursery, and in the farm folder
 // "ActiveUnit.DB" and every breeding unit's herd tables.
 SowFarmFigures makeSowFarm(const QString &siteFolder, const QString &farmName, int units,
-                           int headersPerUnit, std::uint64_t seed = 11);
+                           int headersPerUnit, std::uint64_t seed = 11,
+                           EventOrder order = EventOrder::ByDay);
 
 } // namespace bench

@@ -1,18 +1,13 @@
 #include "core/fltedit.h"
 
-#include "core/intedit.h"
-#include "core/messages.h"
 #include "core/numformat.h"
 #include "core/zqutilnumbers.h"
-
-#include <QKeyEvent>
 
 #include <algorithm>
 
 namespace core {
 
-TFltEdit::TFltEdit(QWidget *parent)
-    : TjxEdit(parent), m_errorMsg(QStringLiteral("ตัวเลขต้องอยู่ระหว่าง "))
+TFltEdit::TFltEdit(QWidget *parent) : TNumEdit(parent)
 {
     setText(valueText(0));
 }
@@ -62,24 +57,9 @@ bool TFltEdit::acceptPointKey()
     return false;
 }
 
-void TFltEdit::keyPressEvent(QKeyEvent *event)
+bool TFltEdit::acceptOtherKey(QChar c)
 {
-    const QString typed = event->text();
-    const bool shortcut =
-        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!shortcut && typed.size() == 1 && typed[0].unicode() >= 32 && typed[0].unicode() != 127) {
-        const QChar c = typed[0];
-        bool pass = c.unicode() >= '0' && c.unicode() <= '9';
-        if (c == QLatin1Char('-'))
-            pass = intedit::AcceptMinusKey(this, m_minValue < 0);
-        else if (c == QLatin1Char('.'))
-            pass = acceptPointKey();
-        if (!pass) {
-            event->accept();
-            return;
-        }
-    }
-    TjxEdit::keyPressEvent(event);
+    return c == QLatin1Char('.') && acceptPointKey();
 }
 
 void TFltEdit::DoEnter()
@@ -88,24 +68,23 @@ void TFltEdit::DoEnter()
     selectAll();
 }
 
-void TFltEdit::DoExit()
+void TFltEdit::showCheckedValue()
 {
-    if (RangeValid()) {
-        if (!text().isEmpty())
-            setText(valueText(m_value));
-        return;
-    }
-    emit OnOutOfRange();
+    if (!text().isEmpty())
+        setText(valueText(m_value));
+}
+
+void TFltEdit::takeOldValue()
+{
     m_value = m_oldValue;
-    if (m_restOldValue)
+    if (RestOldValue())
         setText(valueText(m_oldValue));
-    keepFocus();
 }
 
 bool TFltEdit::RangeValid()
 {
     const QString typed = text();
-    if (typed.isEmpty() && m_permitEmpty)
+    if (typed.isEmpty() && PermitEmpty())
         return true;
     double number = 0;
     if (!ZqUtil::TryStrToFloat(typed, number))
@@ -113,13 +92,7 @@ bool TFltEdit::RangeValid()
     m_value = number;
     if (number >= m_minValue && number <= m_maxValue)
         return true;
-    if (m_showError) {
-        ShownMessage box;
-        box.kind = MessageKind::Error;
-        box.text =
-            m_errorMsg + valueText(m_minValue) + QStringLiteral(" - ") + valueText(m_maxValue);
-        messages().message(box);
-    }
+    showRangeError(valueText(m_minValue), valueText(m_maxValue));
     return false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/jxedit.h"
+#include "core/numedit.h"
 
 #include <QString>
 
@@ -10,17 +10,13 @@ namespace core {
 // decimals in the shown text, and a key filter that lets only digits, one point and one
 // leading minus through. With AutoReplace a second "." jumps to the decimals so that the
 // next keys replace them.
-class TFltEdit : public TjxEdit {
+class TFltEdit : public TNumEdit {
     Q_OBJECT
     Q_PROPERTY(bool AutoReplace READ AutoReplace WRITE setAutoReplace)
     Q_PROPERTY(int Decimal READ Decimal WRITE setDecimal)
     Q_PROPERTY(double MinValue READ MinValue WRITE setMinValue)
     Q_PROPERTY(double MaxValue READ MaxValue WRITE setMaxValue)
     Q_PROPERTY(double Value READ Value WRITE setValue)
-    Q_PROPERTY(bool PermitEmpty READ PermitEmpty WRITE setPermitEmpty)
-    Q_PROPERTY(bool RestOldValue READ RestOldValue WRITE setRestOldValue)
-    Q_PROPERTY(bool ShowError READ ShowError WRITE setShowError)
-    Q_PROPERTY(QString ErrorMsg READ ErrorMsg WRITE setErrorMsg)
 public:
     explicit TFltEdit(QWidget *parent = nullptr);
 
@@ -36,28 +32,19 @@ public:
     double Value() const { return m_value; }
     // Stores and shows the value (fixed, Decimal decimals), without a range check.
     void setValue(double value);
-    bool PermitEmpty() const { return m_permitEmpty; }
-    void setPermitEmpty(bool on) { m_permitEmpty = on; }
-    bool RestOldValue() const { return m_restOldValue; }
-    void setRestOldValue(bool on) { m_restOldValue = on; }
-    bool ShowError() const { return m_showError; }
-    void setShowError(bool on) { m_showError = on; }
-    QString ErrorMsg() const { return m_errorMsg; }
-    void setErrorMsg(const QString &text) { m_errorMsg = text; }
     double OldValue() const { return m_oldValue; }
 
     // For forms that design a value: brings it into the range and shows it.
     void Loaded();
     // The range test; see FltEdit::FltEditValid.
-    bool RangeValid();
-
-signals:
-    void OnOutOfRange();
+    bool RangeValid() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void DoEnter() override;
-    void DoExit() override;
+    bool negativeAllowed() const override { return m_minValue < 0; }
+    bool acceptOtherKey(QChar c) override;
+    void showCheckedValue() override;
+    void takeOldValue() override;
 
 private:
     QString valueText(double value) const;
@@ -69,10 +56,6 @@ private:
     double m_maxValue = 10000000;
     double m_value = 0;
     double m_oldValue = 0;
-    bool m_permitEmpty = false;
-    bool m_restOldValue = true;
-    bool m_showError = true;
-    QString m_errorMsg;
 };
 
 } // namespace core

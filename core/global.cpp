@@ -9,7 +9,9 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <functional>
 #include <limits>
+#include <optional>
 
 namespace core {
 
@@ -62,6 +64,38 @@ bool writeLines(const QString &path, const QStringList &lines)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     return file.write(bytes) == bytes.size() && file.commit();
+}
+
+// Reads a private INI file into `ini`. A missing file is first written with its defaults
+// (asked for only then, since making them may settle members of the context); where that
+// write fails the defaults are read from memory and `written` is false. False when a file
+// that is there cannot be read.
+bool loadPrivateIni(std::optional<IniFile> &ini, const QString &path,
+                    const std::function<QStringList()> &defaults, bool &written)
+{
+    written = true;
+    QStringList fallback;
+    if (!QFileInfo::exists(path)) {
+        const QStringList lines = defaults();
+        written = writeLines(path, lines);
+        if (!written)
+            fallback = lines; // read what would have been written
+    }
+    ini.emplace(path);
+    if (!written)
+        ini->LoadFromText(fallback.join(QLatin1Char('\n')));
+    else if (!ini->readable())
+        return false;
+    return true;
+}
+
+// The [Network] keys that the connection file and the network file both keep.
+void writeNetworkKeys(IniFile &ini, const GlobalContext &ctx)
+{
+    ini.WriteBool(SectionNetwork, QStringLiteral("zqHost"), ctx.zqHost);
+    ini.WriteString(SectionNetwork, QStringLiteral("zqnetfilepath"), ctx.zqnetfilepath);
+    ini.WriteString(SectionNetwork, QStringLiteral("zqdatafilepath"), ctx.zqdatafilepath);
+    ini.WriteInteger(SectionNetwork, QStringLiteral("zqTimeOut"), ctx.zqTimeOut / 1'000'000);
 }
 
 QStringList defaultConnectionLines(GlobalContext &ctx)
@@ -381,10 +415,7 @@ bool WriteConnectionIni(const QString &path, GlobalContext &ctx)
     ini.WriteInteger(SectionGlobal, QStringLiteral("UnitRef"), ctx.UnitRef);
     ini.WriteInteger(SectionGlobal, QStringLiteral("HerdRef"), ctx.HerdRef);
     ini.WriteInteger(SectionGlobal, QStringLiteral("fparams"), ctx.fparams);
-    ini.WriteBool(SectionNetwork, QStringLiteral("zqHost"), ctx.zqHost);
-    ini.WriteString(SectionNetwork, QStringLiteral("zqnetfilepath"), ctx.zqnetfilepath);
-    ini.WriteString(SectionNetwork, QStringLiteral("zqdatafilepath"), ctx.zqdatafilepath);
-    ini.WriteInteger(SectionNetwork, QStringLiteral("zqTimeOut"), ctx.zqTimeOut / 1'000'000);
+    writeNetworkKeys(ini, ctx);
     return ini.UpdateFile();
 }
 
@@ -399,20 +430,12 @@ bool ReadNetIni(GlobalContext &ctx)
 {
     if (ctx.zqPrivateDir.isEmpty())
         return false; // never a file in whatever the current folder is
-    const QString path = NetIniPath(ctx);
+    std::optional<IniFile> file;
     bool ok = true;
-    QStringList fallback;
-    if (!QFileInfo::exists(path)) {
-        const QStringList lines = defaultNetLines(ctx);
-        ok = writeLines(path, lines);
-        if (!ok)
-            fallback = lines; // read what would have been written
-    }
-    IniFile ini(path);
-    if (!ok)
-        ini.LoadFromText(fallback.join(QLatin1Char('\n')));
-    else if (!ini.readable())
+    const auto defaults = [&ctx] { return defaultNetLines(ctx); };
+    if (!loadPrivateIni(file, NetIniPath(ctx), defaults, ok))
         return false; // the members keep their values
+    const IniFile &ini = *file;
     ctx.zqHost = ini.ReadBool(SectionNetwork, QStringLiteral("zqHost"), false);
     ctx.zqnetfilepath = ini.ReadString(SectionNetwork, QStringLiteral("zqnetfilepath"));
     ctx.zqdatafilepath = ini.ReadString(SectionNetwork, QStringLiteral("zqdatafilepath"));
@@ -430,10 +453,7 @@ bool WriteNetIni(GlobalContext &ctx)
     if (!QFileInfo::exists(NetIniPath(ctx)) && !WriteDefaultNetIni(ctx))
         return false;
     IniFile ini(NetIniPath(ctx));
-    ini.WriteBool(SectionNetwork, QStringLiteral("zqHost"), ctx.zqHost);
-    ini.WriteString(SectionNetwork, QStringLiteral("zqnetfilepath"), ctx.zqnetfilepath);
-    ini.WriteString(SectionNetwork, QStringLiteral("zqdatafilepath"), ctx.zqdatafilepath);
-    ini.WriteInteger(SectionNetwork, QStringLiteral("zqTimeOut"), ctx.zqTimeOut / 1'000'000);
+    writeNetworkKeys(ini, ctx);
     ini.WriteInteger(SectionNetWork, QStringLiteral("TimeOutRound"), ctx.TimeOutRound);
     return ini.UpdateFile();
 }
@@ -449,20 +469,12 @@ bool ReadLogIni(GlobalContext &ctx)
 {
     if (ctx.zqPrivateDir.isEmpty())
         return false;
-    const QString path = LogIniPath(ctx);
+    std::optional<IniFile> file;
     bool ok = true;
-    QStringList fallback;
-    if (!QFileInfo::exists(path)) {
-        const QStringList lines = defaultLogLines(ctx);
-        ok = writeLines(path, lines);
-        if (!ok)
-            fallback = lines;
-    }
-    IniFile ini(path);
-    if (!ok)
-        ini.LoadFromText(fallback.join(QLatin1Char('\n')));
-    else if (!ini.readable())
+    const auto defaults = [&ctx] { return defaultLogLines(ctx); };
+    if (!loadPrivateIni(file, LogIniPath(ctx), defaults, ok))
         return false;
+    const IniFile &ini = *file;
     ctx.SiteName = ini.ReadString(SectionLogName, QStringLiteral("LicenseSite"));
     ctx.FarmName = ini.ReadString(SectionLogName, QStringLiteral("FarmName"));
     ctx.HerdRef = ini.ReadInteger(SectionLogName, QStringLiteral("HerdRef"), 0);

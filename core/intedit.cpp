@@ -1,31 +1,14 @@
 #include "core/intedit.h"
 
-#include "core/messages.h"
 #include "core/zqutilnumbers.h"
 
-#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <algorithm>
 
 namespace core {
 
-namespace {
-
-// A typed character (not a control key, not a shortcut); null otherwise.
-QChar typedCharacter(const QKeyEvent *event)
-{
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return {};
-    const QString text = event->text();
-    if (text.size() != 1 || text[0].unicode() < 32 || text[0].unicode() == 127)
-        return {};
-    return text[0];
-}
-
-} // namespace
-
-TIntEdit::TIntEdit(QWidget *parent)
-    : TjxEdit(parent), m_errorMsg(QStringLiteral("ตัวเลขต้องอยู่ระหว่าง "))
+TIntEdit::TIntEdit(QWidget *parent) : TNumEdit(parent)
 {
     updateMaxLength();
     setText(QStringLiteral("0"));
@@ -60,45 +43,29 @@ void TIntEdit::Loaded()
     setValue(std::clamp(m_value, m_minValue, m_maxValue));
 }
 
-void TIntEdit::keyPressEvent(QKeyEvent *event)
-{
-    const QChar c = typedCharacter(event);
-    if (!c.isNull()) {
-        bool pass = c.unicode() >= '0' && c.unicode() <= '9';
-        if (c == QLatin1Char('-'))
-            pass = intedit::AcceptMinusKey(this, m_minValue < 0);
-        if (!pass) {
-            event->accept();
-            return;
-        }
-    }
-    TjxEdit::keyPressEvent(event);
-}
-
 void TIntEdit::DoEnter()
 {
     m_oldValue = m_value;
     selectAll();
 }
 
-void TIntEdit::DoExit()
+void TIntEdit::showCheckedValue()
 {
-    if (RangeValid()) {
-        if (!m_permitEmpty)
-            setText(QString::number(m_value));
-        return;
-    }
-    emit OnOutOfRange();
+    if (!PermitEmpty())
+        setText(QString::number(m_value));
+}
+
+void TIntEdit::takeOldValue()
+{
     m_value = m_oldValue;
-    if (m_restOldValue)
+    if (RestOldValue())
         setText(QString::number(m_oldValue));
-    keepFocus();
 }
 
 bool TIntEdit::RangeValid()
 {
     const QString typed = text();
-    if (typed.isEmpty() && m_permitEmpty)
+    if (typed.isEmpty() && PermitEmpty())
         return true;
     int number = 0;
     if (!ZqUtil::TryStrToInt(typed, number))
@@ -106,12 +73,7 @@ bool TIntEdit::RangeValid()
     m_value = number;
     if (number >= m_minValue && number <= m_maxValue)
         return true;
-    if (m_showError) {
-        ShownMessage box;
-        box.kind = MessageKind::Error;
-        box.text = m_errorMsg + QStringLiteral("%1 - %2").arg(m_minValue).arg(m_maxValue);
-        messages().message(box);
-    }
+    showRangeError(QString::number(m_minValue), QString::number(m_maxValue));
     return false;
 }
 

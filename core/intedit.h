@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/jxedit.h"
+#include "core/numedit.h"
 
 #include <QString>
 
@@ -12,15 +12,11 @@ namespace core {
 // back and the focus stays until the text is valid), and a key filter that lets only
 // digits and one leading minus through. Value is the last value read or set, not a fresh
 // reading of the text.
-class TIntEdit : public TjxEdit {
+class TIntEdit : public TNumEdit {
     Q_OBJECT
     Q_PROPERTY(int MinValue READ MinValue WRITE setMinValue)
     Q_PROPERTY(int MaxValue READ MaxValue WRITE setMaxValue)
     Q_PROPERTY(int Value READ Value WRITE setValue)
-    Q_PROPERTY(bool RestOldValue READ RestOldValue WRITE setRestOldValue)
-    Q_PROPERTY(bool PermitEmpty READ PermitEmpty WRITE setPermitEmpty)
-    Q_PROPERTY(bool ShowError READ ShowError WRITE setShowError)
-    Q_PROPERTY(QString ErrorMsg READ ErrorMsg WRITE setErrorMsg)
 public:
     explicit TIntEdit(QWidget *parent = nullptr);
 
@@ -34,28 +30,18 @@ public:
     int Value() const { return m_value; }
     // Stores and shows the value, without a range check.
     void setValue(int value);
-    bool RestOldValue() const { return m_restOldValue; }
-    void setRestOldValue(bool on) { m_restOldValue = on; }
-    bool PermitEmpty() const { return m_permitEmpty; }
-    void setPermitEmpty(bool on) { m_permitEmpty = on; }
-    bool ShowError() const { return m_showError; }
-    void setShowError(bool on) { m_showError = on; }
-    QString ErrorMsg() const { return m_errorMsg; }
-    void setErrorMsg(const QString &text) { m_errorMsg = text; }
     int OldValue() const { return m_oldValue; }
 
     // For forms that design a value: brings it into the range and shows it.
     void Loaded();
     // The range test; see intedit::IntEditValid.
-    bool RangeValid();
-
-signals:
-    void OnOutOfRange();
+    bool RangeValid() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void DoEnter() override;
-    void DoExit() override;
+    bool negativeAllowed() const override { return m_minValue < 0; }
+    void showCheckedValue() override;
+    void takeOldValue() override;
 
 private:
     void updateMaxLength();
@@ -64,10 +50,6 @@ private:
     int m_maxValue = 2147483647;
     int m_value = 0;
     int m_oldValue = 0;
-    bool m_restOldValue = true;
-    bool m_permitEmpty = false;
-    bool m_showError = true;
-    QString m_errorMsg;
 };
 
 } // namespace core

@@ -53,6 +53,12 @@ void TjxDBDateEdit::connectTable()
     m_connections << connect(m_table, &db::Table::dataChanged, this, &TjxDBDateEdit::onDataChanged);
     m_connections << connect(m_table, &db::Table::stateChanged, this,
                              &TjxDBDateEdit::onStateChanged);
+    // A post from a toolbar or a menu leaves the focus here: the typed date goes into the
+    // record first, checked as leaving the control checks it.
+    m_connections << connect(m_table, &db::Table::aboutToPost, this, [this] {
+        if (m_modified && !isReadOnly() && checkDateOnExit())
+            UpdateRecord();
+    });
     m_connections << connect(m_table, &db::Table::opened, this, &TjxDBDateEdit::DataChange);
     m_connections << connect(m_table, &db::Table::closed, this, &TjxDBDateEdit::DataChange);
 }

@@ -44,20 +44,20 @@ const QString TMain::FarmNeededA =
 const QString TMain::FarmNeededB = QStringLiteral("ท่านต้องเลือกฟาร์มที่ต้องการป้อนข้อมูลก่อนครับ !!!");
 const QString TMain::FarmNeededC =
     QStringLiteral("ท่านต้องเลือกฟาร์มที่ต้องการทำงานก่อนครับ ! ไปที่จัดระบบไฟล์ข้อมูล");
-const QString TMain::FileRepairQuestion = QStringLiteral(
-    "ท่านต้องมั่นใจจริงๆว่าไม่มีเครื่องคอมพิวเตอร์อื่นๆกำลังใช้โปรแกรม \"Korvana\" "
-    "ร่วมกับท่านอยู่ในขณะที่ท่านตรวจแก้ไฟล์ ถ้ามีผู้ใช้ร่วมอยู่อาจทำให้ไฟล์ข้อมูลทั้งระบบเสียหายได้ "
-    "ท่านยืนยันที่จะตรวจแก้ไฟล์เดี๋ยวนี้ใช่ หรือ ไม่ใช่");
+const QString TMain::FileRepairQuestion =
+    QStringLiteral("ท่านต้องมั่นใจจริงๆว่าไม่มีเครื่องคอมพิวเตอร์อื่นๆกำลังใช้โปรแกรม \"Korvana\" "
+                   "ร่วมกับท่านอยู่ในขณะที่ท่านตรวจแก้ไฟล์ ถ้ามีผู้ใช้ร่วมอยู่อาจทำให้ไฟล์ข้อมูลทั้งระบบเสียหายได้ "
+                   "ท่านยืนยันที่จะตรวจแก้ไฟล์เดี๋ยวนี้ใช่ หรือ ไม่ใช่");
 const QString TMain::FileRepairRefused =
     QStringLiteral("ข้อมูลระบบแสดงว่ากำลังมีผู้ใช้ระบบร่วมกับท่านอยู่ในขณะนี้ครับ!!!");
-const QString TMain::ArchiveWarning = QStringLiteral(
-    "คำเตือน !!!\n\r1. ก่อนทำการแยกไฟล์ข้อมูล ท่านต้องทำการสำรองข้อมูลเดิมก่อน\n\r2. "
-    "ท่านต้องมั่นใจจริง ๆ ว่าไม่มีเครื่องคอมพิวเตอร์อื่น ๆ กำลังใช้\n\r    โปรแกรม \"Korvana\" "
-    "ร่วมกับท่านอยู่\n\r\n\rถ้าพร้อมที่จะทำการแยกไฟล์ข้อมูลให้กดปุ่ม OK หรือ กดปุ่ม Cancle เพื่อยกเลิก");
-const QString TMain::MergeWarning = QStringLiteral(
-    "คำเตือน !!!\n\r1. ก่อนทำการรวมไฟล์ข้อมูล ท่านต้องทำการสำรองข้อมูลเดิมก่อน\n\r2. "
-    "ท่านต้องมั่นใจจริง ๆ ว่าไม่มีเครื่องคอมพิวเตอร์อื่น ๆ กำลังใช้\n\r    โปรแกรม \"Korvana\" "
-    "ร่วมกับท่านอยู่\n\r\n\rถ้าพร้อมที่จะทำการรวมไฟล์ข้อมูลให้กดปุ่ม OK หรือ กดปุ่ม Cancle เพื่อยกเลิก");
+const QString TMain::ArchiveWarning =
+    QStringLiteral("คำเตือน !!!\n\r1. ก่อนทำการแยกไฟล์ข้อมูล ท่านต้องทำการสำรองข้อมูลเดิมก่อน\n\r2. "
+                   "ท่านต้องมั่นใจจริง ๆ ว่าไม่มีเครื่องคอมพิวเตอร์อื่น ๆ กำลังใช้\n\r    โปรแกรม \"Korvana\" "
+                   "ร่วมกับท่านอยู่\n\r\n\rถ้าพร้อมที่จะทำการแยกไฟล์ข้อมูลให้กดปุ่ม OK หรือ กดปุ่ม Cancle เพื่อยกเลิก");
+const QString TMain::MergeWarning =
+    QStringLiteral("คำเตือน !!!\n\r1. ก่อนทำการรวมไฟล์ข้อมูล ท่านต้องทำการสำรองข้อมูลเดิมก่อน\n\r2. "
+                   "ท่านต้องมั่นใจจริง ๆ ว่าไม่มีเครื่องคอมพิวเตอร์อื่น ๆ กำลังใช้\n\r    โปรแกรม \"Korvana\" "
+                   "ร่วมกับท่านอยู่\n\r\n\rถ้าพร้อมที่จะทำการรวมไฟล์ข้อมูลให้กดปุ่ม OK หรือ กดปุ่ม Cancle เพื่อยกเลิก");
 const QString TMain::FileNotFound = QStringLiteral("ไม่พบไฟล์: ");
 
 namespace {
@@ -111,6 +111,10 @@ TMain::TMain(GlobalContext &ctx, QWidget *parent)
     logoFont.setPointSize(logoFont.pointSize() * 3);
     logoFont.setBold(true);
     m_ui->Logo->setFont(logoFont);
+    // The report panel takes the room between the two columns and stays centred in it.
+    m_ui->MainClientLayout->setColumnStretch(1, 1);
+    m_ui->pnSow->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    m_ui->pnGrow->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
     // The status bar's three panels: hint, site, farm (widths 7 : 3 : the rest of 12).
     const QString initial[3] = {StatusHint, StatusSite, StatusFarm};
@@ -265,7 +269,8 @@ void TMain::wireCommands()
         }
         if (command.button) {
             QAbstractButton *button = toolButton(QString::fromLatin1(command.button));
-            connect(button, &QAbstractButton::clicked, this, [this, &command] { runCommand(command); });
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, &command] { runCommand(command); });
         }
     }
     // The data-entry menu: one handler, told apart by the items' Tags.
@@ -306,31 +311,31 @@ void TMain::trigger(const QString &name)
 bool TMain::FormCreate(const StartupOptions &options)
 {
     m_terminated = false;
-    InstallMouseWheelHook(); // 1
+    InstallMouseWheelHook();
     CommandLineValues commandLine;
-    if (!options.arguments.isEmpty()) // 2
+    if (!options.arguments.isEmpty())
         commandLine = ReadCommandLine(options.arguments);
-    m_ctx.programpath = Global::WithSeparator( // 4
+    m_ctx.programpath = Global::WithSeparator(
         options.programFolder.isEmpty() ? Global::ProgramFolder()
                                         : QDir::toNativeSeparators(options.programFolder));
 
     // The administrator password is an installation setting: the first start asks for it.
     bool loggedIn = AdminPassword::EnsureAdminPassword(this, m_ctx);
     if (loggedIn) {
-        const LoginEntry entry = ExecuteLogo(commandLine.userName, commandLine.password, this,
-                                             m_ctx); // 3, 5, 6
-        const bool fatal = QFileInfo::exists(
-            Global::ResolveFile(m_ctx.programpath, FatalFlagFileName));
+        const LoginEntry entry =
+            ExecuteLogo(commandLine.userName, commandLine.password, this, m_ctx);
+        const bool fatal =
+            QFileInfo::exists(Global::ResolveFile(m_ctx.programpath, FatalFlagFileName));
         loggedIn = entry.accepted && !fatal;
         if (!loggedIn) {
-            messages().beep(Beep::Default);
+            messages().beep(Beep::Question);
             messages().message({MessageKind::Plain,
                                 productCaption() + SignOnText::LoginRefusedCaptionTail,
                                 SignOnText::LoginRefused, Buttons::Ok});
         } else {
-            m_ctx.UserRecords.clear(); // 7.1
+            m_ctx.UserRecords.clear();
             m_ctx.UserCount = 0;
-            m_ctx.LoginName = entry.userName.left(TLogo::UserNameMaxLength); // 7.2
+            m_ctx.LoginName = entry.userName.left(TLogo::UserNameMaxLength);
             m_ctx.LoginPassword = entry.password.left(TLogo::PasswordMaxLength);
         }
     }
@@ -339,64 +344,65 @@ bool TMain::FormCreate(const StartupOptions &options)
     } else {
         if (!StartupTakeOver(options))
             return false; // no private work folder: nothing else may run
-        std::unique_ptr<WaitBox> wait = messages().createWaitBox(); // 8
+        std::unique_ptr<WaitBox> wait = messages().createWaitBox();
         wait->ShowMessage(SignOnText::WaitCaption, SignOnText::WaitText);
-        try { // 9
+        try {
             m_signedOn = SignOn(
-                m_connections, [this](const QString &name) { return ValidPassWord(name); },
-                m_ctx);
+                m_connections, [this](const QString &name) { return ValidPassWord(name); }, m_ctx);
         } catch (const std::exception &) {
             m_signedOn = false;
             ErrorBox(SignOnText::SignOnError);
         }
         m_terminated = !m_signedOn;
-        wait->CloseMessage(); // 10
-        Global::WriteLogIni(m_ctx); // 12
-        jxUtils::RecordPrinterSettings(m_ctx); // 13
+        wait->CloseMessage();
+        // Also after a refused sign-on: the workstation's files always name a fresh run.
+        Global::WriteLogIni(m_ctx);
+        jxUtils::RecordPrinterSettings(m_ctx);
         raise();
     }
-    VersionClassification();            // 15
-    m_panels[1]->setText(StatusCentralSite); // 16
-    if (const auto load = MainCommands::routine(MainCommand::LoadReportFonts)) // 17
+    // Every run, also one that ends here, is classified and loads the report fonts.
+    VersionClassification();
+    m_panels[1]->setText(StatusCentralSite);
+    if (const auto load = MainCommands::routine(MainCommand::LoadReportFonts))
         load(this, m_ctx);
     return !m_terminated;
 }
 
-// Start-up step 7 after the login fields: the program state of a fresh run.
+// The program state of a fresh run: private work folder, no selection, network settings.
 bool TMain::StartupTakeOver(const StartupOptions &options)
 {
-    m_ctx.zqPrivateDir = Global::WithSeparator(
-        options.privateDir.isEmpty() ? Global::DefaultPrivateDir()
-                                     : QDir::toNativeSeparators(options.privateDir));
+    m_ctx.zqPrivateDir = Global::WithSeparator(options.privateDir.isEmpty()
+                                                   ? Global::DefaultPrivateDir()
+                                                   : QDir::toNativeSeparators(options.privateDir));
     if (!QDir().mkpath(m_ctx.zqPrivateDir)) {
         ErrorBox(QStringLiteral("ไม่สามารถสร้างโฟลเดอร์ ") + m_ctx.zqPrivateDir +
                  QStringLiteral(" ได้ครับ !!!"));
         m_terminated = true;
         return false;
     }
-    m_ui->pnBKSpBtnMakeSite->setVisible(true); // 7.4
+    m_ui->pnBKSpBtnMakeSite->setVisible(true);
     m_ui->MakeSiteButton->setEnabled(true);
     m_ui->mMakeSite->setVisible(true);
     m_ui->mMakeSite->setEnabled(true);
-    m_ctx.zqfarmactive = false; // 7.5
+    m_ctx.zqfarmactive = false;
     m_ctx.otheractive = 0;
-    m_ctx.fparams = GlobalContext::HerdParamsPresent; // 7.7
-    m_ctx.SiteName.clear(); // 7.8
+    m_ctx.fparams = GlobalContext::HerdParamsPresent;
+    m_ctx.SiteName.clear();
     m_ctx.FarmName.clear();
     m_ctx.UnitName.clear();
     m_ctx.HerdRef = 0;
     m_ctx.UnitRef = 0;
     m_ctx.zqFarmFilePath.clear();
-    m_ctx.zqHost = true; // 7.9
+    m_ctx.zqHost = true;
     m_ctx.zqnetfilepath = Global::DefaultNetworkFolder(m_ctx.programpath);
     m_ctx.zqMainFilePath = m_ctx.programpath;
     m_ctx.zqdatafilepath = m_ctx.programpath;
     m_ctx.zqTimeOut = 20'000'000;
     m_ctx.TimeOutRound = 10;
-    Global::ReadNetIni(m_ctx); // 7.11
-    m_ctx.zqMainFilePath = m_ctx.programpath; // 7.12
+    Global::ReadNetIni(m_ctx);
+    m_ctx.zqMainFilePath = m_ctx.programpath;
     enableHostCommands(m_ctx.zqHost);
-    if (Global::NetworkControlFileExists(m_ctx.zqnetfilepath)) { // 7.13
+    if (Global::NetworkControlFileExists(m_ctx.zqnetfilepath)) {
         Global::SetNetworkControlDirectory(m_ctx.zqnetfilepath);
     } else {
         messages().beep(Beep::Error);
@@ -408,9 +414,8 @@ bool TMain::StartupTakeOver(const StartupOptions &options)
 
 void TMain::enableHostCommands(bool host)
 {
-    for (const char *name :
-         {"PassWordButton", "SetRepPassWord", "MakeNameButton", "mSetPW", "mMakeProd",
-          "mSetRepPassword"}) {
+    for (const char *name : {"PassWordButton", "SetRepPassWord", "MakeNameButton", "mSetPW",
+                             "mMakeProd", "mSetRepPassword"}) {
         const QString objectName = QString::fromLatin1(name);
         if (QAction *action = menuItem(objectName))
             action->setEnabled(host);
@@ -541,7 +546,8 @@ void TMain::placeUserList(bool toggle)
     list->move(0, 40);
     if (toggle)
         list->setVisible(!list->isVisible());
-    const int itemHeight = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
+    const int itemHeight =
+        list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
     list->resize(qMax(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 8, 121),
                  list->count() * itemHeight + 2);
     list->raise();
@@ -550,7 +556,7 @@ void TMain::placeUserList(bool toggle)
 void TMain::ShowSelection()
 {
     m_panels[1]->setText(m_ctx.SiteName.isEmpty() ? StatusCentralSite
-                                                   : StatusSite + m_ctx.SiteName);
+                                                  : StatusSite + m_ctx.SiteName);
     m_panels[2]->setText(QStringLiteral("ฟาร์ม: ") + m_ctx.FarmName);
 }
 
@@ -685,8 +691,8 @@ void TMain::mManageFileClick()
 void TMain::ConfirmFileRepair()
 {
     messages().beep(Beep::Warning);
-    const Answer answer = messages().message(
-        {MessageKind::Warning, QString(), FileRepairQuestion, Buttons::YesNo});
+    const Answer answer =
+        messages().message({MessageKind::Warning, QString(), FileRepairQuestion, Buttons::YesNo});
     if (answer != Answer::Yes)
         return;
     const QString path = ConnectionList::FilePath(m_ctx.programpath);

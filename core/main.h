@@ -30,9 +30,9 @@ bool WritePdxRbldIni(const GlobalContext &ctx = globalContext());
 
 // Where a run of the main program takes its folders and command line from.
 struct StartupOptions {
-    QString programFolder;  // empty: the folder of the executable
-    QString privateDir;     // empty: the workstation's private work folder
-    QStringList arguments;  // the command line without the program's own name
+    QString programFolder; // empty: the folder of the executable
+    QString privateDir;    // empty: the workstation's private work folder
+    QStringList arguments; // the command line without the program's own name
 };
 
 // The main window of the main program: start-up with login and sign-on, every menu item

@@ -58,7 +58,7 @@ enum class MainCommand {
     ShowGrowPerformance,
     ShowCashReportMenu,
     ShowCalculator,
-    FreeCalculator, // when the main window goes away
+    FreeCalculator,     // when the main window goes away
     ShowStatCalculator, // with programpath
     ShowFarmNotes,      // with programpath
     LoadReportFonts,    // start-up, with programpath + "Report.ini"
@@ -88,8 +88,8 @@ using Routine = std::function<void(QWidget *owner, GlobalContext &ctx)>;
 
 void registerForm(MainCommand command, FormFactory factory);
 void registerRoutine(MainCommand command, Routine routine);
-FormFactory form(MainCommand command);    // empty when not wired
-Routine routine(MainCommand command);     // empty when not wired
+FormFactory form(MainCommand command); // empty when not wired
+Routine routine(MainCommand command);  // empty when not wired
 bool wired(MainCommand command);
 void clear(); // tests
 
@@ -109,8 +109,7 @@ private:
 };
 
 // What a command not wired yet shows.
-inline const QString NotAvailableText =
-    QStringLiteral("คำสั่งนี้ยังไม่พร้อมใช้งานในรุ่นนี้ครับ !");
+inline const QString NotAvailableText = QStringLiteral("คำสั่งนี้ยังไม่พร้อมใช้งานในรุ่นนี้ครับ !");
 
 } // namespace MainCommands
 

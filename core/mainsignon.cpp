@@ -103,8 +103,8 @@ private:
 void refuseSignedOn(Beep beep)
 {
     messages().beep(beep);
-    messages().message({MessageKind::Information, QString(), SignOnText::AlreadySignedOn,
-                        Buttons::Ok});
+    messages().message(
+        {MessageKind::Information, QString(), SignOnText::AlreadySignedOn, Buttons::Ok});
 }
 
 // Takes the connection's name out of the list file again after a refused or failed
@@ -149,6 +149,9 @@ private:
     bool m_done = false;
 };
 
+// How long closing waits for another workstation's read and write of the list.
+constexpr int SignOffLockWaitMs = 5000;
+
 } // namespace
 
 QString SignOnTerminal()
@@ -188,12 +191,12 @@ int WriteSignOnRow(const QString &connection, const QString &userName, GlobalCon
     bool found = false;
     if (table->locate(QStringLiteral("UserName"), {userName})) {
         if (signedOnElsewhere()) {
-            refuseSignedOn(Beep::Default);
+            refuseSignedOn(Beep::Question);
             return -1;
         }
         found = connectionRow();
         if (found && signedOnElsewhere()) {
-            refuseSignedOn(Beep::Default);
+            refuseSignedOn(Beep::Question);
             return -1;
         }
     } else {
@@ -301,14 +304,16 @@ bool SignOffAllowed(ConnectionList &list, GlobalContext &ctx)
 
 void SignOff(ConnectionList &list, GlobalContext &ctx)
 {
-    const QString path = ConnectionList::FilePath(ctx.programpath);
-    if (!QFileInfo::exists(path))
-        return;
+    // The row and the connection INI are this run's own: they are signed off even when
+    // someone has removed the list meanwhile, so no stale sign-on keeps the user out.
     StampSignOff(ctx.zqusername, ctx);
     DeleteFileBounded(Global::ConnectionIniPath(ctx));
     // Without the lock (a stuck workstation) the list is still brought up to date: this
     // program is closing and must not hang.
-    ConnectionListLock lock(ctx.programpath);
+    ConnectionListLock lock(ctx.programpath, SignOffLockWaitMs);
+    const QString path = ConnectionList::FilePath(ctx.programpath);
+    if (!QFileInfo::exists(path))
+        return;
     if (!list.Load(path, ctx))
         return;
     list.Remove(ctx.zqusername);

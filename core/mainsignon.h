@@ -38,20 +38,19 @@ CommandLineValues ReadCommandLine(const QStringList &arguments);
 
 // The texts of start-up and sign-off, exactly as shown.
 namespace SignOnText {
-inline const QString LoginRefused = QStringLiteral(
-    "ไม่สามารถเข้าโปรแกรมได้ เพระไม่ได้รับคำผ่าน หรือโปรแกรมแม่กำลังตรวจแก้ไฟล์อยู่ครับ !!!");
+inline const QString LoginRefused =
+    QStringLiteral("ไม่สามารถเข้าโปรแกรมได้ เพระไม่ได้รับคำผ่าน หรือโปรแกรมแม่กำลังตรวจแก้ไฟล์อยู่ครับ !!!");
 inline const QString LoginRefusedCaptionTail = QStringLiteral("ต้องขออภัยครับ");
 inline const QString NoNetworkControlFile = QStringLiteral(
     "ไม่พบ Network Control File, PDOXUSRS.NETกรุณาตั้งค่าระบบเครื่อข่ายทันทีที่เข้าสู่ระบบด้วยครับ !!!");
 inline const QString WaitCaption = QStringLiteral("ใจเย็นๆครับ");
 inline const QString WaitText = QStringLiteral("กำลังขอเชื่อมต่อเข้าเครือข่ายอยู่ครับ !");
-inline const QString SignOnError = QStringLiteral(
-    "เกิดความผิดพลาดในการเปิดแฟ้มรายชื่อผู้ใช้ไม่สามารถให้เข้าโปรแกรมได้ครับ !!!");
+inline const QString SignOnError =
+    QStringLiteral("เกิดความผิดพลาดในการเปิดแฟ้มรายชื่อผู้ใช้ไม่สามารถให้เข้าโปรแกรมได้ครับ !!!");
 inline const QString RefusedListed = QStringLiteral("ที่ไม่อาจเชื่อมต่อเข้าเครื่อข่ายให้ได้ ครับ !");
 inline const QString RefusedFirst = QStringLiteral("ที่ไม่อาจเชื่อมต่อเข้าเครือข่ายให้ได้ ครับ !");
 inline const QString RefusedCaption = QStringLiteral("ขออภัยครับ !");
-inline const QString AlreadySignedOn =
-    QStringLiteral("มีผู้ใช้ชื่อและคำผ่านนี้ ทำงานอยู่ในระบบแล้วครับ !");
+inline const QString AlreadySignedOn = QStringLiteral("มีผู้ใช้ชื่อและคำผ่านนี้ ทำงานอยู่ในระบบแล้วครับ !");
 inline const QString HostCloseQuestion = QStringLiteral(
     "มีเครื่องลูกยังคงเชื่อมต่อกับเครื่องแม่อยู่หากท่านปิดเครื่องแม่ในขณะนี้จะทำให้เครื่องลูกค้าง และ "
     "ระบบอาจบันทึกจำนวนผู้ใช้ผิดพลาดซึ่งอาจสร้างปัญหาแก่ท่านในภายหลังได้ท่านยังคงยืนยันที่จะขอปิดเครื่องแม่ข่าย "

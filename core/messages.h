@@ -19,7 +19,7 @@ namespace core {
 // Beep kinds: the warning (exclamation) sound before error and warning boxes and
 // refusals, the error sound before some failure reports, and the default beep for a
 // dropped key.
-enum class Beep { Warning, Error, Default };
+enum class Beep { Warning, Error, Question, Default };
 
 // The icon of a box; Plain has none.
 enum class MessageKind { Error, Warning, Information, Question, Plain };

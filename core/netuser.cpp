@@ -15,8 +15,7 @@ TNetUser::TNetUser(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui:
 
 TNetUser::~TNetUser() = default;
 
-void TNetUser::setValues(const QString &userOrder, const QString &userName,
-                         const QString &terminal)
+void TNetUser::setValues(const QString &userOrder, const QString &userName, const QString &terminal)
 {
     m_ui->UserOrderEd->setText(userOrder);
     m_ui->UserNameEd->setText(userName);

@@ -5,6 +5,8 @@
 #include "db/errors.h"
 #include "platform/singleinstance.h"
 
+#include <QScreen>
+
 namespace core {
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
@@ -57,6 +59,8 @@ int ProgramMain(const ProgramOptions &options)
     MainRun run = StartMainProgram(options);
     if (!run.window)
         return 0;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        run.window->move(screen->availableGeometry().center() - run.window->rect().center());
     run.window->show();
     return QApplication::exec();
 }

@@ -33,6 +33,18 @@ struct FieldDef {
     bool required = false;
 };
 
+// A field from its name, type, size (Alpha) and label, the rest as a FieldDef starts.
+inline FieldDef makeField(const QString &name, FieldType type, int size = 0,
+                          const QString &label = {})
+{
+    FieldDef def;
+    def.name = name;
+    def.type = type;
+    def.size = size;
+    def.displayLabel = label;
+    return def;
+}
+
 enum class IndexOption : unsigned {
     None = 0,
     Primary = 1,

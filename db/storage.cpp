@@ -20,7 +20,9 @@
 #include <functional>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace db::storage {
 
@@ -111,27 +113,51 @@ QString engineMessage(sqlite3 *db, int rc)
     return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
-// Whether the rows are whole, so that a fault the engine met lies in an index: every table
-// of the file reads from end to end without the indexes. Then re-creating the indexes
-// repairs the table.
+// Reads every row a statement gives; the SQLite result (SQLITE_DONE when all went well).
+int stepThrough(sqlite3 *db, const QByteArray &sql)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+// Whether a fault the engine met lies in an index alone, so that building the indexes
+// anew repairs the table: every table of the file reads from end to end without its
+// indexes (each page of their trees is whole), and some index does not (the damaged page
+// is in its tree). A damaged page in neither, such as a free page, is the table's.
 bool corruptionOnlyInIndexes(sqlite3 *db)
 {
     for (const char *sql :
          {"SELECT * FROM data NOT INDEXED", "SELECT * FROM _fields NOT INDEXED",
           "SELECT * FROM _indexes NOT INDEXED", "SELECT * FROM _meta NOT INDEXED"}) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            return false;
-        }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE)
+        if (stepThrough(db, QByteArray(sql)) != SQLITE_DONE)
             return false;
     }
-    return true;
+    std::vector<std::pair<QString, QString>> indexes; // table, index
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT tbl_name, name FROM sqlite_master WHERE type = 'index'", -1,
+                           &st, nullptr) == SQLITE_OK) {
+        auto text = [st](int col) {
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)));
+        };
+        while (sqlite3_step(st) == SQLITE_ROW)
+            indexes.emplace_back(text(0), text(1));
+    }
+    sqlite3_finalize(st);
+    for (const auto &[table, index] : indexes) {
+        // A scan of the whole index visits every page of its tree.
+        const int rc = stepThrough(db, (QStringLiteral("SELECT 1 FROM ") + quoteIdentifier(table) +
+                                        QStringLiteral(" INDEXED BY ") + quoteIdentifier(index))
+                                           .toUtf8());
+        if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
+            return true;
+    }
+    return false;
 }
 
 int errorClass(sqlite3 *db, int rc, int busyCode)
@@ -161,9 +187,37 @@ int errorClass(sqlite3 *db, int rc, int busyCode)
 
 // --- Connections ---------------------------------------------------------------------
 
+// Process-wide engine settings, made before the first connection opens (SQLite takes them
+// only before it initializes; later they are refused and nothing changes).
+void configureEngine()
+{
+    static const bool configured = [] {
+        // Without allocation statistics, the engine's allocations skip a global mutex.
+        return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    }();
+    Q_UNUSED(configured);
+}
+
+// The connections open in this process: one per file and thread, since a connection
+// opened without SQLite's mutex must never be used from two threads.
 struct ConnectionRegistry {
+    struct Entry {
+        std::thread::id thread;
+        std::weak_ptr<Connection> connection;
+    };
     std::mutex mutex;
-    std::unordered_map<std::string, std::weak_ptr<Connection>> open;
+    std::unordered_map<std::string, std::vector<Entry>> open;
+
+    // Drops the entries whose connection is gone, and the file when none is left.
+    void prune(const std::string &key)
+    {
+        auto it = open.find(key);
+        if (it == open.end())
+            return;
+        std::erase_if(it->second, [](const Entry &e) { return e.connection.expired(); });
+        if (it->second.empty())
+            open.erase(it);
+    }
 };
 
 ConnectionRegistry &connections()
@@ -206,14 +260,14 @@ TableDef readDefinitionFrom(sqlite3 *db, const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     auto fail = [&](int rc) {
+        const QString message = engineMessage(db, rc);
         const int code = errorClass(db, rc, ErrorCode::FileBusy);
         if (code == ErrorCode::FileBusy || code == ErrorCode::FileCorrupt ||
             code == ErrorCode::IndexCorrupt)
-            throw DbError(code,
-                          engineMessage(db, rc) + QStringLiteral(" (") + name + QLatin1Char(')'));
+            throw DbError(code, message + QStringLiteral(" (") + name + QLatin1Char(')'));
         throw DbError(ErrorCode::HeaderCorrupt, QStringLiteral("Corrupt table/index header: ") +
-                                                    engineMessage(db, rc) + QStringLiteral(" (") +
-                                                    name + QLatin1Char(')'));
+                                                    message + QStringLiteral(" (") + name +
+                                                    QLatin1Char(')'));
     };
     auto query = [&](const char *sql, const std::function<void(sqlite3_stmt *)> &row) {
         sqlite3_stmt *st = nullptr;
@@ -356,8 +410,9 @@ double toDays(const QVariant &v, bool *ok)
 
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context, int busyCode)
 {
-    const int code = errorClass(db, rc, busyCode);
+    // The engine's message first: classifying runs statements of its own, which replace it.
     QString message = engineMessage(db, rc);
+    const int code = errorClass(db, rc, busyCode);
     if (!context.isEmpty())
         message += QStringLiteral(" (") + context + QLatin1Char(')');
     throw DbError(code, message);
@@ -501,7 +556,7 @@ void bindKeyValue(sqlite3_stmt *statement, int position, const QVariant &value, 
     bool ok = true;
     const QVariant v = toFieldValue(value, type, 0, &ok);
     if (v.isValid()) {
-        bindValue(statement, position, v, type);
+        bindStoredValue(statement, position, v, type);
         return;
     }
     // NULL, and a value that does not convert, take the key of an empty field.
@@ -544,7 +599,59 @@ QVariant toFieldValue(const QVariant &value, FieldType type, int size, bool *ok)
     bool dummy = true;
     bool &good = ok ? *ok : dummy;
     good = true;
-    if (!value.isValid() || value.isNull())
+    const int id = value.typeId();
+    // The forms callers pass most, taken without QMetaType conversions (a typed append
+    // converts every value it sets).
+    switch (type) {
+    case FieldType::Short:
+    case FieldType::Long:
+    case FieldType::AutoInc:
+        if (id == QMetaType::Int) {
+            const int n = *static_cast<const int *>(value.constData());
+            if (type == FieldType::Short && (n < -32768 || n > 32767)) {
+                good = false;
+                return QVariant();
+            }
+            return value;
+        }
+        break;
+    case FieldType::Date:
+        if (id == QMetaType::Double) {
+            const double v = *static_cast<const double *>(value.constData());
+            const double day = double(qint64(std::floor(v)));
+            return day == v ? value : QVariant(day);
+        }
+        if (id == QMetaType::Int)
+            return double(*static_cast<const int *>(value.constData()));
+        break;
+    case FieldType::Number:
+    case FieldType::Money:
+    case FieldType::Time:
+    case FieldType::Timestamp:
+        if (id == QMetaType::Double)
+            return value;
+        if (id == QMetaType::Int)
+            return double(*static_cast<const int *>(value.constData()));
+        break;
+    case FieldType::Logical:
+        if (id == QMetaType::Bool)
+            return value;
+        break;
+    case FieldType::Alpha:
+    case FieldType::Memo:
+        if (id == QMetaType::QString) {
+            const QString &s = *static_cast<const QString *>(value.constData());
+            if (s.isEmpty())
+                return QVariant();
+            // A text of no more UTF-16 units than the size has no more characters either.
+            if (type == FieldType::Memo || size <= 0 || s.size() <= size)
+                return value;
+        }
+        break;
+    case FieldType::Bytes:
+        break;
+    }
+    if (id == QMetaType::UnknownType || value.isNull())
         return QVariant();
     switch (type) {
     case FieldType::Alpha:
@@ -637,40 +744,69 @@ QVariant toFieldValue(const QVariant &value, FieldType type, int size, bool *ok)
 
 void bindValue(sqlite3_stmt *statement, int position, const QVariant &value, FieldType type)
 {
-    const QVariant v = toFieldValue(value, type, 0, nullptr);
-    if (!v.isValid()) {
-        if (isTextType(type))
-            sqlite3_bind_text(statement, position, "", 0, SQLITE_STATIC);
-        else
-            sqlite3_bind_null(statement, position);
+    bindStoredValue(statement, position, toFieldValue(value, type, 0, nullptr), type);
+}
+
+bool isStoredForm(const QVariant &value, FieldType type)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return true;
+    case QMetaType::Int:
+        return type == FieldType::Short || type == FieldType::Long || type == FieldType::AutoInc;
+    case QMetaType::Double:
+        return type == FieldType::Number || type == FieldType::Money || type == FieldType::Date ||
+               type == FieldType::Time || type == FieldType::Timestamp;
+    case QMetaType::Bool:
+        return type == FieldType::Logical;
+    case QMetaType::QString:
+        return isTextType(type);
+    case QMetaType::QByteArray:
+        return type == FieldType::Bytes;
+    default:
+        return false;
+    }
+}
+
+void bindStoredValue(sqlite3_stmt *statement, int position, const QVariant &value, FieldType type)
+{
+    if (!isStoredForm(value, type)) {
+        bindStoredValue(statement, position, toFieldValue(value, type, 0, nullptr), type);
         return;
     }
-    switch (type) {
-    case FieldType::Alpha:
-    case FieldType::Memo: {
-        const QByteArray utf8 = v.toString().toUtf8();
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        sqlite3_bind_int64(statement, position, *static_cast<const int *>(value.constData()));
+        return;
+    case QMetaType::Double:
+        sqlite3_bind_double(statement, position, *static_cast<const double *>(value.constData()));
+        return;
+    case QMetaType::Bool:
+        sqlite3_bind_int(statement, position,
+                         *static_cast<const bool *>(value.constData()) ? 1 : 0);
+        return;
+    case QMetaType::QString: {
+        const QString &text = *static_cast<const QString *>(value.constData());
+        if (text.isEmpty())
+            break;
+        const QByteArray utf8 = text.toUtf8();
         sqlite3_bind_text(statement, position, utf8.constData(), int(utf8.size()),
                           SQLITE_TRANSIENT);
-        break;
+        return;
     }
-    case FieldType::Short:
-    case FieldType::Long:
-    case FieldType::AutoInc:
-        sqlite3_bind_int64(statement, position, v.toLongLong());
-        break;
-    case FieldType::Logical:
-        sqlite3_bind_int(statement, position, v.toBool() ? 1 : 0);
-        break;
-    case FieldType::Bytes: {
-        const QByteArray bytes = v.toByteArray();
+    case QMetaType::QByteArray: {
+        const QByteArray &bytes = *static_cast<const QByteArray *>(value.constData());
         sqlite3_bind_blob(statement, position, bytes.constData(), int(bytes.size()),
                           SQLITE_TRANSIENT);
-        break;
+        return;
     }
     default:
-        sqlite3_bind_double(statement, position, v.toDouble());
         break;
     }
+    if (isTextType(type))
+        sqlite3_bind_text(statement, position, "", 0, SQLITE_STATIC);
+    else
+        sqlite3_bind_null(statement, position);
 }
 
 void bindVariant(sqlite3_stmt *statement, int position, const QVariant &value)
@@ -792,25 +928,51 @@ QStringList damagedIndexes(sqlite3 *db, const TableDef &def)
 struct Connection::Private {
     sqlite3 *db = nullptr;
     QString path;
+    std::string key; // in the registry
     TableDef def;
     int depth = 0;
     bool readOnly = false;
     // The next autoincrement value, trusted only inside a write transaction of ours (no
-    // other process can write then).
+    // other process can write then). Taking numbers only moves the counter here; it is
+    // written to "_meta" once, just before the transaction commits, so it always lands in
+    // the same commit as the rows that used the numbers (and a crash loses both).
     qint64 autoIncCache = -1;
+    bool autoIncDirty = false;
     sqlite3_stmt *readAutoInc = nullptr;
     sqlite3_stmt *writeAutoInc = nullptr;
     quint64 localChanges = 0;
 
+    // Writes the counter when it moved; the SQLite result.
+    int flushAutoInc()
+    {
+        if (!autoIncDirty)
+            return SQLITE_OK;
+        if (!writeAutoInc) {
+            const int rc = sqlite3_prepare_v3(
+                db, "INSERT OR REPLACE INTO _meta(key, value) VALUES ('nextAutoInc', ?)", -1,
+                SQLITE_PREPARE_PERSISTENT, &writeAutoInc, nullptr);
+            if (rc != SQLITE_OK)
+                return rc;
+        }
+        sqlite3_bind_int64(writeAutoInc, 1, autoIncCache);
+        const int rc = sqlite3_step(writeAutoInc);
+        sqlite3_reset(writeAutoInc);
+        if (rc != SQLITE_DONE)
+            return rc;
+        autoIncDirty = false;
+        return SQLITE_OK;
+    }
+
     ~Private()
     {
+        if (db && depth > 0) {
+            flushAutoInc();
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }
         sqlite3_finalize(readAutoInc);
         sqlite3_finalize(writeAutoInc);
-        if (db) {
-            if (depth > 0)
-                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (db)
             sqlite3_close_v2(db);
-        }
     }
 };
 
@@ -820,9 +982,7 @@ Connection::~Connection()
 {
     ConnectionRegistry &r = connections();
     std::lock_guard lock(r.mutex);
-    auto it = r.open.find(registryKey(d->path));
-    if (it != r.open.end() && it->second.expired())
-        r.open.erase(it);
+    r.prune(d->key);
 }
 
 std::shared_ptr<Connection> Connection::open(const QString &path, bool readOnly)
@@ -830,18 +990,27 @@ std::shared_ptr<Connection> Connection::open(const QString &path, bool readOnly)
     if (!QFileInfo(path).isFile())
         throw DbError(ErrorCode::NoSuchTable,
                       QStringLiteral("Table does not exist: ") + QDir::toNativeSeparators(path));
+    configureEngine();
     ConnectionRegistry &r = connections();
     std::lock_guard lock(r.mutex);
     const std::string key = registryKey(path);
+    const std::thread::id thread = std::this_thread::get_id();
+    r.prune(key);
     auto it = r.open.find(key);
     if (it != r.open.end()) {
-        if (auto existing = it->second.lock())
-            return existing;
+        for (const ConnectionRegistry::Entry &e : it->second) {
+            if (e.thread != thread)
+                continue;
+            if (auto existing = e.connection.lock())
+                return existing;
+        }
     }
 
     auto p = std::make_unique<Private>();
     p->path = path;
-    // Used from one thread at a time, so without SQLite's per-call mutex.
+    p->key = key;
+    // Only this thread gets this connection (see the registry), so it goes without SQLite's
+    // per-call mutex.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &p->db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -883,7 +1052,7 @@ std::shared_ptr<Connection> Connection::open(const QString &path, bool readOnly)
         sqlite3_finalize(st);
     }
     auto connection = std::shared_ptr<Connection>(new Connection(std::move(p)));
-    r.open[key] = connection;
+    r.open[key].push_back(ConnectionRegistry::Entry{thread, connection});
     return connection;
 }
 
@@ -891,8 +1060,9 @@ bool Connection::isOpenInProcess(const QString &path)
 {
     ConnectionRegistry &r = connections();
     std::lock_guard lock(r.mutex);
-    auto it = r.open.find(registryKey(path));
-    return it != r.open.end() && !it->second.expired();
+    const std::string key = registryKey(path);
+    r.prune(key);
+    return r.open.find(key) != r.open.end();
 }
 
 sqlite3 *Connection::handle() const
@@ -935,6 +1105,7 @@ void Connection::begin()
     if (d->depth == 0) {
         exec(d->db, "BEGIN IMMEDIATE", QFileInfo(d->path).fileName());
         d->autoIncCache = -1;
+        d->autoIncDirty = false;
     }
     ++d->depth;
 }
@@ -944,6 +1115,10 @@ void Connection::commit()
     if (d->depth <= 0)
         return;
     if (d->depth == 1) {
+        const int rc = d->flushAutoInc();
+        if (rc != SQLITE_OK)
+            raise(rc, QFileInfo(d->path).fileName());
+        // A failed COMMIT (busy) keeps the transaction and its counter for another try.
         exec(d->db, "COMMIT", QFileInfo(d->path).fileName());
         d->autoIncCache = -1;
     }
@@ -957,6 +1132,7 @@ void Connection::rollback()
     ++d->localChanges;
     d->depth = 0;
     d->autoIncCache = -1;
+    d->autoIncDirty = false;
     sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
@@ -984,22 +1160,14 @@ qint64 Connection::takeAutoInc(qint64 explicitValue)
         }
         sqlite3_reset(d->readAutoInc);
         d->autoIncCache = next;
+        d->autoIncDirty = false;
     }
     const qint64 value = explicitValue > 0 ? explicitValue : d->autoIncCache;
     const qint64 next = std::max(d->autoIncCache, value + 1);
-    if (!d->writeAutoInc &&
-        sqlite3_prepare_v3(d->db,
-                           "INSERT OR REPLACE INTO _meta(key, value) VALUES ('nextAutoInc', ?)", -1,
-                           SQLITE_PREPARE_PERSISTENT, &d->writeAutoInc, nullptr) != SQLITE_OK)
-        raise(sqlite3_errcode(d->db), QFileInfo(d->path).fileName());
-    sqlite3_bind_int64(d->writeAutoInc, 1, next);
-    const int rc = sqlite3_step(d->writeAutoInc);
-    sqlite3_reset(d->writeAutoInc);
-    if (rc != SQLITE_DONE) {
-        d->autoIncCache = -1;
-        raise(rc, QFileInfo(d->path).fileName());
+    if (next != d->autoIncCache) {
+        d->autoIncCache = next;
+        d->autoIncDirty = true;
     }
-    d->autoIncCache = next;
     return value;
 }
 
@@ -1079,6 +1247,7 @@ void createTableFile(const QString &path, const TableDef &def)
     if (QFileInfo::exists(path) && locks.usable() && !locks.acquireOpen(true))
         throw DbError(ErrorCode::FileBusy,
                       QStringLiteral("Table is busy: ") + QDir::toNativeSeparators(path));
+    configureEngine();
     const QString temp = path + QStringLiteral(".new");
     QFile::remove(temp);
     QFile::remove(temp + QStringLiteral("-journal"));
@@ -1136,6 +1305,7 @@ TableDef readDefinition(const QString &path)
     if (!QFileInfo(path).isFile())
         throw DbError(ErrorCode::NoSuchTable,
                       QStringLiteral("Table does not exist: ") + QDir::toNativeSeparators(path));
+    configureEngine();
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) {

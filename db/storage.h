@@ -36,9 +36,10 @@ constexpr double NullKeyNumber = -1e308;
 // matches, `folder` + `fileName` as given. A fileName with a folder part is used as is.
 QString resolveTablePath(const QString &folder, const QString &fileName);
 
-// One SQLite connection per table file per process, shared by every cursor on it, so a
-// process sees its own uncommitted rows. Released with the last user. Used from one thread
-// (the user-interface thread), so opened without SQLite's per-call mutex.
+// One SQLite connection per table file per thread, shared by every cursor of that thread on
+// it, so a thread sees its own uncommitted rows. Released with the last user. A thread never
+// gets another thread's connection, so they are opened without SQLite's per-call mutex; a
+// cursor is used on the thread that opened it.
 class Connection {
 public:
     static std::shared_ptr<Connection> open(const QString &path, bool readOnly); // DbError
@@ -52,7 +53,7 @@ public:
     // rollbacks count too), so a cursor knows whether rows it read a moment ago still hold.
     quint64 changeCount() const;
     void noteChange();
-    static bool isOpenInProcess(const QString &path);
+    static bool isOpenInProcess(const QString &path); // on any thread
 
     // Transactions nest by count; the outermost commit writes. A cursor holding the table
     // write lock keeps one open so that many posts cost one commit.
@@ -62,6 +63,7 @@ public:
     int transactionDepth() const;
     // The autoincrement value for a new row, inside a transaction: the next free one, or
     // `explicitValue` when positive (a copied row keeps its number); the counter moves past it.
+    // The counter is written to the file when the outermost transaction commits, inside it.
     qint64 takeAutoInc(qint64 explicitValue = 0);
 
     // Raises the DbError class that fits the SQLite result code and message.
@@ -114,6 +116,11 @@ QStringList damagedIndexes(sqlite3 *db, const TableDef &def);
 QVariant toFieldValue(const QVariant &value, FieldType type, int size = 0, bool *ok = nullptr);
 // Binds a value as the field's type stores it (an empty text as '', other NULLs as NULL).
 void bindValue(sqlite3_stmt *statement, int position, const QVariant &value, FieldType type);
+// Whether a value is in the form toFieldValue() gives for the type (an invalid one is).
+bool isStoredForm(const QVariant &value, FieldType type);
+// bindValue() for a value toFieldValue() already converted: bound as it stands, without
+// converting it again (a value of another form is still converted).
+void bindStoredValue(sqlite3_stmt *statement, int position, const QVariant &value, FieldType type);
 // Binds a value compared with a key expression: NULL becomes the empty key.
 void bindKeyValue(sqlite3_stmt *statement, int position, const QVariant &value, FieldType type);
 // Binds a value by its own type (filter values, query parameters).

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace db {
 
@@ -82,6 +83,7 @@ void TableImpl::raise(int rc) const
 
 void TableImpl::emitScroll()
 {
+    ++m_moves;
     if (m_disabled > 0) {
         m_pendingScroll = true;
         return;
@@ -119,6 +121,7 @@ void TableImpl::emitRows()
 
 void TableImpl::notifyDetails()
 {
+    ++m_moves;
     if (m_disabled > 0) {
         m_pendingScroll = true;
         return;
@@ -129,6 +132,64 @@ void TableImpl::notifyDetails()
         if (detail->isOpen())
             detail->requery();
     }
+}
+
+TableImpl::RecordMark TableImpl::recordMark() const
+{
+    RecordMark mark;
+    mark.open = isOpen();
+    mark.state = m_state;
+    if (const Row *row = mark.open ? currentRow() : nullptr) {
+        mark.hasRow = true;
+        mark.row.rowid = row->rowid;
+        mark.row.cells = row->cells;
+        mark.row.bytes = row->bytes;
+    }
+    return mark;
+}
+
+bool TableImpl::sameRecord(const RecordMark &mark) const
+{
+    if (mark.open != isOpen() || mark.state != m_state)
+        return false;
+    const Row *row = isOpen() ? currentRow() : nullptr;
+    if (!row || !mark.hasRow)
+        return !row && !mark.hasRow;
+    if (row->rowid != mark.row.rowid || row->cells.size() != mark.row.cells.size())
+        return false;
+    // The same row with other values (posted, or read again) is news for the details too.
+    for (size_t i = 0; i < row->cells.size(); ++i) {
+        const Cell &a = row->cells[i];
+        const Cell &b = mark.row.cells[i];
+        if (a.kind != b.kind)
+            return false;
+        switch (a.kind) {
+        case Cell::Null:
+            break;
+        case Cell::Int:
+            if (a.integer != b.integer)
+                return false;
+            break;
+        case Cell::Real:
+            if (std::memcmp(&a.real, &b.real, sizeof a.real) != 0)
+                return false;
+            break;
+        case Cell::Text:
+        case Cell::Blob:
+            if (a.length != b.length ||
+                row->bytes.compare(a.offset, a.length, mark.row.bytes, b.offset, b.length) != 0)
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+void TableImpl::announcePost()
+{
+    if (m_disabled == 0 && (m_state == TableState::Browse || m_state == TableState::Edit ||
+                            m_state == TableState::Insert))
+        emit q->aboutToPost();
 }
 
 void TableImpl::attachMaster(Table *master)
@@ -337,12 +398,12 @@ void TableImpl::setValueOf(int field, const QVariant &value, bool force)
                                                    QStringLiteral("' cannot be modified"));
     }
     bool ok = true;
-    const QVariant v = storage::toFieldValue(value, info.def.type, info.def.size, &ok);
+    QVariant v = storage::toFieldValue(value, info.def.type, info.def.size, &ok);
     if (!ok)
         throw DbError(ErrorCode::General, QStringLiteral("'") + value.toString() +
                                               QStringLiteral("' is not a valid value for field '") +
                                               info.def.name + QLatin1Char('\''));
-    m_edit[size_t(field)] = v;
+    m_edit[size_t(field)] = std::move(v);
     m_modified = true;
     if (m_storedCount < int(m_fields.size()))
         computeEditExtras();
@@ -1067,6 +1128,9 @@ void Table::refresh()
         else
             d->positionAt(oldKey, true);
     }
+    // Details re-read their rows too, even when this record stayed the same.
+    if (d->m_disabled > 0)
+        d->m_forceScroll = true;
     d->emitRows();
     d->emitData();
     d->emitScroll();
@@ -1102,7 +1166,10 @@ void Table::gotoBookmark(Bookmark bookmark)
 
 void Table::disableControls()
 {
-    ++d->m_disabled;
+    if (d->m_disabled++ == 0) {
+        d->m_disabledMark = d->recordMark();
+        d->m_forceScroll = false;
+    }
 }
 
 void Table::enableControls()
@@ -1111,6 +1178,12 @@ void Table::enableControls()
         return;
     if (--d->m_disabled > 0)
         return;
+    // Moves that came back to where they started (a grid reading rows around the current
+    // one) are no scroll: the controls and the details stay as they are.
+    if (d->m_pendingScroll && !d->m_forceScroll && d->sameRecord(d->m_disabledMark))
+        d->m_pendingScroll = false;
+    d->m_forceScroll = false;
+    d->m_disabledMark = TableImpl::RecordMark();
     if (d->m_pendingRows) {
         d->m_pendingRows = false;
         emit rowsChanged();

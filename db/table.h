@@ -153,7 +153,9 @@ public:
 
     // Nested; signals are held back until enableControls(), and so is the following of
     // this table's details (as with the dataset, a detail does not follow a master whose
-    // controls are disabled; it catches up when they are enabled).
+    // controls are disabled; it catches up when they are enabled). A held-back afterScroll
+    // is sent (and the details follow) only when the current record is another one than
+    // when controls were disabled, or was read again by refresh().
     void disableControls();
     void enableControls();
     bool controlsDisabled() const;
@@ -238,6 +240,11 @@ signals:
     void stateChanged();       // browse/edit/insert changed
     void dataChanged();        // values of the current record changed (edit, post, refresh)
     void rowsChanged();        // rows were added, removed or reordered
+    // post() is about to run, or a move is about to post (or cancel) an edited record:
+    // data-aware controls write what is typed into them now, before the before-post hook
+    // (a control may put a browsing table into edit state; post() then posts it). Not sent
+    // while controls are disabled, when controls do not follow the table.
+    void aboutToPost();
 
 private:
     friend class Field;

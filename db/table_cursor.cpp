@@ -11,7 +11,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace db {
 
@@ -22,14 +21,6 @@ constexpr int NextWindow = 128;
 constexpr int PositionWindow = 16; // after a search: most callers read a few rows from there
 constexpr size_t MaxBufferedRows = 512;
 constexpr int MemoryChunk = 256;
-constexpr qint64 FirstReuseMs = 50;
-
-qint64 monotonicMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Statement cache keys: a kind in the top bits, the shape below.
 constexpr quint64 KindLevel = quint64(1) << 56;
@@ -395,17 +386,16 @@ void TableImpl::firstInternal()
 {
     setWindow(fetch(false, nullptr, false, FirstWindow, 0), false, true);
     m_bof = true;
-    m_firstValid = true;
-    m_firstChanges = m_conn->changeCount();
-    m_firstTime = monotonicMs();
 }
 
 void TableImpl::firstCached()
 {
-    // Within a few milliseconds, rows read are as good as rows read again: another process's
-    // commit in between could as well have come just after.
-    if (m_firstValid && m_conn->changeCount() == m_firstChanges &&
-        monotonicMs() - m_firstTime < FirstReuseMs) {
+    // First() straight after following the master reads what requery() just read: the same
+    // set at the same master row, as if both had been one read.
+    const bool reuse = m_firstValid && m_master && m_master->d->m_moves == m_firstMasterMove &&
+                       m_conn->changeCount() == m_firstChanges;
+    m_firstValid = false;
+    if (reuse) {
         m_pos = m_rows.empty() ? -1 : 0;
         m_bof = true;
         m_eof = m_rows.empty();
@@ -422,6 +412,7 @@ void TableImpl::lastInternal()
 
 bool TableImpl::nextInternal()
 {
+    m_firstValid = false;
     if (m_rows.empty()) {
         m_bof = m_eof = true;
         return false;
@@ -451,6 +442,7 @@ bool TableImpl::nextInternal()
 
 bool TableImpl::priorInternal()
 {
+    m_firstValid = false;
     if (m_rows.empty()) {
         m_bof = m_eof = true;
         return false;
@@ -681,8 +673,12 @@ void TableImpl::checkBrowseMode()
 {
     if (m_state != TableState::Edit && m_state != TableState::Insert)
         return;
+    // Typed text still in a control decides whether the record is changed.
+    announcePost();
+    if (m_state != TableState::Edit && m_state != TableState::Insert)
+        return;
     if (m_modified)
-        post();
+        post(true);
     else
         cancel();
 }
@@ -696,6 +692,9 @@ void TableImpl::requery()
     else
         updateLinkValues();
     firstInternal();
+    m_firstValid = true;
+    m_firstChanges = m_conn->changeCount();
+    m_firstMasterMove = m_master ? m_master->d->m_moves : 0;
     emitRows();
     emitScroll();
 }

@@ -17,49 +17,98 @@ namespace {
 
 constexpr int CommitAttempts = 6; // each waits out the busy timeout
 
-Row rowFromValues(const std::vector<QVariant> &values, int stored, qint64 rowid)
+// Fills `row` with the stored values of an edit buffer, as the engine will hold them: the
+// row that becomes current after a post, and the values the post binds, so that a text is
+// turned into UTF-8 once.
+void fillRow(Row &row, const std::vector<QVariant> &values, const std::vector<FieldInfo> &fields,
+             int stored, qint64 rowid)
 {
-    Row row;
     row.rowid = rowid;
-    row.cells.resize(size_t(stored));
+    row.cells.assign(size_t(stored), Cell());
+    row.bytes.clear();
+    row.extras.clear();
+    row.extrasDone = false;
     for (int i = 0; i < stored; ++i) {
-        const QVariant &v = values[size_t(i)];
+        const FieldType type = fields[size_t(i)].def.type;
+        // The buffer holds converted values; anything else is converted here.
+        QVariant converted;
+        const QVariant *given = &values[size_t(i)];
+        if (!storage::isStoredForm(*given, type)) {
+            converted = storage::toFieldValue(*given, type);
+            given = &converted;
+        }
+        const QVariant &v = *given;
         Cell &cell = row.cells[size_t(i)];
-        if (!v.isValid() || v.isNull())
-            continue;
         switch (v.typeId()) {
         case QMetaType::Bool:
             cell.kind = Cell::Int;
-            cell.integer = v.toBool() ? 1 : 0;
+            cell.integer = *static_cast<const bool *>(v.constData()) ? 1 : 0;
             break;
         case QMetaType::Int:
-        case QMetaType::LongLong:
             cell.kind = Cell::Int;
-            cell.integer = v.toLongLong();
+            cell.integer = *static_cast<const int *>(v.constData());
             break;
         case QMetaType::Double:
             cell.kind = Cell::Real;
-            cell.real = v.toDouble();
+            cell.real = *static_cast<const double *>(v.constData());
             break;
         case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
+            const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
             cell.kind = Cell::Blob;
             cell.offset = row.bytes.size();
             cell.length = quint32(b.size());
             row.bytes.append(b.constData(), size_t(b.size()));
             break;
         }
-        default: {
-            const QByteArray b = v.toString().toUtf8();
+        case QMetaType::QString: {
+            const QByteArray b = static_cast<const QString *>(v.constData())->toUtf8();
+            if (b.isEmpty())
+                break;
             cell.kind = Cell::Text;
             cell.offset = row.bytes.size();
             cell.length = quint32(b.size());
             row.bytes.append(b.constData(), size_t(b.size()));
             break;
         }
+        default:
+            break; // empty
         }
     }
-    return row;
+}
+
+// Binds a cell of fillRow() as the field's type stores it (an empty text as '', other empty
+// values as NULL). Texts are bound in place: the row must outlive the statement's step.
+void bindCell(sqlite3_stmt *st, int position, const Row &row, const Cell &cell, FieldType type)
+{
+    switch (cell.kind) {
+    case Cell::Int:
+        sqlite3_bind_int64(st, position, cell.integer);
+        return;
+    case Cell::Real:
+        sqlite3_bind_double(st, position, cell.real);
+        return;
+    case Cell::Text:
+        sqlite3_bind_text(st, position, row.bytes.data() + cell.offset, int(cell.length),
+                          SQLITE_STATIC);
+        return;
+    case Cell::Blob:
+        sqlite3_bind_blob(st, position, row.bytes.data() + cell.offset, int(cell.length),
+                          SQLITE_STATIC);
+        return;
+    case Cell::Null:
+        break;
+    }
+    if (storage::isTextType(type))
+        sqlite3_bind_text(st, position, "", 0, SQLITE_STATIC);
+    else
+        sqlite3_bind_null(st, position);
+}
+
+qint64 integerOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Int)
+        return *static_cast<const int *>(v.constData());
+    return v.isValid() ? v.toLongLong() : 0;
 }
 
 } // namespace
@@ -175,8 +224,11 @@ void TableImpl::startNewRecord(bool append)
     notifyDetails();
 }
 
-void TableImpl::post()
+void TableImpl::post(bool announced)
 {
+    // Sent also while browsing: a control holding typed text starts editing the record.
+    if (!announced)
+        announcePost();
     if (m_state != TableState::Edit && m_state != TableState::Insert)
         return;
     checkWritable();
@@ -194,18 +246,26 @@ void TableImpl::post()
         m_locks->recordLockedElsewhere(m_editRowid))
         throw DbError(ErrorCode::RecordLocked, QStringLiteral("Record locked by another user (") +
                                                    displayName() + QLatin1Char(')'));
-    std::vector<QVariant> values = m_edit;
-    qint64 rowid = m_editRowid;
+    // The row as it will be stored; it becomes the current row once the post succeeded.
+    Row row;
+    if (!m_pool.empty()) {
+        row = std::move(m_pool.back());
+        m_pool.pop_back();
+    }
+    fillRow(row, m_edit, m_fields, m_storedCount, m_editRowid);
     sqlite3 *db = m_conn->handle();
     {
         WriteScope write(this);
+        sqlite3_stmt *st = nullptr;
         if (inserting) {
+            // Numbers go into the row only: a post that fails leaves the buffer as it was,
+            // so that trying again takes a fresh number.
             for (int i = 0; i < m_storedCount; ++i) {
                 if (m_fields[size_t(i)].def.type != FieldType::AutoInc)
                     continue;
-                const qint64 given =
-                    values[size_t(i)].isValid() ? values[size_t(i)].toLongLong() : 0;
-                values[size_t(i)] = int(m_conn->takeAutoInc(given));
+                Cell &cell = row.cells[size_t(i)];
+                cell.kind = Cell::Int;
+                cell.integer = m_conn->takeAutoInc(integerOf(m_edit[size_t(i)]));
             }
             if (!m_insertStmt) {
                 QStringList cols;
@@ -223,14 +283,7 @@ void TableImpl::post()
                 if (rc != SQLITE_OK)
                     raise(rc);
             }
-            for (int i = 0; i < m_storedCount; ++i)
-                storage::bindValue(m_insertStmt, i + 1, values[size_t(i)],
-                                   m_fields[size_t(i)].def.type);
-            const int rc = sqlite3_step(m_insertStmt);
-            sqlite3_reset(m_insertStmt);
-            if (rc != SQLITE_DONE)
-                raise(rc);
-            rowid = sqlite3_last_insert_rowid(db);
+            st = m_insertStmt;
         } else {
             if (!m_updateStmt) {
                 QStringList sets;
@@ -246,30 +299,41 @@ void TableImpl::post()
                 if (rc != SQLITE_OK)
                     raise(rc);
             }
-            for (int i = 0; i < m_storedCount; ++i)
-                storage::bindValue(m_updateStmt, i + 1, values[size_t(i)],
-                                   m_fields[size_t(i)].def.type);
-            sqlite3_bind_int64(m_updateStmt, m_storedCount + 1, rowid);
-            const int rc = sqlite3_step(m_updateStmt);
-            sqlite3_reset(m_updateStmt);
-            if (rc != SQLITE_DONE)
-                raise(rc);
-            if (sqlite3_changes(db) == 0)
-                throw DbError(ErrorCode::KeyOrRecordDeleted,
-                              QStringLiteral("Record/Key deleted (") + displayName() +
-                                  QLatin1Char(')'));
+            st = m_updateStmt;
+            sqlite3_bind_int64(st, m_storedCount + 1, row.rowid);
+        }
+        for (int i = 0; i < m_storedCount; ++i)
+            bindCell(st, i + 1, row, row.cells[size_t(i)], m_fields[size_t(i)].def.type);
+        const int rc = sqlite3_step(st);
+        // The texts were bound in place: no statement may keep pointing into the row.
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc != SQLITE_DONE)
+            raise(rc);
+        if (inserting) {
+            row.rowid = sqlite3_last_insert_rowid(db);
+        } else if (sqlite3_changes(db) == 0) {
+            throw DbError(ErrorCode::KeyOrRecordDeleted, QStringLiteral("Record/Key deleted (") +
+                                                             displayName() + QLatin1Char(')'));
         }
         write.commit();
     }
     noteChange();
-    m_edit = values;
+    if (inserting) {
+        for (int i = 0; i < m_storedCount; ++i) {
+            if (m_fields[size_t(i)].def.type == FieldType::AutoInc)
+                m_edit[size_t(i)] = int(row.cells[size_t(i)].integer);
+        }
+    }
     releaseImplicitLock();
     m_editing = false;
     m_modified = false;
     m_state = TableState::Browse;
     // The posted row becomes the current one; its neighbours are read when the cursor moves.
+    for (Row &old : m_rows)
+        recycle(std::move(old));
     m_rows.clear();
-    m_rows.push_back(rowFromValues(values, m_storedCount, rowid));
+    m_rows.push_back(std::move(row));
     m_pos = 0;
     m_moreBefore = true;
     m_moreAfter = true;

@@ -174,12 +174,15 @@ public:
     bool m_moreAfter = false;
     bool m_bof = true;
     bool m_eof = true;
-    // The window holds the set's first rows, read at m_firstTime with m_firstChanges writes
-    // made in this process: First() right after (a detail walked just after it followed
-    // its master) uses them again instead of asking the engine twice.
+    // The window holds the set's first rows as requery() read them when the master moved
+    // (its move m_firstMasterMove, with m_firstChanges writes made in this process), and
+    // this cursor has not moved since: First() right after, from the same propagation (a
+    // detail walked as soon as it followed its master), uses them instead of asking the
+    // engine twice. Any move of either cursor, and any write, ends it; time plays no part.
     bool m_firstValid = false;
     quint64 m_firstChanges = 0;
-    qint64 m_firstTime = 0;
+    quint64 m_firstMasterMove = 0;
+    quint64 m_moves = 0;     // counts this cursor's moves, for its details' m_firstMasterMove
     std::vector<Row> m_pool; // rows to reuse, so a walk does not allocate per row
 
     // edit buffer
@@ -193,6 +196,16 @@ public:
 
     // controls
     int m_disabled = 0;
+    // The current record when controls were disabled: enableControls() sends the held-back
+    // afterScroll only when the record is another one by then.
+    struct RecordMark {
+        bool open = false;
+        TableState state = TableState::Inactive;
+        bool hasRow = false;
+        Row row;
+    };
+    RecordMark m_disabledMark;
+    bool m_forceScroll = false; // a refresh while disabled: details re-read all the same
     bool m_pendingScroll = false;
     bool m_pendingState = false;
     bool m_pendingData = false;
@@ -208,6 +221,11 @@ public:
     void emitData();
     void emitRows();
     void notifyDetails();
+    RecordMark recordMark() const;
+    bool sameRecord(const RecordMark &mark) const;
+    // Lets data-aware controls write what is typed into them before the record is posted
+    // (not while controls are disabled, when they are not following the table).
+    void announcePost();
     void attachMaster(Table *master);
     void detachMaster();
 
@@ -273,7 +291,7 @@ public:
     // changes (table_edit.cpp)
     void checkWritable() const;
     void startNewRecord(bool append);
-    void post();
+    void post(bool announced = false); // announced: announcePost() ran already
     void cancel();
     void deleteRecord();
     void emptyTable();

@@ -4,7 +4,6 @@
 #include "farmdata/sowrecords.h"
 
 #include <QFile>
-#include <QHash>
 #include <QMap>
 #include <QSet>
 
@@ -14,14 +13,7 @@ namespace farmdata {
 
 namespace {
 
-db::FieldDef field(const QString &name, db::FieldType type, int size = 0)
-{
-    db::FieldDef def;
-    def.name = name;
-    def.type = type;
-    def.size = size;
-    return def;
-}
+using db::makeField;
 
 // A field width counts characters, not UTF-16 units.
 int characterCount(const QString &text)
@@ -102,10 +94,10 @@ db::TableDef codeBookTableDef()
     db::TableDef def;
     def.fileName = QStringLiteral("CodeBook.DB");
     def.fields = {
-        field(QStringLiteral("GroupNumber"), T::Short),
-        field(QStringLiteral("Code"), T::Long),
-        field(QStringLiteral("Name"), T::Alpha, CodeNameWidth),
-        field(QStringLiteral("Status"), T::Short),
+        makeField(QStringLiteral("GroupNumber"), T::Short),
+        makeField(QStringLiteral("Code"), T::Long),
+        makeField(QStringLiteral("Name"), T::Alpha, CodeNameWidth),
+        makeField(QStringLiteral("Status"), T::Short),
     };
     def.keyFieldCount = 2;
     def.indexes = {
@@ -113,7 +105,8 @@ db::TableDef codeBookTableDef()
                      {QStringLiteral("GroupNumber"), QStringLiteral("Code")},
                      db::IndexOption::Unique},
         // Typed names are taken in capitals, so the name order ignores letter case.
-        db::IndexDef{QStringLiteral("NameInd"), {QStringLiteral("Name")}, db::IndexOption::CaseInsensitive},
+        db::IndexDef{
+            QStringLiteral("NameInd"), {QStringLiteral("Name")}, db::IndexOption::CaseInsensitive},
     };
     return def;
 }
@@ -132,7 +125,8 @@ bool parseCodeBookText(const QByteArray &text, QList<CodeBookRow> &rows, QString
     QSet<std::pair<int, int>> keys;
     for (const auto &[line, fields] : dataLines(text)) {
         if (fields.size() != 4) {
-            error = lineError(line, QStringLiteral("expected 4 fields, found %1").arg(fields.size()));
+            error =
+                lineError(line, QStringLiteral("expected 4 fields, found %1").arg(fields.size()));
             return false;
         }
         CodeBookRow row;
@@ -154,7 +148,8 @@ bool parseCodeBookText(const QByteArray &text, QList<CodeBookRow> &rows, QString
             return false;
         }
         if (keys.contains({group, row.Code})) {
-            error = lineError(line, QStringLiteral("group %1 code %2 is listed twice").arg(group).arg(row.Code));
+            error = lineError(
+                line, QStringLiteral("group %1 code %2 is listed twice").arg(group).arg(row.Code));
             return false;
         }
         keys.insert({group, row.Code});
@@ -172,22 +167,27 @@ bool parseEventTitleText(const QByteArray &text, QList<EventTitleRow> &rows, QSt
     QMap<int, QSet<int>> linesOfCode;
     for (const auto &[line, fields] : dataLines(text)) {
         if (fields.size() != 4) {
-            error = lineError(line, QStringLiteral("expected 4 fields, found %1").arg(fields.size()));
+            error =
+                lineError(line, QStringLiteral("expected 4 fields, found %1").arg(fields.size()));
             return false;
         }
         int code = 0;
         int lineNo = 0;
-        if (!readNumber(fields.at(0), 0, 255, code) || !readNumber(fields.at(1), 1, MaxLines, lineNo)) {
+        if (!readNumber(fields.at(0), 0, 255, code) ||
+            !readNumber(fields.at(1), 1, MaxLines, lineNo)) {
             error = lineError(line, QStringLiteral("event code 0 to 255 and line 1 to 6 expected"));
             return false;
         }
-        EventTitleRow row{qint16(code), qint16(lineNo), fields.at(2).trimmed(), fields.at(3).trimmed()};
-        if (characterCount(row.ShortTitle) > ShortWidth || characterCount(row.LongTitle) > LongWidth) {
+        EventTitleRow row{qint16(code), qint16(lineNo), fields.at(2).trimmed(),
+                          fields.at(3).trimmed()};
+        if (characterCount(row.ShortTitle) > ShortWidth ||
+            characterCount(row.LongTitle) > LongWidth) {
             error = lineError(line, QStringLiteral("a title is longer than its field"));
             return false;
         }
         if (linesOfCode[code].contains(lineNo)) {
-            error = lineError(line, QStringLiteral("event %1 line %2 is listed twice").arg(code).arg(lineNo));
+            error = lineError(
+                line, QStringLiteral("event %1 line %2 is listed twice").arg(code).arg(lineNo));
             return false;
         }
         linesOfCode[code].insert(lineNo);
@@ -233,12 +233,13 @@ void writeCodeBookTable(const QString &filePath, const QList<CodeBookRow> &rows)
 
 void writeEventTitleTable(const QString &filePath, const QList<EventTitleRow> &rows)
 {
-    writeTable(filePath, eventTitleTableDef(), rows, [](db::Table &table, const EventTitleRow &row) {
-        table.fieldByName(QStringLiteral("EventNum")).setAsInteger(row.EventNum);
-        table.fieldByName(QStringLiteral("LineNo")).setAsInteger(row.LineNo);
-        table.fieldByName(QStringLiteral("ShortTitle")).setAsString(row.ShortTitle);
-        table.fieldByName(QStringLiteral("LongTitle")).setAsString(row.LongTitle);
-    });
+    writeTable(filePath, eventTitleTableDef(), rows,
+               [](db::Table &table, const EventTitleRow &row) {
+                   table.fieldByName(QStringLiteral("EventNum")).setAsInteger(row.EventNum);
+                   table.fieldByName(QStringLiteral("LineNo")).setAsInteger(row.LineNo);
+                   table.fieldByName(QStringLiteral("ShortTitle")).setAsString(row.ShortTitle);
+                   table.fieldByName(QStringLiteral("LongTitle")).setAsString(row.LongTitle);
+               });
 }
 
 } // namespace farmdata

@@ -20,6 +20,8 @@ namespace farmdata {
 
 namespace {
 
+using db::makeField;
+
 constexpr int UnitNameFieldWidth = 12;
 const QChar DeletionMark = QLatin1Char('*');
 
@@ -28,15 +30,6 @@ const QString UnitNameFile = QStringLiteral("UnitName.DB");
 const QString UnitEquipFile = QStringLiteral("UnitEquip.DB");
 const QString ActiveUnitFile = QStringLiteral("ActiveUnit.DB");
 const QString CodeBookFile = QStringLiteral("CodeBook.DB");
-
-db::FieldDef field(const QString &name, db::FieldType type, int size = 0)
-{
-    db::FieldDef def;
-    def.name = name;
-    def.type = type;
-    def.size = size;
-    return def;
-}
 
 db::IndexDef index(const QString &name, const QStringList &fields, db::IndexOptions options = {})
 {
@@ -68,7 +61,8 @@ public:
         if (!m_locked)
             return;
         try {
-            if (m_table.state() == db::TableState::Edit || m_table.state() == db::TableState::Insert)
+            if (m_table.state() == db::TableState::Edit ||
+                m_table.state() == db::TableState::Insert)
                 m_table.cancel();
             m_table.unlockTable();
         } catch (const db::DbError &) {
@@ -161,7 +155,8 @@ bool locateName(db::Table &table, const QString &fieldName, const QString &value
     table.disableControls();
     try {
         for (table.first(); !table.eof(); table.next()) {
-            if (sameText(table.fieldByName(fieldName).asString(), value) && (!also || also(table))) {
+            if (sameText(table.fieldByName(fieldName).asString(), value) &&
+                (!also || also(table))) {
                 found = true;
                 break;
             }
@@ -181,7 +176,8 @@ bool findFarm(db::Table &farms, const QString &name)
 {
     if (name.isEmpty())
         return false;
-    if (!farms.isEmpty() && sameText(farms.fieldByName(QStringLiteral("FarmName")).asString(), name))
+    if (!farms.isEmpty() &&
+        sameText(farms.fieldByName(QStringLiteral("FarmName")).asString(), name))
         return true;
     return farms.findKey({name}) || locateName(farms, QStringLiteral("FarmName"), name);
 }
@@ -220,6 +216,56 @@ bool openSafe(db::Table &table)
     return false;
 }
 
+// Calls `visit` on every row the table shows, with controls off, and puts the table back on
+// the row it stood on, also when an exception passes.
+void forEachRow(db::Table &table, const std::function<void(db::Table &)> &visit)
+{
+    const db::Bookmark start = table.isEmpty() ? -1 : table.bookmark();
+    table.disableControls();
+    ScopeExit restore([&] {
+        if (start >= 0 && table.bookmarkValid(start))
+            table.gotoBookmark(start);
+        table.enableControls();
+    });
+    for (table.first(); !table.eof() && !table.isEmpty(); table.next())
+        visit(table);
+}
+
+// Shows a name check's message; true when there was one.
+bool refusedName(const QString &error)
+{
+    if (error.isEmpty())
+        return false;
+    core::ErrorBox(error);
+    return true;
+}
+
+// The row of a farm's unit list as the unit record has it.
+void fillActiveUnitRow(db::Table &active, const QString &name, int unitNumber,
+                       const TUnitRec &record)
+{
+    setText(active, QStringLiteral("UnitName"), name);
+    setInteger(active, QStringLiteral("UnitNumber"), unitNumber);
+    setInteger(active, QStringLiteral("UnitType"), record.UnitType);
+    setInteger(active, QStringLiteral("Status"), record.Status);
+}
+
+// One of the two installations every unit is made with, in use from today.
+void putStandardInstall(TEquipRec &record, qint16 kind, const QString &amountName,
+                        qint16 deprePeriod, const QString &detail)
+{
+    record.InstallKind = kind;
+    record.Amount = 1;
+    record.AmountName = amountName;
+    record.InstallDate = systemDate();
+    record.InitialValue = 100000.00;
+    record.DeprePeriod = deprePeriod;
+    record.InstallDetail = detail;
+    record.DateSold = 0;
+    record.ValueSold = 0;
+    record.Status = 1;
+}
+
 bool folderExists(const QString &folder)
 {
     return !folder.trimmed().isEmpty() && QFileInfo(folder).isDir();
@@ -229,6 +275,21 @@ void showMissingFolder(const QString &folder)
 {
     core::ErrorBox(QStringLiteral("ไม่พบโฟลเดอร์ \"") + QDir::toNativeSeparators(folder) +
                    QStringLiteral("\" ครับ !!!"));
+}
+
+// Opens the backup-slot table `tableName` of `folder` in date order; false after telling the
+// user when the folder or the table is not there.
+bool openBackupSlots(db::Table &back, const QString &folder, const QString &tableName)
+{
+    back.close();
+    if (!folderExists(folder)) {
+        showMissingFolder(folder);
+        return false;
+    }
+    back.setDatabaseName(folder);
+    back.setTableName(tableName);
+    back.setIndexFieldNames(QStringLiteral("Date;Time"));
+    return openSafe(back);
 }
 
 } // namespace
@@ -302,29 +363,31 @@ db::TableDef farmNameTableDef()
     db::TableDef def;
     def.fileName = FarmNameFile;
     def.fields = {
-        field(QStringLiteral("FarmName"), T::Alpha, FarmNameLength),
-        field(QStringLiteral("HerdNumber"), T::AutoInc),
-        field(QStringLiteral("FullName"), T::Alpha, 30),
-        field(QStringLiteral("AddressLine1"), T::Alpha, 30),
-        field(QStringLiteral("AddressLine2"), T::Alpha, 30),
-        field(QStringLiteral("County"), T::Alpha, 30),
-        field(QStringLiteral("District"), T::Alpha, 30),
-        field(QStringLiteral("ZipCode"), T::Alpha, 10),
-        field(QStringLiteral("Country"), T::Alpha, 15),
-        field(QStringLiteral("Owner"), T::Alpha, 30),
-        field(QStringLiteral("Manager"), T::Alpha, 30),
-        field(QStringLiteral("Telephone"), T::Alpha, 14),
-        field(QStringLiteral("TeleFax"), T::Alpha, 14),
-        field(QStringLiteral("HerdType"), T::Short),
-        field(QStringLiteral("HerdSize"), T::Long),
-        field(QStringLiteral("StartDate"), T::Date),
-        field(QStringLiteral("LandinRai"), T::Long),
-        field(QStringLiteral("LandRentRate"), T::Long),
+        makeField(QStringLiteral("FarmName"), T::Alpha, FarmNameLength),
+        makeField(QStringLiteral("HerdNumber"), T::AutoInc),
+        makeField(QStringLiteral("FullName"), T::Alpha, 30),
+        makeField(QStringLiteral("AddressLine1"), T::Alpha, 30),
+        makeField(QStringLiteral("AddressLine2"), T::Alpha, 30),
+        makeField(QStringLiteral("County"), T::Alpha, 30),
+        makeField(QStringLiteral("District"), T::Alpha, 30),
+        makeField(QStringLiteral("ZipCode"), T::Alpha, 10),
+        makeField(QStringLiteral("Country"), T::Alpha, 15),
+        makeField(QStringLiteral("Owner"), T::Alpha, 30),
+        makeField(QStringLiteral("Manager"), T::Alpha, 30),
+        makeField(QStringLiteral("Telephone"), T::Alpha, 14),
+        makeField(QStringLiteral("TeleFax"), T::Alpha, 14),
+        makeField(QStringLiteral("HerdType"), T::Short),
+        makeField(QStringLiteral("HerdSize"), T::Long),
+        makeField(QStringLiteral("StartDate"), T::Date),
+        makeField(QStringLiteral("LandinRai"), T::Long),
+        makeField(QStringLiteral("LandRentRate"), T::Long),
     };
     def.keyFieldCount = 1;
     def.indexes = {
-        index(QString(), {QStringLiteral("FarmName")}, db::IndexOption::Primary | db::IndexOption::Unique),
-        index(QStringLiteral("HerdNumberInd"), {QStringLiteral("HerdNumber")}, db::IndexOption::Unique),
+        index(QString(), {QStringLiteral("FarmName")},
+              db::IndexOption::Primary | db::IndexOption::Unique),
+        index(QStringLiteral("HerdNumberInd"), {QStringLiteral("HerdNumber")},
+              db::IndexOption::Unique),
     };
     return def;
 }
@@ -335,21 +398,22 @@ db::TableDef unitNameTableDef()
     db::TableDef def;
     def.fileName = UnitNameFile;
     def.fields = {
-        field(QStringLiteral("UnitNumber"), T::AutoInc),
-        field(QStringLiteral("HerdNumber"), T::Long),
-        field(QStringLiteral("UnitName"), T::Alpha, UnitNameFieldWidth),
-        field(QStringLiteral("UnitType"), T::Short),
-        field(QStringLiteral("OperExpAlloc"), T::Number),
-        field(QStringLiteral("VastrelFileName"), T::Alpha, 8),
-        field(QStringLiteral("VastrelDirectory"), T::Alpha, 50),
-        field(QStringLiteral("Status"), T::Short),
-        field(QStringLiteral("Group"), T::Logical),
-        field(QStringLiteral("DateDelete"), T::Date),
+        makeField(QStringLiteral("UnitNumber"), T::AutoInc),
+        makeField(QStringLiteral("HerdNumber"), T::Long),
+        makeField(QStringLiteral("UnitName"), T::Alpha, UnitNameFieldWidth),
+        makeField(QStringLiteral("UnitType"), T::Short),
+        makeField(QStringLiteral("OperExpAlloc"), T::Number),
+        makeField(QStringLiteral("VastrelFileName"), T::Alpha, 8),
+        makeField(QStringLiteral("VastrelDirectory"), T::Alpha, 50),
+        makeField(QStringLiteral("Status"), T::Short),
+        makeField(QStringLiteral("Group"), T::Logical),
+        makeField(QStringLiteral("DateDelete"), T::Date),
     };
     def.keyFieldCount = 1;
     def.indexes = {
         index(QStringLiteral("HerdNo"), {QStringLiteral("HerdNumber")}),
-        index(QStringLiteral("UnitNameInd"), {QStringLiteral("UnitName")}, db::IndexOption::CaseInsensitive),
+        index(QStringLiteral("UnitNameInd"), {QStringLiteral("UnitName")},
+              db::IndexOption::CaseInsensitive),
     };
     return def;
 }
@@ -360,18 +424,18 @@ db::TableDef unitEquipTableDef()
     db::TableDef def;
     def.fileName = UnitEquipFile;
     def.fields = {
-        field(QStringLiteral("EquipNumber"), T::AutoInc),
-        field(QStringLiteral("UnitNumber"), T::Long),
-        field(QStringLiteral("InstallKind"), T::Short),
-        field(QStringLiteral("Amount"), T::Short),
-        field(QStringLiteral("AmountName"), T::Alpha, 12),
-        field(QStringLiteral("InstallDate"), T::Date),
-        field(QStringLiteral("InitialValue"), T::Number),
-        field(QStringLiteral("DeprePeriod"), T::Short),
-        field(QStringLiteral("InstallDetail"), T::Alpha, 20),
-        field(QStringLiteral("DateSold"), T::Date),
-        field(QStringLiteral("ValueSold"), T::Number),
-        field(QStringLiteral("Status"), T::Short),
+        makeField(QStringLiteral("EquipNumber"), T::AutoInc),
+        makeField(QStringLiteral("UnitNumber"), T::Long),
+        makeField(QStringLiteral("InstallKind"), T::Short),
+        makeField(QStringLiteral("Amount"), T::Short),
+        makeField(QStringLiteral("AmountName"), T::Alpha, 12),
+        makeField(QStringLiteral("InstallDate"), T::Date),
+        makeField(QStringLiteral("InitialValue"), T::Number),
+        makeField(QStringLiteral("DeprePeriod"), T::Short),
+        makeField(QStringLiteral("InstallDetail"), T::Alpha, 20),
+        makeField(QStringLiteral("DateSold"), T::Date),
+        makeField(QStringLiteral("ValueSold"), T::Number),
+        makeField(QStringLiteral("Status"), T::Short),
     };
     def.keyFieldCount = 1;
     def.indexes = {
@@ -387,10 +451,10 @@ db::TableDef activeUnitTableDef()
     db::TableDef def;
     def.fileName = ActiveUnitFile;
     def.fields = {
-        field(QStringLiteral("UnitName"), T::Alpha, UnitNameLength),
-        field(QStringLiteral("UnitNumber"), T::Long),
-        field(QStringLiteral("UnitType"), T::Short),
-        field(QStringLiteral("Status"), T::Short),
+        makeField(QStringLiteral("UnitName"), T::Alpha, UnitNameLength),
+        makeField(QStringLiteral("UnitNumber"), T::Long),
+        makeField(QStringLiteral("UnitType"), T::Short),
+        makeField(QStringLiteral("Status"), T::Short),
     };
     def.keyFieldCount = 1;
     return def;
@@ -402,9 +466,9 @@ db::TableDef backupSlotTableDef(const QString &fileName)
     db::TableDef def;
     def.fileName = fileName;
     def.fields = {
-        field(QStringLiteral("Date"), T::Date),
-        field(QStringLiteral("Name"), T::Alpha, 12),
-        field(QStringLiteral("Time"), T::Time),
+        makeField(QStringLiteral("Date"), T::Date),
+        makeField(QStringLiteral("Name"), T::Alpha, 12),
+        makeField(QStringLiteral("Time"), T::Time),
     };
     def.keyFieldCount = 0;
     def.indexes = {
@@ -416,7 +480,8 @@ db::TableDef backupSlotTableDef(const QString &fileName)
 
 QStringList BackupSlotTableNames()
 {
-    return {QStringLiteral("SysBackUp.DB"), QStringLiteral("zqBackUp.DB"), QStringLiteral("Morning.DB")};
+    return {QStringLiteral("SysBackUp.DB"), QStringLiteral("zqBackUp.DB"),
+            QStringLiteral("Morning.DB")};
 }
 
 QStringList BackupSlotNames(const QString &tableName)
@@ -496,14 +561,17 @@ void TFarmData::setUpTables()
     m_backTable.setObjectName(QStringLiteral("BackTable"));
 
     using T = db::FieldType;
-    m_farmTable.addCalculatedField(field(QStringLiteral("ThaiStartDate"), T::Alpha, 30));
-    m_farmTable.addCalculatedField(field(QStringLiteral("HerdTypeStr"), T::Alpha, CodeNameWidth));
+    m_farmTable.addCalculatedField(makeField(QStringLiteral("ThaiStartDate"), T::Alpha, 30));
+    m_farmTable.addCalculatedField(
+        makeField(QStringLiteral("HerdTypeStr"), T::Alpha, CodeNameWidth));
     m_farmTable.setOnCalcFields([this](db::Table &table) { FarmTableCalcFields(table); });
-    m_unitTable.addCalculatedField(field(QStringLiteral("UnitTypeStr"), T::Alpha, CodeNameWidth));
+    m_unitTable.addCalculatedField(
+        makeField(QStringLiteral("UnitTypeStr"), T::Alpha, CodeNameWidth));
     m_unitTable.setOnCalcFields([this](db::Table &table) { UnitTableCalcFields(table); });
-    m_unitEquipTable.addCalculatedField(field(QStringLiteral("InstallKindStr"), T::Alpha, CodeNameWidth));
-    m_unitEquipTable.addCalculatedField(field(QStringLiteral("InstallThaiDate"), T::Alpha, 30));
-    m_unitEquipTable.addCalculatedField(field(QStringLiteral("ThaiDateSold"), T::Alpha, 30));
+    m_unitEquipTable.addCalculatedField(
+        makeField(QStringLiteral("InstallKindStr"), T::Alpha, CodeNameWidth));
+    m_unitEquipTable.addCalculatedField(makeField(QStringLiteral("InstallThaiDate"), T::Alpha, 30));
+    m_unitEquipTable.addCalculatedField(makeField(QStringLiteral("ThaiDateSold"), T::Alpha, 30));
     m_unitEquipTable.setOnCalcFields([this](db::Table &table) { UnitEquipTableCalcFields(table); });
 }
 
@@ -611,10 +679,8 @@ void TFarmData::UnitEquipTableCalcFields(db::Table &table)
 
 int TFarmData::AddFarmName(const QString &name)
 {
-    if (const QString error = FarmNameError(name); !error.isEmpty()) {
-        core::ErrorBox(error);
+    if (refusedName(FarmNameError(name)))
         return -1;
-    }
     if (!m_farmTable.isOpen())
         return -1;
     TableWriteLock lock(m_farmTable, m_ctx);
@@ -689,10 +755,8 @@ int TFarmData::GetFarmRecord(TFarmRec &record, const QString &name)
 
 int TFarmData::PutFarmRecord(const TFarmRec &record, const QString &name)
 {
-    if (const QString error = FarmNameError(record.FarmName); !error.isEmpty()) {
-        core::ErrorBox(error);
+    if (refusedName(FarmNameError(record.FarmName)))
         return -1;
-    }
     if (!m_farmTable.isOpen())
         return -1;
     TableWriteLock lock(m_farmTable, m_ctx);
@@ -761,17 +825,10 @@ void TFarmData::LoadUnitName(const QString &farmName, QStringList &list, bool al
         return;
     }
     m_unitTable.refresh();
-    const db::Bookmark start = m_unitTable.isEmpty() ? -1 : m_unitTable.bookmark();
-    m_unitTable.disableControls();
-    ScopeExit restore([&] {
-        if (start >= 0 && m_unitTable.bookmarkValid(start))
-            m_unitTable.gotoBookmark(start);
-        m_unitTable.enableControls();
+    forEachRow(m_unitTable, [&](db::Table &t) {
+        if (all || integer(t, QStringLiteral("Status")) == 1)
+            list << t.fieldByName(QStringLiteral("UnitName")).asString();
     });
-    for (m_unitTable.first(); !m_unitTable.eof() && !m_unitTable.isEmpty(); m_unitTable.next()) {
-        if (all || integer(m_unitTable, QStringLiteral("Status")) == 1)
-            list << m_unitTable.fieldByName(QStringLiteral("UnitName")).asString();
-    }
 }
 
 void TFarmData::LoadBreedingUnitNames(const QString &farmName, QStringList &list)
@@ -779,18 +836,11 @@ void TFarmData::LoadBreedingUnitNames(const QString &farmName, QStringList &list
     if (HerdNameExists(farmName) < 0)
         return;
     m_unitTable.refresh();
-    const db::Bookmark start = m_unitTable.isEmpty() ? -1 : m_unitTable.bookmark();
-    m_unitTable.disableControls();
-    ScopeExit restore([&] {
-        if (start >= 0 && m_unitTable.bookmarkValid(start))
-            m_unitTable.gotoBookmark(start);
-        m_unitTable.enableControls();
+    forEachRow(m_unitTable, [&](db::Table &t) {
+        if (integer(t, QStringLiteral("Status")) == 1 &&
+            isBreedingUnitType(integer(t, QStringLiteral("UnitType"))))
+            list << t.fieldByName(QStringLiteral("UnitName")).asString();
     });
-    for (m_unitTable.first(); !m_unitTable.eof() && !m_unitTable.isEmpty(); m_unitTable.next()) {
-        if (integer(m_unitTable, QStringLiteral("Status")) == 1 &&
-            isBreedingUnitType(integer(m_unitTable, QStringLiteral("UnitType"))))
-            list << m_unitTable.fieldByName(QStringLiteral("UnitName")).asString();
-    }
 }
 
 int TFarmData::GetUnitRecord(TUnitRec &record, int unitNumber)
@@ -800,7 +850,8 @@ int TFarmData::GetUnitRecord(TUnitRec &record, int unitNumber)
         return -1;
     m_unitTable.refresh();
     if (!findUnitByNumber(unitNumber)) {
-        silentErrorBox(QStringLiteral("GetUnitRecord ไม่พบ UnitNumber ") + QString::number(unitNumber));
+        silentErrorBox(QStringLiteral("GetUnitRecord ไม่พบ UnitNumber ") +
+                       QString::number(unitNumber));
         return -1;
     }
     db::Table &t = m_unitTable;
@@ -834,10 +885,8 @@ void TFarmData::fillUnitRow(const TUnitRec &record)
 
 int TFarmData::PutUnitRecord(const TUnitRec &record, int unitNumber)
 {
-    if (const QString error = UnitNameError(record.UnitName, true); !error.isEmpty()) {
-        core::ErrorBox(error);
+    if (refusedName(UnitNameError(record.UnitName, true)))
         return -1;
-    }
     if (!m_unitTable.isOpen())
         return -1;
     TableWriteLock lock(m_unitTable, m_ctx);
@@ -845,7 +894,8 @@ int TFarmData::PutUnitRecord(const TUnitRec &record, int unitNumber)
         return -1;
     m_unitTable.refresh();
     if (!findUnitByNumber(unitNumber)) {
-        silentErrorBox(QStringLiteral("PutUnitRecord ไม่พบ UnitNumber ") + QString::number(unitNumber));
+        silentErrorBox(QStringLiteral("PutUnitRecord ไม่พบ UnitNumber ") +
+                       QString::number(unitNumber));
         return -1;
     }
     m_unitTable.edit();
@@ -864,10 +914,8 @@ int TFarmData::appendUnitRow(const TUnitRec &record)
 
 int TFarmData::AddUnitRecord(const TUnitRec &record)
 {
-    if (const QString error = UnitNameError(record.UnitName, true); !error.isEmpty()) {
-        core::ErrorBox(error);
+    if (refusedName(UnitNameError(record.UnitName, true)))
         return -1;
-    }
     if (!m_unitTable.isOpen())
         return -1;
     TableWriteLock lock(m_unitTable, m_ctx);
@@ -879,7 +927,8 @@ int TFarmData::AddUnitRecord(const TUnitRec &record)
 int TFarmData::GetUnit(TUnitRec &record, int unitNumber)
 {
     if (GetUnitRecord(record, unitNumber) < 0) {
-        core::ErrorBox(QStringLiteral("GetUnit ไม่พบ UnitNumberหมายเลข ") + QString::number(unitNumber));
+        core::ErrorBox(QStringLiteral("GetUnit ไม่พบ UnitNumberหมายเลข ") +
+                       QString::number(unitNumber));
         return -1;
     }
     // The installation view follows the unit view; it must stand on this unit.
@@ -920,10 +969,8 @@ int TFarmData::AddUnit(const QString &farmFolder, TUnitRec &record, int herdNumb
     record.HerdNumber = herdNumber;
     // A new unit is a unit in use: its name carries no deletion mark.
     const QString name = record.UnitName;
-    if (const QString error = UnitNameError(name); !error.isEmpty()) {
-        core::ErrorBox(error);
+    if (refusedName(UnitNameError(name)))
         return -1;
-    }
     if (!m_unitTable.isOpen() || !openActiveUnit(farmFolder))
         return -1;
     ScopeExit closeActive([this] { m_activeUnitTable.close(); });
@@ -933,8 +980,7 @@ int TFarmData::AddUnit(const QString &farmFolder, TUnitRec &record, int herdNumb
         return -1;
     m_activeUnitTable.refresh();
     if (findActiveUnit(m_activeUnitTable, name)) {
-        core::ErrorBox(QStringLiteral("มียูนิตชื่อ ") + name +
-                       QStringLiteral(" อยู่แล้วในฟาร์มนี้ ให้เรียกชื่อนี้กลับมาใช้ใหม่ครับ !!!"));
+        core::ErrorBox(QStringLiteral("มียูนิตชื่อ ") + name + QStringLiteral(" อยู่แล้วในฟาร์มนี้ครับ !!!"));
         return -1;
     }
     const int unitNumber = AddUnitRecord(record);
@@ -942,10 +988,7 @@ int TFarmData::AddUnit(const QString &farmFolder, TUnitRec &record, int herdNumb
         return -1;
     record.UnitNumber = unitNumber;
     m_activeUnitTable.append();
-    setText(m_activeUnitTable, QStringLiteral("UnitName"), name);
-    setInteger(m_activeUnitTable, QStringLiteral("UnitNumber"), unitNumber);
-    setInteger(m_activeUnitTable, QStringLiteral("UnitType"), record.UnitType);
-    setInteger(m_activeUnitTable, QStringLiteral("Status"), record.Status);
+    fillActiveUnitRow(m_activeUnitTable, name, unitNumber, record);
     m_activeUnitTable.post();
     const int count = qBound(0, record.EquipCount, int(record.Equip.size()));
     for (int i = 0; i < count; ++i) {
@@ -979,10 +1022,7 @@ int TFarmData::PutUnit(const QString &farmFolder, const TUnitRec &record)
         return -1;
     // The farm's list keeps the name without its mark.
     m_activeUnitTable.edit();
-    setText(m_activeUnitTable, QStringLiteral("UnitName"), name);
-    setInteger(m_activeUnitTable, QStringLiteral("UnitNumber"), unitNumber);
-    setInteger(m_activeUnitTable, QStringLiteral("UnitType"), record.UnitType);
-    setInteger(m_activeUnitTable, QStringLiteral("Status"), record.Status);
+    fillActiveUnitRow(m_activeUnitTable, name, unitNumber, record);
     m_activeUnitTable.post();
     const int count = qBound(0, record.EquipCount, int(record.Equip.size()));
     for (int i = 0; i < count; ++i)
@@ -1019,18 +1059,11 @@ bool TFarmData::ReconnectFarmToUnit(const QString &farmFolder, int herdNumber)
     // Farms other than this one that still exist: their units are not taken over.
     QSet<int> otherFarms;
     m_farmTable.refresh();
-    {
-        const db::Bookmark start = m_farmTable.isEmpty() ? -1 : m_farmTable.bookmark();
-        m_farmTable.disableControls();
-        for (m_farmTable.first(); !m_farmTable.eof() && !m_farmTable.isEmpty(); m_farmTable.next()) {
-            const int herd = integer(m_farmTable, QStringLiteral("HerdNumber"));
-            if (herd != herdNumber)
-                otherFarms.insert(herd);
-        }
-        if (start >= 0 && m_farmTable.bookmarkValid(start))
-            m_farmTable.gotoBookmark(start);
-        m_farmTable.enableControls();
-    }
+    forEachRow(m_farmTable, [&](db::Table &t) {
+        const int herd = integer(t, QStringLiteral("HerdNumber"));
+        if (herd != herdNumber)
+            otherFarms.insert(herd);
+    });
 
     TableWriteLock activeLock(m_activeUnitTable, m_ctx);
     if (!activeLock.locked())
@@ -1087,12 +1120,14 @@ bool TFarmData::ReconnectFarmToUnit(const QString &farmFolder, int herdNumber)
         m_activeUnitTable.post();
     }
     if (!refused.isEmpty())
-        core::ErrorBox(QStringLiteral("ชื่อยูนิต ") + refused.join(QStringLiteral(", ")) +
-                       QStringLiteral(" ใน ActiveUnit.DB ใช้เป็นชื่อแฟ้มข้อมูลไม่ได้ จึงไม่ได้นำกลับมาใช้ครับ !!!"));
+        core::ErrorBox(
+            QStringLiteral("ชื่อยูนิต ") + refused.join(QStringLiteral(", ")) +
+            QStringLiteral(" ใน ActiveUnit.DB ใช้เป็นชื่อแฟ้มข้อมูลไม่ได้ จึงไม่ได้นำกลับมาใช้ครับ !!!"));
     return true;
 }
 
-bool TFarmData::DeleteOneUnit(const QString &farmFolder, const QString &farmName, const QString &unitName)
+bool TFarmData::DeleteOneUnit(const QString &farmFolder, const QString &farmName,
+                              const QString &unitName)
 {
     const int unitNumber = UnitNameExists(farmName, unitName, false);
     if (unitNumber < 0)
@@ -1181,7 +1216,8 @@ int TFarmData::GetEquipRecord(TEquipRec &record, int equipNumber)
         return -1;
     m_unitEquipTable.refresh();
     if (!findEquipByNumber(equipNumber)) {
-        silentErrorBox(QStringLiteral("GetEquipRecord ไม่พบ EqNumber ") + QString::number(equipNumber));
+        silentErrorBox(QStringLiteral("GetEquipRecord ไม่พบ EqNumber ") +
+                       QString::number(equipNumber));
         return -1;
     }
     db::Table &t = m_unitEquipTable;
@@ -1228,7 +1264,8 @@ int TFarmData::PutEquipRecord(const TEquipRec &record, int equipNumber)
         return -1;
     m_unitEquipTable.refresh();
     if (!findEquipByNumber(equipNumber)) {
-        silentErrorBox(QStringLiteral("PutEquipRecord ไม่พบ EqNumber ") + QString::number(equipNumber));
+        silentErrorBox(QStringLiteral("PutEquipRecord ไม่พบ EqNumber ") +
+                       QString::number(equipNumber));
         return -1;
     }
     m_unitEquipTable.edit();
@@ -1259,30 +1296,12 @@ int TFarmData::AddUnitEquip(const TEquipRec &record, int unitNumber)
 
 void TFarmData::PutBarnDefault(TEquipRec &record)
 {
-    record.InstallKind = 101;
-    record.Amount = 1;
-    record.AmountName = QStringLiteral("หลัง");
-    record.InstallDate = systemDate();
-    record.InitialValue = 100000.00;
-    record.DeprePeriod = 10;
-    record.InstallDetail = QStringLiteral("โรงเรือนเดิม");
-    record.DateSold = 0;
-    record.ValueSold = 0;
-    record.Status = 1;
+    putStandardInstall(record, 101, QStringLiteral("หลัง"), 10, QStringLiteral("โรงเรือนเดิม"));
 }
 
 void TFarmData::PutEquipDefault(TEquipRec &record)
 {
-    record.InstallKind = 102;
-    record.Amount = 1;
-    record.AmountName = QStringLiteral("ชุด");
-    record.InstallDate = systemDate();
-    record.InitialValue = 100000.00;
-    record.DeprePeriod = 5;
-    record.InstallDetail = QStringLiteral("อุปกรณ์เดิม");
-    record.DateSold = 0;
-    record.ValueSold = 0;
-    record.Status = 1;
+    putStandardInstall(record, 102, QStringLiteral("ชุด"), 5, QStringLiteral("อุปกรณ์เดิม"));
 }
 
 // --- Backup slots -------------------------------------------------------------------------
@@ -1291,15 +1310,7 @@ bool TFarmData::GetBackUpName(const QString &folder, const QString &tableName, Q
                               double limitDate)
 {
     slotName.clear();
-    m_backTable.close();
-    if (!folderExists(folder)) {
-        showMissingFolder(folder);
-        return false;
-    }
-    m_backTable.setDatabaseName(folder);
-    m_backTable.setTableName(tableName);
-    m_backTable.setIndexFieldNames(QStringLiteral("Date;Time"));
-    if (!openSafe(m_backTable))
+    if (!openBackupSlots(m_backTable, folder, tableName))
         return false;
     ScopeExit closeBack([this] { m_backTable.close(); });
     if (m_backTable.isEmpty())
@@ -1322,15 +1333,7 @@ bool TFarmData::GetBackUpName(const QString &folder, const QString &tableName, Q
 bool TFarmData::UpdateBackupData(const QString &slotName, const QString &folder, double date,
                                  const QString &tableName)
 {
-    m_backTable.close();
-    if (!folderExists(folder)) {
-        showMissingFolder(folder);
-        return false;
-    }
-    m_backTable.setDatabaseName(folder);
-    m_backTable.setTableName(tableName);
-    m_backTable.setIndexFieldNames(QStringLiteral("Date;Time"));
-    if (!openSafe(m_backTable))
+    if (!openBackupSlots(m_backTable, folder, tableName))
         return false;
     ScopeExit closeBack([this] {
         if (m_backTable.state() == db::TableState::Edit)

@@ -109,7 +109,7 @@ struct TUnitRec {
     qint32 HerdNumber = 0;
     qint16 UnitType = 0;
     double OperExpAlloc = 0;
-    qint16 Status = 0; // 1 in use, 0 deleted
+    qint16 Status = 0;        // 1 in use, 0 deleted
     QString VastrelFileName;  // 8
     QString VastrelDirectory; // 50
     bool Group = false;       // all in/all out (types 56 to 59)
@@ -188,9 +188,10 @@ public:
     int PutUnitRecord(const TUnitRec &record, int unitNumber);
     int AddUnitRecord(const TUnitRec &record);
     int GetUnit(TUnitRec &record, int unitNumber);
-    int AddUnit(const QString &farmFolder, TUnitRec &record, int herdNumber); // new UnitNumber or -1
-    int PutUnit(const QString &farmFolder, const TUnitRec &record);           // UnitNumber or -1
-    int ConnectFarmToUnit(const QString &farmFolder, int herdNumber);         // office UnitNumber or -1
+    int AddUnit(const QString &farmFolder, TUnitRec &record,
+                int herdNumber);                                      // new UnitNumber or -1
+    int PutUnit(const QString &farmFolder, const TUnitRec &record);   // UnitNumber or -1
+    int ConnectFarmToUnit(const QString &farmFolder, int herdNumber); // office UnitNumber or -1
     bool ReconnectFarmToUnit(const QString &farmFolder, int herdNumber);
     // Marks the unit deleted; false when it is not a unit in use of the farm or the change
     // could not be made.

@@ -40,6 +40,18 @@ TGetCodeBox::TGetCodeBox(QWidget *parent)
 
 TGetCodeBox::~TGetCodeBox() = default;
 
+TGetCodeBox::Choice TGetCodeBox::Run(QWidget *parent, int top, int left, bool mayCloseEmpty,
+                                     const QString &caption, db::Table *table,
+                                     const QString &lookupField, const QString &resultField,
+                                     const QString &initialText, std::uint8_t kind)
+{
+    TGetCodeBox box(parent);
+    box.Prepare(top, left, mayCloseEmpty, caption, table, lookupField, resultField, initialText,
+                kind);
+    box.exec();
+    return {box.ChosenText(), box.ChosenCode()};
+}
+
 void TGetCodeBox::Prepare(int top, int left, bool mayCloseEmpty, const QString &caption,
                           db::Table *table, const QString &lookupField, const QString &resultField,
                           const QString &initialText, std::uint8_t kind)
@@ -196,7 +208,8 @@ bool TGetCodeBox::CodeListKeyDown(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Backspace:
-        m_ui->SearchEd->setText(m_ui->SearchEd->text().chopped(qMin(1, int(m_ui->SearchEd->text().size()))));
+        m_ui->SearchEd->setText(
+            m_ui->SearchEd->text().chopped(qMin(1, int(m_ui->SearchEd->text().size()))));
         return true;
     case Qt::Key_Delete:
         m_ui->SearchEd->clear();

@@ -32,6 +32,16 @@ public:
     explicit TGetCodeBox(QWidget *parent = nullptr);
     ~TGetCodeBox() override;
 
+    // What the user chose: empty text and 0 after Cancel.
+    struct Choice {
+        QString text;
+        qint32 code = 0;
+    };
+    // Prepares a picker, shows it modally and returns the choice; the entry routines' way in.
+    static Choice Run(QWidget *parent, int top, int left, bool mayCloseEmpty,
+                      const QString &caption, db::Table *table, const QString &lookupField,
+                      const QString &resultField, const QString &initialText, std::uint8_t kind);
+
     // Sets the choice to (InitialText, 0), the caption, the position and the table (which
     // stays the caller's and must outlive the picker); the list shows lookupField of every
     // row the table shows; the table is put on the nearest key to InitialText in capitals,

@@ -2,14 +2,11 @@
 
 #include "core/global.h"
 #include "core/messages.h"
-#include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "db/fileset.h"
 #include "db/storage.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata_fields.h"
-#include "farmdata/sowdata_reader.h"
-#include "farmdata/sowimage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +20,7 @@ namespace {
 
 CodePicker &defaultPicker()
 {
-    static CodePicker picker;
+    static CodePicker picker = pickWithGetCodeBox;
     return picker;
 }
 
@@ -34,8 +31,8 @@ public:
     explicit EditGuard(db::Table &table) : m_table(table) {}
     ~EditGuard()
     {
-        if (m_table.isOpen() && (m_table.state() == db::TableState::Edit ||
-                                 m_table.state() == db::TableState::Insert))
+        if (m_table.isOpen() &&
+            (m_table.state() == db::TableState::Edit || m_table.state() == db::TableState::Insert))
             m_table.cancel();
     }
     EditGuard(const EditGuard &) = delete;
@@ -141,13 +138,16 @@ CodePickResult TSowData::pick(const CodePickRequest &request)
 
 bool TSowData::ensureSowTables(const QString &folder, const QString &unit)
 {
-    const core::Global::PathResult header = core::Global::UnitFile(folder, unit, QStringLiteral("SH.DB"));
-    const core::Global::PathResult events = core::Global::UnitFile(folder, unit, QStringLiteral("SE.DB"));
+    const core::Global::PathResult header =
+        core::Global::UnitFile(folder, unit, QStringLiteral("SH.DB"));
+    const core::Global::PathResult events =
+        core::Global::UnitFile(folder, unit, QStringLiteral("SE.DB"));
     if (!header.ok() || !events.ok()) {
         core::ErrorBox(header.ok() ? events.error : header.error);
         return false;
     }
-    const QString headerPath = db::storage::resolveTablePath(folder, unit + QStringLiteral("SH.DB"));
+    const QString headerPath =
+        db::storage::resolveTablePath(folder, unit + QStringLiteral("SH.DB"));
     const QString eventPath = db::storage::resolveTablePath(folder, unit + QStringLiteral("SE.DB"));
     const bool haveHeader = QFileInfo(headerPath).isFile();
     const bool haveEvents = QFileInfo(eventPath).isFile();
@@ -218,7 +218,6 @@ void TSowData::setUpSowTables(const QString &folder, const QString &unit, bool r
 
 void TSowData::closeSowTables()
 {
-    m_reader.reset();
     m_event.close();
     m_head.close();
     m_headFields.reset();
@@ -302,8 +301,9 @@ int TSowData::OpenTrackFile()
         }
     }
     if (!done) {
-        core::ErrorBox(QStringLiteral("ไม่สามารถสร้างแฟ้มข้อมูล ") + name + QStringLiteral(" ในโฟลเดอร์ ") +
-                       QDir::toNativeSeparators(folder) + QStringLiteral(" ได้ครับ !!!"));
+        core::ErrorBox(QStringLiteral("ไม่สามารถสร้างแฟ้มข้อมูล ") + name +
+                       QStringLiteral(" ในโฟลเดอร์ ") + QDir::toNativeSeparators(folder) +
+                       QStringLiteral(" ได้ครับ !!!"));
         return -1;
     }
     m_track.setDatabaseName(folder);
@@ -312,8 +312,8 @@ int TSowData::OpenTrackFile()
     ZqUtil::OpenTableSafe(m_track);
     if (!m_track.isOpen())
         return -1;
-    const QStringList captions{QStringLiteral("อ้างอิง"),      QStringLiteral("ยูนิต"),
-                               QStringLiteral("ชนิด"),        QStringLiteral("เบอร์หู"),
+    const QStringList captions{QStringLiteral("อ้างอิง"),     QStringLiteral("ยูนิต"),
+                               QStringLiteral("ชนิด"),       QStringLiteral("เบอร์หู"),
                                QStringLiteral("วันเหตุการณ์"), QStringLiteral("เหตุการณ์"),
                                QStringLiteral("วันบันทึก"),    QStringLiteral("ลักษณะ")};
     for (int i = 0; i < captions.size() && i < m_track.fieldCount(); ++i)
@@ -528,7 +528,7 @@ int TSowData::PutHeader(const QString &SowID, bool Release, PackedSow &Sow)
 int TSowData::LoadSow(const QString &SowID, bool Lock, PackedSow &Sow)
 {
     GetHeader(SowID, Lock, Sow);
-    if (Sow.Rectype.text() != kindLetter())
+    if (Sow.Rectype.text().compare(kindLetter(), Qt::CaseInsensitive) != 0)
         return -1;
     return LoadEvent(Sow);
 }
@@ -561,8 +561,8 @@ void TSowData::LoadEventData(PackedEvent &Event)
 {
     EventFields &f = eventFields();
     // F1 to F3 by position, as the layout of the table fixes them.
-    setEventDataFromFields(Event, {f.f1.asString(), f.f2.asString(), f.f3.asString(),
-                                   f.f4.asString()});
+    setEventDataFromFields(Event,
+                           {f.f1.asString(), f.f2.asString(), f.f3.asString(), f.f4.asString()});
 }
 
 void TSowData::PutEventData(const PackedEvent &Event)
@@ -603,6 +603,8 @@ void TSowData::packEvents(PackedSow &sow, bool *overflow)
 {
     const int before = std::clamp<int>(sow.EventCount, 0, PackedSow::MaxEvents);
     EventFields &f = eventFields();
+    const db::Field *fields[] = {&f.f1, &f.f2, &f.f3, &f.f4};
+    std::array<QString, 4> texts;
     int count = 0;
     *overflow = false;
     for (m_event.first(); !m_event.eof(); m_event.next()) {
@@ -615,7 +617,11 @@ void TSowData::packEvents(PackedSow &sow, bool *overflow)
         event.Parity = static_cast<std::int16_t>(f.parity.asInteger());
         event.EventDate = f.date.asFloat();
         event.EventNum = static_cast<SowEventCode>(std::clamp(f.num.asInteger(), 0, 255));
-        LoadEventData(event);
+        // Only the fields the code has values in are read: most events have one or none.
+        const int values = eventLayout(event.EventNum).count;
+        for (int i = 0; i < 4; ++i)
+            texts[size_t(i)] = i < values ? fields[i]->asString() : QString();
+        setEventDataFromFields(event, texts);
     }
     if (before > count)
         std::memset(static_cast<void *>(&sow.Events[count]), 0,
@@ -707,7 +713,7 @@ int TSowData::PutSow(bool Release, PackedSow &Sow)
     } else if (Sow.SowRef == 0) {
         result = AddHeader(id, true, Sow);
     }
-    if (result == -1 && Sow.Rectype.text() != letter)
+    if (result == -1 && Sow.Rectype.text().compare(letter, Qt::CaseInsensitive) != 0)
         return -1;
     result = PutEvent(Sow);
     if (Release && Sow.EditFlag == 1) {
@@ -718,20 +724,26 @@ int TSowData::PutSow(bool Release, PackedSow &Sow)
     return result;
 }
 
+bool TSowData::onHeldHeader(const QString &id)
+{
+    if (!locateHeader(kindLetter(), id)) {
+        core::ErrorBox(QStringLiteral("PutOneEvent แจ้งว่าไม่มีข้อมูลของ ") + id +
+                       QStringLiteral(" บนฐานครับ !"));
+        return false;
+    }
+    if (!holdsCurrentHeader()) {
+        core::ErrorBox(QStringLiteral("ท่านยังไม่ได้รับสิทธิในการแก้ไขฐานข้อมูลครับ !"));
+        return false;
+    }
+    return true;
+}
+
 int TSowData::PutOneEvent(const PackedSow &Sow, PackedEvent &Event)
 {
     if (Sow.EditFlag == 0)
         return -1;
-    const QString id = Sow.SowID.text();
-    if (!locateHeader(kindLetter(), id)) {
-        core::ErrorBox(QStringLiteral("PutOneEvent แจ้งว่าไม่มีข้อมูลของ ") + id +
-                       QStringLiteral(" บนฐานครับ !"));
+    if (!onHeldHeader(Sow.SowID.text()))
         return -1;
-    }
-    if (!holdsCurrentHeader()) {
-        core::ErrorBox(QStringLiteral("ท่านยังไม่ได้รับสิทธิในการแก้ไขฐานข้อมูลครับ !"));
-        return -1;
-    }
     EditGuard guard(m_event);
     if (Event.RecNo != 0 && m_event.locate(QStringLiteral("RecNo"), {Event.RecNo})) {
         m_event.edit();
@@ -775,16 +787,8 @@ int TSowData::ArrangeParity(const PackedSow &Sow, int FromIndex, quint8 ChangedC
 {
     if (Sow.EditFlag != 1 || ChangedCode != quint8(SowEventCode::Farrowing))
         return -1;
-    const QString id = Sow.SowID.text();
-    if (!locateHeader(kindLetter(), id)) {
-        core::ErrorBox(QStringLiteral("PutOneEvent แจ้งว่าไม่มีข้อมูลของ ") + id +
-                       QStringLiteral(" บนฐานครับ !"));
+    if (!onHeldHeader(Sow.SowID.text()))
         return -1;
-    }
-    if (!holdsCurrentHeader()) {
-        core::ErrorBox(QStringLiteral("ท่านยังไม่ได้รับสิทธิในการแก้ไขฐานข้อมูลครับ !"));
-        return -1;
-    }
     EditGuard guard(m_event);
     EventFields &f = eventFields();
     for (int k = std::max(FromIndex, 1); k <= Sow.eventCount(); ++k) {

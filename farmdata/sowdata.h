@@ -23,7 +23,6 @@ namespace farmdata {
 
 struct HeaderFields;
 struct EventFields;
-class SowEventReader;
 
 // The sow-side program state: the unit the entry side, the ear-number tool and archiving
 // work on, and whether sows or boars are being worked on.
@@ -41,7 +40,8 @@ void resetSowContext();
 QChar recordTypeLetter(int kind);
 
 // What the entry routines hand to the code picker, and what it answers. The picker is a
-// form, so the form layer installs it; the data module only asks.
+// form; the data module only asks through this hook, so that a test (or another form) can
+// answer in its place.
 struct CodePickRequest {
     QObject *owner = nullptr;
     int top = 0;
@@ -55,14 +55,16 @@ struct CodePickRequest {
     quint8 kind = 19; // 19: the table's order has no record-type part
 };
 struct CodePickResult {
-    QString text;      // empty after Cancel
-    qint32 code = 0;   // 0 after Cancel
+    QString text;    // empty after Cancel
+    qint32 code = 0; // 0 after Cancel
 };
 using CodePicker = std::function<CodePickResult(const CodePickRequest &)>;
 
-// The picker every TSowData uses unless it was given its own. Without any picker a
-// request answers as Cancel.
+// The picker every TSowData uses unless it was given its own; at first the modal list of
+// TGetCodeBox. An empty picker answers every request as Cancel.
 void setDefaultCodePicker(CodePicker picker);
+// Shows TGetCodeBox prepared with the request and answers its choice.
+CodePickResult pickWithGetCodeBox(const CodePickRequest &request);
 
 // Kinds of change in the change list.
 namespace TrackEntry {
@@ -155,8 +157,8 @@ public:
     void GetTitle(qint16 EventNum, TitleBlock &Titles);
     void GetCode(int Top, int Left, bool AllowEmpty, qint16 Group, QString &Text, qint16 &Code,
                  quint16 &Key);
-    void GetPigID(int Top, int Left, bool AllowEmpty, quint8 Kind, QString &Text,
-                  qint32 &SowRef, quint16 &Key);
+    void GetPigID(int Top, int Left, bool AllowEmpty, quint8 Kind, QString &Text, qint32 &SowRef,
+                  quint16 &Key);
     void GetBoarID(int Top, int Left, bool AllowEmpty, QString &Text, qint32 &SowRef);
     void MakeEventLine(const PackedEvent &Event, QString &Line);
     // Fills cells 2 to 10 of Texts (grown to FieldDisplayCells when shorter).
@@ -182,6 +184,9 @@ private:
     QString farmFolder() const;
     bool locateHeader(const QString &letter, const QString &sowId);
     bool holdsCurrentHeader();
+    // Puts the header table on the animal `id` of this kind and checks that this
+    // workstation holds its lock; false after telling the user.
+    bool onHeldHeader(const QString &id);
     bool lockCurrentHeader(QString &message);
     void releaseCurrentHeader();
     HeaderFields &headFields();
@@ -226,7 +231,6 @@ private:
 
     std::unique_ptr<HeaderFields> m_headFields;
     std::unique_ptr<EventFields> m_eventFields;
-    std::unique_ptr<SowEventReader> m_reader;
 };
 
 } // namespace farmdata

@@ -9,7 +9,6 @@
 #include "core/zqutil.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata_fields.h"
-#include "farmdata/sowdata_reader.h"
 #include "farmdata/sowimage.h"
 
 #include <QDir>
@@ -56,17 +55,12 @@ void TSowData::PackHeader(QString &SowID, bool &IsBoar, PackedSow &Sow)
     copyHeader(Sow);
     Sow.EditFlag = 0;
     SowID = Sow.SowID.text();
-    IsBoar = Sow.Rectype.text() != QLatin1String("S");
+    IsBoar =
+        Sow.Rectype.size() != 1 || (Sow.Rectype.chars[0] != 'S' && Sow.Rectype.chars[0] != 's');
 }
 
 void TSowData::PackEvent(PackedSow &Sow)
 {
-    // The walk reads each animal's events through one reused statement; anywhere else the
-    // detail rows of the event table are the source.
-    if (m_reader && m_head.isOpen() && !m_head.isEmpty()) {
-        m_reader->read(headFields().sowRef.asInteger(), Sow);
-        return;
-    }
     bool overflow = false;
     packEvents(Sow, &overflow);
 }
@@ -88,7 +82,6 @@ bool TSowData::openUnitTables(SowWalkOutput &out)
         closeSowTables();
         return false;
     }
-    m_reader = SowEventReader::create(m_event);
     return true;
 }
 
@@ -211,8 +204,7 @@ bool TSowData::makeFarmCurrent(bool readParams)
 
 void TSowData::OpenSiteReport(SowWalkOutput &Out)
 {
-    if (m_global.HerdRef != 0 || m_global.UnitRef != 0 ||
-        !folderExists(m_global.zqMainFilePath)) {
+    if (m_global.HerdRef != 0 || m_global.UnitRef != 0 || !folderExists(m_global.zqMainFilePath)) {
         core::ErrorBox(QStringLiteral("OpenSiteReport ล้มเหaวwไม่สามารถเข้าหาข้อมูลได้ครับ !!!"));
         return;
     }
@@ -328,7 +320,8 @@ bool TSowData::OpenSowFileForArchive()
     const core::Global::PathResult header =
         core::Global::UnitFile(folder, m_sow.SowUnitName, QStringLiteral("SH.DB"));
     if (!header.ok()) {
-        core::ErrorBox(QStringLiteral("ไม่สามารถทำงานต่อไอ้เพราะ ") + QLatin1Char('\n') + header.error);
+        core::ErrorBox(QStringLiteral("ไม่สามารถทำงานต่อไอ้เพราะ ") + QLatin1Char('\n') +
+                       header.error);
         return false;
     }
     try {

@@ -176,34 +176,15 @@ void TSowData::GetCode(int Top, int Left, bool AllowEmpty, qint16 Group, QString
     if (m_code.activeIndexFields().value(0).compare(QLatin1String("GroupNumber"),
                                                     Qt::CaseInsensitive) == 0)
         prefix << int(Group);
-    switch (settle(m_code, QStringLiteral("Name"), prefix, text, AllowEmpty, f5)) {
-    case Settle::Unchanged:
-        return;
-    case Settle::Taken:
-        Text = m_code.fieldByName(QStringLiteral("Name")).asString();
-        Code = static_cast<qint16>(m_code.fieldByName(QStringLiteral("Code")).asInteger());
-        return;
-    case Settle::Pick:
-        break;
-    }
-    CodePickRequest request;
-    request.owner = this;
-    request.top = Top;
-    request.left = Left;
-    request.mayCloseEmpty = AllowEmpty;
+    QString caption;
     if (Group >= 0 && size_t(Group) < CodeGroupNames.size())
-        request.caption = QString::fromLatin1(CodeGroupNames[size_t(Group)].data(),
-                                              qsizetype(CodeGroupNames[size_t(Group)].size()));
-    request.table = &m_code;
-    request.lookupField = QStringLiteral("Name");
-    request.resultField = QStringLiteral("Code");
-    request.initialText = text;
-    request.kind = 19;
-    const CodePickResult result = pick(request);
-    Text = result.text;
-    Code = static_cast<qint16>(result.code & 0xFFFF);
-    if (f5)
-        Key = EntryKey::Enter;
+        caption = QString::fromLatin1(CodeGroupNames[size_t(Group)].data(),
+                                      qsizetype(CodeGroupNames[size_t(Group)].size()));
+    // Codes are 16-bit: the low half of what the row or the pick gives.
+    qint32 code = Code;
+    textToRow(Top, Left, AllowEmpty, f5, m_code, QStringLiteral("Name"), QStringLiteral("Code"),
+              prefix, text, caption, 19, Text, code, &Key);
+    Code = static_cast<qint16>(code);
 }
 
 void TSowData::textToRow(int Top, int Left, bool AllowEmpty, bool f5, db::Table &table,
@@ -353,9 +334,8 @@ void TSowData::MakeFieldDisplay(QStringList &Texts, const PackedEvent &Event)
                    (Event.int16At(0) < 0 ? QStringLiteral(" ฝากให้") : QStringLiteral(" รับฝาก"));
         break;
     case 7:
-        Texts[4] = unsignedCount(Event.int16At(0)) + (Event.int16At(0) < 0
-                                                          ? QStringLiteral(" เลิกเลี้ยง")
-                                                          : QStringLiteral(" รับเลี้ยง"));
+        Texts[4] = unsignedCount(Event.int16At(0)) +
+                   (Event.int16At(0) < 0 ? QStringLiteral(" เลิกเลี้ยง") : QStringLiteral(" รับเลี้ยง"));
         break;
     case 6:
     case 19:

@@ -9,6 +9,8 @@ namespace farmdata {
 
 namespace {
 
+using db::makeField;
+
 using Kind = EventValueKind;
 
 constexpr EventLayout NoValues{0, {}};
@@ -417,16 +419,6 @@ QString trackEntryTypeText(int entryType)
 
 namespace {
 
-db::FieldDef field(const QString &name, db::FieldType type, int size = 0, const QString &label = {})
-{
-    db::FieldDef def;
-    def.name = name;
-    def.type = type;
-    def.size = size;
-    def.displayLabel = label;
-    return def;
-}
-
 db::IndexDef index(const QString &name, const QStringList &fields, db::IndexOptions options = {})
 {
     return db::IndexDef{name, fields, options};
@@ -444,20 +436,20 @@ db::TableDef sowHeaderTableDef()
     db::TableDef def;
     def.fileName = QStringLiteral("SH.DB");
     def.fields = {
-        field(QStringLiteral("Rectype"), T::Alpha, 1),
-        field(QStringLiteral("SowID"), T::Alpha, 12),
-        field(QStringLiteral("Lastevent"), T::Date),
-        field(QStringLiteral("Status"), T::Short),
-        field(QStringLiteral("LastEdit"), T::Date),
-        field(QStringLiteral("BirthDate"), T::Date),
-        field(QStringLiteral("Breed"), T::Alpha, 12),
-        field(QStringLiteral("Sire"), T::Alpha, 12),
-        field(QStringLiteral("Dam"), T::Alpha, 12),
-        field(QStringLiteral("Origin"), T::Alpha, 12),
-        field(QStringLiteral("FirstParity"), T::Short),
-        field(QStringLiteral("LastParity"), T::Short),
-        field(QStringLiteral("AltID"), T::Alpha, 12),
-        field(QStringLiteral("SowRef"), T::AutoInc),
+        makeField(QStringLiteral("Rectype"), T::Alpha, 1),
+        makeField(QStringLiteral("SowID"), T::Alpha, 12),
+        makeField(QStringLiteral("Lastevent"), T::Date),
+        makeField(QStringLiteral("Status"), T::Short),
+        makeField(QStringLiteral("LastEdit"), T::Date),
+        makeField(QStringLiteral("BirthDate"), T::Date),
+        makeField(QStringLiteral("Breed"), T::Alpha, 12),
+        makeField(QStringLiteral("Sire"), T::Alpha, 12),
+        makeField(QStringLiteral("Dam"), T::Alpha, 12),
+        makeField(QStringLiteral("Origin"), T::Alpha, 12),
+        makeField(QStringLiteral("FirstParity"), T::Short),
+        makeField(QStringLiteral("LastParity"), T::Short),
+        makeField(QStringLiteral("AltID"), T::Alpha, 12),
+        makeField(QStringLiteral("SowRef"), T::AutoInc),
     };
     def.fields[2].displayFormat = QStringLiteral("d mmm ee");
     def.fields[5].displayFormat = QStringLiteral("d mmm ee");
@@ -480,15 +472,15 @@ db::TableDef sowEventTableDef()
     db::TableDef def;
     def.fileName = QStringLiteral("SE.DB");
     def.fields = {
-        field(QStringLiteral("RefNo"), T::Long),
-        field(QStringLiteral("RecNo"), T::AutoInc),
-        field(QStringLiteral("Parity"), T::Short),
-        field(QStringLiteral("EventDate"), T::Date),
-        field(QStringLiteral("EventNum"), T::Short),
-        field(QStringLiteral("F1"), T::Alpha, EventFieldWidth),
-        field(QStringLiteral("F2"), T::Alpha, EventFieldWidth),
-        field(QStringLiteral("F3"), T::Alpha, EventFieldWidth),
-        field(QStringLiteral("F4"), T::Alpha, EventFieldWidth),
+        makeField(QStringLiteral("RefNo"), T::Long),
+        makeField(QStringLiteral("RecNo"), T::AutoInc),
+        makeField(QStringLiteral("Parity"), T::Short),
+        makeField(QStringLiteral("EventDate"), T::Date),
+        makeField(QStringLiteral("EventNum"), T::Short),
+        makeField(QStringLiteral("F1"), T::Alpha, EventFieldWidth),
+        makeField(QStringLiteral("F2"), T::Alpha, EventFieldWidth),
+        makeField(QStringLiteral("F3"), T::Alpha, EventFieldWidth),
+        makeField(QStringLiteral("F4"), T::Alpha, EventFieldWidth),
     };
     def.keyFieldCount = 0;
     def.indexes = {
@@ -507,10 +499,10 @@ db::TableDef eventTitleTableDef()
     db::TableDef def;
     def.fileName = QStringLiteral("KtTitle.DB");
     def.fields = {
-        field(QStringLiteral("EventNum"), T::Short),
-        field(QStringLiteral("LineNo"), T::Short),
-        field(QStringLiteral("ShortTitle"), T::Alpha, 12),
-        field(QStringLiteral("LongTitle"), T::Alpha, 80),
+        makeField(QStringLiteral("EventNum"), T::Short),
+        makeField(QStringLiteral("LineNo"), T::Short),
+        makeField(QStringLiteral("ShortTitle"), T::Alpha, 12),
+        makeField(QStringLiteral("LongTitle"), T::Alpha, 80),
     };
     def.keyFieldCount = 2;
     def.indexes = {
@@ -526,14 +518,14 @@ db::TableDef trackTableDef()
     db::TableDef def;
     def.fileName = QStringLiteral("Track.DB");
     def.fields = {
-        field(QStringLiteral("TrackNo"), T::AutoInc, 0, QStringLiteral("อ้างอิง")),
-        field(QStringLiteral("Uname"), T::Alpha, 12, QStringLiteral("ยูนิต")),
-        field(QStringLiteral("RecType"), T::Alpha, 3, QStringLiteral("ชนิด")),
-        field(QStringLiteral("PigID"), T::Alpha, 12, QStringLiteral("เบอร์หู")),
-        field(QStringLiteral("EventDate"), T::Date, 0, QStringLiteral("วันเหตุการณ์")),
-        field(QStringLiteral("EventName"), T::Alpha, 40, QStringLiteral("เหตุการณ์")),
-        field(QStringLiteral("RecDate"), T::Date, 0, QStringLiteral("วันบันทึก")),
-        field(QStringLiteral("EntryType"), T::Alpha, 5, QStringLiteral("ลักษณะ")),
+        makeField(QStringLiteral("TrackNo"), T::AutoInc, 0, QStringLiteral("อ้างอิง")),
+        makeField(QStringLiteral("Uname"), T::Alpha, 12, QStringLiteral("ยูนิต")),
+        makeField(QStringLiteral("RecType"), T::Alpha, 3, QStringLiteral("ชนิด")),
+        makeField(QStringLiteral("PigID"), T::Alpha, 12, QStringLiteral("เบอร์หู")),
+        makeField(QStringLiteral("EventDate"), T::Date, 0, QStringLiteral("วันเหตุการณ์")),
+        makeField(QStringLiteral("EventName"), T::Alpha, 40, QStringLiteral("เหตุการณ์")),
+        makeField(QStringLiteral("RecDate"), T::Date, 0, QStringLiteral("วันบันทึก")),
+        makeField(QStringLiteral("EntryType"), T::Alpha, 5, QStringLiteral("ลักษณะ")),
     };
     def.keyFieldCount = 1;
     // The changes in the order they were made.

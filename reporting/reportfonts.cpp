@@ -49,8 +49,8 @@ int heightPercent(float factor)
 // One value by the rule of the loader: `sections` in order, then the built-in default
 // written into each of `writeTo`.
 template <typename Read, typename Write, typename T>
-T resolve(core::IniFile &ini, const QStringList &sections, const QStringList &writeTo,
-          Read read, Write write, T builtIn, T missing)
+T resolve(core::IniFile &ini, const QStringList &sections, const QStringList &writeTo, Read read,
+          Write write, T builtIn, T missing)
 {
     for (const QString &section : sections) {
         const T value = read(section);
@@ -75,14 +75,13 @@ bool load(const QString &path, const QStringList &sections, const QStringList &w
     auto writeNumber = [&](const QString &key) {
         return [&ini, key](const QString &s, int v) { ini.WriteInteger(s, key, v); };
     };
-    fonts.ReportFontName =
-        resolve(ini, sections, writeTo, name, writeName, BuiltInName, QString());
-    fonts.ReportFontSize1 = resolve(ini, sections, writeTo, number(KeySize1),
-                                    writeNumber(KeySize1), BuiltInSize1, 0);
-    fonts.ReportFontSize2 = resolve(ini, sections, writeTo, number(KeySize2),
-                                    writeNumber(KeySize2), BuiltInSize2, 0);
-    fonts.ReportFontSize3 = resolve(ini, sections, writeTo, number(KeySize3),
-                                    writeNumber(KeySize3), BuiltInSize3, 0);
+    fonts.ReportFontName = resolve(ini, sections, writeTo, name, writeName, BuiltInName, QString());
+    fonts.ReportFontSize1 =
+        resolve(ini, sections, writeTo, number(KeySize1), writeNumber(KeySize1), BuiltInSize1, 0);
+    fonts.ReportFontSize2 =
+        resolve(ini, sections, writeTo, number(KeySize2), writeNumber(KeySize2), BuiltInSize2, 0);
+    fonts.ReportFontSize3 =
+        resolve(ini, sections, writeTo, number(KeySize3), writeNumber(KeySize3), BuiltInSize3, 0);
     const int percent = resolve(ini, sections, writeTo, number(KeyHeightFactor),
                                 writeNumber(KeyHeightFactor), BuiltInHeightFactor, 0);
     fonts.ReportHeightFactor = float(percent) / 100.0f;
@@ -103,7 +102,8 @@ bool SaveReportFonts(const ReportFontSettings &fonts)
     if (rememberedPath().isEmpty())
         return false;
     core::IniFile ini(rememberedPath());
-    ini.WriteString(FontSection, KeyName, fonts.ReportFontName.left(ReportFontSettings::NameMaxLength));
+    ini.WriteString(FontSection, KeyName,
+                    fonts.ReportFontName.left(ReportFontSettings::NameMaxLength));
     ini.WriteInteger(FontSection, KeySize1, fonts.ReportFontSize1);
     ini.WriteInteger(FontSection, KeySize2, fonts.ReportFontSize2);
     ini.WriteInteger(FontSection, KeySize3, fonts.ReportFontSize3);

@@ -1,6 +1,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QMap>
 
@@ -8,7 +9,22 @@
 #include <iostream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
 
 QString builtProgramDir()
 {

@@ -13,6 +13,11 @@
 // processes for tests that need a second workstation.
 namespace testsupport {
 
+// A file's bytes; empty when it cannot be read.
+QByteArray readBytes(const QString &path);
+// Writes `bytes` as the whole file; a file that cannot be written fails the test.
+void writeBytes(const QString &path, const QByteArray &bytes);
+
 // The program folder laid out by the build (executables, libraries, template tables).
 QString builtProgramDir();
 

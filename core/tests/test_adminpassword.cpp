@@ -19,11 +19,7 @@ using namespace core;
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readBytes;
 
 // A fresh program folder without the administrator setting.
 class AdminPasswordTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "core/fltedit.h"
 #include "core/scriptedmessages.h"
 
+#include "editform.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
@@ -15,42 +16,8 @@ using namespace core;
 
 namespace {
 
-// A shown, active form with the real-number edit and a second edit to leave it for.
-class FltEditTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        auto *layout = new QVBoxLayout(&m_form);
-        m_edit = new TFltEdit(&m_form);
-        m_other = new QLineEdit(&m_form);
-        layout->addWidget(m_edit);
-        layout->addWidget(m_other);
-        m_form.show();
-        QApplication::setActiveWindow(&m_form);
-        QCoreApplication::processEvents();
-    }
-
-    // Enters the edit, puts the caret at `caret` (-1: whole text selected), types `keys`.
-    void typeAt(const QString &text, int caret, const QString &keys)
-    {
-        m_other->setFocus(Qt::TabFocusReason);
-        m_edit->setText(text);
-        m_edit->setFocus(Qt::TabFocusReason);
-        if (caret >= 0)
-            m_edit->setCursorPosition(caret);
-        for (const QChar c : keys) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(m_edit, &press);
-        }
-    }
-
-    void leave() { m_other->setFocus(Qt::TabFocusReason); }
-
-    ScriptedMessageScope m_messages;
-    QDialog m_form;
-    TFltEdit *m_edit = nullptr;
-    QLineEdit *m_other = nullptr;
-};
+// The real-number edit on a shown, active form.
+using FltEditTest = testfixture::EditFormTest<TFltEdit>;
 
 TEST_F(FltEditTest, CreationDefaults)
 {

@@ -1,6 +1,7 @@
 #include "core/intedit.h"
 #include "core/scriptedmessages.h"
 
+#include "editform.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
@@ -18,43 +19,8 @@ namespace {
 
 const QString RangeText = QStringLiteral("ตัวเลขต้องอยู่ระหว่าง ");
 
-// A shown, active form with the integer edit and a second edit to leave it for.
-class IntEditTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        auto *layout = new QVBoxLayout(&m_form);
-        m_edit = new TIntEdit(&m_form);
-        m_other = new QLineEdit(&m_form);
-        layout->addWidget(m_edit);
-        layout->addWidget(m_other);
-        m_form.show();
-        QApplication::setActiveWindow(&m_form);
-        QCoreApplication::processEvents();
-    }
-
-    // Enters the edit from the keyboard, puts the caret at `caret` (-1: whole text
-    // selected) and types `keys`.
-    void typeAt(const QString &text, int caret, const QString &keys)
-    {
-        m_other->setFocus(Qt::TabFocusReason);
-        m_edit->setText(text);
-        m_edit->setFocus(Qt::TabFocusReason);
-        if (caret >= 0)
-            m_edit->setCursorPosition(caret);
-        for (const QChar c : keys) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(m_edit, &press);
-        }
-    }
-
-    void leave() { m_other->setFocus(Qt::TabFocusReason); }
-
-    ScriptedMessageScope m_messages;
-    QDialog m_form;
-    TIntEdit *m_edit = nullptr;
-    QLineEdit *m_other = nullptr;
-};
+// The integer edit on a shown, active form.
+using IntEditTest = testfixture::EditFormTest<TIntEdit>;
 
 TEST_F(IntEditTest, CreationDefaults)
 {

@@ -3,6 +3,8 @@
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
 
+#include "datefixture.h"
+#include "editform.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
@@ -21,10 +23,7 @@ using jxDateUtil::TDateType;
 
 namespace {
 
-double d(int year, int month, int day)
-{
-    return ZqDate::EncodeDate(year, month, day);
-}
+using testfixture::d;
 
 TEST(StepDate, ByDayMonthAndYear)
 {
@@ -60,18 +59,11 @@ TEST(StepDate, ByDayMonthAndYear)
 
 // A shown, active form with the date edit and a second edit to leave it for. The last
 // good date is 10 March 2567.
-class DateEditTest : public ::testing::Test {
+class DateEditTest : public testfixture::EditFormTest<TjxDateEdit> {
 protected:
     void SetUp() override
     {
-        auto *layout = new QVBoxLayout(&m_form);
-        m_edit = new TjxDateEdit(&m_form);
-        m_other = new QLineEdit(&m_form);
-        layout->addWidget(m_edit);
-        layout->addWidget(m_other);
-        m_form.show();
-        QApplication::setActiveWindow(&m_form);
-        QCoreApplication::processEvents();
+        EditFormTest::SetUp();
         m_edit->SetDate(d(2024, 3, 10));
     }
 
@@ -90,19 +82,12 @@ protected:
         }
     }
 
-    void leave() { m_other->setFocus(Qt::TabFocusReason); }
-
     void wheel(int delta, Qt::MouseButtons buttons)
     {
         QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), buttons,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(m_edit, &event);
     }
-
-    ScriptedMessageScope m_messages;
-    QDialog m_form;
-    TjxDateEdit *m_edit = nullptr;
-    QLineEdit *m_other = nullptr;
 };
 
 TEST(DateEditCreation, Defaults)

@@ -1,16 +1,15 @@
 #include "core/jxdateutil.h"
 #include "core/zqdate.h"
 
+#include "datefixture.h"
+
 #include <gtest/gtest.h>
 
 using jxDateUtil::TDateType;
 
 namespace {
 
-double d(int year, int month, int day)
-{
-    return ZqDate::EncodeDate(year, month, day);
-}
+using testfixture::d;
 
 } // namespace
 

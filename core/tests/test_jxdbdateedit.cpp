@@ -128,6 +128,49 @@ TEST_F(DBDateEditTest, LeavingWritesTheTypedDateAndPostKeepsIt)
     EXPECT_TRUE(m_messages.shown().empty());
 }
 
+TEST_F(DBDateEditTest, APostWithoutLeavingTakesTheTypedDate)
+{
+    // A toolbar button or a menu posts while the focus stays in the control.
+    struct Case {
+        const char *name;
+        std::function<void()> start;
+        QString typed;
+        double born;
+        QStringList messages;
+    };
+    const QList<Case> cases = {
+        {"browsing", [] {}, QStringLiteral("1/2/67"), d(2024, 2, 1), {}},
+        {"editing", [&] { m_table.edit(); }, QStringLiteral("2/2/67"), d(2024, 2, 2), {}},
+        {"a refused text",
+         [&] { m_table.edit(); },
+         QStringLiteral("29/2/66"),
+         d(2024, 2, 2),
+         {QStringLiteral("รูปแบบวันที่ไม่ถูกต้อง")}},
+        {"a new record",
+         [&] {
+             m_table.append();
+             m_table.fieldByName(QStringLiteral("ID")).setAsInteger(4);
+         },
+         QStringLiteral("3/2/67"),
+         d(2024, 2, 3),
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_table.first();
+        m_messages.clear();
+        c.start();
+        type(c.typed);
+        m_table.post();
+        EXPECT_EQ(m_table.state(), db::TableState::Browse);
+        EXPECT_EQ(born().toDouble(), c.born);
+        EXPECT_EQ(m_messages.shownTexts(), c.messages);
+    }
+    m_table.last();
+    EXPECT_EQ(m_table.fieldByName(QStringLiteral("ID")).asInteger(), 4);
+    EXPECT_EQ(m_table.recordCount(), 4);
+}
+
 TEST_F(DBDateEditTest, SteppedDateIsWrittenToo)
 {
     m_table.next(); // no date yet: steps from the last good date

@@ -3,6 +3,7 @@
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
 
+#include "datefixture.h"
 #include "testsupport/testsupport.h"
 
 #include <QCalendarWidget>
@@ -18,10 +19,7 @@ using namespace core;
 
 namespace {
 
-double d(int year, int month, int day)
-{
-    return ZqDate::EncodeDate(year, month, day);
-}
+using testfixture::d;
 
 QString label(const TSetupDate &dialog, const char *name)
 {

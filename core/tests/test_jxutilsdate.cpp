@@ -2,6 +2,8 @@
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
 
+#include "datefixture.h"
+
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -12,10 +14,7 @@ using core::ScriptedMessageScope;
 
 namespace {
 
-double d(int year, int month, int day)
-{
-    return ZqDate::EncodeDate(year, month, day);
-}
+using testfixture::d;
 
 } // namespace
 

@@ -141,7 +141,8 @@ const MenuItemCase Menus[] = {
 
 // Every tool button hint: the short text, then the long text.
 const HintCase Hints[] = {
-    {"SetRepPassWord", QStringLiteral("ตั้งคำผ่านรายงาน| รายงานแต่ละรายงานสามารถให้คำผ่านเป็นตัวเลข 4 ตัวได้")},
+    {"SetRepPassWord",
+     QStringLiteral("ตั้งคำผ่านรายงาน| รายงานแต่ละรายงานสามารถให้คำผ่านเป็นตัวเลข 4 ตัวได้")},
     {"MakeClients", QStringLiteral("บันทึกคู่ค้า|บันทึกข้อมูลของคู่ค้า")},
     {"CloseButton", QStringLiteral("พอกันที่|กดเพื่อปิดโปรแกรม")},
     {"MakeSiteButton", QStringLiteral("จัดโครงสร้างสถานที่|เพิ่ม เลือก หรือ ลบสถานที่ติดตั้งโปรแกรม")},
@@ -161,14 +162,16 @@ const HintCase Hints[] = {
     {"SendProdButton", QStringLiteral("ส่งผลผลิต|ลงบันทึกส่งมอบผลผลิตให้หน่วยผลิตอื่นในฟาร์มเดียวกัน")},
     {"MovePigButton", QStringLiteral("บันทึกการย้ายสุกร|บันทึกการย้ายสุกรระหว่างโรงเรือนประเภทเดียวกัน")},
     {"RunPigInvt", QStringLiteral("เกิด ตาย ทำลาย|แจ้งจำนวนลูกสุกรคลอด สุกรตายและทำลายทิ้งโดยไม่ขายซาก")},
-    {"ActualIngredInvt", QStringLiteral("ยันยอดปัจจัยการผลิต|ยันเฉพาะยอดของปัจจัยการผลิตที่พบว่าไม่ตรงกับยอดบันทึกเท่านั้น")},
+    {"ActualIngredInvt",
+     QStringLiteral("ยันยอดปัจจัยการผลิต|ยันเฉพาะยอดของปัจจัยการผลิตที่พบว่าไม่ตรงกับยอดบันทึกเท่านั้น")},
     {"CheckPigInvt", QStringLiteral("นับยันยอดสุกร|ลงบันทึกแจ้งยอดจำนวนสุกรแต่ละประเภทที่มีอยู่ในฟาร์ม")},
     {"PigPriceButton", QStringLiteral("ตารางราคาสุกร|ดู แก้ไข เพิ่มเติม ราคาสุกรรายวัน")},
     {"Banking", QStringLiteral("เงินฝากและหนี้สิน|ลงบันทึกเงินฝาก เงินสด และ ยอดหนี้สิน")},
     {"MixDiet", QStringLiteral("สูตรอาหาร|บันทึกสูตรอาหารและบันทึกการผสมอาหาร")},
     {"PassWordButton", QStringLiteral("ตั้งคำผ่าน|สำหรับผู้จัดการระบบตั้งคำผ่านสำหรับผู้ใช้แต่ละคน")},
     {"MakeNameButton", QStringLiteral("ทำรายชื่อสินค้า|กดเข้าสู่การทำรายชื่อสินค้าของฟาร์ม")},
-    {"LaunchPigReport", QStringLiteral("ออกรายงานสุกรขุน|คือกลุ่มของรายงานสุกรขุนที่ปรากฏในโปรแกรม \"Korvana\" 2.0")},
+    {"LaunchPigReport",
+     QStringLiteral("ออกรายงานสุกรขุน|คือกลุ่มของรายงานสุกรขุนที่ปรากฏในโปรแกรม \"Korvana\" 2.0")},
     {"LaunchCashReport", QStringLiteral("ออกรายงานการเงิน|คือรายงานที่เกี่ยวข้องโดยตรงกับต้นทุนการผลิต")},
     {"SowData", QStringLiteral("ป้อนข้อมูลพ่อแม่พันธุ์|ส่วนป้อนข้อมูลเหมือนใน\"Korvana\" 1.0-2.0")},
     {"sbCalculator", QStringLiteral("เครื่องคิดเลข")},
@@ -254,8 +257,7 @@ protected:
         GlobalContext c;
         c.programpath = programPath();
         c.TimeOutRound = 2;
-        ASSERT_EQ(RWParam::WriteUsers(std::vector<UserRecord>{record}, c),
-                  RWParam::FileResult::Ok);
+        ASSERT_EQ(RWParam::WriteUsers(std::vector<UserRecord>{record}, c), RWParam::FileResult::Ok);
     }
 
     // Starts the main window with a login of `user`; nullptr when the start-up ended it.
@@ -281,15 +283,17 @@ protected:
         return start(QStringLiteral("admin"), AdminSecret);
     }
 
+    // A field of the connection's row as text (dates as their day number).
     QString row(const QString &order, const QString &field)
     {
         db::Table table;
         table.setDatabaseName(m_program.path());
         table.setTableName(UserData::FileName);
         table.open();
-        return table.locate(QStringLiteral("UserOrder"), {order})
-                   ? table.fieldByName(field).asString()
-                   : QStringLiteral("<no row>");
+        if (!table.locate(QStringLiteral("UserOrder"), {order}))
+            return QStringLiteral("<no row>");
+        const db::Field f = table.fieldByName(field);
+        return f.type() == db::FieldType::Date ? QString::number(f.asFloat()) : f.asString();
     }
 
     TempFolder m_program;
@@ -327,10 +331,9 @@ TELLORN_CHILD(second_copy)
 TEST_F(MainFixture, WholeRunFromFirstStartToSignOff)
 {
     QStringList fontFiles;
-    MainCommands::registerRoutine(MainCommand::LoadReportFonts,
-                                  [&](QWidget *, GlobalContext &ctx) {
-                                      fontFiles << ctx.programpath + QStringLiteral("Report.ini");
-                                  });
+    MainCommands::registerRoutine(MainCommand::LoadReportFonts, [&](QWidget *, GlobalContext &ctx) {
+        fontFiles << ctx.programpath + QStringLiteral("Report.ini");
+    });
     int passwordAsked = 0;
     ScopedAdminPasswordRunner firstStart([&](TAdminPassword &form) {
         ++passwordAsked;
@@ -358,8 +361,8 @@ TEST_F(MainFixture, WholeRunFromFirstStartToSignOff)
     GlobalContext check;
     check.programpath = programPath();
     EXPECT_TRUE(AdminPassword::Load(check));
-    EXPECT_FALSE(readBytes(m_program.file(QStringLiteral("Security.ini"))).contains(
-        AdminSecret.toUtf8()));
+    EXPECT_FALSE(
+        readBytes(m_program.file(QStringLiteral("Security.ini"))).contains(AdminSecret.toUtf8()));
 
     // Signed on as the first connection.
     EXPECT_EQ(ctx.zqusername, QStringLiteral("USER1"));
@@ -427,21 +430,20 @@ TEST_F(MainFixture, UserWithTwoRightsGetsExactlyTheirCommands)
               {UserRight::Purchase, UserRight::SowData});
     auto window = start(QStringLiteral("Somsri"), QStringLiteral("ss1234"));
     ASSERT_TRUE(window);
-    const QStringList granted = {
-        QStringLiteral("PurchaseButton"), QStringLiteral("mBougth"),
-        QStringLiteral("SowData"),        QStringLiteral("ConvertQv"),
-        QStringLiteral("ConvertPC"),      QStringLiteral("SowToolButton"),
-        QStringLiteral("mSowDataEntry"),  QStringLiteral("mConvertQv"),
-        QStringLiteral("mConvertPC"),     QStringLiteral("mChangeID")};
+    const QStringList granted = {QStringLiteral("PurchaseButton"), QStringLiteral("mBougth"),
+                                 QStringLiteral("SowData"),        QStringLiteral("ConvertQv"),
+                                 QStringLiteral("ConvertPC"),      QStringLiteral("SowToolButton"),
+                                 QStringLiteral("mSowDataEntry"),  QStringLiteral("mConvertQv"),
+                                 QStringLiteral("mConvertPC"),     QStringLiteral("mChangeID")};
     for (const QString &name : RightGovernedItems()) {
         const bool enabled = window->menuItem(name) ? window->menuItem(name)->isEnabled()
                                                     : window->toolButton(name)->isEnabled();
         EXPECT_EQ(enabled, granted.contains(name)) << name.toStdString();
     }
     // Commands no right governs stay usable; the file repair is the administrator's.
-    for (const char *name : {"LaunchSowReport", "LaunchCashReport", "BackupFarm", "BackupSystem",
-                             "ManageFileButton", "MakeSiteButton", "MakeClients", "sbCalculator",
-                             "SetParamButton", "CloseButton"})
+    for (const char *name :
+         {"LaunchSowReport", "LaunchCashReport", "BackupFarm", "BackupSystem", "ManageFileButton",
+          "MakeSiteButton", "MakeClients", "sbCalculator", "SetParamButton", "CloseButton"})
         EXPECT_TRUE(window->toolButton(QString::fromLatin1(name))->isEnabled()) << name;
     for (const char *name : {"mSowReport", "mFarmBkup", "mSystemBkup", "mMakeSite", "mExit"})
         EXPECT_TRUE(window->menuItem(QString::fromLatin1(name))->isEnabled()) << name;
@@ -452,9 +454,10 @@ TEST_F(MainFixture, UserWithTwoRightsGetsExactlyTheirCommands)
 
 TEST_F(MainFixture, OnlyTheHostOffersUsersReportPasswordsAndProducts)
 {
-    const QStringList hostOnly = {QStringLiteral("PassWordButton"), QStringLiteral("SetRepPassWord"),
-                                  QStringLiteral("MakeNameButton"), QStringLiteral("mSetPW"),
-                                  QStringLiteral("mMakeProd"), QStringLiteral("mSetRepPassword")};
+    const QStringList hostOnly = {
+        QStringLiteral("PassWordButton"), QStringLiteral("SetRepPassWord"),
+        QStringLiteral("MakeNameButton"), QStringLiteral("mSetPW"),
+        QStringLiteral("mMakeProd"),      QStringLiteral("mSetRepPassword")};
     for (const bool host : {true, false}) {
         SCOPED_TRACE(host);
         resetGlobalContext();
@@ -492,18 +495,34 @@ TEST_F(MainFixture, RefusedStartUpsEndTheProgramAndLeaveNoConnection)
         bool privateFilesWritten;
     };
     const std::vector<Case> cases = {
-        {"login cancelled", [] {}, QStringLiteral("admin"), AdminSecret, true,
-         {SignOnText::LoginRefused}, false},
+        {"login cancelled",
+         [] {},
+         QStringLiteral("admin"),
+         AdminSecret,
+         true,
+         {SignOnText::LoginRefused},
+         false},
         {"files being repaired",
          [&] { writeBytes(m_program.file(QStringLiteral("ZQFATAL.FAG")), {}); },
-         QStringLiteral("admin"), AdminSecret, false, {SignOnText::LoginRefused}, false},
+         QStringLiteral("admin"),
+         AdminSecret,
+         false,
+         {SignOnText::LoginRefused},
+         false},
         {"wrong password, no users yet",
          [&] { QFile::remove(m_program.file(QStringLiteral("ZQFATAL.FAG"))); },
-         QStringLiteral("nobody"), QStringLiteral("x"), false,
-         {NoUsersDefinedText, SignOnText::RefusedFirst}, true},
+         QStringLiteral("nobody"),
+         QStringLiteral("x"),
+         false,
+         {NoUsersDefinedText, SignOnText::RefusedFirst},
+         true},
         {"sign-on table missing",
-         [&] { QFile::remove(m_program.file(UserData::FileName)); }, QStringLiteral("admin"),
-         AdminSecret, false, {SignOnText::SignOnError}, true},
+         [&] { QFile::remove(m_program.file(UserData::FileName)); },
+         QStringLiteral("admin"),
+         AdminSecret,
+         false,
+         {SignOnText::SignOnError},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
@@ -556,8 +575,8 @@ TEST_F(MainFixture, CommandLinePutsNameAndPasswordIntoTheLogin)
         return int(QDialog::Accepted);
     });
     TMain window;
-    ASSERT_TRUE(window.FormCreate(
-        options({QStringLiteral("-geometry"), QStringLiteral("/u:Nid"), QStringLiteral("/P:n1d2n3")})));
+    ASSERT_TRUE(window.FormCreate(options(
+        {QStringLiteral("-geometry"), QStringLiteral("/u:Nid"), QStringLiteral("/P:n1d2n3")})));
     EXPECT_EQ(seenName, QStringLiteral("Nid"));
     EXPECT_EQ(seenPassword, QStringLiteral("n1d2n3"));
     EXPECT_EQ(globalContext().LoginName, QStringLiteral("Nid"));
@@ -619,9 +638,9 @@ TEST_F(MainFixture, WorkstationsSigningOnTogetherGetNamesOfTheirOwn)
     std::vector<std::unique_ptr<ChildProcess>> children;
     for (int i = 0; i < Count; ++i) {
         privates.push_back(std::make_unique<TempFolder>());
-        children.push_back(std::make_unique<ChildProcess>(
-            QStringLiteral("sign_on_together"),
-            QStringList{m_program.path(), privates.back()->path()}));
+        children.push_back(
+            std::make_unique<ChildProcess>(QStringLiteral("sign_on_together"),
+                                           QStringList{m_program.path(), privates.back()->path()}));
     }
     for (auto &child : children)
         ASSERT_EQ(child->readLine(), QStringLiteral("ready"));
@@ -694,7 +713,8 @@ TEST_F(MainFixture, VersionClassificationHidesTheGrowEntryAndOffersArchives)
 {
     TMain window;
     window.VersionClassification();
-    for (const char *name : {"mGrowDataEntry", "mArchiveGrow", "mMergeGrow", "mHelp", "N12", "N29"}) {
+    for (const char *name :
+         {"mGrowDataEntry", "mArchiveGrow", "mMergeGrow", "mHelp", "N12", "N29"}) {
         EXPECT_FALSE(window.menuItem(QString::fromLatin1(name))->isVisible()) << name;
         if (name[0] == 'm' && std::string(name) != "mHelp") {
             EXPECT_FALSE(window.menuItem(QString::fromLatin1(name))->isEnabled()) << name;
@@ -753,9 +773,9 @@ TEST_F(MainFixture, CommandsOpenTheirFormsModallyWithTheWindowAsOwner)
     globalContext().HerdRef = 3;
     QStringList opened;
     QWidget *owner = nullptr;
-    for (auto [command, name] : {std::pair{MainCommand::TPay, "TPay"},
-                                 std::pair{MainCommand::TCheck, "TCheck"},
-                                 std::pair{MainCommand::TBackZipSys, "TBackZipSys"}}) {
+    for (auto [command, name] :
+         {std::pair{MainCommand::TPay, "TPay"}, std::pair{MainCommand::TCheck, "TCheck"},
+          std::pair{MainCommand::TBackZipSys, "TBackZipSys"}}) {
         const QString formName = QString::fromLatin1(name);
         MainCommands::registerForm(command, [&, formName](QWidget *parent, GlobalContext &) {
             owner = parent;
@@ -838,8 +858,8 @@ TEST_F(MainFixture, ReportButtonsStartTheReportProgramWithCtrlAndOpenTheMenuWith
     QCoreApplication::processEvents();
     window->trigger(QStringLiteral("mSowReport"));
     window->trigger(QStringLiteral("mPigReport"));
-    EXPECT_EQ(menus, (QStringList{QStringLiteral("cash"), QStringLiteral("sow"),
-                                  QStringLiteral("grow")}));
+    EXPECT_EQ(menus,
+              (QStringList{QStringLiteral("cash"), QStringLiteral("sow"), QStringLiteral("grow")}));
     EXPECT_EQ(started.size(), 1u);
 
     // A report program that is not installed.
@@ -931,8 +951,8 @@ TEST_F(MainFixture, ConnectionListShowsEveryoneAndTheirDetails)
     MainCommands::ScopedModalRunner modal([&](QDialog &dialog) {
         auto *box = qobject_cast<TNetUser *>(&dialog);
         if (box)
-            boxes << box->windowTitle() << box->UserOrderEd()->text()
-                  << box->UserNameEd()->text() << box->TerminalEd()->text();
+            boxes << box->windowTitle() << box->UserOrderEd()->text() << box->UserNameEd()->text()
+                  << box->TerminalEd()->text();
         return int(QDialog::Accepted);
     });
     window->UserListDblClick();
@@ -985,9 +1005,8 @@ TEST_F(MainFixture, FarmEditorChoiceBecomesTheSelectionEvenAfterCancelClears)
                   .ReadString(QStringLiteral("LogName"), QStringLiteral("FarmName")),
               QStringLiteral("ฟาร์มหนึ่ง"));
     // The connection INI was written while the editor still counted as open.
-    EXPECT_EQ(IniFile(m_program.file(QStringLiteral("USER1.INI")))
-                  .ReadString(QStringLiteral("Global"), QStringLiteral("zqfarmactive")),
-              QStringLiteral("TRUE"));
+    EXPECT_TRUE(IniFile(m_program.file(QStringLiteral("USER1.INI")))
+                    .ReadBool(QStringLiteral("Global"), QStringLiteral("zqfarmactive"), false));
 
     result = QDialog::Rejected; // the editor cleared the farm before Cancel
     window->trigger(QStringLiteral("mManageFile"));
@@ -1035,8 +1054,7 @@ TEST_F(MainFixture, AboutBoxesShowVersionTeamAndThanks)
     team.MemberButtonClick(2);
     EXPECT_EQ(team.mmText()->toPlainText(), QStringLiteral("ไม่พบไฟล์ somying.txt"));
     team.bbOthersClick();
-    EXPECT_EQ(team.pnTitle()->text(),
-              QStringLiteral("ขอขอบพระคุณผู้ให้การสนับสนุน ดังรายนามต่อไปนี้"));
+    EXPECT_EQ(team.pnTitle()->text(), QStringLiteral("ขอขอบพระคุณผู้ให้การสนับสนุน ดังรายนามต่อไปนี้"));
     EXPECT_EQ(team.mmText()->toPlainText(), QStringLiteral("ฟาร์มทุกแห่ง"));
     for (QAbstractButton *button : team.memberButtons())
         EXPECT_FALSE(button->isChecked());
@@ -1049,7 +1067,9 @@ TEST_F(MainFixture, DoubleClickFillsTheScreen)
     window.RefreshMainForm();
     const QRect screen = window.screen()->geometry();
     EXPECT_EQ(window.pos(), screen.topLeft());
-    EXPECT_EQ(window.size(), QSize(screen.width(), screen.height() - 28));
+    // A screen narrower than the window's smallest width leaves that width.
+    EXPECT_EQ(window.size(),
+              QSize(qMax(screen.width(), window.minimumSizeHint().width()), screen.height() - 28));
 }
 
 TEST(TopLevelFailures, AreShownWithTheErrorBoxAndTheProgramGoesOn)
@@ -1108,12 +1128,14 @@ TEST(PdxRbld, RebuildsByCommandLineAndReportsInItsExitCode)
         return int(qint8(process.exitCode())); // the callers read a signed byte
     };
     const QString dir = QStringLiteral("/F") + folder.path();
-    EXPECT_EQ(run({QStringLiteral("-Q+"), QStringLiteral("-R1"), QStringLiteral("-L+"), dir,
-                   QStringLiteral("/TUserData.DB")}),
-              0);
-    EXPECT_EQ(run({QStringLiteral("-Q+"), QStringLiteral("-R1"), QStringLiteral("-L+"), dir}), 0);
-    EXPECT_EQ(run({QStringLiteral("-Q+"), QStringLiteral("/F") + folder.file(QStringLiteral("none"))}),
-              -1);
+    // (Without "-L+": the log would go into the shared program folder.)
+    EXPECT_EQ(
+        run({QStringLiteral("-Q+"), QStringLiteral("-R1"), dir, QStringLiteral("/TUserData.DB")}),
+        0);
+    EXPECT_EQ(run({QStringLiteral("-Q+"), QStringLiteral("-R1"), dir}), 0);
+    EXPECT_EQ(
+        run({QStringLiteral("-Q+"), QStringLiteral("/F") + folder.file(QStringLiteral("none"))}),
+        -1);
     {
         // A table open elsewhere cannot be rebuilt now.
         db::Table open;

@@ -78,19 +78,19 @@ TEST_P(ConnectionListFreeName, TakesTheFirstFreeNumberAndSavesInTextOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectionListFreeName,
-    ::testing::Values(
-        FreeNameCase{{}, QStringLiteral("USER1"), {QStringLiteral("USER1")}},
-        FreeNameCase{{QStringLiteral("USER1"), QStringLiteral("USER3")},
-                     QStringLiteral("USER2"),
-                     {QStringLiteral("USER1"), QStringLiteral("USER2"), QStringLiteral("USER3")}},
-        FreeNameCase{numbered(1, 10), QStringLiteral("USER11"),
-                     QStringList{QStringLiteral("USER1"), QStringLiteral("USER10"),
-                                 QStringLiteral("USER11")} +
-                         numbered(2, 9)},
-        // A name typed by hand in another case still holds its number.
-        FreeNameCase{{QStringLiteral("user1")},
-                     QStringLiteral("USER2"),
-                     {QStringLiteral("user1"), QStringLiteral("USER2")}}));
+    ::testing::Values(FreeNameCase{{}, QStringLiteral("USER1"), {QStringLiteral("USER1")}},
+                      FreeNameCase{{QStringLiteral("USER1"), QStringLiteral("USER3")},
+                                   QStringLiteral("USER2"),
+                                   {QStringLiteral("USER1"), QStringLiteral("USER2"),
+                                    QStringLiteral("USER3")}},
+                      FreeNameCase{numbered(1, 10), QStringLiteral("USER11"),
+                                   QStringList{QStringLiteral("USER1"), QStringLiteral("USER10"),
+                                               QStringLiteral("USER11")} +
+                                       numbered(2, 9)},
+                      // A name typed by hand in another case still holds its number.
+                      FreeNameCase{{QStringLiteral("user1")},
+                                   QStringLiteral("USER2"),
+                                   {QStringLiteral("user1"), QStringLiteral("USER2")}}));
 
 TEST(ConnectionList, LoadSortsTheLinesAndLeavesOutBlankOnes)
 {
@@ -116,8 +116,8 @@ TEST(ConnectionList, MissingFileIsAnErrorAndKeepsTheNames)
 TEST(ConnectionList, RemoveTakesOneEntryAndIgnoresAbsentNames)
 {
     ConnectionList list;
-    for (const QString &name : {QStringLiteral("USER2"), QStringLiteral("USER1"),
-                                QStringLiteral("USER2")})
+    for (const QString &name :
+         {QStringLiteral("USER2"), QStringLiteral("USER1"), QStringLiteral("USER2")})
         list.Add(name);
     list.Remove(QStringLiteral("USER9"));
     EXPECT_EQ(list.count(), 3);

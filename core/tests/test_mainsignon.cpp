@@ -46,8 +46,7 @@ protected:
     }
 
     // A row of the sign-on table as another workstation left it.
-    void addRow(const QString &order, const QString &user, const QString &terminal,
-                double logOut)
+    void addRow(const QString &order, const QString &user, const QString &terminal, double logOut)
     {
         db::Table table;
         table.setDatabaseName(m_folder.path());
@@ -118,14 +117,16 @@ TEST(ReadCommandLine, FindsTheSwitchesInAnyCaseAndKeepsTheValuesCase)
         QString user;
         QString password;
     } cases[] = {
-        {{QStringLiteral("/U:Somchai"), QStringLiteral("/P:1234")}, QStringLiteral("Somchai"),
+        {{QStringLiteral("/U:Somchai"), QStringLiteral("/P:1234")},
+         QStringLiteral("Somchai"),
          QStringLiteral("1234")},
         {{QStringLiteral("/u:Somchai")}, QStringLiteral("Somchai"), {}},
         // Blanks around the whole argument go; blanks after the colon stay.
         {{QStringLiteral("/U: Nid  ")}, QStringLiteral(" Nid"), {}},
         {{QStringLiteral("/U:a"), QStringLiteral("-x"), QStringLiteral("/U:b"),
           QStringLiteral("/p:Pw")},
-         QStringLiteral("b"), QStringLiteral("Pw")},
+         QStringLiteral("b"),
+         QStringLiteral("Pw")},
         {{QStringLiteral("admin"), QStringLiteral("/X:1")}, {}, {}},
     };
     for (const Case &c : cases) {
@@ -182,7 +183,8 @@ TEST_F(SignOnFixture, RefusedLoginLeavesTheListAsItWas)
             writeList(c.before);
         shown.clear();
         ConnectionList list;
-        EXPECT_FALSE(SignOn(list, [](const QString &) { return -1; }, ctx));
+        EXPECT_FALSE(SignOn(
+            list, [](const QString &) { return -1; }, ctx));
         EXPECT_EQ(listBytes(), c.before);
         ASSERT_EQ(shown.shown().size(), 1u);
         EXPECT_EQ(shown.shown().front().text, c.text);
@@ -239,22 +241,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SignOnRows,
     ::testing::Values(
         RowCase{"same user signed on at another workstation", QStringLiteral("USER5"),
-                QStringLiteral("nid"), QStringLiteral("bob@desk2"), 0, QStringLiteral("nid"),
-                false, Beep::Default},
+                QStringLiteral("nid"), QStringLiteral("bob@desk2"), 0, QStringLiteral("nid"), false,
+                Beep::Question},
         RowCase{"same user left signed on here after a crash", QStringLiteral("USER5"),
-                QStringLiteral("nid"), QStringLiteral("ann@desk1"), 0, QStringLiteral("nid"),
-                true, Beep::Default},
+                QStringLiteral("nid"), QStringLiteral("ann@desk1"), 0, QStringLiteral("nid"), true,
+                Beep::Default},
         RowCase{"same user signed off elsewhere", QStringLiteral("USER5"), QStringLiteral("nid"),
                 QStringLiteral("bob@desk2"), 45001, QStringLiteral("nid"), true, Beep::Default},
         RowCase{"connection signed on elsewhere by another user", QStringLiteral("USER1"),
-                QStringLiteral("som"), QStringLiteral("bob@desk2"), 0, QStringLiteral("nid"),
-                false, Beep::Warning},
+                QStringLiteral("som"), QStringLiteral("bob@desk2"), 0, QStringLiteral("nid"), false,
+                Beep::Warning},
         RowCase{"connection row reused after a sign-off", QStringLiteral("USER1"),
                 QStringLiteral("som"), QStringLiteral("bob@desk2"), 45001, QStringLiteral("nid"),
                 true, Beep::Default},
         RowCase{"known user, its connection signed on elsewhere", QStringLiteral("USER1"),
                 QStringLiteral("nid"), QStringLiteral("bob@desk2"), 0, QStringLiteral("nid"), false,
-                Beep::Default}));
+                Beep::Question}));
 
 TEST_F(SignOnFixture, StampMarksTheRowSignedOffOrSaysItIsMissing)
 {
@@ -281,6 +283,18 @@ TEST_F(SignOnFixture, LastSignOffDeletesTheListAndTheConnectionIni)
     const Row r = row(QStringLiteral("USER1"));
     EXPECT_EQ(r.logout, Global::CurrentDateNumber());
     EXPECT_EQ(r.user, QStringLiteral("nid"));
+}
+
+TEST_F(SignOnFixture, SignOffAfterTheListWasRemovedStillSignsTheRowOff)
+{
+    ConnectionList list;
+    ASSERT_TRUE(SignOn(list, acceptAs(QStringLiteral("nid")), ctx));
+    QFile::remove(listPath());
+    ASSERT_TRUE(SignOffAllowed(list, ctx));
+    SignOff(list, ctx);
+    EXPECT_EQ(row(QStringLiteral("USER1")).logout, Global::CurrentDateNumber());
+    EXPECT_FALSE(QFileInfo::exists(m_folder.file(QStringLiteral("USER1.INI"))));
+    EXPECT_FALSE(QFileInfo::exists(listPath()));
 }
 
 TEST_F(SignOnFixture, SignOffWithOthersConnectedKeepsTheirNames)

@@ -52,9 +52,13 @@ TEST_F(WheelFixture, EachNotchMovesTheSelectionOneRow)
         QPoint angle;
         int row;
     } cases[] = {
-        {{0, -120}, 6}, {{0, -120}, 7}, {{0, 120}, 6}, {{0, 360}, 5},
+        {{0, -120}, 6},
+        {{0, -120}, 7},
+        {{0, 120}, 6},
+        {{0, 360}, 5},
         // Sideways wheels and phase events without movement leave the row alone.
-        {{120, 0}, 5}, {{0, 0}, 5},
+        {{120, 0}, 5},
+        {{0, 0}, 5},
     };
     for (const Case &c : cases) {
         turn(c.angle);

@@ -19,18 +19,8 @@ using namespace core;
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 const QString ControlMessage =
     QStringLiteral("ไม่พบ Network Control File, PDOXUSRS.NETกรุณาตั้งค่าระบบเครื่อข่ายใหม่ครับ !!!");

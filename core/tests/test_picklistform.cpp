@@ -14,14 +14,7 @@ using namespace core;
 
 namespace {
 
-db::FieldDef field(const QString &name, db::FieldType type, int size = 0)
-{
-    db::FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    return f;
-}
+using db::makeField;
 
 // A small table of codes and names, primary key on Code (so the nearest-key search of
 // the search box runs on the listed field).
@@ -31,8 +24,8 @@ protected:
     {
         db::TableDef def;
         def.fileName = QStringLiteral("Pick.DB");
-        def.fields = {field(QStringLiteral("Code"), db::FieldType::Alpha, 10),
-                      field(QStringLiteral("Name"), db::FieldType::Alpha, 30)};
+        def.fields = {makeField(QStringLiteral("Code"), db::FieldType::Alpha, 10),
+                      makeField(QStringLiteral("Name"), db::FieldType::Alpha, 30)};
         def.keyFieldCount = 1;
         def.indexes = {
             {QStringLiteral("ByName"), {QStringLiteral("Name")}, db::IndexOption::CaseInsensitive}};

@@ -6,6 +6,7 @@
 #include "core/passwordhash.h"
 #include "core/scriptedmessages.h"
 
+#include "userfixture.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -17,29 +18,9 @@ using namespace core;
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-UserRecord makeUser(const QString &name, const QString &password,
-                    std::initializer_list<UserRight> rights = {})
-{
-    UserRecord r;
-    r.setUserName(name);
-    r.setPassword(password);
-    for (UserRight right : rights)
-        r.setRight(right, true);
-    return r;
-}
+using testfixture::makeUser;
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 // A record in the file's old form: the password's characters in the slot.
 UserRecord oldFormUser(const QString &name, const QByteArray &password)

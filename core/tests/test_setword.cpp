@@ -5,6 +5,7 @@
 #include "core/rwparam.h"
 #include "core/scriptedmessages.h"
 
+#include "userfixture.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
@@ -28,22 +29,8 @@ namespace {
 
 const QString AdminPasswordText = QStringLiteral("909090");
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-UserRecord makeUser(const QString &name, const QString &password,
-                    std::initializer_list<UserRight> rights = {})
-{
-    UserRecord r;
-    r.setUserName(name);
-    r.setPassword(password);
-    for (UserRight right : rights)
-        r.setRight(right, true);
-    return r;
-}
+using testfixture::makeUser;
+using testsupport::readBytes;
 
 // The user management on a fresh program folder; the administrator's password is
 // "909090" and the signed-on user is the administrator unless a test says otherwise.

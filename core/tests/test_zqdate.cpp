@@ -1,6 +1,8 @@
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
 
+#include "datefixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,10 +16,7 @@ using core::ScriptedMessageScope;
 
 namespace {
 
-double d(int year, int month, int day)
-{
-    return ZqDate::EncodeDate(year, month, day);
-}
+using testfixture::d;
 
 const QString kFormat = QStringLiteral("รูปแบบวันที่ผิดจาก ววดดปป");
 const QString kBadAbbreviation = QStringLiteral("คำย่อของชื่อเดือนผิดครับ");

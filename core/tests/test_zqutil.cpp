@@ -25,23 +25,16 @@ using testsupport::TempFolder;
 
 namespace {
 
-db::FieldDef field(const QString &name, db::FieldType type, int size = 0)
-{
-    db::FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    return f;
-}
+using db::makeField;
 
 db::TableDef codeBookDef()
 {
     db::TableDef def;
     def.fileName = QStringLiteral("CodeBook.DB");
-    def.fields = {field(QStringLiteral("GroupNumber"), db::FieldType::Short),
-                  field(QStringLiteral("Code"), db::FieldType::Long),
-                  field(QStringLiteral("Name"), db::FieldType::Alpha, 30),
-                  field(QStringLiteral("Status"), db::FieldType::Short)};
+    def.fields = {makeField(QStringLiteral("GroupNumber"), db::FieldType::Short),
+                  makeField(QStringLiteral("Code"), db::FieldType::Long),
+                  makeField(QStringLiteral("Name"), db::FieldType::Alpha, 30),
+                  makeField(QStringLiteral("Status"), db::FieldType::Short)};
     def.keyFieldCount = 2;
     def.indexes = {
         {QStringLiteral("ByName"), {QStringLiteral("Name")}, db::IndexOption::CaseInsensitive}};
@@ -52,8 +45,8 @@ db::TableDef simpleDef(const QString &fileName)
 {
     db::TableDef def;
     def.fileName = fileName;
-    def.fields = {field(QStringLiteral("Id"), db::FieldType::Long),
-                  field(QStringLiteral("Name"), db::FieldType::Alpha, 20)};
+    def.fields = {makeField(QStringLiteral("Id"), db::FieldType::Long),
+                  makeField(QStringLiteral("Name"), db::FieldType::Alpha, 20)};
     def.keyFieldCount = 1;
     def.indexes = {
         {QStringLiteral("ByName"), {QStringLiteral("Name")}, db::IndexOption::CaseInsensitive}};

@@ -28,6 +28,16 @@ void expectRangeWarning(const ScriptedMessageScope &messages, const QString &tex
     EXPECT_EQ(messages.beeps(), std::vector<Beep>{Beep::Default});
 }
 
+// The range warning where the case expects one; otherwise no box and no beep at all.
+void expectRangeOutcome(const ScriptedMessageScope &messages, bool warned, const QString &text,
+                        const char *typed)
+{
+    if (warned)
+        expectRangeWarning(messages, text);
+    else
+        EXPECT_TRUE(messages.events().empty()) << typed;
+}
+
 } // namespace
 
 TEST(ZqUtilNumbers, ValidateFloatText)
@@ -62,10 +72,7 @@ TEST(ZqUtilNumbers, ValidateFloatText)
         ZqUtil::ValidateFloatText(text, c.decimals, value, 0, 1000000, 1, c.permitEmpty);
         EXPECT_EQ(text, QLatin1String(c.text)) << c.typed;
         EXPECT_DOUBLE_EQ(value, c.value) << c.typed;
-        if (c.warned)
-            expectRangeWarning(messages, kFloatRange);
-        else
-            EXPECT_TRUE(messages.events().empty()) << c.typed;
+        expectRangeOutcome(messages, c.warned, kFloatRange, c.typed);
     }
     // The second entry point is the same check.
     ScriptedMessageScope messages;
@@ -100,10 +107,7 @@ TEST(ZqUtilNumbers, ValidateIntText)
         ZqUtil::ValidateIntText(text, 0, 365, value, 30, c.permitEmpty);
         EXPECT_EQ(text, QLatin1String(c.text)) << c.typed;
         EXPECT_EQ(value, c.value) << c.typed;
-        if (c.warned)
-            expectRangeWarning(messages, kIntRange);
-        else
-            EXPECT_TRUE(messages.events().empty()) << c.typed;
+        expectRangeOutcome(messages, c.warned, kIntRange, c.typed);
     }
 }
 
@@ -160,10 +164,7 @@ TEST(ZqUtilNumbers, ValidateFloatTextMul)
         ZqUtil::ValidateFloatTextMul(text, 2, value, 0, 1000000, c.factor, 1, false);
         EXPECT_EQ(text, QLatin1String(c.text)) << c.typed;
         EXPECT_DOUBLE_EQ(value, c.value) << c.typed;
-        if (c.warned)
-            expectRangeWarning(messages, kFloatRange);
-        else
-            EXPECT_TRUE(messages.events().empty()) << c.typed;
+        expectRangeOutcome(messages, c.warned, kFloatRange, c.typed);
     }
 }
 

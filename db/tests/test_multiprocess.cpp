@@ -114,6 +114,61 @@ TELLORN_CHILD(writeBatches)
     }
 }
 
+QString makeNumberedTable(const testsupport::TempFolder &folder)
+{
+    return create(folder.path(),
+                  makeDef(QStringLiteral("Numbered.DB"),
+                          {{"Ref", FieldType::AutoInc}, {"Batch", FieldType::Long}}, 1));
+}
+
+// args: path. Appends batches of 50 numbered rows, each batch under the table write lock,
+// forever; reports each committed batch.
+TELLORN_CHILD(appendNumbered)
+{
+    Table t;
+    openTable(t, args.value(0));
+    for (int batch = 1;; ++batch) {
+        t.lockTable();
+        for (int i = 0; i < 50; ++i) {
+            t.append();
+            t.fieldByName(QStringLiteral("Batch")).setAsInteger(batch);
+            t.post();
+        }
+        t.unlockTable();
+        testsupport::tellParent(QStringLiteral("batch %1").arg(batch));
+    }
+}
+
+TEST(MultiProcess, AutoIncrementNumbersAreNeverReusedAfterAWriterIsKilled)
+{
+    testsupport::TempFolder folder;
+    const QString path = makeNumberedTable(folder);
+    ChildProcess child(QStringLiteral("appendNumbered"), {path});
+    ASSERT_EQ(child.readLine(), QStringLiteral("batch 1"));
+    ASSERT_EQ(child.readLine(), QStringLiteral("batch 2"));
+    child.kill();
+
+    Table t;
+    openTable(t, path);
+    const int rows = t.recordCount();
+    EXPECT_GE(rows, 100);
+    EXPECT_EQ(rows % 50, 0) << "a batch was committed in part";
+    int highest = 0;
+    for (t.first(); !t.eof(); t.next())
+        highest = std::max(highest, t.fieldByName(QStringLiteral("Ref")).asInteger());
+    EXPECT_EQ(highest, rows) << "numbers of committed rows run from 1 without gaps";
+    for (bool locked : {true, false}) {
+        SCOPED_TRACE(locked);
+        if (locked)
+            t.lockTable();
+        t.append();
+        t.post();
+        EXPECT_EQ(t.fieldByName(QStringLiteral("Ref")).asInteger(), ++highest);
+        if (locked)
+            t.unlockTable();
+    }
+}
+
 TEST(MultiProcess, TableWriteLockShutsOutOtherProcessesUntilReleased)
 {
     testsupport::TempFolder folder;

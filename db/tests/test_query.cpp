@@ -15,15 +15,6 @@ using namespace db;
 
 namespace {
 
-FieldDef field(const QString &name, FieldType type, int size = 0)
-{
-    FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    return f;
-}
-
 double day(int y, int m, int d)
 {
     return double(QDate(1899, 12, 30).daysTo(QDate(y, m, d)));
@@ -36,15 +27,15 @@ protected:
     {
         TableDef head;
         head.fileName = QStringLiteral("DietHead.DB");
-        head.fields = {field("DietNo", FieldType::Long), field("Date", FieldType::Date)};
+        head.fields = {makeField("DietNo", FieldType::Long), makeField("Date", FieldType::Date)};
         head.keyFieldCount = 1;
         make(QStringLiteral("DietHead.DB"), head,
              {"(1, " + QString::number(day(2020, 1, 1)) + ")", "(3, NULL)"});
 
         TableDef body;
         body.fileName = QStringLiteral("DietBody.DB");
-        body.fields = {field("LineNo", FieldType::Long), field("DietNo", FieldType::Long),
-                       field("Item", FieldType::Alpha, 20)};
+        body.fields = {makeField("LineNo", FieldType::Long), makeField("DietNo", FieldType::Long),
+                       makeField("Item", FieldType::Alpha, 20)};
         body.keyFieldCount = 1;
         body.indexes = {IndexDef{
             QStringLiteral("DietNoInd"), {QStringLiteral("DietNo")}, IndexOption::CaseInsensitive}};
@@ -53,9 +44,10 @@ protected:
 
         TableDef payable;
         payable.fileName = QStringLiteral("Payable.DB");
-        payable.fields = {field("PayNo", FieldType::AutoInc), field("Date", FieldType::Date),
-                          field("End", FieldType::Date), field("PayTo", FieldType::Alpha, 30),
-                          field("Paid", FieldType::Logical)};
+        payable.fields = {makeField("PayNo", FieldType::AutoInc),
+                          makeField("Date", FieldType::Date), makeField("End", FieldType::Date),
+                          makeField("PayTo", FieldType::Alpha, 30),
+                          makeField("Paid", FieldType::Logical)};
         payable.keyFieldCount = 1;
         const QString cut = QString::number(day(2021, 1, 1));
         const QString before = QString::number(day(2020, 6, 1));

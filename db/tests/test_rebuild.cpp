@@ -3,6 +3,7 @@
 #include "db/schema.h"
 #include "db/storage.h"
 #include "db/tablelocks.h"
+#include "sqlfixture.h"
 #include "testsupport/testsupport.h"
 
 #include <QFile>
@@ -15,52 +16,33 @@ using namespace db;
 
 namespace {
 
-FieldDef field(const QString &name, FieldType type, int size = 0)
-{
-    FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    return f;
-}
-
 // Stock rows: a key, a name, an amount, a day number and a line number of its own.
 TableDef stockDef(const QString &fileName)
 {
     TableDef def;
     def.fileName = fileName;
-    def.fields = {field("Code", FieldType::Long), field("Name", FieldType::Alpha, 40),
-                  field("Amount", FieldType::Number), field("Day", FieldType::Date),
-                  field("LineNo", FieldType::AutoInc)};
+    def.fields = {makeField("Code", FieldType::Long), makeField("Name", FieldType::Alpha, 40),
+                  makeField("Amount", FieldType::Number), makeField("Day", FieldType::Date),
+                  makeField("LineNo", FieldType::AutoInc)};
     def.keyFieldCount = 1;
     def.indexes = {IndexDef{"NameInd", {"Name"}, IndexOption::CaseInsensitive}};
     return def;
 }
 
-void run(const QString &path, const QString &statements)
-{
-    sqlite3 *c = sql::openConnection(path, SQLITE_OPEN_READWRITE);
-    try {
-        sql::execute(c, statements);
-    } catch (...) {
-        sql::close(c);
-        throw;
-    }
-    sql::close(c);
-}
+using testfixture::runSql;
 
 // A table of `rows` rows numbered 1..rows (Code = LineNo = i).
 QString makeStock(const testsupport::TempFolder &folder, const QString &name, int rows)
 {
     const QString path = folder.file(name);
     storage::createTableFile(path, stockDef(name));
-    run(path, QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                             "WHERE i < %1) INSERT INTO data (Code, Name, Amount, Day, LineNo) "
-                             "SELECT i, printf('สินค้า %05d ทดสอบการกู้ข้อมูล', i), i * 1.5, "
-                             "44000 + i, i FROM c; "
-                             "UPDATE _meta SET value = %2 WHERE key = 'nextAutoInc'")
-                  .arg(rows)
-                  .arg(rows + 1));
+    runSql(path, QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                "WHERE i < %1) INSERT INTO data (Code, Name, Amount, Day, LineNo) "
+                                "SELECT i, printf('สินค้า %05d ทดสอบการกู้ข้อมูล', i), i * 1.5, "
+                                "44000 + i, i FROM c; "
+                                "UPDATE _meta SET value = %2 WHERE key = 'nextAutoInc'")
+                     .arg(rows)
+                     .arg(rows + 1));
     return path;
 }
 
@@ -148,7 +130,8 @@ TEST_F(RebuildTest, RowsBreakingTheKeyGoToKeyViolAndBadValuesToProblem)
 {
     const QString path = makeStock(m_folder, "Stock.DB", 100);
     // Damage of the kind a lost index leaves: duplicates and values of the wrong kind.
-    run(path,
+    runSql(
+        path,
         "DROP INDEX pk; DROP INDEX ix_NameInd;"
         "INSERT INTO data VALUES (5, 'ซ้ำ ห้า', 1, 44000, 101);"
         "INSERT INTO data VALUES (5, 'ซ้ำ ห้า อีก', 1, 44000, 102);"
@@ -221,7 +204,7 @@ TEST_F(RebuildTest, TruncatedFileKeepsTheRowsBeforeTheCut)
 TEST_F(RebuildTest, UnreadableDefinitionFallsBackToTheRegistry)
 {
     const QString path = makeStock(m_folder, "UnitStock.DB", 50);
-    run(path, "DROP TABLE _fields");
+    runSql(path, "DROP TABLE _fields");
     EXPECT_THROW(storage::readDefinition(path), DbError);
 
     SchemaRegistry::add(stockDef("Stock.DB"), false, true); // a per-unit table

@@ -3,6 +3,7 @@
 #include "db/schema.h"
 #include "db/storage.h"
 #include "db/tablelocks.h"
+#include "sqlfixture.h"
 #include "testsupport/testsupport.h"
 
 #include <QDate>
@@ -16,32 +17,8 @@ using namespace db;
 
 namespace {
 
-FieldDef field(const QString &name, FieldType type, int size = 0)
-{
-    FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    return f;
-}
-
-void run(const QString &path, const QString &statements)
-{
-    sqlite3 *c = sql::openConnection(path, SQLITE_OPEN_READWRITE);
-    try {
-        sql::execute(c, statements);
-    } catch (...) {
-        sql::close(c);
-        throw;
-    }
-    sql::close(c);
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testfixture::runSql;
+using testsupport::readBytes;
 
 bool sameIndex(const IndexDef &a, const IndexDef &b)
 {
@@ -55,9 +32,10 @@ protected:
     {
         TableDef def;
         def.fileName = "GroupHead.DB";
-        def.fields = {field("GroupName", FieldType::Alpha, 10), field("Qty", FieldType::Long),
-                      field("Price", FieldType::Number),        field("Closed", FieldType::Logical),
-                      field("Began", FieldType::Date),          field("Note", FieldType::Memo)};
+        def.fields = {
+            makeField("GroupName", FieldType::Alpha, 10), makeField("Qty", FieldType::Long),
+            makeField("Price", FieldType::Number),        makeField("Closed", FieldType::Logical),
+            makeField("Began", FieldType::Date),          makeField("Note", FieldType::Memo)};
         def.keyFieldCount = 1;
         def.indexes = {
             IndexDef{"",
@@ -68,13 +46,13 @@ protected:
         m_path = m_folder.file("GroupHead.DB");
         storage::createTableFile(m_path, def);
         const double began = QDate(1899, 12, 30).daysTo(QDate(2024, 5, 17));
-        run(m_path,
-            QStringLiteral(
-                "INSERT INTO data (rowid, GroupName, Qty, Price, Closed, Began, Note) VALUES "
-                "(10, 'ข-กลุ่มสอง', 20, 2.25, 0, %1, 'b'),"
-                "(11, 'ก-กลุ่มหนึ่ง', 10, 1.5, 1, %1, 'a'),"
-                "(12, 'ค-กลุ่มสาม', 30, NULL, NULL, NULL, 'c')")
-                .arg(began));
+        runSql(m_path,
+               QStringLiteral(
+                   "INSERT INTO data (rowid, GroupName, Qty, Price, Closed, Began, Note) VALUES "
+                   "(10, 'ข-กลุ่มสอง', 20, 2.25, 0, %1, 'b'),"
+                   "(11, 'ก-กลุ่มหนึ่ง', 10, 1.5, 1, %1, 'a'),"
+                   "(12, 'ค-กลุ่มสาม', 30, NULL, NULL, NULL, 'c')")
+                   .arg(began));
     }
 
     QList<QVariantList> rows(const QString &sql)
@@ -123,7 +101,8 @@ TEST_F(RestructureTest, IndexesAreReadDroppedAndAddedAgain)
 TEST_F(RestructureTest, AddIndexRefusesWhatTheRowsOrTheKeyRulesDoNotAllow)
 {
     dropAllIndexes(m_path);
-    run(m_path, "UPDATE data SET Note = 'A' WHERE Note = 'b'"); // 'A' and 'a' collide without case
+    runSql(m_path,
+           "UPDATE data SET Note = 'A' WHERE Note = 'b'"); // 'A' and 'a' collide without case
     struct Case {
         IndexDef index;
         int code;
@@ -175,10 +154,11 @@ TEST(IndexOptionBits, MatchTheDefinitionRecords)
 TEST_F(RestructureTest, AddsAnAutoIncrementKeyAndConvertsMovedAndModifiedFields)
 {
     TableDef def;
-    def.fields = {field("RefNo", FieldType::AutoInc),       field("GroupName", FieldType::Alpha, 4),
-                  field("Qty", FieldType::Number),          field("Price", FieldType::Alpha, 10),
-                  field("ClosedText", FieldType::Alpha, 5), field("Began", FieldType::Alpha, 10),
-                  field("Extra", FieldType::Short)};
+    def.fields = {
+        makeField("RefNo", FieldType::AutoInc),       makeField("GroupName", FieldType::Alpha, 4),
+        makeField("Qty", FieldType::Number),          makeField("Price", FieldType::Alpha, 10),
+        makeField("ClosedText", FieldType::Alpha, 5), makeField("Began", FieldType::Alpha, 10),
+        makeField("Extra", FieldType::Short)};
     def.keyFieldCount = 1;
     def.indexes = {IndexDef{"GroupNameInd", {"GroupName"}, IndexOption::CaseInsensitive}};
     restructureTable(m_path, def, {"", "GroupName", "Qty", "Price", "Closed", "Began", ""});
@@ -220,8 +200,8 @@ TEST_F(RestructureTest, FieldsMovedByNameKeepTheirValues)
 
 TEST_F(RestructureTest, KeyBrokenByTheNewStructureLeavesTheTableAsItWas)
 {
-    run(m_path, "UPDATE data SET GroupName = 'กลุ่ม-' || Qty");
-    const QByteArray before = contents(m_path);
+    runSql(m_path, "UPDATE data SET GroupName = 'กลุ่ม-' || Qty");
+    const QByteArray before = readBytes(m_path);
     TableDef def = storage::readDefinition(m_path);
     def.fields[0].size = 3; // every name becomes 'กลุ'
     try {
@@ -230,16 +210,16 @@ TEST_F(RestructureTest, KeyBrokenByTheNewStructureLeavesTheTableAsItWas)
     } catch (const DbError &e) {
         EXPECT_EQ(e.code(), ErrorCode::KeyViolation);
     }
-    EXPECT_EQ(contents(m_path), before);
+    EXPECT_EQ(readBytes(m_path), before);
     EXPECT_FALSE(QFileInfo::exists(m_path + ".restructure"));
 }
 
 TEST_F(RestructureTest, PackShrinksTheFileAndKeepsRowsAndIndexes)
 {
-    run(m_path,
-        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 3000) "
-        "INSERT INTO data (GroupName, Qty, Note) SELECT 'g' || i, i, "
-        "replace(hex(zeroblob(100)), '0', 'x') || i FROM c; DELETE FROM data WHERE rowid > 12");
+    runSql(m_path,
+           "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 3000) "
+           "INSERT INTO data (GroupName, Qty, Note) SELECT 'g' || i, i, "
+           "replace(hex(zeroblob(100)), '0', 'x') || i FROM c; DELETE FROM data WHERE rowid > 12");
     const qint64 before = QFileInfo(m_path).size();
     EXPECT_TRUE(packTableFile(m_folder.path(), "GROUPHEAD.db"));
     EXPECT_LT(QFileInfo(m_path).size(), before / 4);
@@ -251,7 +231,7 @@ TEST_F(RestructureTest, EveryRoutineNeedsTheTableFree)
 {
     TableLocks other(m_path);
     ASSERT_TRUE(other.acquireOpen(false));
-    const QByteArray before = contents(m_path);
+    const QByteArray before = readBytes(m_path);
     const std::function<void()> routines[] = {
         [&] { dropAllIndexes(m_path); },
         [&] {
@@ -269,7 +249,7 @@ TEST_F(RestructureTest, EveryRoutineNeedsTheTableFree)
         }
     }
     EXPECT_FALSE(packTableFile(m_folder.path(), "GroupHead.DB"));
-    EXPECT_EQ(contents(m_path), before);
+    EXPECT_EQ(readBytes(m_path), before);
     EXPECT_EQ(readIndexDefs(m_path).size(), 3); // reading needs no exclusive use
 }
 

@@ -7,8 +7,13 @@
 #include "testsupport/testsupport.h"
 
 #include <QFile>
+#include <QtEndian>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using db::DbError;
 using db::FieldType;
@@ -211,6 +216,16 @@ TEST(StorageValues, ConvertToTheFieldType)
         {QStringLiteral("T"), FieldType::Logical, 0, true, true},
         {QStringLiteral("false"), FieldType::Logical, 0, false, true},
         {QStringLiteral("maybe"), FieldType::Logical, 0, QVariant(), false},
+        // The forms a typed append passes, taken as they are.
+        {7, FieldType::Number, 0, 7.0, true},
+        {5, FieldType::Date, 0, 5.0, true},
+        {45000.0, FieldType::Date, 0, 45000.0, true},
+        {-32768, FieldType::Short, 0, -32768, true},
+        {-32769, FieldType::Short, 0, QVariant(), false},
+        {true, FieldType::Logical, 0, true, true},
+        {QStringLiteral("ab"), FieldType::Alpha, 2, QStringLiteral("ab"), true},
+        {QStringLiteral(""), FieldType::Memo, 0, QVariant(), true},
+        {QStringLiteral("ok"), FieldType::Long, 0, QVariant(), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.in.toString().toStdString());
@@ -233,6 +248,44 @@ TEST(StorageFile, UsesARollbackJournalAndQuotesNames)
     EXPECT_EQ(db::storage::resolveTablePath(folder.path(), QStringLiteral("STOCK.db")), path);
     EXPECT_EQ(db::storage::resolveTablePath(folder.path(), QStringLiteral("New.DB")),
               folder.file(QStringLiteral("New.DB")));
+}
+
+TEST(StorageConnection, EachThreadHasItsOwnConnection)
+{
+    testsupport::TempFolder folder;
+    const QString path = makeStock(folder, 3);
+    auto here = db::storage::Connection::open(path, false);
+    EXPECT_EQ(db::storage::Connection::open(path, false).get(), here.get());
+    Table writer;
+    writer.setTableName(path);
+    writer.open();
+    writer.lockTable();
+    writer.append();
+    writer.fieldByName(QStringLiteral("Code")).setAsInteger(99);
+    writer.post();
+    EXPECT_EQ(writer.recordCount(), 4); // this thread sees its own uncommitted row
+
+    // Another thread gets a connection of its own: it sees committed rows only, and never
+    // uses this thread's connection (which has no mutex of its own).
+    auto countElsewhere = [&] {
+        sqlite3 *handle = nullptr;
+        int count = -1;
+        std::thread other([&] {
+            handle = db::storage::Connection::open(path, false)->handle();
+            Table reader;
+            reader.setTableName(path);
+            reader.setReadOnly(true);
+            reader.open();
+            count = reader.recordCount();
+        });
+        other.join();
+        EXPECT_NE(handle, here->handle());
+        return count;
+    };
+    EXPECT_EQ(countElsewhere(), 3);
+    writer.unlockTable();
+    EXPECT_EQ(countElsewhere(), 4);
+    EXPECT_TRUE(db::storage::Connection::isOpenInProcess(path));
 }
 
 TEST(StorageDamage, FilesThatAreNotTablesRaiseTheDamagedTableClass)
@@ -327,6 +380,108 @@ TEST(StorageDamage, ASpoiledIndexPageIsTheDamagedIndexClassAndRebuildRepairsIt)
     EXPECT_EQ(readAll(path), 0);
     t.open();
     EXPECT_EQ(t.recordCount(), 3000);
+}
+
+// The page where an SQL object of the file (table or index) starts.
+int rootPage(const QString &path, const QString &name)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &st, nullptr);
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(st, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    const int page = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return page;
+}
+
+TEST(StorageDamage, ASpoiledOnePageIndexIsADamagedIndexAndASpoiledTableIsNot)
+{
+    // A few rows: every index fits on its root page, so the damaged page is the whole index.
+    struct Case {
+        const char *object;
+        const char *index; // the order reading it
+        int code;
+        const char *intactIndex; // an order that opens for the repair; nullptr: none
+    };
+    const QList<Case> cases = {
+        {"pk", "", Code::IndexCorrupt, "DayInd"},
+        {"ix_NameInd", "NameInd", Code::IndexCorrupt, ""},
+        {"ix_DayInd", "DayInd", Code::IndexCorrupt, ""},
+        {"data", "", Code::FileCorrupt, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.object);
+        testsupport::TempFolder folder;
+        const QString path = makeStock(folder, 3);
+        const int page = rootPage(path, QString::fromLatin1(c.object));
+        ASSERT_GT(page, 1);
+        writeFile(path, spoilPage(contents(path), page));
+        EXPECT_EQ(readAll(path), c.code);
+        try {
+            Table t;
+            t.setTableName(path);
+            t.setIndexName(QString::fromLatin1(c.index));
+            t.open();
+            t.last();
+            ADD_FAILURE() << "the damage went unnoticed";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), c.code);
+            // The engine's own words, not those of the checks that classified the damage.
+            EXPECT_TRUE(e.message().contains(QLatin1String("malformed")))
+                << e.message().toStdString();
+        }
+        if (!c.intactIndex)
+            continue;
+        Table t;
+        t.setTableName(path);
+        t.setIndexName(QString::fromLatin1(c.intactIndex));
+        t.open();
+        t.rebuildIndexes();
+        t.close();
+        EXPECT_EQ(readAll(path), 0);
+    }
+}
+
+TEST(StorageDamage, ASpoiledFreePageIsADamagedTableNotADamagedIndex)
+{
+    testsupport::TempFolder folder;
+    const QString path = makeStock(folder, 2000);
+    {
+        Table t;
+        t.setTableName(path);
+        t.open();
+        t.lockTable();
+        t.first();
+        while (t.recordCount() > 200)
+            t.deleteRecord();
+        t.unlockTable();
+    }
+    QByteArray bytes = contents(path);
+    const int trunk = int(qFromBigEndian<quint32>(bytes.constData() + 32));
+    ASSERT_GT(trunk, 1) << "no free pages";
+    writeFile(path, spoilPage(bytes, trunk));
+    EXPECT_EQ(readAll(path), 0) << "reading never touches free pages";
+    Table t;
+    t.setTableName(path);
+    t.open();
+    t.lockTable();
+    const int code = [&] {
+        try {
+            for (int i = 5000; i < 7000; ++i) {
+                t.append();
+                t.fieldByName(QStringLiteral("Code")).setAsInteger(i);
+                t.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("ใหม่ %1").arg(i));
+                t.post();
+            }
+        } catch (const DbError &e) {
+            return e.code();
+        }
+        return 0;
+    }();
+    EXPECT_EQ(code, Code::FileCorrupt);
 }
 
 } // namespace

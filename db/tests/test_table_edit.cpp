@@ -91,6 +91,89 @@ TEST_F(HerdTable, AutoIncrementIsReadableRightAfterPostAndNeverReused)
     EXPECT_EQ(t.fieldByName(QStringLiteral("SowRef")).asInteger(), 4);
 }
 
+TEST_F(HerdTable, AutoIncrementUnderTheTableLockLandsInTheFileWithTheRows)
+{
+    t.lockTable();
+    add(t, "S", "A1", 1);
+    add(t, "S", "A2", 1);
+    EXPECT_EQ(t.fieldByName(QStringLiteral("SowRef")).asInteger(), 2);
+    // A refused insert uses up its number; trying again takes a fresh one.
+    t.append();
+    t.fieldByName(QStringLiteral("Rectype")).setAsString(QStringLiteral("S"));
+    t.fieldByName(QStringLiteral("SowID")).setAsString(QStringLiteral("A1"));
+    EXPECT_EQ(errorCode([&] { t.post(); }), Code::KeyViolation);
+    t.fieldByName(QStringLiteral("SowID")).setAsString(QStringLiteral("A3"));
+    t.post();
+    const int third = t.fieldByName(QStringLiteral("SowRef")).asInteger();
+    EXPECT_GT(third, 2);
+    t.unlockTable();
+    // Committed with the rows: a reopened table goes on after the highest number.
+    t.close();
+    open(t);
+    t.lockTable();
+    add(t, "S", "A4", 1);
+    EXPECT_EQ(t.fieldByName(QStringLiteral("SowRef")).asInteger(), third + 1);
+    t.unlockTable();
+    add(t, "S", "A5", 1);
+    EXPECT_EQ(t.fieldByName(QStringLiteral("SowRef")).asInteger(), third + 2);
+}
+
+TEST_F(HerdTable, AboutToPostLetsControlsWriteTypedValuesFirst)
+{
+    add(t, "S", "A", 1);
+    add(t, "S", "B", 1);
+    // A stand-in for a data-aware control holding a typed Status.
+    int typed = 0;
+    QStringList calls;
+    QObject::connect(&t, &Table::aboutToPost, &t, [&] {
+        calls << QStringLiteral("about");
+        if (typed == 0)
+            return;
+        if (t.state() == TableState::Browse)
+            t.edit();
+        t.fieldByName(QStringLiteral("Status")).setAsInteger(typed);
+        typed = 0;
+    });
+    t.setBeforePost([&](Table &) { calls << QStringLiteral("before"); });
+    struct Case {
+        const char *name;
+        bool editFirst;
+        int typed;
+        std::function<void()> finish;
+        int status; // of "A" afterwards
+        QStringList calls;
+    };
+    const QList<Case> cases = {
+        {"post of an edited record", true, 5, [&] { t.post(); }, 5, {"about", "before"}},
+        {"post while browsing", false, 6, [&] { t.post(); }, 6, {"about", "before"}},
+        {"a move posts the record", true, 7, [&] { t.next(); }, 7, {"about", "before"}},
+        {"nothing typed, browsing", false, 0, [&] { t.post(); }, 7, {"about"}},
+        {"controls disabled",
+         true,
+         8,
+         [&] {
+             t.disableControls();
+             t.post();
+             t.enableControls();
+         },
+         7,
+         {"before"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(t.findKey({"S", "A"}));
+        if (c.editFirst)
+            t.edit();
+        typed = c.typed;
+        calls.clear();
+        c.finish();
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(t.state(), TableState::Browse);
+        ASSERT_TRUE(t.findKey({"S", "A"}));
+        EXPECT_EQ(t.fieldByName(QStringLiteral("Status")).asInteger(), c.status);
+    }
+}
+
 TEST_F(HerdTable, KeyViolationsRaiseAndLeaveTheRecordInEditState)
 {
     add(t, "S", "X1", 1);

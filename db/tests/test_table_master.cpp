@@ -1,5 +1,6 @@
 // Master-detail links: following the master, appends that fill the link, chains, and
 // attaching and detaching at run time.
+#include "db/storage.h"
 #include "db/table.h"
 
 #include "tablefixtures.h"
@@ -8,6 +9,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 using db::FieldType;
 using db::IndexOption;
@@ -177,6 +180,97 @@ TEST_F(Chain, DisabledControlsHoldTheDetailUntilEnabled)
     purchase.enableControls();
     EXPECT_EQ(product.recordCount(), 3);
     EXPECT_GE(detailScroll.count(), 1);
+}
+
+TEST_F(Chain, EnablingControlsScrollsOnlyWhenTheRecordChanged)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> whileDisabled;
+        bool scrolls;
+    };
+    const QList<Case> cases = {
+        {"nothing", [] {}, false},
+        {"away and back",
+         [&] {
+             purchase.last();
+             purchase.prior();
+             purchase.first();
+         },
+         false},
+        {"back by bookmark",
+         [&] {
+             const db::Bookmark here = purchase.bookmark();
+             purchase.last();
+             purchase.gotoBookmark(here);
+         },
+         false},
+        {"another record", [&] { purchase.next(); }, true},
+        {"same record, new values",
+         [&] {
+             purchase.edit();
+             purchase.fieldByName(QStringLiteral("Supplier")).setAsString(QStringLiteral("S9"));
+             purchase.post();
+         },
+         true},
+        {"read again", [&] { purchase.refresh(); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        purchase.first();
+        QSignalSpy masterScroll(&purchase, &Table::afterScroll);
+        QSignalSpy detailScroll(&product, &Table::afterScroll);
+        purchase.disableControls();
+        c.whileDisabled();
+        EXPECT_EQ(masterScroll.count(), 0);
+        purchase.enableControls();
+        EXPECT_EQ(masterScroll.count(), c.scrolls ? 1 : 0);
+        // The details re-read their rows only when the master scrolled.
+        EXPECT_EQ(detailScroll.count(), c.scrolls ? 1 : 0);
+    }
+}
+
+TEST_F(Chain, FirstReusesTheDetailRowsOnlyStraightAfterTheMasterMoved)
+{
+    // Rows another connection adds are seen by every read the detail makes on its own.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(folder.file(QStringLiteral("Product.DB")).toUtf8().constData(),
+                              &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    db::storage::registerCollations(other);
+    int added = 0;
+    auto addElsewhere = [&] {
+        const int purNo = purchase.fieldByName(QStringLiteral("PurNo")).asInteger();
+        const QByteArray sql = QStringLiteral("INSERT INTO data VALUES (%1, %2, 'X%2')")
+                                   .arg(purNo)
+                                   .arg(900 + ++added)
+                                   .toUtf8();
+        ASSERT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> betweenMoveAndFirst;
+        bool seesTheNewRow;
+    };
+    const QList<Case> cases = {
+        {"the detail moved", [&] { product.next(); }, true},
+        {"the detail was searched", [&] { product.locate(QStringLiteral("Name"), {"P3-2"}); },
+         true},
+        {"first() twice", [&] { product.first(); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        purchase.first();
+        purchase.last(); // the detail follows: "P3-1", "P3-2", "P3-3"
+        c.betweenMoveAndFirst();
+        addElsewhere();
+        product.first();
+        int rows = 0;
+        for (; !product.eof(); product.next())
+            ++rows;
+        EXPECT_EQ(rows, 3 + added);
+    }
+    sqlite3_close(other);
 }
 
 TEST_F(Chain, RangeFilterAndSearchesWorkInsideTheDetailSet)

@@ -3,6 +3,7 @@
 #include "db/storage.h"
 #include "db/table.h"
 #include "db/tablemodel.h"
+#include "sqlfixture.h"
 #include "testsupport/testsupport.h"
 
 #include <QAbstractItemModelTester>
@@ -16,22 +17,7 @@ using namespace db;
 
 namespace {
 
-FieldDef field(const QString &name, FieldType type, int size = 0, const QString &label = {})
-{
-    FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.size = size;
-    f.displayLabel = label;
-    return f;
-}
-
-void run(const QString &path, const QString &statements)
-{
-    sqlite3 *c = sql::openConnection(path, SQLITE_OPEN_READWRITE);
-    sql::execute(c, statements);
-    sql::close(c);
-}
+using testfixture::runSql;
 
 // Collects what QAbstractItemModelTester reports, so a broken model fails the test.
 class TesterMessages {
@@ -58,22 +44,25 @@ protected:
     {
         TableDef def;
         def.fileName = "Stock.DB";
-        def.fields = {
-            field("Code", FieldType::Long, 0, "รหัส"), field("Name", FieldType::Alpha, 20, "ชื่อสินค้า"),
-            field("Amount", FieldType::Number),       field("Day", FieldType::Date),
-            field("Active", FieldType::Logical),      field("Secret", FieldType::Alpha, 5),
-            field("LineNo", FieldType::AutoInc)};
+        def.fields = {makeField("Code", FieldType::Long, 0, "รหัส"),
+                      makeField("Name", FieldType::Alpha, 20, "ชื่อสินค้า"),
+                      makeField("Amount", FieldType::Number),
+                      makeField("Day", FieldType::Date),
+                      makeField("Active", FieldType::Logical),
+                      makeField("Secret", FieldType::Alpha, 5),
+                      makeField("LineNo", FieldType::AutoInc)};
         def.fields[5].visible = false;
         def.keyFieldCount = 1;
         def.indexes = {IndexDef{"AmountDown", {"Amount"}, IndexOption::Descending}};
         const QString path = m_folder.file("Stock.DB");
         storage::createTableFile(path, def);
-        run(path, QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
-                                 "WHERE i < %1) INSERT INTO data SELECT i, 'สินค้า ' || i, i * 2.5, "
-                                 "%2 + i, i % 2, 'x', i FROM c; "
-                                 "UPDATE _meta SET value = %1 + 1 WHERE key = 'nextAutoInc'")
-                      .arg(Rows)
-                      .arg(QDate(1899, 12, 30).daysTo(QDate(2024, 1, 1))));
+        runSql(path,
+               QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                              "WHERE i < %1) INSERT INTO data SELECT i, 'สินค้า ' || i, i * 2.5, "
+                              "%2 + i, i % 2, 'x', i FROM c; "
+                              "UPDATE _meta SET value = %1 + 1 WHERE key = 'nextAutoInc'")
+                   .arg(Rows)
+                   .arg(QDate(1899, 12, 30).daysTo(QDate(2024, 1, 1))));
         m_table.setDatabaseName(m_folder.path());
         m_table.setTableName("stock.db");
         m_table.open();
@@ -205,17 +194,17 @@ TEST_F(TableModelTest, DetailModelFollowsItsMaster)
 {
     TableDef head;
     head.fileName = "Head.DB";
-    head.fields = {field("HeadNo", FieldType::Long)};
+    head.fields = {makeField("HeadNo", FieldType::Long)};
     head.keyFieldCount = 1;
     storage::createTableFile(m_folder.file("Head.DB"), head);
-    run(m_folder.file("Head.DB"), "INSERT INTO data VALUES (1), (2), (3)");
+    runSql(m_folder.file("Head.DB"), "INSERT INTO data VALUES (1), (2), (3)");
     TableDef lines;
     lines.fileName = "Line.DB";
-    lines.fields = {field("HeadNo", FieldType::Long), field("LineNo", FieldType::Long)};
+    lines.fields = {makeField("HeadNo", FieldType::Long), makeField("LineNo", FieldType::Long)};
     lines.keyFieldCount = 2;
     storage::createTableFile(m_folder.file("Line.DB"), lines);
-    run(m_folder.file("Line.DB"),
-        "INSERT INTO data VALUES (1,1),(1,2),(1,3),(1,4),(1,5),(3,1),(3,2)");
+    runSql(m_folder.file("Line.DB"),
+           "INSERT INTO data VALUES (1,1),(1,2),(1,3),(1,4),(1,5),(3,1),(3,2)");
 
     Table master;
     master.setDatabaseName(m_folder.path());

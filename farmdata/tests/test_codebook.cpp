@@ -50,9 +50,9 @@ QMap<int, QString> group(const QList<CodeBookRow> &rows, int number)
 // Event codes and the number of value rows the entry screen gives each (codes without
 // value rows are left out): their title lines caption those rows.
 const QMap<int, int> ValueRowsByEventCode = {
-    {0, 1},  {1, 1},  {2, 1},  {3, 1},  {4, 4},  {5, 1},  {6, 2},  {7, 1},  {8, 2},
-    {9, 1},  {10, 1}, {12, 2}, {13, 3}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1},
-    {20, 2}, {22, 1}, {25, 2}, {26, 1},
+    {0, 1},  {1, 1},  {2, 1},  {3, 1},  {4, 4},  {5, 1},  {6, 2},  {7, 1},
+    {8, 2},  {9, 1},  {10, 1}, {12, 2}, {13, 3}, {14, 1}, {15, 1}, {16, 1},
+    {17, 1}, {18, 1}, {20, 2}, {22, 1}, {25, 2}, {26, 1},
 };
 
 } // namespace
@@ -76,18 +76,15 @@ TEST_P(NamedCodes, CarryTheNameTheProgramUses)
 
 INSTANTIATE_TEST_SUITE_P(
     ReferenceRows, NamedCodes,
-    testing::Values(NamedCode{2, 51, "สำนักงาน"}, NamedCode{2, 52, "แม่พันธุ์"},
-                    NamedCode{2, 53, "พ่อพันธุ์"}, NamedCode{2, 54, "พ่อแม่พันธุ์"},
-                    NamedCode{2, 55, "พ่อแม่พันธุ์"}, NamedCode{2, 56, "อนุบาล"},
-                    NamedCode{2, 57, "สุกรขุน"}, NamedCode{2, 58, "สาวทดแทน"},
-                    NamedCode{2, 59, "โรงขาย"}, NamedCode{2, 60, "โรงอาหาร"},
-                    NamedCode{5, 610, "อาหารสำเร็จ"}, NamedCode{5, 615, "อาหารผสมเอง"},
-                    NamedCode{26, 0, "เข้าฝูง"}, NamedCode{26, 3, "แท้ง"},
-                    NamedCode{26, 4, "คลอด"}, NamedCode{26, 5, "ฝากเลี้ยง"},
-                    NamedCode{26, 6, "หย่านม"}, NamedCode{26, 7, "เลี้ยงลูก"},
-                    NamedCode{26, 11, "พ่อเข้าฝูง"}, NamedCode{26, 15, "เริ่มบันทึกใหม่"},
-                    NamedCode{26, 18, "ท้องลม"}, NamedCode{26, 20, "แยกหย่านม"},
-                    NamedCode{41, 1, "เบอร์ต่อไป"}));
+    testing::Values(
+        NamedCode{2, 51, "สำนักงาน"}, NamedCode{2, 52, "แม่พันธุ์"}, NamedCode{2, 53, "พ่อพันธุ์"},
+        NamedCode{2, 54, "พ่อแม่พันธุ์"}, NamedCode{2, 55, "พ่อแม่พันธุ์"}, NamedCode{2, 56, "อนุบาล"},
+        NamedCode{2, 57, "สุกรขุน"}, NamedCode{2, 58, "สาวทดแทน"}, NamedCode{2, 59, "โรงขาย"},
+        NamedCode{2, 60, "โรงอาหาร"}, NamedCode{5, 610, "อาหารสำเร็จ"},
+        NamedCode{5, 615, "อาหารผสมเอง"}, NamedCode{26, 0, "เข้าฝูง"}, NamedCode{26, 3, "แท้ง"},
+        NamedCode{26, 4, "คลอด"}, NamedCode{26, 5, "ฝากเลี้ยง"}, NamedCode{26, 6, "หย่านม"},
+        NamedCode{26, 7, "เลี้ยงลูก"}, NamedCode{26, 11, "พ่อเข้าฝูง"}, NamedCode{26, 15, "เริ่มบันทึกใหม่"},
+        NamedCode{26, 18, "ท้องลม"}, NamedCode{26, 20, "แยกหย่านม"}, NamedCode{41, 1, "เบอร์ต่อไป"}));
 
 struct CodeRange {
     int group;
@@ -112,15 +109,16 @@ QList<int> span(int first, int last)
     return codes;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReferenceRows, CompleteGroups,
-    testing::Values(CodeRange{1, {1}}, CodeRange{2, span(51, 60)}, CodeRange{3, {101, 102}},
-                    CodeRange{5, span(601, 627)}, CodeRange{6, span(701, 706)},
-                    CodeRange{7, span(801, 823)}, CodeRange{8, {901, 902, 903, 904, 905}},
-                    CodeRange{10, span(1101, 1105)}, CodeRange{26, span(0, 27)},
-                    CodeRange{29, span(0, 14)}, CodeRange{33, {2, 3, 4, 5, 51}},
-                    CodeRange{34, span(0, 4)}, CodeRange{37, {0, 1}},
-                    CodeRange{41, {1, 2, 4, 5, 6, 7, 8, 9}}));
+INSTANTIATE_TEST_SUITE_P(ReferenceRows, CompleteGroups,
+                         testing::Values(CodeRange{1, {1}}, CodeRange{2, span(51, 60)},
+                                         CodeRange{3, {101, 102}}, CodeRange{5, span(601, 627)},
+                                         CodeRange{6, span(701, 706)}, CodeRange{7, span(801, 823)},
+                                         CodeRange{8, {901, 902, 903, 904, 905}},
+                                         CodeRange{10, span(1101, 1105)},
+                                         CodeRange{26, span(0, 27)}, CodeRange{29, span(0, 14)},
+                                         CodeRange{33, {2, 3, 4, 5, 51}}, CodeRange{34, span(0, 4)},
+                                         CodeRange{37, {0, 1}},
+                                         CodeRange{41, {1, 2, 4, 5, 6, 7, 8, 9}}));
 
 TEST(ReferenceRows, EveryGroupThatIsReadHasRows)
 {
@@ -136,9 +134,11 @@ TEST(ReferenceRows, NamesAreUniqueWithinAGroup)
     for (const CodeBookRow &row : codeRows()) {
         const auto key = std::make_pair(int(row.GroupNumber), row.Name.toCaseFolded());
         if (seen.contains(key)) {
-            const bool parentStock = row.GroupNumber == 2 && seen.value(key) == 54 && row.Code == 55;
-            EXPECT_TRUE(parentStock) << "group " << row.GroupNumber << ": " << row.Name.toStdString()
-                                     << " for codes " << seen.value(key) << " and " << row.Code;
+            const bool parentStock =
+                row.GroupNumber == 2 && seen.value(key) == 54 && row.Code == 55;
+            EXPECT_TRUE(parentStock)
+                << "group " << row.GroupNumber << ": " << row.Name.toStdString() << " for codes "
+                << seen.value(key) << " and " << row.Code;
         }
         seen.insert(key, row.Code);
     }
@@ -148,11 +148,12 @@ TEST(ReferenceRows, OfferedEventsBearTheirEventNames)
 {
     const QList<CodeBookRow> rows = codeRows();
     const QMap<int, QString> names = group(rows, CodeGroup::EventNames);
-    for (int offered : {int(CodeGroup::SowEvents), int(CodeGroup::BoarEvents), int(CodeGroup::SowStart),
-                        int(CodeGroup::BoarStart)}) {
+    for (int offered : {int(CodeGroup::SowEvents), int(CodeGroup::BoarEvents),
+                        int(CodeGroup::SowStart), int(CodeGroup::BoarStart)}) {
         const QMap<int, QString> offer = group(rows, offered);
         for (auto it = offer.cbegin(); it != offer.cend(); ++it) {
-            EXPECT_EQ(it.value(), names.value(it.key())) << "group " << offered << " code " << it.key();
+            EXPECT_EQ(it.value(), names.value(it.key()))
+                << "group " << offered << " code " << it.key();
             // The entry screen knows the value rows of codes 0 to 26 only.
             EXPECT_LE(it.key(), 26) << "group " << offered;
         }
@@ -200,26 +201,30 @@ TEST_P(CodeBookTextErrors, NameTheLine)
     QList<CodeBookRow> rows;
     QString error;
     EXPECT_FALSE(parseCodeBookText(GetParam().text, rows, error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("line %1:").arg(GetParam().line))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("line %1:").arg(GetParam().line)))
+        << error.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Parser, CodeBookTextErrors,
-    testing::Values(BadText{"three fields", "# c\n1\t1\tA\t1\n2\t5\tB\n", 3},
-                    BadText{"code not a number", "1\tx\tA\t1\n", 1},
-                    BadText{"status beyond 1", "1\t1\tA\t2\n", 1},
-                    BadText{"empty name", "\n1\t1\t \t1\n", 2},
-                    BadText{"name too long", "1\t1\t" + QByteArray(41, 'N') + "\t1\n", 1},
-                    BadText{"key twice", "1\t1\tA\t1\n1\t1\tB\t1\n", 2}),
-    [](const testing::TestParamInfo<BadText> &info) {
-        return QString::fromLatin1(info.param.what).replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Parser, CodeBookTextErrors,
+                         testing::Values(BadText{"three fields", "# c\n1\t1\tA\t1\n2\t5\tB\n", 3},
+                                         BadText{"code not a number", "1\tx\tA\t1\n", 1},
+                                         BadText{"status beyond 1", "1\t1\tA\t2\n", 1},
+                                         BadText{"empty name", "\n1\t1\t \t1\n", 2},
+                                         BadText{"name too long",
+                                                 "1\t1\t" + QByteArray(41, 'N') + "\t1\n", 1},
+                                         BadText{"key twice", "1\t1\tA\t1\n1\t1\tB\t1\n", 2}),
+                         [](const testing::TestParamInfo<BadText> &info) {
+                             return QString::fromLatin1(info.param.what)
+                                 .replace(QLatin1Char(' '), QLatin1Char('_'))
+                                 .toStdString();
+                         });
 
 TEST(Parser, ReadsRowsSkippingCommentsBlankLinesAndCarriageReturns)
 {
     QList<CodeBookRow> rows;
     QString error;
-    ASSERT_TRUE(parseCodeBookText("# head\r\n\r\n26\t4\tคลอด\t1\r\n 2 \t51\tสำนักงาน\t0\n", rows, error))
+    ASSERT_TRUE(
+        parseCodeBookText("# head\r\n\r\n26\t4\tคลอด\t1\r\n 2 \t51\tสำนักงาน\t0\n", rows, error))
         << error.toStdString();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].GroupNumber, 26);
@@ -241,7 +246,8 @@ TEST(Parser, EventTitlesRefuseGapsLongTitlesAndSeventhLines)
     EXPECT_FALSE(parseEventTitleText("4\t1\ta\t" + QByteArray(81, 'b') + "\n", rows, error));
     // Thai characters count one each (three UTF-8 bytes): twelve of them fit a short title.
     const QByteArray twelveThai = QString(12, QChar(0x0E01)).toUtf8();
-    EXPECT_TRUE(parseEventTitleText("9\t1\t" + twelveThai + "\tb\n", rows, error)) << error.toStdString();
+    EXPECT_TRUE(parseEventTitleText("9\t1\t" + twelveThai + "\tb\n", rows, error))
+        << error.toStdString();
     EXPECT_FALSE(parseEventTitleText("9\t1\t" + twelveThai + "\xe0\xb8\x81\tb\n", rows, error));
 }
 

@@ -20,11 +20,11 @@ using farmdata::TGetCodeBox;
 namespace {
 
 const QList<farmdata::CodeBookRow> CodeRows = {
-    {26, 0, QStringLiteral("เข้าฝูง"), 1},      {26, 1, QStringLiteral("ผสม"), 1},
-    {26, 4, QStringLiteral("คลอด"), 1},         {26, 6, QStringLiteral("หย่านม"), 1},
+    {26, 0, QStringLiteral("เข้าฝูง"), 1},   {26, 1, QStringLiteral("ผสม"), 1},
+    {26, 4, QStringLiteral("คลอด"), 1},    {26, 6, QStringLiteral("หย่านม"), 1},
     {2, 54, QStringLiteral("พ่อแม่พันธุ์"), 1}, {2, 55, QStringLiteral("พ่อแม่พันธุ์"), 1},
-    {2, 56, QStringLiteral("อนุบาล"), 1},       {90, 1, QStringLiteral("ALPHA"), 1},
-    {90, 2, QStringLiteral("ALPINE"), 1},       {90, 3, QStringLiteral("BETA"), 1},
+    {2, 56, QStringLiteral("อนุบาล"), 1},   {90, 1, QStringLiteral("ALPHA"), 1},
+    {90, 2, QStringLiteral("ALPINE"), 1},  {90, 3, QStringLiteral("BETA"), 1},
 };
 
 } // namespace
@@ -49,9 +49,10 @@ protected:
         heads.setTableName(headPath);
         heads.setIndexFieldNames(QStringLiteral("Rectype;SowID"));
         heads.open();
-        for (const auto &[type, id] : {std::pair{"S", "001"}, std::pair{"S", "010"}, std::pair{"S", "12"},
-                                       std::pair{"S", "120"}, std::pair{"S", "2"}, std::pair{"B", "12"},
-                                       std::pair{"B", "13"}}) {
+        for (const auto &[type, id] :
+             {std::pair{"S", "001"}, std::pair{"S", "010"}, std::pair{"S", "12"},
+              std::pair{"S", "120"}, std::pair{"S", "2"}, std::pair{"B", "12"},
+              std::pair{"B", "13"}}) {
             heads.append();
             heads.fieldByName(QStringLiteral("Rectype")).setAsString(QString::fromLatin1(type));
             heads.fieldByName(QStringLiteral("SowID")).setAsString(QString::fromLatin1(id));
@@ -65,12 +66,16 @@ protected:
         codes.setFilter(QStringLiteral("GroupNumber = %1").arg(group));
         codes.setFiltered(true);
         box.Prepare(300, 368, mayCloseEmpty, farmdata::codeGroupCaption(group), &codes,
-                    QStringLiteral("Name"), QStringLiteral("Code"), initial, TGetCodeBox::NoRecordKind);
+                    QStringLiteral("Name"), QStringLiteral("Code"), initial,
+                    TGetCodeBox::NoRecordKind);
     }
 
     QLineEdit *search() { return box.findChild<QLineEdit *>(QStringLiteral("SearchEd")); }
     QListView *list() { return box.findChild<QListView *>(QStringLiteral("CodeList")); }
-    QPushButton *button(const char *name) { return box.findChild<QPushButton *>(QString::fromLatin1(name)); }
+    QPushButton *button(const char *name)
+    {
+        return box.findChild<QPushButton *>(QString::fromLatin1(name));
+    }
     QString listed() { return list()->currentIndex().data().toString(); }
 
     void showBox()
@@ -83,7 +88,8 @@ protected:
     {
         const QModelIndex index = list()->model()->index(row, 0);
         list()->scrollTo(index);
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(index).center());
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualRect(index).center());
     }
 };
 
@@ -130,13 +136,15 @@ TEST_P(TypingInTheSearchBox, MovesTableAndList)
 {
     prepareGroup(90, false);
     search()->setText(QString::fromUtf8(GetParam().text));
-    EXPECT_EQ(codes.fieldByName(QStringLiteral("Name")).asString(), QString::fromUtf8(GetParam().row));
+    EXPECT_EQ(codes.fieldByName(QStringLiteral("Name")).asString(),
+              QString::fromUtf8(GetParam().row));
     EXPECT_EQ(listed(), QString::fromUtf8(GetParam().row));
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePicker, TypingInTheSearchBox,
-                         testing::Values(Typed{"", "ALPHA"}, Typed{"ALPI", "ALPINE"}, Typed{"alpi", "ALPINE"},
-                                         Typed{"B", "BETA"}, Typed{"Z", "BETA"}));
+                         testing::Values(Typed{"", "ALPHA"}, Typed{"ALPI", "ALPINE"},
+                                         Typed{"alpi", "ALPINE"}, Typed{"B", "BETA"},
+                                         Typed{"Z", "BETA"}));
 
 TEST_F(CodePicker, KeysTypedInTheListOfSowsSearchAmongTheSows)
 {
@@ -266,8 +274,8 @@ TEST_F(CodePicker, WithoutAResultFieldTheNameAloneIsChosen)
 {
     codes.setFilter(QStringLiteral("GroupNumber = 90"));
     codes.setFiltered(true);
-    box.Prepare(0, 0, false, QString(), &codes, QStringLiteral("Name"), QString(), QStringLiteral("BE"),
-                TGetCodeBox::NoRecordKind);
+    box.Prepare(0, 0, false, QString(), &codes, QStringLiteral("Name"), QString(),
+                QStringLiteral("BE"), TGetCodeBox::NoRecordKind);
     showBox();
     button("OkButton")->click();
     EXPECT_FALSE(box.isVisible());

@@ -93,7 +93,8 @@ protected:
         return folder;
     }
 
-    int addUnit(const QString &folder, int herd, const QString &name, UnitType type, int equipment = 2)
+    int addUnit(const QString &folder, int herd, const QString &name, UnitType type,
+                int equipment = 2)
     {
         TUnitRec unit;
         unit.UnitName = name;
@@ -160,7 +161,8 @@ TEST_F(FarmData, WarnsAtCreationOnlyWithoutTheNetworkControlFile)
     core::GlobalContext other = ctx;
     other.zqnetfilepath = temp.subfolder(QStringLiteral("elsewhere"));
     TFarmData module(other);
-    EXPECT_EQ(messages.shownTexts(), QStringList{QStringLiteral("ไม่พบ Network Control File, PDOXUSRS.NET")});
+    EXPECT_EQ(messages.shownTexts(),
+              QStringList{QStringLiteral("ไม่พบ Network Control File, PDOXUSRS.NET")});
     EXPECT_FALSE(messages.beeps().empty());
 }
 
@@ -179,7 +181,8 @@ TEST_F(FarmData, ViewsShowCodeNamesThaiDatesAndTheirLabels)
     newFarm(QStringLiteral("FARM1"), &herd);
     db::Table &farm = data->FarmTable();
     ASSERT_TRUE(farm.findKey({QStringLiteral("FARM1")}));
-    EXPECT_EQ(farm.fieldByName(QStringLiteral("HerdTypeStr")).asString(), QStringLiteral("ฟาร์มครบวงจร"));
+    EXPECT_EQ(farm.fieldByName(QStringLiteral("HerdTypeStr")).asString(),
+              QStringLiteral("ฟาร์มครบวงจร"));
     EXPECT_FALSE(farm.fieldByName(QStringLiteral("ThaiStartDate")).asString().isEmpty());
     EXPECT_EQ(farm.fieldByName(QStringLiteral("County")).displayLabel(), QStringLiteral("อำเภอ"));
     EXPECT_EQ(farm.fieldByName(QStringLiteral("District")).displayLabel(), QStringLiteral("จังหวัด"));
@@ -187,12 +190,14 @@ TEST_F(FarmData, ViewsShowCodeNamesThaiDatesAndTheirLabels)
     db::Table &unit = data->UnitTable();
     ASSERT_EQ(unit.recordCount(), 1);
     EXPECT_EQ(unit.fieldByName(QStringLiteral("UnitName")).asString(), OfficeUnitName);
-    EXPECT_EQ(unit.fieldByName(QStringLiteral("UnitTypeStr")).asString(), QStringLiteral("สำนักงาน"));
+    EXPECT_EQ(unit.fieldByName(QStringLiteral("UnitTypeStr")).asString(),
+              QStringLiteral("สำนักงาน"));
 
     db::Table &equip = data->UnitEquipTable();
     ASSERT_EQ(equip.recordCount(), 2);
     equip.first();
-    EXPECT_EQ(equip.fieldByName(QStringLiteral("InstallKindStr")).asString(), QStringLiteral("โรงเรือน"));
+    EXPECT_EQ(equip.fieldByName(QStringLiteral("InstallKindStr")).asString(),
+              QStringLiteral("โรงเรือน"));
     EXPECT_EQ(equip.fieldByName(QStringLiteral("ThaiDateSold")).asString(), QStringLiteral("-"));
     EXPECT_FALSE(equip.fieldByName(QStringLiteral("InstallThaiDate")).asString().isEmpty());
 }
@@ -255,7 +260,8 @@ TEST_F(FarmData, TwoFarmsKeepTheirUnitsApart)
     messages.clear();
     TUnitRec unit;
     EXPECT_EQ(data->GetUnitRecord(unit, sowB), -1);
-    EXPECT_EQ(messages.shownTexts(), QStringList{QStringLiteral("GetUnitRecord ไม่พบ UnitNumber %1").arg(sowB)});
+    EXPECT_EQ(messages.shownTexts(),
+              QStringList{QStringLiteral("GetUnitRecord ไม่พบ UnitNumber %1").arg(sowB)});
     EXPECT_TRUE(messages.beeps().empty());
 }
 
@@ -292,7 +298,8 @@ TEST_F(FarmData, NamesDifferingInPunctuationAreDifferentUnits)
     ASSERT_GT(dashed, 0);
     ASSERT_GT(plain, 0);
     EXPECT_EQ(data->UnitNameExists(QStringLiteral("FARM1"), QStringLiteral("sow1"), false), plain);
-    EXPECT_EQ(data->UnitNameExists(QStringLiteral("FARM1"), QStringLiteral("sow-1"), false), dashed);
+    EXPECT_EQ(data->UnitNameExists(QStringLiteral("FARM1"), QStringLiteral("sow-1"), false),
+              dashed);
     ASSERT_TRUE(data->DeleteOneUnit(folder, QStringLiteral("FARM1"), QStringLiteral("SOW-1")));
     EXPECT_EQ(unitRow(plain).status, 1);
     EXPECT_EQ(activeUnits(folder).value(QStringLiteral("SOW1")), std::make_pair(plain, 1));
@@ -305,7 +312,8 @@ TEST_F(FarmData, MissingFarmsAreReported)
     QStringList names;
     data->LoadUnitName(QStringLiteral("NOFARM"), names, true);
     EXPECT_TRUE(names.isEmpty());
-    EXPECT_EQ(messages.shownTexts(), QStringList{QStringLiteral("LoadUnitName ล้มเหลว แจ้งตัวแทนด้วย")});
+    EXPECT_EQ(messages.shownTexts(),
+              QStringList{QStringLiteral("LoadUnitName ล้มเหลว แจ้งตัวแทนด้วย")});
     EXPECT_EQ(messages.beeps().size(), 1u);
 
     messages.clear();
@@ -313,8 +321,9 @@ TEST_F(FarmData, MissingFarmsAreReported)
     EXPECT_EQ(data->GetFarmRecord(farm, QStringLiteral("NOFARM")), -1);
     farm.FarmName = QStringLiteral("NOFARM");
     EXPECT_EQ(data->PutFarmRecord(farm, QStringLiteral("NOFARM")), -1);
-    EXPECT_EQ(messages.shownTexts(), (QStringList{QStringLiteral("GetFarmRecord ไม่พบฟาร์มชือ NOFARM"),
-                                                  QStringLiteral("PutFarmRecord ไม่พบฟาร์มชือ NOFARM")}));
+    EXPECT_EQ(messages.shownTexts(),
+              (QStringList{QStringLiteral("GetFarmRecord ไม่พบฟาร์มชือ NOFARM"),
+                           QStringLiteral("PutFarmRecord ไม่พบฟาร์มชือ NOFARM")}));
     EXPECT_TRUE(messages.beeps().empty());
 }
 
@@ -370,8 +379,8 @@ TEST_P(RefusedFarmNames, AreNotAddedAndAreExplained)
 
 INSTANTIATE_TEST_SUITE_P(FarmData, RefusedFarmNames,
                          testing::Values(RefusedName{""}, RefusedName{".."}, RefusedName{"a/b"},
-                                         RefusedName{"a\\b"}, RefusedName{"x:y"}, RefusedName{"AB*"},
-                                         RefusedName{"ABCDEFGHI"}));
+                                         RefusedName{"a\\b"}, RefusedName{"x:y"},
+                                         RefusedName{"AB*"}, RefusedName{"ABCDEFGHI"}));
 
 class RefusedUnitNames : public FarmData, public testing::WithParamInterface<RefusedName> {};
 
@@ -440,7 +449,8 @@ TEST_F(FarmData, DeletedUnitsKeepMarksOfTheirOwn)
         numbers << addUnit(folder, herd, name, UnitType::Sow);
     ctx.today = Today + 3;
     for (const QString &name : names)
-        ASSERT_TRUE(data->DeleteOneUnit(folder, QStringLiteral("FARM1"), name)) << name.toStdString();
+        ASSERT_TRUE(data->DeleteOneUnit(folder, QStringLiteral("FARM1"), name))
+            << name.toStdString();
 
     QSet<QString> marks;
     for (int i = 0; i < names.size(); ++i) {
@@ -451,7 +461,8 @@ TEST_F(FarmData, DeletedUnitsKeepMarksOfTheirOwn)
         marks.insert(row.name.toCaseFolded());
         EXPECT_EQ(activeUnits(folder).value(names[i]), std::make_pair(numbers[i], 0));
         EXPECT_EQ(data->UnitNameExists(QStringLiteral("FARM1"), names[i], false), -1);
-        EXPECT_EQ(data->UnitNameExists(QStringLiteral("FARM1"), UnitDeletionMark(names[i]), true), numbers[i]);
+        EXPECT_EQ(data->UnitNameExists(QStringLiteral("FARM1"), UnitDeletionMark(names[i]), true),
+                  numbers[i]);
     }
     EXPECT_EQ(marks.size(), names.size());
     QStringList inUse;
@@ -486,7 +497,8 @@ TEST_P(RestoredUnit, ComesBackUnderItsFullName)
     EXPECT_EQ(data->UnitNameExists(QStringLiteral("FARM1"), name, false), number);
 }
 
-INSTANTIATE_TEST_SUITE_P(FarmData, RestoredUnit, testing::Values("ABC", "ABCDEFG", "ABCDEFGH", "คอกหนึ่ง"));
+INSTANTIATE_TEST_SUITE_P(FarmData, RestoredUnit,
+                         testing::Values("ABC", "ABCDEFG", "ABCDEFGH", "คอกหนึ่ง"));
 
 TEST_F(FarmData, DeletingRefusesAMarkThatAnotherDeletedUnitBears)
 {
@@ -592,12 +604,14 @@ TEST_P(UnitTypes, SortUnitsByWhatTheyKeep)
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, UnitTypes,
-    testing::Values(TypeCase{50, false, false, false, false}, TypeCase{51, false, false, true, false},
-                    TypeCase{52, true, true, false, false}, TypeCase{53, true, true, false, false},
-                    TypeCase{54, true, true, false, false}, TypeCase{55, true, true, false, false},
-                    TypeCase{56, false, false, true, true}, TypeCase{57, false, false, true, true},
-                    TypeCase{58, false, true, false, true}, TypeCase{59, false, false, false, true},
-                    TypeCase{60, false, false, false, false}, TypeCase{61, false, false, false, false}));
+    testing::Values(TypeCase{50, false, false, false, false},
+                    TypeCase{51, false, false, true, false}, TypeCase{52, true, true, false, false},
+                    TypeCase{53, true, true, false, false}, TypeCase{54, true, true, false, false},
+                    TypeCase{55, true, true, false, false}, TypeCase{56, false, false, true, true},
+                    TypeCase{57, false, false, true, true}, TypeCase{58, false, true, false, true},
+                    TypeCase{59, false, false, false, true},
+                    TypeCase{60, false, false, false, false},
+                    TypeCase{61, false, false, false, false}));
 
 TEST_F(FarmData, BreedingUnitsAreTheUnitsInUseOfTypes52To55OfTheFarm)
 {
@@ -613,7 +627,8 @@ TEST_F(FarmData, BreedingUnitsAreTheUnitsInUseOfTypes52To55OfTheFarm)
     QStringList breeding;
     data->LoadBreedingUnitNames(QStringLiteral("FARMA"), breeding);
     breeding.sort();
-    EXPECT_EQ(breeding, (QStringList{QStringLiteral("A52"), QStringLiteral("A53"), QStringLiteral("A55")}));
+    EXPECT_EQ(breeding,
+              (QStringList{QStringLiteral("A52"), QStringLiteral("A53"), QStringLiteral("A55")}));
     breeding.clear();
     data->LoadBreedingUnitNames(QStringLiteral("FARMB"), breeding);
     EXPECT_EQ(breeding, QStringList{QStringLiteral("B52")});
@@ -677,8 +692,9 @@ TEST_F(FarmData, AFoundFarmFolderIsLinkedToItsUnitsAgain)
     QStringList names;
     data->LoadUnitName(QStringLiteral("OLD"), names, true);
     names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("LOST"), QStringLiteral("PEN1*"), QStringLiteral("SOW1"),
-                                  QStringLiteral("STRAY"), OfficeUnitName}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("LOST"), QStringLiteral("PEN1*"), QStringLiteral("SOW1"),
+                           QStringLiteral("STRAY"), OfficeUnitName}));
     // The views are linked again.
     EXPECT_EQ(data->UnitTable().masterSource(), &data->FarmTable());
     EXPECT_EQ(data->UnitEquipTable().masterSource(), &data->UnitTable());

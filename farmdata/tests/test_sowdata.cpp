@@ -33,8 +33,8 @@ const QString Unit = QStringLiteral("SOW1");
 QList<CodeBookRow> codeBookRows()
 {
     QList<CodeBookRow> rows;
-    const char *const events[] = {"เข้าฝูง", "ผสม",   "ตรวจท้อง", "แท้ง",  "คลอด",    "ฝากเลี้ยง",
-                                  "หย่านม",  "เลี้ยงลูก", "คัดทิ้ง",  "ชั่งน้ำหนัก"};
+    const char *const events[] = {"เข้าฝูง",   "ผสม",   "ตรวจท้อง", "แท้ง",  "คลอด",
+                                  "ฝากเลี้ยง", "หย่านม", "เลี้ยงลูก",  "คัดทิ้ง", "ชั่งน้ำหนัก"};
     for (int code = 0; code < 10; ++code)
         rows.append({26, code, QString::fromUtf8(events[code]), 1});
     rows.append({26, 12, QStringLiteral("ลูกตาย"), 1});
@@ -62,7 +62,8 @@ QList<EventTitleRow> titleRows()
     rows.append({4, 1, QStringLiteral("เป็น"), QStringLiteral("ลูกเกิดมีชีวิต")});
     rows.append({4, 2, QStringLiteral("ตาย"), QStringLiteral("ลูกตายแรกคลอด")});
     for (int line = 1; line <= 7; ++line)
-        rows.append({9, qint16(line), QStringLiteral("S%1").arg(line), QStringLiteral("L%1").arg(line)});
+        rows.append(
+            {9, qint16(line), QStringLiteral("S%1").arg(line), QStringLiteral("L%1").arg(line)});
     rows.append({12, 2, QStringLiteral("no first"), QStringLiteral("line")});
     return rows;
 }
@@ -583,8 +584,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"BeyondTheLastName", QStringLiteral("Z"), false, 0, true, Picked, 2, 0},
         CodeCase{"EmptyNotAllowed", QString(), false, 0, true, Picked, 2, 0},
         CodeCase{"EmptyAllowed", QString(), true, 0, false, QString(), -1, 0},
-        CodeCase{"F5WithAnExactName", QStringLiteral("MASTITIS"), false, 116, true, Picked, 2,
-                 13}),
+        CodeCase{"F5WithAnExactName", QStringLiteral("MASTITIS"), false, 116, true, Picked, 2, 13}),
     [](const ::testing::TestParamInfo<CodeCase> &info) { return info.param.name; });
 
 TEST_F(SowDataTest, ACancelledPickerGivesAnEmptyTextAndCode)
@@ -612,7 +612,8 @@ TEST_F(SowDataTest, TypedEarNumbersSettleOnAnimalsOfTheirKind)
     store(history(QStringLiteral("S002")));
     const int t100 = store(history(QStringLiteral("T100"))).SowRef;
     m_inst.sow.RecordKind = 1;
-    const int boar = store(SowBuilder(QStringLiteral("S003"), QStringLiteral("B")).boarEntry(0).build()).SowRef;
+    const int boar =
+        store(SowBuilder(QStringLiteral("S003"), QStringLiteral("B")).boarEntry(0).build()).SowRef;
     m_inst.sow.RecordKind = 0;
     PackedSow current{};
     ASSERT_EQ(data().LoadSow(QStringLiteral("S002"), false, current), 0);
@@ -653,7 +654,8 @@ TEST_F(SowDataTest, TypedEarNumbersSettleOnAnimalsOfTheirKind)
 TEST_F(SowDataTest, BoarNumbersAreLookedUpOnlyInUnitsThatKeepBoars)
 {
     m_inst.sow.RecordKind = 1;
-    const int boar = store(SowBuilder(QStringLiteral("B7"), QStringLiteral("B")).boarEntry(0).build()).SowRef;
+    const int boar =
+        store(SowBuilder(QStringLiteral("B7"), QStringLiteral("B")).boarEntry(0).build()).SowRef;
     m_inst.sow.RecordKind = 0;
     QString text = QStringLiteral("b");
     qint32 sowRef = 0;
@@ -676,7 +678,7 @@ TEST_F(SowDataTest, BoarNumbersAreLookedUpOnlyInUnitsThatKeepBoars)
 struct LineCase {
     const char *name;
     PackedEvent event;
-    QString line;  // after "วันที่:<date>  "
+    QString line; // after "วันที่:<date>  "
     QString cell4;
     QString cell5;
 };
@@ -726,13 +728,18 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("คัดทิ้ง  ลักษณะ:ขาย  สาเหตุ:กลับสัด"), QStringLiteral("ขาย"),
                  QStringLiteral("กลับสัด")},
         LineCase{"Deaths", eventOf(SowBuilder().deaths(3, 2, 3).build()),
-                 QStringLiteral("ลูกตาย  จำนวน:2  สาเหตุ:ทับ"), QStringLiteral("2"), QStringLiteral("ทับ")},
+                 QStringLiteral("ลูกตาย  จำนวน:2  สาเหตุ:ทับ"), QStringLiteral("2"),
+                 QStringLiteral("ทับ")},
         LineCase{"Weaning", eventOf(SowBuilder().wean(3, 8, 60.04).build()),
-                 QStringLiteral("หย่านม  จำนวน:8  นน.รวม:60.0"), QStringLiteral("8"), QStringLiteral("60.0")},
+                 QStringLiteral("หย่านม  จำนวน:8  นน.รวม:60.0"), QStringLiteral("8"),
+                 QStringLiteral("60.0")},
         LineCase{"Location",
-                 eventOf(SowBuilder().location(3, QStringLiteral("P1"), QStringLiteral("S2"),
-                                               QStringLiteral("H3")).build()),
-                 QStringLiteral("ย้ายคอก  คอก:P1  ล๊อก:S2  เล้า:H3"), QStringLiteral("P1"), QStringLiteral("S2")},
+                 eventOf(SowBuilder()
+                             .location(3, QStringLiteral("P1"), QStringLiteral("S2"),
+                                       QStringLiteral("H3"))
+                             .build()),
+                 QStringLiteral("ย้ายคอก  คอก:P1  ล๊อก:S2  เล้า:H3"), QStringLiteral("P1"),
+                 QStringLiteral("S2")},
         LineCase{"Restart", eventOf(SowBuilder().restart(3, 4, QStringLiteral("OLD")).build()),
                  QStringLiteral("เริ่มบันทึกใหม่  ลำดับท้อง:4 มาจาก:OLD"), QStringLiteral("4"),
                  QStringLiteral("OLD")},
@@ -803,9 +810,9 @@ TELLORN_CHILD(holdSow)
 TEST_F(SowDataTest, AHeaderLockHoldsBetweenProcessesUntilReleased)
 {
     store(history());
-    testsupport::ChildProcess child(QStringLiteral("holdSow"),
-                                    {m_inst.global.programpath, m_inst.global.zqFarmFilePath,
-                                     QStringLiteral("S001")});
+    testsupport::ChildProcess child(
+        QStringLiteral("holdSow"),
+        {m_inst.global.programpath, m_inst.global.zqFarmFilePath, QStringLiteral("S001")});
     ASSERT_TRUE(child.started());
     ASSERT_EQ(child.readLine(), QStringLiteral("0 1"));
 
@@ -832,9 +839,9 @@ TEST_F(SowDataTest, AHeaderLockHoldsBetweenProcessesUntilReleased)
 TEST_F(SowDataTest, AHeaderLockVanishesWithTheProcessThatHeldIt)
 {
     store(history());
-    testsupport::ChildProcess child(QStringLiteral("holdSow"),
-                                    {m_inst.global.programpath, m_inst.global.zqFarmFilePath,
-                                     QStringLiteral("s001")});
+    testsupport::ChildProcess child(
+        QStringLiteral("holdSow"),
+        {m_inst.global.programpath, m_inst.global.zqFarmFilePath, QStringLiteral("s001")});
     ASSERT_TRUE(child.started());
     ASSERT_EQ(child.readLine(), QStringLiteral("0 1"));
     PackedSow sow{};

@@ -57,8 +57,8 @@ protected:
             farms.setDatabaseName(m_global.zqMainFilePath);
             farms.setTableName(QStringLiteral("FarmName.DB"));
             farms.open();
-            for (const QString &name : {QStringLiteral("FARM1"), QStringLiteral("FARM2"),
-                                        QStringLiteral("FARM3")}) {
+            for (const QString &name :
+                 {QStringLiteral("FARM1"), QStringLiteral("FARM2"), QStringLiteral("FARM3")}) {
                 farms.append();
                 farms.fieldByName(QStringLiteral("FarmName")).setAsString(name);
                 farms.post();
@@ -185,15 +185,19 @@ const int BoarEvents = 1;
 TEST_F(SowReportTest, AFarmWalkVisitsTheAnimalsOfItsBreedingUnitsInUse)
 {
     selectFarm(QStringLiteral("FARM1"), 1);
-    const std::vector<Visit> expected = {
-        {QStringLiteral("FARM1"), QStringLiteral("SOWS"), QStringLiteral("B01"), true, 3, BoarEvents},
-        {QStringLiteral("FARM1"), QStringLiteral("SOWS"), QStringLiteral("S01"), false, 3, SowEvents},
-        {QStringLiteral("FARM1"), QStringLiteral("SOWS"), QStringLiteral("S02"), false, 3, SowEvents},
-        {QStringLiteral("FARM1"), QStringLiteral("ZED"), QStringLiteral("Z1"), false, 1, SowEvents}};
+    const std::vector<Visit> expected = {{QStringLiteral("FARM1"), QStringLiteral("SOWS"),
+                                          QStringLiteral("B01"), true, 3, BoarEvents},
+                                         {QStringLiteral("FARM1"), QStringLiteral("SOWS"),
+                                          QStringLiteral("S01"), false, 3, SowEvents},
+                                         {QStringLiteral("FARM1"), QStringLiteral("SOWS"),
+                                          QStringLiteral("S02"), false, 3, SowEvents},
+                                         {QStringLiteral("FARM1"), QStringLiteral("ZED"),
+                                          QStringLiteral("Z1"), false, 1, SowEvents}};
     EXPECT_EQ(walk(2), expected);
     EXPECT_TRUE(m_messages.shown().empty());
     // The unit without tables got empty ones and yielded nothing.
-    EXPECT_TRUE(QFileInfo::exists(farmFolder(QStringLiteral("FARM1")) + QStringLiteral("EMPTYSH.DB")));
+    EXPECT_TRUE(
+        QFileInfo::exists(farmFolder(QStringLiteral("FARM1")) + QStringLiteral("EMPTYSH.DB")));
     // Once exhausted the walk stays exhausted.
     m_data.NextSowRecord(*m_out);
     EXPECT_FALSE(m_out->Found);
@@ -210,7 +214,8 @@ TEST_F(SowReportTest, AFarmWalkReadsTheParametersOfTheUnitItStartsIn)
 {
     selectFarm(QStringLiteral("FARM1"), 1);
     HerdParams stored{};
-    RWParam::CreateDefaultParams(farmFolder(QStringLiteral("FARM1")) + QStringLiteral("SOWS"), stored);
+    RWParam::CreateDefaultParams(farmFolder(QStringLiteral("FARM1")) + QStringLiteral("SOWS"),
+                                 stored);
     stored.GestLen = 117;
     RWParam::WriteHerdParams(farmFolder(QStringLiteral("FARM1")) + QStringLiteral("SOWS"), stored);
     m_global.ReportLevel = 2;
@@ -226,8 +231,8 @@ TEST_F(SowReportTest, ASiteWalkVisitsEveryFarmWhoseFolderIsThere)
     const std::vector<Visit> visits = walk(1);
     ASSERT_EQ(visits.size(), 5u);
     EXPECT_EQ(visits[3].unit, QStringLiteral("ZED"));
-    EXPECT_EQ(visits[4], (Visit{QStringLiteral("FARM3"), QStringLiteral("U3"), QStringLiteral("S99"),
-                                false, 1, SowEvents}));
+    EXPECT_EQ(visits[4], (Visit{QStringLiteral("FARM3"), QStringLiteral("U3"),
+                                QStringLiteral("S99"), false, 1, SowEvents}));
     EXPECT_TRUE(m_messages.shown().empty()); // FARM2 has no folder: passed over
     m_data.CloseSowReport();
     EXPECT_EQ(m_global.FarmName, QString());
@@ -320,7 +325,8 @@ TEST_F(SowReportTest, TheUnitFilterAcceptsTheFarmsBreedingUnitsInUse)
     QStringList names;
     for (m_data.UnitTB().first(); !m_data.UnitTB().eof(); m_data.UnitTB().next())
         names << m_data.UnitTB().fieldByName(QStringLiteral("UnitName")).asString();
-    EXPECT_EQ(names, QStringList({QStringLiteral("EMPTY"), QStringLiteral("SOWS"), QStringLiteral("ZED")}));
+    EXPECT_EQ(names, QStringList(
+                         {QStringLiteral("EMPTY"), QStringLiteral("SOWS"), QStringLiteral("ZED")}));
     EXPECT_EQ(m_data.UnitTB().indexName(), QStringLiteral("UnitNameInd"));
     m_data.CloseUnitFile();
 }

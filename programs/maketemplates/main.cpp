@@ -7,7 +7,7 @@
 #include "db/schema.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
-#include "farmdata/sowrecords.h"
+#include "programs/schemas/allschemas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,12 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-void registerEverySchema()
-{
-    farmdata::registerFarmTables();
-    farmdata::registerSowTables();
-}
 
 int fail(const QString &what)
 {
@@ -43,7 +37,7 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("cannot create %1").arg(folderPath));
     const QDir folder(folderPath);
 
-    registerEverySchema();
+    programs::registerEverySchema();
     try {
         for (const db::TableDef &def : db::SchemaRegistry::templates())
             db::Table::createTable(folder.filePath(def.fileName), def);

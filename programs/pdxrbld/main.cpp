@@ -6,8 +6,9 @@
 // Exit code, as the callers read it (a signed byte): 0 done, -2 a table is in use
 // elsewhere, -3 a table could not be rebuilt, -1 nothing could be done (bad command line,
 // no such folder).
+#include "core/global.h"
 #include "core/inifile.h"
-#include "core/mainsignon.h"
+#include "programs/schemas/allschemas.h"
 #include "db/fileset.h"
 #include "db/rebuild.h"
 #include "farmdata/sowrecords.h"
@@ -32,7 +33,7 @@ constexpr int NotRebuilt = -3;
 
 struct Job {
     QString folder;
-    QString table;  // empty: every table of the folder
+    QString table; // empty: every table of the folder
     bool quiet = false;
     bool log = false;
     bool valid = true;
@@ -62,9 +63,8 @@ Job fromCommandLine(const QStringList &arguments)
 
 Job fromIniFile(const QString &programFolder)
 {
-    const core::IniFile ini(
-        core::Global::ResolveFile(core::Global::WithSeparator(programFolder),
-                                  QStringLiteral("PdxRbld.ini")));
+    const core::IniFile ini(core::Global::ResolveFile(core::Global::WithSeparator(programFolder),
+                                                      QStringLiteral("PdxRbld.ini")));
     Job job;
     job.folder = ini.ReadString(QStringLiteral("PATHS"), QStringLiteral("PATH"));
     job.log = ini.ReadBool(QStringLiteral("OPTIONS"), QStringLiteral("LOG"), true);
@@ -104,8 +104,9 @@ int run(const Job &job, QStringList &report)
     for (const QString &path : tables) {
         const db::RebuildResult result = db::rebuildTable(path);
         report << QDir::toNativeSeparators(path) + QStringLiteral(" : ") + result.text +
-                      (result.detail.isEmpty() ? QString() : QStringLiteral(" (") + result.detail +
-                                                                 QLatin1Char(')'));
+                      (result.detail.isEmpty()
+                           ? QString()
+                           : QStringLiteral(" (") + result.detail + QLatin1Char(')'));
         if (result.status == db::RebuildStatus::PrepareFailed)
             code = InUse;
         else if (result.status != db::RebuildStatus::Rebuilt && code == Done)
@@ -133,7 +134,8 @@ bool hasDisplay()
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform == "offscreen" || platform == "minimal")
         return false; // nobody would see a window
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 #endif
 }
 
@@ -154,8 +156,7 @@ int main(int argc, char **argv)
     const QString programFolder = QCoreApplication::applicationDirPath();
 
     // Definitions for tables whose own cannot be read.
-    core::UserData::registerTable();
-    farmdata::registerSowTables();
+    programs::registerEverySchema();
 
     const Job job = fromMainWindow ? fromIniFile(programFolder) : fromCommandLine(arguments);
     QStringList report;

@@ -1,28 +1,49 @@
 // Start-up of pendrix: wires the commands that live above the core, then runs the main
 // program.
+#include "core/codec.h"
 #include "core/maincommands.h"
 #include "core/mainsignon.h"
 #include "core/programmain.h"
 #include "programs/calculator/calculator.h"
 #include "reporting/reportfonts.h"
+#include "sowentry/hervold.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 
 namespace {
+
+// The connection INI's path as the sow entry library takes it: a length byte, then the
+// characters.
+QByteArray shortString(const QString &text)
+{
+    QByteArray bytes = core::toWindows874(text).left(255);
+    bytes.prepend(char(bytes.size()));
+    return bytes;
+}
+
+// A library export called with this run's connection INI.
+core::MainCommands::Routine withConnectionIni(void (*entry)(const unsigned char *))
+{
+    return [entry](QWidget *, core::GlobalContext &ctx) {
+        const QByteArray path = shortString(core::Global::ConnectionIniPath(ctx));
+        entry(reinterpret_cast<const unsigned char *>(path.constData()));
+    };
+}
 
 void wireMainCommands()
 {
     using core::MainCommand;
     using core::MainCommands::registerRoutine;
-    registerRoutine(MainCommand::ShowCalculator, [](QWidget *, core::GlobalContext &) {
-        ShowCalculator();
-    });
-    registerRoutine(MainCommand::FreeCalculator, [](QWidget *, core::GlobalContext &) {
-        FreeCalculator();
-    });
+    registerRoutine(MainCommand::ShowCalculator,
+                    [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
+    registerRoutine(MainCommand::FreeCalculator,
+                    [](QWidget *, core::GlobalContext &) { FreeCalculator(); });
+    registerRoutine(MainCommand::SowDataEntry, withConnectionIni(&SowDataEntry));
+    registerRoutine(MainCommand::ConvertSowData, withConnectionIni(&ConvertSowData));
+    registerRoutine(MainCommand::ConvertPCData, withConnectionIni(&ConvertPCData));
     registerRoutine(MainCommand::LoadReportFonts, [](QWidget *, core::GlobalContext &ctx) {
-        reporting::ReportFonts::LoadReportFonts(ctx.programpath +
-                                                reporting::ReportFonts::FileName);
+        reporting::ReportFonts::LoadReportFonts(ctx.programpath + reporting::ReportFonts::FileName);
     });
 }
 

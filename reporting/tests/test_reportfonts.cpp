@@ -119,9 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Size3=12\r\nHeightFactor=80\r\n",
                  {QStringLiteral("ABCDEFGHIJKLMNOPQRST"), 16, 14, 12, 0.80f},
                  {}}),
-    [](const ::testing::TestParamInfo<LoadCase> &info) {
-        return std::to_string(info.index);
-    });
+    [](const ::testing::TestParamInfo<LoadCase> &info) { return std::to_string(info.index); });
 
 TEST(ReportFonts, SaveWritesFontOnlyWithTheFactorInWholePercentHalvesToEven)
 {

@@ -1,0 +1,16 @@
+#include "programs/schemas/allschemas.h"
+
+#include "core/mainsignon.h"
+#include "farmdata/farmdata.h"
+#include "farmdata/sowrecords.h"
+
+namespace programs {
+
+void registerEverySchema()
+{
+    core::UserData::registerTable();
+    farmdata::registerFarmTables();
+    farmdata::registerSowTables();
+}
+
+} // namespace programs
