@@ -53,6 +53,14 @@ struct Collators {
             status = U_ZERO_ERROR;
             thaiCi = ucol_open("", &status);
         }
+        // The Thai tailoring ignores punctuation by default ("PEN1*" would equal "PEN1"),
+        // which would let two different keys collide: every character counts here.
+        for (UCollator *c : {thai, thaiCi}) {
+            if (!c)
+                continue;
+            status = U_ZERO_ERROR;
+            ucol_setAttribute(c, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        }
         if (thai)
             ucol_setStrength(thai, UCOL_TERTIARY);
         if (thaiCi)
@@ -88,6 +96,17 @@ int thaiCompare(void *, int n1, const void *s1, int n2, const void *s2)
     return r == UCOL_LESS ? -1 : 1;
 }
 
+// Code-point order of the case-folded texts: the tie-break of THAI_CI, so that exactly the
+// texts that differ only in letter case compare equal.
+int foldedOrder(const QString &a, const QString &b)
+{
+    const QList<uint> ua = a.toCaseFolded().toUcs4();
+    const QList<uint> ub = b.toCaseFolded().toUcs4();
+    if (ua == ub)
+        return 0;
+    return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end()) ? -1 : 1;
+}
+
 // THAI_CI: ICU order without case; texts that differ only in case are equal.
 int thaiCiCompare(void *, int n1, const void *s1, int n2, const void *s2)
 {
@@ -96,9 +115,10 @@ int thaiCiCompare(void *, int n1, const void *s1, int n2, const void *s2)
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult r = ucol_strcollUTF8(collators().thaiCi, static_cast<const char *>(s1),
                                                 n1, static_cast<const char *>(s2), n2, &status);
-    if (U_FAILURE(status))
-        return byteOrder(n1, s1, n2, s2);
-    return r == UCOL_EQUAL ? 0 : (r == UCOL_LESS ? -1 : 1);
+    if (U_FAILURE(status) || r == UCOL_EQUAL)
+        return foldedOrder(QString::fromUtf8(static_cast<const char *>(s1), n1),
+                           QString::fromUtf8(static_cast<const char *>(s2), n2));
+    return r == UCOL_LESS ? -1 : 1;
 }
 
 // --- Errors ----------------------------------------------------------------------------
@@ -519,7 +539,7 @@ int compareText(const QString &a, const QString &b, bool caseInsensitive)
     if (r != UCOL_EQUAL)
         return r == UCOL_LESS ? -1 : 1;
     if (caseInsensitive)
-        return 0;
+        return foldedOrder(a, b);
     // Same tie-break as the THAI collation: code points.
     const QList<uint> ua = a.toUcs4();
     const QList<uint> ub = b.toUcs4();

@@ -2,6 +2,8 @@
 # Configures and builds everything into build/ (the program folder is build/program).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Let ccache share hits between checkouts in different folders (CI clones afresh).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # A source file added to a folder after the first build can include a ui_/moc file
 # that Qt's autogen step does not know yet; let autogen look again (it only rewrites

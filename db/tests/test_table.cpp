@@ -596,6 +596,43 @@ TEST(TableCollation, ThaiTextSortsByIcuAndCaseInsensitiveFolds)
     EXPECT_EQ(t.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("B"));
 }
 
+// Texts that differ only in punctuation or symbols are different keys in both orders;
+// only letter case is folded by the case-insensitive one.
+TEST(TableCollation, PunctuationCountsAndOnlyCaseIsFolded)
+{
+    struct Case {
+        const char *a;
+        const char *b;
+        bool equalIgnoringCase;
+    };
+    const Case cases[] = {
+        {"PEN1*", "PEN1", false}, {"SOW-1", "SOW1", false}, {"A.B", "AB", false},
+        {"sow-1", "SOW-1", true}, {"กา", "กา", true},       {"Pen 1", "pen1", false},
+    };
+    for (const Case &c : cases) {
+        const QString a = QString::fromUtf8(c.a);
+        const QString b = QString::fromUtf8(c.b);
+        EXPECT_EQ(db::storage::compareText(a, b, true) == 0, c.equalIgnoringCase) << c.a << " " << c.b;
+        EXPECT_EQ(db::storage::compareText(a, b, false) == 0, a == b) << c.a << " " << c.b;
+    }
+
+    testsupport::TempFolder folder;
+    create(folder.path(), makeDef(QStringLiteral("T.DB"), {{"Name", FieldType::Alpha, 20}}, 1,
+                                  {index(QStringLiteral("CiInd"), {QStringLiteral("Name")},
+                                         IndexOption::CaseInsensitive | IndexOption::Unique)}));
+    Table t;
+    t.setTableName(folder.file(QStringLiteral("T.DB")));
+    t.open();
+    appendRows(t, {QStringLiteral("Name")}, {{QStringLiteral("PEN1*")}, {QStringLiteral("SOW-1")}});
+    EXPECT_FALSE(t.locate(QStringLiteral("Name"), {QStringLiteral("pen1")},
+                          db::LocateOption::CaseInsensitive));
+    EXPECT_TRUE(t.locate(QStringLiteral("Name"), {QStringLiteral("pen1*")},
+                         db::LocateOption::CaseInsensitive));
+    // A unique case-insensitive index holds "SOW1" beside "SOW-1".
+    appendRows(t, {QStringLiteral("Name")}, {{QStringLiteral("SOW1")}});
+    EXPECT_EQ(t.recordCount(), 3);
+}
+
 TEST(TableOpen, NamesResolveWithoutRegardToCaseAndMissingTablesRaise)
 {
     testsupport::TempFolder folder;
