@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -30,6 +32,9 @@ namespace {
 
 constexpr int FormatVersion = 1;
 constexpr int BusyTimeoutMs = 5000;
+// The page cache of a connection, and the bigger one a read batch uses.
+constexpr const char *CacheSql = "PRAGMA cache_size=-8192";
+constexpr const char *BatchCacheSql = "PRAGMA cache_size=-16384";
 
 // --- Collations ----------------------------------------------------------------------
 
@@ -961,6 +966,35 @@ struct Connection::Private {
     sqlite3_stmt *readAutoInc = nullptr;
     sqlite3_stmt *writeAutoInc = nullptr;
     quint64 localChanges = 0;
+    // The read batch: nesting count, whether its read transaction is open, and when to
+    // re-open it.
+    int batchDepth = 0;
+    bool batchOpen = false;
+    int batchStatements = 0;
+    int batchStatementLimit = 256;
+    int batchMsLimit = 100;
+    QElapsedTimer batchTimer;
+
+    // Ends the batch's read transaction. A read transaction has nothing to lose, so when
+    // COMMIT is refused it is rolled back.
+    void closeBatch()
+    {
+        if (!batchOpen)
+            return;
+        batchOpen = false;
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK &&
+            !sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    void openBatch()
+    {
+        if (sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return; // reads go on, one transaction each, as without a batch
+        batchOpen = true;
+        batchStatements = 1;
+        batchTimer.start();
+    }
 
     // Writes the counter when it moved; the SQLite result.
     int flushAutoInc()
@@ -988,6 +1022,8 @@ struct Connection::Private {
         if (db && depth > 0) {
             flushAutoInc();
             sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        } else if (db) {
+            closeBatch();
         }
         sqlite3_finalize(readAutoInc);
         sqlite3_finalize(writeAutoInc);
@@ -1055,8 +1091,8 @@ std::shared_ptr<Connection> Connection::open(const QString &path, bool readOnly)
     // A bigger cache, and dirty pages kept in memory until commit, so that a long write
     // transaction under the table lock does not take the file's exclusive lock early and
     // shut out readers on other workstations.
-    sqlite3_exec(p->db, "PRAGMA cache_size=-8192; PRAGMA cache_spill=65536", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(p->db, CacheSql, nullptr, nullptr, nullptr);
+    sqlite3_exec(p->db, "PRAGMA cache_spill=65536", nullptr, nullptr, nullptr);
     p->def = readDefinitionFrom(p->db, path);
     if (!p->readOnly) {
         // The folder is shared over the network: a rollback journal, never WAL.
@@ -1123,6 +1159,9 @@ quint64 Connection::changeCount() const
 void Connection::begin()
 {
     if (d->depth == 0) {
+        // A write never runs inside a batch's read transaction; the batch opens again with
+        // the next read after the write has committed.
+        d->closeBatch();
         exec(d->db, "BEGIN IMMEDIATE", QFileInfo(d->path).fileName());
         d->autoIncCache = -1;
         d->autoIncDirty = false;
@@ -1159,6 +1198,59 @@ void Connection::rollback()
 int Connection::transactionDepth() const
 {
     return d->depth;
+}
+
+void Connection::beginReadBatch(int statementLimit, int msLimit)
+{
+    if (d->batchDepth++ > 0)
+        return;
+    d->batchStatementLimit = std::max(1, statementLimit);
+    d->batchMsLimit = std::max(0, msLimit);
+    // A walk reads pages across the whole file (an animal's events lie among the herd's);
+    // a somewhat bigger, still bounded cache re-reads far fewer of them.
+    sqlite3_exec(d->db, BatchCacheSql, nullptr, nullptr, nullptr);
+    // Opened with the first read, so that a batch begun while a write is open waits for it.
+}
+
+void Connection::endReadBatch()
+{
+    if (d->batchDepth <= 0)
+        return;
+    if (--d->batchDepth == 0) {
+        d->closeBatch();
+        sqlite3_exec(d->db, CacheSql, nullptr, nullptr, nullptr);
+    }
+}
+
+void Connection::noteReadStatement()
+{
+    if (d->batchDepth == 0 || d->depth > 0)
+        return;
+    if (d->batchOpen) {
+        if (++d->batchStatements < d->batchStatementLimit &&
+            d->batchTimer.elapsed() < d->batchMsLimit)
+            return;
+        d->closeBatch();
+    }
+    d->openBatch(); // counts the statement about to run
+}
+
+bool Connection::readBatchOpen() const
+{
+    return d->batchOpen;
+}
+
+ReadBatch::ReadBatch(std::shared_ptr<Connection> connection, int statementLimit, int msLimit)
+    : m_connection(std::move(connection))
+{
+    if (m_connection)
+        m_connection->beginReadBatch(statementLimit, msLimit);
+}
+
+ReadBatch::~ReadBatch()
+{
+    if (m_connection)
+        m_connection->endReadBatch();
 }
 
 qint64 Connection::takeAutoInc(qint64 explicitValue)

@@ -61,6 +61,17 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const;
+    // A read batch: the reads through this connection share one deferred read transaction
+    // instead of starting one per statement. It is re-opened after `statementLimit` reads
+    // or `msLimit` ms, so that a writer elsewhere (a rollback journal waits for readers to
+    // leave) is held back only briefly; it also stops hiding other processes' commits for
+    // longer than that. Batches nest by count. Writes are untouched: begin() ends an open
+    // batch first, and the batch waits while a transaction of ours is open.
+    void beginReadBatch(int statementLimit = 256, int msLimit = 100);
+    void endReadBatch();
+    // Called before a read statement starts (no statement of ours mid-step): may re-open.
+    void noteReadStatement();
+    bool readBatchOpen() const; // a batch's read transaction is open now
     // The autoincrement value for a new row, inside a transaction: the next free one, or
     // `explicitValue` when positive (a copied row keeps its number); the counter moves past it.
     // The counter is written to the file when the outermost transaction commits, inside it.
@@ -73,6 +84,19 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
     explicit Connection(std::unique_ptr<Private> p);
+};
+
+// Holds a read batch on a connection for its lifetime (see Connection::beginReadBatch).
+class ReadBatch {
+public:
+    explicit ReadBatch(std::shared_ptr<Connection> connection, int statementLimit = 256,
+                       int msLimit = 100);
+    ~ReadBatch();
+    ReadBatch(const ReadBatch &) = delete;
+    ReadBatch &operator=(const ReadBatch &) = delete;
+
+private:
+    std::shared_ptr<Connection> m_connection;
 };
 
 // Raises the DbError class that fits an SQLite result on `db` (SQLITE_BUSY/LOCKED give

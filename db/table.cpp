@@ -46,6 +46,7 @@ QString timeText(double days)
 
 TableImpl::~TableImpl()
 {
+    m_readBatch.reset();
     try {
         close();
     } catch (...) {
@@ -774,6 +775,19 @@ bool Table::exclusive() const
     return d->m_exclusive;
 }
 
+void Table::setReadBatch(bool on)
+{
+    if (!on)
+        d->m_readBatch.reset();
+    else if (d->isOpen() && !d->m_readBatch)
+        d->m_readBatch = std::make_unique<storage::ReadBatch>(d->m_conn);
+}
+
+bool Table::readBatch() const
+{
+    return d->m_readBatch != nullptr;
+}
+
 void Table::open()
 {
     d->open();
@@ -806,6 +820,7 @@ void Table::close()
 {
     if (!d->isOpen())
         return;
+    d->m_readBatch.reset();
     d->close();
     emit closed();
     d->emitState();

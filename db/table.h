@@ -97,6 +97,13 @@ public:
     void setExclusive(bool exclusive); // no other process may open the table while open
     bool exclusive() const;
 
+    // For a long read-only walk over an open table: until it closes, its reads share one
+    // read transaction on its file, re-opened every ~100 ms or few hundred reads so that
+    // writers elsewhere wait only briefly. A write through the file ends it first and
+    // behaves as ever. Closing the table ends the batch and forgets it.
+    void setReadBatch(bool on);
+    bool readBatch() const;
+
     void open();                             // raises DbError
     bool tryOpen(int *errorCode = nullptr, QString *message = nullptr); // no exception
     void close();

@@ -191,6 +191,7 @@ void TableImpl::readRow(sqlite3_stmt *st, Row &row) const
 
 void TableImpl::stepRows(sqlite3_stmt *st, std::vector<Row> &rows)
 {
+    m_conn->noteReadStatement();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (m_pool.empty()) {

@@ -104,6 +104,8 @@ public:
     TableState m_state = TableState::Inactive;
     std::shared_ptr<storage::Connection> m_conn;
     std::unique_ptr<TableLocks> m_locks;
+    // A read-only walk's batch on the connection (Table::setReadBatch), ended by close.
+    std::unique_ptr<storage::ReadBatch> m_readBatch;
     TableDef m_def;
 
     std::vector<FieldInfo> m_fields; // stored fields, then calculated and lookup fields

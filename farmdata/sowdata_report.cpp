@@ -82,6 +82,10 @@ bool TSowData::openUnitTables(SowWalkOutput &out)
         closeSowTables();
         return false;
     }
+    // The walk only reads: a header move and its events share a read transaction instead of
+    // starting one per statement. Closing the tables ends it.
+    m_head.setReadBatch(true);
+    m_event.setReadBatch(true);
     return true;
 }
 

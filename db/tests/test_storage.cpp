@@ -288,6 +288,128 @@ TEST(StorageConnection, EachThreadHasItsOwnConnection)
     EXPECT_TRUE(db::storage::Connection::isOpenInProcess(path));
 }
 
+// A writer in another process: on "try" it inserts a row and commits without waiting for
+// locks, and answers "committed" or "busy" (rolled back); any other line ends it.
+TELLORN_CHILD(batchWriter)
+{
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(args.value(0).toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK)
+        return 1;
+    db::storage::registerCollations(handle);
+    sqlite3_busy_timeout(handle, 0);
+    int code = 500; // a new key each time: the first field is the primary key
+    for (QString line = testsupport::readFromParent(); line == QLatin1String("try");
+         line = testsupport::readFromParent()) {
+        const QByteArray sql = "BEGIN IMMEDIATE; INSERT INTO data(Code) VALUES (" +
+                               QByteArray::number(code++) + "); COMMIT";
+        const bool ok = sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr) ==
+                        SQLITE_OK;
+        if (!ok && !sqlite3_get_autocommit(handle))
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        testsupport::tellParent(ok ? QStringLiteral("committed") : QStringLiteral("busy"));
+    }
+    sqlite3_close(handle);
+    return 0;
+}
+
+// Counts the rows as a cursor read does: the batch is told before the statement runs.
+int countRows(db::storage::Connection &connection)
+{
+    connection.noteReadStatement();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(connection.handle(), "SELECT count(*) FROM data", -1, &st, nullptr);
+    const int count = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    return count;
+}
+
+TEST(StorageReadBatch, HoldsWritersElsewhereOnlyUntilItReopens)
+{
+    testsupport::TempFolder folder;
+    const QString path = makeStock(folder, 3);
+    auto connection = db::storage::Connection::open(path, false);
+    testsupport::ChildProcess writer(QStringLiteral("batchWriter"), {path});
+    ASSERT_TRUE(writer.started());
+    {
+        // Re-opened every third read; the time bound is far off so that only the count acts.
+        db::storage::ReadBatch batch(connection, 3, 3'600'000);
+        EXPECT_EQ(countRows(*connection), 3);
+        EXPECT_TRUE(connection->readBatchOpen());
+        // The reads share one transaction: a writer elsewhere cannot commit meanwhile ...
+        writer.writeLine(QStringLiteral("try"));
+        EXPECT_EQ(writer.readLine(), QStringLiteral("busy"));
+        EXPECT_EQ(countRows(*connection), 3);
+        writer.writeLine(QStringLiteral("try"));
+        EXPECT_EQ(writer.readLine(), QStringLiteral("busy"));
+        // ... until the batch re-opens, which lets it in; the next read sees its row.
+        connection->noteReadStatement();
+        writer.writeLine(QStringLiteral("try"));
+        EXPECT_EQ(writer.readLine(), QStringLiteral("committed"));
+        EXPECT_EQ(countRows(*connection), 4);
+        EXPECT_TRUE(connection->readBatchOpen());
+    }
+    // Ended with its holder: writers go straight in.
+    EXPECT_FALSE(connection->readBatchOpen());
+    writer.writeLine(QStringLiteral("try"));
+    EXPECT_EQ(writer.readLine(), QStringLiteral("committed"));
+    writer.writeLine(QStringLiteral("quit"));
+    EXPECT_EQ(writer.waitForExit(), 0);
+}
+
+TEST(StorageReadBatch, WritesAndNestingBehaveAsWithoutIt)
+{
+    testsupport::TempFolder folder;
+    const QString path = makeStock(folder, 3);
+    auto connection = db::storage::Connection::open(path, false);
+    db::storage::ReadBatch outer(connection);
+    {
+        db::storage::ReadBatch inner(connection);
+        EXPECT_EQ(countRows(*connection), 3);
+        EXPECT_TRUE(connection->readBatchOpen());
+    }
+    EXPECT_TRUE(connection->readBatchOpen()); // the outer batch still holds it
+
+    // A write (and the table's write lock) ends the batch's transaction first; the counting
+    // of nested begin/commit is untouched, and the batch waits while the write is open.
+    Table table;
+    table.setTableName(path);
+    table.open();
+    table.setReadBatch(true);
+    EXPECT_TRUE(table.readBatch());
+    table.lockTable();
+    EXPECT_FALSE(connection->readBatchOpen());
+    EXPECT_EQ(connection->transactionDepth(), 1);
+    connection->begin();
+    EXPECT_EQ(connection->transactionDepth(), 2);
+    connection->commit();
+    table.append();
+    table.fieldByName(QStringLiteral("Code")).setAsInteger(42);
+    table.post();
+    EXPECT_EQ(countRows(*connection), 4);
+    EXPECT_FALSE(connection->readBatchOpen());
+    table.unlockTable();
+    EXPECT_EQ(connection->transactionDepth(), 0);
+
+    // The write is in the file for every other reader, and the batch goes on with the next read.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    db::storage::registerCollations(other);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(other, "SELECT count(*) FROM data", -1, &st, nullptr);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 4);
+    sqlite3_finalize(st);
+    sqlite3_close(other);
+    EXPECT_EQ(countRows(*connection), 4);
+    EXPECT_TRUE(connection->readBatchOpen());
+
+    table.close(); // ends the table's batch and forgets it
+    EXPECT_FALSE(table.readBatch());
+    EXPECT_TRUE(connection->readBatchOpen());
+}
+
 TEST(StorageDamage, FilesThatAreNotTablesRaiseTheDamagedTableClass)
 {
     testsupport::TempFolder folder;
