@@ -919,12 +919,14 @@ void Table::addLookupField(const FieldDef &def, const QString &keyFields, Table 
     d->m_extraFields.push_back(info);
 }
 
-void Table::setIndexName(const QString &name)
+// Switches the order to an index name or a field list (one of them empty), keeping the
+// current row; on a bad name or list the previous order stays.
+void Table::setOrder(const QString &name, const QString &fields)
 {
     const QString oldName = d->m_indexName;
     const QString oldFields = d->m_indexFieldNames;
     d->m_indexName = name;
-    d->m_indexFieldNames.clear();
+    d->m_indexFieldNames = fields;
     if (!d->isOpen())
         return;
     d->checkBrowseMode();
@@ -946,6 +948,11 @@ void Table::setIndexName(const QString &name)
         d->firstInternal();
     d->emitRows();
     d->emitScroll();
+}
+
+void Table::setIndexName(const QString &name)
+{
+    setOrder(name, QString());
 }
 
 QString Table::indexName() const
@@ -955,31 +962,7 @@ QString Table::indexName() const
 
 void Table::setIndexFieldNames(const QString &fields)
 {
-    const QString oldName = d->m_indexName;
-    const QString oldFields = d->m_indexFieldNames;
-    d->m_indexFieldNames = fields;
-    d->m_indexName.clear();
-    if (!d->isOpen())
-        return;
-    d->checkBrowseMode();
-    const Row *cur = d->currentRow();
-    const qint64 keep = cur ? cur->rowid : -1;
-    try {
-        d->resolveOrder();
-    } catch (...) {
-        d->m_indexName = oldName;
-        d->m_indexFieldNames = oldFields;
-        throw;
-    }
-    d->m_rangeActive = false;
-    d->rebuildBase();
-    Row row;
-    if (keep >= 0 && d->readById(keep, row, 0, true))
-        d->positionAt(d->keyOf(row), true);
-    else
-        d->firstInternal();
-    d->emitRows();
-    d->emitScroll();
+    setOrder(QString(), fields);
 }
 
 QString Table::indexFieldNames() const

@@ -254,6 +254,8 @@ signals:
     void aboutToPost();
 
 private:
+    void setOrder(const QString &name, const QString &fields);
+
     friend class Field;
     friend class TableImpl;
     std::unique_ptr<TableImpl> d;
