@@ -33,7 +33,7 @@ endfunction()
 # tellorn_add_tests(<module>)
 # Every tests/test_*.cpp of the folder becomes one test executable linked with the
 # module, GoogleTest and the shared test support; other .cpp files in tests/ are
-# fixtures compiled into each of them; LINK names extra libraries. Widget tests run
+# fixtures compiled once and linked into each of them; LINK names extra libraries. Widget tests run
 # offscreen.
 function(tellorn_add_tests name)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
@@ -41,12 +41,22 @@ function(tellorn_add_tests name)
   file(GLOB fixtures CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp"
                                        "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h")
   list(FILTER fixtures EXCLUDE REGEX "/tests/test_[^/]*\\.cpp$")
+  set(support tellorn_${name} tellorn_testsupport ${ARG_LINK})
+  set(fixture_sources ${fixtures})
+  list(FILTER fixture_sources INCLUDE REGEX "\\.cpp$")
+  if(fixture_sources)
+    # The folder's shared fixtures are compiled once, not once per test.
+    add_library(${name}_testfixtures OBJECT ${fixtures})
+    target_compile_options(${name}_testfixtures PRIVATE ${TELLORN_WARNINGS})
+    target_link_libraries(${name}_testfixtures PUBLIC ${support})
+    set(support ${name}_testfixtures)
+  endif()
   foreach(src ${tests})
     get_filename_component(base "${src}" NAME_WE)
     set(exe ${name}_${base})
-    add_executable(${exe} ${src} ${fixtures})
+    add_executable(${exe} ${src})
     target_compile_options(${exe} PRIVATE ${TELLORN_WARNINGS})
-    target_link_libraries(${exe} PRIVATE tellorn_${name} tellorn_testsupport ${ARG_LINK})
+    target_link_libraries(${exe} PRIVATE ${support})
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
                                             AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     add_test(NAME ${exe} COMMAND ${exe})
