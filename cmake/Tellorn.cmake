@@ -57,6 +57,9 @@ function(tellorn_add_tests name)
     add_executable(${exe} ${src})
     target_compile_options(${exe} PRIVATE ${TELLORN_WARNINGS})
     target_link_libraries(${exe} PRIVATE ${support})
+    # Where a test finds the reference files kept beside it.
+    target_compile_definitions(${exe} PRIVATE
+      TELLORN_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests")
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
                                             AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     add_test(NAME ${exe} COMMAND ${exe})

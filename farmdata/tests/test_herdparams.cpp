@@ -28,7 +28,7 @@ constexpr RetrySettings NoWait{3, 0};
 QByteArray goldenDefaults()
 {
     const QString path =
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath("herdparams_defaults.hex");
+        QDir(QStringLiteral(TELLORN_TEST_SOURCE_DIR)).filePath("herdparams_defaults.hex");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         ADD_FAILURE() << "cannot read " << path.toStdString();
