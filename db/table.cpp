@@ -1848,6 +1848,22 @@ QString Field::asString() const
     }
 }
 
+bool Field::storedUtf8(QByteArrayView &bytes) const
+{
+    const Row *row = nullptr;
+    const Cell *c = m_table->storedCell(m_index, &row);
+    if (!c)
+        return false;
+    if (c->kind == Cell::Null) {
+        bytes = QByteArrayView();
+        return true;
+    }
+    if (c->kind != Cell::Text || !storage::isTextType(type()))
+        return false;
+    bytes = QByteArrayView(row->bytes.data() + c->offset, qsizetype(c->length));
+    return true;
+}
+
 int Field::asInteger() const
 {
     const Row *row = nullptr;

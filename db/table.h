@@ -3,6 +3,7 @@
 #include "db/errors.h"
 #include "db/schema.h"
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,11 @@ public:
     double asFloat() const;
     double asDateTime() const;
     bool asBoolean() const;
+    // The stored text of a fetched row as its UTF-8 bytes, neither decoded nor copied: for
+    // walks that read many rows. Valid until the cursor moves or the row is edited; NULL
+    // gives an empty view. False when the value is no stored text (a number, the edit
+    // buffer, a calculated or non-text field): asString() reads those.
+    bool storedUtf8(QByteArrayView &bytes) const;
 
     // Setting needs the table in edit or insert state (calculated fields: only inside the
     // OnCalcFields callback). Text longer than an Alpha field's size is cut.

@@ -18,6 +18,41 @@ namespace farmdata {
 
 namespace {
 
+bool isAsciiText(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// A field's stored UTF-8 as the walk reads it; a value stored otherwise (a number, an
+// edited row) is read as text into `spare`.
+QByteArrayView utf8Of(const db::Field &field, QByteArray &spare)
+{
+    QByteArrayView bytes;
+    if (field.storedUtf8(bytes))
+        return bytes;
+    spare = field.asString().toUtf8();
+    return spare;
+}
+
+// ShortString::setText from the stored text: ASCII is one byte a character in UTF-8 and
+// Windows-874 alike, so it is copied as it stands; anything else is decoded first.
+template <int N> void setShortText(ShortString<N> &target, const db::Field &field)
+{
+    QByteArrayView bytes;
+    if (!field.storedUtf8(bytes) || !isAsciiText(bytes)) {
+        target.setText(field.asString());
+        return;
+    }
+    const qsizetype length = std::min<qsizetype>(bytes.size(), N);
+    target.length = static_cast<std::uint8_t>(length);
+    std::memcpy(target.chars, bytes.data(), size_t(length));
+    std::memset(target.chars + length, 0, size_t(N - length));
+}
+
 CodePicker &defaultPicker()
 {
     static CodePicker picker = pickWithGetCodeBox;
@@ -391,20 +426,20 @@ EventFields &TSowData::eventFields()
 void TSowData::copyHeader(PackedSow &sow)
 {
     HeaderFields &f = headFields();
-    sow.Rectype.setText(f.rectype.asString());
-    sow.SowID.setText(f.sowId.asString());
+    setShortText(sow.Rectype, f.rectype);
+    setShortText(sow.SowID, f.sowId);
     sow.Status = static_cast<SowStatus>(std::clamp(f.status.asInteger(), 0, 255));
     sow.Lastevent = f.lastevent.asFloat();
     sow.SowRef = f.sowRef.asInteger();
     sow.BirthDate = f.birthDate.asFloat();
-    sow.Breed.setText(f.breed.asString());
-    sow.Sire.setText(f.sire.asString());
-    sow.Dam.setText(f.dam.asString());
-    sow.Origin.setText(f.origin.asString());
+    setShortText(sow.Breed, f.breed);
+    setShortText(sow.Sire, f.sire);
+    setShortText(sow.Dam, f.dam);
+    setShortText(sow.Origin, f.origin);
     sow.FirstParity = static_cast<std::int16_t>(f.firstParity.asInteger());
     sow.LastParity = static_cast<std::int16_t>(f.lastParity.asInteger());
     sow.LastEdit = f.lastEdit.asFloat();
-    sow.AltID.setText(f.altId.asString());
+    setShortText(sow.AltID, f.altId);
 }
 
 void TSowData::writeHeader(const PackedSow &sow)
@@ -604,7 +639,9 @@ void TSowData::packEvents(PackedSow &sow, bool *overflow)
     const int before = std::clamp<int>(sow.EventCount, 0, PackedSow::MaxEvents);
     EventFields &f = eventFields();
     const db::Field *fields[] = {&f.f1, &f.f2, &f.f3, &f.f4};
-    std::array<QString, 4> texts;
+    // Views into the current row, read before the cursor moves on.
+    std::array<QByteArrayView, 4> texts;
+    std::array<QByteArray, 4> spare;
     int count = 0;
     *overflow = false;
     for (m_event.first(); !m_event.eof(); m_event.next()) {
@@ -620,8 +657,8 @@ void TSowData::packEvents(PackedSow &sow, bool *overflow)
         // Only the fields the code has values in are read: most events have one or none.
         const int values = eventLayout(event.EventNum).count;
         for (int i = 0; i < 4; ++i)
-            texts[size_t(i)] = i < values ? fields[i]->asString() : QString();
-        setEventDataFromFields(event, texts);
+            texts[size_t(i)] = i < values ? utf8Of(*fields[i], spare[size_t(i)]) : QByteArrayView();
+        setEventDataFromUtf8(event, texts);
     }
     if (before > count)
         std::memset(static_cast<void *>(&sow.Events[count]), 0,

@@ -70,19 +70,121 @@ double readNumber(const QString &text, bool *ok)
     return value;
 }
 
+std::int16_t clampInt16(double value);
+
 std::int16_t readInt16(const QString &text)
 {
     bool ok = false;
     const int whole = text.trimmed().toInt(&ok);
-    double value = ok ? whole : readNumber(text, &ok);
+    const double value = ok ? whole : readNumber(text, &ok);
     if (!ok)
         return 0;
+    return clampInt16(value);
+}
+
+// --- Reading stored UTF-8 without decoding ------------------------------------------------
+// Only plain forms are read here (ASCII, optional minus, digits, a point between digits);
+// anything else goes through the QString readers above, so the results are theirs.
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The bytes without the ASCII white space around them (QString::trimmed() on ASCII).
+QByteArrayView trimmedAscii(QByteArrayView bytes)
+{
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && isAsciiSpace(bytes[begin]))
+        ++begin;
+    while (end > begin && isAsciiSpace(bytes[end - 1]))
+        --end;
+    return bytes.sliced(begin, end - begin);
+}
+
+// A plain decimal of at most 15 digits, read exactly: the digits form an integer below
+// 2^53 and the power of ten is exact, so one division rounds correctly as toDouble() does.
+bool readPlainDecimal(QByteArrayView text, double *value)
+{
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == '-';
+    if (negative)
+        ++i;
+    qint64 digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    bool digitBefore = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + (c - '0');
+            if (point)
+                ++decimals;
+            else
+                digitBefore = true;
+        } else if (c == '.' && !point && digitBefore) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digitBefore || (point && decimals == 0))
+        return false;
+    const double magnitude = double(digits) / Powers[decimals];
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+std::int16_t clampInt16(double value)
+{
     value = std::nearbyint(value); // the default rounding mode rounds halves to even
     if (value < std::numeric_limits<std::int16_t>::min())
         return std::numeric_limits<std::int16_t>::min();
     if (value > std::numeric_limits<std::int16_t>::max())
         return std::numeric_limits<std::int16_t>::max();
     return static_cast<std::int16_t>(value);
+}
+
+std::int16_t readInt16(QByteArrayView utf8)
+{
+    double value = 0.0;
+    if (isAscii(utf8)) {
+        const QByteArrayView text = trimmedAscii(utf8);
+        if (text.isEmpty())
+            return 0; // nothing reads as no number
+        if (readPlainDecimal(text, &value))
+            return clampInt16(value);
+    }
+    return readInt16(QString::fromUtf8(utf8));
+}
+
+double readNumber(QByteArrayView utf8)
+{
+    double value = 0.0;
+    if (isAscii(utf8)) {
+        const QByteArrayView text = trimmedAscii(utf8);
+        if (text.isEmpty())
+            return 0; // nothing reads as no number
+        if (readPlainDecimal(text, &value))
+            return value;
+    }
+    bool ok = false;
+    return readNumber(QString::fromUtf8(utf8), &ok);
 }
 
 struct StatusHit {
@@ -283,6 +385,37 @@ void setEventDataFromFields(PackedEvent &event, const std::array<QString, 4> &fi
         case Kind::Text4:
             event.setTextAt(slot.offset, maxChars(slot.kind), fields[i]);
             break;
+        }
+    }
+}
+
+void setEventDataFromUtf8(PackedEvent &event, const std::array<QByteArrayView, 4> &fields)
+{
+    std::memset(event.EventData, 0, sizeof event.EventData);
+    const EventLayout &layout = eventLayout(event.EventNum);
+    for (int i = 0; i < layout.count; ++i) {
+        const EventValueSlot slot = layout.values[i];
+        const QByteArrayView bytes = fields[size_t(i)];
+        switch (slot.kind) {
+        case Kind::Int16:
+            event.setInt16At(slot.offset, readInt16(bytes));
+            break;
+        case Kind::Double:
+            event.setDoubleAt(slot.offset, readNumber(bytes));
+            break;
+        case Kind::Text12:
+        case Kind::Text4: {
+            const int max = maxChars(slot.kind);
+            if (!isAscii(bytes)) {
+                event.setTextAt(slot.offset, max, QString::fromUtf8(bytes));
+                break;
+            }
+            // ASCII is one byte a character in UTF-8 and in Windows-874 alike.
+            const qsizetype length = std::min<qsizetype>(bytes.size(), max);
+            event.EventData[slot.offset] = static_cast<std::uint8_t>(length);
+            std::memcpy(event.EventData + slot.offset + 1, bytes.data(), size_t(length));
+            break;
+        }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "db/schema.h"
 #include "farmdata/herdparams.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -367,6 +368,9 @@ EventFieldTexts eventFieldTexts(const PackedEvent &event);
 // is 0, a decimal read as a 16-bit value is rounded (halves to even) and held within
 // -32768..32767.
 void setEventDataFromFields(PackedEvent &event, const std::array<QString, 4> &fields);
+// The same from the stored UTF-8 bytes of F1 to F4, as a walk reads them from the rows
+// (db::Field::storedUtf8): ASCII numbers and texts are taken without decoding.
+void setEventDataFromUtf8(PackedEvent &event, const std::array<QByteArrayView, 4> &fields);
 
 // --- Status ---------------------------------------------------------------------------
 

@@ -445,3 +445,32 @@ TEST(HerdTables, RegisteredPerUnitAndInTheProgramFolder)
 }
 
 } // namespace
+
+// The walk reads stored texts through a fast path for plain numbers and ASCII; for every
+// event code and every kind of stored text it must give exactly what the general reader
+// gives.
+TEST(EventFields, FastReaderAgreesWithTheGeneralOne)
+{
+    const QStringList samples = {
+        "",      "0",        "11",     "-7",     " 42 ",   "15.5",    "-32768.5", "32767.5",
+        "99999", "1,5",      "+3",     "1e3",    ".5",     "5.",      "nan",      "inf",
+        "12345678901234567", "ยาแก้ไข้", "A1", "PEN1*", "\t9\n", "-0", "0.000001", "abc"};
+    for (int code = 0; code <= 30; ++code) {
+        for (const QString &sample : samples) {
+            std::array<QString, 4> texts = {sample, sample, sample, sample};
+            std::array<QByteArray, 4> utf8;
+            std::array<QByteArrayView, 4> views;
+            for (int i = 0; i < 4; ++i) {
+                utf8[i] = texts[i].toUtf8();
+                views[i] = utf8[i];
+            }
+            PackedEvent general{};
+            general.EventNum = static_cast<SowEventCode>(code);
+            PackedEvent fast = general;
+            setEventDataFromFields(general, texts);
+            setEventDataFromUtf8(fast, views);
+            EXPECT_EQ(0, std::memcmp(general.EventData, fast.EventData, sizeof general.EventData))
+                << "code " << code << " text \"" << sample.toStdString() << "\"";
+        }
+    }
+}
