@@ -1362,60 +1362,45 @@ void Table::setOnFilterRecord(std::function<bool(Table &)> accept)
     }
 }
 
-bool Table::findFirst()
+// Moves to the first filter-passing row from an end or from the current row, in either
+// direction, whether or not Filtered is on; false (cursor unmoved) when there is none.
+bool Table::findFiltered(bool backwards, bool fromCurrent)
 {
     d->checkOpen();
     d->checkBrowseMode();
-    TableImpl::FetchResult res = d->fetch(false, nullptr, false, 1, 1);
+    KeyPos key;
+    if (fromCurrent) {
+        const Row *cur = d->currentRow();
+        if (!cur)
+            return false;
+        key = d->keyOf(*cur);
+    }
+    TableImpl::FetchResult res = d->fetch(backwards, fromCurrent ? &key : nullptr, false, 1, 1);
     if (res.rows.empty())
         return false;
     d->positionAt(d->keyOf(res.rows.front()), true);
     d->emitScroll();
     return true;
+}
+
+bool Table::findFirst()
+{
+    return findFiltered(false, false);
 }
 
 bool Table::findLast()
 {
-    d->checkOpen();
-    d->checkBrowseMode();
-    TableImpl::FetchResult res = d->fetch(true, nullptr, false, 1, 1);
-    if (res.rows.empty())
-        return false;
-    d->positionAt(d->keyOf(res.rows.front()), true);
-    d->emitScroll();
-    return true;
+    return findFiltered(true, false);
 }
 
 bool Table::findNext()
 {
-    d->checkOpen();
-    d->checkBrowseMode();
-    const Row *cur = d->currentRow();
-    if (!cur)
-        return false;
-    const KeyPos key = d->keyOf(*cur);
-    TableImpl::FetchResult res = d->fetch(false, &key, false, 1, 1);
-    if (res.rows.empty())
-        return false;
-    d->positionAt(d->keyOf(res.rows.front()), true);
-    d->emitScroll();
-    return true;
+    return findFiltered(false, true);
 }
 
 bool Table::findPrior()
 {
-    d->checkOpen();
-    d->checkBrowseMode();
-    const Row *cur = d->currentRow();
-    if (!cur)
-        return false;
-    const KeyPos key = d->keyOf(*cur);
-    TableImpl::FetchResult res = d->fetch(true, &key, false, 1, 1);
-    if (res.rows.empty())
-        return false;
-    d->positionAt(d->keyOf(res.rows.front()), true);
-    d->emitScroll();
-    return true;
+    return findFiltered(true, true);
 }
 
 void Table::setMasterSource(Table *master)

@@ -261,6 +261,7 @@ signals:
 
 private:
     void setOrder(const QString &name, const QString &fields);
+    bool findFiltered(bool backwards, bool fromCurrent);
 
     friend class Field;
     friend class TableImpl;
