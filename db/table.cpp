@@ -430,21 +430,7 @@ void TableImpl::ensureExtras(Row &row)
         const int result = other->requireField(info.resultField);
         row.extras[size_t(i - m_storedCount)] = other->lookupValue(keyFields, keys, result);
     }
-    if (!m_onCalc)
-        return;
-    Row *savedProbe = m_probe;
-    const TableState saved = m_state;
-    m_probe = &row;
-    m_state = TableState::CalcFields;
-    try {
-        m_onCalc(*q);
-    } catch (...) {
-        m_probe = savedProbe;
-        m_state = saved;
-        throw;
-    }
-    m_probe = savedProbe;
-    m_state = saved;
+    runOnCalcFields(&row);
 }
 
 void TableImpl::computeEditExtras()
@@ -460,11 +446,18 @@ void TableImpl::computeEditExtras()
         m_edit[size_t(i)] = other->lookupValue(other->fieldList(info.lookupKeyFields), keys,
                                                other->requireField(info.resultField));
     }
+    runOnCalcFields(nullptr);
+}
+
+// Runs OnCalcFields in the calculated-fields state over `probe` (nullptr: the edit buffer),
+// putting the state back also when the callback raises.
+void TableImpl::runOnCalcFields(Row *probe)
+{
     if (!m_onCalc)
         return;
     const TableState saved = m_state;
     Row *savedProbe = m_probe;
-    m_probe = nullptr;
+    m_probe = probe;
     m_state = TableState::CalcFields;
     try {
         m_onCalc(*q);

@@ -28,6 +28,24 @@ constexpr quint64 KindById = quint64(2) << 56;
 
 } // namespace
 
+// Binds a level's equal key fields and its one compared value from `pos` on; returns the
+// next free position.
+int TableImpl::bindLevelKey(sqlite3_stmt *st, int pos, const Level &level, const KeyPos &key) const
+{
+    for (int i = 0; i < level.eq; ++i, ++pos)
+        storage::bindKeyValue(st, pos, key.values.value(i),
+                              m_fields[size_t(m_order.fields.at(i).field)].def.type);
+    if (level.cmp != Level::None) {
+        if (level.onRowid)
+            sqlite3_bind_int64(st, pos, key.rowid);
+        else
+            storage::bindKeyValue(st, pos, key.values.value(level.eq),
+                                  m_fields[size_t(m_order.fields.at(level.eq).field)].def.type);
+        ++pos;
+    }
+    return pos;
+}
+
 KeyPos TableImpl::keyOf(const Row &row) const
 {
     KeyPos key;
@@ -258,18 +276,7 @@ TableImpl::FetchResult TableImpl::fetch(bool backward, const KeyPos *from, bool 
         const Level &level = plan[li];
         const int limit = memory ? MemoryChunk : want - int(out.rows.size());
         sqlite3_stmt *st = levelStatement(level, backward, variant, false);
-        int pos = bindBase(st, variant);
-        for (int i = 0; i < level.eq; ++i, ++pos)
-            storage::bindKeyValue(st, pos, key.values.value(i),
-                                  m_fields[size_t(m_order.fields.at(i).field)].def.type);
-        if (level.cmp != Level::None) {
-            if (level.onRowid)
-                sqlite3_bind_int64(st, pos, key.rowid);
-            else
-                storage::bindKeyValue(st, pos, key.values.value(level.eq),
-                                      m_fields[size_t(m_order.fields.at(level.eq).field)].def.type);
-            ++pos;
-        }
+        int pos = bindLevelKey(st, bindBase(st, variant), level, key);
         sqlite3_bind_int(st, pos, limit);
         bool full = false;
         KeyPos lastKey;
@@ -526,17 +533,7 @@ int TableImpl::recNoInternal()
     int before = 0;
     for (const Level &level : plan) {
         sqlite3_stmt *st = levelStatement(level, true, 0, true);
-        int pos = bindBase(st, 0);
-        for (int i = 0; i < level.eq; ++i, ++pos)
-            storage::bindKeyValue(st, pos, key.values.value(i),
-                                  m_fields[size_t(m_order.fields.at(i).field)].def.type);
-        if (level.cmp != Level::None) {
-            if (level.onRowid)
-                sqlite3_bind_int64(st, pos, key.rowid);
-            else
-                storage::bindKeyValue(st, pos, key.values.value(level.eq),
-                                      m_fields[size_t(m_order.fields.at(level.eq).field)].def.type);
-        }
+        bindLevelKey(st, bindBase(st, 0), level, key);
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW)
             before += sqlite3_column_int(st, 0);

@@ -245,6 +245,7 @@ public:
     void setValueOf(int field, const QVariant &value, bool force = false);
     void ensureExtras(Row &row);
     void computeEditExtras();
+    void runOnCalcFields(Row *probe);
     QVariant lookupValue(const QList<int> &keyFields, const QVariantList &values, int resultField,
                          QList<int> resultFields = {});
 
@@ -268,6 +269,7 @@ public:
     sqlite3_stmt *statement(quint64 key, const std::function<QString()> &sql);
     sqlite3_stmt *levelStatement(const Level &level, bool backward, int variant, bool count);
     int bindBase(sqlite3_stmt *st, int variant) const;
+    int bindLevelKey(sqlite3_stmt *st, int pos, const Level &level, const KeyPos &key) const;
     void readRow(sqlite3_stmt *st, Row &row) const;
     void stepRows(sqlite3_stmt *st, std::vector<Row> &rows);
     bool accept(Row &row, int variant);
