@@ -208,6 +208,10 @@ void addIndex(const QString &pathIn, const IndexDef &indexIn)
         def.indexes.append(index);
     }
     changeFile(path, [&](sqlite3 *db) {
+        if (index.options.testFlag(IndexOption::Covering) && !storage::declaresRowid(db))
+            throw DbError(ErrorCode::General,
+                          QStringLiteral("ดัชนี %1 เก็บทุกฟิลด์ไว้ด้วย จึงต้องกำหนดเมื่อสร้างหรือปรับโครงสร้างตาราง")
+                              .arg(index.name));
         sql::execute(db, storage::createIndexSql(def, index));
         storage::writeDefinition(db, def);
     });

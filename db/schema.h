@@ -51,6 +51,10 @@ enum class IndexOption : unsigned {
     Unique = 2,
     CaseInsensitive = 4,
     Descending = 8,
+    // The index also carries every field of the row, so a walk in its order never visits
+    // the rows themselves: rows stored far apart (an animal's events among a whole herd's)
+    // are read together. Costs a bigger file and slower writes; not for unique indexes.
+    Covering = 16,
 };
 Q_DECLARE_FLAGS(IndexOptions, IndexOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(IndexOptions)

@@ -345,7 +345,7 @@ TableDef readDefinitionFrom(sqlite3 *db, const QString &path)
             def.indexes << ix;
     });
     int columns = 0;
-    query("SELECT count(*) FROM pragma_table_info('data')",
+    query("SELECT count(*) FROM pragma_table_info('data') WHERE NOT (pk AND name = 'rowid')",
           [&](sqlite3_stmt *st) { columns = sqlite3_column_int(st, 0); });
     if (def.fields.isEmpty() || !typesKnown || columns != def.fields.size())
         throw DbError(
@@ -361,12 +361,13 @@ void validate(const TableDef &def)
 {
     if (def.fields.isEmpty())
         throw DbError(ErrorCode::General, QStringLiteral("A table needs at least one field"));
-    QSet<QString> names;
+    // The engine's own names for the row number: a field with one would hide it.
+    QSet<QString> names{QStringLiteral("rowid"), QStringLiteral("oid"), QStringLiteral("_rowid_")};
     for (const FieldDef &f : def.fields) {
         const QString lower = f.name.toLower();
         if (f.name.isEmpty() || names.contains(lower))
             throw DbError(ErrorCode::General,
-                          QStringLiteral("Duplicate or empty field name: ") + f.name);
+                          QStringLiteral("Duplicate, empty or reserved field name: ") + f.name);
         names.insert(lower);
     }
     if (def.keyFieldCount < 0 || def.keyFieldCount > def.fields.size())
@@ -600,6 +601,23 @@ QString indexSqlName(const IndexDef &index)
     return QStringLiteral("ix_") + index.name;
 }
 
+bool declaresRowid(const TableDef &def)
+{
+    return std::any_of(def.indexes.cbegin(), def.indexes.cend(), [](const IndexDef &ix) {
+        return ix.options.testFlag(IndexOption::Covering);
+    });
+}
+
+bool declaresRowid(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('data') WHERE pk AND name = 'rowid'",
+                       -1, &st, nullptr);
+    const bool found = st && sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return found;
+}
+
 QString createIndexSql(const TableDef &def, const IndexDef &index)
 {
     const bool unique =
@@ -613,6 +631,18 @@ QString createIndexSql(const TableDef &def, const IndexDef &index)
             throw DbError(ErrorCode::NoSuchField,
                           QStringLiteral("Field '") + name + QStringLiteral("' not found"));
         parts << keyExpression(*f, ci) + (desc ? QStringLiteral(" DESC") : QString());
+    }
+    if (index.options.testFlag(IndexOption::Covering)) {
+        // Extra columns would make a unique index unique over the whole row.
+        if (unique)
+            throw DbError(ErrorCode::General,
+                          QStringLiteral("A unique index cannot carry the other fields: ") +
+                              index.name);
+        // The row number right after the key keeps the cursor's order (key, rowid) in the
+        // index itself; the fields follow.
+        parts << QStringLiteral("rowid");
+        for (const FieldDef &f : def.fields)
+            parts << quoteIdentifier(f.name);
     }
     return QStringLiteral("CREATE ") + (unique ? QStringLiteral("UNIQUE ") : QString()) +
            QStringLiteral("INDEX ") + quoteIdentifier(indexSqlName(index)) +
@@ -1378,6 +1408,8 @@ void createTableFile(const QString &path, const TableDef &def)
         named.fileName = QFileInfo(path).fileName();
         exec(db, "PRAGMA journal_mode=DELETE; BEGIN", named.fileName);
         QStringList columns;
+        if (declaresRowid(def))
+            columns << QStringLiteral("rowid INTEGER PRIMARY KEY");
         for (const FieldDef &f : def.fields)
             columns << quoteIdentifier(f.name) + QLatin1Char(' ') + columnType(f);
         exec(db,

@@ -130,6 +130,12 @@ FieldType fieldTypeFromName(const QString &name, bool *ok = nullptr);
 QString keyExpression(const FieldDef &field, bool caseInsensitive);
 QString indexSqlName(const IndexDef &index); // "pk" or "ix_<name>"
 QString createIndexSql(const TableDef &def, const IndexDef &index);
+// A table made with a covering index declares its row number as a column ("rowid INTEGER
+// PRIMARY KEY", the same number under the same name), so that the index can hold it right
+// after the key. The first form tells whether a new file from `def` gets one, the second
+// whether an open file has one.
+bool declaresRowid(const TableDef &def);
+bool declaresRowid(sqlite3 *db);
 // The SQL names of the indexes of `def` whose pages cannot be read through (each is read
 // whole). Call outside a write transaction: one that meets a damaged page cannot go on.
 QStringList damagedIndexes(sqlite3 *db, const TableDef &def);

@@ -618,8 +618,10 @@ db::TableDef sowEventTableDef()
     def.keyFieldCount = 0;
     def.indexes = {
         // RecNo after RefNo: rewriting a row in place never moves it among its animal's
-        // events.
-        index(QStringLiteral("StandardInd"), {QStringLiteral("RefNo"), QStringLiteral("RecNo")}),
+        // events. Covering: events are appended day by day across the herd, and the report
+        // walks read them animal by animal.
+        index(QStringLiteral("StandardInd"), {QStringLiteral("RefNo"), QStringLiteral("RecNo")},
+              db::IndexOption::Covering),
         index(QStringLiteral("EventNumBoarIDInd"),
               {QStringLiteral("EventNum"), QStringLiteral("F1")}, db::IndexOption::CaseInsensitive),
     };

@@ -132,6 +132,32 @@ TEST_F(RestructureTest, AddIndexRefusesWhatTheRowsOrTheKeyRulesDoNotAllow)
     EXPECT_THROW(addIndex(m_path, IndexDef{"noteind", {"Qty"}, IndexOption::None}), DbError);
 }
 
+TEST_F(RestructureTest, CoveringIndexComesWithANewStructureAndKeepsTheRows)
+{
+    // Only a table made with one holds the row number a covering index needs.
+    const IndexDef covering{"QtyAll", {"Qty"}, IndexOption::Covering};
+    EXPECT_THROW(addIndex(m_path, covering), DbError);
+    EXPECT_EQ(readIndexDefs(m_path).size(), 3);
+
+    TableDef def = storage::readDefinition(m_path);
+    def.indexes << covering;
+    restructureTable(m_path, def);
+    const QList<QVariantList> kept =
+        rows("SELECT rowid, GroupName, Qty FROM {GroupHead.DB} ORDER BY Qty");
+    ASSERT_EQ(kept.size(), 3);
+    EXPECT_EQ(kept[0][0].toInt(), 11);
+    EXPECT_EQ(kept[2][1].toString(), QStringLiteral("ค-กลุ่มสาม"));
+    EXPECT_EQ(storage::readDefinition(m_path).fields.size(), 6);
+
+    // Now the table has the row number: the index can be dropped, added back and packed.
+    dropAllIndexes(m_path);
+    addIndex(m_path, covering);
+    EXPECT_TRUE(packTableFile(m_folder.path(), "GroupHead.DB"));
+    ASSERT_EQ(readIndexDefs(m_path).size(), 1);
+    EXPECT_TRUE(sameIndex(readIndexDefs(m_path)[0], covering));
+    EXPECT_EQ(rows("SELECT rowid FROM {GroupHead.DB} WHERE Qty = 20")[0][0].toInt(), 10);
+}
+
 TEST(IndexOptionBits, MatchTheDefinitionRecords)
 {
     struct Case {

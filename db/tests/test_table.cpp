@@ -235,6 +235,93 @@ TEST_F(NumsTable, RangeOnStatusLikeFieldHonoursCountRecNoAndNavigation)
     EXPECT_EQ(table.recordCount(), 100);
 }
 
+// An index that carries every field: the order and its windows must be exactly those of a
+// plain index, duplicate keys included, through edits that move rows.
+TEST(TableCoveringIndex, OrdersLikeAPlainIndexThroughEditsAndRanges)
+{
+    testsupport::TempFolder folder;
+    create(folder.path(),
+           makeDef(QStringLiteral("Events.DB"),
+                   {{"Ref", FieldType::Long},
+                    {"Seq", FieldType::AutoInc},
+                    {"Code", FieldType::Short},
+                    {"Note", FieldType::Alpha, 12}},
+                   0,
+                   {index(QStringLiteral("Plain"), {QStringLiteral("Ref")}),
+                    index(QStringLiteral("Covering"), {QStringLiteral("Ref")},
+                          IndexOption::Covering)}));
+    Table table;
+    table.setDatabaseName(folder.path());
+    table.setTableName(QStringLiteral("Events.DB"));
+    table.open();
+    // 600 rows over 3 references: 200 share each key, several windows each. Notes run
+    // against insertion order, so an order that sorted on the carried fields would show.
+    table.lockTable();
+    for (int i = 0; i < 600; ++i) {
+        table.append();
+        table.fieldByName(QStringLiteral("Ref")).setAsInteger(i % 3);
+        table.fieldByName(QStringLiteral("Code")).setAsInteger(i);
+        table.fieldByName(QStringLiteral("Note")).setAsString(QString::number(999 - i));
+        table.post();
+    }
+    table.unlockTable();
+
+    auto sameAsPlain = [&](const char *step) {
+        SCOPED_TRACE(step);
+        table.setIndexName(QStringLiteral("Plain"));
+        const QVariantList plain = walk(table, QStringLiteral("Code"));
+        table.setIndexName(QStringLiteral("Covering"));
+        EXPECT_EQ(walk(table, QStringLiteral("Code")), plain);
+        EXPECT_EQ(walkBack(table, QStringLiteral("Code")), plain);
+    };
+    sameAsPlain("appended");
+
+    table.setIndexName(QStringLiteral("Covering"));
+    table.setRange({1}, {1});
+    EXPECT_EQ(table.recordCount(), 200);
+    table.first();
+    EXPECT_EQ(table.fieldByName(QStringLiteral("Code")).asInteger(), 1);
+    table.moveBy(150);
+    const db::Bookmark mark = table.bookmark();
+    const int code = table.fieldByName(QStringLiteral("Code")).asInteger();
+    table.edit();
+    table.fieldByName(QStringLiteral("Ref")).setAsInteger(0); // leaves the range
+    table.fieldByName(QStringLiteral("Note")).setAsString(QStringLiteral("moved"));
+    table.post();
+    EXPECT_EQ(table.recordCount(), 199);
+    table.cancelRange();
+    table.gotoBookmark(mark);
+    EXPECT_EQ(table.fieldByName(QStringLiteral("Code")).asInteger(), code);
+    EXPECT_EQ(table.fieldByName(QStringLiteral("Note")).asString(), QStringLiteral("moved"));
+    table.first();
+    table.deleteRecord();
+    sameAsPlain("edited and deleted");
+
+    EXPECT_TRUE(table.findKey({2}));
+    EXPECT_EQ(table.fieldByName(QStringLiteral("Code")).asInteger(), 2);
+    table.close();
+    EXPECT_EQ(db::storage::readDefinition(folder.file(QStringLiteral("Events.DB"))).fields.size(),
+              4);
+}
+
+TEST(TableCoveringIndex, RefusedWhereItWouldChangeMeaning)
+{
+    testsupport::TempFolder folder;
+    // Carrying the fields would make a unique index unique over the whole row.
+    EXPECT_THROW(create(folder.path(),
+                        makeDef(QStringLiteral("U.DB"), {{"A", FieldType::Long}}, 0,
+                                {index(QStringLiteral("U"), {QStringLiteral("A")},
+                                       IndexOption::Unique | IndexOption::Covering)})),
+                 DbError);
+    // A field under the engine's name for the row number would hide it.
+    for (const char *name : {"rowid", "OID", "_RowID_"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(create(folder.path(), makeDef(QStringLiteral("R.DB"),
+                                                   {{name, FieldType::Long}}, 0)),
+                     DbError);
+    }
+}
+
 TEST(TableRange, TwoFieldRangesAreLexicographic)
 {
     testsupport::TempFolder folder;
