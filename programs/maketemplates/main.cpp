@@ -1,5 +1,5 @@
 // Writes the program folder's tables at every build: the empty template of every registered
-// table, the tables that ship with rows (code book, event titles, backup slots) and the
+// table, the tables that ship with rows (code book, event titles, backup slots, report tables) and the
 // empty network control file that start-up looks for. Rewriting them each time keeps the
 // folder in step with the definitions in code.
 #include "core/global.h"
@@ -8,6 +8,7 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "programs/schemas/allschemas.h"
+#include "reporting/repdata.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,7 +47,8 @@ int main(int argc, char **argv)
     }
 
     QString error;
-    if (!farmdata::writeReferenceTables(folderPath, error))
+    if (!farmdata::writeReferenceTables(folderPath, error) ||
+        !reporting::writeReportTemplates(folderPath, error))
         return fail(error);
 
     QFile control(folder.filePath(core::Global::NetControlFileName));

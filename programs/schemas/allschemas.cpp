@@ -3,6 +3,7 @@
 #include "core/mainsignon.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/sowrecords.h"
+#include "reporting/repdata.h"
 
 namespace programs {
 
@@ -11,6 +12,7 @@ void registerEverySchema()
     core::UserData::registerTable();
     farmdata::registerFarmTables();
     farmdata::registerSowTables();
+    reporting::registerReportTables();
 }
 
 } // namespace programs

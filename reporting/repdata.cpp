@@ -1,0 +1,389 @@
+#include "reporting/repdata.h"
+
+#include "core/zqdate.h"
+#include "core/zqutil.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+namespace reporting {
+
+namespace {
+
+TRepData *g_instance = nullptr;
+
+const QString ReportIdField = QStringLiteral("ReportID");
+const QString OutNameField = QStringLiteral("OutName");
+constexpr int ParamPosition = 3; // the fourth field, read by position
+
+db::IndexDef index(const QString &name, const QStringList &fields,
+                   db::IndexOptions options = {})
+{
+    return db::IndexDef{name, fields, options};
+}
+
+QString cut(const QString &text)
+{
+    return text.left(ReportOptions::Width);
+}
+
+} // namespace
+
+// Marks an operation of a group as running. The flag can only be found set by a call
+// re-entered on the one thread that set it, so waiting for it to clear would wait for
+// ever: the re-entered call waits its one round and goes on.
+class TRepData::Busy {
+public:
+    explicit Busy(bool &flag) : m_flag(flag), m_outer(!flag)
+    {
+        if (!m_outer)
+            ZqUtil::BusyWait(1000);
+        m_flag = true;
+    }
+    ~Busy()
+    {
+        if (m_outer)
+            m_flag = false;
+    }
+
+private:
+    bool &m_flag;
+    bool m_outer;
+};
+
+TRepData::TRepData(core::GlobalContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
+{
+    if (!g_instance)
+        g_instance = this;
+    RepDataCreate();
+}
+
+TRepData::TRepData(QObject *parent) : TRepData(core::globalContext(), parent) {}
+
+TRepData::~TRepData()
+{
+    CloseReportSystem();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+TRepData *RepData()
+{
+    return g_instance;
+}
+
+void TRepData::RepDataCreate()
+{
+    m_paramBusy = false;
+    m_nameBusy = false;
+}
+
+void TRepData::OpenReportSystem()
+{
+    const QString privateDir = m_ctx.zqPrivateDir;
+    const QString program = m_ctx.programpath;
+    const QString site = m_ctx.zqMainFilePath;
+    const QDir work(privateDir);
+    for (const QString &name : {QStringLiteral("RepHead.DB"), QStringLiteral("RepParam.DB"),
+                                QStringLiteral("RepName.DB")}) {
+        if (!QFile::exists(work.filePath(name))) {
+            ZqUtil::CopyReportTemplates(program, privateDir);
+            break;
+        }
+    }
+
+    auto setUp = [](db::Table &table, const QString &folder, const QString &name,
+                    const QString &indexName, bool readOnly) {
+        table.close();
+        table.setDatabaseName(folder);
+        table.setTableName(name);
+        table.setIndexName(indexName);
+        table.setReadOnly(readOnly);
+    };
+    setUp(m_site, program, QStringLiteral("Site.DB"), QStringLiteral("SiteNameInd"), true);
+    setUp(m_farm, site, QStringLiteral("FarmName.DB"), QString(), true);
+    m_farm.setIndexFieldNames(QStringLiteral("FarmName"));
+    setUp(m_unit, site, QStringLiteral("UnitName.DB"), QStringLiteral("UnitNameInd"), true);
+    m_unit.setOnFilterRecord([this](db::Table &t) { return UnitTBFilterRecord(t); });
+    m_unit.setFiltered(true);
+    setUp(m_unitEquip, site, QStringLiteral("UnitEquip.DB"), QStringLiteral("UnitNo"), true);
+    m_unitEquip.setMasterSource(&m_unit);
+    m_unitEquip.setMasterFields(QStringLiteral("UnitNumber"));
+    setUp(m_head, privateDir, QStringLiteral("RepHead.DB"), QStringLiteral("ReportNameInd"),
+          true);
+    setUp(m_param, privateDir, QStringLiteral("RepParam.DB"),
+          QStringLiteral("ReportIDItemNoInd"), false);
+    m_param.setMasterSource(&m_head);
+    m_param.setMasterFields(ReportIdField);
+    setUp(m_name, privateDir, QStringLiteral("RepName.DB"), QStringLiteral("DateTimeInd"), false);
+
+    for (db::Table *table : {&m_site, &m_farm, &m_unit, &m_unitEquip, &m_head, &m_param, &m_name})
+        ZqUtil::OpenTableSafe(*table);
+}
+
+void TRepData::CloseReportSystem()
+{
+    for (db::Table *table : {&m_unitEquip, &m_farm, &m_unit, &m_site, &m_head, &m_param, &m_name})
+        table->close();
+}
+
+bool TRepData::UnitTBFilterRecord(db::Table &DataSet)
+{
+    const int type = DataSet.fieldByName(QStringLiteral("UnitType")).asInteger();
+    return DataSet.fieldByName(QStringLiteral("HerdNumber")).asInteger() == m_ctx.HerdRef &&
+           type >= UnitTypeFrom && type <= UnitTypeTo;
+}
+
+bool TRepData::locateHead(int id)
+{
+    return m_head.isOpen() && m_param.isOpen() && m_head.locate(ReportIdField, {id});
+}
+
+void TRepData::GetReportParam(int id, ReportOptions &options)
+{
+    Busy busy(m_paramBusy);
+    if (!locateHead(id))
+        return;
+    int slot = 1;
+    for (m_param.first(); !m_param.eof() && slot <= ReportOptions::Count; m_param.next())
+        options[slot++] = cut(m_param.field(ParamPosition).asString());
+}
+
+void TRepData::SaveReportParam(int id, const ReportOptions &options)
+{
+    Busy busy(m_paramBusy);
+    const ReportOptions copy = options;
+    if (!locateHead(id))
+        return;
+    // One write lock for the whole report: its rows are written in one transaction.
+    m_param.lockTable();
+    try {
+        int slot = 1;
+        for (m_param.first(); !m_param.eof() && slot <= ReportOptions::Count; m_param.next()) {
+            const QString value = cut(copy[slot++]);
+            db::Field param = m_param.fieldByName(QStringLiteral("Param"));
+            if (param.asString() == value)
+                continue; // already stored: no write
+            m_param.edit();
+            param.setAsString(value);
+            m_param.post();
+        }
+    } catch (...) {
+        m_param.cancel();
+        m_param.unlockTable();
+        throw;
+    }
+    m_param.unlockTable();
+}
+
+int TRepData::nameId()
+{
+    return m_name.fieldByName(ReportIdField).asInteger();
+}
+
+bool TRepData::locateName(int id, const QString &name)
+{
+    return m_name.isOpen() && m_name.locate(QStringLiteral("ReportID;OutName"), {id, name},
+                                            db::LocateOption::CaseInsensitive);
+}
+
+void TRepData::GetOutputName(int id, QString &name)
+{
+    Busy busy(m_nameBusy);
+    // The first row of the id in (ReportID, Date, Time) order: the least recently stamped.
+    if (!m_name.isOpen())
+        return;
+    m_name.findNearest({id});
+    if (!m_name.isEmpty() && nameId() == id)
+        name = m_name.fieldByName(OutNameField).asString();
+}
+
+void TRepData::stepRing(int id, const QString &current, QString &result, bool backward)
+{
+    Busy busy(m_nameBusy);
+    result = current;
+    if (!locateName(id, current))
+        return;
+    auto step = [&](bool back) { back ? m_name.prior() : m_name.next(); };
+    auto atEnd = [&](bool back) { return back ? m_name.bof() : m_name.eof(); };
+    step(backward);
+    if (!atEnd(backward) && nameId() == id) {
+        result = m_name.fieldByName(OutNameField).asString();
+        return;
+    }
+    // From the end of the ring to its other end.
+    step(!backward);
+    while (nameId() == id && !atEnd(!backward))
+        step(!backward);
+    if (nameId() != id)
+        step(backward);
+    result = m_name.fieldByName(OutNameField).asString();
+}
+
+void TRepData::PrevOutputName(int id, const QString &current, QString &result)
+{
+    stepRing(id, current, result, true);
+}
+
+void TRepData::NextOutputName(int id, const QString &current, QString &result)
+{
+    stepRing(id, current, result, false);
+}
+
+void TRepData::StampOutputName(int id, const QString &name)
+{
+    Busy busy(m_nameBusy);
+    if (!locateName(id, name))
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTime time = now.time();
+    m_name.edit();
+    m_name.fieldByName(QStringLiteral("Date"))
+        .setAsDateTime(ZqDate::EncodeDate(now.date().year(), now.date().month(), now.date().day()));
+    m_name.fieldByName(QStringLiteral("Time"))
+        .setAsDateTime(time.msecsSinceStartOfDay() / 86'400'000.0);
+    m_name.post();
+}
+
+// --- Definitions and templates ----------------------------------------------------------
+
+db::TableDef reportHeadTableDef()
+{
+    using T = db::FieldType;
+    db::TableDef def;
+    def.fileName = QStringLiteral("RepHead.DB");
+    def.fields = {db::makeField(ReportIdField, T::Short),
+                  db::makeField(QStringLiteral("ReportName"), T::Alpha, 50),
+                  db::makeField(QStringLiteral("DisplayType"), T::Short)};
+    def.keyFieldCount = 1;
+    def.indexes = {index(QStringLiteral("ReportNameInd"), {QStringLiteral("ReportName")})};
+    return def;
+}
+
+db::TableDef reportParamTableDef()
+{
+    using T = db::FieldType;
+    db::TableDef def;
+    def.fileName = QStringLiteral("RepParam.DB");
+    def.fields = {db::makeField(ReportIdField, T::Short),
+                  db::makeField(QStringLiteral("ItemNo"), T::Short),
+                  db::makeField(QStringLiteral("Remark"), T::Alpha, 20),
+                  db::makeField(QStringLiteral("Param"), T::Alpha, ReportOptions::Width)};
+    def.keyFieldCount = 2;
+    def.indexes = {index(QStringLiteral("ReportIDItemNoInd"),
+                         {ReportIdField, QStringLiteral("ItemNo")}, db::IndexOption::Unique)};
+    return def;
+}
+
+db::TableDef reportNameTableDef()
+{
+    using T = db::FieldType;
+    db::TableDef def;
+    def.fileName = QStringLiteral("RepName.DB");
+    def.fields = {db::makeField(ReportIdField, T::Short), db::makeField(OutNameField, T::Alpha, 8),
+                  db::makeField(QStringLiteral("Date"), T::Date),
+                  db::makeField(QStringLiteral("Time"), T::Time)};
+    def.keyFieldCount = 0;
+    def.indexes = {index(QStringLiteral("DateTimeInd"),
+                         {ReportIdField, QStringLiteral("Date"), QStringLiteral("Time")})};
+    return def;
+}
+
+void registerReportTables()
+{
+    for (const db::TableDef &def :
+         {reportHeadTableDef(), reportParamTableDef(), reportNameTableDef()}) {
+        if (!db::SchemaRegistry::find(def.fileName))
+            db::SchemaRegistry::add(def);
+    }
+}
+
+QString ringName(int id, int position)
+{
+    return QStringLiteral("R%1%2").arg(id, 3, 10, QLatin1Char('0')).arg(QChar(u'A' + position));
+}
+
+bool referenceReportRows(QList<ReportTemplateRow> &rows, QString &error)
+{
+    QFile file(QStringLiteral(":/reportdata/reports.tsv"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("อ่านรายการรายงานไม่ได้: ") + file.fileName();
+        return false;
+    }
+    rows.clear();
+    int lineNo = 0;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        ++lineNo;
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        ReportTemplateRow row;
+        bool idOk = false;
+        bool typeOk = false;
+        row.ReportID = cells.value(0).toInt(&idOk);
+        row.DisplayType = cells.value(1).toInt(&typeOk);
+        row.ReportName = cells.value(2).trimmed();
+        if (cells.size() != 3 || !idOk || !typeOk || row.ReportID < 1 || row.ReportID > 500 ||
+            (row.DisplayType != 1 && row.DisplayType != 2) || row.ReportName.isEmpty()) {
+            error = QStringLiteral("รายการรายงานบรรทัด %1 ไม่ถูกต้อง").arg(lineNo);
+            return false;
+        }
+        rows << row;
+    }
+    return true;
+}
+
+bool writeReportTemplates(const QString &programFolder, QString &error)
+{
+    QList<ReportTemplateRow> rows;
+    if (!referenceReportRows(rows, error))
+        return false;
+    const QDir folder(programFolder);
+    try {
+        const db::TableDef defs[] = {reportHeadTableDef(), reportParamTableDef(),
+                                     reportNameTableDef()};
+        db::Table tables[3];
+        for (int i = 0; i < 3; ++i) {
+            const QString path = folder.filePath(defs[i].fileName);
+            db::Table::createTable(path, defs[i]);
+            tables[i].setTableName(path);
+            tables[i].open();
+            tables[i].lockTable();
+        }
+        db::Table &head = tables[0];
+        db::Table &param = tables[1];
+        db::Table &name = tables[2];
+        for (const ReportTemplateRow &row : rows) {
+            head.append();
+            head.fieldByName(ReportIdField).setAsInteger(row.ReportID);
+            head.fieldByName(QStringLiteral("ReportName")).setAsString(row.ReportName);
+            head.fieldByName(QStringLiteral("DisplayType")).setAsInteger(row.DisplayType);
+            head.post();
+            for (int item = 1; item <= ReportOptions::Count; ++item) {
+                param.append();
+                param.fieldByName(ReportIdField).setAsInteger(row.ReportID);
+                param.fieldByName(QStringLiteral("ItemNo")).setAsInteger(item);
+                param.post();
+            }
+            // Never stamped: the ring starts in order A, B, C by their equal empty stamps.
+            for (int position = 0; position < RingSize; ++position) {
+                name.append();
+                name.fieldByName(ReportIdField).setAsInteger(row.ReportID);
+                name.fieldByName(OutNameField).setAsString(ringName(row.ReportID, position));
+                name.post();
+            }
+        }
+        for (db::Table &table : tables) {
+            table.unlockTable();
+            table.close();
+        }
+    } catch (const db::DbError &e) {
+        error = e.message();
+        return false;
+    }
+    return true;
+}
+
+} // namespace reporting
