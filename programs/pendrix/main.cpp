@@ -4,6 +4,7 @@
 #include "core/maincommands.h"
 #include "core/mainsignon.h"
 #include "core/programmain.h"
+#include "farmdata/farmparamform.h"
 #include "programs/calculator/calculator.h"
 #include "reporting/reportfonts.h"
 #include "sowentry/hervold.h"
@@ -42,6 +43,10 @@ void wireMainCommands()
     registerRoutine(MainCommand::SowDataEntry, withConnectionIni(&SowDataEntry));
     registerRoutine(MainCommand::ConvertSowData, withConnectionIni(&ConvertSowData));
     registerRoutine(MainCommand::ConvertPCData, withConnectionIni(&ConvertPCData));
+    registerRoutine(MainCommand::ShowFarmParameters,
+                    [](QWidget *owner, core::GlobalContext &ctx) {
+                        farmdata::ShowFarmParameters(owner, ctx);
+                    });
     registerRoutine(MainCommand::LoadReportFonts, [](QWidget *, core::GlobalContext &ctx) {
         reporting::ReportFonts::LoadReportFonts(ctx.programpath + reporting::ReportFonts::FileName);
     });
