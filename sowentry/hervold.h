@@ -4,8 +4,9 @@
 
 // The three exports of the Hervold library. Each takes the full path of the caller's
 // connection INI as a length-prefixed short string (one length byte, then the
-// characters; the library keeps at most the first 60), shows its screen modally and
-// returns when it closes.
+// characters, up to 255), shows its screen modally and
+// returns when it closes. Each first takes over the caller's state from the connection INI
+// (hervoldcontext.h); nothing raised inside an export reaches the caller.
 extern "C" {
 void SowDataEntry(const unsigned char *connectionIniPath);
 void ConvertSowData(const unsigned char *connectionIniPath);
@@ -14,8 +15,15 @@ void ConvertPCData(const unsigned char *connectionIniPath);
 
 namespace hervold {
 
-// The path carried by a short string, cut at 60 characters as the library keeps it.
-// Null gives an empty path.
+// The path carried by a short string, whole: cutting it (older builds kept 60 characters)
+// would name another file whenever the program folder lies deeper. Null gives an empty
+// path.
 QString connectionIniPath(const unsigned char *shortString);
+
+// Shown by the parts of the library that are still to come.
+inline const QString NotAvailableText = QStringLiteral("ส่วนนี้ยังไม่พร้อมใช้งานครับ");
+// Shown when an export meets a failure that carries no message of its own.
+inline const QString UnexpectedErrorText =
+    QStringLiteral("เกิดข้อผิดพลาดที่ไม่คาดคิด ไม่สามารถทำงานต่อได้ครับ !");
 
 } // namespace hervold

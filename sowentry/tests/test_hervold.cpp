@@ -1,10 +1,27 @@
 #include "sowentry/hervold.h"
 
+#include "core/codec.h"
+#include "core/global.h"
+#include "core/scriptedmessages.h"
+#include "farmdata/herdparams.h"
+#include "sowentry/hervoldcontext.h"
+#include "testsupport/testsupport.h"
+
+#include "rules_print.h"
+
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+using core::MessageKind;
+using hervold::ContextText::BadWorkingDate;
+using hervold::ContextText::NoFarm;
+using hervold::ContextText::NoHerdParams;
 
 std::basic_string<unsigned char> shortString(const std::string &text)
 {
@@ -15,13 +32,244 @@ std::basic_string<unsigned char> shortString(const std::string &text)
     return s;
 }
 
-TEST(HervoldExports, ConnectionPathIsCutAtSixtyCharacters)
+// A path as the main program passes it.
+std::basic_string<unsigned char> shortPath(const QString &path)
+{
+    return shortString(core::toWindows874(path).toStdString());
+}
+
+TEST(HervoldExports, ConnectionPathIsTakenWhole)
 {
     const std::string longPath = "/home/farm/program/" + std::string(80, 'x') + ".INI";
-    EXPECT_EQ(hervold::connectionIniPath(shortString(longPath).c_str()).size(), 60);
+    EXPECT_EQ(hervold::connectionIniPath(shortString(longPath).c_str()),
+              QString::fromStdString(longPath));
     EXPECT_EQ(hervold::connectionIniPath(shortString("/p/USER1.INI").c_str()),
               QStringLiteral("/p/USER1.INI"));
     EXPECT_TRUE(hervold::connectionIniPath(nullptr).isEmpty());
+}
+
+// The state a signed-on main program hands over, with a chosen farm.
+core::GlobalContext callerState(const QString &folder)
+{
+    core::GlobalContext ctx;
+    ctx.zqfarmactive = true;
+    ctx.otheractive = 3;
+    ctx.zqnusers = 2;
+    ctx.zqusername = QStringLiteral("USER2");
+    ctx.programpath = folder + QStringLiteral("/");
+    ctx.FarmName = QStringLiteral("ฟาร์มหนึ่ง");
+    ctx.HerdRef = 4;
+    ctx.UnitName = QStringLiteral("SOW1");
+    ctx.UnitRef = 7;
+    ctx.zqMainFilePath = folder + QStringLiteral("/");
+    ctx.zqFarmFilePath = folder + QStringLiteral("/ฟาร์มหนึ่ง/");
+    ctx.zqPrivateDir = folder + QStringLiteral("/Tellorn/");
+    ctx.today = 45000.5;
+    ctx.fparams = core::GlobalContext::HerdParamsPresent;
+    ctx.zqHost = true;
+    ctx.zqnetfilepath = QStringLiteral("/net/");
+    ctx.zqdatafilepath = QStringLiteral("/data/");
+    ctx.zqTimeOut = 35'000'000;
+    return ctx;
+}
+
+class HervoldContext : public testing::Test {
+protected:
+    void SetUp() override { hervold::resetLibraryContext(); }
+    void TearDown() override { hervold::resetLibraryContext(); }
+
+    // A connection INI written by the main program's writer.
+    QString writeIni(core::GlobalContext ctx, const QString &name = QStringLiteral("USER2.INI"))
+    {
+        const QString path = m_folder.file(name);
+        EXPECT_TRUE(core::Global::WriteConnectionIni(path, ctx));
+        return path;
+    }
+    QString writeText(const QByteArray &text, const QString &name = QStringLiteral("HAND.INI"))
+    {
+        const QString path = m_folder.file(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    }
+
+    testsupport::TempFolder m_folder;
+};
+
+TEST_F(HervoldContext, TakesOverEveryKey)
+{
+    const core::GlobalContext caller = callerState(m_folder.path());
+    ASSERT_TRUE(hervold::ReadConnectionIni(writeIni(caller)).ok());
+    const core::GlobalContext &g = hervold::libraryContext().global;
+    EXPECT_TRUE(g.zqfarmactive);
+    EXPECT_EQ(g.otheractive, 3);
+    EXPECT_EQ(g.zqnusers, 2);
+    EXPECT_EQ(g.zqusername, caller.zqusername);
+    EXPECT_EQ(g.programpath, caller.programpath);
+    EXPECT_EQ(g.FarmName, caller.FarmName);
+    EXPECT_EQ(g.HerdRef, 4);
+    EXPECT_EQ(g.UnitName, caller.UnitName);
+    EXPECT_EQ(g.UnitRef, 7);
+    EXPECT_EQ(g.zqMainFilePath, caller.zqMainFilePath);
+    EXPECT_EQ(g.zqFarmFilePath, caller.zqFarmFilePath);
+    EXPECT_EQ(g.zqPrivateDir, caller.zqPrivateDir);
+    EXPECT_EQ(g.today, 45000.5);
+    EXPECT_TRUE(g.zqHost);
+    EXPECT_EQ(g.zqnetfilepath, caller.zqnetfilepath);
+    EXPECT_EQ(g.zqdatafilepath, caller.zqdatafilepath);
+    EXPECT_EQ(g.zqTimeOut, 35'000'000);
+    EXPECT_GT(g.TimeOutRound, 0); // the library's locks get their attempts
+    EXPECT_EQ(hervold::libraryContext().params, &farmdata::programHerdParams());
+    EXPECT_TRUE(hervold::EntryContextError().isEmpty());
+}
+
+TEST_F(HervoldContext, KeepsItsOwnCopyOfTheState)
+{
+    core::resetGlobalContext();
+    core::globalContext().FarmName = QStringLiteral("MAIN");
+    ASSERT_TRUE(hervold::ReadConnectionIni(writeIni(callerState(m_folder.path()))).ok());
+    EXPECT_EQ(core::globalContext().FarmName, QStringLiteral("MAIN"));
+    core::resetGlobalContext();
+}
+
+TEST_F(HervoldContext, AbsentKeysGiveTheirDefaults)
+{
+    hervold::libraryContext().global.HerdRef = 9;
+    hervold::libraryContext().global.zqusername = QStringLiteral("OLD");
+    ASSERT_TRUE(hervold::ReadConnectionIni(writeText("[Global]\r\ntoday=45000\r\n")).ok());
+    const hervold::LibraryContext &ctx = hervold::libraryContext();
+    EXPECT_EQ(ctx.global.HerdRef, 0);
+    EXPECT_TRUE(ctx.global.zqusername.isEmpty());
+    EXPECT_FALSE(ctx.global.zqHost);
+    EXPECT_EQ(ctx.global.zqTimeOut, 20'000'000);
+    EXPECT_EQ(ctx.global.today, 45000.0);
+    EXPECT_EQ(ctx.params, nullptr);
+}
+
+TEST_F(HervoldContext, MissingFileIsWrittenWithDefaultsFirst)
+{
+    const QString path = m_folder.file(QStringLiteral("USER5.INI"));
+    ASSERT_TRUE(hervold::ReadConnectionIni(path).ok());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    const hervold::LibraryContext &ctx = hervold::libraryContext();
+    EXPECT_TRUE(ctx.global.programpath.isEmpty());
+    EXPECT_EQ(ctx.global.today, 0.0);
+    EXPECT_EQ(ctx.global.zqTimeOut, 20'000'000);
+    EXPECT_EQ(ctx.params, nullptr);
+    EXPECT_EQ(hervold::EntryContextError(), NoFarm);
+}
+
+TEST_F(HervoldContext, WorkingDateThatIsNoNumberIsReported)
+{
+    for (const QByteArray &text : {QByteArray("[Global]\r\ntoday=abc\r\nHerdRef=3\r\n"),
+                                   QByteArray("[Global]\r\nHerdRef=3\r\n")}) {
+        const hervold::ContextResult result = hervold::ReadConnectionIni(writeText(text));
+        EXPECT_EQ(result.error, BadWorkingDate) << text.constData();
+    }
+}
+
+TEST_F(HervoldContext, PathThatNamesNoFileIsReported)
+{
+    EXPECT_FALSE(hervold::ReadConnectionIni(QString()).ok());
+    // A folder in place of the file: nothing can be written or read there.
+    EXPECT_FALSE(hervold::ReadConnectionIni(m_folder.subfolder(QStringLiteral("X.INI"))).ok());
+}
+
+TEST_F(HervoldContext, EntryScreenNeedsFarmParametersAndDate)
+{
+    struct Case {
+        const char *name;
+        void (*change)(core::GlobalContext &);
+        QString error;
+    };
+    const Case cases[] = {
+        {"Complete", [](core::GlobalContext &) {}, QString()},
+        {"NoFarm", [](core::GlobalContext &g) { g.HerdRef = 0; }, NoFarm},
+        {"NoFarmFolder", [](core::GlobalContext &g) { g.zqFarmFilePath.clear(); }, NoFarm},
+        {"NoPrivateFolder", [](core::GlobalContext &g) { g.zqPrivateDir.clear(); }, NoFarm},
+        {"NoParameters", [](core::GlobalContext &g) { g.fparams = 0; }, NoHerdParams},
+        {"NoWorkingDate", [](core::GlobalContext &g) { g.today = 0; }, BadWorkingDate},
+    };
+    for (const Case &c : cases) {
+        core::GlobalContext caller = callerState(m_folder.path());
+        c.change(caller);
+        ASSERT_TRUE(hervold::ReadConnectionIni(writeIni(caller)).ok()) << c.name;
+        EXPECT_EQ(hervold::EntryContextError(), c.error) << c.name;
+    }
+}
+
+// --- The exports ------------------------------------------------------------------------
+
+TEST_F(HervoldContext, ExportsTellThatTheirScreensAreToCome)
+{
+    const auto path = shortPath(writeIni(callerState(m_folder.path())));
+    for (auto entry : {&SowDataEntry, &ConvertSowData, &ConvertPCData}) {
+        core::ScriptedMessageScope messages;
+        entry(path.c_str());
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].kind, MessageKind::Information);
+        EXPECT_EQ(messages.shown()[0].text, hervold::NotAvailableText);
+    }
+}
+
+TEST_F(HervoldContext, EntryScreenRefusesAContextItCannotWorkOn)
+{
+    core::GlobalContext caller = callerState(m_folder.path());
+    caller.fparams = 0;
+    const auto noParams = shortPath(writeIni(caller));
+    const auto missing = shortPath(m_folder.file(QStringLiteral("USER9.INI")));
+    const auto badDate = shortPath(writeText("[Global]\r\ntoday=x\r\n"));
+    struct Case {
+        const std::basic_string<unsigned char> &path;
+        QString error;
+    };
+    for (const Case &c :
+         {Case{noParams, NoHerdParams}, Case{missing, NoFarm}, Case{badDate, BadWorkingDate}}) {
+        hervold::resetLibraryContext(); // a missing file is written from the state in memory
+        core::ScriptedMessageScope messages;
+        SowDataEntry(c.path.c_str());
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].kind, MessageKind::Error);
+        EXPECT_EQ(messages.shown()[0].text, c.error);
+    }
+}
+
+TEST_F(HervoldContext, ImportersRefuseAnUnreadableWorkingDate)
+{
+    const auto badDate = shortPath(writeText("[Global]\r\ntoday=x\r\n"));
+    for (auto entry : {&ConvertSowData, &ConvertPCData}) {
+        core::ScriptedMessageScope messages;
+        entry(badDate.c_str());
+        EXPECT_EQ(messages.shownTexts(), QStringList{BadWorkingDate});
+    }
+}
+
+TEST_F(HervoldContext, APathLongerThanSixtyCharactersReachesItsFile)
+{
+    // Older builds cut the path at 60 characters and so missed a file lying deeper.
+    const QString folder = m_folder.path() + QStringLiteral("/");
+    const QString name = QString(std::max<qsizetype>(75 - folder.size(), 1) + 20,
+                                 QLatin1Char('U')) +
+                         QStringLiteral(".INI");
+    core::GlobalContext caller = callerState(m_folder.path());
+    caller.zqusername = QStringLiteral("LONG");
+    const QString path = writeIni(caller, name);
+    ASSERT_GT(path.size(), 75);
+
+    core::ScriptedMessageScope messages;
+    SowDataEntry(shortPath(path).c_str());
+    EXPECT_EQ(hervold::libraryContext().global.zqusername, QStringLiteral("LONG"));
+    EXPECT_EQ(messages.shownTexts(), QStringList{hervold::NotAvailableText});
+}
+
+TEST_F(HervoldContext, LastOpenedUnitOutlivesTheNextCall)
+{
+    hervold::libraryContext().sow.SowUnitName = QStringLiteral("SOW3");
+    core::ScriptedMessageScope messages;
+    SowDataEntry(shortPath(writeIni(callerState(m_folder.path()))).c_str());
+    EXPECT_EQ(hervold::libraryContext().sow.SowUnitName, QStringLiteral("SOW3"));
+    EXPECT_EQ(hervold::libraryContext().global.UnitName, QStringLiteral("SOW1"));
 }
 
 } // namespace
