@@ -1,11 +1,16 @@
 // Start-up of pendrix: wires the commands that live above the core, then runs the main
 // program.
 #include "core/codec.h"
+#include "core/farmnotes.h"
 #include "core/maincommands.h"
 #include "core/mainsignon.h"
 #include "core/programmain.h"
+#include "core/statcalcform.h"
+#include "farmdata/farmentry.h"
 #include "farmdata/farmparamform.h"
+#include "farmdata/makesite.h"
 #include "programs/calculator/calculator.h"
+#include "programs/schemas/allschemas.h"
 #include "reporting/reportfonts.h"
 #include "sowentry/hervold.h"
 
@@ -35,7 +40,10 @@ core::MainCommands::Routine withConnectionIni(void (*entry)(const unsigned char 
 void wireMainCommands()
 {
     using core::MainCommand;
+    using core::MainCommands::registerForm;
     using core::MainCommands::registerRoutine;
+    registerForm(MainCommand::TMakeSite, &farmdata::CreateMakeSiteForm);
+    registerForm(MainCommand::TFarmEntry, &farmdata::CreateFarmEntryForm);
     registerRoutine(MainCommand::ShowCalculator,
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,
@@ -47,6 +55,12 @@ void wireMainCommands()
                     [](QWidget *owner, core::GlobalContext &ctx) {
                         farmdata::ShowFarmParameters(owner, ctx);
                     });
+    registerRoutine(MainCommand::ShowStatCalculator, [](QWidget *, core::GlobalContext &ctx) {
+        core::ShowStatCalculator(ctx.programpath);
+    });
+    registerRoutine(MainCommand::ShowFarmNotes, [](QWidget *, core::GlobalContext &ctx) {
+        core::ShowFarmNotes(ctx.programpath);
+    });
     registerRoutine(MainCommand::LoadReportFonts, [](QWidget *, core::GlobalContext &ctx) {
         reporting::ReportFonts::LoadReportFonts(ctx.programpath + reporting::ReportFonts::FileName);
     });
@@ -57,7 +71,7 @@ void wireMainCommands()
 int main(int argc, char **argv)
 {
     core::TApplication app(argc, argv);
-    core::UserData::registerTable();
+    programs::registerEverySchema();
     wireMainCommands();
     core::ProgramOptions options;
     options.startup.arguments = QCoreApplication::arguments().mid(1);

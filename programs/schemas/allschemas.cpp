@@ -1,7 +1,10 @@
 #include "programs/schemas/allschemas.h"
 
+#include "core/farmnotes.h"
 #include "core/mainsignon.h"
+#include "core/statcalc.h"
 #include "farmdata/farmdata.h"
+#include "farmdata/makesite.h"
 #include "farmdata/sowrecords.h"
 #include "reporting/repdata.h"
 
@@ -10,7 +13,10 @@ namespace programs {
 void registerEverySchema()
 {
     core::UserData::registerTable();
+    core::registerStatCalcTables();
+    core::registerFarmNotesTables();
     farmdata::registerFarmTables();
+    farmdata::registerSiteTable();
     farmdata::registerSowTables();
     reporting::registerReportTables();
 }

@@ -1,0 +1,443 @@
+#include "farmdata/makesite.h"
+
+#include "ui_makesite.h"
+
+#include "core/diskfreeunit.h"
+#include "core/global.h"
+#include "core/messages.h"
+#include "core/zqutil.h"
+#include "db/errors.h"
+#include "db/fileset.h"
+#include "farmdata/farmdata.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+
+namespace farmdata {
+
+namespace {
+
+const QString SiteNameField = QStringLiteral("SiteName");
+const QString CentralChosenText = QStringLiteral("ไฟล์ใน \"ส่วนกลาง\" ได้ถูกเลือกเป็นฐานข้อมูลแล้วครับ !!!");
+
+void errorSoundBox(const QString &text)
+{
+    core::messages().beep(core::Beep::Error);
+    core::ShownMessage box;
+    box.kind = core::MessageKind::Error;
+    box.text = text;
+    core::messages().message(box);
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The empty table a site template stands for, made from its definition.
+bool createFromDefinition(const QString &name, const QString &path)
+{
+    db::TableDef def;
+    if (sameName(name, QStringLiteral("UnitName.DB")))
+        def = unitNameTableDef();
+    else if (sameName(name, QStringLiteral("FarmName.DB")))
+        def = farmNameTableDef();
+    else if (sameName(name, QStringLiteral("UnitEquip.DB")))
+        def = unitEquipTableDef();
+    else if (sameName(name, QStringLiteral("SysBackup.DB")))
+        def = backupSlotTableDef(QStringLiteral("SysBackUp.DB"));
+    else
+        return false;
+    try {
+        db::fileset::removeTableFile(path);
+        db::Table::createTable(path, def);
+        // A new site's backup slots start empty-dated, so the first backup takes the first.
+        const QStringList slotNames = BackupSlotNames(def.fileName);
+        if (!slotNames.isEmpty()) {
+            db::Table table;
+            table.setTableName(path);
+            table.open();
+            for (const QString &slot : slotNames) {
+                table.append();
+                table.fieldByName(QStringLiteral("Name")).setAsString(slot);
+                table.post();
+            }
+            table.close();
+        }
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+db::TableDef siteTableDef()
+{
+    db::TableDef def;
+    def.fileName = SiteTableName;
+    def.fields = {db::makeField(SiteNameField, db::FieldType::Alpha, 20)};
+    def.keyFieldCount = 0;
+    def.indexes = {db::IndexDef{QStringLiteral("SiteNameInd"), {SiteNameField}, {}}};
+    return def;
+}
+
+void registerSiteTable()
+{
+    // Not a template: the program folder's own list, made on first use with its central row.
+    db::SchemaRegistry::add(siteTableDef(), false);
+}
+
+QStringList SiteTemplateFiles()
+{
+    return {"UnitName.DB",  "UnitName.PX",  "UnitName.XG0",  "UnitName.YG0",  "UnitName.XG1",
+            "UnitName.YG1", "FarmName.DB",  "FarmName.PX",   "UnitEquip.DB",  "UnitEquip.PX",
+            "UnitEquip.XG0", "UnitEquip.YG0", "UnitEquip.XG1", "UnitEquip.YG1", "SysBackup.DB",
+            "SysBackup.PX", "SysBackup.XG0", "SysBackup.YG0"};
+}
+
+bool CreateSiteTables(const QString &SourceFolder, const QString &TargetFolder)
+{
+    if (DiskFreeUnit::DriveFreeBytes(TargetFolder) <= 1000000) {
+        errorSoundBox(QStringLiteral("พื้นที่บนจานเก็บข้อมูลน้อยกว่า 1 เมกกะไบท์่ไม่สามารถทำสำรองข้อมูลระบบได้ "
+                                     "ท่านกำลังอยู่ในภาวะเสี่ยงที่ข้อมูลจะสูญหาย !!!"));
+        return false;
+    }
+    const QDir target(TargetFolder);
+    bool complete = true;
+    for (const QString &name : db::fileset::tableFiles(SiteTemplateFiles())) {
+        const QString destination = target.filePath(name);
+        const QStringList found =
+            db::fileset::existingFiles(SourceFolder, {QStringLiteral("Null") + name});
+        bool done = false;
+        if (!found.isEmpty()) {
+            done = db::fileset::copyTableFile(found.first(), destination) ||
+                   db::fileset::copyTableFile(found.first(), destination);
+        } else {
+            done = createFromDefinition(name, destination) ||
+                   createFromDefinition(name, destination);
+        }
+        complete = complete && done;
+    }
+    return complete;
+}
+
+// --- The site list -------------------------------------------------------------------------
+
+SiteList::SiteList(core::GlobalContext &ctx) : m_ctx(ctx)
+{
+    m_table.setObjectName(QStringLiteral("SiteTB"));
+}
+
+bool SiteList::Open()
+{
+    m_table.close();
+    m_table.setDatabaseName(m_ctx.programpath);
+    m_table.setTableName(SiteTableName);
+    m_table.setIndexName(QStringLiteral("SiteNameInd"));
+    if (!m_table.exists()) {
+        const QString path = QDir(m_ctx.programpath).filePath(SiteTableName);
+        db::Table::createTable(path, siteTableDef());
+        db::Table fresh;
+        fresh.setTableName(path);
+        fresh.open();
+        fresh.append();
+        fresh.fieldByName(SiteNameField).setAsString(CentralSiteName);
+        fresh.post();
+        fresh.close();
+    }
+    ZqUtil::OpenTableSafe(m_table);
+    return m_table.isOpen();
+}
+
+void SiteList::Close()
+{
+    m_table.close();
+}
+
+bool SiteList::isOpen() const
+{
+    return m_table.isOpen();
+}
+
+QStringList SiteList::Names()
+{
+    QStringList names;
+    if (!m_table.isOpen())
+        return names;
+    m_table.refresh();
+    for (m_table.first(); !m_table.isEmpty() && !m_table.eof(); m_table.next())
+        names << m_table.fieldByName(SiteNameField).asString();
+    return names;
+}
+
+bool SiteList::Contains(const QString &name)
+{
+    if (!m_table.isOpen() || name.isEmpty())
+        return false;
+    m_table.refresh();
+    return m_table.locate(SiteNameField, {name}, db::LocateOption::CaseInsensitive);
+}
+
+bool SiteList::Append(const QString &name)
+{
+    QString message;
+    if (!m_table.isOpen() || !ZqUtil::LockTableForEdit(m_table, message, m_ctx))
+        return false;
+    try {
+        m_table.append();
+        m_table.fieldByName(SiteNameField).setAsString(name);
+        m_table.post();
+    } catch (const db::DbError &) {
+        if (m_table.state() == db::TableState::Insert)
+            m_table.cancel();
+        m_table.unlockTable();
+        throw;
+    }
+    m_table.unlockTable();
+    return true;
+}
+
+bool SiteList::Remove(const QString &name)
+{
+    QString message;
+    if (!m_table.isOpen() || !ZqUtil::LockTableForEdit(m_table, message, m_ctx))
+        return false;
+    bool removed = false;
+    try {
+        m_table.refresh();
+        if (m_table.locate(SiteNameField, {name}, db::LocateOption::CaseInsensitive)) {
+            m_table.deleteRecord();
+            removed = true;
+        }
+    } catch (const db::DbError &) {
+        m_table.unlockTable();
+        throw;
+    }
+    m_table.unlockTable();
+    return removed;
+}
+
+// --- The operations ------------------------------------------------------------------------
+
+void ChooseSite(SiteList &sites, const QString &text, core::GlobalContext &ctx)
+{
+    if (text == ctx.SiteName || !sites.Contains(text))
+        return;
+    if (text == CentralSiteName) {
+        core::Global::SelectCentralSite(ctx);
+        core::PlainBox(QStringLiteral("ไฟล์ใน \"ส่วนกลาง\" ได้ถูกเลือกเป็นฐานข้อมูลครับ !!!"));
+        return;
+    }
+    const core::Global::PathResult folder = core::Global::SiteFolder(ctx.programpath, text);
+    if (folder.ok() && QFileInfo(folder.path).isDir()) {
+        core::Global::SelectSite(text, ctx);
+    } else {
+        core::Global::SelectCentralSite(ctx);
+        // A name that cannot be a folder (a list edited by hand) is explained before falling back.
+        core::ErrorBox(folder.ok() ? QStringLiteral("สถานที่ที่ท่านเลือกระบบไม่ได้เก็บรักษาไว้ครับ!!!")
+                                   : folder.error);
+    }
+    if (!ctx.SiteName.isEmpty())
+        core::PlainBox(QStringLiteral("ไฟล์ในไดเรคทอรี่ ") + QLatin1Char('"') + ctx.SiteName +
+                       QLatin1Char('"') + QStringLiteral(" ได้ถูกเลือกเป็นฐานข้อมูลแล้วครับ !!!"));
+    else
+        core::PlainBox(CentralChosenText);
+}
+
+void UseCentralSite(core::GlobalContext &ctx)
+{
+    if (core::Global::WithSeparator(ctx.zqMainFilePath) != core::Global::WithSeparator(ctx.programpath))
+        core::Global::SelectCentralSite(ctx);
+    core::PlainBox(CentralChosenText);
+}
+
+AddSiteResult AddSite(SiteList &sites, const QString &typed, core::GlobalContext &ctx)
+{
+    const QString name = typed.toUpper();
+    if (sites.Contains(name)) {
+        core::WarningBox(QStringLiteral("มีชื่อสถานที่นี้อยู่ในระบบแล้วครับ !!!"));
+        return AddSiteResult::Exists;
+    }
+    if (name.isEmpty())
+        return AddSiteResult::Empty;
+    const core::Global::PathResult folder = core::Global::SiteFolder(ctx.programpath, name);
+    if (!folder.ok() || name.size() > SiteNameLength) {
+        core::ErrorBox(folder.ok() ? QStringLiteral("ชื่อสถานที่ยาวได้ไม่เกิน 8 ตัวอักษรครับ !!!")
+                                   : folder.error);
+        return AddSiteResult::Refused;
+    }
+    // The folder comes first: a row without a usable folder would be a site nobody can use.
+    const bool newFolder = !QFileInfo(folder.path).exists();
+    if (newFolder && !QDir().mkpath(folder.path)) {
+        core::ErrorBox(QStringLiteral("สร้างโฟลเดอร์ ") + QDir::toNativeSeparators(folder.path) +
+                       QStringLiteral(" ไม่ได้ครับ !!!"));
+        return AddSiteResult::Failed;
+    }
+    if (!QFileInfo(folder.path).isDir()) {
+        core::ErrorBox(QStringLiteral("มีไฟล์ชื่อ ") + name +
+                       QStringLiteral(" อยู่แล้วจึงสร้างโฟลเดอร์ของสถานที่นี้ไม่ได้ครับ !!!"));
+        return AddSiteResult::Failed;
+    }
+    if (!sites.Append(name))
+        return AddSiteResult::Failed;
+    if (newFolder && !CreateSiteTables(ctx.programpath, folder.path))
+        core::ErrorBox(QStringLiteral("สร้างไฟล์ข้อมูลของสถานที่ ") + name +
+                       QStringLiteral(" ได้ไม่ครบครับ !!!"));
+    return AddSiteResult::Added;
+}
+
+bool DeleteSite(SiteList &sites, const QString &name, core::GlobalContext &ctx)
+{
+    if (name.isEmpty() || !sites.Contains(name))
+        return false;
+    if (name == CentralSiteName) {
+        core::ErrorBox(QStringLiteral("ท่านจะลบสถานที่ \"ส่วนกลาง\" ไม่ได้เพราะเป็นส่วนของระบบครับ!!!"));
+        return false;
+    }
+    if (!sites.Remove(name))
+        return false;
+    QString text = QStringLiteral("สถานที่ ") + QLatin1Char('"') + name + QLatin1Char('"') +
+                   QStringLiteral(" ถูกลบไปแล้ว");
+    if (!ctx.SiteName.isEmpty() && sameName(name, ctx.SiteName)) {
+        core::Global::SelectCentralSite(ctx);
+        text += QStringLiteral("\r\n\r\n") +
+                QStringLiteral("ไฟล์ใน \"ส่วนกลาง\" ได้ถูกเลือกเป็นฐานข้อมูลแทนครับ !!!");
+    }
+    core::PlainBox(text);
+    return true;
+}
+
+// --- The form ------------------------------------------------------------------------------
+
+TMakeSite::TMakeSite(core::GlobalContext &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TMakeSite>()), m_sites(ctx)
+{
+    m_ui->setupUi(this);
+    connect(m_ui->SelOK, &QPushButton::clicked, this, &TMakeSite::SelOKClick);
+    connect(m_ui->SelCancel, &QPushButton::clicked, this, &TMakeSite::SelCancelClick);
+    connect(m_ui->AddOK, &QPushButton::clicked, this, &TMakeSite::AddOKClick);
+    connect(m_ui->DelOK, &QPushButton::clicked, this, &TMakeSite::DelOKClick);
+    for (QPushButton *done : {m_ui->SelectDone, m_ui->AddDone, m_ui->DelDone})
+        connect(done, &QPushButton::clicked, this, &TMakeSite::SelectDoneClick);
+    // Names are typed in upper case, as they become folder names.
+    connect(m_ui->AddEd, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const int position = m_ui->AddEd->cursorPosition();
+        m_ui->AddEd->setText(text.toUpper());
+        m_ui->AddEd->setCursorPosition(position);
+    });
+    FormCreate();
+}
+
+TMakeSite::~TMakeSite() = default;
+
+void TMakeSite::FormCreate()
+{
+    try {
+        m_sites.Open();
+    } catch (const db::DbError &e) {
+        core::ErrorBox(e.message());
+    }
+    fillLists();
+    if (!m_ctx.SiteName.isEmpty())
+        m_ui->SelectCombo->setCurrentIndex(m_ui->SelectCombo->findText(m_ctx.SiteName));
+    m_ui->PageControl->setCurrentWidget(m_ui->SelectPage);
+}
+
+void TMakeSite::fillLists()
+{
+    QStringList names;
+    try {
+        names = m_sites.Names();
+    } catch (const db::DbError &e) {
+        core::ErrorBox(e.message());
+    }
+    const QString selected = m_ui->SelectCombo->currentText();
+    m_ui->SelectCombo->clear();
+    m_ui->SelectCombo->addItems(names);
+    m_ui->SelectCombo->setCurrentIndex(m_ui->SelectCombo->findText(selected));
+    m_ui->AddList->clear();
+    m_ui->AddList->addItems(names);
+    m_ui->DelCombo->clear();
+    m_ui->DelCombo->addItems(names);
+    m_ui->DelCombo->setCurrentIndex(-1);
+}
+
+void TMakeSite::SelOKClick()
+{
+    try {
+        ChooseSite(m_sites, m_ui->SelectCombo->currentText(), m_ctx);
+    } catch (const db::DbError &e) {
+        core::ErrorBox(e.message());
+    }
+}
+
+void TMakeSite::SelCancelClick()
+{
+    UseCentralSite(m_ctx);
+}
+
+void TMakeSite::AddOKClick()
+{
+    m_ui->AddDone->setEnabled(false);
+    AddSiteResult result = AddSiteResult::Failed;
+    try {
+        result = AddSite(m_sites, m_ui->AddEd->text(), m_ctx);
+    } catch (const db::DbError &e) {
+        core::ErrorBox(e.message());
+    }
+    m_ui->AddDone->setEnabled(true);
+    if (result == AddSiteResult::Exists) {
+        m_ui->AddEd->setFocus();
+        m_ui->AddEd->selectAll();
+        return;
+    }
+    if (result == AddSiteResult::Added) {
+        m_ui->AddEd->clear();
+        fillLists();
+    }
+}
+
+void TMakeSite::DelOKClick()
+{
+    const QString name = m_ui->DelCombo->currentText();
+    bool removed = false;
+    try {
+        removed = DeleteSite(m_sites, name, m_ctx);
+    } catch (const db::DbError &e) {
+        core::ErrorBox(e.message());
+    }
+    if (!removed)
+        return;
+    const bool shown = sameName(m_ui->SelectCombo->currentText(), name);
+    fillLists();
+    if (shown)
+        m_ui->SelectCombo->setCurrentIndex(m_ui->SelectCombo->findText(CentralSiteName));
+    m_ui->DelCombo->setCurrentIndex(-1);
+}
+
+void TMakeSite::SelectDoneClick()
+{
+    close();
+}
+
+void TMakeSite::closeEvent(QCloseEvent *event)
+{
+    m_sites.Close();
+    event->accept();
+    QDialog::closeEvent(event);
+}
+
+void TMakeSite::done(int result)
+{
+    m_sites.Close();
+    QDialog::done(result);
+}
+
+std::unique_ptr<QDialog> CreateMakeSiteForm(QWidget *owner, core::GlobalContext &ctx)
+{
+    return std::make_unique<TMakeSite>(ctx, owner);
+}
+
+} // namespace farmdata

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "db/schema.h"
+#include "db/table.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace core {
+struct GlobalContext;
+}
+
+namespace Ui {
+class TMakeSite;
+}
+
+namespace farmdata {
+
+inline const QString SiteTableName = QStringLiteral("Site.DB");
+inline const QString CentralSiteName = QStringLiteral("ส่วนกลาง");
+constexpr int SiteNameLength = 8;
+
+// "Site.DB": one row per site, read through "SiteNameInd".
+db::TableDef siteTableDef();
+void registerSiteTable();
+
+// The 18 template names of a new site folder, in copy order (each copied from "Null" + name).
+QStringList SiteTemplateFiles();
+
+// Fills a new site folder with the empty farm, unit, installation and backup-slot tables:
+// each from SourceFolder + "Null" + name when that template is there, otherwise made from the
+// table's definition. Existing files are replaced; a failed copy is tried once more. Refuses
+// with the low-space box when the target has 1,000,000 bytes or less free. True when every
+// table is now in the target folder.
+bool CreateSiteTables(const QString &SourceFolder, const QString &TargetFolder);
+
+// The site list of the program folder. Open creates a missing list with the central site's
+// row, so a fresh installation always has one. Table-layer errors are raised (db::DbError).
+class SiteList {
+public:
+    explicit SiteList(core::GlobalContext &ctx);
+    bool Open(); // through the safe open; false when the table stays closed
+    void Close();
+    bool isOpen() const;
+    db::Table &table() { return m_table; }
+    QStringList Names();                   // in "SiteNameInd" order
+    bool Contains(const QString &name);    // letter case ignored
+    bool Append(const QString &name);      // under the table lock; false when it could not be had
+    bool Remove(const QString &name);      // under the table lock
+
+private:
+    core::GlobalContext &m_ctx;
+    db::Table m_table;
+};
+
+// The three site operations of the site form, free of widgets. Each tells the user through
+// the message service and changes the program state as the form would.
+// Choosing the site named `text` (the text of the choose combo).
+void ChooseSite(SiteList &sites, const QString &text, core::GlobalContext &ctx);
+// Going back to the central site.
+void UseCentralSite(core::GlobalContext &ctx);
+
+enum class AddSiteResult { Added, Exists, Empty, Refused, Failed };
+// Adds a site (upper-cased) and gives a new folder its tables; an existing folder is reused.
+AddSiteResult AddSite(SiteList &sites, const QString &name, core::GlobalContext &ctx);
+// Removes a site's row (never its folder); true when a row was removed.
+bool DeleteSite(SiteList &sites, const QString &name, core::GlobalContext &ctx);
+
+// The site form: choose, add and delete sites.
+class TMakeSite : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMakeSite(core::GlobalContext &ctx, QWidget *parent = nullptr);
+    ~TMakeSite() override;
+
+    SiteList &Sites() { return m_sites; }
+
+    void SelOKClick();
+    void SelCancelClick();
+    void AddOKClick();
+    void DelOKClick();
+    void SelectDoneClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
+
+private:
+    void FormCreate();
+    void fillLists();
+
+    core::GlobalContext &m_ctx;
+    std::unique_ptr<Ui::TMakeSite> m_ui;
+    SiteList m_sites;
+};
+
+// The factory of the main window's site command.
+std::unique_ptr<QDialog> CreateMakeSiteForm(QWidget *owner, core::GlobalContext &ctx);
+
+} // namespace farmdata

@@ -1,0 +1,615 @@
+// The farm structure editor's operations on a temporary program folder that is also the
+// central site: creating, re-linking, choosing and deleting farms with their backups, and
+// saving, deleting and renaming units with their files and installations.
+#include "core/global.h"
+#include "core/scriptedmessages.h"
+#include "db/fileset.h"
+#include "db/table.h"
+#include "farmdata/farmdata.h"
+#include "farmdata/farmentry.h"
+#include "farmdata/farmentrylogic.h"
+#include "farmdata/sowrecords.h"
+#include "core/zqutil.h"
+#include "testsupport/testsupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace farmdata;
+
+namespace {
+
+constexpr double Today = 45000.0; // 15 March 2023
+
+const QString FarmAddFailed = QStringLiteral("การขอเพิ่มฟาร์มในระบบ ล้มเหลว");
+
+void smallTable(const QString &path)
+{
+    db::TableDef def;
+    def.fileName = QFileInfo(path).fileName();
+    def.fields = {db::makeField(QStringLiteral("Id"), db::FieldType::Long)};
+    db::Table::createTable(path, def);
+}
+
+bool exists(const QString &folder, const QString &name)
+{
+    return !db::fileset::existingFiles(folder, {name}).isEmpty();
+}
+
+int waitBoxes(const core::ScriptedMessages &messages)
+{
+    int count = 0;
+    for (const auto &event : messages.events())
+        count += event.type == core::ScriptedMessages::Event::Type::WaitShown;
+    return count;
+}
+
+} // namespace
+
+class FarmEntry : public testing::Test {
+protected:
+    testsupport::TempFolder temp;
+    QString program;
+    core::GlobalContext ctx;
+    core::ScriptedMessageScope messages;
+    FarmEntryState state;
+    std::unique_ptr<TFarmData> data;
+    std::unique_ptr<FarmEntryLogic> logic;
+
+    void SetUp() override
+    {
+        program = core::Global::WithSeparator(temp.subfolder(QStringLiteral("program")));
+        QString error;
+        ASSERT_TRUE(writeReferenceTables(program, error)) << error.toStdString();
+        testsupport::writeBytes(program + core::Global::NetControlFileName, {});
+        const QDir folder(program);
+        for (const db::TableDef &def : {farmNameTableDef(), unitNameTableDef(), unitEquipTableDef(),
+                                        activeUnitTableDef()})
+            db::Table::createTable(folder.filePath(def.fileName), def);
+        // The rest of the templates: any small table stands for them here.
+        for (const QString &name : db::fileset::tableFiles(FarmTableFiles() + HerdTableFiles() +
+                                                           GroupTableFiles() + ClientTableFiles()))
+            if (!exists(program, name))
+                smallTable(folder.filePath(name));
+
+        ctx.programpath = program;
+        ctx.zqnetfilepath = program;
+        ctx.zqMainFilePath = program;
+        ctx.TimeOutRound = 3;
+        ctx.zqTimeOut = 1000;
+        ctx.today = Today;
+        state.SelSiteFolder = program;
+        data = std::make_unique<TFarmData>(ctx);
+        ASSERT_TRUE(data->OpenFarmDataDB(program));
+        logic = std::make_unique<FarmEntryLogic>(ctx, *data, state);
+    }
+
+    QString farmFolder(const QString &name) { return program + name + QDir::separator(); }
+
+    QString createFarm(const QString &name)
+    {
+        EXPECT_EQ(logic->CreateFarm(name), FarmEntryLogic::CreateResult::Created);
+        return farmFolder(name);
+    }
+
+    TUnitRec newUnit(const QString &name, UnitType type)
+    {
+        TUnitRec unit;
+        unit.UnitName = name;
+        unit.UnitType = qint16(type);
+        unit.OperExpAlloc = 10;
+        return unit;
+    }
+
+    void addUnit(const QString &name, UnitType type)
+    {
+        TUnitRec unit = newUnit(name, type);
+        ASSERT_TRUE(logic->SaveUnit(unit)) << messages.shownTexts().join('|').toStdString();
+    }
+
+    int unitStatus(const QString &storedName)
+    {
+        db::Table t;
+        t.setTableName(program + QStringLiteral("UnitName.DB"));
+        t.setReadOnly(true);
+        t.open();
+        if (!t.locate(QStringLiteral("UnitName"), {storedName}))
+            return -1;
+        return t.fieldByName(QStringLiteral("Status")).asInteger();
+    }
+};
+
+TEST(FarmEntryFiles, ListsHoldTheirNamesAndTables)
+{
+    struct Case {
+        QStringList names;
+        int count;
+        int tables;
+    };
+    const Case cases[] = {{FarmTableFiles(), 280, 39}, {SiteTableFiles(), 14, 3},
+                          {HerdTableFiles(), 24, 2},   {GroupTableFiles(), 12, 2},
+                          {ClientTableFiles(), 10, 1}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.names.size(), c.count);
+        QStringList unique = c.names;
+        EXPECT_EQ(unique.removeDuplicates(), 0);
+        EXPECT_EQ(db::fileset::tableFiles(c.names).size(), c.tables);
+    }
+}
+
+TEST_F(FarmEntry, DeletionFollowsTheConnectionList)
+{
+    struct Case {
+        const char *text;
+        bool allowed;
+    };
+    for (const Case &c : {Case{nullptr, true}, Case{"", true}, Case{"USER1\r\n", true},
+                          Case{"USER1\r\nUSER2\r\n", false}}) {
+        QFile::remove(program + QStringLiteral("ZQMAIN.INI"));
+        if (c.text)
+            testsupport::writeBytes(program + QStringLiteral("ZQMAIN.INI"), c.text);
+        messages.clear();
+        EXPECT_EQ(DeletionAllowed(program), c.allowed) << (c.text ? c.text : "(none)");
+        EXPECT_EQ(messages.shownTexts().isEmpty(), c.allowed);
+    }
+}
+
+TEST_F(FarmEntry, CreateFarmGivesTablesOfficeParametersAndSiteBackup)
+{
+    const QString folder = createFarm(QStringLiteral("FARM1"));
+    EXPECT_TRUE(db::fileset::allPresent(folder, FarmTableFiles()));
+    EXPECT_TRUE(exists(folder, OfficeUnitName + QStringLiteral("LH.DB")));
+    EXPECT_TRUE(exists(folder, OfficeUnitName + QStringLiteral("LE.DB")));
+    EXPECT_TRUE(exists(folder, QStringLiteral("KTParam.PAM")));
+    EXPECT_EQ(state.SelFarmName, QStringLiteral("FARM1"));
+    EXPECT_GT(state.SelHerdRef, 0);
+    EXPECT_EQ(state.SelFarmFolder, folder);
+    EXPECT_EQ(logic->UnitNames(true), QStringList{OfficeUnitName});
+    // The site backup went into the first slot.
+    EXPECT_TRUE(exists(program + QStringLiteral("SYSBAK1"), QStringLiteral("FarmName.DB")));
+    // Every change of the structure rotates into the next slot.
+    createFarm(QStringLiteral("FARM2"));
+    EXPECT_TRUE(exists(program + QStringLiteral("SYSBAK2"), QStringLiteral("UnitName.DB")));
+}
+
+TEST_F(FarmEntry, CreateFarmRefusesBadNames)
+{
+    createFarm(QStringLiteral("FARM1"));
+    for (const char *name : {"farm1", "..", "A/B", "A\\B", "NINECHARS", ""}) {
+        messages.clear();
+        EXPECT_EQ(logic->CreateFarm(QString::fromUtf8(name)), FarmEntryLogic::CreateResult::Failed)
+            << name;
+        EXPECT_FALSE(messages.shownTexts().isEmpty()) << name;
+    }
+    EXPECT_EQ(logic->FarmNames(), QStringList{QStringLiteral("FARM1")});
+    EXPECT_FALSE(QDir(program + QStringLiteral("A")).exists());
+}
+
+TEST_F(FarmEntry, CompleteOldFolderIsRelinkedOnYes)
+{
+    const QString folder = createFarm(QStringLiteral("OLD"));
+    addUnit(QStringLiteral("SOW1"), UnitType::Sow);
+    ASSERT_TRUE(logic->DeleteFarm(QStringLiteral("OLD")));
+    messages.queueAnswer(core::Answer::Yes);
+    EXPECT_EQ(logic->CreateFarm(QStringLiteral("OLD")), FarmEntryLogic::CreateResult::Relinked);
+    QStringList units = logic->UnitNames(true);
+    units.sort();
+    QStringList expected{OfficeUnitName, QStringLiteral("SOW1")};
+    expected.sort();
+    EXPECT_EQ(units, expected); // no second office unit
+    EXPECT_TRUE(exists(folder, QStringLiteral("SOW1SH.DB")));
+}
+
+TEST_F(FarmEntry, CompleteOldFolderIsReplacedOnNo)
+{
+    const QString folder = createFarm(QStringLiteral("OLD"));
+    addUnit(QStringLiteral("SOW1"), UnitType::Sow);
+    ASSERT_TRUE(logic->DeleteFarm(QStringLiteral("OLD")));
+    messages.queueAnswer(core::Answer::No);
+    EXPECT_EQ(logic->CreateFarm(QStringLiteral("OLD")), FarmEntryLogic::CreateResult::Created);
+    EXPECT_EQ(logic->UnitNames(true), QStringList{OfficeUnitName});
+    // Only the farm set was replaced; the unit's own tables are not the farm's to delete.
+    EXPECT_TRUE(exists(folder, QStringLiteral("SOW1SH.DB")));
+}
+
+TEST_F(FarmEntry, IncompleteOldFolder)
+{
+    const QString folder = temp.subfolder(QStringLiteral("program/PART"));
+    testsupport::writeBytes(QDir(folder).filePath(QStringLiteral("note.txt")), "mine");
+    smallTable(QDir(folder).filePath(QStringLiteral("Scale.DB")));
+
+    messages.queueAnswer(core::Answer::No);
+    EXPECT_EQ(logic->CreateFarm(QStringLiteral("PART")), FarmEntryLogic::CreateResult::Failed);
+    EXPECT_EQ(messages.shownTexts().last(), FarmAddFailed);
+    EXPECT_TRUE(logic->FarmNames().isEmpty());
+
+    messages.queueAnswer(core::Answer::Yes);
+    EXPECT_EQ(logic->CreateFarm(QStringLiteral("PART")), FarmEntryLogic::CreateResult::Created);
+    EXPECT_TRUE(db::fileset::allPresent(folder, FarmTableFiles()));
+    // Files that are not the farm's tables are never removed.
+    EXPECT_EQ(testsupport::readBytes(QDir(folder).filePath(QStringLiteral("note.txt"))), "mine");
+}
+
+TEST_F(FarmEntry, MissingTemplateStopsTheFarm)
+{
+    QFile::remove(program + QStringLiteral("GrowView.DB"));
+    EXPECT_EQ(logic->CreateFarm(QStringLiteral("F")), FarmEntryLogic::CreateResult::Failed);
+    const QStringList shown = messages.shownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("เกิดข้อผิดพลาดขณะตรวจนับไฟล์ระบบแจ้งข่าวสารดังนี้ ")));
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(", ไฟล์ชื่อ GrowView.DB")));
+    EXPECT_EQ(shown[1], FarmAddFailed);
+    EXPECT_TRUE(logic->FarmNames().isEmpty());
+}
+
+TEST_F(FarmEntry, SelectFarmAddsMissingTablesAndBacksUpOncePerPeriod)
+{
+    const QString folder = createFarm(QStringLiteral("F1"));
+    addUnit(QStringLiteral("SOW1"), UnitType::Sow);
+    ASSERT_TRUE(db::fileset::removeTableFile(folder + QStringLiteral("SOW1SH.DB")));
+    ASSERT_TRUE(db::fileset::removeTableFile(folder + QStringLiteral("SOW1LH.DB")));
+    smallTable(folder + QStringLiteral("Clients.DB"));
+    messages.clear();
+    ASSERT_TRUE(logic->SelectFarm(QStringLiteral("F1")));
+    EXPECT_TRUE(exists(folder, QStringLiteral("SOW1SH.DB")));
+    EXPECT_TRUE(exists(folder, QStringLiteral("SOW1LH.DB")));
+    // Monthly and daily backups into their first slots.
+    EXPECT_EQ(waitBoxes(messages), 2);
+    for (const char *slot : {"ZQBAK1", "MORNING1"}) {
+        const QString sub = folder + QString::fromLatin1(slot);
+        EXPECT_TRUE(exists(sub, QStringLiteral("ActiveUnit.DB"))) << slot;
+        EXPECT_TRUE(exists(sub, QStringLiteral("SOW1SH.DB"))) << slot;
+        EXPECT_TRUE(exists(sub, QStringLiteral("Clients.DB"))) << slot;
+    }
+    messages.clear();
+    ASSERT_TRUE(logic->SelectFarm(QStringLiteral("F1")));
+    EXPECT_EQ(waitBoxes(messages), 0);
+    // A new day makes the daily backup only.
+    ctx.today = Today + 1;
+    ASSERT_TRUE(logic->SelectFarm(QStringLiteral("F1")));
+    EXPECT_EQ(waitBoxes(messages), 1);
+    EXPECT_TRUE(QDir(folder + QStringLiteral("MORNING2")).exists());
+}
+
+TEST_F(FarmEntry, DeleteFarmKeepsFolderAndClearsSelection)
+{
+    const QString folder = createFarm(QStringLiteral("F1"));
+    ctx.FarmName = QStringLiteral("F1");
+    ctx.HerdRef = state.SelHerdRef;
+    ctx.UnitName = OfficeUnitName;
+    ctx.UnitRef = 1;
+
+    testsupport::writeBytes(program + QStringLiteral("ZQMAIN.INI"), "USER1\r\nUSER2\r\n");
+    EXPECT_FALSE(logic->DeleteFarm(QStringLiteral("F1")));
+    EXPECT_EQ(logic->FarmNames(), QStringList{QStringLiteral("F1")});
+
+    testsupport::writeBytes(program + QStringLiteral("ZQMAIN.INI"), "USER1\r\n");
+    EXPECT_TRUE(logic->DeleteFarm(QStringLiteral("F1")));
+    EXPECT_TRUE(logic->FarmNames().isEmpty());
+    EXPECT_TRUE(db::fileset::allPresent(folder, FarmTableFiles()));
+    EXPECT_TRUE(ctx.FarmName.isEmpty());
+    EXPECT_EQ(ctx.HerdRef, 0);
+    EXPECT_TRUE(ctx.UnitName.isEmpty());
+    EXPECT_TRUE(state.FarmCleared);
+    EXPECT_TRUE(state.UnitCleared);
+    EXPECT_TRUE(state.SelFarmName.isEmpty());
+}
+
+TEST_F(FarmEntry, SaveUnitMakesTablesByType)
+{
+    const QString folder = createFarm(QStringLiteral("F1"));
+    struct Case {
+        const char *name;
+        UnitType type;
+        bool herd;
+        bool group;
+    };
+    for (const Case &c : {Case{"SOW", UnitType::Sow, true, false},
+                          Case{"GILT", UnitType::ReplacementGilt, true, false},
+                          Case{"NUR", UnitType::Nursery, false, true},
+                          Case{"FIN", UnitType::Finisher, false, true},
+                          Case{"SALE", UnitType::SaleHouse, false, false}}) {
+        const QString name = QString::fromLatin1(c.name);
+        addUnit(name, c.type);
+        EXPECT_EQ(exists(folder, name + QStringLiteral("SH.DB")), c.herd) << c.name;
+        EXPECT_EQ(exists(folder, name + QStringLiteral("LH.DB")), c.group) << c.name;
+        EXPECT_TRUE(exists(folder, name + QStringLiteral(".PAM"))) << c.name;
+        TUnitRec read;
+        ASSERT_TRUE(logic->ReadUnit(name, read));
+        EXPECT_EQ(read.EquipCount, 2);
+        EXPECT_EQ(read.Equip[0].InstallKind, 101);
+        EXPECT_EQ(read.Equip[0].InstallDetail, QStringLiteral("โรงเรือนเดิม"));
+        EXPECT_EQ(read.Equip[0].DeprePeriod, 10);
+        EXPECT_EQ(read.Equip[1].InstallKind, 102);
+        EXPECT_EQ(read.Equip[1].DeprePeriod, 5);
+        EXPECT_EQ(read.Equip[1].InitialValue, 100000.0);
+        EXPECT_EQ(read.Equip[1].InstallDate, Today);
+    }
+}
+
+TEST_F(FarmEntry, DeletedUnitNameIsRefusedUntilBroughtBack)
+{
+    createFarm(QStringLiteral("F1"));
+    addUnit(QStringLiteral("SOW1"), UnitType::Sow);
+    ASSERT_TRUE(logic->DeleteUnit(QStringLiteral("SOW1")));
+    EXPECT_EQ(unitStatus(QStringLiteral("SOW1*")), 0);
+    EXPECT_FALSE(logic->UnitNames(false).contains(QStringLiteral("SOW1")));
+
+    messages.clear();
+    TUnitRec again = newUnit(QStringLiteral("SOW1"), UnitType::Sow);
+    EXPECT_FALSE(logic->SaveUnit(again));
+    EXPECT_EQ(messages.shownTexts(),
+              QStringList{QStringLiteral("มีชื่อยูนิตนี้อยู่แล้วแต่ถูกลบไป ให้เรียกชื่อนี้กลับมาใช้ใหม่ครับ !!!")});
+
+    TUnitRec deleted;
+    ASSERT_TRUE(logic->ReadUnit(QStringLiteral("SOW1*"), deleted));
+    EXPECT_TRUE(logic->SaveUnit(deleted));
+    EXPECT_EQ(unitStatus(QStringLiteral("SOW1")), 1);
+    EXPECT_TRUE(logic->UnitNames(false).contains(QStringLiteral("SOW1")));
+}
+
+TEST_F(FarmEntry, SavingAnExistingUnitAsksFirst)
+{
+    createFarm(QStringLiteral("F1"));
+    addUnit(QStringLiteral("NUR"), UnitType::Nursery);
+    TUnitRec unit;
+    ASSERT_TRUE(logic->ReadUnit(QStringLiteral("NUR"), unit));
+    unit.OperExpAlloc = 55;
+    messages.queueAnswer(core::Answer::No);
+    EXPECT_FALSE(logic->SaveUnit(unit));
+    messages.queueAnswer(core::Answer::Yes);
+    EXPECT_TRUE(logic->SaveUnit(unit));
+    TUnitRec read;
+    ASSERT_TRUE(logic->ReadUnit(QStringLiteral("NUR"), read));
+    EXPECT_EQ(read.OperExpAlloc, 55);
+    EXPECT_EQ(read.EquipCount, 2);
+}
+
+TEST_F(FarmEntry, DeleteUnitRules)
+{
+    createFarm(QStringLiteral("F1"));
+    addUnit(QStringLiteral("SOW1"), UnitType::Sow);
+    EXPECT_FALSE(logic->DeleteUnit(OfficeUnitName));
+    EXPECT_EQ(unitStatus(OfficeUnitName), 1);
+
+    ctx.FarmName = QStringLiteral("F1");
+    ctx.UnitName = QStringLiteral("SOW1");
+    ctx.UnitRef = 5;
+    ASSERT_TRUE(logic->ChooseUnit(QStringLiteral("SOW1")));
+    EXPECT_TRUE(logic->DeleteUnit(QStringLiteral("SOW1")));
+    EXPECT_TRUE(ctx.UnitName.isEmpty());
+    EXPECT_TRUE(state.UnitCleared);
+    EXPECT_TRUE(state.SelUnitName.isEmpty());
+    // Its files stay.
+    EXPECT_TRUE(exists(state.SelFarmFolder, QStringLiteral("SOW1SH.DB")));
+}
+
+TEST_F(FarmEntry, RenameMovesHerdFilesAndParameters)
+{
+    const QString folder = createFarm(QStringLiteral("F1"));
+    addUnit(QStringLiteral("OLD"), UnitType::Sow);
+    ASSERT_TRUE(logic->ChooseUnit(QStringLiteral("OLD")));
+    ASSERT_TRUE(logic->RenameUnit(QStringLiteral("OLD"), QStringLiteral("NE*W")));
+    for (const char *file : {"NEWSE.DB", "NEWSH.DB", "NEW.PAM"})
+        EXPECT_TRUE(exists(folder, QString::fromLatin1(file))) << file;
+    for (const char *file : {"OLDSE.DB", "OLDSH.DB", "OLD.PAM"})
+        EXPECT_FALSE(exists(folder, QString::fromLatin1(file))) << file;
+    EXPECT_EQ(unitStatus(QStringLiteral("NEW")), 1);
+    EXPECT_EQ(state.SelUnitName, QStringLiteral("NEW"));
+    // The farm's own list follows.
+    db::Table active;
+    active.setTableName(folder + QStringLiteral("ActiveUnit.DB"));
+    active.open();
+    EXPECT_TRUE(active.locate(QStringLiteral("UnitName"), {QStringLiteral("NEW")}));
+}
+
+TEST_F(FarmEntry, RenameRefusals)
+{
+    createFarm(QStringLiteral("F1"));
+    addUnit(QStringLiteral("A"), UnitType::Sow);
+    addUnit(QStringLiteral("B"), UnitType::Sow);
+    addUnit(QStringLiteral("C"), UnitType::Sow);
+    ASSERT_TRUE(logic->DeleteUnit(QStringLiteral("C")));
+    const QString failed = QStringLiteral("การแก้ชื่อยูนิตล้มเหลวครับ !!!");
+    struct Case {
+        const char *from;
+        const char *to;
+        const char *first; // the first box, or null when the failure has none of its own
+    };
+    for (const Case &c : {Case{"A", "B", "ชื่อใหม่ที่ท่านต้องการซ้ำกับชื่อเก่าที่มีอยู่แล้วครับ !!!"},
+                          Case{"A", "C", "ชื่อใหม่จะซ้ำกับชื่อเก่าซึ่งแม้จะถูกลบออกไปแล้ว ก็ซ้ำกันไม่ได้ครับ !!!"},
+                          Case{"NONE", "D", nullptr}, Case{"A", "../X", ""},
+                          Case{"สำนักงาน", "OFFICE", ""}}) {
+        messages.clear();
+        EXPECT_FALSE(logic->RenameUnit(QString::fromUtf8(c.from), QString::fromUtf8(c.to))) << c.to;
+        const QStringList shown = messages.shownTexts();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.last(), failed);
+        if (c.first && *c.first)
+            EXPECT_EQ(shown.first(), QString::fromUtf8(c.first));
+        if (!c.first)
+            EXPECT_EQ(shown.size(), 1);
+    }
+    EXPECT_TRUE(exists(state.SelFarmFolder, QStringLiteral("ASH.DB")));
+    EXPECT_EQ(unitStatus(QStringLiteral("A")), 1);
+}
+
+TEST_F(FarmEntry, RenameOntoExistingHerdFilesWarnsAndMovesNothing)
+{
+    const QString folder = createFarm(QStringLiteral("F1"));
+    addUnit(QStringLiteral("OLD"), UnitType::Sow);
+    smallTable(folder + QStringLiteral("NEWSE.DB"));
+    ASSERT_TRUE(logic->RenameUnit(QStringLiteral("OLD"), QStringLiteral("NEW")));
+    EXPECT_TRUE(exists(folder, QStringLiteral("OLDSE.DB")));
+    EXPECT_TRUE(exists(folder, QStringLiteral("OLDSH.DB")));
+    EXPECT_EQ(unitStatus(QStringLiteral("NEW")), 1);
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_TRUE(messages.shownTexts().first().startsWith(
+        QStringLiteral("มีไฟล์ข้อมูลพ่อแม่พันธุ์ในชื่อใหม่อยู่ก่อนหน้าแล้ว")));
+}
+
+TEST_F(FarmEntry, RenamingANurseryWithoutTablesMakesEmptyOnes)
+{
+    const QString folder = createFarm(QStringLiteral("F1"));
+    addUnit(QStringLiteral("NUR"), UnitType::Nursery);
+    ASSERT_TRUE(db::fileset::removeTableFile(folder + QStringLiteral("NURLE.DB")));
+    ASSERT_TRUE(logic->RenameUnit(QStringLiteral("NUR"), QStringLiteral("NUR2")));
+    EXPECT_TRUE(exists(folder, QStringLiteral("NUR2LE.DB")));
+    EXPECT_TRUE(exists(folder, QStringLiteral("NUR2LH.DB")));
+    // The old unit's lone table stays where it was: nothing is deleted.
+    EXPECT_TRUE(exists(folder, QStringLiteral("NURLH.DB")));
+}
+
+TEST_F(FarmEntry, Installations)
+{
+    createFarm(QStringLiteral("F1"));
+    addUnit(QStringLiteral("SOW1"), UnitType::Sow);
+    ASSERT_TRUE(logic->ChooseUnit(QStringLiteral("SOW1")));
+    QStringList items = logic->EquipItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_TRUE(items[0].endsWith(QStringLiteral("->โรงเรือนเดิม")));
+
+    TEquipRec fan;
+    fan.InstallKind = 102;
+    fan.InstallDetail = QStringLiteral("พัดลม");
+    const int number = logic->AddEquip(fan);
+    ASSERT_GT(number, 0);
+    EXPECT_EQ(fan.Status, 0);
+    EXPECT_EQ(fan.DeprePeriod, 5);
+    EXPECT_EQ(fan.InstallDate, Today);
+    EXPECT_EQ(logic->EquipItems().size(), 3);
+
+    TEquipRec read;
+    ASSERT_TRUE(logic->ReadEquip(number, read));
+    read.InstallDetail = QStringLiteral("พัดลมใหญ่");
+    EXPECT_TRUE(logic->EditEquip(read));
+    EXPECT_TRUE(logic->EquipItems().last().endsWith(QStringLiteral("->พัดลมใหญ่")));
+
+    // A sale worth more than the cost or dated after today is refused.
+    TEquipRec sale = read;
+    sale.DateSold = Today;
+    sale.ValueSold = read.InitialValue + 1;
+    EXPECT_FALSE(logic->SellEquip(sale));
+    sale.ValueSold = 500;
+    sale.DateSold = Today + 3;
+    EXPECT_FALSE(logic->SellEquip(sale));
+    sale.DateSold = Today;
+    EXPECT_TRUE(logic->SellEquip(sale));
+    ASSERT_TRUE(logic->ReadEquip(number, read));
+    EXPECT_EQ(read.ValueSold, 500);
+
+    // The system's installations stay; the user's go.
+    TUnitRec unit;
+    ASSERT_TRUE(logic->ReadUnit(QStringLiteral("SOW1"), unit));
+    ASSERT_TRUE(logic->ChooseUnit(QStringLiteral("SOW1")));
+    messages.clear();
+    EXPECT_FALSE(logic->DeleteEquip(unit.Equip[0].EquipNumber));
+    EXPECT_EQ(messages.shownTexts(), QStringList{QStringLiteral("อุปกรณ์ที่บันทึกโดยระบบ จะลบไม่ได้ครับ")});
+    EXPECT_TRUE(logic->DeleteEquip(number));
+    EXPECT_EQ(logic->EquipItems().size(), 2);
+    messages.clear();
+    EXPECT_FALSE(logic->DeleteEquip(number));
+    EXPECT_EQ(messages.shownTexts(), QStringList{QStringLiteral("ไม่พบข้อมูลอุปกรณ์ที่ต้องการลบทิ้ง!!!")});
+}
+
+TEST_F(FarmEntry, InstallationsOfAnotherUnitAreOutOfReach)
+{
+    createFarm(QStringLiteral("F1"));
+    addUnit(QStringLiteral("A"), UnitType::Sow);
+    addUnit(QStringLiteral("B"), UnitType::Sow);
+    ASSERT_TRUE(logic->ChooseUnit(QStringLiteral("A")));
+    TEquipRec mine;
+    const int number = logic->AddEquip(mine);
+    ASSERT_GT(number, 0);
+    ASSERT_TRUE(logic->ChooseUnit(QStringLiteral("B")));
+    EXPECT_FALSE(logic->DeleteEquip(number));
+    ASSERT_TRUE(logic->ChooseUnit(QStringLiteral("A")));
+    EXPECT_EQ(logic->EquipItems().size(), 3);
+}
+
+TEST_F(FarmEntry, FormWithoutFarmsOpensOnTheAddPage)
+{
+    TFarmEntry form(ctx);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("จัดโครงสร้างไฟล์"));
+    auto *pages = form.findChild<QTabWidget *>(QStringLiteral("FarmPages"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("CreateFarmTab"));
+    for (const char *tab : {"SelectFarmTab", "DeleteFarmTab", "DeleteUnitTab", "CreateUnitTab",
+                            "ChangeUnitTab", "EditUnitTab"})
+        EXPECT_FALSE(pages->isTabEnabled(pages->indexOf(form.findChild<QWidget *>(tab)))) << tab;
+}
+
+TEST_F(FarmEntry, FormCreatesAndChoosesFarms)
+{
+    createFarm(QStringLiteral("FARM1"));
+    state = FarmEntryState{};
+    TFarmEntry form(ctx);
+    auto *pages = form.findChild<QTabWidget *>(QStringLiteral("FarmPages"));
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("SelectFarmTab"));
+    auto *name = form.findChild<QLineEdit *>(QStringLiteral("CFFarmNameEd"));
+    auto *save = form.findChild<QPushButton *>(QStringLiteral("CFSave"));
+    name->setText(QStringLiteral("farm1")); // differs only in case
+    EXPECT_FALSE(save->isEnabled());
+    name->setText(QStringLiteral("FARM2"));
+    ASSERT_TRUE(save->isEnabled());
+    save->click();
+    EXPECT_EQ(form.SelFarmName(), QStringLiteral("FARM2"));
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_TRUE(pages->isTabEnabled(pages->indexOf(form.findChild<QWidget *>("EditUnitTab"))));
+
+    auto *choose = form.findChild<QComboBox *>(QStringLiteral("SFFarmNameEd"));
+    auto *select = form.findChild<QPushButton *>(QStringLiteral("SFSelect"));
+    choose->setCurrentIndex(choose->findText(QStringLiteral("FARM2")));
+    EXPECT_FALSE(select->isEnabled()); // the farm already chosen
+    choose->setCurrentIndex(choose->findText(QStringLiteral("FARM1")));
+    ASSERT_TRUE(select->isEnabled());
+    select->click();
+    EXPECT_EQ(form.SelFarmName(), QStringLiteral("FARM1"));
+    EXPECT_EQ(form.SelFarmFolder(), farmFolder(QStringLiteral("FARM1")));
+    EXPECT_FALSE(form.FarmCleared());
+}
+
+TEST_F(FarmEntry, FormProductionModeFollowsTheType)
+{
+    createFarm(QStringLiteral("FARM1"));
+    ctx.FarmName = state.SelFarmName;
+    ctx.HerdRef = state.SelHerdRef;
+    ctx.zqFarmFilePath = state.SelFarmFolder;
+    TFarmEntry form(ctx);
+    auto *unitName = form.findChild<QComboBox *>(QStringLiteral("AUUnitNameCB"));
+    auto *type = form.findChild<QComboBox *>(QStringLiteral("AUUnitTypeCB"));
+    auto *mode = form.findChild<QWidget *>(QStringLiteral("IsGroup"));
+    auto *save = form.findChild<QPushButton *>(QStringLiteral("AUSave"));
+    ASSERT_TRUE(unitName && type && mode && save);
+    EXPECT_EQ(type->findText(OfficeUnitName), -1);
+    unitName->setEditText(QStringLiteral("FIN1"));
+    form.AUUnitNameExit();
+    QString finisher;
+    ZqUtil::CodeToName(data->CodeTable(), 2, 57, finisher);
+    ASSERT_FALSE(finisher.isEmpty());
+    type->setEditText(finisher);
+    form.AUUnitTypeExit();
+    EXPECT_TRUE(mode->isEnabled());
+    EXPECT_TRUE(form.UnitBuffer().Group);
+    EXPECT_TRUE(save->isEnabled());
+    QString sow;
+    ZqUtil::CodeToName(data->CodeTable(), 2, 52, sow);
+    type->setEditText(sow);
+    form.AUUnitTypeExit();
+    EXPECT_FALSE(mode->isEnabled());
+    EXPECT_FALSE(form.UnitBuffer().Group);
+    save->click();
+    EXPECT_TRUE(exists(state.SelFarmFolder, QStringLiteral("FIN1SH.DB")));
+    // The office keeps its name and type.
+    unitName->setEditText(OfficeUnitName);
+    form.AUUnitNameExit();
+    EXPECT_FALSE(unitName->isEnabled());
+    EXPECT_FALSE(type->isEnabled());
+    EXPECT_EQ(type->currentText(), OfficeUnitName);
+}
