@@ -93,40 +93,11 @@ QString MemoText(const QStringList &lines)
     return lines.join(QLatin1Char('\n'));
 }
 
-namespace {
-
-// The table write lock for one change, released however the change ends.
-class WriteLock {
-public:
-    explicit WriteLock(db::Table &table) : m_table(table)
-    {
-        QString message;
-        m_locked = ZqUtil::LockTableForEdit(table, message);
-    }
-    ~WriteLock()
-    {
-        if (!m_locked)
-            return;
-        try {
-            m_table.unlockTable();
-        } catch (const db::DbError &) {
-        }
-    }
-    WriteLock(const WriteLock &) = delete;
-    WriteLock &operator=(const WriteLock &) = delete;
-    bool locked() const { return m_locked; }
-
-private:
-    db::Table &m_table;
-    bool m_locked = false;
-};
-
-} // namespace
 
 bool SaveNote(db::Table &table, bool add, double date, const QString &title,
               const QStringList &lines)
 {
-    WriteLock lock(table);
+    ZqUtil::TableWriteLock lock(table);
     if (!lock.locked())
         return false;
     try {
@@ -156,7 +127,7 @@ bool DeleteNote(db::Table &table)
 {
     if (table.isEmpty())
         return true;
-    WriteLock lock(table);
+    ZqUtil::TableWriteLock lock(table);
     if (!lock.locked())
         return false;
     table.deleteRecord();
@@ -388,7 +359,7 @@ TMemoEntry::TMemoEntry(db::Table &table, Mode mode, QWidget *parent)
         m_memo->setPlainText(m_table.fieldByName(QStringLiteral("Memo")).asString());
     }
 
-    m_edDate->installEventFilter(this);
+    jxUtils::CheckOnLeave(m_edDate, m_bbExit, [this] { edDateExit(); });
     connect(m_speedButton, &QToolButton::clicked, this, &TMemoEntry::SpeedButton1Click);
     connect(bbRecord, &QPushButton::clicked, this, &TMemoEntry::bbRecordClick);
     connect(bbClear, &QPushButton::clicked, this, &TMemoEntry::bbClearClick);
@@ -404,29 +375,7 @@ QStringList TMemoEntry::Lines() const
 
 bool TMemoEntry::edDateExit()
 {
-    if (m_edDate->text().trimmed().isEmpty()) {
-        m_edDate->setText(ZqDate::ThaiDateText(1, m_date));
-        return true;
-    }
-    double work = 0;
-    return jxUtils::ValidateDateEdit(m_edDate, m_date, work, 0, FarmNoteLatestDate());
-}
-
-bool TMemoEntry::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_edDate && event->type() == QEvent::FocusOut &&
-        QApplication::focusWidget() != m_bbExit && QApplication::focusWidget() != nullptr) {
-        // Checked once the focus has settled: the check may show a box and take it back.
-        QPointer<TMemoEntry> self = this;
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->edDateExit();
-            },
-            Qt::QueuedConnection);
-    }
-    return QDialog::eventFilter(watched, event);
+    return jxUtils::CheckEntryDate(m_edDate, m_date, FarmNoteLatestDate());
 }
 
 bool TMemoEntry::ValidateEntry()

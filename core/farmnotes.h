@@ -101,7 +101,6 @@ public:
     void bbPrintClick();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     db::Table &m_table;

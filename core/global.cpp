@@ -172,15 +172,6 @@ QString kindWord(NameKind kind)
     return {};
 }
 
-QString shownName(const QString &name)
-{
-    QString s = name;
-    for (QChar &c : s) {
-        if (c.category() == QChar::Other_Control)
-            c = QChar(0xFFFD);
-    }
-    return s;
-}
 
 QString &networkControlDirectory()
 {
@@ -189,6 +180,16 @@ QString &networkControlDirectory()
 }
 
 } // namespace
+
+QString ShownName(const QString &name)
+{
+    QString s = name;
+    for (QChar &c : s) {
+        if (c.category() == QChar::Other_Control)
+            c = QChar(0xFFFD);
+    }
+    return s;
+}
 
 QString WithSeparator(const QString &folder)
 {
@@ -259,24 +260,27 @@ double IniTextToDate(const QString &text, bool *ok)
     return IniFile::TextToFloat(text, ok);
 }
 
+bool IsUsableFileName(const QString &name)
+{
+    bool onlyDotsAndBlanks = true;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c))
+            return false;
+        if (c != QLatin1Char('.') && c != QLatin1Char(' '))
+            onlyDotsAndBlanks = false;
+    }
+    return !onlyDotsAndBlanks;
+}
+
 QString NameError(NameKind kind, const QString &name)
 {
     if (name.trimmed().isEmpty())
         return QStringLiteral("กรุณาระบุชื่อ%1ด้วยครับ !").arg(kindWord(kind));
-    bool onlyDotsAndBlanks = true;
-    bool bad = false;
-    for (const QChar c : name) {
-        if (c != QLatin1Char('.') && c != QLatin1Char(' '))
-            onlyDotsAndBlanks = false;
-        if (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c))
-            bad = true;
-    }
-    // Only dots and blanks: ".", ".." or what Windows trims down to them.
-    if (!bad && !onlyDotsAndBlanks)
+    if (IsUsableFileName(name))
         return {};
     return QStringLiteral("ชื่อ%1 \"%2\" ใช้เป็นชื่อโฟลเดอร์หรือไฟล์ไม่ได้ครับ ชื่อต้องไม่ใช่ . หรือ .. "
                           "และต้องไม่มีอักขระควบคุมหรือเครื่องหมาย / \\ : * ? \" < > | ครับ !!!")
-        .arg(kindWord(kind), shownName(name));
+        .arg(kindWord(kind), ShownName(name));
 }
 
 PathResult SiteFolder(const QString &programpath, const QString &siteName)

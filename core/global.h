@@ -119,6 +119,12 @@ struct PathResult {
 enum class NameKind { Site, Farm, Unit };
 // Empty when `name` may be used as a folder or file name; otherwise the Thai message.
 QString NameError(NameKind kind, const QString &name);
+// True when a non-blank `name` can stand as a file or folder name as it is: not only dots
+// and blanks (what Windows trims to "." or ".."), no control characters, none of
+// / \ : * ? " < > |.
+bool IsUsableFileName(const QString &name);
+// The name as a message shows it: control characters become the replacement mark.
+QString ShownName(const QString &name);
 // Program folder + site name + separator; an empty name is the central site (the program
 // folder).
 PathResult SiteFolder(const QString &programpath, const QString &siteName);

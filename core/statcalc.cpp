@@ -121,33 +121,6 @@ StatResults ComputeStatistics(const std::vector<double> &values)
 
 namespace {
 
-// The table write lock for one change, released when the change is over however it ends.
-class TableWriteLock {
-public:
-    explicit TableWriteLock(db::Table &table) : m_table(table)
-    {
-        QString message;
-        m_locked = ZqUtil::LockTableForEdit(table, message);
-    }
-    ~TableWriteLock()
-    {
-        if (!m_locked)
-            return;
-        try {
-            m_table.unlockTable();
-        } catch (const db::DbError &) {
-            // The lock goes with the table's close at the latest.
-        }
-    }
-    TableWriteLock(const TableWriteLock &) = delete;
-    TableWriteLock &operator=(const TableWriteLock &) = delete;
-    bool locked() const { return m_locked; }
-
-private:
-    db::Table &m_table;
-    bool m_locked = false;
-};
-
 // Cancels a pending edit of `table` and raises the error again.
 [[noreturn]] void cancelAndRethrow(db::Table &table)
 {
@@ -234,7 +207,7 @@ bool TStatData::HasValues() const
 
 bool TStatData::AddDataSet(const QString &name, double date)
 {
-    TableWriteLock lock(*m_head);
+    ZqUtil::TableWriteLock lock(*m_head);
     if (!lock.locked())
         return false;
     try {
@@ -253,7 +226,7 @@ bool TStatData::AddDataSet(const QString &name, double date)
 
 bool TStatData::EditDataSet(const QString &name, double date)
 {
-    TableWriteLock lock(*m_head);
+    ZqUtil::TableWriteLock lock(*m_head);
     if (!lock.locked())
         return false;
     try {
@@ -271,7 +244,7 @@ bool TStatData::deleteValues(bool emptyOnly)
 {
     if (!HasDataSets())
         return true;
-    TableWriteLock lock(*m_body);
+    ZqUtil::TableWriteLock lock(*m_body);
     if (!lock.locked())
         return false;
     try {
@@ -311,7 +284,7 @@ bool TStatData::DeleteDataSet()
         return true;
     if (!deleteValues(false))
         return false;
-    TableWriteLock lock(*m_head);
+    ZqUtil::TableWriteLock lock(*m_head);
     if (!lock.locked())
         return false;
     try {
@@ -338,7 +311,7 @@ bool TStatData::storeResults(const StatResults &results)
 {
     if (!HasDataSets())
         return true;
-    TableWriteLock lock(*m_head);
+    ZqUtil::TableWriteLock lock(*m_head);
     if (!lock.locked())
         return false;
     try {

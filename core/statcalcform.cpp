@@ -479,7 +479,7 @@ TCVEntry::TCVEntry(TStatData &data, Mode mode, QWidget *parent)
     }
     m_edDate->setText(ZqDate::ThaiDateText(1, m_date));
 
-    m_edDate->installEventFilter(this);
+    jxUtils::CheckOnLeave(m_edDate, m_bbCancel, [this] { edDateExit(); });
     connect(m_speedButton, &QToolButton::clicked, this, &TCVEntry::SpeedButton1Click);
     connect(m_bbOK, &QPushButton::clicked, this, &TCVEntry::bbOKClick);
     connect(m_bbCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -487,29 +487,7 @@ TCVEntry::TCVEntry(TStatData &data, Mode mode, QWidget *parent)
 
 bool TCVEntry::edDateExit()
 {
-    if (m_edDate->text().trimmed().isEmpty()) {
-        m_edDate->setText(ZqDate::ThaiDateText(1, m_date));
-        return true;
-    }
-    double work = 0;
-    return jxUtils::ValidateDateEdit(m_edDate, m_date, work, 0, StatEntryLatestDate());
-}
-
-bool TCVEntry::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_edDate && event->type() == QEvent::FocusOut &&
-        QApplication::focusWidget() != m_bbCancel && QApplication::focusWidget() != nullptr) {
-        // Checked once the focus has settled: the check may show a box and take it back.
-        QPointer<TCVEntry> self = this;
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->edDateExit();
-            },
-            Qt::QueuedConnection);
-    }
-    return QDialog::eventFilter(watched, event);
+    return jxUtils::CheckEntryDate(m_edDate, m_date, StatEntryLatestDate());
 }
 
 void TCVEntry::SpeedButton1Click()

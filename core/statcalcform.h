@@ -81,7 +81,6 @@ public:
     void bbOKClick();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TStatData &m_data;

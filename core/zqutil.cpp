@@ -221,6 +221,27 @@ bool LockTableForEdit(db::Table &table, QString &message, const core::GlobalCont
     return false;
 }
 
+TableWriteLock::TableWriteLock(db::Table &table) : TableWriteLock(table, core::globalContext()) {}
+
+TableWriteLock::TableWriteLock(db::Table &table, const core::GlobalContext &ctx) : m_table(table)
+{
+    QString message;
+    m_locked = LockTableForEdit(table, message, ctx);
+}
+
+TableWriteLock::~TableWriteLock()
+{
+    if (!m_locked)
+        return;
+    try {
+        if (m_table.state() == db::TableState::Edit || m_table.state() == db::TableState::Insert)
+            m_table.cancel();
+        m_table.unlockTable();
+    } catch (const db::DbError &) {
+        // Closing the table releases the lock all the same.
+    }
+}
+
 bool NoCurrentRecord(db::Table &table)
 {
     try {

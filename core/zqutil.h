@@ -47,6 +47,23 @@ QString RepairQuestion(const QString &tableName, bool damagedIndex);
 bool LockTableForEdit(db::Table &table, QString &message, int *attempts = nullptr);
 bool LockTableForEdit(db::Table &table, QString &message, const core::GlobalContext &ctx,
                       int *attempts = nullptr);
+
+// The table write lock for one change, taken through LockTableForEdit (which retries and
+// tells the user when it fails) and released when the guard goes, an unfinished edit
+// cancelled first, also when an exception passes.
+class TableWriteLock {
+public:
+    explicit TableWriteLock(db::Table &table);
+    TableWriteLock(db::Table &table, const core::GlobalContext &ctx);
+    ~TableWriteLock();
+    TableWriteLock(const TableWriteLock &) = delete;
+    TableWriteLock &operator=(const TableWriteLock &) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+    db::Table &m_table;
+    bool m_locked = false;
+};
 // The back-off of every retry loop: `count` idle steps, slept (a million steps to the
 // millisecond), never spun.
 void BusyWait(int count);

@@ -46,38 +46,6 @@ void silentErrorBox(const QString &text)
     core::messages().message(box);
 }
 
-// A table's write lock taken through the lock routine (which retries and tells the user
-// when it fails), released when the guard goes, an unfinished edit cancelled first, also
-// when an exception passes.
-class TableWriteLock {
-public:
-    TableWriteLock(db::Table &table, const core::GlobalContext &ctx) : m_table(table)
-    {
-        QString message;
-        m_locked = ZqUtil::LockTableForEdit(table, message, ctx);
-    }
-    ~TableWriteLock()
-    {
-        if (!m_locked)
-            return;
-        try {
-            if (m_table.state() == db::TableState::Edit ||
-                m_table.state() == db::TableState::Insert)
-                m_table.cancel();
-            m_table.unlockTable();
-        } catch (const db::DbError &) {
-            // Closing the table releases the lock all the same.
-        }
-    }
-    TableWriteLock(const TableWriteLock &) = delete;
-    TableWriteLock &operator=(const TableWriteLock &) = delete;
-    bool locked() const { return m_locked; }
-
-private:
-    db::Table &m_table;
-    bool m_locked = false;
-};
-
 // Runs a tidying routine when the scope ends, also when an exception passes. A table error
 // while tidying is dropped: the error that is passing, or the result, matters more.
 template <typename F> class ScopeExit {
@@ -683,7 +651,7 @@ int TFarmData::AddFarmName(const QString &name)
         return -1;
     if (!m_farmTable.isOpen())
         return -1;
-    TableWriteLock lock(m_farmTable, m_ctx);
+    ZqUtil::TableWriteLock lock(m_farmTable, m_ctx);
     if (!lock.locked())
         return -1;
     m_farmTable.refresh();
@@ -759,7 +727,7 @@ int TFarmData::PutFarmRecord(const TFarmRec &record, const QString &name)
         return -1;
     if (!m_farmTable.isOpen())
         return -1;
-    TableWriteLock lock(m_farmTable, m_ctx);
+    ZqUtil::TableWriteLock lock(m_farmTable, m_ctx);
     if (!lock.locked())
         return -1;
     m_farmTable.refresh();
@@ -889,7 +857,7 @@ int TFarmData::PutUnitRecord(const TUnitRec &record, int unitNumber)
         return -1;
     if (!m_unitTable.isOpen())
         return -1;
-    TableWriteLock lock(m_unitTable, m_ctx);
+    ZqUtil::TableWriteLock lock(m_unitTable, m_ctx);
     if (!lock.locked())
         return -1;
     m_unitTable.refresh();
@@ -918,7 +886,7 @@ int TFarmData::AddUnitRecord(const TUnitRec &record)
         return -1;
     if (!m_unitTable.isOpen())
         return -1;
-    TableWriteLock lock(m_unitTable, m_ctx);
+    ZqUtil::TableWriteLock lock(m_unitTable, m_ctx);
     if (!lock.locked())
         return -1;
     return appendUnitRow(record);
@@ -975,7 +943,7 @@ int TFarmData::AddUnit(const QString &farmFolder, TUnitRec &record, int herdNumb
         return -1;
     ScopeExit closeActive([this] { m_activeUnitTable.close(); });
     // The farm's own list is locked first, as in every routine that writes both lists.
-    TableWriteLock activeLock(m_activeUnitTable, m_ctx);
+    ZqUtil::TableWriteLock activeLock(m_activeUnitTable, m_ctx);
     if (!activeLock.locked())
         return -1;
     m_activeUnitTable.refresh();
@@ -1008,7 +976,7 @@ int TFarmData::PutUnit(const QString &farmFolder, const TUnitRec &record)
     if (!m_unitTable.isOpen() || !openActiveUnit(farmFolder))
         return -1;
     ScopeExit closeActive([this] { m_activeUnitTable.close(); });
-    TableWriteLock activeLock(m_activeUnitTable, m_ctx);
+    ZqUtil::TableWriteLock activeLock(m_activeUnitTable, m_ctx);
     if (!activeLock.locked())
         return -1;
     m_activeUnitTable.refresh();
@@ -1065,10 +1033,10 @@ bool TFarmData::ReconnectFarmToUnit(const QString &farmFolder, int herdNumber)
             otherFarms.insert(herd);
     });
 
-    TableWriteLock activeLock(m_activeUnitTable, m_ctx);
+    ZqUtil::TableWriteLock activeLock(m_activeUnitTable, m_ctx);
     if (!activeLock.locked())
         return false;
-    TableWriteLock unitLock(m_unitTable, m_ctx);
+    ZqUtil::TableWriteLock unitLock(m_unitTable, m_ctx);
     if (!unitLock.locked())
         return false;
     m_activeUnitTable.refresh();
@@ -1148,7 +1116,7 @@ bool TFarmData::DeleteOneUnit(const QString &farmFolder, const QString &farmName
         return false;
     }
     {
-        TableWriteLock lock(m_unitTable, m_ctx);
+        ZqUtil::TableWriteLock lock(m_unitTable, m_ctx);
         if (!lock.locked())
             return false;
         m_unitTable.refresh();
@@ -1160,7 +1128,7 @@ bool TFarmData::DeleteOneUnit(const QString &farmFolder, const QString &farmName
         setDate(m_unitTable, QStringLiteral("DateDelete"), m_ctx.today);
         m_unitTable.post();
     }
-    TableWriteLock activeLock(m_activeUnitTable, m_ctx);
+    ZqUtil::TableWriteLock activeLock(m_activeUnitTable, m_ctx);
     if (!activeLock.locked())
         return false;
     m_activeUnitTable.refresh();
@@ -1259,7 +1227,7 @@ int TFarmData::PutEquipRecord(const TEquipRec &record, int equipNumber)
 {
     if (!m_unitEquipTable.isOpen())
         return -1;
-    TableWriteLock lock(m_unitEquipTable, m_ctx);
+    ZqUtil::TableWriteLock lock(m_unitEquipTable, m_ctx);
     if (!lock.locked())
         return -1;
     m_unitEquipTable.refresh();
@@ -1278,7 +1246,7 @@ int TFarmData::AddEquipRecord(const TEquipRec &record)
 {
     if (!m_unitEquipTable.isOpen())
         return -1;
-    TableWriteLock lock(m_unitEquipTable, m_ctx);
+    ZqUtil::TableWriteLock lock(m_unitEquipTable, m_ctx);
     if (!lock.locked())
         return -1;
     m_unitEquipTable.append();

@@ -1,6 +1,7 @@
 #include "reporting/reportfile.h"
 
 #include "core/codec.h"
+#include "core/global.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,39 +47,11 @@ QString outputNameError(const QString &name)
 {
     if (name.trimmed().isEmpty())
         return QStringLiteral("ไม่ได้กำหนดชื่อแฟ้มสำหรับออกรายงานครับ !");
-    bool onlyDotsAndBlanks = true;
-    bool bad = false;
-    QString shown; // control characters would garble the message
-    for (const QChar c : name) {
-        shown += c.category() == QChar::Other_Control ? QLatin1Char('?') : c;
-        if (c != QLatin1Char('.') && c != QLatin1Char(' '))
-            onlyDotsAndBlanks = false;
-        if (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c))
-            bad = true;
-    }
-    if (!bad && !onlyDotsAndBlanks)
+    if (core::Global::IsUsableFileName(name))
         return {};
     return QStringLiteral("ชื่อแฟ้มรายงาน \"%1\" ใช้เป็นชื่อไฟล์ไม่ได้ครับ ชื่อต้องไม่ใช่ . หรือ .. "
                           "และต้องไม่มีอักขระควบคุมหรือเครื่องหมาย / \\ : * ? \" < > | ครับ !!!")
-        .arg(shown);
-}
-
-// Parses a width: blanks around it allowed, decimal digits only, 0 to 32767.
-bool readWidth(QStringView text, int &width)
-{
-    const QStringView digits = text.trimmed();
-    if (digits.isEmpty() || digits.size() > 5)
-        return false;
-    int value = 0;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    if (value > 32767)
-        return false;
-    width = value;
-    return true;
+        .arg(core::Global::ShownName(name));
 }
 
 } // namespace
@@ -340,7 +313,7 @@ TextCell ParseTextCell(QStringView cell, bool windows874)
         }
     }
     const QStringView widthText = mark < 0 ? cell : cell.left(mark);
-    result.widthValid = readWidth(widthText, result.width);
+    result.widthValid = ReportFile::ReadWidth(widthText, 32767, result.width);
     if (!result.widthValid)
         result.width = 0;
     if (mark < 0)
@@ -427,6 +400,23 @@ QString PadToPixelWidth(const QFontMetrics &metrics, int pixelWidth, const QStri
         width = metrics.horizontalAdvance(result);
     }
     return result;
+}
+
+bool ReportFile::ReadWidth(QStringView text, int maxWidth, int &width)
+{
+    const QStringView digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 5)
+        return false;
+    int value = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (value > maxWidth)
+        return false;
+    width = value;
+    return true;
 }
 
 } // namespace reporting

@@ -47,6 +47,10 @@ constexpr int MaxColumnTextLength = 299;  // characters of a column-report cell
 constexpr int MaxColumnWidth = 255;       // character positions of one column
 constexpr int MaxBandRows = 5;            // header rows, footer rows
 
+// A width as the files write it: decimal digits with blanks around them, 0 to `maxWidth`
+// (at most 32767). False, leaving `width`, for anything else.
+bool ReadWidth(QStringView text, int maxWidth, int &width);
+
 // The work tables that report forms copy from templates into the private work folder.
 // Each names the table files of its set (no index companions exist on this platform).
 inline const QStringList StockCardFiles{QStringLiteral("StockcardBody.db"),

@@ -47,24 +47,6 @@ QStringList readBand(const core::IniFile &ini, const QString &section, int rows)
     return lines;
 }
 
-// A column width: decimal digits with blanks around them, 0 to the widest column.
-bool readColumnWidth(QStringView text, int &width)
-{
-    const QStringView digits = text.trimmed();
-    if (digits.isEmpty() || digits.size() > 3)
-        return false;
-    int value = 0;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    if (value > ReportFile::MaxColumnWidth)
-        return false;
-    width = value;
-    return true;
-}
-
 } // namespace
 
 TRepIniFile::TRepIniFile(QObject *parent) : QObject(parent) {}
@@ -175,7 +157,7 @@ ColFormatResult ParseColFormat(int colCount, const QString &colFormat, QChar def
         }
         if (at >= 0)
             entry = entry.mid(at + 1);
-        if (!readColumnWidth(entry, format.width)) {
+        if (!ReportFile::ReadWidth(entry, ReportFile::MaxColumnWidth, format.width)) {
             result.error = ColumnLayoutError::BadWidth;
             return result;
         }
