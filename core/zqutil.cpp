@@ -242,6 +242,19 @@ TableWriteLock::~TableWriteLock()
     }
 }
 
+bool DeleteRowByName(db::Table &table, const QString &field, const QString &value,
+                     const core::GlobalContext &ctx)
+{
+    TableWriteLock lock(table, ctx);
+    if (!lock.locked())
+        return false;
+    table.refresh();
+    if (!table.locate(field, {value}, db::LocateOption::CaseInsensitive))
+        return false;
+    table.deleteRecord();
+    return true;
+}
+
 bool NoCurrentRecord(db::Table &table)
 {
     try {

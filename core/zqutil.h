@@ -64,6 +64,11 @@ private:
     db::Table &m_table;
     bool m_locked = false;
 };
+// Deletes the row whose `field` equals `value`, letter case ignored, under the table's
+// write lock and after reading the table again. False when the lock cannot be had (the
+// user has been told) or no row matches.
+bool DeleteRowByName(db::Table &table, const QString &field, const QString &value,
+                     const core::GlobalContext &ctx);
 // The back-off of every retry loop: `count` idle steps, slept (a million steps to the
 // millisecond), never spun.
 void BusyWait(int count);

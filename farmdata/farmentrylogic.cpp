@@ -455,23 +455,7 @@ bool FarmEntryLogic::DeleteFarm(const QString &name)
 {
     if (name.isEmpty() || !DeletionAllowed(m_ctx.programpath))
         return false;
-    db::Table &farms = m_data.FarmTable();
-    QString message;
-    if (!ZqUtil::LockTableForEdit(farms, message, m_ctx))
-        return false;
-    bool removed = false;
-    try {
-        farms.refresh();
-        if (farms.locate(QStringLiteral("FarmName"), {name}, db::LocateOption::CaseInsensitive)) {
-            farms.deleteRecord();
-            removed = true;
-        }
-    } catch (const db::DbError &) {
-        farms.unlockTable();
-        throw;
-    }
-    farms.unlockTable();
-    if (!removed)
+    if (!ZqUtil::DeleteRowByName(m_data.FarmTable(), QStringLiteral("FarmName"), name, m_ctx))
         return false;
     if (sameText(m_ctx.FarmName, name)) {
         m_ctx.FarmName.clear();

@@ -182,41 +182,20 @@ bool SiteList::Contains(const QString &name)
 
 bool SiteList::Append(const QString &name)
 {
-    QString message;
-    if (!m_table.isOpen() || !ZqUtil::LockTableForEdit(m_table, message, m_ctx))
+    if (!m_table.isOpen())
         return false;
-    try {
-        m_table.append();
-        m_table.fieldByName(SiteNameField).setAsString(name);
-        m_table.post();
-    } catch (const db::DbError &) {
-        if (m_table.state() == db::TableState::Insert)
-            m_table.cancel();
-        m_table.unlockTable();
-        throw;
-    }
-    m_table.unlockTable();
+    ZqUtil::TableWriteLock lock(m_table, m_ctx);
+    if (!lock.locked())
+        return false;
+    m_table.append();
+    m_table.fieldByName(SiteNameField).setAsString(name);
+    m_table.post();
     return true;
 }
 
 bool SiteList::Remove(const QString &name)
 {
-    QString message;
-    if (!m_table.isOpen() || !ZqUtil::LockTableForEdit(m_table, message, m_ctx))
-        return false;
-    bool removed = false;
-    try {
-        m_table.refresh();
-        if (m_table.locate(SiteNameField, {name}, db::LocateOption::CaseInsensitive)) {
-            m_table.deleteRecord();
-            removed = true;
-        }
-    } catch (const db::DbError &) {
-        m_table.unlockTable();
-        throw;
-    }
-    m_table.unlockTable();
-    return removed;
+    return m_table.isOpen() && ZqUtil::DeleteRowByName(m_table, SiteNameField, name, m_ctx);
 }
 
 // --- The operations ------------------------------------------------------------------------
