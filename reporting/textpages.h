@@ -1,0 +1,151 @@
+#pragma once
+
+#include "reporting/reportfile.h"
+
+#include <QColor>
+#include <QLine>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QFont;
+class QFontMetrics;
+class QPainter;
+
+// The text view's page arithmetic: display lines, the body's scroll layout, the print
+// font, and which report lines land where on which printed sheet. All of it is free of
+// widgets; the drawing routines at the end take a painter only.
+namespace reporting {
+
+class TDynArray;
+struct ReportFontSettings;
+
+namespace TextView {
+// Screen geometry of the body, in pixels.
+constexpr int RowHeight = 17;
+constexpr int TopMargin = 10;
+constexpr int CharWidth = 6;
+constexpr int LeftMargin = 5;
+constexpr int ScrollLargeChange = 10;
+inline const QString PageEndText = QStringLiteral("สุดหน้า");
+inline const QString PageNumberText = QStringLiteral("แผ่นที่:");
+constexpr int PageNumberLength = 30;
+} // namespace TextView
+
+// The pages of a report text file: its page-end lines, plus one when text follows the
+// last page end (a file cut short still shows and prints all its lines).
+int TextPageCount(const QStringList &lines);
+
+// What the body shows: every line, a page end as the form feed followed by its page
+// number and then an empty row; no empty row after the final page end.
+struct DisplayLines {
+    QStringList lines;
+    int pageCount = 0;
+};
+DisplayLines BuildDisplayLines(const QStringList &fileLines);
+
+// The scroll layout of the body (its paint box inside the scroll bars).
+struct BodyLayout {
+    int visibleRows = 0;
+    bool vertical = false; // the vertical bar shows
+    int verticalMax = 0;
+    int first = 0; // first and last visible display lines
+    int last = -1;
+    bool horizontal = false;
+    int horizontalMax = 0;
+    int originX = TextView::LeftMargin;
+    int boxWidth = 0; // the paint box, less the bars that show
+    int boxHeight = 0;
+};
+// `width` and `height` are the body's client size; `bar` the thickness of a scroll bar;
+// the positions are clamped to the bars' ranges.
+BodyLayout ComputeBodyLayout(int lineCount, int charCount, int width, int height, int bar,
+                             int verticalPos, int horizontalPos);
+
+// The print font size: size 1 when charCount widths of "0" fit in the printable width,
+// else size 2, else size 3. `zeroWidthAt` measures "0" at a size.
+int ChoosePrintFontSize(int charCount, int printableWidth, const ReportFontSettings &fonts,
+                        const std::function<int(int size)> &zeroWidthAt);
+
+// A printed sheet's measures, in canvas units of the oriented paper.
+struct PrintMetrics {
+    double dotsPerMM = 1.0;
+    int paperWidth = 0;
+    int paperHeight = 0;
+    int lineHeight = 1;
+    int charWidth = 1;
+    int mm(double millimetres) const;
+};
+
+// The header and page rules of a text report.
+struct TextPrintSetup {
+    int charCount = 0;
+    int pageCount = 0;
+    int headerRows = 0; // 0 to 5
+    QStringList left;
+    QStringList center;
+    QStringList right;
+};
+
+struct PrintedText {
+    int x = 0;
+    int y = 0;
+    QString text;
+    bool operator==(const PrintedText &) const = default;
+};
+
+// One printed sheet.
+struct PrintedPage {
+    int reportPage = 0;
+    bool continuation = false; // a later sheet of a page longer than the paper
+    std::vector<PrintedText> header;
+    std::vector<PrintedText> lines; // report lines (cells), x the left margin
+    std::optional<PrintedText> pageNumber;
+};
+
+// Lays the flagged pages of a report out on sheets: the header on every sheet, the lines
+// at one line height apart, a continuation sheet when a page passes the bottom limit, the
+// page number ("แผ่นที่: n/count") at the foot of the sheet that ends a page.
+// `textWidth` measures a text in the print font. Pages outside `flags` are not printed.
+std::vector<PrintedPage> ComposeTextPages(const QStringList &fileLines,
+                                          const TextPrintSetup &setup, const TDynArray &flags,
+                                          const PrintMetrics &metrics,
+                                          const std::function<int(const QString &)> &textWidth);
+// For each flagged page in order, the 1-based sheet it starts on.
+std::vector<int> PageStarts(const std::vector<PrintedPage> &pages);
+
+// How line pieces are drawn: one piece per `step`, the vertical stroke at `half`, the
+// horizontal one at y + `mid`, from y + `top` (y + `topFull` for crosses and tees) to
+// y + `bottom`, the right arm to a + `right`.
+struct PieceGeometry {
+    int step = TextView::CharWidth;
+    int half = 3;
+    int right = 6;
+    int mid = 8;
+    int top = -1;
+    int topFull = 0;
+    int bottom = 17;
+};
+PieceGeometry ScreenPieceGeometry();
+PieceGeometry PrintPieceGeometry(const PrintMetrics &metrics);
+
+// The strokes of a piece across a cell `width` units wide at (x0, y).
+std::vector<QLine> PieceStrokes(LinePiece piece, int x0, int y, int width,
+                                const PieceGeometry &geometry);
+// Hyphens until at least `pixelWidth` wide (at least one).
+QString RuleFill(const QFontMetrics &metrics, int pixelWidth);
+
+// Draws one report line of cells at (x, y): `unit` units per character position, rules
+// `ruleSpare` units short of their cell. A cell whose width does not read is drawn as
+// nothing. `background` invalid: transparent text.
+void DrawTextLine(QPainter &painter, const QString &line, int x, int y, int unit, int ruleSpare,
+                  const PieceGeometry &geometry, bool windows874, const QColor &background);
+
+// Paints one composed sheet with `font` (the print font).
+void PaintPrintedPage(QPainter &painter, const PrintedPage &page, const PrintMetrics &metrics,
+                      bool windows874);
+
+} // namespace reporting
