@@ -65,6 +65,13 @@ struct IndexDef {
     IndexOptions options;
 };
 
+// An index from its name, fields and options, as definitions in code write them.
+inline IndexDef makeIndex(const QString &name, const QStringList &fields,
+                          IndexOptions options = {})
+{
+    return IndexDef{name, fields, options};
+}
+
 // The definition of one table: its fields in order, the primary key (the first
 // `keyFieldCount` fields, unique, the table's natural order) and its named secondary
 // indexes. A table file carries its own definition, so files open without the registry.

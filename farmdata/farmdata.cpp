@@ -31,11 +31,6 @@ const QString UnitEquipFile = QStringLiteral("UnitEquip.DB");
 const QString ActiveUnitFile = QStringLiteral("ActiveUnit.DB");
 const QString CodeBookFile = QStringLiteral("CodeBook.DB");
 
-db::IndexDef index(const QString &name, const QStringList &fields, db::IndexOptions options = {})
-{
-    return db::IndexDef{name, fields, options};
-}
-
 // The error box without the warning sound: the not-found boxes of the record routines
 // come without one.
 void silentErrorBox(const QString &text)
@@ -352,9 +347,9 @@ db::TableDef farmNameTableDef()
     };
     def.keyFieldCount = 1;
     def.indexes = {
-        index(QString(), {QStringLiteral("FarmName")},
+        db::makeIndex(QString(), {QStringLiteral("FarmName")},
               db::IndexOption::Primary | db::IndexOption::Unique),
-        index(QStringLiteral("HerdNumberInd"), {QStringLiteral("HerdNumber")},
+        db::makeIndex(QStringLiteral("HerdNumberInd"), {QStringLiteral("HerdNumber")},
               db::IndexOption::Unique),
     };
     return def;
@@ -379,8 +374,8 @@ db::TableDef unitNameTableDef()
     };
     def.keyFieldCount = 1;
     def.indexes = {
-        index(QStringLiteral("HerdNo"), {QStringLiteral("HerdNumber")}),
-        index(QStringLiteral("UnitNameInd"), {QStringLiteral("UnitName")},
+        db::makeIndex(QStringLiteral("HerdNo"), {QStringLiteral("HerdNumber")}),
+        db::makeIndex(QStringLiteral("UnitNameInd"), {QStringLiteral("UnitName")},
               db::IndexOption::CaseInsensitive),
     };
     return def;
@@ -407,8 +402,8 @@ db::TableDef unitEquipTableDef()
     };
     def.keyFieldCount = 1;
     def.indexes = {
-        index(QStringLiteral("UnitNo"), {QStringLiteral("UnitNumber")}),
-        index(QStringLiteral("InstallKindInd"), {QStringLiteral("InstallKind")}),
+        db::makeIndex(QStringLiteral("UnitNo"), {QStringLiteral("UnitNumber")}),
+        db::makeIndex(QStringLiteral("InstallKindInd"), {QStringLiteral("InstallKind")}),
     };
     return def;
 }
@@ -440,8 +435,8 @@ db::TableDef backupSlotTableDef(const QString &fileName)
     };
     def.keyFieldCount = 0;
     def.indexes = {
-        index(QStringLiteral("DateTimeInd"), {QStringLiteral("Date"), QStringLiteral("Time")}),
-        index(QStringLiteral("NameInd"), {QStringLiteral("Name")}, db::IndexOption::Unique),
+        db::makeIndex(QStringLiteral("DateTimeInd"), {QStringLiteral("Date"), QStringLiteral("Time")}),
+        db::makeIndex(QStringLiteral("NameInd"), {QStringLiteral("Name")}, db::IndexOption::Unique),
     };
     return def;
 }

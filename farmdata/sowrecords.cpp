@@ -552,11 +552,6 @@ QString trackEntryTypeText(int entryType)
 
 namespace {
 
-db::IndexDef index(const QString &name, const QStringList &fields, db::IndexOptions options = {})
-{
-    return db::IndexDef{name, fields, options};
-}
-
 // Wide enough for any value the event layouts hold: a 12-character text, a 16-bit number,
 // or a weight with fifteen significant digits and an exponent.
 constexpr int EventFieldWidth = 24;
@@ -590,11 +585,11 @@ db::TableDef sowHeaderTableDef()
     def.indexes = {
         // Lookups of a header by record type and ear number ignore letter case, and the key
         // holds an ear number once per record type whatever its case.
-        index(QString(), {QStringLiteral("Rectype"), QStringLiteral("SowID")},
+        db::makeIndex(QString(), {QStringLiteral("Rectype"), QStringLiteral("SowID")},
               db::IndexOption::Primary | db::IndexOption::Unique |
                   db::IndexOption::CaseInsensitive),
-        index(QStringLiteral("StatusInd"), {QStringLiteral("Status"), QStringLiteral("Lastevent")}),
-        index(QStringLiteral("SowRefInd"), {QStringLiteral("SowRef")}, db::IndexOption::Unique),
+        db::makeIndex(QStringLiteral("StatusInd"), {QStringLiteral("Status"), QStringLiteral("Lastevent")}),
+        db::makeIndex(QStringLiteral("SowRefInd"), {QStringLiteral("SowRef")}, db::IndexOption::Unique),
     };
     return def;
 }
@@ -620,9 +615,9 @@ db::TableDef sowEventTableDef()
         // RecNo after RefNo: rewriting a row in place never moves it among its animal's
         // events. Covering: events are appended day by day across the herd, and the report
         // walks read them animal by animal.
-        index(QStringLiteral("StandardInd"), {QStringLiteral("RefNo"), QStringLiteral("RecNo")},
+        db::makeIndex(QStringLiteral("StandardInd"), {QStringLiteral("RefNo"), QStringLiteral("RecNo")},
               db::IndexOption::Covering),
-        index(QStringLiteral("EventNumBoarIDInd"),
+        db::makeIndex(QStringLiteral("EventNumBoarIDInd"),
               {QStringLiteral("EventNum"), QStringLiteral("F1")}, db::IndexOption::CaseInsensitive),
     };
     return def;
@@ -641,7 +636,7 @@ db::TableDef eventTitleTableDef()
     };
     def.keyFieldCount = 2;
     def.indexes = {
-        index(QStringLiteral("EventNumLineNoInd"),
+        db::makeIndex(QStringLiteral("EventNumLineNoInd"),
               {QStringLiteral("EventNum"), QStringLiteral("LineNo")}, db::IndexOption::Unique),
     };
     return def;
@@ -664,7 +659,7 @@ db::TableDef trackTableDef()
     };
     def.keyFieldCount = 1;
     // The changes in the order they were made.
-    def.indexes = {index(QStringLiteral("StandardInd"), {QStringLiteral("TrackNo")})};
+    def.indexes = {db::makeIndex(QStringLiteral("StandardInd"), {QStringLiteral("TrackNo")})};
     return def;
 }
 

@@ -17,12 +17,6 @@ const QString ReportIdField = QStringLiteral("ReportID");
 const QString OutNameField = QStringLiteral("OutName");
 constexpr int ParamPosition = 3; // the fourth field, read by position
 
-db::IndexDef index(const QString &name, const QStringList &fields,
-                   db::IndexOptions options = {})
-{
-    return db::IndexDef{name, fields, options};
-}
-
 QString cut(const QString &text)
 {
     return text.left(ReportOptions::Width);
@@ -257,7 +251,7 @@ db::TableDef reportHeadTableDef()
                   db::makeField(QStringLiteral("ReportName"), T::Alpha, 50),
                   db::makeField(QStringLiteral("DisplayType"), T::Short)};
     def.keyFieldCount = 1;
-    def.indexes = {index(QStringLiteral("ReportNameInd"), {QStringLiteral("ReportName")})};
+    def.indexes = {db::makeIndex(QStringLiteral("ReportNameInd"), {QStringLiteral("ReportName")})};
     return def;
 }
 
@@ -271,7 +265,7 @@ db::TableDef reportParamTableDef()
                   db::makeField(QStringLiteral("Remark"), T::Alpha, 20),
                   db::makeField(QStringLiteral("Param"), T::Alpha, ReportOptions::Width)};
     def.keyFieldCount = 2;
-    def.indexes = {index(QStringLiteral("ReportIDItemNoInd"),
+    def.indexes = {db::makeIndex(QStringLiteral("ReportIDItemNoInd"),
                          {ReportIdField, QStringLiteral("ItemNo")}, db::IndexOption::Unique)};
     return def;
 }
@@ -285,7 +279,7 @@ db::TableDef reportNameTableDef()
                   db::makeField(QStringLiteral("Date"), T::Date),
                   db::makeField(QStringLiteral("Time"), T::Time)};
     def.keyFieldCount = 0;
-    def.indexes = {index(QStringLiteral("DateTimeInd"),
+    def.indexes = {db::makeIndex(QStringLiteral("DateTimeInd"),
                          {ReportIdField, QStringLiteral("Date"), QStringLiteral("Time")})};
     return def;
 }

@@ -27,7 +27,7 @@ db::TableDef makeDef(const QString &fileName, std::initializer_list<F> fields, i
 
 db::IndexDef index(const QString &name, const QStringList &fields, db::IndexOptions options)
 {
-    return db::IndexDef{name, fields, options};
+    return db::makeIndex(name, fields, options);
 }
 
 QString create(const QString &folder, const db::TableDef &def)
