@@ -348,9 +348,9 @@ db::TableDef farmNameTableDef()
     def.keyFieldCount = 1;
     def.indexes = {
         db::makeIndex(QString(), {QStringLiteral("FarmName")},
-              db::IndexOption::Primary | db::IndexOption::Unique),
+                      db::IndexOption::Primary | db::IndexOption::Unique),
         db::makeIndex(QStringLiteral("HerdNumberInd"), {QStringLiteral("HerdNumber")},
-              db::IndexOption::Unique),
+                      db::IndexOption::Unique),
     };
     return def;
 }
@@ -376,7 +376,7 @@ db::TableDef unitNameTableDef()
     def.indexes = {
         db::makeIndex(QStringLiteral("HerdNo"), {QStringLiteral("HerdNumber")}),
         db::makeIndex(QStringLiteral("UnitNameInd"), {QStringLiteral("UnitName")},
-              db::IndexOption::CaseInsensitive),
+                      db::IndexOption::CaseInsensitive),
     };
     return def;
 }
@@ -435,7 +435,8 @@ db::TableDef backupSlotTableDef(const QString &fileName)
     };
     def.keyFieldCount = 0;
     def.indexes = {
-        db::makeIndex(QStringLiteral("DateTimeInd"), {QStringLiteral("Date"), QStringLiteral("Time")}),
+        db::makeIndex(QStringLiteral("DateTimeInd"),
+                      {QStringLiteral("Date"), QStringLiteral("Time")}),
         db::makeIndex(QStringLiteral("NameInd"), {QStringLiteral("Name")}, db::IndexOption::Unique),
     };
     return def;

@@ -586,10 +586,12 @@ db::TableDef sowHeaderTableDef()
         // Lookups of a header by record type and ear number ignore letter case, and the key
         // holds an ear number once per record type whatever its case.
         db::makeIndex(QString(), {QStringLiteral("Rectype"), QStringLiteral("SowID")},
-              db::IndexOption::Primary | db::IndexOption::Unique |
-                  db::IndexOption::CaseInsensitive),
-        db::makeIndex(QStringLiteral("StatusInd"), {QStringLiteral("Status"), QStringLiteral("Lastevent")}),
-        db::makeIndex(QStringLiteral("SowRefInd"), {QStringLiteral("SowRef")}, db::IndexOption::Unique),
+                      db::IndexOption::Primary | db::IndexOption::Unique |
+                          db::IndexOption::CaseInsensitive),
+        db::makeIndex(QStringLiteral("StatusInd"),
+                      {QStringLiteral("Status"), QStringLiteral("Lastevent")}),
+        db::makeIndex(QStringLiteral("SowRefInd"), {QStringLiteral("SowRef")},
+                      db::IndexOption::Unique),
     };
     return def;
 }
@@ -615,10 +617,12 @@ db::TableDef sowEventTableDef()
         // RecNo after RefNo: rewriting a row in place never moves it among its animal's
         // events. Covering: events are appended day by day across the herd, and the report
         // walks read them animal by animal.
-        db::makeIndex(QStringLiteral("StandardInd"), {QStringLiteral("RefNo"), QStringLiteral("RecNo")},
-              db::IndexOption::Covering),
+        db::makeIndex(QStringLiteral("StandardInd"),
+                      {QStringLiteral("RefNo"), QStringLiteral("RecNo")},
+                      db::IndexOption::Covering),
         db::makeIndex(QStringLiteral("EventNumBoarIDInd"),
-              {QStringLiteral("EventNum"), QStringLiteral("F1")}, db::IndexOption::CaseInsensitive),
+                      {QStringLiteral("EventNum"), QStringLiteral("F1")},
+                      db::IndexOption::CaseInsensitive),
     };
     return def;
 }
@@ -637,7 +641,8 @@ db::TableDef eventTitleTableDef()
     def.keyFieldCount = 2;
     def.indexes = {
         db::makeIndex(QStringLiteral("EventNumLineNoInd"),
-              {QStringLiteral("EventNum"), QStringLiteral("LineNo")}, db::IndexOption::Unique),
+                      {QStringLiteral("EventNum"), QStringLiteral("LineNo")},
+                      db::IndexOption::Unique),
     };
     return def;
 }

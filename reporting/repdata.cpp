@@ -266,7 +266,8 @@ db::TableDef reportParamTableDef()
                   db::makeField(QStringLiteral("Param"), T::Alpha, ReportOptions::Width)};
     def.keyFieldCount = 2;
     def.indexes = {db::makeIndex(QStringLiteral("ReportIDItemNoInd"),
-                         {ReportIdField, QStringLiteral("ItemNo")}, db::IndexOption::Unique)};
+                                 {ReportIdField, QStringLiteral("ItemNo")},
+                                 db::IndexOption::Unique)};
     return def;
 }
 
@@ -280,7 +281,7 @@ db::TableDef reportNameTableDef()
                   db::makeField(QStringLiteral("Time"), T::Time)};
     def.keyFieldCount = 0;
     def.indexes = {db::makeIndex(QStringLiteral("DateTimeInd"),
-                         {ReportIdField, QStringLiteral("Date"), QStringLiteral("Time")})};
+                                 {ReportIdField, QStringLiteral("Date"), QStringLiteral("Time")})};
     return def;
 }
 
