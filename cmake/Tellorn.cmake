@@ -1,47 +1,79 @@
 # Build helpers shared by every folder.
 #
-# Sources are collected per folder with CONFIGURE_DEPENDS globs: a folder is one
-# library, and adding a file to it needs no edit of a list kept elsewhere.
+# Sources are collected per folder with CONFIGURE_DEPENDS globs, so adding a file needs
+# no edit of a list kept elsewhere. A folder builds two libraries:
+#   tellorn_<name>        its top-level sources: data code (tables, records, data modules,
+#                         computations, collectors, writers). Qt Core/Gui and db only.
+#   tellorn_<name>_forms  its forms/ subfolder: every file that includes a Qt Widgets
+#                         header or has a .ui. Links tellorn_<name>, the forms libraries of
+#                         the folders it depends on, and Qt Widgets.
+# A part without sources is an interface target, so every folder has both names.
 
 set(TELLORN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# tellorn_add_module(<name> [DEPENDS targets...] [PRIVATE targets...])
-# Builds the folder's sources (outside tests/) into the shared library tellorn_<name>.
-function(tellorn_add_module name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
-       "${CMAKE_CURRENT_SOURCE_DIR}/*.ui" "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
-  list(FILTER sources EXCLUDE REGEX "/tests/")
-  set(target tellorn_${name})
+# Libraries no data library may link, directly or through its dependencies
+# (checked at configure time by tellorn_check_data_libraries and by a test).
+set(TELLORN_WIDGET_LIBRARIES Qt6::Widgets Qt6::PrintSupport Qt6::Charts)
+
+# _tellorn_library(<target> <folder> <sources> <public...> PRIVATE <private...>)
+function(_tellorn_library target folder sources public private)
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(NOT cpp)
-    # A folder whose code is still to come: keep its place in the dependency graph.
+    # Code still to come: keep the target's place in the dependency graph.
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${CMAKE_SOURCE_DIR}")
-    target_link_libraries(${target} INTERFACE ${ARG_DEPENDS})
+    target_link_libraries(${target} INTERFACE ${public})
     return()
   endif()
   add_library(${target} SHARED ${sources})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_compile_options(${target} PRIVATE ${TELLORN_WARNINGS})
-  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE})
-  set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC ${public} PRIVATE ${private})
+  set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${folder}")
+endfunction()
+
+# tellorn_add_module(<name> [DEPENDS targets...] [PRIVATE targets...]
+#                    [FORMS_DEPENDS targets...] [FORMS_PRIVATE targets...])
+# DEPENDS and PRIVATE are the data library's; the forms library gets FORMS_DEPENDS and
+# FORMS_PRIVATE, and the forms library of every tellorn_* target in DEPENDS.
+function(tellorn_add_module name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE;FORMS_DEPENDS;FORMS_PRIVATE" ${ARGN})
+  set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.ui" "${dir}/*.qrc")
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  set(forms_sources ${sources})
+  list(FILTER forms_sources INCLUDE REGEX "^${dir}/forms/")
+  list(FILTER sources EXCLUDE REGEX "^${dir}/forms/")
+
+  set(target tellorn_${name})
+  _tellorn_library(${target} "${dir}" "${sources}" "${ARG_DEPENDS}" "${ARG_PRIVATE}")
+  set_property(GLOBAL APPEND PROPERTY TELLORN_DATA_LIBRARIES ${target})
+
+  set(forms_public ${target})
+  foreach(dep ${ARG_DEPENDS})
+    if(dep MATCHES "^tellorn_" AND TARGET ${dep}_forms)
+      list(APPEND forms_public ${dep}_forms)
+    endif()
+  endforeach()
+  list(APPEND forms_public ${ARG_FORMS_DEPENDS} Qt6::Widgets)
+  _tellorn_library(${target}_forms "${dir}/forms" "${forms_sources}" "${forms_public}"
+                   "${ARG_FORMS_PRIVATE}")
 endfunction()
 
 # tellorn_add_tests(<module>)
 # Every tests/test_*.cpp of the folder becomes one test executable linked with the
-# module, GoogleTest and the shared test support; other .cpp files in tests/ are
-# fixtures compiled once and linked into each of them; LINK names extra libraries. Widget tests run
-# offscreen.
+# module's data and forms libraries, GoogleTest and the shared test support; other .cpp
+# files in tests/ are fixtures compiled once and linked into each of them; LINK names
+# extra libraries. Widget tests run offscreen.
 function(tellorn_add_tests name)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp")
   file(GLOB fixtures CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp"
                                        "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h")
   list(FILTER fixtures EXCLUDE REGEX "/tests/test_[^/]*\\.cpp$")
-  set(support tellorn_${name} tellorn_testsupport ${ARG_LINK})
+  set(support tellorn_${name} tellorn_${name}_forms tellorn_testsupport ${ARG_LINK})
   set(fixture_sources ${fixtures})
   list(FILTER fixture_sources INCLUDE REGEX "\\.cpp$")
   if(fixture_sources)
@@ -67,4 +99,72 @@ function(tellorn_add_tests name)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TELLORN_PROGRAM_DIR=${TELLORN_PROGRAM_DIR}"
       TIMEOUT 600)
   endforeach()
+endfunction()
+
+# Every library a target links, directly or through its dependencies (link interface
+# and, for built libraries, link line), generator expressions taken as linked.
+function(_tellorn_link_closure target out)
+  set(seen "")
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(NOT TARGET ${current})
+      continue()
+    endif()
+    get_target_property(aliased ${current} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND queue ${aliased})
+    endif()
+    set(links "")
+    get_target_property(type ${current} TYPE)
+    foreach(prop INTERFACE_LINK_LIBRARIES LINK_LIBRARIES)
+      if(prop STREQUAL "LINK_LIBRARIES" AND type STREQUAL "INTERFACE_LIBRARY")
+        continue()
+      endif()
+      get_target_property(value ${current} ${prop})
+      if(value)
+        list(APPEND links ${value})
+      endif()
+    endforeach()
+    foreach(link ${links})
+      # $<LINK_ONLY:x>, ::@(directory) markers and other wrappers: keep the name.
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      string(REGEX REPLACE "^::@.*" "" link "${link}")
+      if(link AND NOT link MATCHES "^\\$<")
+        list(APPEND queue ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when a data library links a widget library. Call once, after
+# every folder was added; also adds the test that checks the built libraries.
+function(tellorn_check_data_libraries)
+  get_property(data GLOBAL PROPERTY TELLORN_DATA_LIBRARIES)
+  set(files "")
+  foreach(target ${data})
+    _tellorn_link_closure(${target} closure)
+    foreach(widget ${TELLORN_WIDGET_LIBRARIES})
+      if(widget IN_LIST closure)
+        message(FATAL_ERROR "${target} is a data library but links ${widget}; "
+                            "form code belongs in the folder's forms/ subfolder")
+      endif()
+    endforeach()
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      list(APPEND files "$<TARGET_FILE:${target}>")
+    endif()
+  endforeach()
+  # The same rule on what the linker made of it: the shared objects each data library
+  # needs, followed through our own libraries.
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/data_libraries.txt" CONTENT "$<JOIN:${files},\n>\n")
+  add_test(NAME data_libraries_link_no_widgets
+           COMMAND ${CMAKE_COMMAND} -DLIST=${CMAKE_BINARY_DIR}/data_libraries.txt
+                   -DOBJDUMP=${CMAKE_OBJDUMP}
+                   -P "${CMAKE_SOURCE_DIR}/cmake/CheckDataLibraries.cmake")
 endfunction()

@@ -11,9 +11,9 @@ class Table;
 
 // Every message box, question, beep, wait box, pick list and progress window of the
 // system goes through one MessageService. The program uses the real one (Qt dialogs and
-// our small forms); a test installs a ScriptedMessages (core/scriptedmessages.h) with
-// ScopedMessageService, scripts the answers and reads what was shown. No code outside
-// this service opens a message dialog of its own.
+// our small forms, installed at start by core/forms/formservices.h); a test installs a
+// ScriptedMessages (core/scriptedmessages.h) with ScopedMessageService, scripts the answers
+// and reads what was shown. No code outside this service opens a message dialog of its own.
 namespace core {
 
 // Beep kinds: the warning (exclamation) sound before error and warning boxes and
@@ -103,8 +103,24 @@ public:
     virtual std::unique_ptr<ProgressWindow> createProgressWindow() = 0;
 };
 
-// The service in force: the innermost ScopedMessageService, else the real one.
+// The service of a program without a screen: boxes go to standard error, questions take
+// the safe answer (No, Cancel), pick lists answer nothing, and the wait box and progress
+// window only keep their flags.
+class ConsoleMessageService : public MessageService {
+public:
+    void beep(Beep kind) override;
+    Answer message(const ShownMessage &message) override;
+    std::unique_ptr<WaitBox> createWaitBox() override;
+    QString pickList(const PickRequest &request) override;
+    std::unique_ptr<ProgressWindow> createProgressWindow() override;
+};
+
+// The service in force: the innermost ScopedMessageService, else the default one.
 MessageService &messages();
+
+// The default service: the one with dialogs once the forms library installed it, else a
+// ConsoleMessageService. nullptr puts the console one back.
+void setDefaultMessageService(MessageService *service);
 
 // Installs a service (a test's scripted one) for the lifetime of this object.
 class ScopedMessageService {

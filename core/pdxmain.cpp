@@ -1,9 +1,26 @@
 #include "core/pdxmain.h"
 
-#include "core/progress.h"
 #include "db/rebuild.h"
 
-#include <QApplication>
+namespace core {
+
+namespace {
+
+RepairView *g_view = nullptr;
+
+} // namespace
+
+RepairView *repairView()
+{
+    return g_view;
+}
+
+void setRepairView(RepairView *view)
+{
+    g_view = view;
+}
+
+} // namespace core
 
 namespace core::PdxMain {
 
@@ -17,25 +34,25 @@ class RebuildRun {
 public:
     RebuildRun()
     {
-        m_cursor = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
-        if (m_cursor)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (RepairView *view = repairView())
+            view->begin();
         StartTableUtility();
-        progress::ShowRepairProgress();
     }
     ~RebuildRun()
     {
-        progress::CloseRepairProgress();
         StopTableUtility();
-        if (m_cursor)
-            QApplication::restoreOverrideCursor();
+        if (RepairView *view = repairView())
+            view->end();
     }
     RebuildRun(const RebuildRun &) = delete;
     RebuildRun &operator=(const RebuildRun &) = delete;
-
-private:
-    bool m_cursor = false;
 };
+
+void showProgress(const QString &text, const QString &tableName, quint8 percent)
+{
+    if (RepairView *view = repairView())
+        view->progress(text, tableName, percent);
+}
 
 } // namespace
 
@@ -57,7 +74,7 @@ bool RebuildIndexFile(const QString &path)
 std::vector<RepairResult> RebuildTableFiles(const QStringList &files)
 {
     RebuildRun run;
-    progress::UpdateRepairProgress(QStringLiteral("กำลังเปิดแฟ้มข้อมูล..."), {}, 0);
+    showProgress(QStringLiteral("กำลังเปิดแฟ้มข้อมูล..."), {}, 0);
     std::vector<RepairResult> results;
     const int n = int(files.size());
     for (int i = 0; i < n; ++i) {
@@ -68,7 +85,7 @@ std::vector<RepairResult> RebuildTableFiles(const QStringList &files)
         if (!rebuilt.detail.isEmpty())
             result.details = rebuilt.detail.split(QLatin1Char('\n'));
         if (rebuilt.status != db::RebuildStatus::ReadFailed)
-            progress::UpdateRepairProgress({}, files[i], quint8((i + 1) * 100 / n));
+            showProgress({}, files[i], quint8((i + 1) * 100 / n));
         results.push_back(result);
     }
     return results;
@@ -77,10 +94,11 @@ std::vector<RepairResult> RebuildTableFiles(const QStringList &files)
 bool RebuildTables(const QStringList &files, bool showResult)
 {
     const std::vector<RepairResult> results = RebuildTableFiles(files);
-    if (showResult)
-        Result::ShowRepairResult({QStringLiteral("แฟ้มที่ทำการแก้ไข"), QStringLiteral("ผลการแก้ไข"),
-                                  QStringLiteral("ชนิดข้อผิดพลาด")},
-                                 files, results);
+    RepairView *view = repairView();
+    if (showResult && view)
+        view->showResult({QStringLiteral("แฟ้มที่ทำการแก้ไข"), QStringLiteral("ผลการแก้ไข"),
+                          QStringLiteral("ชนิดข้อผิดพลาด")},
+                         files, results);
     return true;
 }
 

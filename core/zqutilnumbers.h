@@ -5,12 +5,6 @@
 #include <QString>
 #include <QtGlobal>
 
-class QComboBox;
-
-namespace db {
-class Table;
-}
-
 namespace core {
 
 // The stock records as far as price entry reads them; the stock keeping module owns the
@@ -95,16 +89,6 @@ void UnitTypeName(qint16 code, QString &text);
 int PeriodToDays(int periodUnit, int count, int defaultDays);
 bool InCodeRange616To625(int code);
 bool InCodeRange617To625(int code);
-
-// --- Combo boxes ---------------------------------------------------------------------
-// Completes `text` from a sorted list: an item equal to it (any letter case) is taken as
-// the list writes it; a prefix shared by one item only selects that item; a prefix shared
-// by several items, or none, drops the list down for the user.
-void ComboIncrementalSelect(QComboBox *combo, QString &text);
-// Completes the combo's typed text from the table's nearest row on its current index; the
-// table is left on the row after it. When the text is not completed uniquely the list
-// drops down. Nothing happens when the table has no rows.
-void MatchLookupCombo(QComboBox *combo, db::Table &table, const QString &fieldName);
 
 // --- Option texts --------------------------------------------------------------------
 // The option configuration of the scanner (keywords NOT OR AND IF THEN ELSE).

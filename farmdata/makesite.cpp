@@ -1,7 +1,5 @@
 #include "farmdata/makesite.h"
 
-#include "ui_makesite.h"
-
 #include "core/diskfreeunit.h"
 #include "core/global.h"
 #include "core/messages.h"
@@ -10,7 +8,6 @@
 #include "db/fileset.h"
 #include "farmdata/farmdata.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 
@@ -30,22 +27,17 @@ void errorSoundBox(const QString &text)
     core::messages().message(box);
 }
 
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // The empty table a site template stands for, made from its definition.
 bool createFromDefinition(const QString &name, const QString &path)
 {
     db::TableDef def;
-    if (sameName(name, QStringLiteral("UnitName.DB")))
+    if (SameSiteName(name, QStringLiteral("UnitName.DB")))
         def = unitNameTableDef();
-    else if (sameName(name, QStringLiteral("FarmName.DB")))
+    else if (SameSiteName(name, QStringLiteral("FarmName.DB")))
         def = farmNameTableDef();
-    else if (sameName(name, QStringLiteral("UnitEquip.DB")))
+    else if (SameSiteName(name, QStringLiteral("UnitEquip.DB")))
         def = unitEquipTableDef();
-    else if (sameName(name, QStringLiteral("SysBackup.DB")))
+    else if (SameSiteName(name, QStringLiteral("SysBackup.DB")))
         def = backupSlotTableDef(QStringLiteral("SysBackUp.DB"));
     else
         return false;
@@ -73,6 +65,11 @@ bool createFromDefinition(const QString &name, const QString &path)
 
 } // namespace
 
+bool SameSiteName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 db::TableDef siteTableDef()
 {
     db::TableDef def;
@@ -91,10 +88,10 @@ void registerSiteTable()
 
 QStringList SiteTemplateFiles()
 {
-    return {"UnitName.DB",  "UnitName.PX",  "UnitName.XG0",  "UnitName.YG0",  "UnitName.XG1",
-            "UnitName.YG1", "FarmName.DB",  "FarmName.PX",   "UnitEquip.DB",  "UnitEquip.PX",
+    return {"UnitName.DB",   "UnitName.PX",   "UnitName.XG0",  "UnitName.YG0",  "UnitName.XG1",
+            "UnitName.YG1",  "FarmName.DB",   "FarmName.PX",   "UnitEquip.DB",  "UnitEquip.PX",
             "UnitEquip.XG0", "UnitEquip.YG0", "UnitEquip.XG1", "UnitEquip.YG1", "SysBackup.DB",
-            "SysBackup.PX", "SysBackup.XG0", "SysBackup.YG0"};
+            "SysBackup.PX",  "SysBackup.XG0", "SysBackup.YG0"};
 }
 
 bool CreateSiteTables(const QString &SourceFolder, const QString &TargetFolder)
@@ -115,8 +112,8 @@ bool CreateSiteTables(const QString &SourceFolder, const QString &TargetFolder)
             done = db::fileset::copyTableFile(found.first(), destination) ||
                    db::fileset::copyTableFile(found.first(), destination);
         } else {
-            done = createFromDefinition(name, destination) ||
-                   createFromDefinition(name, destination);
+            done =
+                createFromDefinition(name, destination) || createFromDefinition(name, destination);
         }
         complete = complete && done;
     }
@@ -227,7 +224,8 @@ void ChooseSite(SiteList &sites, const QString &text, core::GlobalContext &ctx)
 
 void UseCentralSite(core::GlobalContext &ctx)
 {
-    if (core::Global::WithSeparator(ctx.zqMainFilePath) != core::Global::WithSeparator(ctx.programpath))
+    if (core::Global::WithSeparator(ctx.zqMainFilePath) !=
+        core::Global::WithSeparator(ctx.programpath))
         core::Global::SelectCentralSite(ctx);
     core::PlainBox(CentralChosenText);
 }
@@ -279,144 +277,13 @@ bool DeleteSite(SiteList &sites, const QString &name, core::GlobalContext &ctx)
         return false;
     QString text = QStringLiteral("สถานที่ ") + QLatin1Char('"') + name + QLatin1Char('"') +
                    QStringLiteral(" ถูกลบไปแล้ว");
-    if (!ctx.SiteName.isEmpty() && sameName(name, ctx.SiteName)) {
+    if (!ctx.SiteName.isEmpty() && SameSiteName(name, ctx.SiteName)) {
         core::Global::SelectCentralSite(ctx);
         text += QStringLiteral("\r\n\r\n") +
                 QStringLiteral("ไฟล์ใน \"ส่วนกลาง\" ได้ถูกเลือกเป็นฐานข้อมูลแทนครับ !!!");
     }
     core::PlainBox(text);
     return true;
-}
-
-// --- The form ------------------------------------------------------------------------------
-
-TMakeSite::TMakeSite(core::GlobalContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TMakeSite>()), m_sites(ctx)
-{
-    m_ui->setupUi(this);
-    connect(m_ui->SelOK, &QPushButton::clicked, this, &TMakeSite::SelOKClick);
-    connect(m_ui->SelCancel, &QPushButton::clicked, this, &TMakeSite::SelCancelClick);
-    connect(m_ui->AddOK, &QPushButton::clicked, this, &TMakeSite::AddOKClick);
-    connect(m_ui->DelOK, &QPushButton::clicked, this, &TMakeSite::DelOKClick);
-    for (QPushButton *done : {m_ui->SelectDone, m_ui->AddDone, m_ui->DelDone})
-        connect(done, &QPushButton::clicked, this, &TMakeSite::SelectDoneClick);
-    // Names are typed in upper case, as they become folder names.
-    connect(m_ui->AddEd, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const int position = m_ui->AddEd->cursorPosition();
-        m_ui->AddEd->setText(text.toUpper());
-        m_ui->AddEd->setCursorPosition(position);
-    });
-    FormCreate();
-}
-
-TMakeSite::~TMakeSite() = default;
-
-void TMakeSite::FormCreate()
-{
-    try {
-        m_sites.Open();
-    } catch (const db::DbError &e) {
-        core::ErrorBox(e.message());
-    }
-    fillLists();
-    if (!m_ctx.SiteName.isEmpty())
-        m_ui->SelectCombo->setCurrentIndex(m_ui->SelectCombo->findText(m_ctx.SiteName));
-    m_ui->PageControl->setCurrentWidget(m_ui->SelectPage);
-}
-
-void TMakeSite::fillLists()
-{
-    QStringList names;
-    try {
-        names = m_sites.Names();
-    } catch (const db::DbError &e) {
-        core::ErrorBox(e.message());
-    }
-    const QString selected = m_ui->SelectCombo->currentText();
-    m_ui->SelectCombo->clear();
-    m_ui->SelectCombo->addItems(names);
-    m_ui->SelectCombo->setCurrentIndex(m_ui->SelectCombo->findText(selected));
-    m_ui->AddList->clear();
-    m_ui->AddList->addItems(names);
-    m_ui->DelCombo->clear();
-    m_ui->DelCombo->addItems(names);
-    m_ui->DelCombo->setCurrentIndex(-1);
-}
-
-void TMakeSite::SelOKClick()
-{
-    try {
-        ChooseSite(m_sites, m_ui->SelectCombo->currentText(), m_ctx);
-    } catch (const db::DbError &e) {
-        core::ErrorBox(e.message());
-    }
-}
-
-void TMakeSite::SelCancelClick()
-{
-    UseCentralSite(m_ctx);
-}
-
-void TMakeSite::AddOKClick()
-{
-    m_ui->AddDone->setEnabled(false);
-    AddSiteResult result = AddSiteResult::Failed;
-    try {
-        result = AddSite(m_sites, m_ui->AddEd->text(), m_ctx);
-    } catch (const db::DbError &e) {
-        core::ErrorBox(e.message());
-    }
-    m_ui->AddDone->setEnabled(true);
-    if (result == AddSiteResult::Exists) {
-        m_ui->AddEd->setFocus();
-        m_ui->AddEd->selectAll();
-        return;
-    }
-    if (result == AddSiteResult::Added) {
-        m_ui->AddEd->clear();
-        fillLists();
-    }
-}
-
-void TMakeSite::DelOKClick()
-{
-    const QString name = m_ui->DelCombo->currentText();
-    bool removed = false;
-    try {
-        removed = DeleteSite(m_sites, name, m_ctx);
-    } catch (const db::DbError &e) {
-        core::ErrorBox(e.message());
-    }
-    if (!removed)
-        return;
-    const bool shown = sameName(m_ui->SelectCombo->currentText(), name);
-    fillLists();
-    if (shown)
-        m_ui->SelectCombo->setCurrentIndex(m_ui->SelectCombo->findText(CentralSiteName));
-    m_ui->DelCombo->setCurrentIndex(-1);
-}
-
-void TMakeSite::SelectDoneClick()
-{
-    close();
-}
-
-void TMakeSite::closeEvent(QCloseEvent *event)
-{
-    m_sites.Close();
-    event->accept();
-    QDialog::closeEvent(event);
-}
-
-void TMakeSite::done(int result)
-{
-    m_sites.Close();
-    QDialog::done(result);
-}
-
-std::unique_ptr<QDialog> CreateMakeSiteForm(QWidget *owner, core::GlobalContext &ctx)
-{
-    return std::make_unique<TMakeSite>(ctx, owner);
 }
 
 } // namespace farmdata

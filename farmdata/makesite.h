@@ -3,18 +3,11 @@
 #include "db/schema.h"
 #include "db/table.h"
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 namespace core {
 struct GlobalContext;
-}
-
-namespace Ui {
-class TMakeSite;
 }
 
 namespace farmdata {
@@ -22,6 +15,9 @@ namespace farmdata {
 inline const QString SiteTableName = QStringLiteral("Site.DB");
 inline const QString CentralSiteName = QStringLiteral("ส่วนกลาง");
 constexpr int SiteNameLength = 8;
+
+// Site names compare ignoring letter case.
+bool SameSiteName(const QString &a, const QString &b);
 
 // "Site.DB": one row per site, read through "SiteNameInd".
 db::TableDef siteTableDef();
@@ -46,10 +42,10 @@ public:
     void Close();
     bool isOpen() const;
     db::Table &table() { return m_table; }
-    QStringList Names();                   // in "SiteNameInd" order
-    bool Contains(const QString &name);    // letter case ignored
-    bool Append(const QString &name);      // under the table lock; false when it could not be had
-    bool Remove(const QString &name);      // under the table lock
+    QStringList Names();                // in "SiteNameInd" order
+    bool Contains(const QString &name); // letter case ignored
+    bool Append(const QString &name);   // under the table lock; false when it could not be had
+    bool Remove(const QString &name);   // under the table lock
 
 private:
     core::GlobalContext &m_ctx;
@@ -68,36 +64,5 @@ enum class AddSiteResult { Added, Exists, Empty, Refused, Failed };
 AddSiteResult AddSite(SiteList &sites, const QString &name, core::GlobalContext &ctx);
 // Removes a site's row (never its folder); true when a row was removed.
 bool DeleteSite(SiteList &sites, const QString &name, core::GlobalContext &ctx);
-
-// The site form: choose, add and delete sites.
-class TMakeSite : public QDialog {
-    Q_OBJECT
-public:
-    explicit TMakeSite(core::GlobalContext &ctx, QWidget *parent = nullptr);
-    ~TMakeSite() override;
-
-    SiteList &Sites() { return m_sites; }
-
-    void SelOKClick();
-    void SelCancelClick();
-    void AddOKClick();
-    void DelOKClick();
-    void SelectDoneClick();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void done(int result) override;
-
-private:
-    void FormCreate();
-    void fillLists();
-
-    core::GlobalContext &m_ctx;
-    std::unique_ptr<Ui::TMakeSite> m_ui;
-    SiteList m_sites;
-};
-
-// The factory of the main window's site command.
-std::unique_ptr<QDialog> CreateMakeSiteForm(QWidget *owner, core::GlobalContext &ctx);
 
 } // namespace farmdata

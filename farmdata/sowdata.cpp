@@ -55,7 +55,7 @@ template <int N> void setShortText(ShortString<N> &target, const db::Field &fiel
 
 CodePicker &defaultPicker()
 {
-    static CodePicker picker = pickWithGetCodeBox;
+    static CodePicker picker;
     return picker;
 }
 

@@ -60,11 +60,10 @@ struct CodePickResult {
 };
 using CodePicker = std::function<CodePickResult(const CodePickRequest &)>;
 
-// The picker every TSowData uses unless it was given its own; at first the modal list of
-// TGetCodeBox. An empty picker answers every request as Cancel.
+// The picker every TSowData uses unless it was given its own: the modal list of
+// TGetCodeBox once the forms library installed it (farmdata/forms/formservices.h). An
+// empty picker (the start) answers every request as Cancel.
 void setDefaultCodePicker(CodePicker picker);
-// Shows TGetCodeBox prepared with the request and answers its choice.
-CodePickResult pickWithGetCodeBox(const CodePickRequest &request);
 
 // Kinds of change in the change list.
 namespace TrackEntry {

@@ -8,11 +8,6 @@
 
 #include <cstdint>
 
-class QButtonGroup;
-class QComboBox;
-class QLineEdit;
-class QWidget;
-
 namespace core {
 struct GlobalContext;
 }
@@ -25,10 +20,10 @@ struct PackedEvent;
 struct PackedSow;
 } // namespace farmdata
 
-// The shared toolkit of the report option forms: controls filled from stored options and
-// read back validated, the scope check and header line of a report, code-book lookups,
-// number formats, the work tables of the stock reports and the walks over a packed sow
-// that the sow-herd reports use.
+// The shared toolkit of the report option forms: the scope check and header line of a
+// report, code-book lookups, number formats, the work tables of the stock reports and the
+// walks over a packed sow that the sow-herd reports use. The routines on the forms'
+// controls are in reporting/forms/repformhelpers.h.
 //
 // An option is one slot of a form's ReportOptions: a text of at most 20 characters. A
 // routine that takes one reads it and writes the normalised text back. The routines leave
@@ -55,80 +50,6 @@ void ResetReportFormState();
 
 // The text an option slot may hold: cut to ScanRep::OptionMaxLength characters.
 QString OptionText(const QString &text);
-
-// --- Filling controls from stored options ----------------------------------------------
-// A radio group is a QButtonGroup whose button ids are the item indexes 0..n-1; an item's
-// text is its button's text.
-void SetRadioFromParam(QButtonGroup *group, QString &option, int defaultIndex);
-// Selects the item equal to the option, else the first (SelectComboOrFirst) or the
-// default item; the option becomes the selected item's text. An empty combo keeps the
-// option as it is; a default outside the items selects the first.
-void SelectComboOrFirst(QComboBox *combo, QString &option);
-void SelectComboFromParam(QComboBox *combo, QString &option, int defaultIndex);
-void SelectComboOrDefault(QComboBox *combo, int defaultIndex, QString &option);
-// Entries 0 to n of the list (never beyond its end), then SelectComboFromParam.
-void FillComboFromList(QComboBox *combo, const QStringList &list, int n, QString &option,
-                       int defaultIndex);
-// The in-use names of one code-book group in table order, the first selected. Needs the
-// code book opened with OpenCodeBook; leaves its filter on that group.
-void FillComboFromCodeGroup(QComboBox *combo, int group);
-// The field's text of every row of the table, first to last; nothing selected.
-void FillComboFromTable(QComboBox *combo, db::Table &table, const QString &fieldName);
-
-void SetOutputDeviceEdit(QLineEdit *edit, QString &option);
-void SetWorkingDateEdit(QLineEdit *edit, QString &option);
-void SetDateEditFromParam(QLineEdit *edit, QString &option);
-void SetDateRangeFromParams(QLineEdit *firstEdit, QLineEdit *lastEdit, QString &firstOption,
-                            QString &lastOption);
-
-// Period edits: ReportLastDate and the period (ReportPeriodCount, ReportPeriodUnit) from
-// the stored options; a period option that does not parse is replaced by the kind's
-// period: kinds 1 to 4 one unit of that kind, kind 5 six months (SetPeriodEditsFromParams)
-// or four (MonthEnd, StoredEnd), kind 6 six months (StoredEnd); any other kind one month.
-void SetPeriodEditsFromParams(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                              QString &periodOption, int kind);
-void SetPeriodEditsToday(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                         QString &periodOption, int kind);
-void SetPeriodEditsServiceEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                              QString &periodOption, int kind);
-void SetPeriodEditsMonthEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                            QString &periodOption, int kind);
-void SetPeriodEditsStoredEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                             QString &periodOption, int kind);
-void SetPeriodEditFromParam(QLineEdit *edit, QString &option, const QString &defaultPeriod);
-
-void SetIntEditFromParam(QLineEdit *edit, int defaultValue, int lowest, int highest,
-                         QString &option);
-void SetFloatEditFromParam(QLineEdit *edit, float defaultValue, float lowest, float highest,
-                           QString &option, int decimals);
-void SetGroupListEditFromParam(QLineEdit *edit, QString &option, int &count,
-                               ScanRep::GroupBounds &lower, ScanRep::GroupBounds &upper);
-void SetAgeGroupEditFromParam(QLineEdit *edit, QString &option, int &count,
-                              ScanRep::GroupBounds &lower, ScanRep::GroupBounds &upper);
-
-// --- Reading controls back into options -------------------------------------------------
-namespace OptionKind {
-constexpr int RadioItem = 0;
-constexpr int Device = 1;
-constexpr int Period = 2;
-constexpr int LastDate = 3;
-constexpr int ComboItem = 4;
-constexpr int FirstDate = 5;
-} // namespace OptionKind
-
-// Kind RadioItem on a radio group. Other kinds take a QLineEdit or QComboBox (its current
-// text; ComboItem its selected item). False after a refused text (the user was told, the
-// control shows the previous option, has the focus and its text selected).
-bool ReadReportOptionCombo(QButtonGroup *group, int kind, QString &option);
-bool ReadReportOptionCombo(QWidget *control, int kind, QString &option);
-
-bool ReadIntEditParam(QLineEdit *edit, int lowest, int highest, QString &option);
-bool ReadFloatEditParam(QLineEdit *edit, float lowest, float highest, QString &option,
-                        int decimals);
-bool ReadGroupListEdit(QLineEdit *edit, QString &option, int &count, ScanRep::GroupBounds &lower,
-                       ScanRep::GroupBounds &upper, const QString &previousOption);
-bool ReadAgeGroupListEdit(QLineEdit *edit, QString &option, int &count, ScanRep::GroupBounds &lower,
-                          ScanRep::GroupBounds &upper, const QString &previousOption);
 
 // A whole number typed into a text: within the bounds it is taken (true); otherwise the
 // range box, the default (false). An empty text is false when `allowEmpty` (nothing

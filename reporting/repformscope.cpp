@@ -13,7 +13,6 @@
 #include "db/errors.h"
 #include "db/table.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,35 +151,6 @@ int CodeByGroupName(int group, const QString &name)
         }))
         return codeBook->fieldByName(QStringLiteral("Code")).asInteger();
     return -1;
-}
-
-void FillComboFromCodeGroup(QComboBox *combo, int group)
-{
-    if (!combo)
-        return;
-    combo->clear();
-    if (!codeBookReady())
-        return;
-    db::Table &table = *codeBook;
-    // Only codes in use (Status 1) are offered, as every other code-book reader does.
-    table.setFilter(QStringLiteral("GroupNumber = %1 and Status = 1").arg(group));
-    table.setFiltered(true);
-    for (table.first(); !table.eof() && !table.isEmpty(); table.next())
-        combo->addItem(table.fieldByName(QStringLiteral("Name")).asString());
-    if (combo->count() > 0)
-        combo->setCurrentIndex(0);
-}
-
-void FillComboFromTable(QComboBox *combo, db::Table &table, const QString &fieldName)
-{
-    if (!combo)
-        return;
-    combo->clear();
-    if (!table.isOpen())
-        return;
-    for (table.first(); !table.eof() && !table.isEmpty(); table.next())
-        combo->addItem(table.fieldByName(fieldName).asString());
-    combo->setCurrentIndex(-1);
 }
 
 // --- Scope ---------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 #include "core/adminpassword.h"
-#include "core/adminpasswordform.h"
+#include "core/forms/adminpasswordform.h"
 
 #include "core/global.h"
 #include "core/inifile.h"

@@ -1,6 +1,6 @@
 // The list combo over one field of a table: loading, return values, the cursor left where
 // it was, and the item a typed character picks.
-#include "core/dblistcb.h"
+#include "core/forms/dblistcb.h"
 #include "db/table.h"
 #include "testsupport/testsupport.h"
 
@@ -107,11 +107,11 @@ TEST_F(ListComboTest, TypedCharacterPicksTheFirstItemStartingWithItOrAfterIt)
         int expected;
     };
     const Case cases[] = {
-        {QLatin1Char('B'), 1},  {QLatin1Char('A'), 0},  {QLatin1Char('0'), 0},
-        {QLatin1Char('b'), 4},  // codes, not letters: 'b' comes after every Latin capital
-        {QChar(0x0E02), 5},     // ข
-        {QChar(0x0E04), 5},     // ค: after every item, so the last
-        {QChar(8), 0},          // Backspace: the first item with printable text
+        {QLatin1Char('B'), 1}, {QLatin1Char('A'), 0}, {QLatin1Char('0'), 0},
+        {QLatin1Char('b'), 4}, // codes, not letters: 'b' comes after every Latin capital
+        {QChar(0x0E02), 5},    // ข
+        {QChar(0x0E04), 5},    // ค: after every item, so the last
+        {QChar(8), 0},         // Backspace: the first item with printable text
     };
     for (const Case &c : cases)
         EXPECT_EQ(m_combo.FindItemByFirstChar(c.typed), c.expected) << int(c.typed.unicode());

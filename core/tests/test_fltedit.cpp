@@ -1,4 +1,4 @@
-#include "core/fltedit.h"
+#include "core/forms/fltedit.h"
 #include "core/scriptedmessages.h"
 
 #include "editform.h"

@@ -1,4 +1,4 @@
-#include "core/fontcombo.h"
+#include "core/forms/fontcombo.h"
 
 #include "testsupport/testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "core/intedit.h"
+#include "core/forms/intedit.h"
 #include "core/scriptedmessages.h"
 
 #include "editform.h"

@@ -1,5 +1,5 @@
 #include "core/global.h"
-#include "core/jxdateedit.h"
+#include "core/forms/jxdateedit.h"
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
 

@@ -1,4 +1,4 @@
-#include "core/jxdbdateedit.h"
+#include "core/forms/jxdbdateedit.h"
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
 #include "db/table.h"

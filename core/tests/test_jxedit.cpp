@@ -1,4 +1,4 @@
-#include "core/jxedit.h"
+#include "core/forms/jxedit.h"
 
 #include "testsupport/testsupport.h"
 

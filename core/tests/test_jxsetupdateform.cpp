@@ -1,5 +1,5 @@
 #include "core/global.h"
-#include "core/jxsetupdateform.h"
+#include "core/forms/jxsetupdateform.h"
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
 

@@ -1,4 +1,4 @@
-#include "core/jxutilscontrols.h"
+#include "core/forms/jxutilscontrols.h"
 
 #include "testsupport/testsupport.h"
 

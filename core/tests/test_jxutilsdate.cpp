@@ -1,4 +1,4 @@
-#include "core/jxutilsdate.h"
+#include "core/forms/jxutilsdate.h"
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
 

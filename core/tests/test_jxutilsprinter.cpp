@@ -1,5 +1,5 @@
 #include "core/global.h"
-#include "core/jxutilsprinter.h"
+#include "core/forms/jxutilsprinter.h"
 #include "core/scriptedmessages.h"
 
 #include "testsupport/testsupport.h"

@@ -1,5 +1,5 @@
-#include "core/intedit.h"
-#include "core/keytrap.h"
+#include "core/forms/intedit.h"
+#include "core/forms/keytrap.h"
 #include "core/scriptedmessages.h"
 
 #include "testsupport/testsupport.h"

@@ -1,7 +1,7 @@
-#include "core/logo.h"
+#include "core/forms/logo.h"
 
 #include "core/global.h"
-#include "core/jxsetupdateform.h"
+#include "core/forms/jxsetupdateform.h"
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
 

@@ -1,4 +1,4 @@
-#include "core/mainwheel.h"
+#include "core/forms/mainwheel.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -1,7 +1,7 @@
 #include "core/messages.h"
-#include "core/qvmessage.h"
+#include "core/forms/qvmessage.h"
 #include "core/scriptedmessages.h"
-#include "core/workingform.h"
+#include "core/forms/workingform.h"
 
 #include <gtest/gtest.h>
 

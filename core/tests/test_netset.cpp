@@ -1,4 +1,4 @@
-#include "core/netset.h"
+#include "core/forms/netset.h"
 
 #include "core/global.h"
 #include "core/scriptedmessages.h"

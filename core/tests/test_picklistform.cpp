@@ -1,4 +1,4 @@
-#include "core/picklistform.h"
+#include "core/forms/picklistform.h"
 #include "core/scriptedmessages.h"
 #include "db/table.h"
 

@@ -1,9 +1,9 @@
 // The table printer form and its column chooser: what reaches the page from a real
 // table, order and filter, the over-wide question, refused filters, the chooser, and the
 // table given back to its caller as it was.
-#include "core/previewtb.h"
+#include "core/forms/previewtb.h"
 #include "core/scriptedmessages.h"
-#include "core/setfield.h"
+#include "core/forms/setfield.h"
 #include "db/table.h"
 #include "testsupport/testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "core/qvmessage.h"
+#include "core/forms/qvmessage.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "core/setword.h"
+#include "core/forms/setword.h"
 
 #include "core/global.h"
 #include "core/passwordhash.h"

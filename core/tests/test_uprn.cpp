@@ -1,4 +1,4 @@
-#include "core/uprn.h"
+#include "core/forms/uprn.h"
 
 #include "testsupport/testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "core/userrights.h"
+#include "core/forms/userrights.h"
 
 #include "core/rwparam.h"
 

@@ -1,4 +1,4 @@
-#include "core/workingform.h"
+#include "core/forms/workingform.h"
 
 #include <QApplication>
 #include <QKeyEvent>

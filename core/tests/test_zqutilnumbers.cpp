@@ -1,4 +1,5 @@
 #include "core/scriptedmessages.h"
+#include "core/forms/zqutilcombo.h"
 #include "core/zqutilnumbers.h"
 #include "db/schema.h"
 #include "db/table.h"

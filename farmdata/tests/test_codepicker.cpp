@@ -2,7 +2,7 @@
 // the table and the list, what OK and Cancel choose, and when the picker may close.
 #include "db/table.h"
 #include "farmdata/codebook.h"
-#include "farmdata/getcodeform.h"
+#include "farmdata/forms/getcodeform.h"
 #include "farmdata/sowrecords.h"
 #include "testsupport/testsupport.h"
 

@@ -6,7 +6,7 @@
 #include "db/fileset.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
-#include "farmdata/farmentry.h"
+#include "farmdata/forms/farmentry.h"
 #include "farmdata/farmentrylogic.h"
 #include "farmdata/sowrecords.h"
 #include "core/zqutil.h"
@@ -69,8 +69,8 @@ protected:
         ASSERT_TRUE(writeReferenceTables(program, error)) << error.toStdString();
         testsupport::writeBytes(program + core::Global::NetControlFileName, {});
         const QDir folder(program);
-        for (const db::TableDef &def : {farmNameTableDef(), unitNameTableDef(), unitEquipTableDef(),
-                                        activeUnitTableDef()})
+        for (const db::TableDef &def :
+             {farmNameTableDef(), unitNameTableDef(), unitEquipTableDef(), activeUnitTableDef()})
             db::Table::createTable(folder.filePath(def.fileName), def);
         // The rest of the templates: any small table stands for them here.
         for (const QString &name : db::fileset::tableFiles(FarmTableFiles() + HerdTableFiles() +
@@ -132,8 +132,10 @@ TEST(FarmEntryFiles, ListsHoldTheirNamesAndTables)
         int count;
         int tables;
     };
-    const Case cases[] = {{FarmTableFiles(), 280, 39}, {SiteTableFiles(), 14, 3},
-                          {HerdTableFiles(), 24, 2},   {GroupTableFiles(), 12, 2},
+    const Case cases[] = {{FarmTableFiles(), 280, 39},
+                          {SiteTableFiles(), 14, 3},
+                          {HerdTableFiles(), 24, 2},
+                          {GroupTableFiles(), 12, 2},
                           {ClientTableFiles(), 10, 1}};
     for (const Case &c : cases) {
         EXPECT_EQ(c.names.size(), c.count);
@@ -310,11 +312,11 @@ TEST_F(FarmEntry, SaveUnitMakesTablesByType)
         bool herd;
         bool group;
     };
-    for (const Case &c : {Case{"SOW", UnitType::Sow, true, false},
-                          Case{"GILT", UnitType::ReplacementGilt, true, false},
-                          Case{"NUR", UnitType::Nursery, false, true},
-                          Case{"FIN", UnitType::Finisher, false, true},
-                          Case{"SALE", UnitType::SaleHouse, false, false}}) {
+    for (const Case &c :
+         {Case{"SOW", UnitType::Sow, true, false},
+          Case{"GILT", UnitType::ReplacementGilt, true, false},
+          Case{"NUR", UnitType::Nursery, false, true}, Case{"FIN", UnitType::Finisher, false, true},
+          Case{"SALE", UnitType::SaleHouse, false, false}}) {
         const QString name = QString::fromLatin1(c.name);
         addUnit(name, c.type);
         EXPECT_EQ(exists(folder, name + QStringLiteral("SH.DB")), c.herd) << c.name;
@@ -422,10 +424,10 @@ TEST_F(FarmEntry, RenameRefusals)
         const char *to;
         const char *first; // the first box, or null when the failure has none of its own
     };
-    for (const Case &c : {Case{"A", "B", "ชื่อใหม่ที่ท่านต้องการซ้ำกับชื่อเก่าที่มีอยู่แล้วครับ !!!"},
-                          Case{"A", "C", "ชื่อใหม่จะซ้ำกับชื่อเก่าซึ่งแม้จะถูกลบออกไปแล้ว ก็ซ้ำกันไม่ได้ครับ !!!"},
-                          Case{"NONE", "D", nullptr}, Case{"A", "../X", ""},
-                          Case{"สำนักงาน", "OFFICE", ""}}) {
+    for (const Case &c :
+         {Case{"A", "B", "ชื่อใหม่ที่ท่านต้องการซ้ำกับชื่อเก่าที่มีอยู่แล้วครับ !!!"},
+          Case{"A", "C", "ชื่อใหม่จะซ้ำกับชื่อเก่าซึ่งแม้จะถูกลบออกไปแล้ว ก็ซ้ำกันไม่ได้ครับ !!!"},
+          Case{"NONE", "D", nullptr}, Case{"A", "../X", ""}, Case{"สำนักงาน", "OFFICE", ""}}) {
         messages.clear();
         EXPECT_FALSE(logic->RenameUnit(QString::fromUtf8(c.from), QString::fromUtf8(c.to))) << c.to;
         const QStringList shown = messages.shownTexts();

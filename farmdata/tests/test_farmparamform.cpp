@@ -1,12 +1,12 @@
 // The farm parameter dialog on a small site: the tree of farm and units, loading, saving,
 // the default and farm-value buttons, the vaccination rows and the entry routine.
-#include "core/fltedit.h"
+#include "core/forms/fltedit.h"
 #include "core/global.h"
-#include "core/intedit.h"
-#include "core/maincommands.h"
+#include "core/forms/intedit.h"
+#include "core/forms/maincommands.h"
 #include "core/scriptedmessages.h"
 #include "farmdata/farmdata.h"
-#include "farmdata/farmparamform.h"
+#include "farmdata/forms/farmparamform.h"
 #include "farmdata/herdparams.h"
 #include "testsupport/testsupport.h"
 
@@ -47,7 +47,8 @@ protected:
         QFile control(QDir(program).filePath(core::Global::NetControlFileName));
         ASSERT_TRUE(control.open(QIODevice::WriteOnly));
         control.close();
-        for (const db::TableDef &def : {farmNameTableDef(), unitNameTableDef(), unitEquipTableDef()})
+        for (const db::TableDef &def :
+             {farmNameTableDef(), unitNameTableDef(), unitEquipTableDef()})
             db::Table::createTable(QDir(site).filePath(def.fileName), def);
         db::Table::createTable(QDir(farm).filePath(activeUnitTableDef().fileName),
                                activeUnitTableDef());
@@ -68,9 +69,11 @@ protected:
         ASSERT_GT(data->ConnectFarmToUnit(farm, herd), 0);
         ctx.FarmName = QStringLiteral("FARM1");
         ctx.HerdRef = herd;
-        for (const auto &[name, type] : std::initializer_list<std::pair<const char *, UnitType>>{
-                 {"SOW1", UnitType::Sow}, {"NUR1", UnitType::Nursery},
-                 {"FIN1", UnitType::Finisher}, {"GONE", UnitType::Sow}}) {
+        for (const auto &[name, type] :
+             std::initializer_list<std::pair<const char *, UnitType>>{{"SOW1", UnitType::Sow},
+                                                                      {"NUR1", UnitType::Nursery},
+                                                                      {"FIN1", UnitType::Finisher},
+                                                                      {"GONE", UnitType::Sow}}) {
             TUnitRec unit;
             unit.UnitName = QString::fromLatin1(name);
             unit.UnitType = qint16(type);
@@ -261,9 +264,10 @@ struct RangeCase {
 TEST_F(FarmParamForm, OutOfRangeValuesAreRefusedAndNothingIsWritten)
 {
     const RangeCase cases[] = {
-        {"iedEstLen", "25", false},    {"iedEstLen", "14", true},   {"iedInt", "0", false},
-        {"fedSpacePerSow", "3.4", false}, {"fedNGamPertz", "1.5", false},
-        {"iedNumWean", "99", false},   {"iedP7Plus", "100", true},  {"iedBoarOK", "", false},
+        {"iedEstLen", "25", false},     {"iedEstLen", "14", true},
+        {"iedInt", "0", false},         {"fedSpacePerSow", "3.4", false},
+        {"fedNGamPertz", "1.5", false}, {"iedNumWean", "99", false},
+        {"iedP7Plus", "100", true},     {"iedBoarOK", "", false},
     };
     for (const RangeCase &c : cases) {
         auto form = openForm();
@@ -287,9 +291,9 @@ TEST_F(FarmParamForm, VaccineRowsMoveUpWhenSaved)
     auto form = openForm();
     for (int row = 1; row <= 8; ++row) // the built-in programme fills some rows
         child<QLineEdit>(*form, QStringLiteral("edVacName%1").arg(row))->clear();
-    const QList<std::tuple<int, QString, int, int>> typed = {
-        {1, QStringLiteral("อหิวาต์"), 0, 2}, {3, QStringLiteral("ปากเท้า"), 1, 3},
-        {5, QStringLiteral("พาร์โว"), 0, 4}};
+    const QList<std::tuple<int, QString, int, int>> typed = {{1, QStringLiteral("อหิวาต์"), 0, 2},
+                                                             {3, QStringLiteral("ปากเท้า"), 1, 3},
+                                                             {5, QStringLiteral("พาร์โว"), 0, 4}};
     for (const auto &[row, name, when, week] : typed) {
         child<QLineEdit>(*form, QStringLiteral("edVacName%1").arg(row))->setText(name);
         child<QComboBox>(*form, QStringLiteral("cbbB4Farrow%1").arg(row))->setCurrentIndex(when);
@@ -307,15 +311,20 @@ TEST_F(FarmParamForm, VaccineRowsMoveUpWhenSaved)
         EXPECT_EQ(entry.VacWeek, week);
         EXPECT_EQ(child<QLineEdit>(*form, QStringLiteral("edVacName%1").arg(shownRow))->text(),
                   name);
-        EXPECT_EQ(child<QComboBox>(*form, QStringLiteral("cbbB4Farrow%1").arg(shownRow))->currentText(),
-                  when == 0 ? QStringLiteral("ก่อนคลอด") : QStringLiteral("หลังคลอด"));
+        EXPECT_EQ(
+            child<QComboBox>(*form, QStringLiteral("cbbB4Farrow%1").arg(shownRow))->currentText(),
+            when == 0 ? QStringLiteral("ก่อนคลอด") : QStringLiteral("หลังคลอด"));
         ++shownRow;
     }
     for (int row = 4; row <= 8; ++row) {
         EXPECT_TRUE(p.Vaccines[row - 1].VacName.text().isEmpty());
-        EXPECT_TRUE(child<QLineEdit>(*form, QStringLiteral("edVacName%1").arg(row))->text().isEmpty());
-        EXPECT_EQ(child<QComboBox>(*form, QStringLiteral("cbbB4Farrow%1").arg(row))->currentIndex(), -1);
-        EXPECT_TRUE(child<core::TIntEdit>(*form, QStringLiteral("iedVacWeek%1").arg(row))->text().isEmpty());
+        EXPECT_TRUE(
+            child<QLineEdit>(*form, QStringLiteral("edVacName%1").arg(row))->text().isEmpty());
+        EXPECT_EQ(child<QComboBox>(*form, QStringLiteral("cbbB4Farrow%1").arg(row))->currentIndex(),
+                  -1);
+        EXPECT_TRUE(child<core::TIntEdit>(*form, QStringLiteral("iedVacWeek%1").arg(row))
+                        ->text()
+                        .isEmpty());
     }
 }
 
@@ -326,9 +335,9 @@ TEST_F(FarmParamForm, EntryRoutineWarnsWithoutAFarm)
     core::MainCommands::ScopedModalRunner runner([&](QDialog &) { return ++runs; });
     ShowFarmParameters(nullptr, ctx);
     EXPECT_EQ(runs, 0);
-    EXPECT_EQ(messages.shownTexts(),
-              QStringList({QStringLiteral(
-                  "ท่านต้องเลือกฟาร์มที่ต้องการป้อนข้อมูลก่อนครับ ! ไปที่จัดระบบไฟล์ข้อมูล")}));
+    EXPECT_EQ(
+        messages.shownTexts(),
+        QStringList({QStringLiteral("ท่านต้องเลือกฟาร์มที่ต้องการป้อนข้อมูลก่อนครับ ! ไปที่จัดระบบไฟล์ข้อมูล")}));
     EXPECT_EQ(messages.beeps(), std::vector<core::Beep>({core::Beep::Warning}));
 }
 

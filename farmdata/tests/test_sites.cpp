@@ -5,7 +5,7 @@
 #include "core/scriptedmessages.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
-#include "farmdata/makesite.h"
+#include "farmdata/forms/makesite.h"
 #include "testsupport/testsupport.h"
 
 #include <QComboBox>
@@ -137,16 +137,16 @@ TEST_P(SiteAddRefusals, NothingIsAddedAndNoFolderMade)
     EXPECT_EQ(int(messages.shown().size()), GetParam().boxes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, SiteAddRefusals,
-    testing::Values(RefusedAdd{"", AddSiteResult::Empty, 0},
-                    RefusedAdd{"east", AddSiteResult::Exists, 1}, // upper-cased: already there
-                    RefusedAdd{"ส่วนกลาง", AddSiteResult::Exists, 1},
-                    RefusedAdd{"..", AddSiteResult::Refused, 1},
-                    RefusedAdd{"A/B", AddSiteResult::Refused, 1},
-                    RefusedAdd{"A\\B", AddSiteResult::Refused, 1},
-                    RefusedAdd{"A:B", AddSiteResult::Refused, 1},
-                    RefusedAdd{"NINECHARS", AddSiteResult::Refused, 1}));
+INSTANTIATE_TEST_SUITE_P(Names, SiteAddRefusals,
+                         testing::Values(RefusedAdd{"", AddSiteResult::Empty, 0},
+                                         RefusedAdd{"east", AddSiteResult::Exists,
+                                                    1}, // upper-cased: already there
+                                         RefusedAdd{"ส่วนกลาง", AddSiteResult::Exists, 1},
+                                         RefusedAdd{"..", AddSiteResult::Refused, 1},
+                                         RefusedAdd{"A/B", AddSiteResult::Refused, 1},
+                                         RefusedAdd{"A\\B", AddSiteResult::Refused, 1},
+                                         RefusedAdd{"A:B", AddSiteResult::Refused, 1},
+                                         RefusedAdd{"NINECHARS", AddSiteResult::Refused, 1}));
 
 TEST_F(Sites, AddingAnExistingNameWarns)
 {

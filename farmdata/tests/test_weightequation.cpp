@@ -2,13 +2,13 @@
 // span of the weight tests, recording into a parameter file, and the dialog on a small farm
 // whose unit, group and weight-test tables are built here.
 #include "core/global.h"
-#include "core/maincommands.h"
+#include "core/forms/maincommands.h"
 #include "core/scriptedmessages.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/weightequation.h"
-#include "farmdata/weightequationform.h"
+#include "farmdata/forms/weightequationform.h"
 #include "testsupport/testsupport.h"
 
 #include <QCheckBox>
@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/fltedit.h"
+#include "core/forms/fltedit.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +44,16 @@ const FitCase FitCases[] = {
     {"exact", {{10, 8}, {20, 16}, {30, 26}, {40, 38}}, FitStatus::Ok, 2, 0.5, 0.01, 1},
     {"straight", {{1, 1}, {2, 3}, {3, 2}, {4, 4}}, FitStatus::Ok, 0.5, 0.8, 0, 0.64},
     {"finisherAges",
-     {{150, -50 + 135 + 45}, {160, -50 + 144 + 51.2}, {170, -50 + 153 + 57.8},
-      {180, -50 + 162 + 64.8}, {190, -50 + 171 + 72.2}},
-     FitStatus::Ok, -50, 0.9, 0.002, 1},
+     {{150, -50 + 135 + 45},
+      {160, -50 + 144 + 51.2},
+      {170, -50 + 153 + 57.8},
+      {180, -50 + 162 + 64.8},
+      {190, -50 + 171 + 72.2}},
+     FitStatus::Ok,
+     -50,
+     0.9,
+     0.002,
+     1},
     {"sameWeight", {{10, 5}, {20, 5}, {30, 5}, {40, 5}}, FitStatus::Ok, 5, 0, 0, 0},
     {"threePoints", {{10, 8}, {20, 16}, {30, 26}}, FitStatus::TooFewPoints, 0, 0, 0, 0},
     {"none", {}, FitStatus::TooFewPoints, 0, 0, 0, 0},
@@ -211,9 +218,10 @@ protected:
         db::Table::createTable(QDir(farm).filePath(QStringLiteral("GrowView.DB")), growViewDef());
         db::Table::createTable(QDir(farm).filePath(QStringLiteral("TestWt.DB")), testWtDef());
         // Units 1 to 4: two nursery units and a finisher of this farm, a nursery elsewhere.
-        const QList<std::tuple<QString, int, int>> units = {
-            {QStringLiteral("NURB"), 1, 56}, {QStringLiteral("NURA"), 1, 56},
-            {QStringLiteral("FIN1"), 1, 57}, {QStringLiteral("OTHER"), 2, 56}};
+        const QList<std::tuple<QString, int, int>> units = {{QStringLiteral("NURB"), 1, 56},
+                                                            {QStringLiteral("NURA"), 1, 56},
+                                                            {QStringLiteral("FIN1"), 1, 57},
+                                                            {QStringLiteral("OTHER"), 2, 56}};
         for (const auto &[name, herd, type] : units)
             addRow(site, QStringLiteral("UnitName.DB"),
                    {{"HerdNumber", herd}, {"UnitName", name}, {"UnitType", type}, {"Status", 1}});
@@ -225,12 +233,15 @@ protected:
         // Group 1 spans four tests on the exact quadratic; tests outside it are wild, so
         // taking one in would spoil the fit. Group 2 (open) has three.
         const QList<std::pair<double, double>> tests = {
-            {0, 300},      {44999, 300}, {Open1, 30},  {45010, 40}, {45020, 50},
-            {Close1, 60},  {45065, 300}, {45080, 70},  {45090, 80}, {46000, 90}};
+            {0, 300},     {44999, 300}, {Open1, 30}, {45010, 40}, {45020, 50},
+            {Close1, 60}, {45065, 300}, {45080, 70}, {45090, 80}, {46000, 90}};
         for (const auto &[date, age] : tests) {
             const double weight = age == 300 ? 500 : exactWeight(age);
             addRow(farm, QStringLiteral("TestWt.DB"),
-                   {{"UnitNumber", 2}, {"Date", date}, {"Number", 10}, {"AveAge", age},
+                   {{"UnitNumber", 2},
+                    {"Date", date},
+                    {"Number", 10},
+                    {"AveAge", age},
                     {"AveWt", weight}});
         }
         addRow(farm, QStringLiteral("TestWt.DB"),

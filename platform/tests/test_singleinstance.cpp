@@ -1,4 +1,4 @@
-#include "platform/singleinstance.h"
+#include "platform/forms/singleinstance.h"
 
 #include "testsupport/testsupport.h"
 

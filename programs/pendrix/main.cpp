@@ -1,18 +1,19 @@
 // Start-up of pendrix: wires the commands that live above the core, then runs the main
 // program.
 #include "core/codec.h"
-#include "core/farmnotes.h"
-#include "core/maincommands.h"
+#include "core/forms/farmnotes.h"
+#include "core/forms/maincommands.h"
 #include "core/mainsignon.h"
-#include "core/programmain.h"
-#include "core/statcalcform.h"
-#include "farmdata/farmentry.h"
-#include "farmdata/farmparamform.h"
-#include "farmdata/makesite.h"
+#include "core/forms/programmain.h"
+#include "core/forms/statcalcform.h"
+#include "farmdata/forms/farmentry.h"
+#include "farmdata/forms/formservices.h"
+#include "farmdata/forms/farmparamform.h"
+#include "farmdata/forms/makesite.h"
 #include "programs/calculator/calculator.h"
 #include "programs/schemas/allschemas.h"
 #include "reporting/reportfonts.h"
-#include "sowentry/hervold.h"
+#include "sowentry/forms/hervold.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -51,10 +52,9 @@ void wireMainCommands()
     registerRoutine(MainCommand::SowDataEntry, withConnectionIni(&SowDataEntry));
     registerRoutine(MainCommand::ConvertSowData, withConnectionIni(&ConvertSowData));
     registerRoutine(MainCommand::ConvertPCData, withConnectionIni(&ConvertPCData));
-    registerRoutine(MainCommand::ShowFarmParameters,
-                    [](QWidget *owner, core::GlobalContext &ctx) {
-                        farmdata::ShowFarmParameters(owner, ctx);
-                    });
+    registerRoutine(MainCommand::ShowFarmParameters, [](QWidget *owner, core::GlobalContext &ctx) {
+        farmdata::ShowFarmParameters(owner, ctx);
+    });
     registerRoutine(MainCommand::ShowStatCalculator, [](QWidget *, core::GlobalContext &ctx) {
         core::ShowStatCalculator(ctx.programpath);
     });
@@ -71,6 +71,7 @@ void wireMainCommands()
 int main(int argc, char **argv)
 {
     core::TApplication app(argc, argv);
+    farmdata::installFormServices();
     programs::registerEverySchema();
     wireMainCommands();
     core::ProgramOptions options;

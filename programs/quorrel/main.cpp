@@ -1,6 +1,6 @@
 // Start-up of quorrel: one copy per session, under the product caption.
-#include "core/captionprogram.h"
-#include "platform/singleinstance.h"
+#include "core/forms/captionprogram.h"
+#include "platform/forms/singleinstance.h"
 
 int main(int argc, char **argv)
 {

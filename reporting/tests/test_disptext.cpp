@@ -1,10 +1,10 @@
-#include "reporting/disptext.h"
-#include "reporting/preview.h"
+#include "reporting/forms/disptext.h"
+#include "reporting/forms/preview.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"
-#include "reporting/setprnrange.h"
+#include "reporting/forms/setprnrange.h"
 #include "reporting/textpages.h"
-#include "reporting/woutils.h"
+#include "reporting/forms/woutils.h"
 
 #include "core/scriptedmessages.h"
 #include "testsupport/testsupport.h"
@@ -128,13 +128,14 @@ TEST_P(DisplayLinesTest, NumbersPageEndsAndKeepsEveryReportLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplayLinesTest,
-    ::testing::Values(
-        DisplayCase{"three", {"a", FF, "b", FF, "c", FF},
-                    {"a", FF + "1", "", "b", FF + "2", "", "c", FF + "3"}, 3},
-        DisplayCase{"textAfterLastEnd", {"a", FF, "b"}, {"a", FF + "1", "", "b"}, 2},
-        DisplayCase{"blankAfterLastEnd", {"a", FF, ""}, {"a", FF + "1", "", ""}, 1},
-        DisplayCase{"noPageEnd", {"a", "b"}, {"a", "b"}, 1},
-        DisplayCase{"empty", {}, {}, 0}),
+    ::testing::Values(DisplayCase{"three",
+                                  {"a", FF, "b", FF, "c", FF},
+                                  {"a", FF + "1", "", "b", FF + "2", "", "c", FF + "3"},
+                                  3},
+                      DisplayCase{"textAfterLastEnd", {"a", FF, "b"}, {"a", FF + "1", "", "b"}, 2},
+                      DisplayCase{"blankAfterLastEnd", {"a", FF, ""}, {"a", FF + "1", "", ""}, 1},
+                      DisplayCase{"noPageEnd", {"a", "b"}, {"a", "b"}, 1},
+                      DisplayCase{"empty", {}, {}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // --- Body layout ------------------------------------------------------------------------
@@ -154,7 +155,8 @@ class BodyLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(BodyLayoutTest, Scrolls)
 {
     const LayoutCase &c = GetParam();
-    const BodyLayout l = ComputeBodyLayout(c.lines, c.charCount, c.width, c.height, 20, c.vpos, c.hpos);
+    const BodyLayout l =
+        ComputeBodyLayout(c.lines, c.charCount, c.width, c.height, 20, c.vpos, c.hpos);
     EXPECT_EQ(l.visibleRows, c.rows);
     EXPECT_EQ(l.vertical, c.vertical);
     EXPECT_EQ(l.verticalMax, c.vmax);
@@ -255,7 +257,8 @@ TEST(ComposePages, PrintsChosenPagesWithHeaderAndPageNumbers)
     setup.left = {QStringLiteral("L")};
     setup.center = {QStringLiteral("CC")};
     setup.right = {QStringLiteral("R")};
-    const auto pages = ComposeTextPages(fileOf(pagesOf(4, 2)), setup, flagsOf(4, {2, 3}), a4(), width10);
+    const auto pages =
+        ComposeTextPages(fileOf(pagesOf(4, 2)), setup, flagsOf(4, {2, 3}), a4(), width10);
     ASSERT_EQ(pages.size(), 2u);
     const PrintedPage &first = pages[0];
     EXPECT_EQ(first.reportPage, 2);
@@ -282,7 +285,8 @@ TEST(ComposePages, ContinuesALongPageWithoutANumberOnItsFirstSheet)
     setup.pageCount = 2;
     // No header: lines from 80, 50 apart; the limit is 2970 - 100 - 75 = 2795, so the
     // 56th line (y 2830) starts the next sheet.
-    const auto pages = ComposeTextPages(fileOf(pagesOf(2, 60)), setup, flagsOf(2, {1, 2}), a4(), width10);
+    const auto pages =
+        ComposeTextPages(fileOf(pagesOf(2, 60)), setup, flagsOf(2, {1, 2}), a4(), width10);
     ASSERT_EQ(pages.size(), 4u);
     EXPECT_EQ(pages[0].lines.size(), 55u);
     EXPECT_FALSE(pages[0].pageNumber.has_value());
@@ -311,7 +315,8 @@ TEST(ComposePages, NeverReadsPastTheFlags)
     TextPrintSetup setup;
     setup.pageCount = 3;
     // Flags of one page while the file has three: the others are simply not chosen.
-    const auto pages = ComposeTextPages(fileOf(pagesOf(3, 1)), setup, flagsOf(1, {1}), a4(), width10);
+    const auto pages =
+        ComposeTextPages(fileOf(pagesOf(3, 1)), setup, flagsOf(1, {1}), a4(), width10);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].reportPage, 1);
     EXPECT_TRUE(ComposeTextPages({}, setup, flagsOf(1, {1}), a4(), width10).empty());
@@ -511,7 +516,8 @@ struct LoadAndPrintCase {
     int error; // 0: printed
 };
 
-class LoadAndPrintTest : public DispTextTest, public ::testing::WithParamInterface<LoadAndPrintCase> {};
+class LoadAndPrintTest : public DispTextTest,
+                         public ::testing::WithParamInterface<LoadAndPrintCase> {};
 
 TEST_P(LoadAndPrintTest, PrintsWithoutShowingOrSaysWhy)
 {

@@ -1,8 +1,8 @@
 #include "reporting/dynarray.h"
-#include "reporting/preview.h"
-#include "reporting/repstatus.h"
-#include "reporting/setprnrange.h"
-#include "reporting/woutils.h"
+#include "reporting/forms/preview.h"
+#include "reporting/forms/repstatus.h"
+#include "reporting/forms/setprnrange.h"
+#include "reporting/forms/woutils.h"
 
 #include "core/scriptedmessages.h"
 
@@ -169,8 +169,10 @@ TEST_F(PrintRangeDialog, NamesItsControlsAndStartsFromTheFirstPageOn)
 {
     TfmSetPrnRange dialog(m_flags, 5);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("ตั้งค่าการพิมพ์รายงาน"));
-    EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("edPrnSet"))->text(), QStringLiteral("1+"));
-    EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("edNumCopies"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("edPrnSet"))->text(),
+              QStringLiteral("1+"));
+    EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("edNumCopies"))->text(),
+              QStringLiteral("1"));
     auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("bbOk"));
     EXPECT_EQ(ok->text(), QStringLiteral("&ตกลง"));
     EXPECT_TRUE(ok->isDefault());
@@ -184,13 +186,14 @@ struct DialogCase {
     QString button; // the button pressed
     QString pages;
     QString copiesText;
-    int action;       // ShowPrintRangeDialog's answer
-    int copies;       // after it, starting from 9
-    QString flagged;  // pages flagged
-    QString error;    // the error box shown, if any
+    int action;      // ShowPrintRangeDialog's answer
+    int copies;      // after it, starting from 9
+    QString flagged; // pages flagged
+    QString error;   // the error box shown, if any
 };
 
-class PrintRangeAnswers : public PrintRangeDialog, public ::testing::WithParamInterface<DialogCase> {};
+class PrintRangeAnswers : public PrintRangeDialog,
+                          public ::testing::WithParamInterface<DialogCase> {};
 
 TEST_P(PrintRangeAnswers, ReturnsTheActionCopiesAndPages)
 {
@@ -218,19 +221,44 @@ TEST_P(PrintRangeAnswers, ReturnsTheActionCopiesAndPages)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintRangeAnswers,
     ::testing::Values(
-        DialogCase{QStringLiteral("bbOk"), QStringLiteral("2-3"), QStringLiteral("4"), 2, 4,
-                   QStringLiteral("2,3"), {}},
-        DialogCase{QStringLiteral("bbPreview"), QStringLiteral("1+"), QStringLiteral("1"), 1, 1,
-                   QStringLiteral("1,2,3,4,5"), {}},
-        DialogCase{QStringLiteral("bbCancel"), QStringLiteral("junk"), QStringLiteral("99"), 0, 9,
-                   {}, {}},
+        DialogCase{QStringLiteral("bbOk"),
+                   QStringLiteral("2-3"),
+                   QStringLiteral("4"),
+                   2,
+                   4,
+                   QStringLiteral("2,3"),
+                   {}},
+        DialogCase{QStringLiteral("bbPreview"),
+                   QStringLiteral("1+"),
+                   QStringLiteral("1"),
+                   1,
+                   1,
+                   QStringLiteral("1,2,3,4,5"),
+                   {}},
+        DialogCase{
+            QStringLiteral("bbCancel"), QStringLiteral("junk"), QStringLiteral("99"), 0, 9, {}, {}},
         DialogCase{QStringLiteral("Esc"), QStringLiteral("2"), QStringLiteral("2"), 0, 9, {}, {}},
-        DialogCase{QStringLiteral("bbOk"), QStringLiteral("1,1"), QStringLiteral("2"), 0, 9, {},
+        DialogCase{QStringLiteral("bbOk"),
+                   QStringLiteral("1,1"),
+                   QStringLiteral("2"),
+                   0,
+                   9,
+                   {},
                    errorText(304)},
-        DialogCase{QStringLiteral("bbOk"), QStringLiteral("7"), QStringLiteral("2"), 0, 9, {},
+        DialogCase{QStringLiteral("bbOk"),
+                   QStringLiteral("7"),
+                   QStringLiteral("2"),
+                   0,
+                   9,
+                   {},
                    errorText(302, QStringLiteral("1-5"))},
-        DialogCase{QStringLiteral("bbPreview"), QStringLiteral("1"), QStringLiteral("31"), 0, 9,
-                   {}, errorText(311, QStringLiteral("1-30"))}));
+        DialogCase{QStringLiteral("bbPreview"),
+                   QStringLiteral("1"),
+                   QStringLiteral("31"),
+                   0,
+                   9,
+                   {},
+                   errorText(311, QStringLiteral("1-30"))}));
 
 TEST_F(PrintRangeDialog, StaysOpenWithTheFieldResetAfterAnError)
 {
@@ -352,7 +380,8 @@ TEST_F(Preview, ListsTheFlaggedPagesAndCountsThem)
     EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(window.ChosenPages(), 2);
     EXPECT_EQ(window.PageCount(), 2);
-    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("pnPageCount"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("pnPageCount"))->text(),
+              QStringLiteral("2"));
     EXPECT_FALSE(window.findChild<QToolButton *>(QStringLiteral("sbFirstPage"))->isEnabled());
     EXPECT_TRUE(window.findChild<QToolButton *>(QStringLiteral("sbNextPage"))->isEnabled());
 }

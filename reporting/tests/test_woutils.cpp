@@ -1,4 +1,4 @@
-#include "reporting/woutils.h"
+#include "reporting/forms/woutils.h"
 
 #include "core/scriptedmessages.h"
 

@@ -1,4 +1,4 @@
-#include "sowentry/hervold.h"
+#include "sowentry/forms/hervold.h"
 
 #include "core/codec.h"
 #include "core/global.h"
@@ -249,9 +249,9 @@ TEST_F(HervoldContext, APathLongerThanSixtyCharactersReachesItsFile)
 {
     // Older builds cut the path at 60 characters and so missed a file lying deeper.
     const QString folder = m_folder.path() + QStringLiteral("/");
-    const QString name = QString(std::max<qsizetype>(75 - folder.size(), 1) + 20,
-                                 QLatin1Char('U')) +
-                         QStringLiteral(".INI");
+    const QString name =
+        QString(std::max<qsizetype>(75 - folder.size(), 1) + 20, QLatin1Char('U')) +
+        QStringLiteral(".INI");
     core::GlobalContext caller = callerState(m_folder.path());
     caller.zqusername = QStringLiteral("LONG");
     const QString path = writeIni(caller, name);

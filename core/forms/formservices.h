@@ -1,0 +1,10 @@
+#pragma once
+
+// The form side of core's services: the message service with dialogs and the repair
+// windows. A program installs them at start, after its QApplication; the test main does
+// the same. Installing again changes nothing.
+namespace core {
+
+void installFormServices();
+
+} // namespace core

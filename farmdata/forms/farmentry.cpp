@@ -1,0 +1,348 @@
+#include "farmdata/forms/farmentry.h"
+
+#include "ui_farmentry.h"
+
+#include "core/global.h"
+#include "core/messages.h"
+#include "core/zqutil.h"
+#include "db/errors.h"
+#include "db/tablemodel.h"
+#include "farmdata/codebook.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpressionValidator>
+
+namespace farmdata {
+
+namespace {
+
+// Farm and unit names: Latin letters, digits, Thai letters and marks, "-" and "_".
+QValidator *nameValidator(QObject *parent)
+{
+    return new QRegularExpressionValidator(
+        QRegularExpression(
+            QStringLiteral("[A-Za-z0-9\\x{0E01}-\\x{0E39}\\x{0E40}-\\x{0E4C}_-]{0,8}")),
+        parent);
+}
+
+// A pick list of the program folder, one entry a line; the code book's names when missing.
+QStringList pickList(const QString &programFolder, const QString &name, db::Table &codes,
+                     qint16 group)
+{
+    QStringList items;
+    QFile file(core::Global::ResolveFile(programFolder, name));
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty())
+                items << line.trimmed();
+        return items;
+    }
+    if (!codes.isOpen())
+        return items;
+    for (codes.first(); !codes.isEmpty() && !codes.eof(); codes.next())
+        if (codes.fieldByName(QStringLiteral("GroupNumber")).asInteger() == group &&
+            codes.fieldByName(QStringLiteral("Status")).asInteger() == 1)
+            items << codes.fieldByName(QStringLiteral("Name")).asString();
+    return items;
+}
+
+} // namespace
+
+TFarmEntry::TFarmEntry(core::GlobalContext &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TFarmEntry>())
+{
+    m_ui->setupUi(this);
+    m_state.SelFarmName = ctx.FarmName;
+    m_state.SelHerdRef = ctx.HerdRef;
+    m_state.SelUnitName = ctx.UnitName;
+    m_state.SelUnitRef = ctx.UnitRef;
+    m_state.SelSiteFolder = ctx.zqMainFilePath;
+    m_state.SelFarmFolder = ctx.zqFarmFilePath;
+    m_data = std::make_unique<TFarmData>(ctx);
+    m_logic = std::make_unique<FarmEntryLogic>(ctx, *m_data, m_state);
+
+    m_farmPanel = new QLabel(this);
+    m_unitPanel = new QLabel(this);
+    m_ui->NamePosted->addWidget(m_farmPanel, 1);
+    m_ui->NamePosted->addWidget(m_unitPanel, 1);
+    for (QLineEdit *e : {m_ui->CFFarmNameEd, m_ui->NewNameEd})
+        e->setValidator(nameValidator(e));
+    m_ui->AUUnitNameCB->lineEdit()->setValidator(nameValidator(this));
+
+    connect(m_ui->OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->RefreshButton, &QPushButton::clicked, this, &TFarmEntry::RefreshButtonClick);
+    connect(m_ui->SFSelect, &QPushButton::clicked, this, &TFarmEntry::SFSelectClick);
+    connect(m_ui->SFFarmNameEd, &QComboBox::currentTextChanged, this,
+            &TFarmEntry::updateFarmButtons);
+    connect(m_ui->CFFarmNameEd, &QLineEdit::textChanged, this, &TFarmEntry::updateFarmButtons);
+    connect(m_ui->CFSave, &QPushButton::clicked, this, &TFarmEntry::CFSaveClick);
+    connect(m_ui->DFFarmNameEd, &QComboBox::currentIndexChanged, this,
+            &TFarmEntry::updateFarmButtons);
+    connect(m_ui->DFCancel, &QPushButton::clicked, this, [this] {
+        m_ui->DFFarmNameEd->setCurrentIndex(-1);
+        updateFarmButtons();
+    });
+    connect(m_ui->DFDelete, &QPushButton::clicked, this, &TFarmEntry::DFDeleteClick);
+    connect(m_ui->VFOpen, &QPushButton::clicked, this, &TFarmEntry::VFOpenClick);
+    connect(m_ui->VFClose, &QPushButton::clicked, this, &TFarmEntry::VFCloseClick);
+    connect(m_ui->VFFirst, &QPushButton::clicked, this, [this] { m_data->FarmTable().first(); });
+    connect(m_ui->VFPrior, &QPushButton::clicked, this, [this] { m_data->FarmTable().prior(); });
+    connect(m_ui->VFNext, &QPushButton::clicked, this, [this] { m_data->FarmTable().next(); });
+    connect(m_ui->VFLast, &QPushButton::clicked, this, [this] { m_data->FarmTable().last(); });
+    connect(m_ui->FarmPages, &QTabWidget::currentChanged, this, &TFarmEntry::onPageChanged);
+    // The property dialog is not part of this form yet.
+    m_ui->SFProperty->setVisible(false);
+    m_ui->CFProperty->setVisible(false);
+
+    connect(m_ui->AUUnitNameCB->lineEdit(), &QLineEdit::editingFinished, this,
+            &TFarmEntry::AUUnitNameExit);
+    connect(m_ui->AUUnitNameCB, &QComboBox::activated, this, &TFarmEntry::AUUnitNameExit);
+    connect(m_ui->AUUnitTypeCB, &QComboBox::activated, this, &TFarmEntry::AUUnitTypeExit);
+    connect(m_ui->AUUnitTypeCB->lineEdit(), &QLineEdit::editingFinished, this,
+            &TFarmEntry::AUUnitTypeExit);
+    connect(m_ui->IsGroupAllIn, &QRadioButton::toggled, this,
+            [this](bool on) { m_unit.Group = on; });
+    connect(m_ui->AUSave, &QPushButton::clicked, this, &TFarmEntry::AUSaveClick);
+    connect(m_ui->AUCancel, &QPushButton::clicked, this, &TFarmEntry::AUCancelClick);
+    connect(m_ui->DUUnitNameCB, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_ui->DUDelete->setEnabled(index >= 0);
+        m_ui->DuCancel->setEnabled(index >= 0);
+    });
+    connect(m_ui->DuCancel, &QPushButton::clicked, this,
+            [this] { m_ui->DUUnitNameCB->setCurrentIndex(-1); });
+    connect(m_ui->DUDelete, &QPushButton::clicked, this, &TFarmEntry::DUDeleteClick);
+    connect(m_ui->NewNameEd, &QLineEdit::editingFinished, this,
+            [this] { m_ui->NewNameEd->setText(m_ui->NewNameEd->text().remove(QLatin1Char('*'))); });
+    connect(m_ui->ChangeName, &QPushButton::clicked, this, &TFarmEntry::ChangeNameClick);
+    connect(m_ui->ModUnitNameCB, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+        m_ui->ModSelectBut->setEnabled(m_ui->ModUnitNameCB->findText(text) >= 0 &&
+                                       text != m_state.SelUnitName);
+    });
+    connect(m_ui->ModSelectBut, &QPushButton::clicked, this, &TFarmEntry::ModSelectButClick);
+    connect(m_ui->ModAddEquipBut, &QPushButton::clicked, this, &TFarmEntry::ModAddEquipButClick);
+    connect(m_ui->ModEditEquipBut, &QPushButton::clicked, this,
+            [this] { ModOperationClick(EquipOperation::Edit); });
+    connect(m_ui->ModSoldEquipBut, &QPushButton::clicked, this,
+            [this] { ModOperationClick(EquipOperation::Sell); });
+    connect(m_ui->ModDelEquipBut, &QPushButton::clicked, this,
+            [this] { ModOperationClick(EquipOperation::Delete); });
+    connect(m_ui->ModEditEquipCB, &QComboBox::activated, this, &TFarmEntry::ModEditEquipExit);
+    connect(m_ui->ModAddOKBut, &QPushButton::clicked, this, &TFarmEntry::ModAddOKButClick);
+    connect(m_ui->ModAddCancelBut, &QPushButton::clicked, this, &TFarmEntry::ClosePanels);
+    connect(m_ui->ModEditOkBut, &QPushButton::clicked, this, &TFarmEntry::ModEditOkButClick);
+    connect(m_ui->ModEditCancelBut, &QPushButton::clicked, this, &TFarmEntry::ClosePanels);
+
+    try {
+        m_data->OpenFarmDataDB(m_state.SelSiteFolder);
+        QStringList types = pickList(ctx.programpath, QStringLiteral("UnitType.STR"),
+                                     m_data->CodeTable(), CodeGroup::UnitType);
+        types.removeAll(OfficeUnitName);
+        m_ui->AUUnitTypeCB->addItems(types);
+        m_ui->ModAddEquipCB->addItems(pickList(ctx.programpath, QStringLiteral("HardWare.STR"),
+                                               m_data->CodeTable(), CodeGroup::InstallKind));
+        fillFarmLists();
+    } catch (const db::DbError &e) {
+        core::ErrorBox(e.message());
+    }
+    const bool haveFarms = m_ui->SFFarmNameEd->count() > 0;
+    m_ui->FarmPages->setTabEnabled(m_ui->FarmPages->indexOf(m_ui->SelectFarmTab), haveFarms);
+    m_ui->FarmPages->setTabEnabled(m_ui->FarmPages->indexOf(m_ui->DeleteFarmTab), haveFarms);
+    m_ui->FarmPages->setCurrentWidget(haveFarms ? m_ui->SelectFarmTab : m_ui->CreateFarmTab);
+    m_lastPage = m_ui->FarmPages->currentIndex();
+    m_ui->VFClose->setEnabled(false);
+    m_ui->VFNavigator->setEnabled(false);
+    clearUnitPage();
+    ClosePanels();
+    Activate();
+}
+
+TFarmEntry::~TFarmEntry()
+{
+    m_farmModel.reset();
+    m_unitModel.reset();
+    m_equipModel.reset();
+    if (m_data)
+        m_data->CloseFarmDataDB();
+}
+
+void TFarmEntry::fillFarmLists()
+{
+    const QStringList farms = m_logic->FarmNames();
+    const QString chosen = m_ui->SFFarmNameEd->currentText();
+    const QString toDelete = m_ui->DFFarmNameEd->currentText();
+    m_ui->SFFarmNameEd->clear();
+    m_ui->SFFarmNameEd->addItems(farms);
+    m_ui->SFFarmNameEd->setCurrentIndex(
+        m_ui->SFFarmNameEd->findText(chosen.isEmpty() ? m_state.SelFarmName : chosen));
+    m_ui->CFFarmNameList->clear();
+    m_ui->CFFarmNameList->addItems(farms);
+    m_ui->DFFarmNameEd->clear();
+    m_ui->DFFarmNameEd->addItems(farms);
+    m_ui->DFFarmNameEd->setCurrentIndex(m_ui->DFFarmNameEd->findText(toDelete));
+    updateFarmButtons();
+}
+
+void TFarmEntry::updateFarmButtons()
+{
+    const QString selected = m_ui->SFFarmNameEd->currentText();
+    m_ui->SFSelect->setEnabled(!selected.isEmpty() && selected != m_state.SelFarmName);
+    const QString typed = m_ui->CFFarmNameEd->text();
+    bool listed = false;
+    for (int i = 0; i < m_ui->CFFarmNameList->count(); ++i)
+        listed = listed ||
+                 m_ui->CFFarmNameList->item(i)->text().compare(typed, Qt::CaseInsensitive) == 0;
+    m_ui->CFSave->setEnabled(!typed.isEmpty() && !listed);
+    const bool deleting = m_ui->DFFarmNameEd->currentIndex() >= 0;
+    m_ui->DFDelete->setEnabled(deleting);
+    m_ui->DFCancel->setEnabled(deleting);
+}
+
+void TFarmEntry::showNames()
+{
+    m_farmPanel->setText(m_state.SelFarmName.isEmpty()
+                             ? QStringLiteral("ฟาร์ม:")
+                             : QStringLiteral("ฟาร์ม: ") + m_state.SelFarmName);
+    m_unitPanel->setText(m_state.SelUnitName.isEmpty()
+                             ? QStringLiteral("ยูนิต:")
+                             : QStringLiteral("ยูนิต: ") + m_state.SelUnitName);
+}
+
+void TFarmEntry::Activate()
+{
+    const bool farm = !m_state.SelFarmName.isEmpty() && m_state.SelHerdRef > 0;
+    for (QWidget *page :
+         {m_ui->DeleteUnitTab, m_ui->CreateUnitTab, m_ui->ChangeUnitTab, m_ui->EditUnitTab})
+        m_ui->FarmPages->setTabEnabled(m_ui->FarmPages->indexOf(page), farm);
+    if (farm) {
+        try {
+            fillUnitLists();
+        } catch (const db::DbError &e) {
+            core::ErrorBox(e.message());
+        }
+    }
+    const bool unit = farm && !m_state.SelUnitName.isEmpty() && m_state.SelUnitRef > 0;
+    for (QPushButton *b :
+         {m_ui->ModAddEquipBut, m_ui->ModEditEquipBut, m_ui->ModSoldEquipBut, m_ui->ModDelEquipBut})
+        b->setEnabled(unit);
+    if (unit && m_ui->ModEditEquipCB->count() == 0) {
+        m_ui->ModUnitNameCB->setCurrentText(m_state.SelUnitName);
+        try {
+            if (m_logic->ChooseUnit(m_state.SelUnitName))
+                m_ui->ModEditEquipCB->addItems(m_logic->EquipItems());
+        } catch (const db::DbError &e) {
+            core::ErrorBox(e.message());
+        }
+    }
+    showNames();
+}
+
+void TFarmEntry::onPageChanged(int index)
+{
+    QWidget *left = m_ui->FarmPages->widget(m_lastPage);
+    if (left == m_ui->ViewFarmDataTab && m_ui->VFClose->isEnabled()) {
+        core::messages().beep(core::Beep::Default);
+        core::InfoBox(QStringLiteral("กรุณา! ปิดโครงสร้างฟาร์มก่อนครับ"));
+        const QSignalBlocker block(m_ui->FarmPages);
+        m_ui->FarmPages->setCurrentIndex(m_lastPage);
+        m_ui->VFClose->setFocus();
+        return;
+    }
+    const bool haveFarms = m_ui->SFFarmNameEd->count() > 0;
+    m_ui->FarmPages->setTabEnabled(m_ui->FarmPages->indexOf(m_ui->SelectFarmTab), haveFarms);
+    m_ui->FarmPages->setTabEnabled(m_ui->FarmPages->indexOf(m_ui->DeleteFarmTab), haveFarms);
+    m_lastPage = index;
+    Activate();
+}
+
+void TFarmEntry::SFSelectClick()
+{
+    const QString name = m_ui->SFFarmNameEd->currentText();
+    if (name.isEmpty() || name == m_state.SelFarmName)
+        return;
+    try {
+        if (m_logic->SelectFarm(name))
+            m_data->GetFarmRecord(m_farm, name);
+    } catch (const db::DbError &e) {
+        core::ErrorBox(e.message());
+    }
+    updateFarmButtons();
+    Activate();
+}
+
+void TFarmEntry::CFSaveClick()
+{
+    const QString name = m_ui->CFFarmNameEd->text();
+    try {
+        if (m_logic->CreateFarm(name) == FarmEntryLogic::CreateResult::Failed)
+            return;
+        m_data->GetFarmRecord(m_farm, name);
+    } catch (const db::DbError &e) {
+        core::ErrorBox(e.message());
+        return;
+    }
+    m_ui->CFFarmNameEd->clear();
+    fillFarmLists();
+    Activate();
+}
+
+void TFarmEntry::DFDeleteClick()
+{
+    const QString name = m_ui->DFFarmNameEd->currentText();
+    try {
+        if (!m_logic->DeleteFarm(name))
+            return;
+    } catch (const db::DbError &e) {
+        core::ErrorBox(e.message());
+        return;
+    }
+    m_ui->DFFarmNameEd->setCurrentIndex(-1);
+    fillFarmLists();
+    Activate();
+}
+
+void TFarmEntry::VFOpenClick()
+{
+    m_farmModel = std::make_unique<db::TableModel>(&m_data->FarmTable());
+    m_unitModel = std::make_unique<db::TableModel>(&m_data->UnitTable());
+    m_equipModel = std::make_unique<db::TableModel>(&m_data->UnitEquipTable());
+    m_ui->VFFarmGrid->setModel(m_farmModel.get());
+    m_ui->VFUnitGrid->setModel(m_unitModel.get());
+    m_ui->VFEquipGrid->setModel(m_equipModel.get());
+    m_ui->VFFarmGrid->setStyleSheet(QStringLiteral("background-color: yellow;"));
+    m_ui->VFNavigator->setEnabled(true);
+    m_ui->VFClose->setEnabled(true);
+    m_ui->VFOpen->setEnabled(false);
+}
+
+void TFarmEntry::VFCloseClick()
+{
+    m_ui->VFFarmGrid->setModel(nullptr);
+    m_ui->VFUnitGrid->setModel(nullptr);
+    m_ui->VFEquipGrid->setModel(nullptr);
+    m_farmModel.reset();
+    m_unitModel.reset();
+    m_equipModel.reset();
+    m_ui->VFNavigator->setEnabled(false);
+    m_ui->VFClose->setEnabled(false);
+    m_ui->VFOpen->setEnabled(true);
+}
+
+void TFarmEntry::RefreshButtonClick()
+{
+    try {
+        m_logic->Refresh();
+        fillFarmLists();
+    } catch (const db::DbError &e) {
+        core::ErrorBox(e.message());
+    }
+    Activate();
+}
+
+std::unique_ptr<QDialog> CreateFarmEntryForm(QWidget *owner, core::GlobalContext &ctx)
+{
+    return std::make_unique<TFarmEntry>(ctx, owner);
+}
+
+} // namespace farmdata

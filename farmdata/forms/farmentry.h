@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/forms/maincommands.h"
+#include "farmdata/farmdata.h"
+#include "farmdata/farmentrylogic.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+
+namespace core {
+struct GlobalContext;
+}
+
+namespace db {
+class TableModel;
+}
+
+namespace Ui {
+class TFarmEntry;
+}
+
+namespace farmdata {
+
+// The farm structure editor: chooses, creates and deletes farms and units, renames units and
+// records their installations. The work is done by FarmEntryLogic; the form keeps the lists
+// and the enabling of its controls in step.
+class TFarmEntry : public QDialog, public core::FarmEntrySelection {
+    Q_OBJECT
+public:
+    enum class EquipOperation { Add, Edit, Delete, Sell };
+
+    explicit TFarmEntry(core::GlobalContext &ctx, QWidget *parent = nullptr);
+    ~TFarmEntry() override;
+
+    QString SelFarmName() const override { return m_state.SelFarmName; }
+    int SelHerdRef() const override { return m_state.SelHerdRef; }
+    QString SelUnitName() const override { return m_state.SelUnitName; }
+    int SelUnitRef() const override { return m_state.SelUnitRef; }
+    QString SelSiteFolder() const override { return m_state.SelSiteFolder; }
+    QString SelFarmFolder() const override { return m_state.SelFarmFolder; }
+    bool FarmCleared() const override { return m_state.FarmCleared; }
+    bool UnitCleared() const override { return m_state.UnitCleared; }
+
+    FarmEntryLogic &Logic() { return *m_logic; }
+    const TUnitRec &UnitBuffer() const { return m_unit; }
+
+    // The handlers, public so that tests can drive the form as a user would.
+    void SFSelectClick();
+    void CFSaveClick();
+    void DFDeleteClick();
+    void VFOpenClick();
+    void VFCloseClick();
+    void RefreshButtonClick();
+    void Activate();
+
+    void AUUnitNameExit(); // Tag 1
+    void AUUnitTypeExit(); // Tag 2
+    void AUSaveClick();
+    void AUCancelClick();
+    void DUDeleteClick();
+    void ChangeNameClick();
+    void ModSelectButClick();
+    void ModAddEquipButClick();
+    void ModOperationClick(EquipOperation operation);
+    void ModEditEquipExit(); // Tag 14
+    void ModAddOKButClick();
+    void ModEditOkButClick();
+    void ClosePanels();
+
+private:
+    void fillFarmLists();
+    void fillUnitLists();
+    void showNames();
+    void updateFarmButtons();
+    void onPageChanged(int index);
+    void clearUnitPage();
+    double numberOf(const QString &text, double fallback) const;
+    double dateOf(const QString &text, double fallback) const;
+    void showEquip(const TEquipRec &equip);
+
+    core::GlobalContext &m_ctx;
+    std::unique_ptr<Ui::TFarmEntry> m_ui;
+    FarmEntryState m_state;
+    std::unique_ptr<TFarmData> m_data;
+    std::unique_ptr<FarmEntryLogic> m_logic;
+    TFarmRec m_farm;
+    TUnitRec m_unit;
+    TEquipRec m_equip;
+    EquipOperation m_operation = EquipOperation::Add;
+    QLabel *m_farmPanel = nullptr;
+    QLabel *m_unitPanel = nullptr;
+    int m_lastPage = 0;
+    std::unique_ptr<db::TableModel> m_farmModel;
+    std::unique_ptr<db::TableModel> m_unitModel;
+    std::unique_ptr<db::TableModel> m_equipModel;
+};
+
+// The factory of the main window's file-structure command.
+std::unique_ptr<QDialog> CreateFarmEntryForm(QWidget *owner, core::GlobalContext &ctx);
+
+} // namespace farmdata
