@@ -3,7 +3,7 @@
 #include "core/global.h"
 #include "core/mainconnections.h"
 #include "core/forms/maincommands.h"
-#include "core/rwparam.h"
+#include "core/userfile.h"
 
 #include <QMainWindow>
 #include <QSet>

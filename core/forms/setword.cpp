@@ -149,7 +149,7 @@ QCheckBox *TSetWord::rightCheckBox(UserRight right) const
 
 UserRecord TSetWord::record(int row) const
 {
-    return RWParam::RecordAt(m_ctx.UserRecords, row - 1);
+    return UserFile::RecordAt(m_ctx.UserRecords, row - 1);
 }
 
 QString TSetWord::cellText(int row, int column) const
@@ -230,11 +230,11 @@ void TSetWord::SetupEntry()
 {
     clearTyped();
     m_readFailed = false;
-    if (RWParam::UserFileExists(m_ctx)) {
-        const RWParam::FileResult read =
-            RWParam::ReadUsers(m_ctx.UserRecords, m_ctx.UserCount, m_ctx);
+    if (UserFile::UserFileExists(m_ctx)) {
+        const UserFile::FileResult read =
+            UserFile::ReadUsers(m_ctx.UserRecords, m_ctx.UserCount, m_ctx);
         // A list that could not be read must not be saved over the file as an empty one.
-        m_readFailed = read != RWParam::FileResult::Ok;
+        m_readFailed = read != UserFile::FileResult::Ok;
     } else {
         m_ctx.UserCount = 0;
         m_ctx.UserRecords.fill('\0', GlobalContext::MaxUsers * UserRecord::Size);
@@ -311,7 +311,7 @@ void TSetWord::takeRow(int row)
         m_typed[size_t(row)].clear();
         m_typedSet[size_t(row)] = false;
     }
-    RWParam::SetRecordAt(m_ctx.UserRecords, row - 1, rec);
+    UserFile::SetRecordAt(m_ctx.UserRecords, row - 1, rec);
 }
 
 void TSetWord::FromCheckToSecurity(int row)
@@ -321,7 +321,7 @@ void TSetWord::FromCheckToSecurity(int row)
     UserRecord rec = record(row);
     for (int i = 0; i < UserRightCount; ++i)
         rec.setRight(UserRight(i), m_checks[size_t(i)]->isChecked());
-    RWParam::SetRecordAt(m_ctx.UserRecords, row - 1, rec);
+    UserFile::SetRecordAt(m_ctx.UserRecords, row - 1, rec);
 }
 
 void TSetWord::FromSecurityToCheck(int row)
@@ -403,12 +403,12 @@ bool TSetWord::SaveFileClick()
     }
     m_ctx.UserRecords.fill('\0');
     for (size_t i = 0; i < kept.size(); ++i)
-        RWParam::SetRecordAt(m_ctx.UserRecords, int(i), kept[i]);
+        UserFile::SetRecordAt(m_ctx.UserRecords, int(i), kept[i]);
     m_ctx.UserCount = int(kept.size());
 
     // A failed write has told the user; the screen keeps what was typed, so nothing is
     // lost and no success is reported.
-    if (RWParam::WriteUsers(m_ctx.UserRecords, m_ctx.UserCount, m_ctx) != RWParam::FileResult::Ok)
+    if (UserFile::WriteUsers(m_ctx.UserRecords, m_ctx.UserCount, m_ctx) != UserFile::FileResult::Ok)
         return false;
 
     m_currentRow = 1;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/global.h"
-#include "core/rwparam.h"
+#include "core/userfile.h"
 
 #include <QDialog>
 

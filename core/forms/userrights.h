@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/rwparam.h"
+#include "core/userfile.h"
 
 #include <QString>
 #include <QStringList>

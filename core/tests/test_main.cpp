@@ -12,7 +12,7 @@
 #include "core/passwordhash.h"
 #include "core/product.h"
 #include "core/forms/programmain.h"
-#include "core/rwparam.h"
+#include "core/userfile.h"
 #include "core/scriptedmessages.h"
 #include "core/forms/userrights.h"
 #include "db/errors.h"
@@ -257,7 +257,8 @@ protected:
         GlobalContext c;
         c.programpath = programPath();
         c.TimeOutRound = 2;
-        ASSERT_EQ(RWParam::WriteUsers(std::vector<UserRecord>{record}, c), RWParam::FileResult::Ok);
+        ASSERT_EQ(UserFile::WriteUsers(std::vector<UserRecord>{record}, c),
+                  UserFile::FileResult::Ok);
     }
 
     // Starts the main window with a login of `user`; nullptr when the start-up ended it.

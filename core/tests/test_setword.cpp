@@ -2,7 +2,7 @@
 
 #include "core/global.h"
 #include "core/passwordhash.h"
-#include "core/rwparam.h"
+#include "core/userfile.h"
 #include "core/scriptedmessages.h"
 
 #include "userfixture.h"
@@ -48,12 +48,12 @@ protected:
     QString userFile() const { return m_program.file(QStringLiteral("Security.Dat")); }
     void writeUsers(const std::vector<UserRecord> &users)
     {
-        ASSERT_EQ(RWParam::WriteUsers(users, m_ctx), RWParam::FileResult::Ok);
+        ASSERT_EQ(UserFile::WriteUsers(users, m_ctx), UserFile::FileResult::Ok);
     }
     std::vector<UserRecord> fileUsers()
     {
         std::vector<UserRecord> users;
-        RWParam::ReadUsers(users, m_ctx);
+        UserFile::ReadUsers(users, m_ctx);
         return users;
     }
     std::unique_ptr<TSetWord> open()
@@ -309,7 +309,7 @@ TEST_F(SetWordTest, OldClearPasswordsAreHashedAtTheNextSave)
     writeUsers({old});
     QByteArray scrambled("424242");
     for (char &c : scrambled)
-        c = char(quint8(c) - RWParam::ScrambleShift);
+        c = char(quint8(c) - UserFile::ScrambleShift);
     ASSERT_TRUE(readBytes(userFile()).contains(scrambled));
 
     auto form = open();
@@ -342,7 +342,7 @@ TEST_F(SetWordTest, AFailedSaveKeepsWhatWasTypedAndClaimsNoSuccess)
     type(*form, 1, TSetWord::PasswordColumn, QStringLiteral("777777"));
     m_ctx.programpath = m_program.path() + QStringLiteral("/missing/");
     EXPECT_FALSE(form->SaveFileClick());
-    EXPECT_EQ(m_messages.shownTexts(), QStringList{RWParam::BusyText});
+    EXPECT_EQ(m_messages.shownTexts(), QStringList{UserFile::BusyText});
     EXPECT_EQ(form->cellText(1, TSetWord::NameColumn), QStringLiteral("new"));
     m_ctx.programpath = m_program.path() + QLatin1Char('/');
     EXPECT_TRUE(form->SaveFileClick());

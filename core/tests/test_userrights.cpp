@@ -1,6 +1,6 @@
 #include "core/forms/userrights.h"
 
-#include "core/rwparam.h"
+#include "core/userfile.h"
 
 #include <QAction>
 #include <QToolButton>

@@ -1,4 +1,4 @@
-#include "core/rwparam.h"
+#include "core/userfile.h"
 
 #include "core/adminpassword.h"
 #include "core/backoff.h"
@@ -137,21 +137,21 @@ void UserRecord::setAllRights(bool granted)
 QByteArray UserRecord::scrambled() const
 {
     QByteArray out = m_bytes;
-    shift(out, NameOffset, nameLength(out), -RWParam::ScrambleShift);
-    shift(out, PasswordOffset, clearPasswordLength(out), -RWParam::ScrambleShift);
+    shift(out, NameOffset, nameLength(out), -UserFile::ScrambleShift);
+    shift(out, PasswordOffset, clearPasswordLength(out), -UserFile::ScrambleShift);
     return out;
 }
 
 UserRecord UserRecord::fromScrambled(QByteArrayView bytes)
 {
     UserRecord record(bytes);
-    shift(record.m_bytes, NameOffset, nameLength(record.m_bytes), RWParam::ScrambleShift);
+    shift(record.m_bytes, NameOffset, nameLength(record.m_bytes), UserFile::ScrambleShift);
     shift(record.m_bytes, PasswordOffset, clearPasswordLength(record.m_bytes),
-          RWParam::ScrambleShift);
+          UserFile::ScrambleShift);
     return record;
 }
 
-namespace RWParam {
+namespace UserFile {
 
 namespace {
 
@@ -266,7 +266,7 @@ void SetRecordAt(QByteArray &records, int index, const UserRecord &record)
               records.begin() + qsizetype(index) * UserRecord::Size);
 }
 
-} // namespace RWParam
+} // namespace UserFile
 
 LoginCheck CheckUserPassword(const QString &userName, const QString &password, GlobalContext &ctx)
 {
@@ -278,14 +278,14 @@ LoginCheck CheckUserPassword(const QString &userName, const QString &password, G
         check.fileRepairEnabled = ctx.zqnusers == 1 && ctx.zqHost;
         return check;
     }
-    if (!RWParam::UserFileExists(ctx)) {
+    if (!UserFile::UserFileExists(ctx)) {
         ErrorBox(NoUsersDefinedText);
         return check;
     }
     ctx.UserCount = 0;
-    RWParam::ReadUsers(ctx.UserRecords, ctx.UserCount, ctx);
+    UserFile::ReadUsers(ctx.UserRecords, ctx.UserCount, ctx);
     for (int i = 0; i < ctx.UserCount && !check.found; ++i) {
-        const UserRecord record = RWParam::RecordAt(ctx.UserRecords, i);
+        const UserRecord record = UserFile::RecordAt(ctx.UserRecords, i);
         // The name first, so only a matching record pays for the slow hash.
         if (!userName.isEmpty() && record.userName() == userName &&
             record.checkPassword(password)) {

@@ -95,7 +95,7 @@ private:
 
 // The user file "Security.Dat" of the program folder. The routines show the messages the
 // user must see (missing file, file busy) and also report the outcome in their result.
-namespace RWParam {
+namespace UserFile {
 
 inline const QString UserFileName = QStringLiteral("Security.Dat");
 
@@ -135,7 +135,7 @@ FileResult WriteUsers(const std::vector<UserRecord> &records,
 UserRecord RecordAt(const QByteArray &records, int index);
 void SetRecordAt(QByteArray &records, int index, const UserRecord &record);
 
-} // namespace RWParam
+} // namespace UserFile
 
 // What the login check found.
 struct LoginCheck {

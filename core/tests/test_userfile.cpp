@@ -1,4 +1,4 @@
-#include "core/rwparam.h"
+#include "core/userfile.h"
 
 #include "core/adminpassword.h"
 #include "core/codec.h"
@@ -47,7 +47,7 @@ protected:
     QString userFile() const { return m_program.file(QStringLiteral("Security.Dat")); }
     void writeUsers(const std::vector<UserRecord> &users)
     {
-        ASSERT_EQ(RWParam::WriteUsers(users, m_ctx), RWParam::FileResult::Ok);
+        ASSERT_EQ(UserFile::WriteUsers(users, m_ctx), UserFile::FileResult::Ok);
     }
 
     PasswordHash::ScopedCost m_cost{2};
@@ -70,7 +70,7 @@ TEST_F(UserFileTest, RecordBytesKeepTheFixedLayout)
     ASSERT_EQ(thai.size(), 5);
     EXPECT_EQ(quint8(file[0]), 5);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(quint8(file[1 + i]), quint8(quint8(thai[i]) - RWParam::ScrambleShift)) << i;
+        EXPECT_EQ(quint8(file[1 + i]), quint8(quint8(thai[i]) - UserFile::ScrambleShift)) << i;
     // Password slot at 21: a hash with its cost in the first byte.
     EXPECT_EQ(quint8(file[21]), 0x80 | 2);
     // Rights at 30..46: only "pay" (31) and "nursery and finisher data" (46).
@@ -100,7 +100,7 @@ TEST_F(UserFileTest, ReadBackGivesTheSameRecordsUnscrambled)
     };
     writeUsers(users);
     std::vector<UserRecord> read;
-    ASSERT_EQ(RWParam::ReadUsers(read, m_ctx), RWParam::FileResult::Ok);
+    ASSERT_EQ(UserFile::ReadUsers(read, m_ctx), UserFile::FileResult::Ok);
     ASSERT_EQ(read.size(), users.size());
     for (size_t i = 0; i < users.size(); ++i)
         EXPECT_EQ(read[i], users[i]) << i;
@@ -110,7 +110,7 @@ TEST_F(UserFileTest, ReadBackGivesTheSameRecordsUnscrambled)
     EXPECT_EQ(read[2].clearTextPassword(), QStringLiteral("333333"));
     // The old form is scrambled on disk like the name.
     const QByteArray file = readBytes(userFile());
-    EXPECT_EQ(quint8(file[2 * 57 + 22]), quint8('3' - RWParam::ScrambleShift));
+    EXPECT_EQ(quint8(file[2 * 57 + 22]), quint8('3' - UserFile::ScrambleShift));
 }
 
 TEST_F(UserFileTest, TypedPasswordNeverReachesTheFile)
@@ -120,7 +120,7 @@ TEST_F(UserFileTest, TypedPasswordNeverReachesTheFile)
     const QByteArray file = readBytes(userFile());
     QByteArray scrambled = password.toLatin1();
     for (char &c : scrambled)
-        c = char(quint8(c) - RWParam::ScrambleShift);
+        c = char(quint8(c) - UserFile::ScrambleShift);
     EXPECT_FALSE(file.contains(password.toLatin1()));
     EXPECT_FALSE(file.contains(scrambled));
     // Equal passwords get different salts, hence different slots.
@@ -136,10 +136,10 @@ TEST_F(UserFileTest, AtMostFiftyRecordsAreReadOrWritten)
 
     QByteArray buffer;
     int count = -1;
-    ASSERT_EQ(RWParam::ReadUsers(buffer, count, m_ctx), RWParam::FileResult::Ok);
+    ASSERT_EQ(UserFile::ReadUsers(buffer, count, m_ctx), UserFile::FileResult::Ok);
     EXPECT_EQ(count, 50);
     EXPECT_EQ(buffer.size(), 50 * 57);
-    EXPECT_EQ(RWParam::RecordAt(buffer, 49).userName(), QStringLiteral("u50"));
+    EXPECT_EQ(UserFile::RecordAt(buffer, 49).userName(), QStringLiteral("u50"));
 
     std::vector<UserRecord> many;
     for (int i = 0; i < 52; ++i)
@@ -163,26 +163,26 @@ TEST_F(UserFileTest, MissingFileIsReportedAndGivesNoUsers)
 {
     QByteArray buffer("junk");
     int count = 7;
-    EXPECT_EQ(RWParam::ReadUsers(buffer, count, m_ctx), RWParam::FileResult::Missing);
+    EXPECT_EQ(UserFile::ReadUsers(buffer, count, m_ctx), UserFile::FileResult::Missing);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(buffer, QByteArray(50 * 57, '\0'));
-    EXPECT_EQ(m_messages.shownTexts(), QStringList{RWParam::MissingText});
+    EXPECT_EQ(m_messages.shownTexts(), QStringList{UserFile::MissingText});
 }
 
 TEST_F(UserFileTest, UnwritableFolderReportsBusyAfterRetries)
 {
     m_ctx.programpath = m_program.path() + QStringLiteral("/missing/");
-    EXPECT_EQ(RWParam::WriteUsers({makeUser(QStringLiteral("a"), QStringLiteral("1"))}, m_ctx),
-              RWParam::FileResult::Busy);
-    EXPECT_EQ(m_messages.shownTexts(), QStringList{RWParam::BusyText});
+    EXPECT_EQ(UserFile::WriteUsers({makeUser(QStringLiteral("a"), QStringLiteral("1"))}, m_ctx),
+              UserFile::FileResult::Busy);
+    EXPECT_EQ(m_messages.shownTexts(), QStringList{UserFile::BusyText});
 }
 
 TEST_F(UserFileTest, WritingLeavesNoTemporaryFileAndKeepsTheCallersBuffer)
 {
     QByteArray buffer(50 * 57, '\0');
-    RWParam::SetRecordAt(buffer, 0, oldFormUser(QStringLiteral("abc"), "12"));
+    UserFile::SetRecordAt(buffer, 0, oldFormUser(QStringLiteral("abc"), "12"));
     const QByteArray before = buffer;
-    ASSERT_EQ(RWParam::WriteUsers(buffer, 1, m_ctx), RWParam::FileResult::Ok);
+    ASSERT_EQ(UserFile::WriteUsers(buffer, 1, m_ctx), UserFile::FileResult::Ok);
     EXPECT_EQ(buffer, before);
     EXPECT_EQ(QDir(m_program.path()).entryList(QDir::Files), QStringList{"Security.Dat"});
 }
@@ -192,7 +192,7 @@ TEST_F(UserFileTest, FileNameIsFoundWhateverItsCase)
     writeBytes(m_program.file(QStringLiteral("SECURITY.DAT")),
                makeUser(QStringLiteral("x"), QStringLiteral("1")).scrambled());
     std::vector<UserRecord> read;
-    EXPECT_EQ(RWParam::ReadUsers(read, m_ctx), RWParam::FileResult::Ok);
+    EXPECT_EQ(UserFile::ReadUsers(read, m_ctx), UserFile::FileResult::Ok);
     EXPECT_EQ(read.size(), 1u);
 }
 
@@ -216,7 +216,7 @@ TELLORN_CHILD(rewriteUsers)
     ScriptedMessages quiet;
     ScopedMessageService scope(quiet);
     for (int round = 0;; ++round) {
-        RWParam::WriteUsers(round % 2 ? one : fifty, ctx);
+        UserFile::WriteUsers(round % 2 ? one : fifty, ctx);
         if (round == 1)
             testsupport::tellParent(QStringLiteral("writing"));
     }
