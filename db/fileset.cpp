@@ -1,5 +1,7 @@
 #include "db/fileset.h"
 
+#include "db/tableswap.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -161,6 +163,8 @@ bool copyTableFile(const QString &source, const QString &destination, QString *e
             *error = message;
         return false;
     };
+    // Never a copy of one half of a replaced set of tables.
+    completePendingReplacement(QFileInfo(source).absolutePath());
     if (!QFileInfo::exists(source))
         return fail(QStringLiteral("ไม่พบแฟ้ม %1").arg(source));
 

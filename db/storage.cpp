@@ -1,6 +1,7 @@
 #include "db/storage.h"
 
 #include "db/tablelocks.h"
+#include "db/tableswap.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -522,6 +523,9 @@ QString resolveTablePath(const QString &folder, const QString &fileName)
         dirPath = folder.isEmpty() ? QStringLiteral(".") : folder;
         name = fileName;
     }
+    // A replacement of tables here that a crash cut short is completed first, so the file
+    // found is never one half of a replaced set.
+    completePendingReplacement(dirPath);
     QDir dir(dirPath);
     const QString given = dir.filePath(name);
     if (QFileInfo::exists(given))
