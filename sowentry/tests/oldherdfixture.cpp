@@ -88,8 +88,8 @@ QByteArray Image::bytes() const
 void Image::write(const QString &path) const
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes()) != qint64(records.size()) * format->recordSize)
+    const QByteArray all = bytes();
+    if (!file.open(QIODevice::WriteOnly) || file.write(all) != all.size())
         throw std::runtime_error("the fixture file cannot be written");
 }
 
