@@ -95,4 +95,12 @@ QString EntryContextError(const LibraryContext &ctx)
     return {};
 }
 
+QString ImportContextError(const LibraryContext &ctx)
+{
+    const core::GlobalContext &g = ctx.global;
+    if (g.HerdRef <= 0 || g.zqMainFilePath.isEmpty() || g.zqFarmFilePath.isEmpty())
+        return ContextText::NoFarm;
+    return {};
+}
+
 } // namespace hervold

@@ -43,6 +43,8 @@ ContextResult ReadConnectionIni(const QString &path, LibraryContext &ctx = libra
 // caller's herd parameters (the rules take their day limits from them), a chosen farm with
 // its folders, and a working date.
 QString EntryContextError(const LibraryContext &ctx = libraryContext());
+// The same for the importers: a chosen farm with its site and farm folders.
+QString ImportContextError(const LibraryContext &ctx = libraryContext());
 
 // Messages of the context checks.
 namespace ContextText {

@@ -4,7 +4,9 @@
 #include "core/messages.h"
 #include "db/errors.h"
 #include "farmdata/forms/formservices.h"
+#include "sowentry/forms/convertentry.h"
 #include "sowentry/hervoldcontext.h"
+#include "sowentry/oldherdfile.h"
 
 #include <exception>
 
@@ -56,6 +58,19 @@ bool takeOverContext(const unsigned char *shortString)
     return true;
 }
 
+// The body of both importer exports.
+void convert(const unsigned char *shortString, const HerdFileFormat &format)
+{
+    if (!takeOverContext(shortString))
+        return;
+    const QString error = ImportContextError();
+    if (!error.isEmpty()) {
+        core::ErrorBox(error);
+        return;
+    }
+    RunConverter(format, libraryContext());
+}
+
 } // namespace
 
 } // namespace hervold
@@ -78,17 +93,13 @@ void SowDataEntry(const unsigned char *connectionIniPath)
 
 void ConvertSowData(const unsigned char *connectionIniPath)
 {
-    hervold::guarded([connectionIniPath] {
-        if (hervold::takeOverContext(connectionIniPath))
-            hervold::notAvailable();
-    });
+    hervold::guarded(
+        [connectionIniPath] { hervold::convert(connectionIniPath, hervold::OldDosFormat); });
 }
 
 void ConvertPCData(const unsigned char *connectionIniPath)
 {
-    hervold::guarded([connectionIniPath] {
-        if (hervold::takeOverContext(connectionIniPath))
-            hervold::notAvailable();
-    });
+    hervold::guarded(
+        [connectionIniPath] { hervold::convert(connectionIniPath, hervold::PigChampFormat); });
 }
 }

@@ -2,6 +2,9 @@
 
 #include "core/codec.h"
 #include "core/global.h"
+#include "core/maincommands.h"
+#include "db/table.h"
+#include "farmdata/farmdata.h"
 #include "core/scriptedmessages.h"
 #include "farmdata/herdparams.h"
 #include "sowentry/hervoldcontext.h"
@@ -9,6 +12,7 @@
 
 #include "rules_print.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 
@@ -201,15 +205,59 @@ TEST_F(HervoldContext, EntryScreenNeedsFarmParametersAndDate)
 
 // --- The exports ------------------------------------------------------------------------
 
-TEST_F(HervoldContext, ExportsTellThatTheirScreensAreToCome)
+TEST_F(HervoldContext, EntryScreenTellsThatItIsToCome)
 {
     const auto path = shortPath(writeIni(callerState(m_folder.path())));
-    for (auto entry : {&SowDataEntry, &ConvertSowData, &ConvertPCData}) {
+    core::ScriptedMessageScope messages;
+    SowDataEntry(path.c_str());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].kind, MessageKind::Information);
+    EXPECT_EQ(messages.shown()[0].text, hervold::NotAvailableText);
+}
+
+TEST_F(HervoldContext, ImportersOpenTheirScreensOnTheCallersFarm)
+{
+    core::GlobalContext caller = callerState(m_folder.path());
+    const db::TableDef units = farmdata::unitNameTableDef();
+    db::Table::createTable(caller.zqMainFilePath + units.fileName, units);
+    const auto path = shortPath(writeIni(caller));
+    const struct {
+        void (*entry)(const unsigned char *);
+        const char *form;
+        QString title;
+    } cases[] = {
+        {&ConvertSowData, "hervold::TConvert", QStringLiteral("อ่านข้อมูลพ่อแม่พันธุ์จาก\"Korvana\"")},
+        {&ConvertPCData, "hervold::TConvertPC", QStringLiteral("อ่านข้อมูลพ่อแม่พันธุ์จาก \"พิกแชมป์ 2.0\"")},
+    };
+    for (const auto &c : cases) {
         core::ScriptedMessageScope messages;
+        QString shown;
+        QString title;
+        core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+            shown = QString::fromLatin1(dialog.metaObject()->className());
+            title = dialog.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        c.entry(path.c_str());
+        EXPECT_EQ(shown, QString::fromLatin1(c.form));
+        EXPECT_EQ(title, c.title);
+        EXPECT_TRUE(messages.shown().empty());
+    }
+}
+
+TEST_F(HervoldContext, ImportersNeedAFarm)
+{
+    core::GlobalContext caller = callerState(m_folder.path());
+    caller.HerdRef = 0;
+    const auto path = shortPath(writeIni(caller));
+    for (auto entry : {&ConvertSowData, &ConvertPCData}) {
+        core::ScriptedMessageScope messages;
+        core::MainCommands::ScopedModalRunner runner([](QDialog &) -> int {
+            ADD_FAILURE() << "a screen opened without a farm";
+            return 0;
+        });
         entry(path.c_str());
-        ASSERT_EQ(messages.shown().size(), 1u);
-        EXPECT_EQ(messages.shown()[0].kind, MessageKind::Information);
-        EXPECT_EQ(messages.shown()[0].text, hervold::NotAvailableText);
+        EXPECT_EQ(messages.shownTexts(), QStringList{NoFarm});
     }
 }
 
