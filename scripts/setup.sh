@@ -9,6 +9,7 @@ PACKAGES=(
   libqt6sql6-sqlite libgl-dev libxkbcommon-dev
   libsqlite3-dev libicu-dev libzip-dev libeigen3-dev
   libgtest-dev libgmock-dev
+  clang libclang-rt-14-dev
   fonts-thai-tlwg fonts-tlwg-garuda xvfb xauth
 )
 
