@@ -6,6 +6,7 @@
 #include "db/storage.h"
 #include "db/tableswap.h"
 
+#include <QStringEncoder>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -14,12 +15,26 @@
 
 namespace db {
 
+namespace {
+
+// One value of the row being built, as it will be bound.
+struct Cell {
+    enum class Kind { Empty, Int, Double, Text, Stored } kind = Kind::Empty;
+    qint64 number = 0;
+    double real = 0;
+    QByteArray utf8; // Text: kept between rows, so that a row costs no allocation
+    QVariant stored; // Stored: a value in the form storage::toFieldValue() gives
+};
+
+} // namespace
+
 struct BulkTableWriter::Private {
     QString path;
     TableDef def;
     sqlite3 *db = nullptr;
     sqlite3_stmt *insert = nullptr;
-    std::vector<QVariant> row;
+    std::vector<Cell> row;
+    QStringEncoder encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     qint64 rows = 0;
     bool finished = false;
 
@@ -96,15 +111,77 @@ const TableDef &BulkTableWriter::definition() const
 void BulkTableWriter::setValue(int field, const QVariant &value)
 {
     const FieldDef &def = d->def.fields[field];
-    d->row[size_t(field)] = storage::toFieldValue(value, def.type, def.size);
+    Cell &cell = d->row[size_t(field)];
+    cell.kind = Cell::Kind::Stored;
+    cell.stored = storage::toFieldValue(value, def.type, def.size);
+}
+
+void BulkTableWriter::setInt(int field, qint64 value)
+{
+    const FieldType type = d->def.fields[field].type;
+    const qint64 low = type == FieldType::Short ? -32768 : -2147483648LL;
+    const qint64 high = type == FieldType::Short ? 32767 : 2147483647LL;
+    Cell &cell = d->row[size_t(field)];
+    cell.kind = value < low || value > high ? Cell::Kind::Empty : Cell::Kind::Int;
+    cell.number = value;
+}
+
+void BulkTableWriter::setDouble(int field, double value)
+{
+    Cell &cell = d->row[size_t(field)];
+    cell.kind = Cell::Kind::Double;
+    cell.real = value;
+}
+
+void BulkTableWriter::setText(int field, QStringView text)
+{
+    const int size = d->def.fields[field].size;
+    if (size > 0 && text.size() > size) {
+        // The limit counts characters (code points), not UTF-16 units.
+        qsizetype i = 0;
+        for (int points = 0; i < text.size() && points < size; ++points)
+            i += (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        text = text.left(i);
+    }
+    Cell &cell = d->row[size_t(field)];
+    cell.kind = Cell::Kind::Text;
+    cell.utf8.resize(d->encoder.requiredSpace(text.size()));
+    char *end = d->encoder.appendToBuffer(cell.utf8.data(), text);
+    cell.utf8.resize(end - cell.utf8.constData());
+}
+
+void BulkTableWriter::setNull(int field)
+{
+    d->row[size_t(field)].kind = Cell::Kind::Empty;
 }
 
 void BulkTableWriter::appendRow()
 {
     sqlite3_reset(d->insert);
     for (int i = 0; i < int(d->row.size()); ++i) {
-        storage::bindStoredValue(d->insert, i + 1, d->row[size_t(i)], d->def.fields[i].type);
-        d->row[size_t(i)] = QVariant();
+        Cell &cell = d->row[size_t(i)];
+        const FieldType type = d->def.fields[i].type;
+        switch (cell.kind) {
+        case Cell::Kind::Int:
+            sqlite3_bind_int64(d->insert, i + 1, cell.number);
+            break;
+        case Cell::Kind::Double:
+            sqlite3_bind_double(d->insert, i + 1, cell.real);
+            break;
+        case Cell::Kind::Text:
+            sqlite3_bind_text(d->insert, i + 1, cell.utf8.constData(), int(cell.utf8.size()),
+                              SQLITE_STATIC);
+            break;
+        case Cell::Kind::Stored:
+            storage::bindStoredValue(d->insert, i + 1, cell.stored, type);
+            cell.stored = QVariant();
+            break;
+        case Cell::Kind::Empty:
+            // As a cursor stores an empty value: '' for a text, NULL for the rest.
+            storage::bindStoredValue(d->insert, i + 1, QVariant(), type);
+            break;
+        }
+        cell.kind = Cell::Kind::Empty;
     }
     const int rc = sqlite3_step(d->insert);
     if (rc != SQLITE_DONE)

@@ -3,6 +3,7 @@
 #include "db/schema.h"
 
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 #include <memory>
@@ -28,6 +29,12 @@ public:
     // cut to the field's size, an empty value stored as the field's empty value). Fields
     // not set stay empty.
     void setValue(int field, const QVariant &value);
+    // The same without a QVariant, for writers of many rows: a number (out of a Short or
+    // Long field's range it is stored empty), a date or other double, a text.
+    void setInt(int field, qint64 value);
+    void setDouble(int field, double value);
+    void setText(int field, QStringView text);
+    void setNull(int field);
     // Adds the row and starts the next one empty. Raises DbError (a key violation of the
     // primary key shows only at finish()).
     void appendRow();

@@ -48,9 +48,13 @@ enum HeaderColumn {
 };
 enum EventColumn { RefNo, RecNo, Parity, EventDate, EventNum, F1 };
 
-QVariant dateValue(double date)
+// A date of the old file: none is stored empty.
+void setDate(db::BulkTableWriter &writer, int field, double date)
 {
-    return date > 0 ? QVariant(date) : QVariant();
+    if (date > 0)
+        writer.setDouble(field, date);
+    else
+        writer.setNull(field);
 }
 
 bool isAsciiLetter(std::uint8_t c)
@@ -98,32 +102,32 @@ public:
         const int sowRef = ++m_sowRef;
         const bool enters = count > 0 && animal.events[0].code == 0;
 
-        m_headers.setValue(Rectype, QString(type));
-        m_headers.setValue(SowID, m_earNumbers.take(type, earNumber));
-        m_headers.setValue(Lastevent, dateValue(sow.Lastevent));
-        m_headers.setValue(Status, int(sow.Status));
-        m_headers.setValue(LastEdit, dateValue(oldDayDate(animal.lastChangeDay)));
-        m_headers.setValue(BirthDate, dateValue(oldDayDate(animal.birthDay)));
-        m_headers.setValue(Breed, oldText(animal.breed, true));
-        m_headers.setValue(Sire, oldText(animal.sire, true));
-        m_headers.setValue(Dam, oldText(animal.dam, true));
-        m_headers.setValue(Origin, enters ? m_values[0].fields[0] : QString());
-        m_headers.setValue(FirstParity, int(sow.FirstParity));
-        m_headers.setValue(LastParity, int(sow.LastParity));
-        m_headers.setValue(AltID, oldText(animal.altId, true));
-        m_headers.setValue(SowRef, sowRef);
+        m_headers.setText(Rectype, QStringView(&type, 1));
+        m_headers.setText(SowID, m_earNumbers.take(type, earNumber));
+        setDate(m_headers, Lastevent, sow.Lastevent);
+        m_headers.setInt(Status, int(sow.Status));
+        setDate(m_headers, LastEdit, oldDayDate(animal.lastChangeDay));
+        setDate(m_headers, BirthDate, oldDayDate(animal.birthDay));
+        m_headers.setText(Breed, oldText(animal.breed, true));
+        m_headers.setText(Sire, oldText(animal.sire, true));
+        m_headers.setText(Dam, oldText(animal.dam, true));
+        m_headers.setText(Origin, enters ? m_values[0].fields[0] : QString());
+        m_headers.setInt(FirstParity, sow.FirstParity);
+        m_headers.setInt(LastParity, sow.LastParity);
+        m_headers.setText(AltID, oldText(animal.altId, true));
+        m_headers.setInt(SowRef, sowRef);
         m_headers.appendRow();
 
         for (int k = 0; k < count; ++k) {
             const PackedEvent &event = sow.Events[k];
             const OldEventValues &values = m_values[size_t(k)];
-            m_events.setValue(RefNo, sowRef);
-            m_events.setValue(RecNo, int(++m_recNo));
-            m_events.setValue(Parity, int(event.Parity));
-            m_events.setValue(EventDate, dateValue(event.EventDate));
-            m_events.setValue(EventNum, int(event.EventNum));
+            m_events.setInt(RefNo, sowRef);
+            m_events.setInt(RecNo, ++m_recNo);
+            m_events.setInt(Parity, event.Parity);
+            setDate(m_events, EventDate, event.EventDate);
+            m_events.setInt(EventNum, int(event.EventNum));
             for (int i = 0; i < values.count; ++i)
-                m_events.setValue(F1 + i, values.fields[size_t(i)]);
+                m_events.setText(F1 + i, values.fields[size_t(i)]);
             m_events.appendRow();
         }
     }

@@ -222,6 +222,8 @@ bool OldHerdFile::open(QIODevice *device, const QString &name, QString *error)
     m_device = device;
     m_name = name;
     m_records = 0;
+    m_walk = {};
+    m_chain = {};
     Q_ASSERT(m_format.recordSize <= MaxRecordSize);
     const qint64 bytes = device ? device->size() : 0;
     if (bytes > MaxFileBytes) {
@@ -253,14 +255,26 @@ QString OldHerdFile::recordText(qint64 record, const QByteArray &earNumber) cons
     return text + QStringLiteral(" ของไฟล์ ") + m_name;
 }
 
-bool OldHerdFile::readRecord(qint64 record, std::uint8_t *into, QString *error)
+bool OldHerdFile::readRecord(Block &block, qint64 record, std::uint8_t *into, QString *error)
 {
     const int size = m_format.recordSize;
-    if (record < 0 || record >= m_records || !m_device->seek(record * size) ||
-        m_device->read(reinterpret_cast<char *>(into), size) != size) {
-        *error = OldFileText::Unreadable(recordText(record, {}), m_device->errorString());
-        return false;
+    if (record < block.first || record >= block.first + block.count) {
+        // A block of records from this one on: the walk and a chain each read ahead.
+        block.first = record;
+        block.count = 0;
+        if (record >= 0 && record < m_records) {
+            const qint64 count = std::min<qint64>(BlockRecords, m_records - record);
+            block.bytes.resize(count * size);
+            if (m_device->seek(record * size) &&
+                m_device->read(block.bytes.data(), count * size) == count * size)
+                block.count = count;
+        }
+        if (block.count == 0) {
+            *error = OldFileText::Unreadable(recordText(record, {}), m_device->errorString());
+            return false;
+        }
     }
+    std::memcpy(into, block.bytes.constData() + (record - block.first) * size, size_t(size));
     return true;
 }
 
@@ -288,7 +302,7 @@ OldHerdFile::Read OldHerdFile::readAnimal(qint64 record, OldAnimal &animal, QStr
     const HerdFileFormat &f = m_format;
     std::uint8_t head[MaxRecordSize];
     std::uint8_t link[MaxRecordSize];
-    if (!readRecord(record, head, error))
+    if (!readRecord(m_walk, record, head, error))
         return Read::Failed;
     if (!isHeadRecord(head))
         return Read::Skipped;
@@ -322,7 +336,7 @@ OldHerdFile::Read OldHerdFile::readAnimal(qint64 record, OldAnimal &animal, QStr
             *error = OldFileText::NextLoops(here, next);
             return Read::Failed;
         }
-        if (!readRecord(next, link, error))
+        if (!readRecord(m_chain, next, link, error))
             return Read::Failed;
         // A record of another animal ends the chain.
         if (std::memcmp(link + f.earNumber, head + f.earNumber, OldTextSize) != 0)

@@ -111,7 +111,14 @@ public:
     bool isHeadRecord(const std::uint8_t *record) const;
 
 private:
-    bool readRecord(qint64 record, std::uint8_t *into, QString *error);
+    // Records read ahead from the device.
+    struct Block {
+        qint64 first = 0;
+        qint64 count = 0;
+        QByteArray bytes;
+    };
+    static constexpr qint64 BlockRecords = 64;
+    bool readRecord(Block &block, qint64 record, std::uint8_t *into, QString *error);
     bool takeEvents(qint64 record, const std::uint8_t *bytes, OldAnimal &animal,
                     QString *error) const;
     QString recordText(qint64 record, const QByteArray &earNumber) const;
@@ -120,6 +127,8 @@ private:
     QIODevice *m_device = nullptr;
     QString m_name;
     qint64 m_records = 0;
+    Block m_walk;  // the head records, in file order
+    Block m_chain; // the records of the chain being followed
 };
 
 // Messages of the readers.
