@@ -34,6 +34,7 @@
 
 namespace {
 
+using bench::cpuSeconds;
 using bench::currentRssKb;
 using bench::mb;
 using bench::peakRssKb;
@@ -46,14 +47,6 @@ constexpr int Nearest = 10000;
 constexpr int Appends = 100000;
 constexpr int Locates = 1000;
 constexpr int Rounds = 3;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 struct Figures {
     const char *name;

@@ -31,6 +31,7 @@
 
 namespace {
 
+using bench::cpuSeconds;
 using bench::currentRssKb;
 using bench::mb;
 using bench::peakRssKb;
@@ -96,15 +97,6 @@ int generate(const QString &path, int animals, bool pigChamp)
     std::printf("generated %d animals, %lld events, %.1f MB\n", animals, events,
                 QFileInfo(path).size() / 1048576.0);
     return 0;
-}
-
-// Processor time of this process, which other load on the machine spares.
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Samples the resident set as the import goes.

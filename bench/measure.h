@@ -29,6 +29,15 @@ inline long peakRssKb()
     return usage.ru_maxrss;
 }
 
+// Processor time of this process, which other load on the machine spares.
+inline double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 inline double mb(long kb)
 {
     return kb / 1024.0;

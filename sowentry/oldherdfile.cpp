@@ -376,40 +376,39 @@ QString TooLarge(const QString &file, qint64 bytes)
         .arg(bytes);
 }
 
+// What a damaged record says, and the end every such message shares.
+QString damaged(const QString &what)
+{
+    return what + QStringLiteral(" ไฟล์เสีย จึงแปลข้อมูลไม่ได้ครับ !");
+}
+
 QString TooManyEvents(const QString &record, int count)
 {
-    return QStringLiteral("%1 บอกจำนวนเหตุการณ์ไว้ %2 รายการ ซึ่งเกิน %3 รายการ "
-                          "ไฟล์เสีย จึงแปลข้อมูลไม่ได้ครับ !")
-        .arg(record)
-        .arg(count)
-        .arg(EventsPerRecord);
+    return damaged(QStringLiteral("%1 บอกจำนวนเหตุการณ์ไว้ %2 รายการ ซึ่งเกิน %3 รายการ")
+                       .arg(record)
+                       .arg(count)
+                       .arg(EventsPerRecord));
 }
 
 QString NextOutside(const QString &record, qint64 next, qint64 records)
 {
-    return QStringLiteral("%1 ชี้ไปยังระเบียนถัดไปที่ %2 ซึ่งไม่มีในไฟล์ "
-                          "(ระเบียนข้อมูลสุกรคือระเบียนที่ %3 ถึง %4) "
-                          "ไฟล์เสีย จึงแปลข้อมูลไม่ได้ครับ !")
-        .arg(record)
-        .arg(next)
-        .arg(FirstAnimalRecord)
-        .arg(records - 1);
+    return damaged(QStringLiteral("%1 ชี้ไปยังระเบียนถัดไปที่ %2 ซึ่งไม่มีในไฟล์ "
+                                  "(ระเบียนข้อมูลสุกรคือระเบียนที่ %3 ถึง %4)")
+                       .arg(record)
+                       .arg(next)
+                       .arg(FirstAnimalRecord)
+                       .arg(records - 1));
 }
 
 QString NextLoops(const QString &record, qint64 next)
 {
-    return QStringLiteral("%1 ชี้วนกลับไปยังระเบียนที่ %2 ของสุกรตัวเดียวกัน "
-                          "ไฟล์เสีย จึงแปลข้อมูลไม่ได้ครับ !")
-        .arg(record)
-        .arg(next);
+    return damaged(QStringLiteral("%1 ชี้วนกลับไปยังระเบียนที่ %2 ของสุกรตัวเดียวกัน").arg(record).arg(next));
 }
 
 QString NextIsHead(const QString &record, qint64 next)
 {
-    return QStringLiteral("%1 ชี้ไปยังระเบียนที่ %2 ซึ่งเป็นระเบียนแรกของสุกรอีกตัวหนึ่ง "
-                          "ไฟล์เสีย จึงแปลข้อมูลไม่ได้ครับ !")
-        .arg(record)
-        .arg(next);
+    return damaged(
+        QStringLiteral("%1 ชี้ไปยังระเบียนที่ %2 ซึ่งเป็นระเบียนแรกของสุกรอีกตัวหนึ่ง").arg(record).arg(next));
 }
 
 QString Unreadable(const QString &record, const QString &reason)
