@@ -1,11 +1,10 @@
 #include "sowentry/forms/convertform.h"
 
-#include "core/maincommands.h"
+#include "core/forms/maincommands.h"
 #include "core/messages.h"
 #include "core/product.h"
 #include "core/zqutil.h"
 #include "farmdata/farmdata.h"
-#include "sowentry/forms/convertentry.h"
 #include "sowentry/herdimport.h"
 #include "sowentry/hervoldcontext.h"
 

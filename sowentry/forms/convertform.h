@@ -67,4 +67,9 @@ public:
     explicit TConvertPC(LibraryContext &ctx, QWidget *parent = nullptr);
 };
 
+// Shows the importer of `format` (TConvert for the DOS program's files, TConvertPC for
+// PigCHAMP 2.0's) modally over the library's context: the unit list of the context's farm,
+// the unit chosen there kept in the context. Returns when the screen closes.
+void RunConverter(const HerdFileFormat &format, LibraryContext &ctx);
+
 } // namespace hervold

@@ -4,7 +4,7 @@
 #include "core/messages.h"
 #include "db/errors.h"
 #include "farmdata/forms/formservices.h"
-#include "sowentry/forms/convertentry.h"
+#include "sowentry/forms/convertform.h"
 #include "sowentry/hervoldcontext.h"
 #include "sowentry/oldherdfile.h"
 

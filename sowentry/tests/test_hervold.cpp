@@ -2,7 +2,7 @@
 
 #include "core/codec.h"
 #include "core/global.h"
-#include "core/maincommands.h"
+#include "core/forms/maincommands.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "core/scriptedmessages.h"
