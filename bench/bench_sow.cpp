@@ -18,6 +18,7 @@
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata.h"
 #include "farmdata/sowimage.h"
+#include "farmdata/sowunitreader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,6 +110,39 @@ Walk walkFarm(const bench::SowFarmFigures &farm, bool summarise)
     walk.boxes = int(messages.shown().size());
     for (const QString &text : messages.shownTexts())
         std::printf("  message: %s\n", qPrintable(text));
+    return walk;
+}
+
+// Every unit of the farm in one forward pass each (the reader of the performance walks).
+Walk readFarm(const bench::SowFarmFigures &farm)
+{
+    Walk walk;
+    auto image = std::make_unique<farmdata::SowImage>();
+    auto sow = std::make_unique<farmdata::PackedSow>();
+    walk.rssStart = currentRssKb();
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu0 = cpuSeconds();
+    const QStringList files =
+        QDir(farm.farmFolder).entryList({QStringLiteral("*SH.DB")}, QDir::Files, QDir::Name);
+    for (QString unit : files) {
+        unit.chop(5);
+        farmdata::SowUnitReader reader;
+        if (!reader.open(farm.farmFolder, unit)) {
+            std::printf("  %s\n", qPrintable(reader.error()));
+            continue;
+        }
+        while (reader.next(*sow)) {
+            ++walk.animals;
+            walk.events += sow->EventCount;
+            farmdata::SumSowImage(*sow, *image);
+            walk.checksum += image->ExitDate + image->Parities[1].BornLiving +
+                             image->Parities[2].WeanCount + image->CurrentParity;
+        }
+        walk.rssSamples.push_back(currentRssKb());
+    }
+    walk.cpu = cpuSeconds() - cpu0;
+    walk.wall = timer.nsecsElapsed() / 1e9;
     return walk;
 }
 
@@ -208,6 +242,10 @@ int main(int argc, char **argv)
         print("(a) farm walk + pack + SumSowImage", w);
         if (r == 0 || w.cpu < best.cpu)
             best = w;
+    }
+    {
+        const Walk w = readFarm(farm);
+        print("(c) unit reader + SumSowImage, unit by unit", w);
     }
     if (!onlyWalk) {
         const Walk w = walkFarm(farm, false);

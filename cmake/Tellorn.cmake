@@ -88,7 +88,9 @@ function(tellorn_add_tests name)
     set(exe ${name}_${base})
     add_executable(${exe} ${src})
     target_compile_options(${exe} PRIVATE ${TELLORN_WARNINGS})
-    target_link_libraries(${exe} PRIVATE ${support})
+    # LINK also directly: the objects of an object library (another folder's fixtures)
+    # reach only the targets that link it themselves.
+    target_link_libraries(${exe} PRIVATE ${support} ${ARG_LINK})
     # Where a test finds the reference files kept beside it.
     target_compile_definitions(${exe} PRIVATE
       TELLORN_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests")

@@ -96,6 +96,41 @@ void setDate(db::Field field, double date)
 
 } // namespace
 
+void packHeaderRow(const HeaderFields &f, PackedSow &sow)
+{
+    setShortText(sow.Rectype, f.rectype);
+    setShortText(sow.SowID, f.sowId);
+    sow.Status = static_cast<SowStatus>(std::clamp(f.status.asInteger(), 0, 255));
+    sow.Lastevent = f.lastevent.asFloat();
+    sow.SowRef = f.sowRef.asInteger();
+    sow.BirthDate = f.birthDate.asFloat();
+    setShortText(sow.Breed, f.breed);
+    setShortText(sow.Sire, f.sire);
+    setShortText(sow.Dam, f.dam);
+    setShortText(sow.Origin, f.origin);
+    sow.FirstParity = static_cast<std::int16_t>(f.firstParity.asInteger());
+    sow.LastParity = static_cast<std::int16_t>(f.lastParity.asInteger());
+    sow.LastEdit = f.lastEdit.asFloat();
+    setShortText(sow.AltID, f.altId);
+}
+
+void packEventRow(const EventFields &f, PackedEvent &event)
+{
+    event.RecNo = f.recNo.asInteger();
+    event.Parity = static_cast<std::int16_t>(f.parity.asInteger());
+    event.EventDate = f.date.asFloat();
+    event.EventNum = static_cast<SowEventCode>(std::clamp(f.num.asInteger(), 0, 255));
+    // Only the fields the code has values in are read: most events have one or none. The
+    // views point into the current row, read before the cursor moves on.
+    const db::Field *fields[] = {&f.f1, &f.f2, &f.f3, &f.f4};
+    std::array<QByteArrayView, 4> texts;
+    std::array<QByteArray, 4> spare;
+    const int values = eventLayout(event.EventNum).count;
+    for (int i = 0; i < 4; ++i)
+        texts[size_t(i)] = i < values ? utf8Of(*fields[i], spare[size_t(i)]) : QByteArrayView();
+    setEventDataFromUtf8(event, texts);
+}
+
 // --- State ---------------------------------------------------------------------------------
 
 SowContext &sowContext()
@@ -425,21 +460,7 @@ EventFields &TSowData::eventFields()
 
 void TSowData::copyHeader(PackedSow &sow)
 {
-    HeaderFields &f = headFields();
-    setShortText(sow.Rectype, f.rectype);
-    setShortText(sow.SowID, f.sowId);
-    sow.Status = static_cast<SowStatus>(std::clamp(f.status.asInteger(), 0, 255));
-    sow.Lastevent = f.lastevent.asFloat();
-    sow.SowRef = f.sowRef.asInteger();
-    sow.BirthDate = f.birthDate.asFloat();
-    setShortText(sow.Breed, f.breed);
-    setShortText(sow.Sire, f.sire);
-    setShortText(sow.Dam, f.dam);
-    setShortText(sow.Origin, f.origin);
-    sow.FirstParity = static_cast<std::int16_t>(f.firstParity.asInteger());
-    sow.LastParity = static_cast<std::int16_t>(f.lastParity.asInteger());
-    sow.LastEdit = f.lastEdit.asFloat();
-    setShortText(sow.AltID, f.altId);
+    packHeaderRow(headFields(), sow);
 }
 
 void TSowData::writeHeader(const PackedSow &sow)
@@ -638,10 +659,6 @@ void TSowData::packEvents(PackedSow &sow, bool *overflow)
 {
     const int before = std::clamp<int>(sow.EventCount, 0, PackedSow::MaxEvents);
     EventFields &f = eventFields();
-    const db::Field *fields[] = {&f.f1, &f.f2, &f.f3, &f.f4};
-    // Views into the current row, read before the cursor moves on.
-    std::array<QByteArrayView, 4> texts;
-    std::array<QByteArray, 4> spare;
     int count = 0;
     *overflow = false;
     for (m_event.first(); !m_event.eof(); m_event.next()) {
@@ -649,16 +666,7 @@ void TSowData::packEvents(PackedSow &sow, bool *overflow)
             *overflow = true;
             break;
         }
-        PackedEvent &event = sow.Events[count++];
-        event.RecNo = f.recNo.asInteger();
-        event.Parity = static_cast<std::int16_t>(f.parity.asInteger());
-        event.EventDate = f.date.asFloat();
-        event.EventNum = static_cast<SowEventCode>(std::clamp(f.num.asInteger(), 0, 255));
-        // Only the fields the code has values in are read: most events have one or none.
-        const int values = eventLayout(event.EventNum).count;
-        for (int i = 0; i < 4; ++i)
-            texts[size_t(i)] = i < values ? utf8Of(*fields[i], spare[size_t(i)]) : QByteArrayView();
-        setEventDataFromUtf8(event, texts);
+        packEventRow(f, sow.Events[count++]);
     }
     if (before > count)
         std::memset(static_cast<void *>(&sow.Events[count]), 0,

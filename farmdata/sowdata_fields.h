@@ -41,4 +41,12 @@ struct EventFields {
     db::Field recNo, parity, date, num, f1, f2, f3, f4;
 };
 
+struct PackedSow;
+struct PackedEvent;
+
+// The current header row into the header part of a packed animal (events untouched).
+void packHeaderRow(const HeaderFields &f, PackedSow &sow);
+// The current event row into one packed event.
+void packEventRow(const EventFields &f, PackedEvent &event);
+
 } // namespace farmdata

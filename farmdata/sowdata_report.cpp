@@ -10,6 +10,7 @@
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata_fields.h"
 #include "farmdata/sowimage.h"
+#include "farmdata/sowunitreader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,10 +35,10 @@ void TSowData::SumSowImage(const PackedSow &Sow, SowImage &Image)
 
 bool TSowData::UnitTBFilterRecord(db::Table &DataSet)
 {
-    const int type = DataSet.fieldByName(QStringLiteral("UnitType")).asInteger();
-    return DataSet.fieldByName(QStringLiteral("HerdNumber")).asInteger() == m_global.HerdRef &&
-           DataSet.fieldByName(QStringLiteral("Status")).asInteger() == 1 && type >= 52 &&
-           type <= 55;
+    return IsReportBreedingUnit(DataSet.fieldByName(QStringLiteral("HerdNumber")).asInteger(),
+                                DataSet.fieldByName(QStringLiteral("Status")).asInteger(),
+                                DataSet.fieldByName(QStringLiteral("UnitType")).asInteger(),
+                                m_global.HerdRef);
 }
 
 void TSowData::HeadTBCalcFields(db::Table &DataSet)
@@ -100,7 +101,7 @@ void TSowData::packCurrent(SowWalkOutput &out)
 void TSowData::OpenUnitReport(SowWalkOutput &Out)
 {
     if (m_global.UnitName.isEmpty() || m_global.UnitRef <= 0 || !folderExists(farmFolder())) {
-        core::ErrorBox(QStringLiteral("OpenUnitReport ล้มเหลวชื่อยูนิตที่อ้างอิงว่างเปล่า"));
+        core::ErrorBox(NoReportUnitText);
         return;
     }
     if (!openUnitTables(Out))
@@ -175,7 +176,7 @@ void TSowData::OpenFarmReport(SowWalkOutput &Out)
 {
     if (m_global.FarmName.isEmpty() || m_global.HerdRef <= 0 ||
         !folderExists(m_global.zqMainFilePath)) {
-        core::ErrorBox(QStringLiteral("OpenFarmReport ล้มเหaวwไม่สามารถเข้าหาข้อมูลได้ครับ !!!"));
+        core::ErrorBox(NoReportFarmText);
         return;
     }
     openUnitTB(true);
@@ -209,7 +210,7 @@ bool TSowData::makeFarmCurrent(bool readParams)
 void TSowData::OpenSiteReport(SowWalkOutput &Out)
 {
     if (m_global.HerdRef != 0 || m_global.UnitRef != 0 || !folderExists(m_global.zqMainFilePath)) {
-        core::ErrorBox(QStringLiteral("OpenSiteReport ล้มเหaวwไม่สามารถเข้าหาข้อมูลได้ครับ !!!"));
+        core::ErrorBox(NoReportSiteText);
         return;
     }
     m_farm.close();

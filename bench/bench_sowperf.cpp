@@ -1,0 +1,243 @@
+// Herd performance collection benchmark: prints figures and whether the bars are met. Not a
+// test.
+//
+//   bench_sowperf [--folder DIR] [--units N] [--headers N] [--threads N] [--repeat N]
+//
+// A site with one farm of N breeding units (10) of N animals each (15,000; about 4.8 million
+// events in all) is generated into DIR (a temporary folder unless given) by a child process,
+// as bench/sowgen does, so that the memory printed here belongs to the collection. Then the
+// collection of the overall report (13 monthly columns, the last ending with the generated
+// history) runs over the whole site, first on one thread, then on --threads threads (0: one
+// per processor). Bars: at least 1,000,000 events per second of CPU time (per core used),
+// the whole site in under 5 s, and memory flat (no growth with the number of units).
+
+#include "bench/measure.h"
+#include "bench/sowgen.h"
+
+#include "core/global.h"
+#include "core/scriptedmessages.h"
+#include "reporting/reportoptions.h"
+#include "sowreports/sowperfblocks.h"
+#include "sowreports/sowperfcollector.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using bench::currentRssKb;
+using bench::mb;
+using bench::peakRssKb;
+
+constexpr double RateBar = 1'000'000.0;
+constexpr double WallBar = 5.0;
+constexpr double LastDay = 45291; // 31 December 2023, the generator's last day
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Thirteen monthly windows ending with the month of LastDay.
+sowreports::SowPerfParams overallParams()
+{
+    using namespace reporting::ScanRep;
+    sowreports::SowPerfParams params;
+    params.LastDay = LastDay;
+    params.NCols = 13;
+    params.NPeriods = 13;
+    params.MonthlyPeriods = true;
+    double end = LastDay;
+    for (int c = params.NCols; c >= 1; --c) {
+        int count = 1;
+        int unit = PeriodUnit::Months;
+        double start = 0;
+        PeriodStartDate(count, unit, start, end);
+        params.PeriodStart[size_t(c)] = start;
+        params.PeriodEnd[size_t(c)] = end;
+        end = start - 1;
+    }
+    params.EarliestStart = params.PeriodStart[1];
+    return params;
+}
+
+struct Run {
+    double wall = 0;
+    double cpu = 0;
+    long rssBefore = 0;
+    long rssAfter = 0;
+    long firstHalfPeak = 0; // RSS sampled every 10 ms while the run works
+    long secondHalfPeak = 0;
+    sowreports::SowPerfResult result;
+    double checksum = 0;
+};
+
+Run collect(const bench::SowFarmFigures &farm, const QString &program, int threads)
+{
+    core::ScriptedMessageScope messages;
+    core::GlobalContext ctx;
+    ctx.programpath = program;
+    ctx.zqPrivateDir = program;
+    ctx.zqMainFilePath = farm.siteFolder + QLatin1Char('/');
+    ctx.ReportLevel = 1;
+
+    const sowreports::SowPerfParams params = overallParams();
+    auto blocks = std::make_unique<sowreports::SowPerfBlocks>();
+    sowreports::SowPerfRunOptions options;
+    options.threads = threads;
+    Run run;
+    run.rssBefore = currentRssKb();
+    std::atomic<bool> working{true};
+    std::vector<long> samples;
+    std::thread sampler([&] {
+        while (working) {
+            samples.push_back(currentRssKb());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu0 = cpuSeconds();
+    run.result = sowreports::CalculateSowPerformance(sowreports::SowPerfKind::Overall, params,
+                                                     *blocks, ctx, options);
+    run.cpu = cpuSeconds() - cpu0;
+    run.wall = timer.nsecsElapsed() / 1e9;
+    working = false;
+    sampler.join();
+    run.rssAfter = currentRssKb();
+    const size_t half = samples.size() / 2;
+    for (size_t i = 0; i < samples.size(); ++i)
+        (i < half ? run.firstHalfPeak : run.secondHalfPeak) =
+            std::max(i < half ? run.firstHalfPeak : run.secondHalfPeak, samples[i]);
+    for (int c = 1; c <= params.NCols; ++c)
+        run.checksum += blocks->value(c, 1, sowreports::nfarrowed) +
+                        blocks->value(c, 1, sowreports::sowdays) +
+                        blocks->value(c, 1, sowreports::totalweaned);
+    for (const QString &text : run.result.messages)
+        std::printf("  message: %s\n", qPrintable(text));
+    return run;
+}
+
+void print(const char *name, const Run &r)
+{
+    const double events = double(r.result.events);
+    std::printf("%-28s %2d thread(s) %7.3f s wall %7.3f s cpu %10.0f events/s per core %10.0f "
+                "events/s wall\n",
+                name, r.result.threads, r.wall, r.cpu, events / r.cpu, events / r.wall);
+    std::printf("%-28s %d units, %lld animals (%lld collected), %lld events; RSS %.1f MB before, "
+                "peak %.1f MB in the first half, %.1f MB in the second, %.1f MB after; "
+                "checksum %.0f\n",
+                "", r.result.units, r.result.animals, r.result.records, r.result.events,
+                mb(r.rssBefore), mb(r.firstHalfPeak), mb(r.secondHalfPeak), mb(r.rssAfter),
+                r.checksum);
+    std::fflush(stdout);
+}
+
+int generate(const QStringList &args)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bench::SowFarmFigures farm = bench::makeSowFarm(
+        args.value(0), QStringLiteral("FARM1"), args.value(1).toInt(), args.value(2).toInt(), 11);
+    std::printf("%lld %d %.1f %.1f\n", farm.events, farm.headers, timer.nsecsElapsed() / 1e9,
+                mb(peakRssKb()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--generate"))
+        return generate(args.mid(2));
+
+    QString folder;
+    int units = 10;
+    int headers = 15000;
+    int threads = 0;
+    int repeat = 1;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--folder"))
+            folder = args.value(++i);
+        else if (args[i] == QLatin1String("--units"))
+            units = args.value(++i).toInt();
+        else if (args[i] == QLatin1String("--headers"))
+            headers = args.value(++i).toInt();
+        else if (args[i] == QLatin1String("--threads"))
+            threads = args.value(++i).toInt();
+        else if (args[i] == QLatin1String("--repeat"))
+            repeat = args.value(++i).toInt();
+    }
+    QTemporaryDir temporary;
+    if (folder.isEmpty())
+        folder = temporary.path();
+    const QString site = QDir(folder).filePath(QStringLiteral("site"));
+    const QString program = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
+    QDir().mkpath(program);
+
+    bench::SowFarmFigures farm;
+    farm.siteFolder = site;
+    farm.farmName = QStringLiteral("FARM1");
+    farm.farmFolder = QDir(site).filePath(farm.farmName) + QLatin1Char('/');
+    if (!QFile::exists(QDir(site).filePath(QStringLiteral("UnitName.DB")))) {
+        QDir().mkpath(site);
+        QProcess child;
+        child.start(app.applicationFilePath(), {QStringLiteral("--generate"), site,
+                                                QString::number(units), QString::number(headers)});
+        child.waitForFinished(-1);
+        const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(' ');
+        std::printf("generated %s events of %s animals in %s s (generator peak %s MB)\n",
+                    qPrintable(figures.value(0)), qPrintable(figures.value(1)),
+                    qPrintable(figures.value(2)), qPrintable(figures.value(3).trimmed()));
+    }
+    for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
+        bench::warmFile(info.absoluteFilePath());
+    std::printf("folder %s; start: RSS %.1f MB\n\n", qPrintable(folder), mb(currentRssKb()));
+
+    Run single;
+    Run parallel;
+    for (int r = 0; r < repeat; ++r) {
+        const Run one = collect(farm, program, 1);
+        print("report 1, 13 monthly columns", one);
+        if (r == 0 || one.cpu < single.cpu)
+            single = one;
+        const Run many = collect(farm, program, threads);
+        print("report 1, 13 monthly columns", many);
+        if (r == 0 || many.wall < parallel.wall)
+            parallel = many;
+    }
+    const double rateOne = single.result.events / single.cpu;
+    const double rateMany = parallel.result.events / parallel.cpu;
+    // Flat: the second half of a run holds no more than the first (nothing grows with the
+    // units walked).
+    const long growth = std::max(single.secondHalfPeak - single.firstHalfPeak,
+                                 parallel.secondHalfPeak - parallel.firstHalfPeak);
+    std::printf("\npeak RSS of the process: %.1f MB\n", mb(peakRssKb()));
+    std::printf("same totals on 1 and %d threads: %s\n", parallel.result.threads,
+                single.checksum == parallel.checksum ? "yes" : "NO");
+    std::printf("bar >= 1,000,000 events/s per core used: %.0f (1 thread), %.0f (%d threads)  %s\n",
+                rateOne, rateMany, parallel.result.threads,
+                std::min(rateOne, rateMany) >= RateBar ? "MET" : "MISSED");
+    std::printf("bar whole site under 5 s: %.3f s  %s\n", parallel.wall,
+                parallel.wall < WallBar ? "MET" : "MISSED");
+    std::printf("bar memory flat: %+.1f MB from the first half of a run to the second  %s\n",
+                mb(growth), growth < 4 * 1024 ? "MET" : "MISSED");
+    return 0;
+}

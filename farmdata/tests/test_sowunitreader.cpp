@@ -1,0 +1,253 @@
+// The unit reader of the report walks, and the units a report scope covers.
+
+#include "farmdata/sowunitreader.h"
+
+#include "core/global.h"
+#include "core/scriptedmessages.h"
+#include "db/table.h"
+#include "farmdata/codebook.h"
+#include "farmdata/farmdata.h"
+#include "farmdata/herdparams.h"
+#include "farmdata/sowdata.h"
+#include "sowbuilder.h"
+#include "testsupport/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+using namespace farmdata;
+using testfixture::SowBuilder;
+
+namespace {
+
+// FARM1 (herd 1) with breeding units U1 (three sows, a boar) and U2 (empty, no tables), a
+// nursery and a unit out of use; FARM2 (herd 2) without a folder; FARM3 with unit U3.
+class SowUnitReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_global.programpath = m_dir.path() + QLatin1Char('/');
+        m_global.zqMainFilePath = m_global.programpath;
+        QList<CodeBookRow> codes;
+        QList<EventTitleRow> titles;
+        QString error;
+        ASSERT_TRUE(referenceCodeBookRows(codes, error) && referenceEventTitleRows(titles, error));
+        writeCodeBookTable(m_global.programpath + QStringLiteral("CodeBook.DB"), codes);
+        writeEventTitleTable(m_global.programpath + QStringLiteral("KtTitle.DB"), titles);
+        db::Table::createTable(m_global.programpath + QStringLiteral("FarmName.DB"),
+                               farmNameTableDef());
+        db::Table::createTable(m_global.programpath + QStringLiteral("UnitName.DB"),
+                               unitNameTableDef());
+        for (const QString &farm :
+             {QStringLiteral("FARM1"), QStringLiteral("FARM2"), QStringLiteral("FARM3")})
+            addRow(QStringLiteral("FarmName.DB"), {{QStringLiteral("FarmName"), farm}});
+        struct Unit {
+            int herd;
+            const char *name;
+            int type;
+            int status;
+        };
+        for (const Unit &u : {Unit{1, "U2", 52, 1}, Unit{1, "U1", 55, 1}, Unit{1, "NURSE", 56, 1},
+                              Unit{1, "OLD", 53, 0}, Unit{3, "U3", 54, 1}, Unit{2, "U4", 52, 1}})
+            addRow(QStringLiteral("UnitName.DB"),
+                   {{QStringLiteral("HerdNumber"), u.herd},
+                    {QStringLiteral("UnitName"), QString::fromLatin1(u.name)},
+                    {QStringLiteral("UnitType"), u.type},
+                    {QStringLiteral("Status"), u.status}});
+        m_dir.subfolder(QStringLiteral("FARM1"));
+        m_dir.subfolder(QStringLiteral("FARM3"));
+        m_animals = {history(QStringLiteral("S2"), 0), history(QStringLiteral("S1"), 30),
+                     SowBuilder(QStringLiteral("B1"), QStringLiteral("B")).boarEntry(5).build(),
+                     history(QStringLiteral("S3"), 60)};
+        write(m_animals);
+    }
+
+    static PackedSow history(const QString &id, double shift)
+    {
+        return SowBuilder(id)
+            .entry(shift)
+            .service(shift + 100)
+            .check(shift + 121, 0)
+            .farrow(shift + 214, 11, 1, 0, 15.5)
+            .location(shift + 214, QStringLiteral("P1"), QStringLiteral("S1"), QStringLiteral("H1"))
+            .wean(shift + 235, 10, 70.0)
+            .service(shift + 240, QStringLiteral("B1"))
+            .build();
+    }
+
+    void addRow(const QString &table, const std::vector<std::pair<QString, QVariant>> &values)
+    {
+        db::Table t;
+        t.setDatabaseName(m_global.zqMainFilePath);
+        t.setTableName(table);
+        t.open();
+        t.append();
+        for (const auto &[name, value] : values)
+            t.fieldByName(name).setValue(value);
+        t.post();
+    }
+
+    QString farm1() const { return m_global.programpath + QStringLiteral("FARM1/"); }
+
+    void write(const std::vector<PackedSow> &animals)
+    {
+        core::GlobalContext global = m_global;
+        global.zqFarmFilePath = farm1();
+        SowContext sow;
+        sow.SowUnitName = QStringLiteral("U1");
+        HerdParams params{};
+        TSowData data(global, sow, params);
+        ASSERT_EQ(data.OpenSowFile(), 0);
+        for (PackedSow animal : animals) {
+            sow.RecordKind = animal.Rectype.text() == QLatin1String("B") ? 1 : 0;
+            animal.SowRef = 0;
+            animal.EditFlag = 1;
+            applyStatusRule(animal);
+            ASSERT_EQ(data.PutSow(true, animal), 0);
+        }
+    }
+
+    // The animals as the sow data module's own walk packs them, by reference.
+    std::map<int, std::shared_ptr<PackedSow>> walked()
+    {
+        core::GlobalContext global = m_global;
+        global.zqFarmFilePath = farm1();
+        global.FarmName = QStringLiteral("FARM1");
+        global.HerdRef = 1;
+        global.UnitName = QStringLiteral("U1");
+        global.UnitRef = 2;
+        global.ReportLevel = 3;
+        SowContext sow;
+        HerdParams params{};
+        TSowData data(global, sow, params);
+        auto out = std::make_unique<SowWalkOutput>();
+        std::map<int, std::shared_ptr<PackedSow>> animals;
+        for (data.OpenSowReport(*out); out->Found; data.NextSowRecord(*out))
+            animals[out->Sow.SowRef] = std::make_shared<PackedSow>(out->Sow);
+        data.CloseSowReport();
+        return animals;
+    }
+
+    testsupport::TempFolder m_dir;
+    core::GlobalContext m_global;
+    core::ScriptedMessageScope m_messages;
+    std::vector<PackedSow> m_animals;
+};
+
+} // namespace
+
+TEST_F(SowUnitReaderTest, ReadsEveryAnimalAsTheSowDataModulePacksIt)
+{
+    const auto expected = walked();
+    ASSERT_EQ(expected.size(), 4u);
+    SowUnitReader reader;
+    ASSERT_TRUE(reader.open(farm1(), QStringLiteral("U1")));
+    EXPECT_EQ(reader.headerCount(), 4);
+    auto sow = std::make_unique<PackedSow>();
+    int previous = 0;
+    int count = 0;
+    while (reader.next(*sow)) {
+        ++count;
+        EXPECT_GT(sow->SowRef, previous); // in the order of the references
+        previous = sow->SowRef;
+        const auto it = expected.find(sow->SowRef);
+        ASSERT_NE(it, expected.end());
+        EXPECT_EQ(std::memcmp(sow.get(), it->second.get(), sizeof(PackedSow)), 0)
+            << qPrintable(sow->SowID.text());
+    }
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(reader.eventRowsRead(), 7 * 3 + 1);
+}
+
+TEST_F(SowUnitReaderTest, PassesOverTheEventsOfAnimalsNotWantedOrGone)
+{
+    // S1's header goes away behind the module's back: its events stay in the table.
+    {
+        db::Table head;
+        head.setDatabaseName(farm1());
+        head.setTableName(QStringLiteral("U1SH.DB"));
+        head.open();
+        ASSERT_TRUE(head.locate(QStringLiteral("SowID"), {QStringLiteral("S1")}));
+        head.deleteRecord();
+    }
+    SowUnitReader reader;
+    ASSERT_TRUE(reader.open(farm1(), QStringLiteral("U1")));
+    auto sow = std::make_unique<PackedSow>();
+    QStringList seen;
+    while (reader.next(
+        *sow, [](const PackedSow &header) { return header.SowID.text() != QLatin1String("S2"); })) {
+        seen << sow->SowID.text() + QLatin1Char(':') + QString::number(sow->EventCount);
+    }
+    EXPECT_EQ(seen, QStringList(
+                        {QStringLiteral("S2:0"), QStringLiteral("B1:1"), QStringLiteral("S3:7")}));
+    EXPECT_EQ(reader.eventRowsRead(), 22);
+}
+
+TEST_F(SowUnitReaderTest, MissingTablesAreRefusedWithTheirName)
+{
+    SowUnitReader reader;
+    EXPECT_FALSE(reader.open(farm1(), QStringLiteral("U2")));
+    EXPECT_TRUE(reader.error().contains(QStringLiteral("U2SH.DB")));
+    auto sow = std::make_unique<PackedSow>();
+    EXPECT_FALSE(reader.next(*sow));
+}
+
+TEST_F(SowUnitReaderTest, AScopeCoversItsBreedingUnitsInUse)
+{
+    struct Case {
+        const char *what;
+        qint16 level;
+        QString farm;
+        int herd;
+        QString unit;
+        int unitRef;
+        QStringList units; // farm/unit
+        QStringList messages;
+    };
+    const QString farm1 = QStringLiteral("FARM1");
+    const Case cases[] = {
+        {"site: farms by name, the farm without a folder passed over",
+         1,
+         {},
+         0,
+         {},
+         0,
+         {"FARM1/U1", "FARM1/U2", "FARM3/U3"},
+         {}},
+        {"farm: its breeding units in use by name",
+         2,
+         farm1,
+         1,
+         {},
+         0,
+         {"FARM1/U1", "FARM1/U2"},
+         {}},
+        {"unit", 3, farm1, 1, QStringLiteral("U1"), 2, {"FARM1/U1"}, {}},
+        {"no unit", 3, farm1, 1, {}, 0, {}, {NoReportUnitText}},
+        {"no farm", 2, {}, 0, {}, 0, {}, {NoReportFarmText}},
+        {"a site with a farm chosen", 1, farm1, 1, {}, 0, {}, {NoReportSiteText}},
+    };
+    for (const Case &c : cases) {
+        core::GlobalContext ctx = m_global;
+        ctx.ReportLevel = c.level;
+        ctx.FarmName = c.farm;
+        ctx.HerdRef = c.herd;
+        ctx.zqFarmFilePath =
+            c.farm.isEmpty() ? QString() : ctx.zqMainFilePath + c.farm + QLatin1Char('/');
+        ctx.UnitName = c.unit;
+        ctx.UnitRef = c.unitRef;
+        QStringList messages;
+        QStringList units;
+        for (const ReportUnit &unit : ListReportUnits(ctx, messages)) {
+            units << unit.FarmName + QLatin1Char('/') + unit.UnitName;
+            EXPECT_EQ(unit.farmFolder, ctx.zqMainFilePath + unit.FarmName + QLatin1Char('/'));
+        }
+        EXPECT_EQ(units, c.units) << c.what;
+        EXPECT_EQ(messages, c.messages) << c.what;
+    }
+}

@@ -1,0 +1,496 @@
+#include "sowreports/sowperfcollector.h"
+
+#include "core/messages.h"
+#include "db/storage.h"
+#include "db/table.h"
+#include "farmdata/herdparams.h"
+#include "farmdata/sowunitreader.h"
+#include "sowreports/rp2data.h"
+#include "sowreports/sowperfdetails.h"
+#include "sowreports/sowperfrecord.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace sowreports {
+
+using farmdata::ReportUnit;
+
+namespace {
+
+// The name of the central site in the site list.
+const QString CentralSiteName = QStringLiteral("ส่วนกลาง");
+
+struct UnitTask {
+    ReportUnit unit;
+    int row = 1;
+    bool pounds = false;
+};
+
+// What one unit added, kept until the units before it are added.
+struct UnitPart {
+    std::unique_ptr<SowPerfBlocks> blocks;
+    QStringList details;
+    double sowDays = 0;
+    double pdNpd = 0;
+    QStringList messages;
+    QString failure;
+    qint64 animals = 0;
+    qint64 records = 0;
+    qint64 events = 0;
+    bool done = false;
+};
+
+bool usesInputs(SowPerfKind kind)
+{
+    return kind == SowPerfKind::Overall || kind == SowPerfKind::UnitComp ||
+           kind == SowPerfKind::FarmComp || kind == SowPerfKind::SiteComp;
+}
+
+// The value of `resultField` in the first row of a site table whose `keyField` is `key`
+// and that `accept` lets through; invalid when none.
+QVariant lookupRow(const QString &folder, const QString &tableName, const QString &keyField,
+                   const QString &key, const QString &resultField,
+                   const std::function<bool(db::Table &)> &accept = {})
+{
+    db::Table table;
+    table.setDatabaseName(folder);
+    table.setTableName(tableName);
+    table.setReadOnly(true);
+    table.open();
+    const db::Field field = table.fieldByName(keyField);
+    for (table.first(); !table.eof() && !table.isEmpty(); table.next()) {
+        if (field.asString() == key && (!accept || accept(table)))
+            return table.fieldByName(resultField).value();
+    }
+    return QVariant();
+}
+
+// The scope of the compared name `name` of reports 4 to 6.
+core::GlobalContext comparedScope(SowPerfKind kind, const core::GlobalContext &ctx,
+                                  const QString &name)
+{
+    core::GlobalContext scope = ctx;
+    switch (kind) {
+    case SowPerfKind::SiteComp: {
+        scope.FarmName.clear();
+        scope.HerdRef = 0;
+        scope.zqFarmFilePath.clear();
+        scope.UnitName.clear();
+        scope.UnitRef = 0;
+        scope.ReportLevel = 1;
+        if (name == CentralSiteName || name.isEmpty()) {
+            scope.SiteName.clear();
+            scope.zqMainFilePath = ctx.programpath;
+        } else {
+            scope.SiteName = name;
+            const core::Global::PathResult folder = core::Global::SiteFolder(ctx.programpath, name);
+            scope.zqMainFilePath = folder.ok() ? folder.path : QString();
+        }
+        break;
+    }
+    case SowPerfKind::FarmComp: {
+        scope.FarmName = name;
+        scope.UnitName.clear();
+        scope.UnitRef = 0;
+        scope.ReportLevel = 2;
+        const core::Global::PathResult folder = core::Global::FarmFolder(ctx.zqMainFilePath, name);
+        scope.zqFarmFilePath = folder.ok() ? folder.path : QString();
+        scope.HerdRef = lookupRow(ctx.zqMainFilePath, QStringLiteral("FarmName.DB"),
+                                  QStringLiteral("FarmName"), name, QStringLiteral("HerdNumber"))
+                            .toInt();
+        break;
+    }
+    case SowPerfKind::UnitComp: {
+        scope.UnitName = name;
+        scope.ReportLevel = 3;
+        // A unit of the chosen farm's breeding units, as the unit list offers them.
+        scope.UnitRef =
+            lookupRow(ctx.zqMainFilePath, QStringLiteral("UnitName.DB"), QStringLiteral("UnitName"),
+                      name, QStringLiteral("UnitNumber"),
+                      [&ctx](db::Table &row) {
+                          const int type = row.fieldByName(QStringLiteral("UnitType")).asInteger();
+                          return row.fieldByName(QStringLiteral("HerdNumber")).asInteger() ==
+                                     ctx.HerdRef &&
+                                 type >= 52 && type <= 55;
+                      })
+                .toInt();
+        break;
+    }
+    default:
+        break;
+    }
+    return scope;
+}
+
+class Walk {
+public:
+    Walk(SowPerfKind kind, const SowPerfParams &params, SowPerfBlocks &blocks,
+         const core::GlobalContext &ctx, const SowPerfRunOptions &options)
+        : m_kind(kind), m_params(params), m_blocks(blocks), m_ctx(ctx), m_options(options)
+    {
+    }
+
+    SowPerfResult run();
+
+private:
+    void planTasks();
+    bool unitPounds(const ReportUnit &unit, int level);
+    void openDetails();
+    UnitPart collectUnit(const UnitTask &task, SowPerfCollector &collector,
+                         farmdata::PackedSow &sow, const std::function<bool(int, int)> &onRecord,
+                         const std::function<void(int, int)> &onInput);
+    void collectUnitInto(UnitPart &part, const UnitTask &task, SowPerfCollector &collector,
+                         farmdata::PackedSow &sow, const std::function<bool(int, int)> &onRecord,
+                         const std::function<void(int, int)> &onInput);
+    void finishUnit(size_t index, UnitPart part);
+    void runHere();
+    void runThreads(int threads);
+    std::unique_ptr<StockMovementSource> stockSource() const;
+
+    SowPerfKind m_kind;
+    const SowPerfParams &m_params;
+    SowPerfBlocks &m_blocks;
+    const core::GlobalContext &m_ctx;
+    const SowPerfRunOptions &m_options;
+    core::ProgressWindow *m_progress = nullptr;
+
+    std::vector<UnitTask> m_tasks;
+    std::vector<UnitPart> m_parts;
+    size_t m_added = 0; // parts added to the blocks, in task order
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::atomic<bool> m_cancel{false};
+    std::atomic<size_t> m_next{0};
+    std::atomic<size_t> m_started{0};
+
+    bool m_details = false;
+    SowPerfDetailsFile m_detailsFile;
+    double m_detailSowDays = 0;
+    double m_detailPdNpd = 0;
+    QString m_failure;
+    SowPerfResult m_result;
+};
+
+std::unique_ptr<StockMovementSource> Walk::stockSource() const
+{
+    if (m_options.stockSource)
+        return m_options.stockSource();
+    return std::make_unique<TRp2Data>();
+}
+
+bool Walk::unitPounds(const ReportUnit &unit, int level)
+{
+    if (level == 3) {
+        const farmdata::HerdParams &params =
+            m_options.herdParams ? *m_options.herdParams : farmdata::programHerdParams();
+        return params.WeightsInKg != 0;
+    }
+    // Farm and site walks take each unit's own parameters.
+    const core::Global::PathResult base =
+        core::Global::UnitFile(unit.farmFolder, unit.UnitName, QString());
+    if (base.ok()) {
+        try {
+            auto params = std::make_unique<farmdata::HerdParams>();
+            farmdata::RWParam::ReadHerdParams(base.path, *params);
+            return params->WeightsInKg != 0;
+        } catch (const farmdata::RWParam::ParamFileError &error) {
+            m_result.messages << error.message();
+        }
+    }
+    return farmdata::programHerdParams().WeightsInKg != 0;
+}
+
+void Walk::planTasks()
+{
+    auto addScope = [this](const core::GlobalContext &scope, int row) {
+        for (const ReportUnit &unit : farmdata::ListReportUnits(scope, m_result.messages)) {
+            const core::Global::PathResult header =
+                core::Global::UnitFile(unit.farmFolder, unit.UnitName, QStringLiteral("SH.DB"));
+            if (!header.ok()) {
+                m_result.messages << header.error;
+                continue;
+            }
+            m_tasks.push_back(UnitTask{unit, row, unitPounds(unit, scope.ReportLevel)});
+        }
+    };
+    switch (m_kind) {
+    case SowPerfKind::UnitComp:
+    case SowPerfKind::FarmComp:
+    case SowPerfKind::SiteComp: {
+        const int count = std::clamp(m_params.CompareCount, 0, MaxColumns);
+        for (int i = 1; i <= count; ++i) {
+            try {
+                addScope(comparedScope(m_kind, m_ctx, m_params.ColumnNames[size_t(i)]), i);
+            } catch (const db::DbError &error) {
+                m_result.messages << error.message();
+            }
+        }
+        break;
+    }
+    default:
+        addScope(m_ctx, 1);
+        break;
+    }
+}
+
+void Walk::openDetails()
+{
+    m_details = m_kind == SowPerfKind::Overall && m_params.ShowDetails;
+    if (!m_details)
+        return;
+    // Into the private work folder: a report never writes outside the program's folders.
+    const QString folder = core::Global::WithSeparator(m_ctx.zqPrivateDir);
+    QDir().mkpath(folder);
+    if (folder.isEmpty() || !m_detailsFile.Open(folder + DetailsFileName)) {
+        m_result.messages << QStringLiteral("ไม่สามารถเขียนแฟ้ม ") + DetailsFileName +
+                                 QStringLiteral(" ได้ครับ !!!");
+        m_details = false;
+    }
+}
+
+void Walk::collectUnitInto(UnitPart &part, const UnitTask &task, SowPerfCollector &collector,
+                           farmdata::PackedSow &sow, const std::function<bool(int, int)> &onRecord,
+                           const std::function<void(int, int)> &onInput)
+{
+    const ReportUnit &unit = task.unit;
+    const QString headerPath =
+        db::storage::resolveTablePath(unit.farmFolder, unit.UnitName + QStringLiteral("SH.DB"));
+    const QString eventPath =
+        db::storage::resolveTablePath(unit.farmFolder, unit.UnitName + QStringLiteral("SE.DB"));
+    // A unit whose herd tables were never made has no animals.
+    if (!QFileInfo::exists(headerPath) && !QFileInfo::exists(eventPath))
+        return;
+    farmdata::SowUnitReader reader;
+    if (!reader.open(unit.farmFolder, unit.UnitName)) {
+        part.messages << reader.error();
+        return;
+    }
+    collector.setWeightsInPounds(task.pounds);
+    collector.setCompareRow(task.row);
+    const int count = reader.headerCount();
+    // Records the collector passes over are not worth reading the events of.
+    const auto wanted = [&collector](const farmdata::PackedSow &header) {
+        return collector.Processed(header);
+    };
+    int n = 0;
+    while (!m_cancel.load(std::memory_order_relaxed) && reader.next(sow, wanted)) {
+        ++n;
+        ++part.animals;
+        if (collector.AddRecord(sow, *part.blocks)) {
+            ++part.records;
+            if (m_details) {
+                const RecordDays &days = collector.LastRecordDays();
+                part.sowDays += days.sowDays;
+                part.pdNpd += days.pd + days.npd;
+                if (days.sowDays != days.pd + days.npd)
+                    part.details << DetailsLine(sow.SowID.text(), days.sowDays, days.pd, days.npd);
+            }
+        }
+        if (onRecord && !onRecord(n, count))
+            m_cancel = true;
+    }
+    part.events += reader.eventRowsRead();
+    reader.close();
+    // The walk only reaches units that have animals; their input usage follows them.
+    if (m_cancel || n == 0 || !usesInputs(m_kind))
+        return;
+    std::unique_ptr<StockMovementSource> source = stockSource();
+    if (!source->OpenDataFiles(unit.farmFolder)) {
+        if (!source->error().isEmpty())
+            part.messages << source->error();
+        return;
+    }
+    if (m_kind == SowPerfKind::Overall) {
+        const int columns = std::clamp(m_params.NCols, 1, MaxColumns);
+        for (int c = 1; c <= columns && !m_cancel; ++c) {
+            if (onInput)
+                onInput(c, columns);
+            CollectInputUsage(*source, unit.UnitRef, m_params.PeriodStart[size_t(c)],
+                              m_params.PeriodEnd[size_t(c)], part.blocks->cell(c, 1));
+        }
+    } else {
+        CollectInputUsage(*source, unit.UnitRef, m_params.PeriodStart[1], m_params.PeriodEnd[1],
+                          part.blocks->cell(std::clamp(task.row, 1, CellRows), 1));
+    }
+    source->CloseDataFiles();
+}
+
+UnitPart Walk::collectUnit(const UnitTask &task, SowPerfCollector &collector,
+                           farmdata::PackedSow &sow, const std::function<bool(int, int)> &onRecord,
+                           const std::function<void(int, int)> &onInput)
+{
+    UnitPart part;
+    part.blocks = std::make_unique<SowPerfBlocks>();
+    part.blocks->Zero();
+    try {
+        collectUnitInto(part, task, collector, sow, onRecord, onInput);
+    } catch (const db::DbError &error) {
+        part.failure = error.message();
+    } catch (const std::exception &error) {
+        part.failure = QString::fromUtf8(error.what());
+    }
+    return part;
+}
+
+void Walk::finishUnit(size_t index, UnitPart part)
+{
+    std::lock_guard lock(m_mutex);
+    part.done = true;
+    m_parts[index] = std::move(part);
+    for (; m_added < m_parts.size() && m_parts[m_added].done; ++m_added) {
+        UnitPart &next = m_parts[m_added];
+        m_blocks.Add(*next.blocks);
+        next.blocks.reset();
+        if (m_details) {
+            m_detailsFile.AddLines(next.details);
+            m_detailSowDays += next.sowDays;
+            m_detailPdNpd += next.pdNpd;
+        }
+        next.details.clear();
+        m_result.messages << next.messages;
+        m_result.animals += next.animals;
+        m_result.records += next.records;
+        m_result.events += next.events;
+        if (m_failure.isEmpty() && !next.failure.isEmpty()) {
+            m_failure = next.failure;
+            m_cancel = true; // the run ends with this failure
+        }
+    }
+    m_changed.notify_all();
+}
+
+// One thread: the progress window follows every record, as a user watching it expects.
+void Walk::runHere()
+{
+    SowPerfCollector collector(m_kind, m_params);
+    auto sow = std::make_unique<farmdata::PackedSow>();
+    const ReportUnit *shown = nullptr;
+    auto onRecord = [&](int n, int count) {
+        if (!m_progress)
+            return true;
+        if (n == 1)
+            m_progress->ResetMeter(count);
+        m_progress->UpdatePanel(shown->SiteName, shown->FarmName, shown->UnitName,
+                                sow->SowID.text(), n);
+        return !m_progress->Cancelled();
+    };
+    auto onInput = [&](int column, int columns) {
+        if (!m_progress)
+            return;
+        if (column == 1) {
+            m_progress->ChangeTitle(InputTitle);
+            m_progress->ResetMeter(columns);
+        }
+        m_progress->UpdatePanel(shown->SiteName, shown->FarmName, shown->UnitName,
+                                sow->SowID.text(), column);
+        if (column == columns)
+            m_progress->ChangeTitle(CollectTitle);
+    };
+    for (size_t i = 0; i < m_tasks.size() && !m_cancel; ++i) {
+        shown = &m_tasks[i].unit;
+        finishUnit(i, collectUnit(m_tasks[i], collector, *sow, onRecord, onInput));
+    }
+}
+
+void Walk::runThreads(int threads)
+{
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([this] {
+            SowPerfCollector collector(m_kind, m_params);
+            auto sow = std::make_unique<farmdata::PackedSow>();
+            for (size_t i = m_next++; i < m_tasks.size(); i = m_next++) {
+                if (m_cancel) {
+                    UnitPart skipped;
+                    skipped.blocks = std::make_unique<SowPerfBlocks>();
+                    finishUnit(i, std::move(skipped));
+                    continue;
+                }
+                m_started = i;
+                finishUnit(i, collectUnit(m_tasks[i], collector, *sow, {}, {}));
+            }
+        });
+    }
+    if (m_progress) {
+        // The window shows the units as they are done and passes Esc on to the workers.
+        std::unique_lock lock(m_mutex);
+        while (m_added < m_tasks.size()) {
+            m_changed.wait_for(lock, std::chrono::milliseconds(100));
+            const ReportUnit &unit = m_tasks[std::min(m_started.load(), m_tasks.size() - 1)].unit;
+            const int done = int(m_added);
+            lock.unlock();
+            m_progress->UpdatePanel(unit.SiteName, unit.FarmName, unit.UnitName, QString(), done);
+            if (m_progress->Cancelled())
+                m_cancel = true;
+            lock.lock();
+        }
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+}
+
+SowPerfResult Walk::run()
+{
+    m_blocks.ClearAccumulators();
+    m_result.FeedNames = DefaultFeedNames();
+    planTasks();
+    m_parts.resize(m_tasks.size());
+    m_result.units = int(m_tasks.size());
+    openDetails();
+
+    // By default a few threads: beyond that the units mostly wait for each other's reads.
+    const int available = m_options.threads > 0
+                              ? m_options.threads
+                              : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const int threads = std::max(1, std::min(available, int(m_tasks.size())));
+    m_result.threads = threads;
+    m_progress = m_options.progress;
+    if (m_progress && !m_tasks.empty()) {
+        const ReportUnit &first = m_tasks.front().unit;
+        m_progress->StartPanel(first.SiteName, first.FarmName, first.UnitName, QString(),
+                               CollectTitle, threads == 1 ? 0 : int(m_tasks.size()));
+    }
+    // The window goes away however the walk ends.
+    struct CloseProgress {
+        core::ProgressWindow *progress;
+        ~CloseProgress()
+        {
+            if (progress)
+                progress->ClosePanel();
+        }
+    } closeProgress{m_progress};
+
+    if (threads == 1)
+        runHere();
+    else
+        runThreads(threads);
+
+    if (m_details && !m_detailsFile.Finish(m_detailSowDays, m_detailPdNpd))
+        m_result.messages << QStringLiteral("ไม่สามารถเขียนแฟ้ม ") + DetailsFileName +
+                                 QStringLiteral(" ได้ครับ !!!");
+    if (!m_failure.isEmpty())
+        throw SowPerfError(m_failure);
+    m_result.cancelled = m_cancel;
+    return m_result;
+}
+
+} // namespace
+
+SowPerfResult CalculateSowPerformance(SowPerfKind kind, const SowPerfParams &params,
+                                      SowPerfBlocks &blocks, const core::GlobalContext &ctx,
+                                      const SowPerfRunOptions &options)
+{
+    Walk walk(kind, params, blocks, ctx, options);
+    return walk.run();
+}
+
+} // namespace sowreports

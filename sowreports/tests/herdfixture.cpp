@@ -1,0 +1,323 @@
+#include "herdfixture.h"
+
+#include "db/table.h"
+#include "farmdata/codebook.h"
+#include "farmdata/farmdata.h"
+#include "farmdata/herdparams.h"
+#include "farmdata/sowdata.h"
+#include "sowreports/rp2data.h"
+#include "farmdata/tests/sowbuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace sowtest {
+
+namespace {
+
+// The stock tables as far as the input usage reads them.
+db::TableDef productDef()
+{
+    using T = db::FieldType;
+    db::TableDef def;
+    def.fileName = sowreports::StockTables::Product;
+    def.fields = {db::makeField(QStringLiteral("ProdCode"), T::AutoInc),
+                  db::makeField(QStringLiteral("ProdClass"), T::Short),
+                  db::makeField(QStringLiteral("SubClass"), T::Short),
+                  db::makeField(QStringLiteral("ProdName"), T::Alpha, 30)};
+    def.keyFieldCount = 1;
+    return def;
+}
+
+db::TableDef movementDef(const QString &fileName, const QString &number, const QString &unit)
+{
+    using T = db::FieldType;
+    db::TableDef def;
+    def.fileName = fileName;
+    def.fields = {db::makeField(number, T::AutoInc),
+                  db::makeField(QStringLiteral("Date"), T::Date),
+                  db::makeField(QStringLiteral("ProdCode"), T::Long),
+                  db::makeField(QStringLiteral("PerAmount"), T::Number),
+                  db::makeField(QStringLiteral("TotalValue"), T::Number),
+                  db::makeField(unit, T::Long)};
+    def.keyFieldCount = 1;
+    def.indexes = {db::makeIndex(QStringLiteral("DateInd"), {QStringLiteral("Date")}),
+                   db::makeIndex(unit + QStringLiteral("DateInd"), {unit, QStringLiteral("Date")})};
+    return def;
+}
+
+void appendRow(const QString &folder, const QString &table,
+               const std::vector<std::pair<QString, QVariant>> &values)
+{
+    db::Table t;
+    t.setDatabaseName(folder);
+    t.setTableName(table);
+    t.open();
+    t.append();
+    for (const auto &[name, value] : values)
+        t.fieldByName(name).setValue(value);
+    t.post();
+}
+
+} // namespace
+
+HerdFixture::HerdFixture()
+{
+    m_ctx.programpath = m_dir.path() + QLatin1Char('/');
+    m_ctx.zqPrivateDir = m_dir.subfolder(QStringLiteral("private")) + QLatin1Char('/');
+    m_ctx.zqMainFilePath = m_ctx.programpath;
+    m_ctx.today = 45000;
+    m_ctx.ReportLevel = 1;
+    QList<farmdata::CodeBookRow> codes;
+    QList<farmdata::EventTitleRow> titles;
+    QString error;
+    EXPECT_TRUE(farmdata::referenceCodeBookRows(codes, error) &&
+                farmdata::referenceEventTitleRows(titles, error));
+    farmdata::writeCodeBookTable(m_ctx.programpath + QStringLiteral("CodeBook.DB"), codes);
+    farmdata::writeEventTitleTable(m_ctx.programpath + QStringLiteral("KtTitle.DB"), titles);
+    addSite(QString());
+}
+
+namespace {
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo &info :
+         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(info.fileName());
+        if (info.isDir())
+            copyFolder(info.absoluteFilePath(), target);
+        else if (info.fileName() != QLatin1String("tables.lck"))
+            ASSERT_TRUE(QFile::copy(info.absoluteFilePath(), target)) << qPrintable(target);
+    }
+}
+
+QString moved(const QString &path, const QString &from, const QString &to)
+{
+    return path.startsWith(from) ? to + path.mid(from.size()) : path;
+}
+
+} // namespace
+
+HerdFixture::HerdFixture(const HerdFixture &original) : m_ctx(original.m_ctx)
+{
+    const QString from = original.m_ctx.programpath;
+    m_ctx.programpath = m_dir.path() + QLatin1Char('/');
+    copyFolder(from, m_ctx.programpath);
+    m_ctx.zqPrivateDir = moved(m_ctx.zqPrivateDir, from, m_ctx.programpath);
+    m_ctx.zqMainFilePath = moved(m_ctx.zqMainFilePath, from, m_ctx.programpath);
+    m_ctx.zqFarmFilePath = moved(m_ctx.zqFarmFilePath, from, m_ctx.programpath);
+}
+
+QString HerdFixture::siteFolder(const QString &site) const
+{
+    return site.isEmpty() ? m_ctx.programpath : m_ctx.programpath + site + QLatin1Char('/');
+}
+
+QString HerdFixture::farmFolder(const QString &farm, const QString &site) const
+{
+    return siteFolder(site) + farm + QLatin1Char('/');
+}
+
+void HerdFixture::addSite(const QString &site)
+{
+    QDir().mkpath(siteFolder(site));
+    db::Table::createTable(siteFolder(site) + QStringLiteral("FarmName.DB"),
+                           farmdata::farmNameTableDef());
+    db::Table::createTable(siteFolder(site) + QStringLiteral("UnitName.DB"),
+                           farmdata::unitNameTableDef());
+}
+
+int HerdFixture::addFarm(const QString &farm, const QString &site)
+{
+    QDir().mkpath(farmFolder(farm, site));
+    db::Table t;
+    t.setDatabaseName(siteFolder(site));
+    t.setTableName(QStringLiteral("FarmName.DB"));
+    t.open();
+    t.append();
+    t.fieldByName(QStringLiteral("FarmName")).setAsString(farm);
+    t.post();
+    return t.fieldByName(QStringLiteral("HerdNumber")).asInteger();
+}
+
+int HerdFixture::herdOf(const QString &farm, const QString &site) const
+{
+    db::Table t;
+    t.setDatabaseName(siteFolder(site));
+    t.setTableName(QStringLiteral("FarmName.DB"));
+    t.open();
+    return t.lookup(QStringLiteral("FarmName"), {farm}, QStringLiteral("HerdNumber")).toInt();
+}
+
+int HerdFixture::addUnit(const QString &farm, const QString &unit, int type, int status,
+                         const QString &site)
+{
+    db::Table t;
+    t.setDatabaseName(siteFolder(site));
+    t.setTableName(QStringLiteral("UnitName.DB"));
+    t.open();
+    t.append();
+    t.fieldByName(QStringLiteral("HerdNumber")).setAsInteger(herdOf(farm, site));
+    t.fieldByName(QStringLiteral("UnitName")).setAsString(unit);
+    t.fieldByName(QStringLiteral("UnitType")).setAsInteger(type);
+    t.fieldByName(QStringLiteral("Status")).setAsInteger(status);
+    t.post();
+    return t.fieldByName(QStringLiteral("UnitNumber")).asInteger();
+}
+
+void HerdFixture::addAnimals(const QString &farm, const QString &unit,
+                             const std::vector<farmdata::PackedSow> &animals, const QString &site)
+{
+    core::GlobalContext global = m_ctx;
+    global.zqMainFilePath = siteFolder(site);
+    global.zqFarmFilePath = farmFolder(farm, site);
+    farmdata::SowContext sowContext;
+    sowContext.SowUnitName = unit;
+    farmdata::HerdParams params{};
+    farmdata::TSowData data(global, sowContext, params);
+    ASSERT_EQ(data.OpenSowFile(), 0);
+    for (const int kind : {0, 1}) {
+        sowContext.RecordKind = quint8(kind);
+        for (farmdata::PackedSow animal : animals) {
+            const bool boar = animal.Rectype.text() == QLatin1String("B");
+            if (boar != (kind == 1))
+                continue;
+            animal.SowRef = 0;
+            animal.EditFlag = 1;
+            ASSERT_EQ(data.PutSow(true, animal), 0);
+        }
+    }
+    data.CloseSowFile();
+}
+
+void HerdFixture::addStockTables(const QString &farm, const QString &site)
+{
+    using namespace sowreports::StockTables;
+    const QString folder = farmFolder(farm, site);
+    db::Table::createTable(folder + Product, productDef());
+    db::Table::createTable(folder + Purchase,
+                           movementDef(Purchase, QStringLiteral("PurchaseNo"), EndInUnit));
+    for (const QString &name : {Transac, Return, Lost})
+        db::Table::createTable(folder + name,
+                               movementDef(name, QStringLiteral("ItemNo"), TargetUnit));
+}
+
+void HerdFixture::addProduct(const QString &farm, int prodClass, int subClass, const QString &name,
+                             const QString &site)
+{
+    using namespace sowreports::StockTables;
+    appendRow(farmFolder(farm, site), Product,
+              {{ProdClass, prodClass}, {SubClass, subClass}, {ProdName, name}});
+}
+
+void HerdFixture::addMovement(const QString &farm, const QString &table, const StockRow &row,
+                              const QString &site)
+{
+    using namespace sowreports::StockTables;
+    const QString unitField = table == Purchase ? EndInUnit : TargetUnit;
+    appendRow(farmFolder(farm, site), table,
+              {{Date, row.date},
+               {ProdCode, row.prodCode},
+               {PerAmount, row.quantity},
+               {TotalValue, row.value},
+               {unitField, row.unit}});
+}
+
+void HerdFixture::chooseSite(const QString &site)
+{
+    m_ctx.SiteName = site;
+    m_ctx.zqMainFilePath = siteFolder(site);
+    m_ctx.FarmName.clear();
+    m_ctx.HerdRef = 0;
+    m_ctx.zqFarmFilePath.clear();
+    m_ctx.UnitName.clear();
+    m_ctx.UnitRef = 0;
+    m_ctx.ReportLevel = 1;
+}
+
+void HerdFixture::chooseFarm(const QString &farm)
+{
+    m_ctx.FarmName = farm;
+    m_ctx.HerdRef = herdOf(farm, m_ctx.SiteName);
+    m_ctx.zqFarmFilePath = farmFolder(farm, m_ctx.SiteName);
+    m_ctx.UnitName.clear();
+    m_ctx.UnitRef = 0;
+    m_ctx.ReportLevel = 2;
+}
+
+void HerdFixture::chooseUnit(const QString &unit)
+{
+    db::Table t;
+    t.setDatabaseName(m_ctx.zqMainFilePath);
+    t.setTableName(QStringLiteral("UnitName.DB"));
+    t.open();
+    m_ctx.UnitName = unit;
+    m_ctx.UnitRef =
+        t.lookup(QStringLiteral("UnitName"), {unit}, QStringLiteral("UnitNumber")).toInt();
+    m_ctx.ReportLevel = 3;
+}
+
+farmdata::PackedSow finished(testfixture::SowBuilder builder)
+{
+    farmdata::PackedSow sow = builder.build();
+    farmdata::applyStatusRule(sow);
+    return sow;
+}
+
+// A gilt entered in the window, served on 150 and 152 (one heat, two matings), farrowing
+// on 266 (11 alive, 1 dead, litter 15 kg), weaned on 287 (10 piglets, 60 kg) and served
+// again on 292. Exit 492 (last event + 200).
+farmdata::PackedSow giltA()
+{
+    return finished(testfixture::SowBuilder(QStringLiteral("A"))
+                        .entry(100)
+                        .service(150)
+                        .service(152)
+                        .check(180, 0)
+                        .farrow(266, 11, 1, 0, 15.0)
+                        .wean(287, 10, 60.0)
+                        .service(292));
+}
+
+// A sow served on 40 (two matings) and 60 (a repeat), farrowing 124 days after it on 184
+// (6 alive, 1 mummified), fostering one out, losing one, part-weaning 2 piglets (12 kg) on
+// 200, weaning 2 (10 kg) on 205, served on 210, farrowing 9 on 324 and culled (kind 2) on
+// 340 before weaning them.
+farmdata::PackedSow sowB()
+{
+    return finished(testfixture::SowBuilder(QStringLiteral("B"))
+                        .entry(20)
+                        .service(40)
+                        .service(42)
+                        .service(60)
+                        .farrow(184, 6, 0, 1)
+                        .foster(186, -1)
+                        .deaths(190, 1)
+                        .partWean(200, 2, 12.0)
+                        .wean(205, 2, 10.0)
+                        .service(210)
+                        .farrow(324, 9)
+                        .cull(340, 2, 5));
+}
+
+// A boar still in the herd.
+farmdata::PackedSow boarC()
+{
+    return finished(
+        testfixture::SowBuilder(QStringLiteral("C"), QStringLiteral("B")).boarEntry(50));
+}
+
+// Served on -20, before the 114-day-shifted window, farrowing 124 days later on 104.
+farmdata::PackedSow sowE()
+{
+    return finished(
+        testfixture::SowBuilder(QStringLiteral("E")).entry(-200).service(-20).farrow(104, 10));
+}
+
+} // namespace sowtest
