@@ -90,10 +90,11 @@ void copyFolder(const QString &from, const QString &to)
     for (const QFileInfo &info :
          source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString target = QDir(to).filePath(info.fileName());
-        if (info.isDir())
+        if (info.isDir()) {
             copyFolder(info.absoluteFilePath(), target);
-        else if (info.fileName() != QLatin1String("tables.lck"))
+        } else if (info.fileName() != QLatin1String("tables.lck")) {
             ASSERT_TRUE(QFile::copy(info.absoluteFilePath(), target)) << qPrintable(target);
+        }
     }
 }
 
