@@ -4,6 +4,7 @@
 #include "db/storage.h"
 #include "db/table.h"
 #include "farmdata/herdparams.h"
+#include "farmdata/makesite.h"
 #include "farmdata/sowunitreader.h"
 #include "sowreports/rp2data.h"
 #include "sowreports/sowperfdetails.h"
@@ -25,9 +26,6 @@ namespace sowreports {
 using farmdata::ReportUnit;
 
 namespace {
-
-// The name of the central site in the site list.
-const QString CentralSiteName = QStringLiteral("ส่วนกลาง");
 
 struct UnitTask {
     ReportUnit unit;
@@ -87,7 +85,7 @@ core::GlobalContext comparedScope(SowPerfKind kind, const core::GlobalContext &c
         scope.UnitName.clear();
         scope.UnitRef = 0;
         scope.ReportLevel = 1;
-        if (name == CentralSiteName || name.isEmpty()) {
+        if (name == farmdata::CentralSiteName || name.isEmpty()) {
             scope.SiteName.clear();
             scope.zqMainFilePath = ctx.programpath;
         } else {

@@ -14,6 +14,7 @@
 #include "programs/schemas/allschemas.h"
 #include "reporting/reportfonts.h"
 #include "sowentry/forms/hervold.h"
+#include "sowreports/forms/sowreport.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -60,6 +61,9 @@ void wireMainCommands()
     });
     registerRoutine(MainCommand::ShowFarmNotes, [](QWidget *, core::GlobalContext &ctx) {
         core::ShowFarmNotes(ctx.programpath);
+    });
+    registerRoutine(MainCommand::ShowSowReportForm, [](QWidget *owner, core::GlobalContext &ctx) {
+        sowreports::ShowSowReportForm(owner, ctx);
     });
     registerRoutine(MainCommand::LoadReportFonts, [](QWidget *, core::GlobalContext &ctx) {
         reporting::ReportFonts::LoadReportFonts(ctx.programpath + reporting::ReportFonts::FileName);

@@ -4,6 +4,8 @@
 #include "farmdata/codebook.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
+#include "farmdata/makesite.h"
+#include "reporting/repdata.h"
 #include "farmdata/sowdata.h"
 #include "sowreports/rp2data.h"
 #include "farmdata/tests/sowbuilder.h"
@@ -71,6 +73,8 @@ HerdFixture::HerdFixture()
     m_ctx.zqMainFilePath = m_ctx.programpath;
     m_ctx.today = 45000;
     m_ctx.ReportLevel = 1;
+    m_ctx.TimeOutRound = 3;
+    m_ctx.zqTimeOut = 1'000'000;
     QList<farmdata::CodeBookRow> codes;
     QList<farmdata::EventTitleRow> titles;
     QString error;
@@ -127,11 +131,22 @@ QString HerdFixture::farmFolder(const QString &farm, const QString &site) const
 
 void HerdFixture::addSite(const QString &site)
 {
+    farmdata::SiteList sites(m_ctx);
+    ASSERT_TRUE(sites.Open());
+    if (!site.isEmpty())
+        ASSERT_TRUE(sites.Append(site));
+    sites.Close();
     QDir().mkpath(siteFolder(site));
     db::Table::createTable(siteFolder(site) + QStringLiteral("FarmName.DB"),
                            farmdata::farmNameTableDef());
     db::Table::createTable(siteFolder(site) + QStringLiteral("UnitName.DB"),
                            farmdata::unitNameTableDef());
+}
+
+void HerdFixture::addReportTemplates()
+{
+    QString error;
+    ASSERT_TRUE(reporting::writeReportTemplates(m_ctx.programpath, error)) << qPrintable(error);
 }
 
 int HerdFixture::addFarm(const QString &farm, const QString &site)

@@ -40,8 +40,11 @@ public:
     QString siteFolder(const QString &site = QString()) const;
     QString farmFolder(const QString &farm, const QString &site = QString()) const;
 
-    // A site of its own (folder and empty farm and unit tables); the central site exists.
+    // A site of its own (a row of "Site.DB", its folder and empty farm and unit tables); the
+    // central site exists.
     void addSite(const QString &site);
+    // The report tables' templates in the program folder (the report menus copy them).
+    void addReportTemplates();
     // Returns the farm's herd number.
     int addFarm(const QString &farm, const QString &site = QString());
     // Returns the unit's number. Breeding units have types 52 to 55; status 1 is in use.

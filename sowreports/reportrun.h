@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/global.h"
+
+#include <QString>
+
+#include <exception>
+
+// The data side of running a sow report (the forms side is forms/sowreportform.h): the
+// selection a runner keeps and puts back, the lines every report header shares, and the
+// texts of a run that fails.
+namespace sowreports {
+
+// The eight members of the selection each report runner saves before its form opens and
+// puts back when it closes, so that a report that moves the selection (the comparisons)
+// leaves it as it found it.
+struct SavedScope {
+    explicit SavedScope(const core::GlobalContext &ctx);
+    void Restore(core::GlobalContext &ctx) const;
+
+    QString FarmName;
+    QString UnitName;
+    QString SiteName;
+    QString siteFolder;
+    QString farmFolder;
+    int HerdRef = 0;
+    int UnitRef = 0;
+    qint16 ReportLevel = 0;
+};
+
+// Right header, line 1: the product caption, " v " and the program version with two decimals.
+QString ReportVersionLine(const core::GlobalContext &ctx = core::globalContext());
+// The date line: the first and the last day as short Thai dates joined by "-".
+QString ReportDateLine(double firstDay, double lastDay);
+// The scope line: "สถานที่: " and the site, then the farm and the unit by ReportLevel.
+QString ReportScopeLine(const core::GlobalContext &ctx = core::globalContext());
+
+// What the user is told when a run fails, before the failure's own message.
+inline const QString RunErrorText = QStringLiteral("เกิดข้อผิดพลาดขณะสรุปข้อมูลระบบแจ้งข่าวสารดังนี้ \r\n");
+// The same for the herd performance reports 1 to 6 (no line break).
+inline const QString PerformanceRunErrorText =
+    QStringLiteral("เกิดข้อผิดพลาดขณะสรุปข้อมูลระบบแจ้งข่าวสารดังนี้ ");
+inline const QString NoPreviousRunText = QStringLiteral("ไม่พบไฟล์รายงานก่อนหน้านี้ครับ !!!");
+
+// The Thai message a failure carries: the table layer's, a report file's, the collector's,
+// or the text of any other exception.
+QString FailureMessage(const std::exception &error);
+
+} // namespace sowreports
