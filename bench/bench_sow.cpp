@@ -24,11 +24,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,18 +35,12 @@
 
 namespace {
 
+using bench::cpuSeconds;
 using bench::currentRssKb;
 using bench::mb;
 using bench::peakRssKb;
 
 constexpr double Bar = 1'000'000.0;
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 void warm(const QString &folder)
 {
@@ -158,52 +150,22 @@ void print(const char *name, const Walk &w)
     std::fflush(stdout);
 }
 
-int generate(const QStringList &args)
-{
-    const QString folder = args.value(0);
-    const int units = args.value(1).toInt();
-    const int headers = args.value(2).toInt();
-    const bench::EventOrder order = args.value(3) == QLatin1String("by-animal")
-                                        ? bench::EventOrder::ByAnimal
-                                        : bench::EventOrder::ByDay;
-    QElapsedTimer timer;
-    timer.start();
-    const bench::SowFarmFigures farm =
-        bench::makeSowFarm(folder, QStringLiteral("FARM1"), units, headers, 11, order);
-    std::printf("%lld %d %.1f %.1f\n", farm.events, farm.headers, timer.nsecsElapsed() / 1e9,
-                mb(peakRssKb()));
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
+    const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--generate"))
-        return generate(args.mid(2));
+        return bench::GenerateFarmChild(args.mid(2));
 
-    QString folder;
-    int units = 3;
-    int headers = 15000;
-    int repeat = 1;
-    bool onlyWalk = false;
-    bool byAnimal = false;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--folder"))
-            folder = args.value(++i);
-        else if (args[i] == QLatin1String("--units"))
-            units = args.value(++i).toInt();
-        else if (args[i] == QLatin1String("--headers"))
-            headers = args.value(++i).toInt();
-        else if (args[i] == QLatin1String("--repeat"))
-            repeat = args.value(++i).toInt();
-        else if (args[i] == QLatin1String("--only-walk"))
-            onlyWalk = true;
-        else if (args[i] == QLatin1String("--by-animal"))
-            byAnimal = true;
-    }
+    const bench::Options options(args);
+    QString folder = options.value(QStringLiteral("--folder"));
+    const int units = options.number(QStringLiteral("--units"), 3);
+    const int headers = options.number(QStringLiteral("--headers"), 15000);
+    const int repeat = options.number(QStringLiteral("--repeat"), 1);
+    const bool onlyWalk = options.has(QStringLiteral("--only-walk"));
+    const bool byAnimal = options.has(QStringLiteral("--by-animal"));
     QTemporaryDir temporary;
     if (folder.isEmpty())
         folder = temporary.path();
@@ -216,17 +178,9 @@ int main(int argc, char **argv)
     farm.herdNumber = 1;
     farm.farmFolder = QDir(site).filePath(farm.farmName) + QLatin1Char('/');
     if (!QFile::exists(QDir(site).filePath(QStringLiteral("UnitName.DB")))) {
-        QDir().mkpath(site);
-        QProcess child;
-        child.start(app.applicationFilePath(),
-                    {QStringLiteral("--generate"), site, QString::number(units),
-                     QString::number(headers),
-                     byAnimal ? QStringLiteral("by-animal") : QStringLiteral("by-day")});
-        child.waitForFinished(-1);
-        const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(' ');
-        std::printf("generated %s events of %s animals in %s s (generator peak %s MB)\n",
-                    qPrintable(figures.value(0)), qPrintable(figures.value(1)),
-                    qPrintable(figures.value(2)), qPrintable(figures.value(3).trimmed()));
+        bench::GenerateFarmInChild(app.applicationFilePath(), site, units, headers,
+                                   byAnimal ? bench::EventOrder::ByAnimal
+                                            : bench::EventOrder::ByDay);
     }
     warm(farm.farmFolder);
     std::printf("folder %s; start: RSS %.1f MB, peak %.1f MB\n\n", qPrintable(folder),

@@ -7,9 +7,12 @@
 // events in all) is generated into DIR (a temporary folder unless given) by a child process,
 // as bench/sowgen does, so that the memory printed here belongs to the collection. Then the
 // collection of the overall report (13 monthly columns, the last ending with the generated
-// history) runs over the whole site, first on one thread, then on --threads threads (0: one
-// per processor). Bars: at least 1,000,000 events per second of CPU time (per core used),
-// the whole site in under 5 s, and memory flat (no growth with the number of units).
+// history) runs over the first unit alone, over the whole site on one thread, and over the
+// whole site on --threads threads (0: as the report does, up to 4). Events are the event
+// rows of the units walked. Bars: at least 1,000,000 events per second of CPU time (per
+// core used), the whole site in under 5 s, and memory flat (the site on one thread peaks no
+// higher than one unit). The machine's load is printed: other work skews the figures, so
+// take the best of a few --repeat runs on a quiet machine.
 
 #include "bench/measure.h"
 #include "bench/sowgen.h"
@@ -24,10 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-
-#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -38,6 +38,7 @@
 
 namespace {
 
+using bench::cpuSeconds;
 using bench::currentRssKb;
 using bench::mb;
 using bench::peakRssKb;
@@ -45,13 +46,6 @@ using bench::peakRssKb;
 constexpr double RateBar = 1'000'000.0;
 constexpr double WallBar = 5.0;
 constexpr double LastDay = 45291; // 31 December 2023, the generator's last day
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // Thirteen monthly windows ending with the month of LastDay.
 sowreports::SowPerfParams overallParams()
@@ -81,13 +75,14 @@ struct Run {
     double cpu = 0;
     long rssBefore = 0;
     long rssAfter = 0;
-    long firstHalfPeak = 0; // RSS sampled every 10 ms while the run works
-    long secondHalfPeak = 0;
+    long peak = 0; // RSS sampled every 10 ms while the run works
     sowreports::SowPerfResult result;
     double checksum = 0;
 };
 
-Run collect(const bench::SowFarmFigures &farm, const QString &program, int threads)
+// The whole site, or (oneUnit) its first unit alone.
+Run collect(const bench::SowFarmFigures &farm, const QString &program, int threads,
+            bool oneUnit = false)
 {
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx;
@@ -95,6 +90,14 @@ Run collect(const bench::SowFarmFigures &farm, const QString &program, int threa
     ctx.zqPrivateDir = program;
     ctx.zqMainFilePath = farm.siteFolder + QLatin1Char('/');
     ctx.ReportLevel = 1;
+    if (oneUnit) {
+        ctx.FarmName = farm.farmName;
+        ctx.HerdRef = 1;
+        ctx.zqFarmFilePath = farm.farmFolder;
+        ctx.UnitName = QStringLiteral("SOW1");
+        ctx.UnitRef = 2;
+        ctx.ReportLevel = 3;
+    }
 
     const sowreports::SowPerfParams params = overallParams();
     auto blocks = std::make_unique<sowreports::SowPerfBlocks>();
@@ -120,10 +123,9 @@ Run collect(const bench::SowFarmFigures &farm, const QString &program, int threa
     working = false;
     sampler.join();
     run.rssAfter = currentRssKb();
-    const size_t half = samples.size() / 2;
-    for (size_t i = 0; i < samples.size(); ++i)
-        (i < half ? run.firstHalfPeak : run.secondHalfPeak) =
-            std::max(i < half ? run.firstHalfPeak : run.secondHalfPeak, samples[i]);
+    run.peak = std::max(run.rssBefore, run.rssAfter);
+    for (long kb : samples)
+        run.peak = std::max(run.peak, kb);
     for (int c = 1; c <= params.NCols; ++c)
         run.checksum += blocks->value(c, 1, sowreports::nfarrowed) +
                         blocks->value(c, 1, sowreports::sowdays) +
@@ -140,23 +142,10 @@ void print(const char *name, const Run &r)
                 "events/s wall\n",
                 name, r.result.threads, r.wall, r.cpu, events / r.cpu, events / r.wall);
     std::printf("%-28s %d units, %lld animals (%lld collected), %lld events; RSS %.1f MB before, "
-                "peak %.1f MB in the first half, %.1f MB in the second, %.1f MB after; "
-                "checksum %.0f\n",
+                "%+.1f MB at the peak, %.1f MB after; checksum %.0f\n",
                 "", r.result.units, r.result.animals, r.result.records, r.result.events,
-                mb(r.rssBefore), mb(r.firstHalfPeak), mb(r.secondHalfPeak), mb(r.rssAfter),
-                r.checksum);
+                mb(r.rssBefore), mb(r.peak - r.rssBefore), mb(r.rssAfter), r.checksum);
     std::fflush(stdout);
-}
-
-int generate(const QStringList &args)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const bench::SowFarmFigures farm = bench::makeSowFarm(
-        args.value(0), QStringLiteral("FARM1"), args.value(1).toInt(), args.value(2).toInt(), 11);
-    std::printf("%lld %d %.1f %.1f\n", farm.events, farm.headers, timer.nsecsElapsed() / 1e9,
-                mb(peakRssKb()));
-    return 0;
 }
 
 } // namespace
@@ -166,25 +155,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--generate"))
-        return generate(args.mid(2));
+        return bench::GenerateFarmChild(args.mid(2));
 
-    QString folder;
-    int units = 10;
-    int headers = 15000;
-    int threads = 0;
-    int repeat = 1;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--folder"))
-            folder = args.value(++i);
-        else if (args[i] == QLatin1String("--units"))
-            units = args.value(++i).toInt();
-        else if (args[i] == QLatin1String("--headers"))
-            headers = args.value(++i).toInt();
-        else if (args[i] == QLatin1String("--threads"))
-            threads = args.value(++i).toInt();
-        else if (args[i] == QLatin1String("--repeat"))
-            repeat = args.value(++i).toInt();
-    }
+    const bench::Options options(args);
+    QString folder = options.value(QStringLiteral("--folder"));
+    const int units = options.number(QStringLiteral("--units"), 10);
+    const int headers = options.number(QStringLiteral("--headers"), 15000);
+    const int threads = options.number(QStringLiteral("--threads"), 0);
+    const int repeat = options.number(QStringLiteral("--repeat"), 1);
     QTemporaryDir temporary;
     if (folder.isEmpty())
         folder = temporary.path();
@@ -197,39 +175,35 @@ int main(int argc, char **argv)
     farm.farmName = QStringLiteral("FARM1");
     farm.farmFolder = QDir(site).filePath(farm.farmName) + QLatin1Char('/');
     if (!QFile::exists(QDir(site).filePath(QStringLiteral("UnitName.DB")))) {
-        QDir().mkpath(site);
-        QProcess child;
-        child.start(app.applicationFilePath(), {QStringLiteral("--generate"), site,
-                                                QString::number(units), QString::number(headers)});
-        child.waitForFinished(-1);
-        const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(' ');
-        std::printf("generated %s events of %s animals in %s s (generator peak %s MB)\n",
-                    qPrintable(figures.value(0)), qPrintable(figures.value(1)),
-                    qPrintable(figures.value(2)), qPrintable(figures.value(3).trimmed()));
+        bench::GenerateFarmInChild(app.applicationFilePath(), site, units, headers);
     }
     for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
         bench::warmFile(info.absoluteFilePath());
     std::printf("folder %s; start: RSS %.1f MB\n\n", qPrintable(folder), mb(currentRssKb()));
 
+    Run unit;
     Run single;
     Run parallel;
     for (int r = 0; r < repeat; ++r) {
+        const Run first = collect(farm, program, 1, true);
+        print("report 1, one unit", first);
+        if (r == 0 || first.peak < unit.peak)
+            unit = first;
         const Run one = collect(farm, program, 1);
-        print("report 1, 13 monthly columns", one);
+        print("report 1, the site", one);
         if (r == 0 || one.cpu < single.cpu)
             single = one;
         const Run many = collect(farm, program, threads);
-        print("report 1, 13 monthly columns", many);
+        print("report 1, the site", many);
         if (r == 0 || many.wall < parallel.wall)
             parallel = many;
     }
     const double rateOne = single.result.events / single.cpu;
     const double rateMany = parallel.result.events / parallel.cpu;
-    // Flat: the second half of a run holds no more than the first (nothing grows with the
-    // units walked).
-    const long growth = std::max(single.secondHalfPeak - single.firstHalfPeak,
-                                 parallel.secondHalfPeak - parallel.firstHalfPeak);
-    std::printf("\npeak RSS of the process: %.1f MB\n", mb(peakRssKb()));
+    // Flat: walking ten units on one thread needs no more memory than walking one.
+    const long growth = single.peak - unit.peak;
+    std::printf("\npeak RSS of the process: %.1f MB; load average: %s\n", mb(peakRssKb()),
+                qPrintable(bench::loadAverage()));
     std::printf("same totals on 1 and %d threads: %s\n", parallel.result.threads,
                 single.checksum == parallel.checksum ? "yes" : "NO");
     std::printf("bar >= 1,000,000 events/s per core used: %.0f (1 thread), %.0f (%d threads)  %s\n",
@@ -237,7 +211,7 @@ int main(int argc, char **argv)
                 std::min(rateOne, rateMany) >= RateBar ? "MET" : "MISSED");
     std::printf("bar whole site under 5 s: %.3f s  %s\n", parallel.wall,
                 parallel.wall < WallBar ? "MET" : "MISSED");
-    std::printf("bar memory flat: %+.1f MB from the first half of a run to the second  %s\n",
+    std::printf("bar memory flat: the site on one thread peaks %+.1f MB above one unit  %s\n",
                 mb(growth), growth < 4 * 1024 ? "MET" : "MISSED");
     return 0;
 }

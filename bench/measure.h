@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 // Memory and cache helpers the benchmark programs share.
@@ -42,6 +44,44 @@ inline double mb(long kb)
 {
     return kb / 1024.0;
 }
+
+// The machine's load averages as /proc tells them (other work skews the figures).
+inline QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// CPU seconds of the whole process (every thread) so far.
+inline double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The "--name value" options and "--name" switches of a benchmark's command line.
+class Options {
+public:
+    explicit Options(const QStringList &args) : m_args(args) {}
+    QString value(const QString &name, const QString &fallback = QString()) const
+    {
+        const qsizetype at = m_args.indexOf(name);
+        return at >= 0 && at + 1 < m_args.size() ? m_args[at + 1] : fallback;
+    }
+    int number(const QString &name, int fallback) const
+    {
+        bool ok = false;
+        const int n = value(name).toInt(&ok);
+        return ok ? n : fallback;
+    }
+    bool has(const QString &name) const { return m_args.contains(name); }
+
+private:
+    QStringList m_args;
+};
 
 // Reads a file through once so that the first measured run does not pay for the disk.
 inline void warmFile(const QString &path)

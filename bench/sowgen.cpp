@@ -1,11 +1,16 @@
 #include "bench/sowgen.h"
 
+#include "bench/measure.h"
+
 #include "farmdata/farmdata.h"
 #include "farmdata/sowrecords.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -339,6 +344,36 @@ SowFarmFigures makeSowFarm(const QString &siteFolder, const QString &farmName, i
     unitWriter.finish(number + 1);
     activeWriter.finish(0);
     return farm;
+}
+
+void GenerateFarmInChild(const QString &program, const QString &siteFolder, int units,
+                         int headersPerUnit, EventOrder order)
+{
+    QDir().mkpath(siteFolder);
+    QProcess child;
+    child.start(program, {QStringLiteral("--generate"), siteFolder, QString::number(units),
+                          QString::number(headersPerUnit),
+                          order == EventOrder::ByAnimal ? QStringLiteral("by-animal")
+                                                        : QStringLiteral("by-day")});
+    child.waitForFinished(-1);
+    const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(' ');
+    std::printf("generated %s events of %s animals in %s s (generator peak %s MB)\n",
+                qPrintable(figures.value(0)), qPrintable(figures.value(1)),
+                qPrintable(figures.value(2)), qPrintable(figures.value(3).trimmed()));
+}
+
+int GenerateFarmChild(const QStringList &args)
+{
+    const EventOrder order =
+        args.value(3) == QLatin1String("by-animal") ? EventOrder::ByAnimal : EventOrder::ByDay;
+    QElapsedTimer timer;
+    timer.start();
+    const SowFarmFigures farm =
+        makeSowFarm(args.value(0), QStringLiteral("FARM1"), args.value(1).toInt(),
+                    args.value(2).toInt(), 11, order);
+    std::printf("%lld %d %.1f %.1f\n", farm.events, farm.headers, timer.nsecsElapsed() / 1e9,
+                mb(peakRssKb()));
+    return 0;
 }
 
 } // namespace bench

@@ -51,4 +51,13 @@ SowFarmFigures makeSowFarm(const QString &siteFolder, const QString &farmName, i
                            int headersPerUnit, std::uint64_t seed = 11,
                            EventOrder order = EventOrder::ByDay);
 
+// Generating in a child process of the benchmark, so that the memory the benchmark prints
+// belongs to what it measures. The parent starts itself again as
+// "<program> --generate <site> <units> <headers> <by-day|by-animal>" and prints the
+// figures the child reports; the child (main() hands it the arguments after "--generate")
+// writes the farm and reports them.
+void GenerateFarmInChild(const QString &program, const QString &siteFolder, int units,
+                         int headersPerUnit, EventOrder order = EventOrder::ByDay);
+int GenerateFarmChild(const QStringList &args);
+
 } // namespace bench

@@ -10,6 +10,7 @@
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata.h"
 #include "sowbuilder.h"
+#include "tablerows.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,8 @@ protected:
                                unitNameTableDef());
         for (const QString &farm :
              {QStringLiteral("FARM1"), QStringLiteral("FARM2"), QStringLiteral("FARM3")})
-            addRow(QStringLiteral("FarmName.DB"), {{QStringLiteral("FarmName"), farm}});
+            testfixture::appendRow(m_global.zqMainFilePath, QStringLiteral("FarmName.DB"),
+                                   {{QStringLiteral("FarmName"), farm}});
         struct Unit {
             int herd;
             const char *name;
@@ -54,11 +56,11 @@ protected:
         };
         for (const Unit &u : {Unit{1, "U2", 52, 1}, Unit{1, "U1", 55, 1}, Unit{1, "NURSE", 56, 1},
                               Unit{1, "OLD", 53, 0}, Unit{3, "U3", 54, 1}, Unit{2, "U4", 52, 1}})
-            addRow(QStringLiteral("UnitName.DB"),
-                   {{QStringLiteral("HerdNumber"), u.herd},
-                    {QStringLiteral("UnitName"), QString::fromLatin1(u.name)},
-                    {QStringLiteral("UnitType"), u.type},
-                    {QStringLiteral("Status"), u.status}});
+            testfixture::appendRow(m_global.zqMainFilePath, QStringLiteral("UnitName.DB"),
+                                   {{QStringLiteral("HerdNumber"), u.herd},
+                                    {QStringLiteral("UnitName"), QString::fromLatin1(u.name)},
+                                    {QStringLiteral("UnitType"), u.type},
+                                    {QStringLiteral("Status"), u.status}});
         m_dir.subfolder(QStringLiteral("FARM1"));
         m_dir.subfolder(QStringLiteral("FARM3"));
         m_animals = {history(QStringLiteral("S2"), 0), history(QStringLiteral("S1"), 30),
@@ -78,18 +80,6 @@ protected:
             .wean(shift + 235, 10, 70.0)
             .service(shift + 240, QStringLiteral("B1"))
             .build();
-    }
-
-    void addRow(const QString &table, const std::vector<std::pair<QString, QVariant>> &values)
-    {
-        db::Table t;
-        t.setDatabaseName(m_global.zqMainFilePath);
-        t.setTableName(table);
-        t.open();
-        t.append();
-        for (const auto &[name, value] : values)
-            t.fieldByName(name).setValue(value);
-        t.post();
     }
 
     QString farm1() const { return m_global.programpath + QStringLiteral("FARM1/"); }

@@ -271,12 +271,7 @@ void TSowReport::OpenFileClick()
     m_repData->UnitTypeFrom = 52;
     m_repData->UnitTypeTo = 55;
     m_repData->OpenReportSystem();
-    SiteCombo()->clear();
-    if (m_repData->SiteTB().isOpen()) {
-        db::Table &sites = m_repData->SiteTB();
-        for (sites.first(); !sites.eof() && !sites.isEmpty(); sites.next())
-            SiteCombo()->addItem(sites.fieldByName(QStringLiteral("SiteName")).asString());
-    }
+    refill(SiteCombo(), m_repData->SiteTB(), QStringLiteral("SiteName"));
     ResetComboPanel();
 }
 
@@ -311,17 +306,22 @@ void TSowReport::clearFarmAndUnit()
     m_ctx.ReportLevel = 1;
 }
 
+// A combo's list from one field of every row its table shows, keeping what is typed.
+void TSowReport::refill(QComboBox *combo, db::Table &table, const QString &field)
+{
+    const QSignalBlocker quiet(combo);
+    const QString text = combo->currentText();
+    combo->clear();
+    if (table.isOpen()) {
+        for (table.first(); !table.eof() && !table.isEmpty(); table.next())
+            combo->addItem(table.fieldByName(field).asString());
+    }
+    combo->setEditText(text);
+}
+
 void TSowReport::refillFarms()
 {
-    const QSignalBlocker quiet(FarmCombo());
-    const QString text = FarmCombo()->currentText();
-    FarmCombo()->clear();
-    db::Table &farms = m_repData->FarmTB();
-    if (farms.isOpen()) {
-        for (farms.first(); !farms.eof() && !farms.isEmpty(); farms.next())
-            FarmCombo()->addItem(farms.fieldByName(QStringLiteral("FarmName")).asString());
-    }
-    FarmCombo()->setEditText(text);
+    refill(FarmCombo(), m_repData->FarmTB(), QStringLiteral("FarmName"));
 }
 
 void TSowReport::reapplyUnitFilter()
@@ -335,15 +335,7 @@ void TSowReport::reapplyUnitFilter()
 
 void TSowReport::refillUnits()
 {
-    const QSignalBlocker quiet(UnitCombo());
-    const QString text = UnitCombo()->currentText();
-    UnitCombo()->clear();
-    db::Table &units = m_repData->UnitTB();
-    if (units.isOpen()) {
-        for (units.first(); !units.eof() && !units.isEmpty(); units.next())
-            UnitCombo()->addItem(units.fieldByName(QStringLiteral("UnitName")).asString());
-    }
-    UnitCombo()->setEditText(text);
+    refill(UnitCombo(), m_repData->UnitTB(), QStringLiteral("UnitName"));
 }
 
 void TSowReport::SiteComboExit()

@@ -17,6 +17,9 @@ class TSowReport;
 namespace reporting {
 class TRepData;
 }
+namespace db {
+class Table;
+}
 
 // The sow report window: the menu every sow-herd report starts from. The user opens the
 // site, farm and unit tables, chooses a site, a farm and a unit (written straight into the
@@ -70,6 +73,7 @@ private:
     void setComboState(QComboBox *combo, bool confirmed);
     void chooseCentralSite();
     void clearFarmAndUnit();
+    void refill(QComboBox *combo, db::Table &table, const QString &field);
     void refillFarms();
     void refillUnits();
     void reapplyUnitFilter();

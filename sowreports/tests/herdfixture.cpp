@@ -9,6 +9,7 @@
 #include "farmdata/sowdata.h"
 #include "sowreports/rp2data.h"
 #include "farmdata/tests/sowbuilder.h"
+#include "farmdata/tests/tablerows.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,19 +50,6 @@ db::TableDef movementDef(const QString &fileName, const QString &number, const Q
     def.indexes = {db::makeIndex(QStringLiteral("DateInd"), {QStringLiteral("Date")}),
                    db::makeIndex(unit + QStringLiteral("DateInd"), {unit, QStringLiteral("Date")})};
     return def;
-}
-
-void appendRow(const QString &folder, const QString &table,
-               const std::vector<std::pair<QString, QVariant>> &values)
-{
-    db::Table t;
-    t.setDatabaseName(folder);
-    t.setTableName(table);
-    t.open();
-    t.append();
-    for (const auto &[name, value] : values)
-        t.fieldByName(name).setValue(value);
-    t.post();
 }
 
 } // namespace
@@ -228,8 +216,8 @@ void HerdFixture::addProduct(const QString &farm, int prodClass, int subClass, c
                              const QString &site)
 {
     using namespace sowreports::StockTables;
-    appendRow(farmFolder(farm, site), Product,
-              {{ProdClass, prodClass}, {SubClass, subClass}, {ProdName, name}});
+    testfixture::appendRow(farmFolder(farm, site), Product,
+                           {{ProdClass, prodClass}, {SubClass, subClass}, {ProdName, name}});
 }
 
 void HerdFixture::addMovement(const QString &farm, const QString &table, const StockRow &row,
@@ -237,12 +225,12 @@ void HerdFixture::addMovement(const QString &farm, const QString &table, const S
 {
     using namespace sowreports::StockTables;
     const QString unitField = table == Purchase ? EndInUnit : TargetUnit;
-    appendRow(farmFolder(farm, site), table,
-              {{Date, row.date},
-               {ProdCode, row.prodCode},
-               {PerAmount, row.quantity},
-               {TotalValue, row.value},
-               {unitField, row.unit}});
+    testfixture::appendRow(farmFolder(farm, site), table,
+                           {{Date, row.date},
+                            {ProdCode, row.prodCode},
+                            {PerAmount, row.quantity},
+                            {TotalValue, row.value},
+                            {unitField, row.unit}});
 }
 
 void HerdFixture::chooseSite(const QString &site)
@@ -277,6 +265,18 @@ void HerdFixture::chooseUnit(const QString &unit)
     m_ctx.UnitRef =
         t.lookup(QStringLiteral("UnitName"), {unit}, QStringLiteral("UnitNumber")).toInt();
     m_ctx.ReportLevel = 3;
+}
+
+sowreports::SowPerfParams overallParams(const std::vector<std::pair<double, double>> &windows)
+{
+    sowreports::SowPerfParams params;
+    params.NCols = int(windows.size());
+    for (size_t c = 0; c < windows.size(); ++c) {
+        params.PeriodStart[c + 1] = testfixture::day(windows[c].first);
+        params.PeriodEnd[c + 1] = testfixture::day(windows[c].second);
+    }
+    params.EarliestStart = params.PeriodStart[1];
+    return params;
 }
 
 farmdata::PackedSow finished(testfixture::SowBuilder builder)

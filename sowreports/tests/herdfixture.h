@@ -2,6 +2,7 @@
 
 #include "core/global.h"
 #include "farmdata/sowrecords.h"
+#include "sowreports/sowperfparams.h"
 #include "testsupport/testsupport.h"
 
 #include <QString>
@@ -74,6 +75,10 @@ private:
     testsupport::TempFolder m_dir;
     core::GlobalContext m_ctx;
 };
+
+// Report 1's parameters with one column per window (first and last day, in days from
+// testfixture::Day0); the earliest start is the first window's.
+sowreports::SowPerfParams overallParams(const std::vector<std::pair<double, double>> &windows);
 
 // The sample herd, worked out by hand in the herd performance tests (days from
 // testfixture::Day0; each has its status rule applied).

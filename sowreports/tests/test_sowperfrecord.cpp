@@ -20,19 +20,6 @@ using namespace sowtest;
 
 namespace {
 
-// Report 1 with one column per window (start, end in days).
-SowPerfParams overall(std::vector<std::pair<double, double>> windows)
-{
-    SowPerfParams params;
-    params.NCols = int(windows.size());
-    for (size_t c = 0; c < windows.size(); ++c) {
-        params.PeriodStart[c + 1] = day(windows[c].first);
-        params.PeriodEnd[c + 1] = day(windows[c].second);
-    }
-    params.EarliestStart = params.PeriodStart[1];
-    return params;
-}
-
 struct Collected {
     std::unique_ptr<SowPerfBlocks> blocks = std::make_unique<SowPerfBlocks>();
     double operator()(sumindex member, int row = 1, int col = 1) const
@@ -60,7 +47,7 @@ Collected collect(SowPerfKind kind, const SowPerfParams &params, const std::vect
 TEST(SowPerfRecord, OneWindowOfTheOverallReportWorkedOutByHand)
 {
     // Window 100 .. 399; the farrowing base is -14 .. 285, the weaning base -40 .. 259.
-    const SowPerfParams params = overall({{100, 399}});
+    const SowPerfParams params = overallParams({{100, 399}});
     std::vector<RecordDays> days;
     const Collected v =
         collect(SowPerfKind::Overall, params, {giltA(), sowB(), boarC(), sowE()}, &days);
@@ -147,7 +134,7 @@ TEST(SowPerfRecord, OneWindowOfTheOverallReportWorkedOutByHand)
 TEST(SowPerfRecord, ColumnsCutTheStayAtTheirWindows)
 {
     // A's stay 100..492 in two windows: 100..249 and 250..399.
-    const SowPerfParams params = overall({{100, 249}, {250, 399}});
+    const SowPerfParams params = overallParams({{100, 249}, {250, 399}});
     const Collected v = collect(SowPerfKind::Overall, params, {giltA(), boarC()});
     EXPECT_EQ(v(sowdays, 1), 150);
     EXPECT_EQ(v(sowdays, 2), 150);
@@ -172,7 +159,7 @@ TEST(SowPerfRecord, ColumnsCutTheStayAtTheirWindows)
 TEST(SowPerfRecord, RecordsLongGoneAreLeftOutAndBoarsOnlyWhereTheyBelong)
 {
     // The cut-off is 200 days before the earliest first day (100): day -100.
-    const SowPerfParams params = overall({{100, 399}});
+    const SowPerfParams params = overallParams({{100, 399}});
     const SowPerfCollector overallCollector(SowPerfKind::Overall, params);
     SowPerfParams parityParams = params;
     parityParams.NPeriods = 1;

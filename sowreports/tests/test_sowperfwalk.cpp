@@ -34,21 +34,9 @@ namespace {
 
 const QString Central = QStringLiteral("ส่วนกลาง");
 
-SowPerfParams overall(std::vector<std::pair<double, double>> windows)
-{
-    SowPerfParams params;
-    params.NCols = int(windows.size());
-    for (size_t c = 0; c < windows.size(); ++c) {
-        params.PeriodStart[c + 1] = day(windows[c].first);
-        params.PeriodEnd[c + 1] = day(windows[c].second);
-    }
-    params.EarliestStart = params.PeriodStart[1];
-    return params;
-}
-
 SowPerfParams compared(const QStringList &names)
 {
-    SowPerfParams params = overall({{100, 399}});
+    SowPerfParams params = overallParams({{100, 399}});
     params.CompareCount = int(names.size());
     for (int i = 0; i < names.size(); ++i)
         params.ColumnNames[size_t(i + 1)] = names[i];
@@ -141,7 +129,7 @@ HerdFixture *SowPerfWalkTest::s_herd = nullptr;
 
 TEST_F(SowPerfWalkTest, TheScopeIsAUnitAFarmOrTheWholeSite)
 {
-    const SowPerfParams params = overall({{100, 399}});
+    const SowPerfParams params = overallParams({{100, 399}});
     struct Case {
         const char *scope;
         std::function<void()> choose;
@@ -180,7 +168,7 @@ TEST_F(SowPerfWalkTest, TheScopeIsAUnitAFarmOrTheWholeSite)
 TEST_F(SowPerfWalkTest, ThreadsChangeNothingInTheTotals)
 {
     h.chooseSite();
-    SowPerfParams params = overall({{100, 249}, {250, 399}, {400, 549}});
+    SowPerfParams params = overallParams({{100, 249}, {250, 399}, {400, 549}});
     options.threads = 1;
     run(SowPerfKind::Overall, params);
     auto single = std::make_unique<SowPerfBlocks>(*blocks);
@@ -232,10 +220,10 @@ TEST_F(SowPerfWalkTest, EachUnitTakesTheWeightsOfItsOwnParameters)
                                        pounds);
     h.chooseSite();
     h.chooseFarm(QStringLiteral("FARM1"));
-    run(SowPerfKind::Overall, overall({{100, 399}}));
+    run(SowPerfKind::Overall, overallParams({{100, 399}}));
     EXPECT_NEAR(at(totalspi), 143.9 + 102.3, 1e-9);
     h.chooseUnit(QStringLiteral("U1"));
-    run(SowPerfKind::Overall, overall({{100, 399}}));
+    run(SowPerfKind::Overall, overallParams({{100, 399}}));
     EXPECT_NEAR(at(totalspi), (71.5 + 60 * 2.2046 - 4.0 + 16.4) + (39 + 10 * 2.2046 + 36.9 + 16.4),
                 1e-9);
 }
@@ -263,7 +251,7 @@ TEST_F(SowPerfWalkTest, InputUsageComesFromTheUnitsStockMovementsInEachWindow)
     h.chooseSite();
     h.chooseFarm(farm);
     h.chooseUnit(QStringLiteral("U1"));
-    SowPerfResult result = run(SowPerfKind::Overall, overall({{100, 249}, {250, 399}}));
+    SowPerfResult result = run(SowPerfKind::Overall, overallParams({{100, 249}, {250, 399}}));
     EXPECT_TRUE(result.messages.isEmpty());
     // Window 1: the withdrawal of 500 and the purchase delivered to the unit.
     EXPECT_EQ(at(feed2weight, 1), 500);
@@ -298,7 +286,7 @@ TEST_F(SowPerfWalkTest, UnitsWithoutTablesAndHalfATableSet)
     QFile::remove(h.farmFolder(QStringLiteral("FARM1")) + QStringLiteral("HALFSE.DB"));
     h.chooseSite();
     h.chooseFarm(QStringLiteral("FARM1"));
-    const SowPerfResult result = run(SowPerfKind::Overall, overall({{100, 399}}));
+    const SowPerfResult result = run(SowPerfKind::Overall, overallParams({{100, 399}}));
     // NEW has no tables yet: no animals and no message. HALF lost its events: said once.
     ASSERT_EQ(result.messages.size(), 1);
     EXPECT_TRUE(result.messages[0].contains(QStringLiteral("HALFSE.DB")));
@@ -311,7 +299,7 @@ TEST_F(SowPerfWalkTest, EscStopsTheWalkAndTheWindowFollowsIt)
     messages.pressEscAtUpdate(2);
     std::unique_ptr<core::ProgressWindow> progress = core::messages().createProgressWindow();
     options.progress = progress.get();
-    const SowPerfResult result = run(SowPerfKind::Overall, overall({{100, 399}}));
+    const SowPerfResult result = run(SowPerfKind::Overall, overallParams({{100, 399}}));
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(result.animals, 2);
     const auto &record = *messages.progressWindows().back();
@@ -333,7 +321,7 @@ TEST(SowPerfDetails, TheHiddenDetailsFileListsRecordsWhoseDaysDoNotAddUp)
         {giltA(), sowB(), sowE(),
          finished(testfixture::SowBuilder(QStringLiteral("G")).location(50, "P1", "S1", "H1"))});
     h.chooseFarm(QStringLiteral("FARM1"));
-    SowPerfParams params = overall({{100, 399}});
+    SowPerfParams params = overallParams({{100, 399}});
     params.ShowDetails = true;
     auto blocks = std::make_unique<SowPerfBlocks>();
     SowPerfRunOptions options;
