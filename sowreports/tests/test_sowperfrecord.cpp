@@ -131,6 +131,28 @@ TEST(SowPerfRecord, OneWindowOfTheOverallReportWorkedOutByHand)
     EXPECT_EQ(v(eceverzero), 1);
 }
 
+TEST(SowPerfRecord, MatingsWithinTenDaysAreOneServiceAndLaterOnesRepeats)
+{
+    // Served on 110, 112 and 130: two services, the first with two matings; the gilt entered
+    // on 0, 110 days before her first service.
+    const Collected v = collect(
+        SowPerfKind::Overall, overallParams({{100, 399}}),
+        {finished(
+            SowBuilder(QStringLiteral("R")).entry(0).service(110).service(112).service(130))});
+    EXPECT_EQ(v(allservs), 2);
+    EXPECT_EQ(v(n1stservs), 1);
+    EXPECT_EQ(v(nrepservs), 1);
+    EXPECT_EQ(v(nmultmating), 1);
+    EXPECT_EQ(v(nentserv), 1);
+    EXPECT_EQ(v(daysto1serv), 110);
+    // Not productive from entry to the first service (100..109 in the window) and from the
+    // first heat to the repeat (110..129); productive from the repeat to her exit (130..330,
+    // the last event + 200).
+    EXPECT_EQ(v(npd), 30);
+    EXPECT_EQ(v(pd), 201);
+    EXPECT_EQ(v(sowdays), 231);
+}
+
 TEST(SowPerfRecord, ColumnsCutTheStayAtTheirWindows)
 {
     // A's stay 100..492 in two windows: 100..249 and 250..399.
@@ -243,6 +265,29 @@ TEST(SowPerfRecord, AParityOfNoGroupGoesToTheTotalAloneAndLaterGroupsKeepTheirs)
                 << c.groups.toStdString() << " column " << col;
         }
     }
+}
+
+TEST(SowPerfRecord, SubsetRowsSplitByParityGroupLeaveBoarsOut)
+{
+    // Report 2 with parity groups: the sow's row by breed, her litters in the columns of
+    // their parities' groups; boars are never counted there.
+    SowPerfParams params = parityReport(QStringLiteral("0..2,3+"));
+    params.SubsetKind = int(SubsetField::Breed);
+    params.SubsetCount = 1;
+    params.SubsetCols = 1;
+    params.ColumnNames[1] = QStringLiteral("LW");
+    params.UseParityGroups = true;
+    PackedSow sow = sixLitters();
+    sow.Breed.setText(u"LW");
+    PackedSow boar = boarC();
+    boar.Breed.setText(u"LW");
+    const Collected v = collect(SowPerfKind::Subset, params, {sow, boar});
+    EXPECT_EQ(v(nfarrowed, 1, 2), 1); // parity 1
+    EXPECT_EQ(v(nfarrowed, 1, 3), 1); // parity 2
+    EXPECT_EQ(v(nfarrowed, 1, 4), 4); // parities 3 to 6
+    EXPECT_EQ(v(boarinv, 1, 1), 0);
+    // No mated-sow days in this report.
+    EXPECT_EQ(v(farsowdays, 1, 1), 0);
 }
 
 TEST(SowPerfRecord, ParityGroupsSplitTheStayAtEachFarrowing)
