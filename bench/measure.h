@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 // Memory and cache helpers the benchmark programs share.
@@ -52,14 +51,6 @@ inline QString loadAverage()
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
-// CPU seconds of the whole process (every thread) so far.
-inline double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // The "--name value" options and "--name" switches of a benchmark's command line.
