@@ -181,16 +181,17 @@ int main(int argc, char **argv)
         bench::warmFile(info.absoluteFilePath());
     std::printf("folder %s; start: RSS %.1f MB\n\n", qPrintable(folder), mb(currentRssKb()));
 
-    Run unit;
     Run single;
     Run parallel;
+    long unitPeak = 0; // the highest of each kind, so that a missed sample flatters neither
+    long sitePeak = 0;
     for (int r = 0; r < repeat; ++r) {
         const Run first = collect(farm, program, 1, true);
         print("report 1, one unit", first);
-        if (r == 0 || first.peak < unit.peak)
-            unit = first;
+        unitPeak = std::max(unitPeak, first.peak);
         const Run one = collect(farm, program, 1);
         print("report 1, the site", one);
+        sitePeak = std::max(sitePeak, one.peak);
         if (r == 0 || one.cpu < single.cpu)
             single = one;
         const Run many = collect(farm, program, threads);
@@ -201,7 +202,7 @@ int main(int argc, char **argv)
     const double rateOne = single.result.events / single.cpu;
     const double rateMany = parallel.result.events / parallel.cpu;
     // Flat: walking ten units on one thread needs no more memory than walking one.
-    const long growth = single.peak - unit.peak;
+    const long growth = sitePeak - unitPeak;
     std::printf("\npeak RSS of the process: %.1f MB; load average: %s\n", mb(peakRssKb()),
                 qPrintable(bench::loadAverage()));
     std::printf("same totals on 1 and %d threads: %s\n", parallel.result.threads,
