@@ -218,6 +218,8 @@ void TSowReport::setUp()
     m_ui->OpenFile->setEnabled(true);
     m_ui->CloseFile->setEnabled(false);
     m_ui->Done->setEnabled(true);
+    // The old module goes first: the report forms find the one that exists.
+    m_repData.reset();
     m_repData = std::make_unique<reporting::TRepData>(m_ctx);
     for (QComboBox *combo : {SiteCombo(), FarmCombo(), UnitCombo()}) {
         combo->setEnabled(false);
@@ -643,7 +645,6 @@ void TSowReport::done(int result)
         core::InfoBox(CloseFilesFirstText);
         return;
     }
-    m_repData.reset();
     QDialog::done(result);
 }
 
