@@ -6,6 +6,9 @@
 #include "ui_preview.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,6 +24,7 @@ namespace {
 class PlatformPrintSink : public PrintSink {
 public:
     bool HasPrinter() const override { return uPrn::Printer().HasPrinters(); }
+    bool OffersPdf() const override { return true; }
     void Print(const TPrintEngine &engine, int fromPage, int toPage) override
     {
         QPrinter printer(QPrinter::HighResolution);
@@ -40,6 +44,20 @@ PrintSink *&currentSink()
 {
     static PrintSink *sink = nullptr;
     return sink;
+}
+
+PdfFileChooser &currentChooser()
+{
+    static PdfFileChooser chooser = [](const QString &title) {
+        QString name = title;
+        for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
+            name.replace(c, QLatin1Char('_'));
+        return QFileDialog::getSaveFileName(
+            QApplication::activeWindow(), QStringLiteral("พิมพ์ลงแฟ้ม PDF"),
+            QDir(QDir::homePath()).filePath(name + QStringLiteral(".pdf")),
+            QStringLiteral("แฟ้ม PDF (*.pdf)"));
+    };
+    return chooser;
 }
 
 // The preview's background: blue FA, green AA, red 00.
@@ -64,12 +82,53 @@ ScopedPrintSink::~ScopedPrintSink()
     currentSink() = m_previous;
 }
 
+ScopedPdfFileChooser::ScopedPdfFileChooser(PdfFileChooser chooser)
+    : m_previous(std::move(currentChooser()))
+{
+    currentChooser() = std::move(chooser);
+}
+
+ScopedPdfFileChooser::~ScopedPdfFileChooser()
+{
+    currentChooser() = std::move(m_previous);
+}
+
+bool PrintToPdf(const TPrintEngine &engine, const QString &path, int fromPage, int toPage)
+{
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        if (engine.SetUp)
+            engine.SetUp(printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setDocName(engine.Title);
+        if (fromPage > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(fromPage, toPage);
+        }
+        if (engine.Render)
+            engine.Render(printer);
+    }
+    if (QFileInfo(path).size() > 0)
+        return true;
+    core::ErrorBox(QStringLiteral("ไม่สามารถเขียนแฟ้ม ") + QDir::toNativeSeparators(path) +
+                   QStringLiteral(" ได้ครับ !!!"));
+    return false;
+}
+
 bool PrintEngineDocument(const TPrintEngine &engine, int copies, int fromPage, int toPage)
 {
     PrintSink &sink = printSink();
     if (!sink.HasPrinter()) {
-        WoUtils::ShowReportError(500);
-        return false;
+        if (!sink.OffersPdf()) {
+            WoUtils::ShowReportError(500);
+            return false;
+        }
+        if (core::ConfirmBox(NoPrinterPdfQuestion) != core::Answer::Yes)
+            return false;
+        const QString path = currentChooser()(engine.Title);
+        return !path.isEmpty() && PrintToPdf(engine, path, fromPage, toPage);
     }
     for (int copy = 0; copy < qMax(copies, 1); ++copy)
         sink.Print(engine, fromPage, toPage);
