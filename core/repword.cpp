@@ -52,13 +52,7 @@ bool writeFile(const GlobalContext &ctx)
 FileResult CreateReportPasswords(GlobalContext &ctx)
 {
     ctx.ReportPasswords.fill(0);
-    if (!ctx.zqHost)
-        return FileResult::NotHost;
-    if (!writeFile(ctx)) {
-        ErrorBox(WriteBusyText);
-        return FileResult::Busy;
-    }
-    return FileResult::Ok;
+    return WriteReportPasswords(ctx);
 }
 
 FileResult ReadReportPasswords(GlobalContext &ctx)

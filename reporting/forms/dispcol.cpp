@@ -225,6 +225,11 @@ bool TDispCol::LoadReport()
     }
 }
 
+bool TDispCol::ReportShown() const
+{
+    return m_haveReport;
+}
+
 int TDispCol::CountPages() const
 {
     ReportFileIndex file;
@@ -233,50 +238,6 @@ int TDispCol::CountPages() const
     ColumnGridRows rows;
     rows.Build(file);
     return rows.PageCount();
-}
-
-bool TDispCol::hasPages()
-{
-    if (!m_haveReport)
-        return false;
-    if (m_rows.PageCount() == 0) {
-        WoUtils::ShowReportError(403);
-        return false;
-    }
-    return true;
-}
-
-void TDispCol::PreviewAll()
-{
-    if (!hasPages())
-        return;
-    m_pageFlags.Fill(1);
-    Preview();
-}
-
-void TDispCol::PrintAll()
-{
-    if (!hasPages())
-        return;
-    m_pageFlags.Fill(1);
-    Print(1);
-}
-
-void TDispCol::PrintSome()
-{
-    if (!hasPages())
-        return;
-    int copies = 1;
-    switch (ShowPrintRangeDialog(m_pageFlags, copies, m_rows.PageCount())) {
-    case PrintRange::ActionPreview:
-        Preview();
-        break;
-    case PrintRange::ActionPrint:
-        Print(copies);
-        break;
-    default:
-        break;
-    }
 }
 
 bool TDispCol::LoadAndPrint()
@@ -340,26 +301,6 @@ TextReportJob TDispCol::PrintJob() const
         job.flags.SetSize(job.setup.pageCount);
     job.fonts = reportFonts();
     return job;
-}
-
-TPrintEngine TDispCol::PrintEngine() const
-{
-    return ReportJobEngine(std::make_shared<const TextReportJob>(PrintJob()), m_orientation,
-                           JobTitle());
-}
-
-bool TDispCol::Print(int copies)
-{
-    WoUtils::SetScreenCursor(Qt::WaitCursor);
-    const TPrintEngine engine = PrintEngine();
-    WoUtils::SetScreenCursor(Qt::ArrowCursor);
-    return PrintEngineDocument(engine, copies);
-}
-
-TfmPreview *TDispCol::Preview()
-{
-    return PreviewReportJob(std::make_shared<const TextReportJob>(PrintJob()), m_orientation,
-                            JobTitle());
 }
 
 void TDispCol::ToggleFreeze()

@@ -59,7 +59,7 @@ public:
     bool HaveSeries() const;
     bool PrintColor() const { return m_printColor; }
     void SetPrintColor(bool on) { m_printColor = on; }
-    int PageCount() const { return m_rows.PageCount(); }
+    int PageCount() const override { return m_rows.PageCount(); }
     TRepGrid *Grid() const { return m_grid; }
     TColReportModel *Model() const { return m_model; }
     const std::vector<ColumnFormat> &Columns() const { return m_columns; }
@@ -69,9 +69,6 @@ public:
     bool LoadReport();
     void Clear();
     bool ReadLayout();
-    void PreviewAll();
-    void PrintAll();
-    void PrintSome();
     bool LoadAndPrint();
     int CountPages() const;
     void ShowPageCount();
@@ -86,15 +83,14 @@ public:
     void MenuClick(int tag) override;
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 
-    // The print job of the flagged pages and the engine that prints or previews it.
-    TextReportJob PrintJob() const;
-    TPrintEngine PrintEngine() const;
-    bool Print(int copies);
-    TfmPreview *Preview();
+    // The print job of the flagged pages.
+    TextReportJob PrintJob() const override;
+
+protected:
+    bool ReportShown() const override;
 
 private:
     bool loadRows();
-    bool hasPages();
     void applyColumns();
     void freeGraph();
 

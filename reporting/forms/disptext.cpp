@@ -389,53 +389,14 @@ bool TDispText::LoadReport()
     return true;
 }
 
+bool TDispText::ReportShown() const
+{
+    return m_loaded;
+}
+
 int TDispText::CountPages() const
 {
     return TextPageCount(ReadReportTextFile(m_repFile).lines);
-}
-
-bool TDispText::hasPages()
-{
-    if (!m_loaded)
-        return false;
-    if (m_body->PageCount() == 0) {
-        WoUtils::ShowReportError(403);
-        return false;
-    }
-    return true;
-}
-
-void TDispText::PreviewAll()
-{
-    if (!hasPages())
-        return;
-    m_pageFlags.Fill(1);
-    Preview();
-}
-
-void TDispText::PrintAll()
-{
-    if (!hasPages())
-        return;
-    m_pageFlags.Fill(1);
-    Print(1);
-}
-
-void TDispText::PrintSome()
-{
-    if (!hasPages())
-        return;
-    int copies = 1;
-    switch (ShowPrintRangeDialog(m_pageFlags, copies, m_body->PageCount())) {
-    case PrintRange::ActionPreview:
-        Preview();
-        break;
-    case PrintRange::ActionPrint:
-        Print(copies);
-        break;
-    default:
-        break;
-    }
 }
 
 bool TDispText::LoadAndPrint()
@@ -517,26 +478,6 @@ TfmPreview *PreviewReportJob(std::shared_ptr<const TextReportJob> job, TJxOrient
     TfmPreview *window = ShowPrintPreview(engine, job->flags, starts);
     WoUtils::SetScreenCursor(Qt::ArrowCursor);
     return window;
-}
-
-TPrintEngine TDispText::PrintEngine() const
-{
-    return ReportJobEngine(std::make_shared<const TextReportJob>(PrintJob()), m_orientation,
-                           JobTitle());
-}
-
-bool TDispText::Print(int copies)
-{
-    WoUtils::SetScreenCursor(Qt::WaitCursor);
-    const TPrintEngine engine = PrintEngine();
-    WoUtils::SetScreenCursor(Qt::ArrowCursor);
-    return PrintEngineDocument(engine, copies);
-}
-
-TfmPreview *TDispText::Preview()
-{
-    return PreviewReportJob(std::make_shared<const TextReportJob>(PrintJob()), m_orientation,
-                            JobTitle());
 }
 
 void TDispText::MenuClick(int tag)

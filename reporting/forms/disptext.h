@@ -104,33 +104,25 @@ public:
 
     int CharCount() const { return m_charCount; }
     bool Loaded() const { return m_loaded; }
-    int PageCount() const { return m_body->PageCount(); }
+    int PageCount() const override { return m_body->PageCount(); }
     TRepBody *Body() const { return m_body; }
 
     bool LoadReport();
     void Clear();
     bool ReadLayout();
-    void PreviewAll();
-    void PrintAll();
-    void PrintSome();
     bool LoadAndPrint();
     int CountPages() const;
     void MenuClick(int tag) override;
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void ShowPageCount();
 
-    // The print job of the flagged pages and the engine that prints or previews it.
-    TextReportJob PrintJob() const;
-    TPrintEngine PrintEngine() const;
-    // Renders and prints the flagged pages `copies` times. False when nothing printed.
-    bool Print(int copies);
-    // Opens the preview of the flagged pages; nullptr when nothing to preview.
-    TfmPreview *Preview();
+    TextReportJob PrintJob() const override;
+
+protected:
+    bool ReportShown() const override;
 
 private:
     friend class TRepBody;
-
-    bool hasPages();
 
     int m_charCount = 0;
     bool m_loaded = false;

@@ -20,6 +20,28 @@ namespace reporting {
 
 namespace {
 
+// Prints the engine's pages fromPage..toPage (0: all) on a printer; `pdfPath` not empty
+// turns it into that PDF file.
+void printOn(const TPrintEngine &engine, int fromPage, int toPage, const QString &pdfPath = {})
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!pdfPath.isEmpty())
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    if (engine.SetUp)
+        engine.SetUp(printer);
+    if (!pdfPath.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath);
+    }
+    printer.setDocName(engine.Title);
+    if (fromPage > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(fromPage, toPage);
+    }
+    if (engine.Render)
+        engine.Render(printer);
+}
+
 // The platform's printer: uPrn's current printer, as the view set it up.
 class PlatformPrintSink : public PrintSink {
 public:
@@ -27,16 +49,7 @@ public:
     bool OffersPdf() const override { return true; }
     void Print(const TPrintEngine &engine, int fromPage, int toPage) override
     {
-        QPrinter printer(QPrinter::HighResolution);
-        if (engine.SetUp)
-            engine.SetUp(printer);
-        printer.setDocName(engine.Title);
-        if (fromPage > 0) {
-            printer.setPrintRange(QPrinter::PageRange);
-            printer.setFromTo(fromPage, toPage);
-        }
-        if (engine.Render)
-            engine.Render(printer);
+        printOn(engine, fromPage, toPage);
     }
 };
 
@@ -95,21 +108,7 @@ ScopedPdfFileChooser::~ScopedPdfFileChooser()
 
 bool PrintToPdf(const TPrintEngine &engine, const QString &path, int fromPage, int toPage)
 {
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        if (engine.SetUp)
-            engine.SetUp(printer);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printer.setDocName(engine.Title);
-        if (fromPage > 0) {
-            printer.setPrintRange(QPrinter::PageRange);
-            printer.setFromTo(fromPage, toPage);
-        }
-        if (engine.Render)
-            engine.Render(printer);
-    }
+    printOn(engine, fromPage, toPage, path);
     if (QFileInfo(path).size() > 0)
         return true;
     core::ErrorBox(QStringLiteral("ไม่สามารถเขียนแฟ้ม ") + QDir::toNativeSeparators(path) +

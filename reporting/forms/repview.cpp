@@ -1,6 +1,10 @@
 #include "reporting/forms/repview.h"
 
 #include "core/product.h"
+#include "reporting/forms/disptext.h"
+#include "reporting/forms/preview.h"
+#include "reporting/forms/setprnrange.h"
+#include "reporting/forms/woutils.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -320,6 +324,75 @@ bool TRepView::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QFrame::eventFilter(watched, event);
+}
+
+namespace {
+
+// Every print command needs a report with at least one page end.
+bool hasPages(const TRepView &view, bool shown)
+{
+    if (!shown)
+        return false;
+    if (view.PageCount() == 0) {
+        WoUtils::ShowReportError(403);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TRepView::PreviewAll()
+{
+    if (!hasPages(*this, ReportShown()))
+        return;
+    m_pageFlags.Fill(1);
+    Preview();
+}
+
+void TRepView::PrintAll()
+{
+    if (!hasPages(*this, ReportShown()))
+        return;
+    m_pageFlags.Fill(1);
+    Print(1);
+}
+
+void TRepView::PrintSome()
+{
+    if (!hasPages(*this, ReportShown()))
+        return;
+    int copies = 1;
+    switch (ShowPrintRangeDialog(m_pageFlags, copies, PageCount())) {
+    case PrintRange::ActionPreview:
+        Preview();
+        break;
+    case PrintRange::ActionPrint:
+        Print(copies);
+        break;
+    default:
+        break;
+    }
+}
+
+TPrintEngine TRepView::PrintEngine() const
+{
+    return ReportJobEngine(std::make_shared<const TextReportJob>(PrintJob()), m_orientation,
+                           JobTitle());
+}
+
+bool TRepView::Print(int copies)
+{
+    WoUtils::SetScreenCursor(Qt::WaitCursor);
+    const TPrintEngine engine = PrintEngine();
+    WoUtils::SetScreenCursor(Qt::ArrowCursor);
+    return PrintEngineDocument(engine, copies);
+}
+
+TfmPreview *TRepView::Preview()
+{
+    return PreviewReportJob(std::make_shared<const TextReportJob>(PrintJob()), m_orientation,
+                            JobTitle());
 }
 
 void TRepView::fitFullScreen()

@@ -21,6 +21,9 @@ class QStatusBar;
 namespace reporting {
 
 class TRepView;
+class TfmPreview;
+struct TPrintEngine;
+struct TextReportJob;
 
 // The header rows of a view: three lists shown in the header band.
 class THeader {
@@ -94,12 +97,28 @@ public:
     QFrame *StatusBand() const { return m_statusBand; }
 
     void ToggleFullScreen();
+
+    // The report's pages (page-end rows) and its print job of the flagged pages.
+    virtual int PageCount() const = 0;
+    virtual TextReportJob PrintJob() const = 0;
+    // Every page: preview, print one copy; the print range dialog for chosen pages.
+    void PreviewAll();
+    void PrintAll();
+    void PrintSome();
+    // The engine that prints or previews the job on the workstation's printer.
+    TPrintEngine PrintEngine() const;
+    // Renders and prints the flagged pages `copies` times. False when nothing printed.
+    bool Print(int copies);
+    // Opens the preview of the flagged pages.
+    TfmPreview *Preview();
     // A menu item by its tag.
     virtual void MenuClick(int tag) = 0;
     // The owner form's keys; true when the view acted on the key.
     virtual bool KeyDown(int key, Qt::KeyboardModifiers modifiers) = 0;
 
 protected:
+    // A report is loaded and shown.
+    virtual bool ReportShown() const = 0;
     // `owner` is the form that holds the view: its keys go through the view first.
     // `fullScreenItem` is the menu item whose caption toggles with full-screen mode and
     // `tailItems` the items shown only in full-screen mode.
