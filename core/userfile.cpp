@@ -1,7 +1,6 @@
 #include "core/userfile.h"
 
 #include "core/adminpassword.h"
-#include "core/backoff.h"
 #include "core/codec.h"
 #include "core/messages.h"
 #include "core/passwordhash.h"
@@ -157,19 +156,6 @@ namespace {
 
 constexpr int BufferSize = GlobalContext::MaxUsers * UserRecord::Size;
 
-// One attempt and up to TimeOutRound more, with a random back-off before each retry.
-template <class Attempt> bool withRetries(const GlobalContext &ctx, Attempt attempt)
-{
-    const int retries = std::max(ctx.TimeOutRound, 0);
-    for (int i = 0;; ++i) {
-        if (attempt())
-            return true;
-        if (i >= retries)
-            return false;
-        ZqUtil::BusyWait(randomBackoffCount(ctx.zqTimeOut));
-    }
-}
-
 } // namespace
 
 QString UserFilePath(const GlobalContext &ctx)
@@ -192,7 +178,7 @@ FileResult ReadUsers(QByteArray &records, int &count, const GlobalContext &ctx)
         return FileResult::Missing;
     }
     QFile file(UserFilePath(ctx));
-    if (!withRetries(ctx, [&] { return file.open(QIODevice::ReadOnly); })) {
+    if (!ZqUtil::RetryAttempts(ctx, [&] { return file.open(QIODevice::ReadOnly); })) {
         ErrorBox(BusyText);
         return FileResult::Busy;
     }
@@ -215,7 +201,7 @@ FileResult WriteUsers(const QByteArray &records, int count, const GlobalContext 
         bytes += RecordAt(records, i).scrambled();
 
     const QString path = UserFilePath(ctx);
-    const bool written = withRetries(ctx, [&] {
+    const bool written = ZqUtil::RetryAttempts(ctx, [&] {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return false;

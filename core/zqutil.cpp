@@ -183,6 +183,18 @@ void BusyWait(int count)
     core::backoffSleep(count / 1000000);
 }
 
+bool RetryAttempts(const core::GlobalContext &ctx, const std::function<bool()> &attempt)
+{
+    const int retries = std::max(ctx.TimeOutRound, 0);
+    for (int i = 0;; ++i) {
+        if (attempt())
+            return true;
+        if (i >= retries)
+            return false;
+        BusyWait(core::randomBackoffCount(ctx.zqTimeOut));
+    }
+}
+
 bool LockTableForEdit(db::Table &table, QString &message, int *attempts)
 {
     return LockTableForEdit(table, message, core::globalContext(), attempts);

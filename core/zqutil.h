@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace db {
 class Table;
 }
@@ -72,6 +74,10 @@ bool DeleteRowByName(db::Table &table, const QString &field, const QString &valu
 // The back-off of every retry loop: `count` idle steps, slept (a million steps to the
 // millisecond), never spun.
 void BusyWait(int count);
+// The retry loop of the files that several workstations open: one attempt and up to
+// TimeOutRound more, with a random back-off below zqTimeOut before each retry. True as
+// soon as an attempt succeeds.
+bool RetryAttempts(const core::GlobalContext &ctx, const std::function<bool()> &attempt);
 
 // Write-locks the current record. True when locked; otherwise `message` holds one of the
 // three reasons. No box is shown.

@@ -104,10 +104,9 @@ void TRepData::OpenReportSystem()
     setUp(m_unitEquip, site, QStringLiteral("UnitEquip.DB"), QStringLiteral("UnitNo"), true);
     m_unitEquip.setMasterSource(&m_unit);
     m_unitEquip.setMasterFields(QStringLiteral("UnitNumber"));
-    setUp(m_head, privateDir, QStringLiteral("RepHead.DB"), QStringLiteral("ReportNameInd"),
-          true);
-    setUp(m_param, privateDir, QStringLiteral("RepParam.DB"),
-          QStringLiteral("ReportIDItemNoInd"), false);
+    setUp(m_head, privateDir, QStringLiteral("RepHead.DB"), QStringLiteral("ReportNameInd"), true);
+    setUp(m_param, privateDir, QStringLiteral("RepParam.DB"), QStringLiteral("ReportIDItemNoInd"),
+          false);
     m_param.setMasterSource(&m_head);
     m_param.setMasterFields(ReportIdField);
     setUp(m_name, privateDir, QStringLiteral("RepName.DB"), QStringLiteral("DateTimeInd"), false);
@@ -247,11 +246,11 @@ db::TableDef reportHeadTableDef()
     using T = db::FieldType;
     db::TableDef def;
     def.fileName = QStringLiteral("RepHead.DB");
-    def.fields = {db::makeField(ReportIdField, T::Short),
-                  db::makeField(QStringLiteral("ReportName"), T::Alpha, 50),
-                  db::makeField(QStringLiteral("DisplayType"), T::Short)};
+    def.fields = {db::makeField(RepHeadField::ReportID, T::Short),
+                  db::makeField(RepHeadField::ReportName, T::Alpha, 50),
+                  db::makeField(RepHeadField::DisplayType, T::Short)};
     def.keyFieldCount = 1;
-    def.indexes = {db::makeIndex(QStringLiteral("ReportNameInd"), {QStringLiteral("ReportName")})};
+    def.indexes = {db::makeIndex(QStringLiteral("ReportNameInd"), {RepHeadField::ReportName})};
     return def;
 }
 
@@ -353,8 +352,8 @@ bool writeReportTemplates(const QString &programFolder, QString &error)
         for (const ReportTemplateRow &row : rows) {
             head.append();
             head.fieldByName(ReportIdField).setAsInteger(row.ReportID);
-            head.fieldByName(QStringLiteral("ReportName")).setAsString(row.ReportName);
-            head.fieldByName(QStringLiteral("DisplayType")).setAsInteger(row.DisplayType);
+            head.fieldByName(RepHeadField::ReportName).setAsString(row.ReportName);
+            head.fieldByName(RepHeadField::DisplayType).setAsInteger(row.DisplayType);
             head.post();
             for (int item = 1; item <= ReportOptions::Count; ++item) {
                 param.append();

@@ -24,6 +24,27 @@ private:
     std::array<QString, Count> m_slots;
 };
 
+// The one mapping from a report's own option numbers to its slots: the report numbers its
+// options from `firstNumber` (0 or 1); its option k is slot k - firstNumber + 1, that is
+// the (k - firstNumber + 1)-th of its rows in "RepParam.DB". Every form goes through it.
+constexpr int OptionSlot(int k, int firstNumber)
+{
+    return k - firstNumber + 1;
+}
+
+// The fields of "RepHead.DB".
+namespace RepHeadField {
+inline const QString ReportID = QStringLiteral("ReportID");
+inline const QString ReportName = QStringLiteral("ReportName");
+inline const QString DisplayType = QStringLiteral("DisplayType");
+} // namespace RepHeadField
+
+// The display types of "RepHead.DB".
+namespace DisplayType {
+constexpr int Columns = 1;
+constexpr int Text = 2;
+} // namespace DisplayType
+
 // The workstation's report tables: "RepHead.DB" (title and view of each report id),
 // "RepParam.DB" (its stored options) and "RepName.DB" (its ring of output names), kept
 // in the private work folder, and the read-only site, farm, unit and equipment lookups

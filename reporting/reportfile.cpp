@@ -171,9 +171,24 @@ void ReportTextFile::Close()
                                   .arg(QDir::toNativeSeparators(m_path), file->errorString()));
 }
 
+namespace {
+int g_linesPerPage = StartLinesPerPage;
+}
+
+int LinesPerPage()
+{
+    return g_linesPerPage;
+}
+
 int SetLinesPerPage(int headerRows)
 {
-    return ReportFile::PageLines - std::clamp(headerRows, 0, ReportFile::MaxBandRows);
+    g_linesPerPage = ReportFile::PageLines - std::clamp(headerRows, 0, ReportFile::MaxBandRows);
+    return g_linesPerPage;
+}
+
+void ResetLinesPerPage()
+{
+    g_linesPerPage = StartLinesPerPage;
 }
 
 void WriteReportLine(ReportTextFile &file, int &lineCounter)

@@ -20,6 +20,21 @@ class QSaveFile;
 //
 // Errors: the writer routines raise ReportFileError (the report run ends and its form
 // shows the message); the readers never raise and report what they met in their result.
+//
+// How a report writer works, and the rules every report of the system keeps:
+// - The option form fills a parameter struct; its k-th option is the k-th of the report's
+//   rows in "RepParam.DB" whatever number the report itself gives its first option (0 or
+//   1): OptionSlot (reporting/repdata.h) is the one mapping. The output device option is
+//   read with ScanRep::ParseOutputDevice, by prefix of what was typed.
+// - A collector (no widgets, no boxes) computes the result; the writer opens a
+//   ReportTextFile on the run's output name (ReportOutputPaths), writes cells and lines
+//   with the routines below, ends with EndReportFile and Close, then fills and writes the
+//   layout file (TRepIniFile). The run is stamped (TRepData::StampOutputName) and shown
+//   or printed through ShowReportOutput (reporting/forms/reportunit.h).
+// - Page length is one value of the report session: 36 lines when the program starts,
+//   set by SetLinesPerPage; a report that never sets it inherits the last report's.
+// - Report passwords ("RepWord.dat", core/repword.h) keep their 1,000-byte format; they
+//   keep casual users out of a report and are never logged or shown.
 namespace reporting {
 
 // A report file could not be written or read. what() is the Thai message in UTF-8.
@@ -110,8 +125,14 @@ private:
 // The writer routines of every report writer. The line counter holds the number of the
 // line about to be written on the current page (starting at 1).
 
-// 42 less the header rows (counted 0 to 5): 39 with 3 header rows, 38 with 4.
+// The page length of the report session: 36 when the program starts.
+constexpr int StartLinesPerPage = 36;
+int LinesPerPage();
+// Sets the page length to 42 less the header rows (counted 0 to 5: 39 with 3 header
+// rows, 38 with 4) and returns it. Reports that do not call it keep the last value.
 int SetLinesPerPage(int headerRows);
+// Back to the start value (a new report program, and tests).
+void ResetLinesPerPage();
 // Ends the current line and counts it.
 void WriteReportLine(ReportTextFile &file, int &lineCounter);
 // Writes a line holding only the form feed; the counter starts again at 1.

@@ -36,6 +36,21 @@ int TextPageCount(const QStringList &lines)
     return CountTextPages(lines) + (hasTrailingText(lines) ? 1 : 0);
 }
 
+int ColumnPrintPageCount(const QStringList &lines)
+{
+    int pages = 0;
+    int last = -1;
+    for (int i = 0; i < lines.size(); ++i)
+        if (IsColumnPrintPageEnd(lines[i])) {
+            ++pages;
+            last = i;
+        }
+    for (int i = last + 1; i < lines.size(); ++i)
+        if (!lines[i].trimmed().isEmpty())
+            return pages + 1;
+    return pages;
+}
+
 DisplayLines BuildDisplayLines(const QStringList &fileLines)
 {
     DisplayLines result;
@@ -114,9 +129,8 @@ int PrintMetrics::mm(double millimetres) const
     return int(std::lround(millimetres * dotsPerMM));
 }
 
-std::vector<PrintedPage> ComposeTextPages(const QStringList &fileLines,
-                                          const TextPrintSetup &setup, const TDynArray &flags,
-                                          const PrintMetrics &m,
+std::vector<PrintedPage> ComposeTextPages(const QStringList &fileLines, const TextPrintSetup &setup,
+                                          const TDynArray &flags, const PrintMetrics &m,
                                           const std::function<int(const QString &)> &textWidth)
 {
     std::vector<PrintedPage> pages;
@@ -151,21 +165,21 @@ std::vector<PrintedPage> ComposeTextPages(const QStringList &fileLines,
         const QString text = (TextView::PageNumberText + QLatin1Char(' ') + QString::number(page) +
                               QLatin1Char('/') + QString::number(setup.pageCount))
                                  .left(TextView::PageNumberLength);
-        pages.back().pageNumber =
-            PrintedText{m.paperWidth - m.mm(10) - textWidth(text),
-                        m.paperHeight - m.mm(10) - m.lineHeight / 2, text};
+        pages.back().pageNumber = PrintedText{m.paperWidth - m.mm(10) - textWidth(text),
+                                              m.paperHeight - m.mm(10) - m.lineHeight / 2, text};
     };
 
     int p = 1;
     bool first = true;
     for (const QString &fullLine : fileLines) {
-        const QString line = fullLine.left(ReportFile::MaxPrintedLineLength);
+        const QString line =
+            setup.columnReport ? fullLine : fullLine.left(ReportFile::MaxPrintedLineLength);
         if (first) {
             if (selected(p))
                 startSheet(p, false);
             first = false;
         }
-        if (IsTextPageEnd(line)) {
+        if (setup.columnReport ? IsColumnPrintPageEnd(line) : IsTextPageEnd(line)) {
             if (selected(p))
                 endPage(p);
             ++p;
@@ -320,8 +334,33 @@ void DrawTextLine(QPainter &painter, const QString &line, int x, int y, int unit
     }
 }
 
+void PrintColRow(QPainter &painter, const QString &line, int x, int y,
+                 const std::vector<ColumnFormat> &columns, int charWidth, bool printColor)
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QPen black = painter.pen();
+    // Every "|" closes a record; the rest after the last one is the next record.
+    const ReportLineCells split = SplitReportLine(line);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const int w = columns[c].width * charWidth;
+        QString text = c < size_t(split.cells.size())    ? split.cells[qsizetype(c)]
+                       : c == size_t(split.cells.size()) ? split.rest
+                                                         : QString();
+        if (text.startsWith(QStringLiteral("--")))
+            text = RuleFill(metrics, w - 2 * charWidth);
+        const ColumnCell cell = ParseColumnCell(text);
+        if (printColor && cell.color != CellColor::Default)
+            painter.setPen(cell.color == CellColor::Red ? Qt::red : Qt::blue);
+        const int tx =
+            x + AlignedOffset(columns[c].alignment, w, metrics.horizontalAdvance(cell.text));
+        painter.drawText(tx, y + metrics.ascent(), cell.text);
+        painter.setPen(black);
+        x += w;
+    }
+}
+
 void PaintPrintedPage(QPainter &painter, const PrintedPage &page, const PrintMetrics &m,
-                      bool windows874)
+                      bool windows874, const TextPrintSetup &setup)
 {
     const QFontMetrics metrics = painter.fontMetrics();
     auto drawAt = [&](const PrintedText &t) {
@@ -331,8 +370,11 @@ void PaintPrintedPage(QPainter &painter, const PrintedPage &page, const PrintMet
         drawAt(t);
     const PieceGeometry geometry = PrintPieceGeometry(m);
     for (const PrintedText &t : page.lines)
-        DrawTextLine(painter, t.text, t.x, t.y, m.charWidth, 2 * m.charWidth, geometry, windows874,
-                     QColor());
+        if (setup.columnReport)
+            PrintColRow(painter, t.text, t.x, t.y, setup.columns, m.charWidth, setup.printColor);
+        else
+            DrawTextLine(painter, t.text, t.x, t.y, m.charWidth, 2 * m.charWidth, geometry,
+                         windows874, QColor());
     if (page.pageNumber)
         drawAt(*page.pageNumber);
 }

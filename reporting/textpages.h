@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reporting/reportfile.h"
+#include "reporting/reportlayout.h"
 
 #include <QColor>
 #include <QLine>
@@ -82,13 +83,23 @@ struct PrintMetrics {
 
 // The header and page rules of a text report.
 struct TextPrintSetup {
-    int charCount = 0;
+    int charCount = 0; // a column report: the total of its column widths
     int pageCount = 0;
     int headerRows = 0; // 0 to 5
     QStringList left;
     QStringList center;
     QStringList right;
+    // A column report: its lines are printed whole as cells of these columns, a page ends
+    // where the first cell holds a form feed, and red and blue marks print in colour when
+    // printColor.
+    bool columnReport = false;
+    std::vector<ColumnFormat> columns;
+    bool printColor = true;
 };
+
+// The printed pages of a column report: its print page-end lines, plus one when text
+// follows the last of them.
+int ColumnPrintPageCount(const QStringList &lines);
 
 struct PrintedText {
     int x = 0;
@@ -110,9 +121,8 @@ struct PrintedPage {
 // at one line height apart, a continuation sheet when a page passes the bottom limit, the
 // page number ("แผ่นที่: n/count") at the foot of the sheet that ends a page.
 // `textWidth` measures a text in the print font. Pages outside `flags` are not printed.
-std::vector<PrintedPage> ComposeTextPages(const QStringList &fileLines,
-                                          const TextPrintSetup &setup, const TDynArray &flags,
-                                          const PrintMetrics &metrics,
+std::vector<PrintedPage> ComposeTextPages(const QStringList &fileLines, const TextPrintSetup &setup,
+                                          const TDynArray &flags, const PrintMetrics &metrics,
                                           const std::function<int(const QString &)> &textWidth);
 // For each flagged page in order, the 1-based sheet it starts on.
 std::vector<int> PageStarts(const std::vector<PrintedPage> &pages);
@@ -144,8 +154,14 @@ QString RuleFill(const QFontMetrics &metrics, int pixelWidth);
 void DrawTextLine(QPainter &painter, const QString &line, int x, int y, int unit, int ruleSpare,
                   const PieceGeometry &geometry, bool windows874, const QColor &background);
 
+// Draws one column-report line at (x, y) on paper: each column `charWidth` units per
+// position; a cell beginning "--" is a rule two positions short of its column; the first
+// "$$" (red) and "@@" (blue) are removed and colour the text only when `printColor`.
+void PrintColRow(QPainter &painter, const QString &line, int x, int y,
+                 const std::vector<ColumnFormat> &columns, int charWidth, bool printColor);
+
 // Paints one composed sheet with `font` (the print font).
 void PaintPrintedPage(QPainter &painter, const PrintedPage &page, const PrintMetrics &metrics,
-                      bool windows874);
+                      bool windows874, const TextPrintSetup &setup = {});
 
 } // namespace reporting

@@ -12,6 +12,8 @@
 #include "farmdata/forms/makesite.h"
 #include "programs/calculator/calculator.h"
 #include "programs/schemas/allschemas.h"
+#include "reporting/forms/setfont.h"
+#include "reporting/forms/setrepword.h"
 #include "reporting/reportfonts.h"
 #include "sowentry/forms/hervold.h"
 #include "sowreports/forms/sowreport.h"
@@ -68,6 +70,10 @@ void wireMainCommands()
     registerRoutine(MainCommand::LoadReportFonts, [](QWidget *, core::GlobalContext &ctx) {
         reporting::ReportFonts::LoadReportFonts(ctx.programpath + reporting::ReportFonts::FileName);
     });
+    registerRoutine(MainCommand::ShowReportFontDialog, [](QWidget *owner, auto &ctx) {
+        reporting::ShowReportFontDialog(ctx.programpath + reporting::ReportFonts::FileName, owner);
+    });
+    registerForm(MainCommand::TSetRepWord, &reporting::CreateSetRepWordForm);
 }
 
 } // namespace

@@ -29,19 +29,10 @@ namespace reporting {
 
 namespace {
 
-constexpr int HeaderHeights[] = {30, 46, 60, 74, 88};
-constexpr int FooterHeights[] = {27, 42, 56, 70, 84};
-constexpr int StatusHeight = 19;
 constexpr int FanfoldPaper = 39;
-constexpr int MaxFullScreenControls = 51;
 
 // A lines' progress step: the status window is refreshed this often while loading.
 constexpr int LoadStatusStep = 256;
-
-QString bandText(const QStringList &lines, int rows)
-{
-    return lines.mid(0, rows).join(QLatin1Char('\n'));
-}
 
 // The printer set-up of a text report: the workstation's printer and paper (US fanfold as
 // its wide custom paper), the report's orientation, coordinates from the paper's edge.
@@ -71,6 +62,9 @@ PrintMetrics MeasureTextPrint(QPaintDevice &device, const TextReportJob &job, QF
     m.dotsPerMM = device.logicalDpiX() / 25.4;
     font = QFont(job.fonts.ReportFontName);
     font.setStyleHint(QFont::SansSerif);
+    // Shaped Thai tone marks become glyph variants that a PDF cannot map back to text;
+    // unshaped, a printed or PDF report stays searchable (the marks sit a little higher).
+    font.setStyleStrategy(QFont::PreferNoShaping);
     font.setPointSize(job.fonts.ReportFontSize1);
     const QFontMetrics first(font, &device);
     m.lineHeight = qMax(1, int(std::lround(first.height() * job.fonts.ReportHeightFactor)));
@@ -106,55 +100,11 @@ int RenderTextReport(QPagedPaintDevice &device, const TextReportJob &job, int fr
     for (int i = first; i <= last; ++i) {
         if (drawn > 0)
             device.newPage();
-        PaintPrintedPage(painter, pages[i - 1], m, job.windows874);
+        PaintPrintedPage(painter, pages[i - 1], m, job.windows874, job.setup);
         ++drawn;
     }
     painter.end();
     return drawn;
-}
-
-// --- Header and footer ----------------------------------------------------------------
-
-void THeader::SetLeftStrings(const QStringList &lines)
-{
-    m_left = lines;
-    m_view->showHeader();
-}
-
-void THeader::SetCenterStrings(const QStringList &lines)
-{
-    m_center = lines;
-    m_view->showHeader();
-}
-
-void THeader::SetRightStrings(const QStringList &lines)
-{
-    m_right = lines;
-    m_view->showHeader();
-}
-
-void THeader::SetHeaderRows(int rows)
-{
-    if (rows < 1 || rows > ReportFile::MaxBandRows || !m_view->m_headerBand)
-        return;
-    m_rows = rows;
-    m_view->m_headerBand->setFixedHeight(HeaderHeights[rows - 1]);
-    m_view->showHeader();
-}
-
-void TFooter::SetFooterStrings(const QStringList &lines)
-{
-    m_strings = lines;
-    m_view->showFooter();
-}
-
-void TFooter::SetFooterRows(int rows)
-{
-    if (rows < 1 || rows > ReportFile::MaxBandRows || !m_view->m_footerBand)
-        return;
-    m_rows = rows;
-    m_view->m_footerBand->setFixedHeight(FooterHeights[rows - 1]);
-    m_view->showFooter();
 }
 
 // --- Body -------------------------------------------------------------------------------
@@ -356,46 +306,21 @@ bool TRepBody::ScrollKey(int key, Qt::KeyboardModifiers modifiers)
 // --- View -------------------------------------------------------------------------------
 
 TDispText::TDispText(QWidget *owner)
-    : QFrame(owner), m_owner(owner),
-      m_jobTitle(QStringLiteral("รายงานจากโปรแกรม") + core::productCaption())
+    : TRepView(owner, QStringLiteral("DispText"),
+               {{"เต็มจอภาพ", Qt::Key_S},
+                {"-", Qt::Key_unknown},
+                {"พิมพ์ทุกหน้า", Qt::Key_P},
+                {"พิมพ์บางหน้า", Qt::Key_R},
+                {"ภาพก่อนพิมพ์", Qt::Key_V},
+                {"-", Qt::Key_unknown},
+                {"เสร็จแล้ว", Qt::Key_unknown}},
+               0, {5, 6})
 {
-    setObjectName(QStringLiteral("DispText"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_client = new QFrame(this);
-    auto *clientLayout = new QVBoxLayout(m_client);
-    clientLayout->setContentsMargins(0, 0, 0, 0);
-    clientLayout->setSpacing(0);
     m_body = new TRepBody(this);
-    clientLayout->addWidget(m_body, 1);
-    layout->addWidget(m_client, 1);
-    createHeaderBand();
-    createFooterBand();
-    createStatusBand();
-
-    m_menu = new QMenu(this);
-    const struct {
-        const char *caption;
-        Qt::Key key;
-    } items[] = {{"เต็มจอภาพ", Qt::Key_S},     {"-", Qt::Key_unknown},   {"พิมพ์ทุกหน้า", Qt::Key_P},
-                 {"พิมพ์บางหน้า", Qt::Key_R},    {"ภาพก่อนพิมพ์", Qt::Key_V}, {"-", Qt::Key_unknown},
-                 {"เสร็จแล้ว", Qt::Key_unknown}};
-    for (int tag = 0; tag < 7; ++tag) {
-        const QString caption = QString::fromUtf8(items[tag].caption);
-        QAction *action =
-            caption == QStringLiteral("-") ? m_menu->addSeparator() : m_menu->addAction(caption);
-        if (items[tag].key != Qt::Key_unknown)
-            action->setShortcut(QKeySequence(Qt::SHIFT | items[tag].key));
-        action->setData(tag);
-        connect(action, &QAction::triggered, this, [this, tag] { MenuClick(tag); });
-        m_items.push_back(action);
-    }
-    m_items[5]->setVisible(false);
-    m_items[6]->setVisible(false);
+    SetBody(m_body);
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
         for (int tag : {0, 1, 2})
-            m_items[tag]->setEnabled(m_loaded);
+            m_items[size_t(tag)]->setEnabled(m_loaded);
     });
     m_body->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_body, &QWidget::customContextMenuRequested, this,
@@ -403,147 +328,21 @@ TDispText::TDispText(QWidget *owner)
     m_body->Box()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_body->Box(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_menu->popup(m_body->Box()->mapToGlobal(at)); });
-
-    // The owner form's keys reach the view before the focused control.
-    qApp->installEventFilter(this);
     ShowPageCount();
 }
 
-TDispText::~TDispText()
-{
-    qApp->removeEventFilter(this);
-}
-
-void TDispText::createHeaderBand()
-{
-    if (m_headerBand)
-        return;
-    m_headerBand = new QFrame(m_client);
-    m_headerBand->setObjectName(QStringLiteral("HeaderBand"));
-    m_headerBand->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_headerBand->setEnabled(false);
-    auto *layout = new QHBoxLayout(m_headerBand);
-    layout->setContentsMargins(5, 5, 5, 5);
-    m_headerLeft = new QLabel(m_headerBand);
-    m_headerLeft->setFixedWidth(250);
-    m_headerLeft->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_headerCenter = new QLabel(m_headerBand);
-    m_headerCenter->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_headerRight = new QLabel(m_headerBand);
-    m_headerRight->setFixedWidth(250);
-    m_headerRight->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    layout->addWidget(m_headerLeft);
-    layout->addWidget(m_headerCenter, 1);
-    layout->addWidget(m_headerRight);
-    static_cast<QVBoxLayout *>(m_client->layout())->insertWidget(0, m_headerBand);
-    m_headerBand->setFixedHeight(HeaderHeights[m_header.m_rows - 1]);
-    showHeader();
-}
-
-void TDispText::createFooterBand()
-{
-    if (m_footerBand)
-        return;
-    m_footerBand = new QFrame(m_client);
-    m_footerBand->setObjectName(QStringLiteral("FooterBand"));
-    m_footerBand->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_footerBand->setEnabled(false);
-    m_footerBand->setAutoFillBackground(true);
-    QPalette pal = m_footerBand->palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
-    m_footerBand->setPalette(pal);
-    auto *layout = new QVBoxLayout(m_footerBand);
-    layout->setContentsMargins(5, 5, 5, 5);
-    m_footerMemo = new QLabel(m_footerBand);
-    m_footerMemo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(m_footerMemo);
-    m_client->layout()->addWidget(m_footerBand);
-    m_footerBand->setFixedHeight(FooterHeights[m_footer.m_rows - 1]);
-    showFooter();
-}
-
-void TDispText::createStatusBand()
-{
-    if (m_statusBand)
-        return;
-    m_statusBand = new QFrame(this);
-    m_statusBand->setObjectName(QStringLiteral("StatusBand"));
-    m_statusBand->setFixedHeight(StatusHeight);
-    auto *layout = new QHBoxLayout(m_statusBand);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_statusBar = new QStatusBar(m_statusBand);
-    m_statusBar->setSizeGripEnabled(false);
-    m_statusLabel = new QLabel(m_statusBar);
-    m_statusBar->addWidget(m_statusLabel, 1);
-    layout->addWidget(m_statusBar);
-    this->layout()->addWidget(m_statusBand);
-    ShowPageCount();
-}
-
-void TDispText::showHeader()
-{
-    if (!m_headerBand)
-        return;
-    m_headerLeft->setText(bandText(m_header.m_left, m_header.m_rows));
-    m_headerCenter->setText(bandText(m_header.m_center, m_header.m_rows));
-    m_headerRight->setText(bandText(m_header.m_right, m_header.m_rows));
-}
-
-void TDispText::showFooter()
-{
-    if (m_footerBand)
-        m_footerMemo->setText(bandText(m_footer.m_strings, m_footer.m_rows));
-}
-
-void TDispText::SetRepBands(TRepBands bands)
-{
-    m_bands = bands;
-    if (bands & TRepBand::rbHeader)
-        createHeaderBand();
-    else {
-        delete m_headerBand;
-        m_headerBand = nullptr;
-    }
-    if (bands & TRepBand::rbFooter)
-        createFooterBand();
-    else {
-        delete m_footerBand;
-        m_footerBand = nullptr;
-    }
-    if (bands & TRepBand::rbStatus)
-        createStatusBand();
-    else {
-        delete m_statusBand;
-        m_statusBand = nullptr;
-        m_statusLabel = nullptr;
-    }
-}
-
-QString TDispText::StatusText() const
-{
-    return m_statusLabel ? m_statusLabel->text() : QString();
-}
+TDispText::~TDispText() = default;
 
 void TDispText::ShowPageCount()
 {
-    if (!m_statusLabel)
-        return;
-    const int count = m_body->PageCount();
-    m_statusLabel->setText(count == 0 ? QString()
-                                      : QStringLiteral("จำนวนหน้าของรายงานทั้งหมด:") +
-                                            QLatin1Char(' ') + QString::number(count));
+    ShowPageCountText(m_body->PageCount());
 }
 
 void TDispText::Clear()
 {
     m_loaded = false;
     m_body->Clear();
-    m_header.m_left.clear();
-    m_header.m_center.clear();
-    m_header.m_right.clear();
-    m_footer.m_strings.clear();
-    showHeader();
-    showFooter();
+    ClearBands();
     ShowPageCount();
 }
 
@@ -559,30 +358,7 @@ bool TDispText::ReadLayout()
         return false;
     }
     m_charCount = qMax(0, ini.CharCount());
-    if (ini.HeaderRows() != 0) {
-        m_bands |= TRepBand::rbHeader;
-        createHeaderBand();
-        m_header.SetHeaderRows(ini.HeaderRows());
-        m_header.m_left = ini.LeftHeader();
-        m_header.m_center = ini.CenterHeader();
-        m_header.m_right = ini.RightHeader();
-        showHeader();
-    } else {
-        SetRepBands(m_bands & ~TRepBands(TRepBand::rbHeader));
-        m_header.m_left.clear();
-        m_header.m_center.clear();
-        m_header.m_right.clear();
-    }
-    if (ini.FooterRows() != 0) {
-        m_bands |= TRepBand::rbFooter;
-        createFooterBand();
-        m_footer.SetFooterRows(ini.FooterRows());
-        m_footer.m_strings = ini.Footer();
-        showFooter();
-    } else {
-        SetRepBands(m_bands & ~TRepBands(TRepBand::rbFooter));
-        m_footer.m_strings.clear();
-    }
+    ApplyLayoutBands(ini);
     m_orientation = ini.PaperOrientation();
     return true;
 }
@@ -613,53 +389,14 @@ bool TDispText::LoadReport()
     return true;
 }
 
+bool TDispText::ReportShown() const
+{
+    return m_loaded;
+}
+
 int TDispText::CountPages() const
 {
     return TextPageCount(ReadReportTextFile(m_repFile).lines);
-}
-
-bool TDispText::hasPages()
-{
-    if (!m_loaded)
-        return false;
-    if (m_body->PageCount() == 0) {
-        WoUtils::ShowReportError(403);
-        return false;
-    }
-    return true;
-}
-
-void TDispText::PreviewAll()
-{
-    if (!hasPages())
-        return;
-    m_pageFlags.Fill(1);
-    Preview();
-}
-
-void TDispText::PrintAll()
-{
-    if (!hasPages())
-        return;
-    m_pageFlags.Fill(1);
-    Print(1);
-}
-
-void TDispText::PrintSome()
-{
-    if (!hasPages())
-        return;
-    int copies = 1;
-    switch (ShowPrintRangeDialog(m_pageFlags, copies, m_body->PageCount())) {
-    case PrintRange::ActionPreview:
-        Preview();
-        break;
-    case PrintRange::ActionPrint:
-        Print(copies);
-        break;
-    default:
-        break;
-    }
 }
 
 bool TDispText::LoadAndPrint()
@@ -698,10 +435,10 @@ TextReportJob TDispText::PrintJob() const
     job.windows874 = text.windows874;
     job.setup.charCount = m_charCount;
     job.setup.pageCount = TextPageCount(text.lines);
-    job.setup.headerRows = m_headerBand ? m_header.m_rows : 0;
-    job.setup.left = m_header.m_left;
-    job.setup.center = m_header.m_center;
-    job.setup.right = m_header.m_right;
+    job.setup.headerRows = HeaderBand() ? Header().HeaderRows() : 0;
+    job.setup.left = Header().LeftStrings();
+    job.setup.center = Header().CenterStrings();
+    job.setup.right = Header().RightStrings();
     job.flags = m_pageFlags;
     if (job.flags.Size() < job.setup.pageCount && job.setup.pageCount > 0)
         job.flags.SetSize(job.setup.pageCount);
@@ -709,12 +446,11 @@ TextReportJob TDispText::PrintJob() const
     return job;
 }
 
-TPrintEngine TDispText::PrintEngine() const
+TPrintEngine ReportJobEngine(std::shared_ptr<const TextReportJob> job, TJxOrientation orientation,
+                             const QString &title)
 {
-    auto job = std::make_shared<const TextReportJob>(PrintJob());
-    const TJxOrientation orientation = m_orientation;
     TPrintEngine engine;
-    engine.Title = m_jobTitle;
+    engine.Title = title;
     engine.SetUp = [orientation](QPrinter &printer) { SetUpTextPrinter(printer, orientation); };
     engine.Render = [job](QPrinter &printer) {
         const bool range = printer.printRange() == QPrinter::PageRange;
@@ -724,35 +460,22 @@ TPrintEngine TDispText::PrintEngine() const
     return engine;
 }
 
-bool TDispText::Print(int copies)
-{
-    if (!printSink().HasPrinter()) {
-        WoUtils::ShowReportError(500);
-        return false;
-    }
-    WoUtils::SetScreenCursor(Qt::WaitCursor);
-    const TPrintEngine engine = PrintEngine();
-    WoUtils::SetScreenCursor(Qt::ArrowCursor);
-    return PrintEngineDocument(engine, copies);
-}
-
-TfmPreview *TDispText::Preview()
+TfmPreview *PreviewReportJob(std::shared_ptr<const TextReportJob> job, TJxOrientation orientation,
+                             const QString &title)
 {
     WoUtils::SetScreenCursor(Qt::WaitCursor);
-    const TPrintEngine engine = PrintEngine();
+    const TPrintEngine engine = ReportJobEngine(job, orientation, title);
     // Where each chosen page starts among the prepared sheets, measured as the preview's
     // own printer will measure.
     QPrinter printer(QPrinter::HighResolution);
     engine.SetUp(printer);
-    const TextReportJob job = PrintJob();
     QFont font;
-    const PrintMetrics m = MeasureTextPrint(printer, job, font);
+    const PrintMetrics m = MeasureTextPrint(printer, *job, font);
     const QFontMetrics metrics(font, &printer);
-    const std::vector<int> starts =
-        PageStarts(ComposeTextPages(job.lines, job.setup, job.flags, m, [&](const QString &text) {
-            return metrics.horizontalAdvance(text);
-        }));
-    TfmPreview *window = ShowPrintPreview(engine, m_pageFlags, starts);
+    const std::vector<int> starts = PageStarts(
+        ComposeTextPages(job->lines, job->setup, job->flags, m,
+                         [&](const QString &text) { return metrics.horizontalAdvance(text); }));
+    TfmPreview *window = ShowPrintPreview(engine, job->flags, starts);
     WoUtils::SetScreenCursor(Qt::ArrowCursor);
     return window;
 }
@@ -773,14 +496,7 @@ void TDispText::MenuClick(int tag)
         PreviewAll();
         break;
     case 6:
-        if (m_owner) {
-            if (auto *dialog = qobject_cast<QDialog *>(m_owner.data()))
-                dialog->done(0);
-            else
-                m_owner->close();
-        }
-        if (m_fullScreen)
-            ToggleFullScreen();
+        CloseOwner();
         break;
     default:
         break;
@@ -789,123 +505,13 @@ void TDispText::MenuClick(int tag)
 
 bool TDispText::KeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    const Qt::KeyboardModifiers mods =
-        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (mods == Qt::ShiftModifier) {
-        switch (key) {
-        case Qt::Key_S:
-            MenuClick(0);
-            return true;
-        case Qt::Key_P:
-            MenuClick(2);
-            return true;
-        case Qt::Key_R:
-            MenuClick(3);
-            return true;
-        case Qt::Key_V:
-            MenuClick(4);
-            return true;
-        default:
-            break;
-        }
-    }
+    if (RunShortcut(key, modifiers))
+        return true;
     if (key == Qt::Key_F10) {
         m_menu->popup(m_body->mapToGlobal(QPoint(20, 20)));
         return true;
     }
     return m_body->ScrollKey(key, modifiers);
-}
-
-bool TDispText::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_owner && event->type() == QEvent::Resize)
-        fitFullScreen();
-    if (event->type() == QEvent::KeyPress && m_owner && watched->isWidgetType() && isVisible()) {
-        auto *widget = static_cast<QWidget *>(watched);
-        // Once per key: at the control that has the focus (or the form when none has).
-        QWidget *target =
-            QApplication::focusWidget() ? QApplication::focusWidget() : m_owner->window();
-        if (widget == target && widget->window() == m_owner->window()) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (KeyDown(key->key(), key->modifiers()))
-                return true;
-        }
-    }
-    return QFrame::eventFilter(watched, event);
-}
-
-void TDispText::fitFullScreen()
-{
-    if (m_fullScreen && m_owner)
-        setGeometry(m_owner->rect());
-}
-
-void TDispText::ToggleFullScreen()
-{
-    if (!m_owner)
-        return;
-    if (!m_fullScreen) {
-        m_fullScreen = true;
-        m_items[0]->setText(QStringLiteral("สภาพเดิม"));
-        m_items[5]->setVisible(true);
-        m_items[6]->setVisible(true);
-        if (m_headerBand)
-            m_headerBand->hide();
-        if (m_statusBand)
-            m_statusBand->hide();
-        m_savedFlags = m_owner->windowFlags();
-        m_savedParent = parentWidget();
-        m_savedIndex = -1;
-        if (m_savedParent && m_savedParent->layout())
-            m_savedIndex = m_savedParent->layout()->indexOf(this);
-        m_savedVisible.clear();
-        const auto controls =
-            m_owner->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-        for (QWidget *control : controls) {
-            if (int(m_savedVisible.size()) >= MaxFullScreenControls)
-                break;
-            if (control->isWindow() || qobject_cast<TDispText *>(control))
-                continue;
-            m_savedVisible.emplace_back(control, control->isVisibleTo(m_owner));
-            control->hide();
-        }
-        const bool shown = m_owner->isVisible();
-        m_owner->setWindowFlag(Qt::FramelessWindowHint, true);
-        if (shown)
-            m_owner->show();
-        setParent(m_owner);
-        fitFullScreen();
-        show();
-        raise();
-        m_owner->installEventFilter(this);
-    } else {
-        m_fullScreen = false;
-        m_owner->removeEventFilter(this);
-        m_items[0]->setText(QStringLiteral("เต็มจอภาพ"));
-        m_items[5]->setVisible(false);
-        m_items[6]->setVisible(false);
-        if (m_headerBand)
-            m_headerBand->show();
-        if (m_statusBand)
-            m_statusBand->show();
-        const bool shown = m_owner->isVisible();
-        m_owner->setWindowFlags(m_savedFlags);
-        if (shown)
-            m_owner->show();
-        if (m_savedParent) {
-            setParent(m_savedParent);
-            if (auto *box = qobject_cast<QBoxLayout *>(m_savedParent->layout());
-                box && m_savedIndex >= 0)
-                box->insertWidget(m_savedIndex, this);
-            else if (m_savedParent->layout())
-                m_savedParent->layout()->addWidget(this);
-            show();
-        }
-        for (const auto &[control, visible] : m_savedVisible)
-            if (control)
-                control->setVisible(visible);
-        m_savedVisible.clear();
-    }
 }
 
 } // namespace reporting

@@ -6,6 +6,9 @@
 #include "ui_preview.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,22 +20,36 @@ namespace reporting {
 
 namespace {
 
+// Prints the engine's pages fromPage..toPage (0: all) on a printer; `pdfPath` not empty
+// turns it into that PDF file.
+void printOn(const TPrintEngine &engine, int fromPage, int toPage, const QString &pdfPath = {})
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!pdfPath.isEmpty())
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    if (engine.SetUp)
+        engine.SetUp(printer);
+    if (!pdfPath.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath);
+    }
+    printer.setDocName(engine.Title);
+    if (fromPage > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(fromPage, toPage);
+    }
+    if (engine.Render)
+        engine.Render(printer);
+}
+
 // The platform's printer: uPrn's current printer, as the view set it up.
 class PlatformPrintSink : public PrintSink {
 public:
     bool HasPrinter() const override { return uPrn::Printer().HasPrinters(); }
+    bool OffersPdf() const override { return true; }
     void Print(const TPrintEngine &engine, int fromPage, int toPage) override
     {
-        QPrinter printer(QPrinter::HighResolution);
-        if (engine.SetUp)
-            engine.SetUp(printer);
-        printer.setDocName(engine.Title);
-        if (fromPage > 0) {
-            printer.setPrintRange(QPrinter::PageRange);
-            printer.setFromTo(fromPage, toPage);
-        }
-        if (engine.Render)
-            engine.Render(printer);
+        printOn(engine, fromPage, toPage);
     }
 };
 
@@ -40,6 +57,20 @@ PrintSink *&currentSink()
 {
     static PrintSink *sink = nullptr;
     return sink;
+}
+
+PdfFileChooser &currentChooser()
+{
+    static PdfFileChooser chooser = [](const QString &title) {
+        QString name = title;
+        for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
+            name.replace(c, QLatin1Char('_'));
+        return QFileDialog::getSaveFileName(
+            QApplication::activeWindow(), QStringLiteral("พิมพ์ลงแฟ้ม PDF"),
+            QDir(QDir::homePath()).filePath(name + QStringLiteral(".pdf")),
+            QStringLiteral("แฟ้ม PDF (*.pdf)"));
+    };
+    return chooser;
 }
 
 // The preview's background: blue FA, green AA, red 00.
@@ -64,12 +95,39 @@ ScopedPrintSink::~ScopedPrintSink()
     currentSink() = m_previous;
 }
 
+ScopedPdfFileChooser::ScopedPdfFileChooser(PdfFileChooser chooser)
+    : m_previous(std::move(currentChooser()))
+{
+    currentChooser() = std::move(chooser);
+}
+
+ScopedPdfFileChooser::~ScopedPdfFileChooser()
+{
+    currentChooser() = std::move(m_previous);
+}
+
+bool PrintToPdf(const TPrintEngine &engine, const QString &path, int fromPage, int toPage)
+{
+    printOn(engine, fromPage, toPage, path);
+    if (QFileInfo(path).size() > 0)
+        return true;
+    core::ErrorBox(QStringLiteral("ไม่สามารถเขียนแฟ้ม ") + QDir::toNativeSeparators(path) +
+                   QStringLiteral(" ได้ครับ !!!"));
+    return false;
+}
+
 bool PrintEngineDocument(const TPrintEngine &engine, int copies, int fromPage, int toPage)
 {
     PrintSink &sink = printSink();
     if (!sink.HasPrinter()) {
-        WoUtils::ShowReportError(500);
-        return false;
+        if (!sink.OffersPdf()) {
+            WoUtils::ShowReportError(500);
+            return false;
+        }
+        if (core::ConfirmBox(NoPrinterPdfQuestion) != core::Answer::Yes)
+            return false;
+        const QString path = currentChooser()(engine.Title);
+        return !path.isEmpty() && PrintToPdf(engine, path, fromPage, toPage);
     }
     for (int copy = 0; copy < qMax(copies, 1); ++copy)
         sink.Print(engine, fromPage, toPage);

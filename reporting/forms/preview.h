@@ -38,6 +38,8 @@ public:
     virtual bool HasPrinter() const = 0;
     // Prints the engine's pages fromPage..toPage (0, 0: all) once.
     virtual void Print(const TPrintEngine &engine, int fromPage, int toPage) = 0;
+    // With no printer, the user may print to a PDF file instead (the desktop's sink).
+    virtual bool OffersPdf() const { return false; }
 };
 
 // The innermost ScopedPrintSink, else the platform's printer (uPrn's current printer).
@@ -54,10 +56,32 @@ private:
     PrintSink *m_previous;
 };
 
-// Sends the engine's pages to the printer once per copy. No printer installed: report
-// error 500, nothing printed, false.
+// Sends the engine's pages to the printer once per copy. No printer installed: where the
+// sink offers it, the user is told so and asked whether to print to a PDF file instead
+// (one copy, true when written); otherwise report error 500, nothing printed, false.
 bool PrintEngineDocument(const TPrintEngine &engine, int copies = 1, int fromPage = 0,
                          int toPage = 0);
+
+// The question asked when no printer is installed.
+inline const QString NoPrinterPdfQuestion =
+    QStringLiteral("ไม่พบเครื่องพิมพ์ที่ติดตั้งไว้ในเครื่องนี้\r\nต้องการพิมพ์ลงแฟ้ม PDF แทนหรือไม่ครับ ?");
+// Renders the engine's pages fromPage..toPage (0, 0: all) into a PDF file. False (after an
+// error box) when the file could not be written.
+bool PrintToPdf(const TPrintEngine &engine, const QString &path, int fromPage = 0, int toPage = 0);
+
+// Where the PDF goes: the save dialog in the program; a script in tests. Gets the job's
+// title, returns the chosen path (empty: cancelled).
+using PdfFileChooser = std::function<QString(const QString &title)>;
+class ScopedPdfFileChooser {
+public:
+    explicit ScopedPdfFileChooser(PdfFileChooser chooser);
+    ~ScopedPdfFileChooser();
+    ScopedPdfFileChooser(const ScopedPdfFileChooser &) = delete;
+    ScopedPdfFileChooser &operator=(const ScopedPdfFileChooser &) = delete;
+
+private:
+    PdfFileChooser m_previous;
+};
 
 // The preview window around Qt's preview control. Not modal; frees itself when closed.
 class TfmPreview : public QMainWindow {

@@ -1,0 +1,486 @@
+// The data side of the column view, the charts and the export: the indexed report file,
+// the grid rows and model, a column line on paper, the chart input and fonts, the export
+// lines, and the rules every report writer keeps.
+#include "reporting/colreport.h"
+#include "reporting/exportreport.h"
+#include "reporting/graphdata.h"
+#include "reporting/repdata.h"
+#include "reporting/reportfile.h"
+#include "reporting/reportindex.h"
+#include "reporting/textpages.h"
+
+#include "core/codec.h"
+#include "core/inifile.h"
+#include "testsupport/testsupport.h"
+#include "viewfixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace reporting;
+
+namespace {
+
+const QString FF(ReportFile::FormFeed);
+
+QByteArray utf8(const char *text)
+{
+    return QByteArray(text);
+}
+
+} // namespace
+
+// --- Indexed file ------------------------------------------------------------------------
+
+struct IndexCase {
+    const char *name;
+    QByteArray bytes;
+    QStringList lines;
+    bool windows874;
+};
+
+class ReportIndexTest : public ::testing::TestWithParam<IndexCase> {};
+
+TEST_P(ReportIndexTest, FindsTheLinesTheReaderFinds)
+{
+    const IndexCase &c = GetParam();
+    ReportFileIndex index;
+    index.SetBytes(c.bytes);
+    QStringList lines;
+    for (int i = 0; i < index.LineCount(); ++i)
+        lines << index.Line(i);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(index.Windows874(), c.windows874);
+    // The same lines as the whole-file reader of the text view.
+    EXPECT_EQ(DecodeReportText(c.bytes).lines, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportIndexTest,
+    ::testing::Values(IndexCase{"crlf", utf8("a|\r\nb|\r\n"), {"a|", "b|"}, false},
+                      IndexCase{"lfAndLoneCr", utf8("a\nb\rc"), {"a", "b", "c"}, false},
+                      IndexCase{"emptyLines", utf8("\r\n\r\nx"), {"", "", "x"}, false},
+                      IndexCase{"finalFormFeed", utf8("a|\r\n\x0c"), {"a|", FF}, false},
+                      IndexCase{"byteOrderMark", utf8("\xEF\xBB\xBFแม่|\r\n"), {"แม่|"}, false},
+                      // Not UTF-8: the bytes of older tools, read as Windows-874.
+                      IndexCase{"windows874", QByteArray("\xA1\xD2\xC3|\r\n"), {"การ|"}, true},
+                      IndexCase{"empty", QByteArray(), {}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ReportIndex, TellsAMissingFileFromAnUnreadableOne)
+{
+    testsupport::TempFolder folder;
+    ReportFileIndex index;
+    EXPECT_EQ(index.Open(folder.file(QStringLiteral("none.txt"))), ReportReadStatus::Missing);
+    EXPECT_EQ(index.Open(folder.path()), ReportReadStatus::Unreadable);
+    EXPECT_EQ(index.LineCount(), 0);
+    EXPECT_TRUE(index.LineBytes(5).isEmpty());
+}
+
+// --- Grid rows ---------------------------------------------------------------------------
+
+namespace {
+
+struct RowsOf {
+    ReportFileIndex file;
+    ColumnGridRows rows;
+    explicit RowsOf(const QStringList &lines)
+    {
+        QByteArray bytes;
+        for (const QString &line : lines)
+            bytes += line.toUtf8() + "\r\n";
+        file.SetBytes(bytes);
+        rows.Build(file);
+    }
+    // L<line>, P<page>, or "-" for an empty row.
+    QStringList shape() const
+    {
+        QStringList result;
+        for (int r = 0; r < rows.RowCount(); ++r) {
+            switch (rows.KindOf(r)) {
+            case ColumnGridRows::Kind::Line:
+                result << QStringLiteral("L%1").arg(rows.LineOf(r));
+                break;
+            case ColumnGridRows::Kind::PageEnd:
+                result << QStringLiteral("P%1").arg(rows.PageOf(r));
+                break;
+            case ColumnGridRows::Kind::Empty:
+                result << QStringLiteral("-");
+                break;
+            }
+        }
+        return result;
+    }
+};
+
+} // namespace
+
+struct RowsCase {
+    const char *name;
+    QStringList lines;
+    QStringList shape;
+    int pages;
+};
+
+class GridRowsTest : public ::testing::TestWithParam<RowsCase> {};
+
+TEST_P(GridRowsTest, PutsPageEndsAndTheirEmptyRows)
+{
+    const RowsCase &c = GetParam();
+    const RowsOf r(c.lines);
+    EXPECT_EQ(r.shape(), c.shape);
+    EXPECT_EQ(r.rows.PageCount(), c.pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridRowsTest,
+    ::testing::Values(
+        // Page 1's rows, its page end, an empty row, page 2's rows and its page end last.
+        RowsCase{"twoPages", {"a|", "b|", FF, "c|", FF}, {"L0", "L1", "P1", "-", "L3", "P2"}, 2},
+        // A file cut short keeps its last line (the original dropped it).
+        RowsCase{"cutShort", {"a|", FF, "b|", "c|"}, {"L0", "P1", "-", "L2", "L3"}, 1},
+        // The page end after the last "|" replaces the line's own cells.
+        RowsCase{"pageEndAfterCells", {"a|b|" + FF, "c|"}, {"P1", "-", "L1"}, 1},
+        // A form feed inside a cell is no page end.
+        RowsCase{"formFeedInACell", {FF + "x|"}, {"L0"}, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// --- Model -------------------------------------------------------------------------------
+
+class ColModelTest : public ::testing::Test {
+protected:
+    void load(const QStringList &lines, std::vector<ColumnFormat> columns)
+    {
+        QByteArray bytes;
+        for (const QString &line : lines)
+            bytes += line.toUtf8() + "\r\n";
+        m_file.SetBytes(bytes);
+        m_rows.Build(m_file);
+        m_model.SetReport(&m_file, &m_rows, std::move(columns), m_font, 7);
+    }
+    static std::vector<ColumnFormat> widths(std::initializer_list<int> list)
+    {
+        std::vector<ColumnFormat> result;
+        for (int w : list)
+            result.push_back({CellAlignment::Left, w});
+        return result;
+    }
+
+    QFont m_font;
+    ReportFileIndex m_file;
+    ColumnGridRows m_rows;
+    TColReportModel m_model;
+};
+
+TEST_F(ColModelTest, ShowsCellsMarksRulesAndPageEnds)
+{
+    load({"ชื่อ|$$12|@@$$3|", "--|--|x|", "a|b|c|d|", FF}, widths({10, 6, 6}));
+    QAbstractItemModelTester tester(&m_model,
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(m_model.rowCount(), 4);
+    ASSERT_EQ(m_model.columnCount(), 3);
+    // The first column starts after two blanks on screen.
+    EXPECT_EQ(m_model.CellText(0, 0), QStringLiteral("  ชื่อ"));
+    EXPECT_EQ(m_model.CellText(0, 1), QStringLiteral("12"));
+    EXPECT_EQ(m_model.CellMark(0, 1), CellColor::Red);
+    // "@@" after "$$": blue wins, both marks go.
+    EXPECT_EQ(m_model.CellText(0, 2), QStringLiteral("3"));
+    EXPECT_EQ(m_model.CellMark(0, 2), CellColor::Blue);
+    EXPECT_EQ(m_model.data(m_model.index(0, 1), Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::red));
+    // Rules fill the column less 6 pixels; the first column's after the two blanks.
+    const QFontMetrics metrics(m_font);
+    const QString rule1 = m_model.CellText(1, 1);
+    EXPECT_TRUE(rule1.startsWith(QStringLiteral("---")));
+    EXPECT_GE(metrics.horizontalAdvance(rule1), 6 * 7 - ColumnView::RuleSpare);
+    EXPECT_LT(metrics.horizontalAdvance(rule1.chopped(1)), 6 * 7 - ColumnView::RuleSpare);
+    EXPECT_TRUE(m_model.CellText(1, 0).startsWith(QStringLiteral("  --")));
+    // Cells beyond the columns are not shown.
+    EXPECT_EQ(m_model.CellText(2, 2), QStringLiteral("c"));
+    // The page-end row: "สุดหน้า 1" padded with "- " across the first column.
+    EXPECT_TRUE(m_model.CellText(3, 0).startsWith(QStringLiteral("สุดหน้า 1- ")));
+    EXPECT_TRUE(m_model.data(m_model.index(3, 0), TColReportModel::PageEndRole).toBool());
+    EXPECT_TRUE(m_model.CellText(3, 1).startsWith(QStringLiteral("- - ")));
+}
+
+TEST_F(ColModelTest, ShowsWhatFitsOfALineOutsideTheFormat)
+{
+    QString line;
+    for (int c = 1; c <= 55; ++c)
+        line += QString::number(c) + QLatin1Char('|');
+    const QString longCell = QString(400, QLatin1Char('x'));
+    std::vector<ColumnFormat> columns;
+    for (int c = 0; c < ReportFile::MaxColumns; ++c)
+        columns.push_back({CellAlignment::Right, 3});
+    load({line, longCell + QLatin1Char('|')}, columns);
+    EXPECT_EQ(m_model.columnCount(), 49);
+    EXPECT_EQ(m_model.CellText(0, 48), QStringLiteral("49"));
+    EXPECT_EQ(m_model.CellText(1, 0).size(), 2 + ReportFile::MaxColumnTextLength);
+}
+
+// --- A column line on paper --------------------------------------------------------------
+
+TEST(PrintColRow, PrintsMarksInColourOnlyWhenAsked)
+{
+    auto redPixels = [](bool printColor) {
+        QImage image(400, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font;
+        font.setPixelSize(20);
+        painter.setFont(font);
+        PrintColRow(painter, QStringLiteral("$$8888|@@8888|"), 0, 5,
+                    {{CellAlignment::Left, 10}, {CellAlignment::Right, 10}}, 12, printColor);
+        painter.end();
+        int red = 0;
+        int blue = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+                blue += c.blue() > 200 && c.red() < 80 && c.green() < 80;
+            }
+        return std::make_pair(red, blue);
+    };
+    const auto [red, blue] = redPixels(true);
+    EXPECT_GT(red, 10);
+    EXPECT_GT(blue, 10);
+    const auto [blackRed, blackBlue] = redPixels(false);
+    EXPECT_EQ(blackRed, 0);
+    EXPECT_EQ(blackBlue, 0);
+}
+
+TEST(ColumnPages, CountsPrintPageEndsAndTextAfterTheLast)
+{
+    EXPECT_EQ(ColumnPrintPageCount({"a|", FF, "b|", FF}), 2);
+    EXPECT_EQ(ColumnPrintPageCount({"a|", FF, "b|"}), 2);
+    // Only the first cell decides on paper: this is text of a first page, not its end.
+    EXPECT_EQ(ColumnPrintPageCount({"a|" + FF}), 1);
+    EXPECT_EQ(ColumnPrintPageCount({FF + "a|", "b|"}), 2);
+}
+
+// --- Chart input -------------------------------------------------------------------------
+
+namespace {
+
+// A 5 x 4 block of cells: row 0 titles, column 0 names, numbers elsewhere.
+QString cellOf(int row, int col)
+{
+    if (row == 0)
+        return col == 0 ? QStringLiteral("  ชื่อ") : QStringLiteral("เดือน %1").arg(col);
+    if (col == 0)
+        return QStringLiteral("  แม่ %1  ").arg(row);
+    return QStringLiteral("1,1%1%2.5").arg(row).arg(col);
+}
+
+} // namespace
+
+class GraphInputTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearGraphData(m_data); }
+    TGraphData m_data;
+};
+
+TEST_F(GraphInputTest, SeriesWithoutLabelsTakeThemFromTheFirstRow)
+{
+    ASSERT_TRUE(AddGraphSeries({1, 2, 3, 3}, cellOf, m_data).ok());
+    EXPECT_EQ(m_data.mode, 1);
+    EXPECT_EQ(m_data.pointCount, 3);
+    EXPECT_EQ(m_data.labels[0], QStringLiteral("เดือน 1"));
+    EXPECT_EQ(m_data.labels[2], QStringLiteral("เดือน 3"));
+    ASSERT_EQ(m_data.seriesCount, 2);
+    EXPECT_EQ(m_data.names[0], QStringLiteral("แม่ 2"));
+    EXPECT_DOUBLE_EQ(m_data.values[1][2], 1133.5);
+    EXPECT_TRUE(m_data.notDrawn[0]);
+}
+
+TEST_F(GraphInputTest, ARowOfLabelsThenARowOfValuesMakesOneSeries)
+{
+    ASSERT_TRUE(SetGraphLabels({1, 0, 3, 0}, cellOf, m_data).ok());
+    ASSERT_TRUE(AddGraphSeries({1, 1, 3, 1}, cellOf, m_data).ok());
+    EXPECT_EQ(m_data.mode, 1);
+    EXPECT_EQ(m_data.seriesCount, 1);
+    EXPECT_EQ(m_data.pointCount, 3);
+    EXPECT_DOUBLE_EQ(m_data.values[0][0], 1111.5);
+}
+
+TEST_F(GraphInputTest, AColumnOfLabelsTurnsSeriesIntoColumns)
+{
+    ASSERT_TRUE(SetGraphLabels({0, 1, 0, 4}, cellOf, m_data).ok());
+    EXPECT_EQ(m_data.mode, 2);
+    EXPECT_EQ(m_data.labels[3], QStringLiteral("  แม่ 4  "));
+    ASSERT_TRUE(AddGraphSeries({1, 1, 3, 4}, cellOf, m_data).ok());
+    ASSERT_EQ(m_data.seriesCount, 3);
+    EXPECT_EQ(m_data.names[2], QStringLiteral("เดือน 3"));
+    EXPECT_DOUBLE_EQ(m_data.values[2][3], 1143.5);
+}
+
+TEST_F(GraphInputTest, RefusesTooManySeriesPointsOrABlockOfLabels)
+{
+    ASSERT_TRUE(AddGraphSeries({1, 1, 1, 10}, cellOf, m_data).ok());
+    const TGraphData before = m_data;
+    const GraphError tooMany = AddGraphSeries({1, 1, 1, 7}, cellOf, m_data);
+    EXPECT_EQ(tooMany.code, 104);
+    EXPECT_EQ(tooMany.argument, QStringLiteral("6"));
+    EXPECT_EQ(m_data.seriesCount, before.seriesCount);
+    EXPECT_EQ(SetGraphLabels({1, 1, 2, 2}, cellOf, m_data).code, 106);
+    EXPECT_EQ(SetGraphLabels({0, 0, 60, 0}, cellOf, m_data).code, 105);
+    const GraphError longSeries = AddGraphSeries({0, 11, 61, 11}, cellOf, m_data);
+    EXPECT_EQ(longSeries.code, 105);
+    EXPECT_EQ(longSeries.argument, QStringLiteral("60"));
+    EXPECT_EQ(m_data.mode, before.mode);
+    EXPECT_EQ(m_data.labels, before.labels);
+}
+
+TEST_F(GraphInputTest, DeletingASeriesMovesTheLaterOnesDown)
+{
+    ASSERT_TRUE(AddGraphSeries({1, 1, 2, 3}, cellOf, m_data).ok());
+    m_data.notDrawn.fill(false);
+    DeleteGraphSeries(2, m_data);
+    ASSERT_EQ(m_data.seriesCount, 2);
+    EXPECT_EQ(m_data.names[0], QStringLiteral("แม่ 1"));
+    EXPECT_EQ(m_data.names[1], QStringLiteral("แม่ 3"));
+    EXPECT_FALSE(m_data.notDrawn[1]);
+    EXPECT_TRUE(m_data.names[2].isEmpty());
+    EXPECT_TRUE(m_data.notDrawn[2]);
+    EXPECT_DOUBLE_EQ(m_data.values[2][0], 0);
+    DeleteGraphSeries(9, m_data);
+    EXPECT_EQ(m_data.seriesCount, 2);
+}
+
+TEST(GraphCellValue, ReadsReportNumbers)
+{
+    const struct {
+        const char *text;
+        double value;
+    } cases[] = {{"1,234.5", 1234.5}, {".", 0}, {"abc", 0}, {"  -12  ", -12}, {"", 0}, {"(5)", 0}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(GraphCellValue(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+TEST(GraphFonts, StyleTextsReadAndWriteBack)
+{
+    const struct {
+        const char *text;
+        const char *written;
+    } cases[] = {{"bi", "BI"}, {"", "R"}, {"R", "R"}, {"sUb", "BUS"}, {"xxxxxxxxxxB", "R"}};
+    for (const auto &c : cases) {
+        QFont font;
+        FontStyleFromText(QString::fromLatin1(c.text), font);
+        EXPECT_EQ(FontStyleToText(font), QString::fromLatin1(c.written)) << c.text;
+    }
+}
+
+TEST(GraphFonts, DefaultsAndRoundTripInTheLayoutFile)
+{
+    testsupport::TempFolder folder;
+    const QString ini = folder.file(QStringLiteral("r.ini"));
+    testsupport::writeBytes(ini, "[Report]\r\nColCount=2\r\n");
+    GraphFonts fonts = ReadGraphFonts(ini);
+    EXPECT_EQ(fonts.fonts[GraphFonts::Title].family(), GraphFontDefaultName);
+    EXPECT_EQ(fonts.fonts[GraphFonts::Title].pointSize(), 20);
+    EXPECT_TRUE(fonts.fonts[GraphFonts::Title].bold());
+    EXPECT_EQ(fonts.fonts[GraphFonts::Legend].pointSize(), 12);
+    EXPECT_EQ(fonts.fonts[GraphFonts::RLabel].pointSize(), 14);
+    fonts.fonts[GraphFonts::LAxis].setPointSize(18);
+    fonts.fonts[GraphFonts::LAxis].setItalic(true);
+    ASSERT_TRUE(WriteGraphFonts(ini, fonts, false));
+    const core::IniFile written(ini);
+    EXPECT_EQ(written.ReadString(QStringLiteral("FontGraph"), QStringLiteral("LAxisStyle")),
+              QStringLiteral("I"));
+    EXPECT_FALSE(written.ValueExists(QStringLiteral("FontGraph"), QStringLiteral("MarkSize")));
+    EXPECT_EQ(written.ReadInteger(QStringLiteral("Report"), QStringLiteral("ColCount"), 0), 2);
+    EXPECT_EQ(ReadGraphFonts(ini).fonts[GraphFonts::LAxis].pointSize(), 18);
+}
+
+// --- Export lines ------------------------------------------------------------------------
+
+TEST(ExportLine, DropsWidthsAndMarksOrTheFormFeed)
+{
+    const struct {
+        const char *line;
+        int mode;
+        const char *exported;
+    } cases[] = {{"10<Sow|8>12|", ExportMode::Text, "Sow|12|"},
+                 {"10<Sow|8>12|rest", ExportMode::Text, "Sow|12|"},
+                 {"5|3^x|", ExportMode::Text, "5|x|"},
+                 {"\x0c", ExportMode::Text, ""},
+                 {"A|B|C|", ExportMode::Columns, "A|B|C|"},
+                 {"A|\x0c|\x0c", ExportMode::Columns, "A||\x0c"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ExportLine(QString::fromUtf8(c.line), c.mode), QString::fromUtf8(c.exported))
+            << c.line;
+}
+
+TEST(ExportReport, RepeatsTheHeaderAfterEveryPageButTheLast)
+{
+    testsupport::TempFolder folder;
+    const QString report = folder.file(QStringLiteral("r.txt"));
+    viewfixture::writeRawLines(report, {"A|B|", FF, "C|", FF, "D|", FF});
+    testsupport::writeBytes(folder.file(QStringLiteral("r.ini")),
+                            "[Report]\r\nHeaderRows=1\r\nColCount=2\r\nColFormat=<12|>8\r\n"
+                            "[LeftHeader]\r\n1=Farm A\r\n[RightHeader]\r\n1=Page 1\r\n");
+    ExportRequest request{
+        report, folder.file(QStringLiteral("r.ini")),  ExportMode::Columns, QLatin1Char(';'),
+        true,   folder.file(QStringLiteral("out.csv"))};
+    QString error;
+    ASSERT_TRUE(ExportReportFile(request, error)) << error.toStdString();
+    const QByteArray header = "Farm A        Page 1\r\n"; // 20 characters: 6, 8 blanks, 6
+    EXPECT_EQ(testsupport::readBytes(request.outputFile),
+              header + "A;B;\r\n\r\n" + header + "C;\r\n\r\n" + header + "D;\r\n\r\n");
+}
+
+TEST(ExportReport, NamesTheFileItCannotOpenOrCreate)
+{
+    testsupport::TempFolder folder;
+    ExportRequest request;
+    request.reportFile = folder.file(QStringLiteral("none.txt"));
+    request.outputFile = folder.file(QStringLiteral("out.txt"));
+    QString error;
+    EXPECT_FALSE(ExportReportFile(request, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("ไม่สามารถเปิดแฟ้ม "))) << error.toStdString();
+    viewfixture::writeRawLines(folder.file(QStringLiteral("r.txt")), {"a|"});
+    request.reportFile = folder.file(QStringLiteral("r.txt"));
+    request.outputFile = folder.file(QStringLiteral("no/such/folder/out.txt"));
+    EXPECT_FALSE(ExportReportFile(request, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("ไม่สามารถสร้างแฟ้ม "))) << error.toStdString();
+}
+
+TEST(ExportHeader, TextWidthDefaultsAndCapsAt255)
+{
+    testsupport::TempFolder folder;
+    const QString ini = folder.file(QStringLiteral("r.ini"));
+    testsupport::writeBytes(
+        ini, "[Report]\r\nHeaderRows=7\r\n[LeftHeader]\r\n1=L\r\n[RightHeader]\r\n1=R\r\n");
+    const QStringList rows = ExportHeaderLines(ini, ExportMode::Text);
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[0].size(), 80);
+    testsupport::writeBytes(ini,
+                            "[Report]\r\nHeaderRows=1\r\nColCount=2\r\nColFormat=<200|>200\r\n");
+    EXPECT_EQ(ExportHeaderLines(ini, ExportMode::Columns).value(0).size(), 255);
+}
+
+// --- Rules of every report writer --------------------------------------------------------
+
+TEST(ReportSession, PageLengthStartsAt36AndIsInheritedUntilSet)
+{
+    ResetLinesPerPage();
+    EXPECT_EQ(LinesPerPage(), 36);
+    EXPECT_EQ(SetLinesPerPage(3), 39);
+    // A report that never sets it takes the last report's.
+    EXPECT_EQ(LinesPerPage(), 39);
+    SetLinesPerPage(9);
+    EXPECT_EQ(LinesPerPage(), 37);
+    ResetLinesPerPage();
+}
+
+TEST(ReportOptions, SlotsCountFromTheFirstRowWhateverTheReportCallsIt)
+{
+    static_assert(OptionSlot(0, 0) == 1);
+    static_assert(OptionSlot(1, 1) == 1);
+    static_assert(OptionSlot(12, 0) == OptionSlot(13, 1));
+}
