@@ -2,63 +2,61 @@
 
 #include "core/messages.h"
 #include "core/forms/maincommands.h"
-#include "reporting/forms/disptext.h"
+#include "core/repword.h"
+#include "core/forms/passworddlg.h"
+#include "reporting/forms/reportunit.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace reporting {
 
 namespace {
 
-// The text view in a dialog of its own, with the report window's two commands.
-class StandInOutput : public ReportOutput {
+// The report window: every report form's output lands here unless a test installs its own.
+class WindowOutput : public ReportOutput {
 public:
-    void SetReportId(int) override {}
+    void SetReportId(int reportId) override { m_reportId = reportId; }
 
-    Closed ShowReport(QWidget *owner, ReportView, const QString &textFile,
+    Closed ShowReport(QWidget *owner, ReportView view, const QString &textFile,
                       const QString &layoutFile) override
     {
-        QDialog dialog(owner);
-        dialog.setWindowTitle(QStringLiteral("รายงาน"));
-        dialog.resize(1000, 700);
-        auto *layout = new QVBoxLayout(&dialog);
-        auto *view = new TDispText(&dialog);
-        view->SetRepFile(textFile);
-        view->SetRepIni(layoutFile);
-        view->LoadReport();
-        layout->addWidget(view, 1);
-        auto *buttons = new QHBoxLayout;
-        auto *again = new QPushButton(QStringLiteral("ตั้งค่าใหม่"), &dialog);
-        auto *close = new QPushButton(QStringLiteral("ปิดรายงาน"), &dialog);
-        buttons->addStretch();
-        buttons->addWidget(again);
-        buttons->addWidget(close);
-        layout->addLayout(buttons);
-        QObject::connect(again, &QPushButton::clicked, &dialog, &QDialog::accept);
-        QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
-        return core::MainCommands::ExecModal(dialog) == QDialog::Accepted ? Closed::RunAgain
-                                                                          : Closed::Done;
+        const bool created = !ReportUnit();
+        TReportUnit *unit = CreateReportUnit(owner);
+        unit->SetReportId(m_reportId);
+        unit->CloseResult = 0;
+        if (view == ReportView::Column)
+            unit->ShowColReport(textFile, layoutFile);
+        else
+            unit->ShowTextReport(textFile, layoutFile);
+        const int result = unit->CloseResult;
+        if (created)
+            FreeReportUnit();
+        return result == 1 ? Closed::RunAgain : Closed::Done;
     }
 
-    bool PrintReport(QWidget *owner, ReportView, const QString &textFile,
+    bool PrintReport(QWidget *owner, ReportView view, const QString &textFile,
                      const QString &layoutFile) override
     {
-        TDispText view(owner);
-        view.SetRepFile(textFile);
-        view.SetRepIni(layoutFile);
-        return view.LoadAndPrint();
+        return view == ReportView::Column ? PrintColReportFile(owner, textFile, layoutFile)
+                                          : PrintTextReportFile(owner, textFile, layoutFile);
     }
 
-    void ReadReportPasswords(core::GlobalContext &) override {}
-
-    std::optional<int> AskReportPassword(QWidget *, const QString &) override
+    void ReadReportPasswords(core::GlobalContext &ctx) override
     {
-        core::InfoBox(NoPasswordPromptText);
-        return std::nullopt;
+        core::RepWord::ReadReportPasswords(ctx);
     }
+
+    std::optional<int> AskReportPassword(QWidget *owner, const QString &reportName) override
+    {
+        core::TPasswordDlg dialog(owner);
+        dialog.SetReportName(reportName);
+        if (core::MainCommands::ExecModal(dialog) != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.EnteredPassword;
+    }
+
+private:
+    int m_reportId = 0;
 };
 
 std::unique_ptr<ReportOutput> &installed()
@@ -81,8 +79,8 @@ ReportOutput &reportOutput()
         return *scoped();
     if (installed())
         return *installed();
-    static StandInOutput standIn;
-    return standIn;
+    static WindowOutput window;
+    return window;
 }
 
 void installReportOutput(std::unique_ptr<ReportOutput> output)

@@ -12,10 +12,9 @@ struct GlobalContext;
 }
 
 // Where a report run's files go once written, and the report passwords: the one seam
-// between the report forms and the report window. The report window installs its own
-// ReportOutput; until then a plain text view stands in, and every report password prompt
-// refuses (a report guarded by a password does not start) and the passwords in memory stay
-// as they are.
+// between the report forms and the report window. By default the output goes to the report
+// window (TReportUnit) and passwords are read from "RepWord.dat" and asked with
+// TPasswordDlg; tests put their own ReportOutput in place with ScopedReportOutput.
 namespace reporting {
 
 // The report window's two views.
@@ -39,14 +38,14 @@ public:
     // Reads the report passwords ("RepWord.dat") into ctx.ReportPasswords.
     virtual void ReadReportPasswords(core::GlobalContext &ctx) = 0;
     // The report password prompt: the four digits typed and confirmed, or nothing when the
-    // user cancelled. `reportLine` is the label's text ("ชื่อรายงาน: " and the title).
-    virtual std::optional<int> AskReportPassword(QWidget *owner, const QString &reportLine) = 0;
+    // user cancelled. `reportName` is the report's title, shown after "ชื่อรายงาน: ".
+    virtual std::optional<int> AskReportPassword(QWidget *owner, const QString &reportName) = 0;
 };
 
 // The output in force: the innermost ScopedReportOutput, else the installed one, else the
-// stand-in.
+// report window.
 ReportOutput &reportOutput();
-// The report window's, for the rest of the program run (nullptr: the stand-in again).
+// The report window's, for the rest of the program run (nullptr: the report window again).
 void installReportOutput(std::unique_ptr<ReportOutput> output);
 
 // Replaces the output for the object's lifetime (tests).
@@ -60,9 +59,5 @@ public:
 private:
     ReportOutput *m_previous;
 };
-
-// The message when a report guarded by a password cannot ask for it yet.
-inline const QString NoPasswordPromptText =
-    QStringLiteral("ยังไม่สามารถถามคำผ่านของรายงานได้ในรุ่นนี้ครับ !");
 
 } // namespace reporting

@@ -143,6 +143,16 @@ void TReportUnit::showReportName(const QString &name)
         list->lineEdit()->setCursorPosition(0);
 }
 
+TDispCol *TReportUnit::ColView() const
+{
+    return m_colView;
+}
+
+TDispText *TReportUnit::TextView() const
+{
+    return m_textView;
+}
+
 void TReportUnit::SetReportId(int id)
 {
     QString name;

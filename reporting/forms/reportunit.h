@@ -47,8 +47,8 @@ public:
     void ShowColReport(const QString &reportFile, const QString &layoutFile);
     void ShowTextReport(const QString &reportFile, const QString &layoutFile);
 
-    TDispCol *ColView() const { return m_colView; }
-    TDispText *TextView() const { return m_textView; }
+    TDispCol *ColView() const;
+    TDispText *TextView() const;
 
     // Handlers, named after their controls.
     void ShowPreviewClick();

@@ -526,7 +526,7 @@ void TSowReport::Generator(int reportId)
                 heads.lookup(QStringLiteral("ReportID"), {reportId}, QStringLiteral("ReportName"))
                     .toString();
         const std::optional<int> typed =
-            reporting::reportOutput().AskReportPassword(this, QStringLiteral("ชื่อรายงาน: ") + name);
+            reporting::reportOutput().AskReportPassword(this, name);
         if (!typed || *typed != password)
             return; // a wrong or cancelled password starts nothing, silently
     }

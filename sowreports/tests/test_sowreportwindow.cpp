@@ -230,7 +230,9 @@ TEST_F(SowReportWindowTest, AReportWithAPasswordStartsOnlyWithThatNumber)
         output.answers = {c.answer};
         window->Generator(PerformReportId);
         ASSERT_EQ(output.asked.size(), 1);
-        EXPECT_TRUE(output.asked[0].startsWith(QStringLiteral("ชื่อรายงาน: ")));
+        // The prompt is given the report's title; it puts "ชื่อรายงาน: " before it itself.
+        EXPECT_FALSE(output.asked[0].isEmpty());
+        EXPECT_FALSE(output.asked[0].startsWith(QStringLiteral("ชื่อรายงาน: ")));
         // Started: here the report is still to come, which it says.
         EXPECT_EQ(messages.shownTexts().size(), c.starts ? 1 : 0);
     }
