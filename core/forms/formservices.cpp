@@ -4,6 +4,7 @@
 #include "core/forms/progress.h"
 #include "core/forms/qvmessage.h"
 #include "core/forms/result.h"
+#include "core/forms/thaitexts.h"
 #include "core/forms/workingform.h"
 #include "core/messages.h"
 #include "core/product.h"
@@ -155,6 +156,11 @@ void installFormServices()
     static FormRepairView repairView;
     setDefaultMessageService(&messageService);
     setRepairView(&repairView);
+    // Qt's own texts in Thai, once per application.
+    if (hasWidgets() && !qApp->findChild<ThaiStandardTexts *>()) {
+        auto *texts = new ThaiStandardTexts(qApp);
+        QCoreApplication::installTranslator(texts);
+    }
 }
 
 } // namespace core

@@ -13,6 +13,7 @@
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/product.h"
+#include "core/forms/printoutput.h"
 #include "core/forms/setfield.h"
 #include "core/forms/uprn.h"
 #include "db/table.h"
@@ -23,7 +24,6 @@ namespace {
 
 const QString WideReportQuestion = QStringLiteral("รายงานกว้างกว่าหน้ากระดาษ ยืนยันที่จะพิมพ์ใช่ไหม ?");
 const QString BadFilterText = QStringLiteral("เงื่อนไขกรองข้อมูลไม่ถูกต้องครับ");
-const QString NoPrinterText = QStringLiteral("ไม่สามารถพิมพ์ได้เนื่องจากไม่ได้ติดตั้งเครื่องพิมพ์ไว้");
 
 // The program's printer for printing and Qt's preview window for the preview.
 class PrinterTarget : public TablePrintTarget {
@@ -38,18 +38,18 @@ public:
     void run(TablePrintDestination destination, const QString &jobTitle,
              const std::function<void(QPagedPaintDevice &)> &paint) override
     {
-        if (destination == TablePrintDestination::Printer && !uPrn::Printer().HasPrinters()) {
-            ErrorBox(NoPrinterText);
-            return;
-        }
         QPrinter printer(QPrinter::HighResolution);
         uPrn::Printer().ConfigurePrinter(printer);
         printer.setDocName(jobTitle);
         if (destination == TablePrintDestination::Printer) {
-            paint(printer);
+            if (ChoosePrintOutput(printer)) {
+                paint(printer);
+                CheckPrintOutput(printer, printer.printerState() != QPrinter::Error);
+            }
             return;
         }
         // The preview window brings its own page setup and print dialog.
+        PreparePreviewPrinter(printer);
         QPrintPreviewDialog preview(&printer);
         preview.setWindowTitle(jobTitle);
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,

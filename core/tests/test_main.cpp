@@ -297,10 +297,20 @@ protected:
         return f.type() == db::FieldType::Date ? QString::number(f.asFloat()) : f.asString();
     }
 
+    // Programs of other workstations running under these connection names.
+    void runElsewhere(const QStringList &names)
+    {
+        for (const QString &name : names) {
+            m_others.push_back(std::make_unique<ConnectionHold>());
+            ASSERT_TRUE(m_others.back()->Take(programPath(), name)) << name.toStdString();
+        }
+    }
+
     TempFolder m_program;
     TempFolder m_private;
     ScriptedMessageScope shown;
     PasswordHash::ScopedCost cost{4};
+    std::vector<std::unique_ptr<ConnectionHold>> m_others;
 };
 
 // What the tests saw a command open.
@@ -661,6 +671,129 @@ TEST_F(MainFixture, WorkstationsSigningOnTogetherGetNamesOfTheirOwn)
     }
 }
 
+// A main program signed on as the administrator, killed by the parent as a power cut would.
+TELLORN_CHILD(signed_on_until_killed)
+{
+    ScriptedMessageScope messages;
+    ScopedLogoRunner login([](TLogo &form) {
+        form.UserNameEd()->setText(QStringLiteral("admin"));
+        form.PassWordEd()->setText(AdminSecret);
+        return int(QDialog::Accepted);
+    });
+    StartupOptions options;
+    options.programFolder = args.value(0);
+    options.privateDir = args.value(1);
+    TMain window;
+    const bool signedOn = window.FormCreate(options);
+    testsupport::tellParent(signedOn ? globalContext().zqusername : QStringLiteral("refused"));
+    testsupport::readFromParent(); // until killed
+    return 0;
+}
+
+// Signs a program on in a child process; the child and its private folder.
+struct RunningProgram {
+    std::unique_ptr<TempFolder> privateDir = std::make_unique<TempFolder>();
+    std::unique_ptr<ChildProcess> process;
+    QString connection;
+};
+
+RunningProgram startProgramElsewhere(const QString &programFolder)
+{
+    RunningProgram program;
+    program.process =
+        std::make_unique<ChildProcess>(QStringLiteral("signed_on_until_killed"),
+                                       QStringList{programFolder, program.privateDir->path()});
+    program.connection = program.process->readLine(60000);
+    return program;
+}
+
+TEST_F(MainFixture, ProgramsKilledByAPowerCutAreTakenOutAtTheNextSignOn)
+{
+    storeAdminPassword();
+    RunningProgram first = startProgramElsewhere(m_program.path());
+    RunningProgram second = startProgramElsewhere(m_program.path());
+    ASSERT_EQ(first.connection, QStringLiteral("USER1"));
+    ASSERT_EQ(second.connection, QStringLiteral("USER2"));
+    first.process->kill();
+    second.process->kill();
+    // What the power cut left behind.
+    EXPECT_EQ(readBytes(m_program.file(QStringLiteral("ZQMAIN.INI"))),
+              QByteArray("USER1\r\nUSER2\r\n"));
+    EXPECT_TRUE(QFileInfo::exists(m_program.file(QStringLiteral("USER2.INI"))));
+    EXPECT_EQ(row(QStringLiteral("USER2"), QStringLiteral("DateLogOut")).toDouble(), 0);
+
+    auto window = start(QStringLiteral("admin"), AdminSecret);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(globalContext().zqusername, QStringLiteral("USER1"));
+    EXPECT_EQ(globalContext().zqnusers, 1);
+    EXPECT_EQ(readBytes(m_program.file(QStringLiteral("ZQMAIN.INI"))), QByteArray("USER1\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(m_program.file(QStringLiteral("USER2.INI"))));
+    EXPECT_EQ(row(QStringLiteral("USER2"), QStringLiteral("DateLogOut")).toDouble(),
+              Global::CurrentDateNumber());
+    EXPECT_EQ(row(QStringLiteral("USER1"), QStringLiteral("DateLogOut")).toDouble(), 0);
+    // Alone on the host again: the file repair is offered, with its own hint.
+    EXPECT_TRUE(window->toolButton(QStringLiteral("RebuildButton"))->isEnabled());
+    EXPECT_EQ(window->toolButton(QStringLiteral("RebuildButton"))->statusTip(),
+              QStringLiteral("ตรวจแก้ไขโครงสร้างไฟล์เมื่อสงสัยมีความผิดปรกติ"));
+    window->trigger(QStringLiteral("ViewUserButton"));
+    EXPECT_EQ(window->UserList()->count(), 1);
+    // Closing asks nothing: nobody else is connected.
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(shown.shownTexts(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(m_program.file(QStringLiteral("ZQMAIN.INI"))));
+}
+
+TEST_F(MainFixture, AProgramKilledWhileOthersRunLeavesWhenTheListIsRead)
+{
+    storeAdminPassword();
+    RunningProgram other = startProgramElsewhere(m_program.path());
+    ASSERT_EQ(other.connection, QStringLiteral("USER1"));
+    auto window = start(QStringLiteral("admin"), AdminSecret);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(globalContext().zqusername, QStringLiteral("USER2"));
+    // Another program runs: no file repair, and its hints say why.
+    const QString why = TMain::FileRepairOthersConnected + QStringLiteral("USER1");
+    EXPECT_FALSE(window->toolButton(QStringLiteral("RebuildButton"))->isEnabled());
+    EXPECT_EQ(window->toolButton(QStringLiteral("RebuildButton"))->statusTip(), why);
+    EXPECT_EQ(window->toolButton(QStringLiteral("RebuildButton"))->toolTip(),
+              QStringLiteral("ตรวจแก้ไฟล์: ") + why);
+    EXPECT_EQ(window->menuItem(QStringLiteral("mFixedFile"))->statusTip(), why);
+    window->trigger(QStringLiteral("ViewUserButton"));
+    EXPECT_EQ(window->UserList()->count(), 2);
+
+    other.process->kill();
+    window->RefreshUser(); // the window comes to the front again
+    EXPECT_EQ(window->UserList()->count(), 1);
+    EXPECT_EQ(readBytes(m_program.file(QStringLiteral("ZQMAIN.INI"))), QByteArray("USER2\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(m_program.file(QStringLiteral("USER1.INI"))));
+    EXPECT_EQ(row(QStringLiteral("USER1"), QStringLiteral("DateLogOut")).toDouble(),
+              Global::CurrentDateNumber());
+    // The host closes without the warning that others are connected.
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(shown.shownTexts(), QStringList());
+}
+
+// The other reasons a file repair is not offered.
+TEST_F(MainFixture, FileRepairNotOfferedSaysWhy)
+{
+    storeAdminPassword();
+    storeUser(QStringLiteral("Somsri"), QStringLiteral("ss1234"), {UserRight::Purchase});
+    auto window = start(QStringLiteral("Somsri"), QStringLiteral("ss1234"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->toolButton(QStringLiteral("RebuildButton"))->statusTip(),
+              TMain::FileRepairAdminOnly);
+    EXPECT_TRUE(window->close());
+    resetGlobalContext();
+    writeBytes(m_private.file(QStringLiteral("ZQNET.INI")),
+               QStringLiteral("[Network]\r\nzqHost=0\r\nzqnetfilepath=%1\r\n")
+                   .arg(programPath())
+                   .toUtf8());
+    window = start(QStringLiteral("admin"), AdminSecret);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->menuItem(QStringLiteral("mFixedFile"))->statusTip(),
+              TMain::FileRepairHostOnly);
+}
+
 TEST_F(MainFixture, EveryMenuItemHasItsCaptionAndShortcut)
 {
     TMain window;
@@ -919,6 +1052,7 @@ TEST_F(MainFixture, FileRepairOnlyForTheOnlyConnection)
 
     // A second workstation signed on later: still enabled, but refused.
     writeBytes(m_program.file(QStringLiteral("ZQMAIN.INI")), "USER1\r\nUSER2\r\n");
+    runElsewhere({QStringLiteral("USER2")});
     shown.clear();
     shown.queueAnswer(Answer::Yes);
     window->trigger(QStringLiteral("mFixedFile"));
@@ -934,6 +1068,7 @@ TEST_F(MainFixture, ConnectionListShowsEveryoneAndTheirDetails)
     ASSERT_TRUE(window);
     window->show();
     writeBytes(m_program.file(QStringLiteral("ZQMAIN.INI")), "USER2\r\nUSER1\r\nUSER10\r\n");
+    runElsewhere({QStringLiteral("USER2"), QStringLiteral("USER10")});
     window->trigger(QStringLiteral("ViewUserButton"));
     QListWidget *list = window->UserList();
     ASSERT_TRUE(list->isVisible());

@@ -2,6 +2,7 @@
 // central site: creating, re-linking, choosing and deleting farms with their backups, and
 // saving, deleting and renaming units with their files and installations.
 #include "core/global.h"
+#include "core/mainconnections.h"
 #include "core/scriptedmessages.h"
 #include "db/fileset.h"
 #include "db/table.h"
@@ -145,20 +146,30 @@ TEST(FarmEntryFiles, ListsHoldTheirNamesAndTables)
     }
 }
 
-TEST_F(FarmEntry, DeletionFollowsTheConnectionList)
+TEST_F(FarmEntry, DeletionFollowsTheConnectionListOfRunningPrograms)
 {
+    // USER1 and USER2 run elsewhere; USER3's program was killed and left its name behind.
+    core::ConnectionHold user1;
+    core::ConnectionHold user2;
+    ASSERT_TRUE(user1.Take(program, QStringLiteral("USER1")));
+    ASSERT_TRUE(user2.Take(program, QStringLiteral("USER2")));
     struct Case {
         const char *text;
         bool allowed;
+        QByteArray after;
     };
-    for (const Case &c : {Case{nullptr, true}, Case{"", true}, Case{"USER1\r\n", true},
-                          Case{"USER1\r\nUSER2\r\n", false}}) {
+    for (const Case &c :
+         {Case{nullptr, true, {}}, Case{"", true, ""}, Case{"USER1\r\n", true, "USER1\r\n"},
+          Case{"USER1\r\nUSER2\r\n", false, "USER1\r\nUSER2\r\n"},
+          Case{"USER1\r\nUSER3\r\n", true, "USER1\r\n"}}) {
         QFile::remove(program + QStringLiteral("ZQMAIN.INI"));
         if (c.text)
             testsupport::writeBytes(program + QStringLiteral("ZQMAIN.INI"), c.text);
         messages.clear();
-        EXPECT_EQ(DeletionAllowed(program), c.allowed) << (c.text ? c.text : "(none)");
+        EXPECT_EQ(DeletionAllowed(ctx), c.allowed) << (c.text ? c.text : "(none)");
         EXPECT_EQ(messages.shownTexts().isEmpty(), c.allowed);
+        EXPECT_EQ(testsupport::readBytes(program + QStringLiteral("ZQMAIN.INI")), c.after)
+            << (c.text ? c.text : "(none)");
     }
 }
 
@@ -288,7 +299,13 @@ TEST_F(FarmEntry, DeleteFarmKeepsFolderAndClearsSelection)
     ctx.UnitRef = 1;
 
     testsupport::writeBytes(program + QStringLiteral("ZQMAIN.INI"), "USER1\r\nUSER2\r\n");
-    EXPECT_FALSE(logic->DeleteFarm(QStringLiteral("F1")));
+    {
+        core::ConnectionHold user1; // two programs running
+        core::ConnectionHold user2;
+        ASSERT_TRUE(user1.Take(program, QStringLiteral("USER1")));
+        ASSERT_TRUE(user2.Take(program, QStringLiteral("USER2")));
+        EXPECT_FALSE(logic->DeleteFarm(QStringLiteral("F1")));
+    }
     EXPECT_EQ(logic->FarmNames(), QStringList{QStringLiteral("F1")});
 
     testsupport::writeBytes(program + QStringLiteral("ZQMAIN.INI"), "USER1\r\n");
