@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace testsupport {
@@ -73,9 +74,12 @@ bool insideAnotherControl(const QWidget *widget, const QWidget *window)
 
 bool needsCaption(const QWidget *widget)
 {
-    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
-        return plainText(button->text()).isEmpty() &&
-               (button->icon().isNull() || button->toolTip().isEmpty());
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+        // A picture or an arrow speaks through its tooltip.
+        const auto *tool = qobject_cast<const QToolButton *>(widget);
+        const bool picture = !button->icon().isNull() || (tool && tool->arrowType() != Qt::NoArrow);
+        return plainText(button->text()).isEmpty() && (!picture || button->toolTip().isEmpty());
+    }
     if (qobject_cast<const QScrollBar *>(widget))
         return false;
     return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QComboBox *>(widget) ||

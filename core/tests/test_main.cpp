@@ -6,6 +6,7 @@
 #include "core/inifile.h"
 #include "core/forms/logo.h"
 #include "core/forms/main.h"
+#include "core/forms/onscreen.h"
 #include "core/forms/maincommands.h"
 #include "core/mainsignon.h"
 #include "core/forms/netuser.h"
@@ -20,6 +21,7 @@
 #include "platform/programlaunch.h"
 #include "platform/forms/singleinstance.h"
 
+#include "testsupport/screenwalk.h"
 #include "testsupport/testsupport.h"
 
 #include <QAbstractButton>
@@ -1220,23 +1222,85 @@ TEST(TopLevelFailures, AreShownWithTheErrorBoxAndTheProgramGoesOn)
               (QStringList{QStringLiteral("ตารางถูกล็อก"), QStringLiteral("disk full")}));
 }
 
-// The main window as a user sees it, kept for review beside the build.
-TEST_F(MainFixture, ScreenshotOfTheMainWindow)
+// The main window opened as the program opens it, on the screen of the run.
+struct OpenedOnScreen {
+    QRect frame;
+    QRect area;
+    QSize smallest;
+};
+OpenedOnScreen openOnScreen(TMain &window)
+{
+    FitOnScreen(window);
+    window.show();
+    QCoreApplication::processEvents();
+    return {window.frameGeometry(), window.screen()->availableGeometry(), window.minimumSizeHint()};
+}
+
+TELLORN_CHILD(main_window_on_a_wider_screen)
+{
+    ScriptedMessageScope messages;
+    PasswordHash::ScopedCost cost{4};
+    ScopedLogoRunner login([](TLogo &form) {
+        form.UserNameEd()->setText(QStringLiteral("admin"));
+        form.PassWordEd()->setText(AdminSecret);
+        return int(QDialog::Accepted);
+    });
+    StartupOptions options;
+    options.programFolder = args.value(0);
+    options.privateDir = args.value(1);
+    TMain window;
+    if (!window.FormCreate(options))
+        return 1;
+    const OpenedOnScreen opened = openOnScreen(window);
+    testsupport::tellParent(QStringLiteral("%1 %2 %3")
+                                .arg(opened.area.width())
+                                .arg(opened.area.contains(opened.frame) ? 1 : 0)
+                                .arg(opened.frame.width()));
+    testsupport::SaveScreenshot(window, QStringLiteral("mainwindow-1366x768"));
+    window.close();
+    return 0;
+}
+
+// The main window as a user sees it on the two screens a farm office has, kept for review
+// beside the build: wholly on the screen, every command reachable.
+TEST_F(MainFixture, MainWindowOpensWhollyOnSmallAndWideScreens)
 {
     auto window = startAdmin();
     ASSERT_TRUE(window);
     GlobalContext &ctx = globalContext();
     ctx.FarmName = QStringLiteral("ฟาร์มบ้านนา");
     window->ShowSelection();
-    window->resize(1240, 640);
-    window->show();
+    const OpenedOnScreen opened = openOnScreen(*window);
+    EXPECT_EQ(opened.area.size(), testsupport::SmallestScreen);
+    EXPECT_TRUE(opened.area.contains(opened.frame))
+        << opened.frame.x() << "," << opened.frame.y() << " " << opened.frame.width() << "x"
+        << opened.frame.height();
+    EXPECT_LE(opened.smallest.width(), testsupport::SmallestScreen.width());
+    EXPECT_LE(opened.smallest.height(),
+              testsupport::SmallestScreen.height() - testsupport::TitleAndTaskbarHeight);
+    // The first menu and the left column are on the screen.
+    for (const char *name : {"SowData", "CloseButton", "LaunchSowReport", "TestP2Button"}) {
+        QWidget *button = window->toolButton(QString::fromLatin1(name));
+        const QRect onScreen(button->mapToGlobal(QPoint()), button->size());
+        EXPECT_TRUE(opened.area.contains(onScreen)) << name;
+    }
     window->DoShowHint(window->toolButton(QStringLiteral("SowData"))->statusTip());
     QCoreApplication::processEvents();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../artifacts");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = folder + QStringLiteral("/mainwindow.png");
-    ASSERT_TRUE(window->grab().save(file));
-    EXPECT_GT(QFileInfo(file).size(), 10000);
+    EXPECT_TRUE(testsupport::SaveScreenshot(*window, QStringLiteral("mainwindow-1024x768")));
+    EXPECT_TRUE(window->close());
+
+    // The same on a 1,366 x 768 screen, in a program of its own.
+    resetGlobalContext();
+    qputenv("TELLORN_TEST_SCREEN", "1366x768");
+    ChildProcess wide(QStringLiteral("main_window_on_a_wider_screen"),
+                      {m_program.path(), m_private.path()});
+    qunsetenv("TELLORN_TEST_SCREEN");
+    const QStringList answer = wide.readLine(60000).split(QLatin1Char(' '));
+    ASSERT_EQ(answer.size(), 3);
+    EXPECT_EQ(answer[0], QStringLiteral("1366"));
+    EXPECT_EQ(answer[1], QStringLiteral("1")) << "partly off the screen";
+    EXPECT_LE(answer[2].toInt(), 1366);
+    EXPECT_EQ(wide.waitForExit(), 0);
 }
 
 // The rebuild tool as data maintenance starts it: one table, a whole folder, refusals.
