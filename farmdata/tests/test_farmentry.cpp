@@ -10,10 +10,16 @@
 #include "farmdata/forms/farmentry.h"
 #include "farmdata/farmentrylogic.h"
 #include "farmdata/sowrecords.h"
+#include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "testsupport/testsupport.h"
 
 #include <QComboBox>
+#include <QTest>
+#include <QTableView>
+#include <QRegularExpression>
+#include <QLabel>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -631,4 +637,84 @@ TEST_F(FarmEntry, FormProductionModeFollowsTheType)
     EXPECT_FALSE(unitName->isEnabled());
     EXPECT_FALSE(type->isEnabled());
     EXPECT_EQ(type->currentText(), OfficeUnitName);
+}
+
+// The unit page as a farm office types into it: every field named, the keyboard going on
+// from a new name to its type, typed numbers and dates checked when they are left with
+// the core's messages and the default put back; the structure survey under Thai titles.
+TEST_F(FarmEntry, FormUnitPageNamesItsFieldsAndChecksWhatIsTyped)
+{
+    createFarm(QStringLiteral("FARM1"));
+    ctx.FarmName = state.SelFarmName;
+    ctx.HerdRef = state.SelHerdRef;
+    ctx.zqFarmFilePath = state.SelFarmFolder;
+    TFarmEntry form(ctx);
+    auto *pages = form.findChild<QTabWidget *>(QStringLiteral("FarmPages"));
+    pages->setCurrentWidget(form.findChild<QWidget *>(QStringLiteral("CreateUnitTab")));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QCoreApplication::processEvents();
+    for (const char *name :
+         {"AUUnitNameCB", "AUUnitTypeCB", "AUExpAllocEd", "AUInsDateEd", "AUInsValueEd",
+          "AUDePeriodEd", "AUInsDateEqEd", "AUinsValueEqEd", "AUDePeriodEqEd"}) {
+        auto *label = form.findChild<QLabel *>(QString::fromLatin1(name) + QStringLiteral("Lb"));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->buddy(), form.findChild<QWidget *>(QString::fromLatin1(name))) << name;
+        EXPECT_FALSE(label->text().isEmpty()) << name;
+    }
+
+    auto *unitName = form.findChild<QComboBox *>(QStringLiteral("AUUnitNameCB"));
+    unitName->setFocus();
+    QTest::keyClicks(unitName->lineEdit(), QStringLiteral("U9"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(),
+              form.findChild<QComboBox *>(QStringLiteral("AUUnitTypeCB")));
+    EXPECT_EQ(form.UnitBuffer().UnitName, QStringLiteral("U9"));
+
+    struct Case {
+        const char *edit;
+        QString typed;
+        QString after;
+        bool refused;
+    };
+    const QString today = ZqDate::ThaiDateText(1, Today);
+    for (const Case &c :
+         {Case{"AUExpAllocEd", QStringLiteral("สิบ"), QStringLiteral("10.00"), true},
+          Case{"AUExpAllocEd", QStringLiteral("25.5"), QStringLiteral("25.50"), false},
+          Case{"AUInsValueEd", QStringLiteral("-1"), QStringLiteral("100000.00"), true},
+          Case{"AUDePeriodEd", QStringLiteral("30"), QStringLiteral("10"), true},
+          Case{"AUDePeriodEqEd", QStringLiteral("3"), QStringLiteral("3"), false},
+          Case{"AUInsDateEd", QStringLiteral("31/02/66"), today, true},
+          Case{"AUInsDateEqEd", QStringLiteral("1/1/99"), today, true}}) {
+        messages.clear();
+        auto *edit = form.findChild<QLineEdit *>(QString::fromLatin1(c.edit));
+        edit->setFocus();
+        QCoreApplication::processEvents();
+        edit->setText(c.typed);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit->text(), c.after) << c.edit << " " << c.typed.toStdString();
+        EXPECT_EQ(messages.shownTexts().size(), c.refused ? 1 : 0)
+            << c.edit << " " << messages.shownTexts().join('|').toStdString();
+    }
+
+    // The structure survey speaks Thai.
+    pages->setCurrentWidget(form.findChild<QWidget *>(QStringLiteral("ViewFarmDataTab")));
+    form.findChild<QPushButton *>(QStringLiteral("VFOpen"))->click();
+    const QRegularExpression fieldName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]+$"));
+    for (const char *grid : {"VFFarmGrid", "VFUnitGrid", "VFEquipGrid"}) {
+        const QAbstractItemModel *model =
+            form.findChild<QTableView *>(QString::fromLatin1(grid))->model();
+        ASSERT_NE(model, nullptr) << grid;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString title = model->headerData(column, Qt::Horizontal).toString();
+            EXPECT_FALSE(fieldName.match(title).hasMatch()) << grid << " " << title.toStdString();
+        }
+    }
+    EXPECT_EQ(form.findChild<QTableView *>(QStringLiteral("VFUnitGrid"))
+                  ->model()
+                  ->headerData(0, Qt::Horizontal)
+                  .toString(),
+              QStringLiteral("ชื่อยูนิต"));
 }
