@@ -3,7 +3,9 @@
 #include "ui_previewtb.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -212,6 +214,7 @@ void TPreviewTB::SetPrintIndex(const QString &name)
 
 void TPreviewTB::SetPrintTitle(const QString &title)
 {
+    m_printTitle = title;
     setWindowTitle(productCaption() + QStringLiteral(": ") + TablePrint::TitleText +
                    QLatin1Char(' ') + title);
 }
@@ -400,11 +403,17 @@ void TPreviewTB::DoPrinting(QPagedPaintDevice &device, int printWidth)
     metrics.pixelsPerTenthMmY = device.logicalDpiY() / 254.0;
     metrics.pageHeightPixels = device.height();
     metrics.textHeight = painter.fontMetrics().height();
+    const QFontMetrics fontMetrics = painter.fontMetrics();
+    metrics.textWidth = [fontMetrics](const QString &text) {
+        return fontMetrics.horizontalAdvance(text);
+    };
     m_lastRightEdge = TablePrint::RightEdge(printWidth, metrics);
 
     TablePrint::HeaderInfo header;
     header.caption = productCaption();
-    header.tableFileName = table.tableName();
+    // What the caller called the print, else the table's file name without its folder.
+    header.tableFileName =
+        m_printTitle.isEmpty() ? QFileInfo(table.tableName()).fileName() : m_printTitle;
     header.printDate = m_printDate > 0 ? m_printDate : Global::CurrentDateNumber();
     header.indexFieldNames = table.indexFieldNames();
     header.indexName = table.indexName();
