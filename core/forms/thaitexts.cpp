@@ -40,6 +40,41 @@ const QHash<QString, QString> &texts()
         {QStringLiteral("Paste"), QStringLiteral("วาง")},
         {QStringLiteral("Delete"), QStringLiteral("ลบ")},
         {QStringLiteral("Select All"), QStringLiteral("เลือกทั้งหมด")},
+        // The file dialog (printing into a PDF file).
+        {QStringLiteral("Save As"), QStringLiteral("บันทึกเป็น")},
+        {QStringLiteral("Choose"), QStringLiteral("เลือก")},
+        {QStringLiteral("Look in:"), QStringLiteral("ค้นหาใน:")},
+        {QStringLiteral("File name:"), QStringLiteral("ชื่อแฟ้ม:")},
+        {QStringLiteral("Files of type:"), QStringLiteral("ชนิดแฟ้ม:")},
+        {QStringLiteral("Back"), QStringLiteral("ย้อนกลับ")},
+        {QStringLiteral("Forward"), QStringLiteral("ไปข้างหน้า")},
+        {QStringLiteral("Parent Directory"), QStringLiteral("โฟลเดอร์ที่อยู่เหนือขึ้นไป")},
+        {QStringLiteral("Create New Folder"), QStringLiteral("สร้างโฟลเดอร์ใหม่")},
+        {QStringLiteral("New Folder"), QStringLiteral("โฟลเดอร์ใหม่")},
+        {QStringLiteral("List View"), QStringLiteral("แสดงเป็นรายการ")},
+        {QStringLiteral("Detail View"), QStringLiteral("แสดงรายละเอียด")},
+        {QStringLiteral("Name"), QStringLiteral("ชื่อ")},
+        {QStringLiteral("Size"), QStringLiteral("ขนาด")},
+        {QStringLiteral("Type"), QStringLiteral("ชนิด")},
+        {QStringLiteral("Date Modified"), QStringLiteral("วันที่แก้ไข")},
+        // The print preview.
+        {QStringLiteral("Print Preview"), QStringLiteral("ภาพก่อนพิมพ์")},
+        {QStringLiteral("Print"), QStringLiteral("พิมพ์")},
+        {QStringLiteral("Page setup"), QStringLiteral("ตั้งหน้ากระดาษ")},
+        {QStringLiteral("Next page"), QStringLiteral("หน้าถัดไป")},
+        {QStringLiteral("Previous page"), QStringLiteral("หน้าก่อนหน้า")},
+        {QStringLiteral("First page"), QStringLiteral("หน้าแรก")},
+        {QStringLiteral("Last page"), QStringLiteral("หน้าสุดท้าย")},
+        {QStringLiteral("Fit width"), QStringLiteral("พอดีความกว้าง")},
+        {QStringLiteral("Fit page"), QStringLiteral("พอดีหน้า")},
+        {QStringLiteral("Zoom in"), QStringLiteral("ขยาย")},
+        {QStringLiteral("Zoom out"), QStringLiteral("ย่อ")},
+        {QStringLiteral("Portrait"), QStringLiteral("แนวตั้ง")},
+        {QStringLiteral("Landscape"), QStringLiteral("แนวนอน")},
+        {QStringLiteral("Show single page"), QStringLiteral("แสดงทีละหน้า")},
+        {QStringLiteral("Show facing pages"), QStringLiteral("แสดงหน้าคู่")},
+        {QStringLiteral("Show overview of all pages"), QStringLiteral("แสดงทุกหน้า")},
+        {QStringLiteral("Export to PDF"), QStringLiteral("บันทึกเป็นแฟ้ม PDF")},
     };
     return table;
 }
@@ -48,8 +83,9 @@ const QHash<QString, QString> &texts()
 bool known(const char *context)
 {
     static const QByteArrayList contexts = {
-        "QPlatformTheme", "QGnomeTheme",        "QDialogButtonBox", "QMessageBox",
-        "QLineEdit",      "QWidgetTextControl", "QSpinBox",         "QAbstractSpinBox"};
+        "QPlatformTheme", "QGnomeTheme",        "QDialogButtonBox",   "QMessageBox",
+        "QLineEdit",      "QWidgetTextControl", "QSpinBox",           "QAbstractSpinBox",
+        "QFileDialog",    "QFileSystemModel",   "QPrintPreviewDialog"};
     return context && contexts.contains(QByteArray(context));
 }
 

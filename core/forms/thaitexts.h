@@ -5,8 +5,8 @@
 namespace core {
 
 // Thai for the texts Qt's own dialogs and controls bring (the standard buttons of message
-// boxes and button boxes, the edit pop-up menu): the program works in Thai and Qt ships no
-// Thai translation. Installed by installFormServices.
+// boxes and button boxes, the edit pop-up menu, the file dialog and the print preview): the
+// program works in Thai and Qt ships no Thai translation. Installed by installFormServices.
 class ThaiStandardTexts : public QTranslator {
 public:
     using QTranslator::QTranslator;

@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -42,6 +43,7 @@
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -463,6 +465,95 @@ TEST_F(MainFixture, UserWithTwoRightsGetsExactlyTheirCommands)
     EXPECT_FALSE(window->toolButton(QStringLiteral("RebuildButton"))->isEnabled());
     EXPECT_FALSE(window->menuItem(QStringLiteral("mFixedFile"))->isEnabled());
     EXPECT_EQ(row(QStringLiteral("USER1"), QStringLiteral("UserName")), QStringLiteral("Somsri"));
+}
+
+// Every command of the window against the rights of a user who may only record purchases
+// and payments: exactly the commands of those two rights among the governed ones, the
+// host's and the administrator's commands as their rules say, everything else usable.
+// A command that is not offered cannot be reached by its key or its button either.
+TEST_F(MainFixture, EveryCommandFollowsTheRightsOfItsUser)
+{
+    storeAdminPassword();
+    storeUser(QStringLiteral("Nid"), QStringLiteral("nid123"),
+              {UserRight::Purchase, UserRight::Pay});
+    auto window = start(QStringLiteral("Nid"), QStringLiteral("nid123"));
+    ASSERT_TRUE(window);
+    globalContext().HerdRef = 3; // a farm is chosen: nothing stops at the farm check
+    const QStringList granted = {QStringLiteral("PurchaseButton"), QStringLiteral("mBougth"),
+                                 QStringLiteral("PayButton"), QStringLiteral("mPay")};
+    const QStringList governed = RightGovernedItems();
+    // The workstation is the host; only the administrator repairs files; what the version
+    // leaves out is hidden and off.
+    const QStringList hostOnly = {
+        QStringLiteral("PassWordButton"), QStringLiteral("SetRepPassWord"),
+        QStringLiteral("MakeNameButton"), QStringLiteral("mSetPW"),
+        QStringLiteral("mMakeProd"),      QStringLiteral("mSetRepPassword")};
+    const QStringList off =
+        FileRepairItems + QStringList{QStringLiteral("mGrowDataEntry"),
+                                      QStringLiteral("sbEntryGrowData"),
+                                      QStringLiteral("mArchiveGrow"), QStringLiteral("mMergeGrow"),
+                                      QStringLiteral("mHelp")};
+    QStringList commands;
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (!action->objectName().isEmpty() && !action->isSeparator() && !action->menu())
+            commands << action->objectName();
+    }
+    for (QToolButton *button : window->findChildren<QToolButton *>()) {
+        if (!button->objectName().isEmpty() &&
+            !button->objectName().startsWith(QLatin1String("qt_")))
+            commands << button->objectName();
+    }
+    ASSERT_GT(commands.size(), 90);
+    QStringList refused;
+    for (const QString &name : commands) {
+        const bool expected = governed.contains(name)   ? granted.contains(name)
+                              : hostOnly.contains(name) ? true
+                                                        : !off.contains(name);
+        const bool enabled = window->menuItem(name) ? window->menuItem(name)->isEnabled()
+                                                    : window->toolButton(name)->isEnabled();
+        EXPECT_EQ(enabled, expected) << name.toStdString();
+        if (!enabled)
+            refused << name;
+    }
+    // No right governs the farm structure, the parameters, reports or small tools.
+    for (const char *name : {"ManageFileButton", "mManageFile", "SetParamButton", "nSetFarmParam"})
+        EXPECT_TRUE(commands.contains(QString::fromLatin1(name)) &&
+                    !refused.contains(QString::fromLatin1(name)))
+            << name;
+
+    // Every form and routine is wired to a recorder: nothing refused may run.
+    QStringList ran;
+    for (int c = int(MainCommand::TMakeSite); c <= int(MainCommand::TClients); ++c)
+        MainCommands::registerForm(MainCommand(c), [&ran, c](QWidget *parent, GlobalContext &) {
+            ran << QString::number(c);
+            return std::make_unique<QDialog>(parent);
+        });
+    for (int c = int(MainCommand::ShowManageFileDialog); c <= int(MainCommand::ShowFarmNotes); ++c)
+        if (MainCommand(c) != MainCommand::FreeCalculator) // runs when the window goes
+            MainCommands::registerRoutine(MainCommand(c), [&ran, c](QWidget *, GlobalContext &) {
+                ran << QString::number(c);
+            });
+    MainCommands::ScopedModalRunner modal([](QDialog &) { return int(QDialog::Rejected); });
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    for (const QString &name : refused) {
+        if (QAction *action = window->menuItem(name)) {
+            if (!action->shortcut().isEmpty())
+                QTest::keySequence(window.get(), action->shortcut());
+            action->trigger();
+        } else {
+            QTest::mouseClick(window->toolButton(name), Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ran.isEmpty()) << name.toStdString() << " ran " << ran.join(',').toStdString();
+        ran.clear();
+    }
+    EXPECT_TRUE(shown.shownTexts().isEmpty()) << shown.shownTexts().join('|').toStdString();
+    // The granted ones do run.
+    window->trigger(QStringLiteral("PurchaseButton"));
+    window->trigger(QStringLiteral("mPay"));
+    EXPECT_EQ(ran, (QStringList{QString::number(int(MainCommand::TPurchase)),
+                                QString::number(int(MainCommand::TPay))}));
 }
 
 TEST_F(MainFixture, OnlyTheHostOffersUsersReportPasswordsAndProducts)

@@ -33,6 +33,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -255,6 +256,17 @@ TELLORN_SCREEN(TWorking)
     form->StartPanel(QString(), QStringLiteral("ฟาร์มหนึ่ง"), QStringLiteral("U1"),
                      QStringLiteral("123"), QStringLiteral("กำลังคำนวณ"), 10);
     return form;
+}
+
+// The file dialog of printing into a PDF file when no printer is installed.
+TELLORN_SCREEN(PdfFileDialog)
+{
+    auto dialog = std::make_unique<QFileDialog>(nullptr, QStringLiteral("พิมพ์ลงแฟ้ม PDF"),
+                                                fixture.folder().path(),
+                                                QStringLiteral("แฟ้ม PDF (*.pdf)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    return dialog;
 }
 
 TELLORN_SCREEN(MessageBoxOk)
