@@ -40,19 +40,31 @@ PdfFileChooser &chooser()
 
 } // namespace
 
+QString AskPdfInstead(const QString &documentName)
+{
+    if (ConfirmBox(PrintToPdfQuestion) != Answer::Yes)
+        return {};
+    QString path = chooser()(fileNameOf(documentName));
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    return path;
+}
+
+bool CheckPdfWritten(const QString &path)
+{
+    if (QFileInfo(path).size() > 0)
+        return true;
+    ErrorBox(PdfNotWrittenText + QDir::toNativeSeparators(path) + QStringLiteral(" ได้ครับ !!!"));
+    return false;
+}
+
 bool ChoosePrintOutput(QPrinter &printer)
 {
     if (uPrn::Printer().HasPrinters())
         return true;
-    messages().beep(Beep::Question);
-    if (messages().message(
-            {MessageKind::Question, QString(), PrintToPdfQuestion, Buttons::YesNo}) != Answer::Yes)
-        return false;
-    QString path = chooser()(fileNameOf(printer.docName()));
+    const QString path = AskPdfInstead(printer.docName());
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     return true;
@@ -60,16 +72,12 @@ bool ChoosePrintOutput(QPrinter &printer)
 
 bool CheckPrintOutput(const QPrinter &printer, bool painted)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        const QString path = printer.outputFileName();
-        if (painted && QFileInfo(path).size() > 0)
-            return true;
-        ErrorBox(PdfNotWrittenText + QDir::toNativeSeparators(path) + QStringLiteral(" ได้ครับ !!!"));
-        return false;
-    }
+    const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
     if (painted)
-        return true;
-    ErrorBox(PrintNotStartedText + printer.printerName() + QStringLiteral(" ได้ครับ !!!"));
+        return !pdf || CheckPdfWritten(printer.outputFileName());
+    ErrorBox(pdf ? PdfNotWrittenText + QDir::toNativeSeparators(printer.outputFileName()) +
+                       QStringLiteral(" ได้ครับ !!!")
+                 : PrintNotStartedText + printer.printerName() + QStringLiteral(" ได้ครับ !!!"));
     return false;
 }
 

@@ -23,14 +23,21 @@ namespace core {
 inline const QString NoPrinterInstalledText = QStringLiteral("เครื่องนี้ยังไม่ได้ติดตั้งเครื่องพิมพ์ไว้");
 inline const QString InstallPrinterText = QStringLiteral("กรุณาติดตั้งเครื่องพิมพ์ให้กับเครื่องนี้ก่อน");
 inline const QString PrintToPdfQuestion =
-    QStringLiteral("เครื่องนี้ยังไม่ได้ติดตั้งเครื่องพิมพ์ไว้\nต้องการพิมพ์ลงแฟ้ม PDF แทนใช่ไหมครับ ?");
-inline const QString PdfNotWrittenText = QStringLiteral("ไม่สามารถเขียนแฟ้ม PDF ");
+    QStringLiteral("ไม่พบเครื่องพิมพ์ที่ติดตั้งไว้ในเครื่องนี้\r\nต้องการพิมพ์ลงแฟ้ม PDF แทนหรือไม่ครับ ?");
+inline const QString PdfNotWrittenText = QStringLiteral("ไม่สามารถเขียนแฟ้ม ");
 inline const QString PrintNotStartedText = QStringLiteral("ไม่สามารถเริ่มพิมพ์ที่เครื่องพิมพ์ ");
 
+// The step every print without a printer takes: asks PrintToPdfQuestion and, on Yes, for
+// the file's name (the document name suggested). The path (".pdf" added to a name without
+// an extension), or empty when the user declined or gave none.
+QString AskPdfInstead(const QString &documentName);
+
+// A PDF file that is missing or empty after printing into it is reported (false).
+bool CheckPdfWritten(const QString &path);
+
 // With a printer installed: leaves `printer` on it (the program's current printer) and
-// answers true. With none: asks PrintToPdfQuestion; Yes asks for the file's name (the
-// document name suggested) and turns the printer to PDF output into that file (true); No
-// or no name answers false and nothing is to be printed.
+// answers true. With none: AskPdfInstead; a path turns the printer to PDF output into that
+// file (true); otherwise false and nothing is to be printed.
 bool ChoosePrintOutput(QPrinter &printer);
 
 // After painting: true when the print came out. A painter that could not begin, or a PDF

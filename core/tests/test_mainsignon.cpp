@@ -249,8 +249,9 @@ TEST_P(SignOnRows, RefusesOnlyWhatIsSignedOnElsewhere)
         EXPECT_EQ(r.terminal, QStringLiteral("ann@desk1")) << c.title;
         EXPECT_EQ(r.logout, 0) << c.title;
         // A row left signed on by a program that is gone is signed off.
-        if (!c.running && c.rowOrder != QStringLiteral("USER1"))
+        if (!c.running && c.rowOrder != QStringLiteral("USER1")) {
             EXPECT_EQ(row(c.rowOrder).logout, Global::CurrentDateNumber()) << c.title;
+        }
     } else {
         ASSERT_EQ(shown.shownTexts(), QStringList{SignOnText::AlreadySignedOn}) << c.title;
         EXPECT_EQ(shown.beeps(), std::vector<Beep>{c.refusalBeep}) << c.title;
