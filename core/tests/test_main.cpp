@@ -712,18 +712,28 @@ TEST_F(MainFixture, PrivateWorkFolderIsTellornInTheHomeFolder)
     }
 }
 
-// Workstations started at the same moment: each gets a name of its own.
-TELLORN_CHILD(sign_on_together)
-{
+// A child program started as the administrator: scripted messages and login, its program
+// and private folders from its first two arguments.
+struct AdminChildStart {
+    explicit AdminChildStart(const QStringList &args)
+    {
+        options.programFolder = args.value(0);
+        options.privateDir = args.value(1);
+    }
     ScriptedMessageScope messages;
-    ScopedLogoRunner login([](TLogo &form) {
+    ScopedLogoRunner login{[](TLogo &form) {
         form.UserNameEd()->setText(QStringLiteral("admin"));
         form.PassWordEd()->setText(AdminSecret);
         return int(QDialog::Accepted);
-    });
+    }};
     StartupOptions options;
-    options.programFolder = args.value(0);
-    options.privateDir = args.value(1);
+};
+
+// Workstations started at the same moment: each gets a name of its own.
+TELLORN_CHILD(sign_on_together)
+{
+    AdminChildStart start(args);
+    const StartupOptions &options = start.options;
     testsupport::tellParent(QStringLiteral("ready"));
     if (testsupport::readFromParent() != QStringLiteral("go"))
         return 2;
@@ -767,15 +777,8 @@ TEST_F(MainFixture, WorkstationsSigningOnTogetherGetNamesOfTheirOwn)
 // A main program signed on as the administrator, killed by the parent as a power cut would.
 TELLORN_CHILD(signed_on_until_killed)
 {
-    ScriptedMessageScope messages;
-    ScopedLogoRunner login([](TLogo &form) {
-        form.UserNameEd()->setText(QStringLiteral("admin"));
-        form.PassWordEd()->setText(AdminSecret);
-        return int(QDialog::Accepted);
-    });
-    StartupOptions options;
-    options.programFolder = args.value(0);
-    options.privateDir = args.value(1);
+    AdminChildStart start(args);
+    const StartupOptions &options = start.options;
     TMain window;
     const bool signedOn = window.FormCreate(options);
     testsupport::tellParent(signedOn ? globalContext().zqusername : QStringLiteral("refused"));
@@ -1329,16 +1332,9 @@ OpenedOnScreen openOnScreen(TMain &window)
 
 TELLORN_CHILD(main_window_on_a_wider_screen)
 {
-    ScriptedMessageScope messages;
+    AdminChildStart start(args);
     PasswordHash::ScopedCost cost{4};
-    ScopedLogoRunner login([](TLogo &form) {
-        form.UserNameEd()->setText(QStringLiteral("admin"));
-        form.PassWordEd()->setText(AdminSecret);
-        return int(QDialog::Accepted);
-    });
-    StartupOptions options;
-    options.programFolder = args.value(0);
-    options.privateDir = args.value(1);
+    const StartupOptions &options = start.options;
     TMain window;
     if (!window.FormCreate(options))
         return 1;

@@ -105,6 +105,15 @@ protected:
         return farmFolder(name);
     }
 
+    // A new farm that is the program's current farm, as an editor opened now finds it.
+    void createCurrentFarm(const QString &name)
+    {
+        createFarm(name);
+        ctx.FarmName = state.SelFarmName;
+        ctx.HerdRef = state.SelHerdRef;
+        ctx.zqFarmFilePath = state.SelFarmFolder;
+    }
+
     TUnitRec newUnit(const QString &name, UnitType type)
     {
         TUnitRec unit;
@@ -602,10 +611,7 @@ TEST_F(FarmEntry, FormCreatesAndChoosesFarms)
 
 TEST_F(FarmEntry, FormProductionModeFollowsTheType)
 {
-    createFarm(QStringLiteral("FARM1"));
-    ctx.FarmName = state.SelFarmName;
-    ctx.HerdRef = state.SelHerdRef;
-    ctx.zqFarmFilePath = state.SelFarmFolder;
+    createCurrentFarm(QStringLiteral("FARM1"));
     TFarmEntry form(ctx);
     auto *unitName = form.findChild<QComboBox *>(QStringLiteral("AUUnitNameCB"));
     auto *type = form.findChild<QComboBox *>(QStringLiteral("AUUnitTypeCB"));
@@ -644,10 +650,7 @@ TEST_F(FarmEntry, FormProductionModeFollowsTheType)
 // the core's messages and the default put back; the structure survey under Thai titles.
 TEST_F(FarmEntry, FormUnitPageNamesItsFieldsAndChecksWhatIsTyped)
 {
-    createFarm(QStringLiteral("FARM1"));
-    ctx.FarmName = state.SelFarmName;
-    ctx.HerdRef = state.SelHerdRef;
-    ctx.zqFarmFilePath = state.SelFarmFolder;
+    createCurrentFarm(QStringLiteral("FARM1"));
     TFarmEntry form(ctx);
     auto *pages = form.findChild<QTabWidget *>(QStringLiteral("FarmPages"));
     pages->setCurrentWidget(form.findChild<QWidget *>(QStringLiteral("CreateUnitTab")));
