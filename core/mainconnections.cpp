@@ -123,6 +123,45 @@ void ConnectionListLock::release()
     m_locked = false;
 }
 
+namespace {
+
+// The place of a connection's lock: named after the connection, in the program folder's
+// lock file.
+QString holdPath(const QString &programpath, const QString &connection)
+{
+    return Global::WithSeparator(programpath) + connection.toUpper() +
+           QStringLiteral(".CONNECTION");
+}
+
+} // namespace
+
+ConnectionHold::ConnectionHold() = default;
+
+ConnectionHold::~ConnectionHold() = default;
+
+bool ConnectionHold::Take(const QString &programpath, const QString &connection)
+{
+    Release();
+    auto locks = std::make_unique<db::TableLocks>(holdPath(programpath, connection));
+    if (!locks->lockTableWrite())
+        return !locks->usable(); // a read-only folder: nobody can tell, nobody is kept out
+    m_locks = std::move(locks);
+    m_connection = connection;
+    return true;
+}
+
+void ConnectionHold::Release()
+{
+    m_locks.reset(); // closing the lock file's descriptor drops the lock
+    m_connection.clear();
+}
+
+bool ConnectionHold::Running(const QString &programpath, const QString &connection)
+{
+    const db::TableLocks probe(holdPath(programpath, connection));
+    return !probe.usable() || probe.tableWriteLockedElsewhere();
+}
+
 bool DeleteFileBounded(const QString &path, int attempts)
 {
     for (int attempt = 0; attempt < attempts; ++attempt) {

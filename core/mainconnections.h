@@ -76,6 +76,31 @@ private:
     bool m_locked = false;
 };
 
+// The operating-system lock a running main program holds on its connection name while it
+// is signed on. The lock vanishes with the process (a power cut, a killed program), so a
+// listed connection whose lock is free belongs to no running program.
+class ConnectionHold {
+public:
+    ConnectionHold();
+    ~ConnectionHold();
+    ConnectionHold(const ConnectionHold &) = delete;
+    ConnectionHold &operator=(const ConnectionHold &) = delete;
+
+    // Takes the lock of `connection` in the program folder (letting go of one held
+    // before); false when another program holds it.
+    bool Take(const QString &programpath, const QString &connection);
+    void Release();
+    QString connection() const { return m_connection; } // empty when none is held
+
+    // Whether a running program holds the connection. Where locks cannot be had (a
+    // read-only folder) the answer is yes: nothing is taken out on a guess.
+    static bool Running(const QString &programpath, const QString &connection);
+
+private:
+    std::unique_ptr<db::TableLocks> m_locks;
+    QString m_connection;
+};
+
 // Deletes a file, trying again a bounded number of times with a short back-off while it
 // still exists. True when the file is gone.
 bool DeleteFileBounded(const QString &path, int attempts = 10);

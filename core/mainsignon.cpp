@@ -107,6 +107,85 @@ void refuseSignedOn(Beep beep)
         {MessageKind::Information, QString(), SignOnText::AlreadySignedOn, Buttons::Ok});
 }
 
+// How long closing waits for another workstation's read and write of the list.
+constexpr int SignOffLockWaitMs = 5000;
+// How long a look at the list waits to take out stopped connections (it reads anyway).
+constexpr int PruneLockWaitMs = 2000;
+// More programs than this never run on one site: a bound on the search for a free name.
+constexpr int MaxConnectionNumber = 10000;
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Takes out of `list` every name but `own` whose program is no longer running; the names
+// taken out.
+QStringList dropStopped(ConnectionList &list, const QString &own, const GlobalContext &ctx)
+{
+    QStringList stopped;
+    for (const QString &name : list.names()) {
+        if (!sameName(name, own) && !ConnectionHold::Running(ctx.programpath, name))
+            stopped << name;
+    }
+    for (const QString &name : stopped)
+        list.Remove(name);
+    return stopped;
+}
+
+// The connection INIs of connections taken out.
+void deleteConnectionInis(const QStringList &names, const GlobalContext &ctx)
+{
+    for (const QString &name : names)
+        DeleteFileBounded(Global::ResolveFile(ctx.programpath, name + QStringLiteral(".INI")));
+}
+
+void stampSignedOff(db::Table &table)
+{
+    table.edit();
+    table.fieldByName(QStringLiteral("DateLogOut")).setAsDateTime(Global::CurrentDateNumber());
+    table.fieldByName(QStringLiteral("TimeLogOut")).setAsDateTime(currentTimeFraction());
+    table.post();
+}
+
+// Signs off every row but `own` left signed on by a program that is no longer running.
+// The caller holds the table's write lock.
+void stampStoppedRows(db::Table &table, const QString &own, const GlobalContext &ctx)
+{
+    for (table.first(); !table.eof(); table.next()) {
+        const QString order = table.fieldByName(QStringLiteral("UserOrder")).asString();
+        if (table.fieldByName(QStringLiteral("DateLogOut")).asFloat() == 0 &&
+            !sameName(order, own) && !ConnectionHold::Running(ctx.programpath, order))
+            stampSignedOff(table);
+    }
+}
+
+// The same, when the table's write lock can be had at once; otherwise the rows wait for
+// the next look (a sign-on signs them off under its own lock).
+void signOffStoppedRows(const QString &own, const GlobalContext &ctx)
+{
+    try {
+        UserTable table(ctx);
+        table->lockTable();
+        table->refresh();
+        stampStoppedRows(*table, own, ctx);
+    } catch (const db::DbError &) {
+        // Locked by a sign-on in progress, or out of reach now.
+    }
+}
+
+// Takes the first connection name that is neither listed nor held by a running program,
+// with its hold.
+QString takeFreeName(const ConnectionList &list, ConnectionHold &hold, const GlobalContext &ctx)
+{
+    for (int number = 1; number <= MaxConnectionNumber; ++number) {
+        const QString name = ConnectionList::NamePrefix + QString::number(number);
+        if (!list.contains(name) && hold.Take(ctx.programpath, name))
+            return name;
+    }
+    throw SignOnFailure("no free connection name");
+}
+
 // Takes the connection's name out of the list file again after a refused or failed
 // sign-on; deletes the file when no name is left.
 void releaseName(const QString &name, GlobalContext &ctx)
@@ -126,7 +205,10 @@ void releaseName(const QString &name, GlobalContext &ctx)
 // Holds a connection name reserved in the list until the sign-on completes.
 class Reservation {
 public:
-    Reservation(const QString &name, GlobalContext &ctx) : m_name(name), m_ctx(ctx) {}
+    Reservation(const QString &name, ConnectionHold &hold, GlobalContext &ctx)
+        : m_name(name), m_hold(hold), m_ctx(ctx)
+    {
+    }
     ~Reservation()
     {
         try {
@@ -141,16 +223,15 @@ public:
             return;
         m_done = true;
         releaseName(m_name, m_ctx);
+        m_hold.Release();
     }
 
 private:
     QString m_name;
+    ConnectionHold &m_hold;
     GlobalContext &m_ctx;
     bool m_done = false;
 };
-
-// How long closing waits for another workstation's read and write of the list.
-constexpr int SignOffLockWaitMs = 5000;
 
 } // namespace
 
@@ -180,6 +261,7 @@ int WriteSignOnRow(const QString &connection, const QString &userName, GlobalCon
     if (!ZqUtil::LockTableForEdit(*table, message, ctx))
         return -1;
     table->refresh();
+    stampStoppedRows(*table, connection, ctx);
     const QString me = SignOnTerminal();
     auto signedOnElsewhere = [&] {
         return table->fieldByName(QStringLiteral("DateLogOut")).asFloat() == 0 &&
@@ -230,11 +312,7 @@ bool StampSignOff(const QString &connection, GlobalContext &ctx)
             return false;
         table->refresh();
         if (table->locate(QStringLiteral("UserOrder"), {connection})) {
-            table->edit();
-            table->fieldByName(QStringLiteral("DateLogOut"))
-                .setAsDateTime(Global::CurrentDateNumber());
-            table->fieldByName(QStringLiteral("TimeLogOut")).setAsDateTime(currentTimeFraction());
-            table->post();
+            stampSignedOff(*table);
             return true;
         }
     } catch (const db::DbError &) {
@@ -245,10 +323,12 @@ bool StampSignOff(const QString &connection, GlobalContext &ctx)
     return false;
 }
 
-bool SignOn(ConnectionList &list, const PasswordCheck &validPassWord, GlobalContext &ctx)
+bool SignOn(ConnectionList &list, ConnectionHold &hold, const PasswordCheck &validPassWord,
+            GlobalContext &ctx)
 {
     const QString path = ConnectionList::FilePath(ctx.programpath);
     bool listed = false;
+    QStringList stopped;
     {
         ConnectionListLock lock(ctx.programpath);
         if (!lock.locked())
@@ -257,17 +337,24 @@ bool SignOn(ConnectionList &list, const PasswordCheck &validPassWord, GlobalCont
         if (listed) {
             if (!list.Load(path, ctx))
                 throw SignOnFailure("the connection list cannot be read");
+            stopped = dropStopped(list, QString(), ctx);
         } else {
             list.Clear();
         }
+        // Before a name is taken here, every hold belongs to a running program: a row
+        // signed on without one (also under the name about to be taken) is left over.
+        signOffStoppedRows(QString(), ctx);
         ctx.zqnusers = list.count();
-        ctx.zqusername = list.FreeName();
+        ctx.zqusername = takeFreeName(list, hold, ctx);
         list.Add(ctx.zqusername);
         ctx.zqnusers += 1;
-        if (!list.Save(path))
+        if (!list.Save(path)) {
+            hold.Release();
             throw SignOnFailure("the connection list cannot be written");
+        }
     }
-    Reservation reservation(ctx.zqusername, ctx);
+    deleteConnectionInis(stopped, ctx);
+    Reservation reservation(ctx.zqusername, hold, ctx);
     if (validPassWord(ctx.zqusername) == -1) {
         reservation.undo();
         list.Remove(ctx.zqusername);
@@ -283,11 +370,37 @@ bool SignOn(ConnectionList &list, const PasswordCheck &validPassWord, GlobalCont
     return true;
 }
 
-bool SignOffAllowed(ConnectionList &list, GlobalContext &ctx)
+bool PruneConnections(ConnectionList &list, GlobalContext &ctx, QStringList *removed)
 {
     const QString path = ConnectionList::FilePath(ctx.programpath);
-    if (QFileInfo::exists(path) && list.Load(path, ctx))
-        ctx.zqnusers = list.count();
+    QStringList stopped;
+    {
+        ConnectionListLock lock(ctx.programpath, PruneLockWaitMs);
+        if (!QFileInfo::exists(path) || !list.Load(path, ctx))
+            return false;
+        // Without the lock another workstation is writing the list: only read it now.
+        if (lock.locked()) {
+            stopped = dropStopped(list, ctx.zqusername, ctx);
+            if (!stopped.isEmpty()) {
+                if (list.count() > 0)
+                    list.Save(path);
+                else
+                    DeleteFileBounded(path);
+            }
+        }
+    }
+    ctx.zqnusers = list.count();
+    deleteConnectionInis(stopped, ctx);
+    if (!stopped.isEmpty())
+        signOffStoppedRows(ctx.zqusername, ctx);
+    if (removed)
+        *removed = stopped;
+    return true;
+}
+
+bool SignOffAllowed(ConnectionList &list, GlobalContext &ctx)
+{
+    PruneConnections(list, ctx);
     if (ctx.zqnusers > 1 && ctx.zqHost) {
         messages().beep(Beep::Warning);
         const Answer answer = messages().message(
@@ -302,8 +415,12 @@ bool SignOffAllowed(ConnectionList &list, GlobalContext &ctx)
     return true;
 }
 
-void SignOff(ConnectionList &list, GlobalContext &ctx)
+void SignOff(ConnectionList &list, ConnectionHold &hold, GlobalContext &ctx)
 {
+    struct LetGo {
+        ConnectionHold &hold;
+        ~LetGo() { hold.Release(); }
+    } letGo{hold};
     // The row and the connection INI are this run's own: they are signed off even when
     // someone has removed the list meanwhile, so no stale sign-on keeps the user out.
     StampSignOff(ctx.zqusername, ctx);

@@ -11,6 +11,7 @@
 
 namespace core {
 
+class ConnectionHold;
 class ConnectionList;
 
 // The sign-on table "UserData.DB" of the program folder: one row per connection name
@@ -77,9 +78,10 @@ private:
     QString m_previous;
 };
 
-// The table half of the login check: takes the sign-on table's write lock, refuses a user
-// name or connection that is signed on at another workstation (message shown), and writes
-// the connection's row signed on. 0 accepted, -1 refused (the user has been told).
+// The table half of the login check: takes the sign-on table's write lock, signs off the
+// rows of connections whose programs are no longer running, refuses a user name or
+// connection that is signed on at another workstation (message shown), and writes the
+// connection's row signed on. 0 accepted, -1 refused (the user has been told).
 // Engine errors other than the lock's are raised.
 int WriteSignOnRow(const QString &connection, const QString &userName, GlobalContext &ctx);
 
@@ -93,24 +95,36 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The sign-on of start-up. Under the connection list's lock, takes the first free
-// connection name and writes it into "ZQMAIN.INI" (holding the name while the login is
+// The sign-on of start-up. Under the connection list's lock, takes out the connections
+// whose programs are no longer running (PruneConnections), takes the first free connection
+// name with its hold and writes it into "ZQMAIN.INI" (holding the name while the login is
 // checked, so two workstations never take the same one); then `validPassWord` checks the
-// login and writes the sign-on row. On refusal the name is taken out of the list again,
-// the refusal is shown and false returned. On success writes the connection INI and
-// returns true. Raises SignOnFailure or db::DbError on errors (the list is then left as
-// it was found).
+// login and writes the sign-on row. On refusal the name is taken out of the list and let
+// go again, the refusal is shown and false returned. On success writes the connection INI
+// and returns true; `hold` keeps the name until sign-off. Raises SignOnFailure or
+// db::DbError on errors (the list is then left as it was found).
 using PasswordCheck = std::function<int(const QString &connection)>;
-bool SignOn(ConnectionList &list, const PasswordCheck &validPassWord,
+bool SignOn(ConnectionList &list, ConnectionHold &hold, const PasswordCheck &validPassWord,
             GlobalContext &ctx = globalContext());
 
-// Sign-off, first half: loads the list (zqnusers) and, on the host while others are
-// connected, asks whether to close. False when the close is refused (the user has been
+// Reads the connection list for a look at who is connected, taking out every connection
+// whose program is no longer running (it was killed or lost its power, so its hold is
+// gone): its name leaves "ZQMAIN.INI", its row in "UserData.DB" is signed off (when the
+// table can be locked at once; otherwise at the next look) and its connection INI is
+// deleted. Our own connection is never taken out. `list` and zqnusers get what is left.
+// False when the list file is missing or cannot be read (list unchanged). `removed`, when
+// given, receives the names taken out.
+bool PruneConnections(ConnectionList &list, GlobalContext &ctx = globalContext(),
+                      QStringList *removed = nullptr);
+
+// Sign-off, first half: loads the list (zqnusers, PruneConnections) and, on the host while
+// others are connected, asks whether to close. False when the close is refused (the user has been
 // told).
 bool SignOffAllowed(ConnectionList &list, GlobalContext &ctx = globalContext());
-// Sign-off, second half: stamps the row, deletes the connection INI and takes the name
-// out of the list, deleting the list when it becomes empty. Every deletion is tried a
-// bounded number of times; nothing here keeps the program from closing.
-void SignOff(ConnectionList &list, GlobalContext &ctx = globalContext());
+// Sign-off, second half: stamps the row, deletes the connection INI, takes the name out
+// of the list, deleting the list when it becomes empty, and lets the hold go. Every
+// deletion is tried a bounded number of times; nothing here keeps the program from
+// closing.
+void SignOff(ConnectionList &list, ConnectionHold &hold, GlobalContext &ctx = globalContext());
 
 } // namespace core

@@ -146,16 +146,26 @@ void PageBuilder::startPage()
     m_pageFull = false;
     const int lh = m_metrics.lineHeight();
     QList<PrintedText> &texts = m_pages.last().texts;
-    // Header texts are not clipped; right texts end one pixel left of the right edge.
+    const auto width = [this](const QString &text) {
+        return m_metrics.textWidth ? m_metrics.textWidth(text) : 0;
+    };
+    // Header texts are not clipped; right texts end one pixel left of the right edge. One
+    // wider than the print starts at its left edge instead, so nothing falls off the page.
     auto left = [&](const QString &text) {
         texts << PrintedText{0,     m_pos, m_rightEdge, lh, text, PrintedText::Align::Left,
                              false, false};
     };
     auto right = [&](const QString &text) {
-        texts << PrintedText{0,     m_pos, m_rightEdge - 1, lh, text, PrintedText::Align::Right,
-                             false, false};
+        const bool fits = width(text) <= m_rightEdge - 1;
+        texts << PrintedText{
+            0,     m_pos, m_rightEdge - 1,
+            lh,    text,  fits ? PrintedText::Align::Right : PrintedText::Align::Left,
+            false, false};
     };
     left(TitleText);
+    // The caption shares the first line only where both fit with a gap between them.
+    if (width(TitleText) + m_metrics.gap() + width(m_header.caption) > m_rightEdge - 1)
+        m_pos += lh;
     right(m_header.caption);
     m_pos += lh;
     left(m_header.tableFileName);

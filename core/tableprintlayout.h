@@ -70,6 +70,8 @@ struct PageMetrics {
     int pageHeightPixels = 0; // the printable page, from its top
     int paperWidth = 0;       // tenths of a millimetre
     int textHeight = 0;       // height of "X" in the canvas font
+    // Width in pixels of a text in the canvas font; unset: header texts are taken to fit.
+    std::function<int(const QString &)> textWidth;
 
     int pixelsPerInch() const;
     int gap() const;        // one twentieth of an inch, vertical pixels
@@ -105,7 +107,7 @@ struct PrintedPage {
 // What the page header says besides the fixed texts.
 struct HeaderInfo {
     QString caption; // the product caption, right on the first line
-    QString tableFileName;
+    QString tableFileName;   // or the title the caller gave the print
     double printDate = 0;    // day number
     QString indexFieldNames; // the order by field names, or
     QString indexName;       // the order by a named index
@@ -116,7 +118,9 @@ struct HeaderInfo {
 QString PageLine(int page, const HeaderInfo &header);
 
 // Lays out the pages of one print: header and column titles on each page, then one line
-// per row. A page breaks after a row line that reaches past the page height less 25 gaps
+// per row. Texts never print over each other: cells are clipped to their columns, and a
+// right header text that would run into the left one of its line goes on a line of its
+// own. A page breaks after a row line that reaches past the page height less 25 gaps
 // (so the last line of a page may reach into the bottom margin by up to one line); the
 // next page starts only when another row follows, so a print never ends on a page with
 // nothing but the headers.

@@ -2,6 +2,8 @@
 
 #include "core/diskfreeunit.h"
 #include "core/global.h"
+#include "core/mainconnections.h"
+#include "core/mainsignon.h"
 #include "core/messages.h"
 #include "core/zqdate.h"
 #include "core/zqutil.h"
@@ -221,19 +223,11 @@ bool CopyUnitSet(const QStringList &files, const QString &sourceFolder, const QS
     return complete;
 }
 
-bool DeletionAllowed(const QString &programFolder)
+bool DeletionAllowed(core::GlobalContext &ctx)
 {
-    QFile list(core::Global::ResolveFile(core::Global::WithSeparator(programFolder),
-                                         QStringLiteral("ZQMAIN.INI")));
-    int lines = 0;
-    if (list.open(QIODevice::ReadOnly)) {
-        QByteArray text = list.readAll();
-        if (text.endsWith('\n'))
-            text.chop(1);
-        if (!text.isEmpty())
-            lines = int(text.count('\n')) + 1;
-    }
-    if (lines < 2)
+    // A connection whose program is gone (killed, a power cut) no longer counts.
+    core::ConnectionList list;
+    if (!core::PruneConnections(list, ctx) || list.count() < 2)
         return true;
     core::ErrorBox(QStringLiteral("มีผู้ใช้อื่นเชื่อมต่ออยู่บนเครือข่ายด้วย ท่านจะลบฟาร์ม หรือ ยูนิตไม่ได้ครับ !"));
     return false;
@@ -453,7 +447,7 @@ void FarmEntryLogic::SiteBackup()
 
 bool FarmEntryLogic::DeleteFarm(const QString &name)
 {
-    if (name.isEmpty() || !DeletionAllowed(m_ctx.programpath))
+    if (name.isEmpty() || !DeletionAllowed(m_ctx))
         return false;
     if (!ZqUtil::DeleteRowByName(m_data.FarmTable(), QStringLiteral("FarmName"), name, m_ctx))
         return false;
@@ -585,7 +579,7 @@ bool FarmEntryLogic::DeleteUnit(const QString &name)
         core::ErrorBox(QStringLiteral("ยูนิตสำนักงานลบไม่ได้ครับ !!!"));
         return false;
     }
-    if (!DeletionAllowed(m_ctx.programpath))
+    if (!DeletionAllowed(m_ctx))
         return false;
     if (!m_data.DeleteOneUnit(m_state.SelFarmFolder, m_state.SelFarmName, name))
         return false;
@@ -630,9 +624,10 @@ bool FarmEntryLogic::moveUnitFiles(const QStringList &files, const QString &oldN
     if (oldParams.isEmpty())
         return true;
     if (!existing(folder, newName + QStringLiteral(".PAM")).isEmpty()) {
-        core::WarningBox(QStringLiteral(
-            "มีไฟล์เก็บตัวแปรยูนิตในชื่อใหม่อยู่แล้ว ถ้าท่านต้องการย้ายข้อมูลตัวแปรยูนิตจากชื่อเก่ามาชื่อใหม่ท่านต้องทำด้วยตัวท่านเองโดยใช้คำสั่ง "
-            "Copy และ Paste ของวินโดวส์ครับ !!!"));
+        core::WarningBox(
+            QStringLiteral("มีไฟล์เก็บตัวแปรยูนิตในชื่อใหม่อยู่แล้ว "
+                           "ถ้าท่านต้องการย้ายข้อมูลตัวแปรยูนิตจากชื่อเก่ามาชื่อใหม่ท่านต้องทำด้วยตัวท่านเองโดยใช้"
+                           "โปรแกรมจัดการไฟล์ของเครื่องครับ !!!"));
         return true;
     }
     const QString to = QDir(folder).filePath(newName + QStringLiteral(".PAM"));
@@ -692,17 +687,19 @@ bool FarmEntryLogic::RenameUnit(const QString &oldName, const QString &typedNewN
     };
     bool filesOk = true;
     if (keepsSowTables(type))
-        filesOk = moveUnitFiles(
-            HerdTableFiles(), storedOld, newName,
-            QStringLiteral("มีไฟล์ข้อมูลพ่อแม่พันธุ์ในชื่อใหม่อยู่ก่อนหน้าแล้ว ถ้าท่านต้องการข้อมูลจากไฟล์ชื่อเก่าย้ายมาในชื่อใหม่ท่านต้องก๊อปปี้ไฟล์ "
-                           "ด้วยตัวท่านเองโดยใช้คำสั่ง Copy และ Paste ของวินโดวส์ครับ !!!"),
-            moved);
+        filesOk =
+            moveUnitFiles(HerdTableFiles(), storedOld, newName,
+                          QStringLiteral("มีไฟล์ข้อมูลพ่อแม่พันธุ์ในชื่อใหม่อยู่ก่อนหน้าแล้ว "
+                                         "ถ้าท่านต้องการข้อมูลจากไฟล์ชื่อเก่าย้ายมาในชื่อใหม่ท่านต้องก๊อปปี้ไฟล์ "
+                                         "ด้วยตัวท่านเองโดยใช้โปรแกรมจัดการไฟล์ของเครื่องครับ !!!"),
+                          moved);
     else if (keepsGroupTables(type))
-        filesOk = moveUnitFiles(
-            GroupTableFiles(), storedOld, newName,
-            QStringLiteral("มีไฟล์ข้อมูลพ่อแม่พันธุ์ในชื่อใหม่อยู่ก่อนหน้าแล้ว ถ้าท่านต้องการข้อมูลจากไฟล์ชื่อเก่าย้ายมาในชื่อใหม่ท่านต้องก๊อปปี้ไฟล์ "
-                           "ด้วยตัวท่านเองโดยใช้คำสั่ง Copy และ Paste ของวินโดวส์ครับ !!!"),
-            moved);
+        filesOk =
+            moveUnitFiles(GroupTableFiles(), storedOld, newName,
+                          QStringLiteral("มีไฟล์ข้อมูลพ่อแม่พันธุ์ในชื่อใหม่อยู่ก่อนหน้าแล้ว "
+                                         "ถ้าท่านต้องการข้อมูลจากไฟล์ชื่อเก่าย้ายมาในชื่อใหม่ท่านต้องก๊อปปี้ไฟล์ "
+                                         "ด้วยตัวท่านเองโดยใช้โปรแกรมจัดการไฟล์ของเครื่องครับ !!!"),
+                          moved);
     if (!filesOk) {
         undoMoves();
         return refuse(QStringLiteral("ย้ายไฟล์ของยูนิต ") + storedOld + QStringLiteral(" ไม่ได้ครับ !!!"));

@@ -42,8 +42,8 @@ bool CopyUnitSet(const QStringList &files, const QString &sourceFolder, const QS
                  const QString &targetFolder, const QString &targetUnit, bool onlyMissing);
 
 // Deleting a farm or unit is allowed while the connection list of the program folder names
-// at most one connection; otherwise the user is told.
-bool DeletionAllowed(const QString &programFolder);
+// at most one connection of a running program; otherwise the user is told.
+bool DeletionAllowed(core::GlobalContext &ctx);
 
 // The editor's operations, free of widgets: each works on the data module and the editor
 // state, tells the user through the message service and reports success in its result.

@@ -1,6 +1,7 @@
 #include "core/forms/farmnotesprint.h"
 
 #include "core/global.h"
+#include "core/forms/printoutput.h"
 #include "core/forms/uprn.h"
 #include "core/zqdate.h"
 
@@ -221,9 +222,11 @@ void run(const QString &dateText, const QString &title, const QStringList &lines
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer);
     if (output == MemoOutput::Print) {
-        memo->Print(printer);
+        if (ChoosePrintOutput(printer))
+            CheckPrintOutput(printer, memo->Print(printer) > 0);
         return;
     }
+    PreparePreviewPrinter(printer);
     QPrintPreviewDialog preview(&printer);
     preview.setWindowTitle(HeadingText);
     TPrintMemo *shown = memo.get();

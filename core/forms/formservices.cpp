@@ -4,6 +4,7 @@
 #include "core/forms/progress.h"
 #include "core/forms/qvmessage.h"
 #include "core/forms/result.h"
+#include "core/forms/thaitexts.h"
 #include "core/forms/workingform.h"
 #include "core/messages.h"
 #include "core/product.h"
@@ -23,6 +24,36 @@ bool hasWidgets()
     return qobject_cast<QApplication *>(QCoreApplication::instance());
 }
 
+QMessageBox::Icon iconOf(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Error:
+        return QMessageBox::Critical;
+    case MessageKind::Warning:
+        return QMessageBox::Warning;
+    case MessageKind::Information:
+        return QMessageBox::Information;
+    case MessageKind::Question:
+        return QMessageBox::Question;
+    case MessageKind::Plain:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons buttonsOf(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
 // The service of the running program: Qt's standard message dialog and our own small
 // forms. Without a widget application (a command-line tool) it is the console service,
 // so nothing crashes for want of a screen.
@@ -38,10 +69,9 @@ public:
     {
         if (!hasWidgets())
             return ConsoleMessageService::message(message);
-        QMessageBox box(iconOf(message.kind),
-                        message.caption.isEmpty() ? productCaption() : message.caption,
-                        message.text, buttonsOf(message.buttons), QApplication::activeWindow());
-        switch (box.exec()) {
+        const std::unique_ptr<QMessageBox> box =
+            CreateMessageBox(message, QApplication::activeWindow());
+        switch (box->exec()) {
         case QMessageBox::Yes:
             return Answer::Yes;
         case QMessageBox::No:
@@ -50,9 +80,9 @@ public:
             return Answer::Cancel;
         default:
             // Closing a question with the window's close button counts as its negative.
-            if (message.buttons == Buttons::YesNo && box.clickedButton() == nullptr)
+            if (message.buttons == Buttons::YesNo && box->clickedButton() == nullptr)
                 return Answer::No;
-            return message.buttons == Buttons::OkCancel && box.clickedButton() == nullptr
+            return message.buttons == Buttons::OkCancel && box->clickedButton() == nullptr
                        ? Answer::Cancel
                        : Answer::Ok;
         }
@@ -77,37 +107,6 @@ public:
         if (!hasWidgets())
             return ConsoleMessageService::createProgressWindow();
         return std::make_unique<TWorking>();
-    }
-
-private:
-    static QMessageBox::Icon iconOf(MessageKind kind)
-    {
-        switch (kind) {
-        case MessageKind::Error:
-            return QMessageBox::Critical;
-        case MessageKind::Warning:
-            return QMessageBox::Warning;
-        case MessageKind::Information:
-            return QMessageBox::Information;
-        case MessageKind::Question:
-            return QMessageBox::Question;
-        case MessageKind::Plain:
-            break;
-        }
-        return QMessageBox::NoIcon;
-    }
-
-    static QMessageBox::StandardButtons buttonsOf(Buttons buttons)
-    {
-        switch (buttons) {
-        case Buttons::YesNo:
-            return QMessageBox::Yes | QMessageBox::No;
-        case Buttons::OkCancel:
-            return QMessageBox::Ok | QMessageBox::Cancel;
-        case Buttons::Ok:
-            break;
-        }
-        return QMessageBox::Ok;
     }
 };
 
@@ -149,12 +148,24 @@ private:
 
 } // namespace
 
+std::unique_ptr<QMessageBox> CreateMessageBox(const ShownMessage &message, QWidget *parent)
+{
+    return std::make_unique<QMessageBox>(
+        iconOf(message.kind), message.caption.isEmpty() ? productCaption() : message.caption,
+        message.text, buttonsOf(message.buttons), parent);
+}
+
 void installFormServices()
 {
     static RealMessageService messageService;
     static FormRepairView repairView;
     setDefaultMessageService(&messageService);
     setRepairView(&repairView);
+    // Qt's own texts in Thai, once per application.
+    if (hasWidgets() && !qApp->findChild<ThaiStandardTexts *>()) {
+        auto *texts = new ThaiStandardTexts(qApp);
+        QCoreApplication::installTranslator(texts);
+    }
 }
 
 } // namespace core

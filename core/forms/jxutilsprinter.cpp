@@ -2,6 +2,7 @@
 
 #include "core/inifile.h"
 #include "core/messages.h"
+#include "core/forms/printoutput.h"
 
 #include <QApplication>
 #include <QPageLayout>
@@ -76,7 +77,7 @@ bool PrinterSetupDialog()
     uPrn::TPrinter &printer = uPrn::Printer();
     if (!printer.HasPrinters()) {
         core::ErrorBox(QStringLiteral("ไม่สามารถตั้งค่าเครื่องพิมพ์ได้เนื่องจาก") + QLatin1Char('\n') +
-                       QStringLiteral("โปรแกรมวินโดว์สไม่ได้ติดตั้งเครื่องพิมพ์ไว้"));
+                       core::NoPrinterInstalledText);
         return false;
     }
     QString name = printer.PrinterName();

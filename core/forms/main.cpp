@@ -59,6 +59,10 @@ const QString TMain::MergeWarning =
                    "ท่านต้องมั่นใจจริง ๆ ว่าไม่มีเครื่องคอมพิวเตอร์อื่น ๆ กำลังใช้\n\r    โปรแกรม \"Korvana\" "
                    "ร่วมกับท่านอยู่\n\r\n\rถ้าพร้อมที่จะทำการรวมไฟล์ข้อมูลให้กดปุ่ม OK หรือ กดปุ่ม Cancle เพื่อยกเลิก");
 const QString TMain::FileNotFound = QStringLiteral("ไม่พบไฟล์: ");
+const QString TMain::FileRepairAdminOnly = QStringLiteral("ใช้ได้เฉพาะผู้ดูแลระบบ (admin) ครับ");
+const QString TMain::FileRepairHostOnly = QStringLiteral("ใช้ได้เฉพาะที่เครื่องแม่ข่ายครับ");
+const QString TMain::FileRepairOthersConnected = QStringLiteral(
+    "ใช้ไม่ได้ เพราะตอนเข้าโปรแกรมมีเครื่องอื่นเชื่อมต่ออยู่ (เข้าโปรแกรมใหม่เมื่อเครื่องอื่นออกหมดแล้ว): ");
 
 namespace {
 
@@ -144,6 +148,8 @@ TMain::TMain(GlobalContext &ctx, QWidget *parent)
     m_ui->mMergeSow->setText(m_ui->mMergeSow->text() + QStringLiteral("\tShift+W"));
     m_ui->mArchiveGrow->setText(m_ui->mArchiveGrow->text() + QStringLiteral("\tShift+V"));
 
+    m_repairTip[0] = m_ui->RebuildButton->toolTip();
+    m_repairTip[1] = m_ui->RebuildButton->statusTip();
     m_ui->UserList->setVisible(false);
     connect(m_ui->UserList, &QListWidget::itemDoubleClicked, this, [this] { UserListDblClick(); });
     for (QAbstractButton *button : {toolButton(QStringLiteral("LaunchSowReport")),
@@ -348,7 +354,8 @@ bool TMain::FormCreate(const StartupOptions &options)
         wait->ShowMessage(SignOnText::WaitCaption, SignOnText::WaitText);
         try {
             m_signedOn = SignOn(
-                m_connections, [this](const QString &name) { return ValidPassWord(name); }, m_ctx);
+                m_connections, m_hold, [this](const QString &name) { return ValidPassWord(name); },
+                m_ctx);
         } catch (const std::exception &) {
             m_signedOn = false;
             ErrorBox(SignOnText::SignOnError);
@@ -432,7 +439,32 @@ int TMain::ValidPassWord(const QString &connection)
     if (WriteSignOnRow(connection, m_ctx.LoginName, m_ctx) != 0)
         return -1;
     ApplyLoginRights(this, m_login);
+    explainFileRepair();
     return 0;
+}
+
+// A file repair that is not offered says why in its hints.
+void TMain::explainFileRepair()
+{
+    QString reason;
+    if (!m_login.fileRepairEnabled) {
+        if (!m_login.administrator) {
+            reason = FileRepairAdminOnly;
+        } else if (!m_ctx.zqHost) {
+            reason = FileRepairHostOnly;
+        } else {
+            QStringList others = m_connections.names();
+            others.removeAll(m_ctx.zqusername);
+            reason = FileRepairOthersConnected + others.join(QStringLiteral(", "));
+        }
+    }
+    const QString toolTip =
+        reason.isEmpty() ? m_repairTip[0] : m_repairTip[0] + QStringLiteral(": ") + reason;
+    const QString statusTip = reason.isEmpty() ? m_repairTip[1] : reason;
+    m_ui->RebuildButton->setToolTip(toolTip);
+    m_ui->RebuildButton->setStatusTip(statusTip);
+    m_ui->mFixedFile->setToolTip(toolTip);
+    m_ui->mFixedFile->setStatusTip(statusTip);
 }
 
 void TMain::VersionClassification()
@@ -459,7 +491,7 @@ bool TMain::FormCloseQuery()
         return true;
     if (!SignOffAllowed(m_connections, m_ctx))
         return false;
-    SignOff(m_connections, m_ctx);
+    SignOff(m_connections, m_hold, m_ctx);
     m_signedOff = true;
     return true;
 }
@@ -530,11 +562,8 @@ bool TMain::eventFilter(QObject *watched, QEvent *event)
 
 void TMain::RefreshUser()
 {
-    const QString path = ConnectionList::FilePath(m_ctx.programpath);
-    if (QFileInfo::exists(path) && m_connections.Load(path, m_ctx)) {
-        m_ctx.zqnusers = m_connections.count();
+    if (PruneConnections(m_connections, m_ctx))
         placeUserList(false);
-    }
     QApplication::restoreOverrideCursor();
 }
 
@@ -695,12 +724,8 @@ void TMain::ConfirmFileRepair()
         messages().message({MessageKind::Warning, QString(), FileRepairQuestion, Buttons::YesNo});
     if (answer != Answer::Yes)
         return;
-    const QString path = ConnectionList::FilePath(m_ctx.programpath);
-    ConnectionList list;
-    const bool loaded = QFileInfo::exists(path) && list.Load(path, m_ctx);
-    if (loaded)
-        m_connections = list;
-    if (loaded && list.count() == 1)
+    const bool loaded = PruneConnections(m_connections, m_ctx);
+    if (loaded && m_connections.count() == 1)
         callRoutine(MainCommand::ShowManageFileDialog);
     else
         ErrorBox(FileRepairRefused);
@@ -793,9 +818,7 @@ void TMain::NetSetItemClick()
 
 void TMain::ViewUserButtonClick()
 {
-    const QString path = ConnectionList::FilePath(m_ctx.programpath);
-    if (QFileInfo::exists(path) && m_connections.Load(path, m_ctx))
-        m_ctx.zqnusers = m_connections.count();
+    PruneConnections(m_connections, m_ctx);
     placeUserList(true);
     const bool visible = m_ui->UserList->isVisible();
     const QList<QListWidgetItem *> own =

@@ -128,6 +128,10 @@ public:
     static const QString ArchiveWarning;
     static const QString MergeWarning;
     static const QString FileNotFound; // followed by the full path
+    // Why the file repair is not offered, added to its hint.
+    static const QString FileRepairAdminOnly;
+    static const QString FileRepairHostOnly;
+    static const QString FileRepairOthersConnected; // followed by their connection names
 
 protected:
     bool event(QEvent *event) override;
@@ -144,15 +148,18 @@ private:
     void notAvailable();
     int ValidPassWord(const QString &connection);
     void enableHostCommands(bool host);
+    void explainFileRepair();
     void placeUserList(bool toggle);
     bool StartupTakeOver(const StartupOptions &options);
 
     std::unique_ptr<Ui::TMain> m_ui;
     GlobalContext &m_ctx;
     ConnectionList m_connections;
+    ConnectionHold m_hold; // this run's connection, while signed on
     LoginCheck m_login;
     QLabel *m_panels[3] = {};
-    QSet<int> m_openForms; // commands whose form is showing
+    QString m_repairTip[2]; // the file repair's own tooltip and status tip
+    QSet<int> m_openForms;  // commands whose form is showing
     bool m_terminated = false;
     bool m_signedOn = false;
     bool m_signedOff = false;

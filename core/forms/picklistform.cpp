@@ -67,6 +67,7 @@ TPickList::TPickList(const PickRequest &request, QWidget *parent)
     setWindowTitle(productCaption() + QStringLiteral(": ") + QStringLiteral("ตัวเลือก"));
     m_model = new PickSourceModel(*m_table, m_fieldName, this);
     m_ui->LookupList->setModel(m_model);
+    m_ui->LookupLb->setText(m_table->fieldByName(m_fieldName).displayLabel());
     setGeometry(request.left, request.top, request.width, request.height);
     layoutControls();
 
@@ -184,9 +185,17 @@ void TPickList::resizeEvent(QResizeEvent *event)
 
 void TPickList::layoutControls()
 {
+    // "ค้นหา" left of the search edit, the field's name above the list; the list ends where
+    // it would without them.
     const int w = width() - 6;
-    m_ui->SearchEd->setGeometry(3, 3, w, m_ui->SearchEd->height());
-    m_ui->LookupList->setGeometry(3, m_ui->SearchEd->geometry().bottom() + 4, w, height() - 45);
+    const int labelWidth = m_ui->SearchLb->sizeHint().width();
+    const int editHeight = m_ui->SearchEd->height();
+    m_ui->SearchLb->setGeometry(3, 3, labelWidth, editHeight);
+    m_ui->SearchEd->setGeometry(labelWidth + 6, 3, w - labelWidth - 3, editHeight);
+    const int listTop = m_ui->SearchEd->geometry().bottom() + 4;
+    const int labelHeight = m_ui->LookupLb->sizeHint().height();
+    m_ui->LookupLb->setGeometry(3, listTop, w, labelHeight);
+    m_ui->LookupList->setGeometry(3, listTop + labelHeight + 2, w, height() - 45 - labelHeight - 2);
 }
 
 void TPickList::searchChanged(const QString &text)

@@ -3,7 +3,9 @@
 #include "ui_previewtb.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -13,6 +15,7 @@
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/product.h"
+#include "core/forms/printoutput.h"
 #include "core/forms/setfield.h"
 #include "core/forms/uprn.h"
 #include "db/table.h"
@@ -23,7 +26,6 @@ namespace {
 
 const QString WideReportQuestion = QStringLiteral("รายงานกว้างกว่าหน้ากระดาษ ยืนยันที่จะพิมพ์ใช่ไหม ?");
 const QString BadFilterText = QStringLiteral("เงื่อนไขกรองข้อมูลไม่ถูกต้องครับ");
-const QString NoPrinterText = QStringLiteral("ไม่สามารถพิมพ์ได้เนื่องจากไม่ได้ติดตั้งเครื่องพิมพ์ไว้");
 
 // The program's printer for printing and Qt's preview window for the preview.
 class PrinterTarget : public TablePrintTarget {
@@ -38,18 +40,18 @@ public:
     void run(TablePrintDestination destination, const QString &jobTitle,
              const std::function<void(QPagedPaintDevice &)> &paint) override
     {
-        if (destination == TablePrintDestination::Printer && !uPrn::Printer().HasPrinters()) {
-            ErrorBox(NoPrinterText);
-            return;
-        }
         QPrinter printer(QPrinter::HighResolution);
         uPrn::Printer().ConfigurePrinter(printer);
         printer.setDocName(jobTitle);
         if (destination == TablePrintDestination::Printer) {
-            paint(printer);
+            if (ChoosePrintOutput(printer)) {
+                paint(printer);
+                CheckPrintOutput(printer, printer.printerState() != QPrinter::Error);
+            }
             return;
         }
         // The preview window brings its own page setup and print dialog.
+        PreparePreviewPrinter(printer);
         QPrintPreviewDialog preview(&printer);
         preview.setWindowTitle(jobTitle);
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
@@ -212,6 +214,7 @@ void TPreviewTB::SetPrintIndex(const QString &name)
 
 void TPreviewTB::SetPrintTitle(const QString &title)
 {
+    m_printTitle = title;
     setWindowTitle(productCaption() + QStringLiteral(": ") + TablePrint::TitleText +
                    QLatin1Char(' ') + title);
 }
@@ -400,11 +403,17 @@ void TPreviewTB::DoPrinting(QPagedPaintDevice &device, int printWidth)
     metrics.pixelsPerTenthMmY = device.logicalDpiY() / 254.0;
     metrics.pageHeightPixels = device.height();
     metrics.textHeight = painter.fontMetrics().height();
+    const QFontMetrics fontMetrics = painter.fontMetrics();
+    metrics.textWidth = [fontMetrics](const QString &text) {
+        return fontMetrics.horizontalAdvance(text);
+    };
     m_lastRightEdge = TablePrint::RightEdge(printWidth, metrics);
 
     TablePrint::HeaderInfo header;
     header.caption = productCaption();
-    header.tableFileName = table.tableName();
+    // What the caller called the print, else the table's file name without its folder.
+    header.tableFileName =
+        m_printTitle.isEmpty() ? QFileInfo(table.tableName()).fileName() : m_printTitle;
     header.printDate = m_printDate > 0 ? m_printDate : Global::CurrentDateNumber();
     header.indexFieldNames = table.indexFieldNames();
     header.indexName = table.indexName();

@@ -66,6 +66,7 @@ public:
     // Shows `name` in the index list and orders the table by it; a name the table does
     // not know is refused with the error box.
     void SetPrintIndex(const QString &name);
+    // The window's title and the page header's second line (else the table's file name).
     void SetPrintTitle(const QString &title);
     // Keeps the caller's order and filter: the index list and filter edit are disabled.
     void LockFilterAndIndex();
@@ -121,6 +122,7 @@ private:
     PrintColumnList m_others;
     qint16 m_othersCount = 0;
     std::optional<QFont> m_font;
+    QString m_printTitle;
     double m_printDate = 0;
     bool m_aborted = false;
     bool m_printing = false;

@@ -1,12 +1,11 @@
 #include "core/forms/programmain.h"
 
 #include "core/forms/formservices.h"
+#include "core/forms/onscreen.h"
 #include "core/messages.h"
 #include "core/product.h"
 #include "db/errors.h"
 #include "platform/forms/singleinstance.h"
-
-#include <QScreen>
 
 namespace core {
 
@@ -63,8 +62,7 @@ int ProgramMain(const ProgramOptions &options)
     MainRun run = StartMainProgram(options);
     if (!run.window)
         return 0;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        run.window->move(screen->availableGeometry().center() - run.window->rect().center());
+    FitOnScreen(*run.window);
     run.window->show();
     return QApplication::exec();
 }

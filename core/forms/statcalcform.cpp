@@ -86,35 +86,28 @@ private:
 
 namespace {
 
-// The values grid's editor: plain text read as a number (empty text empties the value);
-// Enter commits and moves on.
+// The values grid's editor: plain text, handed to the form once the editor is closed, so
+// the row it lands in is stored while no editor is open (storing re-reads the grid).
+// Enter hands it over and moves on to the next row; leaving the editor otherwise only
+// hands it over.
 class StatValueDelegate : public QStyledItemDelegate {
 public:
     StatValueDelegate(TCV *form, QObject *parent) : QStyledItemDelegate(parent), m_form(form) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                          const QModelIndex &) const override
+                          const QModelIndex &index) const override
     {
-        return new QLineEdit(parent);
+        auto *editor = new QLineEdit(parent);
+        editor->setProperty(RowProperty, index.row());
+        return editor;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         static_cast<QLineEdit *>(editor)->setText(index.data(Qt::DisplayRole).toString());
     }
-    void setModelData(QWidget *editor, QAbstractItemModel *model,
-                      const QModelIndex &index) const override
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &) const override
     {
-        const QString text = static_cast<QLineEdit *>(editor)->text().trimmed();
-        if (text.isEmpty()) {
-            model->setData(index, QVariant(), Qt::EditRole);
-            return;
-        }
-        double value = 0;
-        if (!ZqUtil::TryStrToFloat(text, value)) {
-            ErrorBox2(NotANumberText);
-            return;
-        }
-        model->setData(index, value, Qt::EditRole);
+        handOver(editor, false);
     }
 
 protected:
@@ -124,16 +117,10 @@ protected:
             auto *key = static_cast<QKeyEvent *>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 auto *editor = qobject_cast<QWidget *>(object);
-                emit commitData(editor);
+                handOver(editor, true);
+                m_handedOver = editor;
                 emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                QPointer<TCV> form = m_form;
-                QMetaObject::invokeMethod(
-                    m_form,
-                    [form] {
-                        if (form)
-                            form->BodyEnter();
-                    },
-                    Qt::QueuedConnection);
+                m_handedOver = nullptr;
                 return true;
             }
         }
@@ -141,7 +128,26 @@ protected:
     }
 
 private:
+    static constexpr const char *RowProperty = "statRow";
+
+    void handOver(QWidget *editor, bool moveOn) const
+    {
+        if (editor == m_handedOver)
+            return; // Enter handed it over already
+        const int row = editor->property(RowProperty).toInt();
+        const QString text = static_cast<QLineEdit *>(editor)->text();
+        QPointer<TCV> form = m_form;
+        QMetaObject::invokeMethod(
+            m_form,
+            [form, row, text, moveOn] {
+                if (form)
+                    form->BodyValueEntered(row, text, moveOn);
+            },
+            Qt::QueuedConnection);
+    }
+
     TCV *m_form;
+    QWidget *m_handedOver = nullptr;
 };
 
 } // namespace
@@ -359,6 +365,31 @@ void TCV::BodyEnter()
     });
     m_bodyModel->reload();
     selectBodyRow();
+}
+
+void TCV::BodyValueEntered(int row, const QString &typed, bool moveOn)
+{
+    if (m_unusable || !m_bodyModel || row < 0 || row >= m_bodyModel->rowCount())
+        return;
+    const QString text = typed.trimmed();
+    QVariant value;
+    if (!text.isEmpty()) {
+        double number = 0;
+        if (!ZqUtil::TryStrToFloat(text, number)) {
+            ErrorBox2(NotANumberText);
+            m_bodyModel->setCurrentRow(row);
+            selectBodyRow();
+            return;
+        }
+        value = number;
+    }
+    const QModelIndex index = m_bodyModel->index(row, 0);
+    if (index.data(Qt::EditRole) != value && !m_bodyModel->setData(index, value, Qt::EditRole))
+        return; // the failure was shown
+    m_bodyModel->setCurrentRow(row);
+    selectBodyRow();
+    if (moveOn)
+        BodyEnter();
 }
 
 void TCV::BodyDelete()

@@ -47,6 +47,10 @@ public:
     // (not while editing) deletes the current value without a question.
     void BodyEnter();
     void BodyDelete();
+    // A value typed into row `row` of the values grid, after its editor closed: stored
+    // (empty text empties it; text that is no number is refused with a message and the
+    // row stays), then with `moveOn` the grid moves on as by BodyEnter.
+    void BodyValueEntered(int row, const QString &typed, bool moveOn);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

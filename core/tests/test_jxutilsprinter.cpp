@@ -159,7 +159,7 @@ TEST_F(PrinterSettingsTest, SetupDialogWithoutPrinters)
     ASSERT_EQ(m_messages.shown().size(), 1u);
     EXPECT_EQ(m_messages.shown()[0].kind, core::MessageKind::Error);
     EXPECT_EQ(m_messages.shown()[0].text, QStringLiteral("ไม่สามารถตั้งค่าเครื่องพิมพ์ได้เนื่องจาก\n"
-                                                         "โปรแกรมวินโดว์สไม่ได้ติดตั้งเครื่องพิมพ์ไว้"));
+                                                         "เครื่องนี้ยังไม่ได้ติดตั้งเครื่องพิมพ์ไว้"));
     EXPECT_FALSE(PrinterSetupCommand(ctx()));
     EXPECT_FALSE(QFile::exists(iniPath()));
 }

@@ -6,6 +6,7 @@
 #include "core/inifile.h"
 #include "core/forms/logo.h"
 #include "core/forms/main.h"
+#include "core/forms/onscreen.h"
 #include "core/forms/maincommands.h"
 #include "core/mainsignon.h"
 #include "core/forms/netuser.h"
@@ -20,10 +21,12 @@
 #include "platform/programlaunch.h"
 #include "platform/forms/singleinstance.h"
 
+#include "testsupport/screenwalk.h"
 #include "testsupport/testsupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -40,6 +43,7 @@
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -297,10 +301,20 @@ protected:
         return f.type() == db::FieldType::Date ? QString::number(f.asFloat()) : f.asString();
     }
 
+    // Programs of other workstations running under these connection names.
+    void runElsewhere(const QStringList &names)
+    {
+        for (const QString &name : names) {
+            m_others.push_back(std::make_unique<ConnectionHold>());
+            ASSERT_TRUE(m_others.back()->Take(programPath(), name)) << name.toStdString();
+        }
+    }
+
     TempFolder m_program;
     TempFolder m_private;
     ScriptedMessageScope shown;
     PasswordHash::ScopedCost cost{4};
+    std::vector<std::unique_ptr<ConnectionHold>> m_others;
 };
 
 // What the tests saw a command open.
@@ -451,6 +465,95 @@ TEST_F(MainFixture, UserWithTwoRightsGetsExactlyTheirCommands)
     EXPECT_FALSE(window->toolButton(QStringLiteral("RebuildButton"))->isEnabled());
     EXPECT_FALSE(window->menuItem(QStringLiteral("mFixedFile"))->isEnabled());
     EXPECT_EQ(row(QStringLiteral("USER1"), QStringLiteral("UserName")), QStringLiteral("Somsri"));
+}
+
+// Every command of the window against the rights of a user who may only record purchases
+// and payments: exactly the commands of those two rights among the governed ones, the
+// host's and the administrator's commands as their rules say, everything else usable.
+// A command that is not offered cannot be reached by its key or its button either.
+TEST_F(MainFixture, EveryCommandFollowsTheRightsOfItsUser)
+{
+    storeAdminPassword();
+    storeUser(QStringLiteral("Nid"), QStringLiteral("nid123"),
+              {UserRight::Purchase, UserRight::Pay});
+    auto window = start(QStringLiteral("Nid"), QStringLiteral("nid123"));
+    ASSERT_TRUE(window);
+    globalContext().HerdRef = 3; // a farm is chosen: nothing stops at the farm check
+    const QStringList granted = {QStringLiteral("PurchaseButton"), QStringLiteral("mBougth"),
+                                 QStringLiteral("PayButton"), QStringLiteral("mPay")};
+    const QStringList governed = RightGovernedItems();
+    // The workstation is the host; only the administrator repairs files; what the version
+    // leaves out is hidden and off.
+    const QStringList hostOnly = {
+        QStringLiteral("PassWordButton"), QStringLiteral("SetRepPassWord"),
+        QStringLiteral("MakeNameButton"), QStringLiteral("mSetPW"),
+        QStringLiteral("mMakeProd"),      QStringLiteral("mSetRepPassword")};
+    const QStringList off =
+        FileRepairItems + QStringList{QStringLiteral("mGrowDataEntry"),
+                                      QStringLiteral("sbEntryGrowData"),
+                                      QStringLiteral("mArchiveGrow"), QStringLiteral("mMergeGrow"),
+                                      QStringLiteral("mHelp")};
+    QStringList commands;
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (!action->objectName().isEmpty() && !action->isSeparator() && !action->menu())
+            commands << action->objectName();
+    }
+    for (QToolButton *button : window->findChildren<QToolButton *>()) {
+        if (!button->objectName().isEmpty() &&
+            !button->objectName().startsWith(QLatin1String("qt_")))
+            commands << button->objectName();
+    }
+    ASSERT_GT(commands.size(), 90);
+    QStringList refused;
+    for (const QString &name : commands) {
+        const bool expected = governed.contains(name)   ? granted.contains(name)
+                              : hostOnly.contains(name) ? true
+                                                        : !off.contains(name);
+        const bool enabled = window->menuItem(name) ? window->menuItem(name)->isEnabled()
+                                                    : window->toolButton(name)->isEnabled();
+        EXPECT_EQ(enabled, expected) << name.toStdString();
+        if (!enabled)
+            refused << name;
+    }
+    // No right governs the farm structure, the parameters, reports or small tools.
+    for (const char *name : {"ManageFileButton", "mManageFile", "SetParamButton", "nSetFarmParam"})
+        EXPECT_TRUE(commands.contains(QString::fromLatin1(name)) &&
+                    !refused.contains(QString::fromLatin1(name)))
+            << name;
+
+    // Every form and routine is wired to a recorder: nothing refused may run.
+    QStringList ran;
+    for (int c = int(MainCommand::TMakeSite); c <= int(MainCommand::TClients); ++c)
+        MainCommands::registerForm(MainCommand(c), [&ran, c](QWidget *parent, GlobalContext &) {
+            ran << QString::number(c);
+            return std::make_unique<QDialog>(parent);
+        });
+    for (int c = int(MainCommand::ShowManageFileDialog); c <= int(MainCommand::ShowFarmNotes); ++c)
+        if (MainCommand(c) != MainCommand::FreeCalculator) // runs when the window goes
+            MainCommands::registerRoutine(MainCommand(c), [&ran, c](QWidget *, GlobalContext &) {
+                ran << QString::number(c);
+            });
+    MainCommands::ScopedModalRunner modal([](QDialog &) { return int(QDialog::Rejected); });
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    for (const QString &name : refused) {
+        if (QAction *action = window->menuItem(name)) {
+            if (!action->shortcut().isEmpty())
+                QTest::keySequence(window.get(), action->shortcut());
+            action->trigger();
+        } else {
+            QTest::mouseClick(window->toolButton(name), Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ran.isEmpty()) << name.toStdString() << " ran " << ran.join(',').toStdString();
+        ran.clear();
+    }
+    EXPECT_TRUE(shown.shownTexts().isEmpty()) << shown.shownTexts().join('|').toStdString();
+    // The granted ones do run.
+    window->trigger(QStringLiteral("PurchaseButton"));
+    window->trigger(QStringLiteral("mPay"));
+    EXPECT_EQ(ran, (QStringList{QString::number(int(MainCommand::TPurchase)),
+                                QString::number(int(MainCommand::TPay))}));
 }
 
 TEST_F(MainFixture, OnlyTheHostOffersUsersReportPasswordsAndProducts)
@@ -609,18 +712,28 @@ TEST_F(MainFixture, PrivateWorkFolderIsTellornInTheHomeFolder)
     }
 }
 
-// Workstations started at the same moment: each gets a name of its own.
-TELLORN_CHILD(sign_on_together)
-{
+// A child program started as the administrator: scripted messages and login, its program
+// and private folders from its first two arguments.
+struct AdminChildStart {
+    explicit AdminChildStart(const QStringList &args)
+    {
+        options.programFolder = args.value(0);
+        options.privateDir = args.value(1);
+    }
     ScriptedMessageScope messages;
-    ScopedLogoRunner login([](TLogo &form) {
+    ScopedLogoRunner login{[](TLogo &form) {
         form.UserNameEd()->setText(QStringLiteral("admin"));
         form.PassWordEd()->setText(AdminSecret);
         return int(QDialog::Accepted);
-    });
+    }};
     StartupOptions options;
-    options.programFolder = args.value(0);
-    options.privateDir = args.value(1);
+};
+
+// Workstations started at the same moment: each gets a name of its own.
+TELLORN_CHILD(sign_on_together)
+{
+    AdminChildStart start(args);
+    const StartupOptions &options = start.options;
     testsupport::tellParent(QStringLiteral("ready"));
     if (testsupport::readFromParent() != QStringLiteral("go"))
         return 2;
@@ -659,6 +772,122 @@ TEST_F(MainFixture, WorkstationsSigningOnTogetherGetNamesOfTheirOwn)
         child->writeLine(QStringLiteral("done"));
         EXPECT_EQ(child->waitForExit(), 0);
     }
+}
+
+// A main program signed on as the administrator, killed by the parent as a power cut would.
+TELLORN_CHILD(signed_on_until_killed)
+{
+    AdminChildStart start(args);
+    const StartupOptions &options = start.options;
+    TMain window;
+    const bool signedOn = window.FormCreate(options);
+    testsupport::tellParent(signedOn ? globalContext().zqusername : QStringLiteral("refused"));
+    testsupport::readFromParent(); // until killed
+    return 0;
+}
+
+// Signs a program on in a child process; the child and its private folder.
+struct RunningProgram {
+    std::unique_ptr<TempFolder> privateDir = std::make_unique<TempFolder>();
+    std::unique_ptr<ChildProcess> process;
+    QString connection;
+};
+
+RunningProgram startProgramElsewhere(const QString &programFolder)
+{
+    RunningProgram program;
+    program.process =
+        std::make_unique<ChildProcess>(QStringLiteral("signed_on_until_killed"),
+                                       QStringList{programFolder, program.privateDir->path()});
+    program.connection = program.process->readLine(60000);
+    return program;
+}
+
+TEST_F(MainFixture, ProgramsKilledByAPowerCutAreTakenOutAtTheNextSignOn)
+{
+    storeAdminPassword();
+    RunningProgram first = startProgramElsewhere(m_program.path());
+    RunningProgram second = startProgramElsewhere(m_program.path());
+    ASSERT_EQ(first.connection, QStringLiteral("USER1"));
+    ASSERT_EQ(second.connection, QStringLiteral("USER2"));
+    first.process->kill();
+    second.process->kill();
+    // What the power cut left behind.
+    EXPECT_EQ(readBytes(m_program.file(QStringLiteral("ZQMAIN.INI"))),
+              QByteArray("USER1\r\nUSER2\r\n"));
+    EXPECT_TRUE(QFileInfo::exists(m_program.file(QStringLiteral("USER2.INI"))));
+    EXPECT_EQ(row(QStringLiteral("USER2"), QStringLiteral("DateLogOut")).toDouble(), 0);
+
+    auto window = start(QStringLiteral("admin"), AdminSecret);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(globalContext().zqusername, QStringLiteral("USER1"));
+    EXPECT_EQ(globalContext().zqnusers, 1);
+    EXPECT_EQ(readBytes(m_program.file(QStringLiteral("ZQMAIN.INI"))), QByteArray("USER1\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(m_program.file(QStringLiteral("USER2.INI"))));
+    EXPECT_EQ(row(QStringLiteral("USER2"), QStringLiteral("DateLogOut")).toDouble(),
+              Global::CurrentDateNumber());
+    EXPECT_EQ(row(QStringLiteral("USER1"), QStringLiteral("DateLogOut")).toDouble(), 0);
+    // Alone on the host again: the file repair is offered, with its own hint.
+    EXPECT_TRUE(window->toolButton(QStringLiteral("RebuildButton"))->isEnabled());
+    EXPECT_EQ(window->toolButton(QStringLiteral("RebuildButton"))->statusTip(),
+              QStringLiteral("ตรวจแก้ไขโครงสร้างไฟล์เมื่อสงสัยมีความผิดปรกติ"));
+    window->trigger(QStringLiteral("ViewUserButton"));
+    EXPECT_EQ(window->UserList()->count(), 1);
+    // Closing asks nothing: nobody else is connected.
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(shown.shownTexts(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(m_program.file(QStringLiteral("ZQMAIN.INI"))));
+}
+
+TEST_F(MainFixture, AProgramKilledWhileOthersRunLeavesWhenTheListIsRead)
+{
+    storeAdminPassword();
+    RunningProgram other = startProgramElsewhere(m_program.path());
+    ASSERT_EQ(other.connection, QStringLiteral("USER1"));
+    auto window = start(QStringLiteral("admin"), AdminSecret);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(globalContext().zqusername, QStringLiteral("USER2"));
+    // Another program runs: no file repair, and its hints say why.
+    const QString why = TMain::FileRepairOthersConnected + QStringLiteral("USER1");
+    EXPECT_FALSE(window->toolButton(QStringLiteral("RebuildButton"))->isEnabled());
+    EXPECT_EQ(window->toolButton(QStringLiteral("RebuildButton"))->statusTip(), why);
+    EXPECT_EQ(window->toolButton(QStringLiteral("RebuildButton"))->toolTip(),
+              QStringLiteral("ตรวจแก้ไฟล์: ") + why);
+    EXPECT_EQ(window->menuItem(QStringLiteral("mFixedFile"))->statusTip(), why);
+    window->trigger(QStringLiteral("ViewUserButton"));
+    EXPECT_EQ(window->UserList()->count(), 2);
+
+    other.process->kill();
+    window->RefreshUser(); // the window comes to the front again
+    EXPECT_EQ(window->UserList()->count(), 1);
+    EXPECT_EQ(readBytes(m_program.file(QStringLiteral("ZQMAIN.INI"))), QByteArray("USER2\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(m_program.file(QStringLiteral("USER1.INI"))));
+    EXPECT_EQ(row(QStringLiteral("USER1"), QStringLiteral("DateLogOut")).toDouble(),
+              Global::CurrentDateNumber());
+    // The host closes without the warning that others are connected.
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(shown.shownTexts(), QStringList());
+}
+
+// The other reasons a file repair is not offered.
+TEST_F(MainFixture, FileRepairNotOfferedSaysWhy)
+{
+    storeAdminPassword();
+    storeUser(QStringLiteral("Somsri"), QStringLiteral("ss1234"), {UserRight::Purchase});
+    auto window = start(QStringLiteral("Somsri"), QStringLiteral("ss1234"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->toolButton(QStringLiteral("RebuildButton"))->statusTip(),
+              TMain::FileRepairAdminOnly);
+    EXPECT_TRUE(window->close());
+    resetGlobalContext();
+    writeBytes(m_private.file(QStringLiteral("ZQNET.INI")),
+               QStringLiteral("[Network]\r\nzqHost=0\r\nzqnetfilepath=%1\r\n")
+                   .arg(programPath())
+                   .toUtf8());
+    window = start(QStringLiteral("admin"), AdminSecret);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->menuItem(QStringLiteral("mFixedFile"))->statusTip(),
+              TMain::FileRepairHostOnly);
 }
 
 TEST_F(MainFixture, EveryMenuItemHasItsCaptionAndShortcut)
@@ -919,6 +1148,7 @@ TEST_F(MainFixture, FileRepairOnlyForTheOnlyConnection)
 
     // A second workstation signed on later: still enabled, but refused.
     writeBytes(m_program.file(QStringLiteral("ZQMAIN.INI")), "USER1\r\nUSER2\r\n");
+    runElsewhere({QStringLiteral("USER2")});
     shown.clear();
     shown.queueAnswer(Answer::Yes);
     window->trigger(QStringLiteral("mFixedFile"));
@@ -934,6 +1164,7 @@ TEST_F(MainFixture, ConnectionListShowsEveryoneAndTheirDetails)
     ASSERT_TRUE(window);
     window->show();
     writeBytes(m_program.file(QStringLiteral("ZQMAIN.INI")), "USER2\r\nUSER1\r\nUSER10\r\n");
+    runElsewhere({QStringLiteral("USER2"), QStringLiteral("USER10")});
     window->trigger(QStringLiteral("ViewUserButton"));
     QListWidget *list = window->UserList();
     ASSERT_TRUE(list->isVisible());
@@ -1085,23 +1316,78 @@ TEST(TopLevelFailures, AreShownWithTheErrorBoxAndTheProgramGoesOn)
               (QStringList{QStringLiteral("ตารางถูกล็อก"), QStringLiteral("disk full")}));
 }
 
-// The main window as a user sees it, kept for review beside the build.
-TEST_F(MainFixture, ScreenshotOfTheMainWindow)
+// The main window opened as the program opens it, on the screen of the run.
+struct OpenedOnScreen {
+    QRect frame;
+    QRect area;
+    QSize smallest;
+};
+OpenedOnScreen openOnScreen(TMain &window)
+{
+    FitOnScreen(window);
+    window.show();
+    QCoreApplication::processEvents();
+    return {window.frameGeometry(), window.screen()->availableGeometry(), window.minimumSizeHint()};
+}
+
+TELLORN_CHILD(main_window_on_a_wider_screen)
+{
+    AdminChildStart start(args);
+    PasswordHash::ScopedCost cost{4};
+    const StartupOptions &options = start.options;
+    TMain window;
+    if (!window.FormCreate(options))
+        return 1;
+    const OpenedOnScreen opened = openOnScreen(window);
+    testsupport::tellParent(QStringLiteral("%1 %2 %3")
+                                .arg(opened.area.width())
+                                .arg(opened.area.contains(opened.frame) ? 1 : 0)
+                                .arg(opened.frame.width()));
+    testsupport::SaveScreenshot(window, QStringLiteral("mainwindow-1366x768"));
+    window.close();
+    return 0;
+}
+
+// The main window as a user sees it on the two screens a farm office has, kept for review
+// beside the build: wholly on the screen, every command reachable.
+TEST_F(MainFixture, MainWindowOpensWhollyOnSmallAndWideScreens)
 {
     auto window = startAdmin();
     ASSERT_TRUE(window);
     GlobalContext &ctx = globalContext();
     ctx.FarmName = QStringLiteral("ฟาร์มบ้านนา");
     window->ShowSelection();
-    window->resize(1240, 640);
-    window->show();
+    const OpenedOnScreen opened = openOnScreen(*window);
+    EXPECT_EQ(opened.area.size(), testsupport::SmallestScreen);
+    EXPECT_TRUE(opened.area.contains(opened.frame))
+        << opened.frame.x() << "," << opened.frame.y() << " " << opened.frame.width() << "x"
+        << opened.frame.height();
+    EXPECT_LE(opened.smallest.width(), testsupport::SmallestScreen.width());
+    EXPECT_LE(opened.smallest.height(),
+              testsupport::SmallestScreen.height() - testsupport::TitleAndTaskbarHeight);
+    // The first menu and the left column are on the screen.
+    for (const char *name : {"SowData", "CloseButton", "LaunchSowReport", "TestP2Button"}) {
+        QWidget *button = window->toolButton(QString::fromLatin1(name));
+        const QRect onScreen(button->mapToGlobal(QPoint()), button->size());
+        EXPECT_TRUE(opened.area.contains(onScreen)) << name;
+    }
     window->DoShowHint(window->toolButton(QStringLiteral("SowData"))->statusTip());
     QCoreApplication::processEvents();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../artifacts");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = folder + QStringLiteral("/mainwindow.png");
-    ASSERT_TRUE(window->grab().save(file));
-    EXPECT_GT(QFileInfo(file).size(), 10000);
+    EXPECT_TRUE(testsupport::SaveScreenshot(*window, QStringLiteral("mainwindow-1024x768")));
+    EXPECT_TRUE(window->close());
+
+    // The same on a 1,366 x 768 screen, in a program of its own.
+    resetGlobalContext();
+    qputenv("TELLORN_TEST_SCREEN", "1366x768");
+    ChildProcess wide(QStringLiteral("main_window_on_a_wider_screen"),
+                      {m_program.path(), m_private.path()});
+    qunsetenv("TELLORN_TEST_SCREEN");
+    const QStringList answer = wide.readLine(60000).split(QLatin1Char(' '));
+    ASSERT_EQ(answer.size(), 3);
+    EXPECT_EQ(answer[0], QStringLiteral("1366"));
+    EXPECT_EQ(answer[1], QStringLiteral("1")) << "partly off the screen";
+    EXPECT_LE(answer[2].toInt(), 1366);
+    EXPECT_EQ(wide.waitForExit(), 0);
 }
 
 // The rebuild tool as data maintenance starts it: one table, a whole folder, refusals.

@@ -101,11 +101,22 @@ protected:
         };
     }
 
+    // Programs of other workstations that are running under these connection names.
+    void runElsewhere(const QStringList &names)
+    {
+        for (const QString &name : names) {
+            others.push_back(std::make_unique<ConnectionHold>());
+            ASSERT_TRUE(others.back()->Take(ctx.programpath, name)) << name.toStdString();
+        }
+    }
+
     TempFolder m_folder;
     TempFolder m_private;
     GlobalContext ctx;
     ScriptedMessageScope shown;
     ScopedTerminalName here{QStringLiteral("ann@desk1")};
+    ConnectionHold hold; // this program's connection
+    std::vector<std::unique_ptr<ConnectionHold>> others;
 };
 
 } // namespace
@@ -139,7 +150,7 @@ TEST(ReadCommandLine, FindsTheSwitchesInAnyCaseAndKeepsTheValuesCase)
 TEST_F(SignOnFixture, FirstWorkstationOfTheDayIsUser1)
 {
     ConnectionList list;
-    ASSERT_TRUE(SignOn(list, acceptAs(QStringLiteral("admin")), ctx));
+    ASSERT_TRUE(SignOn(list, hold, acceptAs(QStringLiteral("admin")), ctx));
     EXPECT_EQ(ctx.zqusername, QStringLiteral("USER1"));
     EXPECT_EQ(ctx.zqnusers, 1);
     EXPECT_EQ(listBytes(), QByteArray("USER1\r\n"));
@@ -159,8 +170,9 @@ TEST_F(SignOnFixture, FirstWorkstationOfTheDayIsUser1)
 TEST_F(SignOnFixture, GapInTheListIsFilledAndTheListStaysSorted)
 {
     writeList("USER1\r\nUSER3\r\n");
+    runElsewhere({QStringLiteral("USER1"), QStringLiteral("USER3")});
     ConnectionList list;
-    ASSERT_TRUE(SignOn(list, acceptAs(QStringLiteral("nid")), ctx));
+    ASSERT_TRUE(SignOn(list, hold, acceptAs(QStringLiteral("nid")), ctx));
     EXPECT_EQ(ctx.zqusername, QStringLiteral("USER2"));
     EXPECT_EQ(ctx.zqnusers, 3);
     EXPECT_EQ(listBytes(), QByteArray("USER1\r\nUSER2\r\nUSER3\r\n"));
@@ -177,6 +189,7 @@ TEST_F(SignOnFixture, RefusedLoginLeavesTheListAsItWas)
         {"USER1\r\n", SignOnText::RefusedListed},
         {"<missing>", SignOnText::RefusedFirst},
     };
+    runElsewhere({QStringLiteral("USER1")});
     for (const Case &c : cases) {
         QFile::remove(listPath());
         if (c.before != "<missing>")
@@ -184,7 +197,7 @@ TEST_F(SignOnFixture, RefusedLoginLeavesTheListAsItWas)
         shown.clear();
         ConnectionList list;
         EXPECT_FALSE(SignOn(
-            list, [](const QString &) { return -1; }, ctx));
+            list, hold, [](const QString &) { return -1; }, ctx));
         EXPECT_EQ(listBytes(), c.before);
         ASSERT_EQ(shown.shown().size(), 1u);
         EXPECT_EQ(shown.shown().front().text, c.text);
@@ -197,9 +210,10 @@ TEST_F(SignOnFixture, RefusedLoginLeavesTheListAsItWas)
 TEST_F(SignOnFixture, FailureInsideTheSignOnRaisesAndGivesTheNameBack)
 {
     writeList("USER1\r\n");
+    runElsewhere({QStringLiteral("USER1")});
     QFile::remove(m_folder.file(UserData::FileName));
     ConnectionList list;
-    EXPECT_ANY_THROW(SignOn(list, acceptAs(QStringLiteral("nid")), ctx));
+    EXPECT_ANY_THROW(SignOn(list, hold, acceptAs(QStringLiteral("nid")), ctx));
     EXPECT_EQ(listBytes(), QByteArray("USER1\r\n"));
 }
 
@@ -214,6 +228,7 @@ struct RowCase {
     QString user;
     bool accepted;
     Beep refusalBeep;
+    bool running = true; // the row's program still runs
 };
 
 class SignOnRows : public SignOnFixture, public ::testing::WithParamInterface<RowCase> {};
@@ -222,6 +237,9 @@ TEST_P(SignOnRows, RefusesOnlyWhatIsSignedOnElsewhere)
 {
     const RowCase &c = GetParam();
     addRow(c.rowOrder, c.rowUser, c.rowTerminal, c.rowLogOut);
+    // (The row of the connection signing on is never taken for left over here.)
+    if (c.running && c.rowOrder != QStringLiteral("USER1"))
+        runElsewhere({c.rowOrder});
     const int result = WriteSignOnRow(QStringLiteral("USER1"), c.user, ctx);
     EXPECT_EQ(result, c.accepted ? 0 : -1) << c.title;
     if (c.accepted) {
@@ -230,6 +248,10 @@ TEST_P(SignOnRows, RefusesOnlyWhatIsSignedOnElsewhere)
         EXPECT_EQ(r.user, c.user) << c.title;
         EXPECT_EQ(r.terminal, QStringLiteral("ann@desk1")) << c.title;
         EXPECT_EQ(r.logout, 0) << c.title;
+        // A row left signed on by a program that is gone is signed off.
+        if (!c.running && c.rowOrder != QStringLiteral("USER1")) {
+            EXPECT_EQ(row(c.rowOrder).logout, Global::CurrentDateNumber()) << c.title;
+        }
     } else {
         ASSERT_EQ(shown.shownTexts(), QStringList{SignOnText::AlreadySignedOn}) << c.title;
         EXPECT_EQ(shown.beeps(), std::vector<Beep>{c.refusalBeep}) << c.title;
@@ -256,7 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
                 true, Beep::Default},
         RowCase{"known user, its connection signed on elsewhere", QStringLiteral("USER1"),
                 QStringLiteral("nid"), QStringLiteral("bob@desk2"), 0, QStringLiteral("nid"), false,
-                Beep::Question}));
+                Beep::Question},
+        RowCase{"same user left signed on elsewhere by a program that is gone",
+                QStringLiteral("USER5"), QStringLiteral("nid"), QStringLiteral("bob@desk2"), 0,
+                QStringLiteral("nid"), true, Beep::Default, false}));
 
 TEST_F(SignOnFixture, StampMarksTheRowSignedOffOrSaysItIsMissing)
 {
@@ -274,10 +299,10 @@ TEST_F(SignOnFixture, StampMarksTheRowSignedOffOrSaysItIsMissing)
 TEST_F(SignOnFixture, LastSignOffDeletesTheListAndTheConnectionIni)
 {
     ConnectionList list;
-    ASSERT_TRUE(SignOn(list, acceptAs(QStringLiteral("nid")), ctx));
+    ASSERT_TRUE(SignOn(list, hold, acceptAs(QStringLiteral("nid")), ctx));
     ASSERT_TRUE(QFileInfo::exists(m_folder.file(QStringLiteral("USER1.INI"))));
     ASSERT_TRUE(SignOffAllowed(list, ctx));
-    SignOff(list, ctx);
+    SignOff(list, hold, ctx);
     EXPECT_FALSE(QFileInfo::exists(listPath()));
     EXPECT_FALSE(QFileInfo::exists(m_folder.file(QStringLiteral("USER1.INI"))));
     const Row r = row(QStringLiteral("USER1"));
@@ -288,10 +313,10 @@ TEST_F(SignOnFixture, LastSignOffDeletesTheListAndTheConnectionIni)
 TEST_F(SignOnFixture, SignOffAfterTheListWasRemovedStillSignsTheRowOff)
 {
     ConnectionList list;
-    ASSERT_TRUE(SignOn(list, acceptAs(QStringLiteral("nid")), ctx));
+    ASSERT_TRUE(SignOn(list, hold, acceptAs(QStringLiteral("nid")), ctx));
     QFile::remove(listPath());
     ASSERT_TRUE(SignOffAllowed(list, ctx));
-    SignOff(list, ctx);
+    SignOff(list, hold, ctx);
     EXPECT_EQ(row(QStringLiteral("USER1")).logout, Global::CurrentDateNumber());
     EXPECT_FALSE(QFileInfo::exists(m_folder.file(QStringLiteral("USER1.INI"))));
     EXPECT_FALSE(QFileInfo::exists(listPath()));
@@ -300,20 +325,22 @@ TEST_F(SignOnFixture, SignOffAfterTheListWasRemovedStillSignsTheRowOff)
 TEST_F(SignOnFixture, SignOffWithOthersConnectedKeepsTheirNames)
 {
     writeList("USER1\r\nUSER3\r\n");
+    runElsewhere({QStringLiteral("USER1"), QStringLiteral("USER3")});
     ConnectionList list;
     ctx.zqHost = false; // a client: no question
-    ASSERT_TRUE(SignOn(list, acceptAs(QStringLiteral("nid")), ctx));
+    ASSERT_TRUE(SignOn(list, hold, acceptAs(QStringLiteral("nid")), ctx));
     EXPECT_TRUE(SignOffAllowed(list, ctx));
     EXPECT_TRUE(shown.shown().empty());
-    SignOff(list, ctx);
+    SignOff(list, hold, ctx);
     EXPECT_EQ(listBytes(), QByteArray("USER1\r\nUSER3\r\n"));
 }
 
 TEST_F(SignOnFixture, HostAsksBeforeClosingWhileOthersAreConnected)
 {
     writeList("USER1\r\n");
+    runElsewhere({QStringLiteral("USER1")});
     ConnectionList list;
-    ASSERT_TRUE(SignOn(list, acceptAs(QStringLiteral("nid")), ctx));
+    ASSERT_TRUE(SignOn(list, hold, acceptAs(QStringLiteral("nid")), ctx));
     ASSERT_EQ(ctx.zqusername, QStringLiteral("USER2"));
 
     shown.queueAnswer(Answer::No);
@@ -326,6 +353,6 @@ TEST_F(SignOnFixture, HostAsksBeforeClosingWhileOthersAreConnected)
     shown.clear();
     shown.queueAnswer(Answer::Yes);
     EXPECT_TRUE(SignOffAllowed(list, ctx));
-    SignOff(list, ctx);
+    SignOff(list, hold, ctx);
     EXPECT_EQ(listBytes(), QByteArray("USER1\r\n"));
 }

@@ -101,7 +101,8 @@ TEST_F(PickListTest, OpensOnTheValueWithTheNamedControlsAndPlace)
     EXPECT_EQ(tableCode(), QStringLiteral("50"));
     EXPECT_EQ(form.geometry(), QRect(10, 20, 200, 220));
     EXPECT_EQ(list(form)->width(), 194);
-    EXPECT_EQ(list(form)->height(), 175);
+    // Below the search edit and the field's name, down to where the caller's height ends.
+    EXPECT_EQ(list(form)->geometry().bottom(), 30 + 175 - 1);
     EXPECT_TRUE(form.pickedText().isEmpty());
 }
 

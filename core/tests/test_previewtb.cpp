@@ -8,6 +8,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPageLayout>
@@ -18,6 +19,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace core;
 using core::TablePrint::PrintedText;
@@ -180,6 +183,89 @@ TEST_F(PreviewTBTest, PrintsEveryRecordInPrimaryOrderWithBooleans)
     EXPECT_TRUE(child<QPushButton>("PrintButton")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("DoneButton")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("AbortButton")->isEnabled());
+}
+
+// Where a text's ink lands on the page: its box for a clipped cell, its own width else.
+QRect inkOf(const PrintedText &t, const QFontMetrics &normal, const QFontMetrics &title)
+{
+    const int w = (t.title ? title : normal).horizontalAdvance(t.text);
+    QRect ink = t.align == PrintedText::Align::Left ? QRect(t.x, t.y, w, t.height)
+                                                    : QRect(t.x + t.width - w, t.y, w, t.height);
+    if (t.clip)
+        ink &=
+            QRect(t.x, t.y, t.align == PrintedText::Align::Right ? t.width + 1 : t.width, t.height);
+    return ink;
+}
+
+// Nothing prints over anything else: not at any column width the chooser allows, not in
+// either alignment, not with a large font; the header names the print, not a file path.
+TEST_F(PreviewTBTest, TextsNeverPrintOverEachOtherAndTheHeaderNamesThePrint)
+{
+    db::TableDef def;
+    def.fileName = QStringLiteral("FarmRec.DB");
+    def.fields = {db::makeField("Id", db::FieldType::AutoInc),
+                  db::makeField("Date", db::FieldType::Date, 0, QStringLiteral("วันที่")),
+                  db::makeField("Title", db::FieldType::Alpha, 40, QStringLiteral("หัวข้อ"))};
+    def.keyFieldCount = 1;
+    db::Table::createTable(m_folder.file(def.fileName), def);
+    db::Table notes;
+    notes.setTableName(m_folder.file(def.fileName)); // a caller that names the whole path
+    notes.open();
+    for (int i = 0; i < 3; ++i) {
+        notes.append();
+        notes.fieldByName("Date").setAsDateTime(45000 + i);
+        notes.fieldByName("Title").setAsString(
+            QStringLiteral("ฉีดวัคซีนอหิวาต์สุกรแม่พันธุ์ทั้งฝูงครั้งที่ %1").arg(i));
+        notes.post();
+    }
+    QPdfWriter measure(m_folder.file("measure.pdf"));
+    measure.setResolution(254);
+    for (const std::optional<QFont> &font :
+         {std::optional<QFont>(), std::optional<QFont>(QFont(QString(), 36))}) {
+        for (int alignment : {0, 1}) {
+            for (int width : {1, 2, 3, 5, 8, 10, 15, 20, 30}) {
+                PrintColumnList list;
+                qint16 count = 0;
+                Global::AddPreviewColumn(list, count, 1, width, QStringLiteral("วันที่"));
+                Global::AddPreviewColumn(list, count, 2, width, QStringLiteral("หัวข้อ"));
+                TPreviewTB form;
+                form.SetPrintTable(notes, list, count);
+                form.setAlignmentIndex(alignment);
+                if (font)
+                    form.setChosenFont(*font);
+                m_messages.queueAnswer(Answer::Yes); // a wide print
+                ASSERT_TRUE(form.PrintButtonClick());
+                QFont normalFont = font.value_or(QFont());
+                QFont titleFont = normalFont;
+                titleFont.setBold(true);
+                titleFont.setUnderline(true);
+                const QFontMetrics normal(normalFont, &measure);
+                const QFontMetrics title(titleFont, &measure);
+                for (const auto &page : form.lastPages()) {
+                    EXPECT_EQ(page.texts.at(2).text, QStringLiteral("FarmRec.DB"));
+                    for (int a = 0; a < page.texts.size(); ++a) {
+                        for (int b = a + 1; b < page.texts.size(); ++b) {
+                            const QRect one = inkOf(page.texts[a], normal, title);
+                            const QRect two = inkOf(page.texts[b], normal, title);
+                            EXPECT_FALSE(one.intersects(two))
+                                << "width " << width << ", alignment " << alignment << ": \""
+                                << page.texts[a].text.toStdString() << "\" over \""
+                                << page.texts[b].text.toStdString() << "\"";
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // A title of the caller's names the print instead.
+    PrintColumnList list;
+    qint16 count = 0;
+    Global::AddPreviewColumn(list, count, 2, 20, QString());
+    TPreviewTB form;
+    form.SetPrintTable(notes, list, count);
+    form.SetPrintTitle(QStringLiteral("บันทึกประจำฟาร์ม"));
+    ASSERT_TRUE(form.PrintButtonClick());
+    EXPECT_EQ(form.lastPages().first().texts.at(2).text, QStringLiteral("บันทึกประจำฟาร์ม"));
 }
 
 TEST_F(PreviewTBTest, OrderAndFilterChosenInTheFormArePrintedAndNamed)

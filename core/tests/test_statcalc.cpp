@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <QApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -399,6 +402,57 @@ TEST_F(StatForm, EnterPastTheLastValueAddsAnEmptyOneAndDeleteRemovesWithoutQuest
     EXPECT_EQ(form->Data().Values(), (std::vector<double>{2, 4, 6}));
     EXPECT_EQ(form->Data().Body().recordCount(), 3);
     EXPECT_TRUE(m_messages.shownTexts().isEmpty());
+}
+
+// A column of numbers typed from the keyboard, Enter after each, as a farm office types
+// the weights of a batch: each lands in its own row, in order, and the grid keeps the
+// focus for the next.
+TEST_F(StatForm, AColumnTypedWithEnterBetweenFillsOneRowEach)
+{
+    core::TCV form(folder());
+    ASSERT_TRUE(form.Data().AddDataSet(QStringLiteral("น้ำหนักลูกหมู"), 45000));
+    form.UpdateButtons();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    auto *grid = form.findChild<QTableView *>(QStringLiteral("dbgBody"));
+    grid->setFocus();
+    // Enter on the empty list opens the first row to type into.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    // Each key goes where the keyboard is now, as typing does.
+    const auto type = [](const QString &text) {
+        for (const QChar c : text) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+    };
+    for (const char *value : {"12.5", "13", "11.75", "14"}) {
+        type(QString::fromLatin1(value));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(grid->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == grid)
+            << "focus lost after " << value;
+    }
+    std::vector<double> values;
+    db::Table &body = form.Data().Body();
+    for (body.first(); !body.eof(); body.next())
+        values.push_back(body.fieldByName(QStringLiteral("Data")).isNull()
+                             ? -1
+                             : body.fieldByName(QStringLiteral("Data")).asFloat());
+    EXPECT_EQ(values, (std::vector<double>{12.5, 13, 11.75, 14, -1})); // and the next, empty
+    EXPECT_TRUE(m_messages.shownTexts().isEmpty());
+
+    // Text that is no number is refused and the row waits for another try.
+    type(QStringLiteral("1x"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_messages.shownTexts(), QStringList{QStringLiteral("กรุณาป้อนข้อมูลเป็นตัวเลขครับ !")});
+    EXPECT_EQ(body.recordCount(), 5);
+    type(QStringLiteral("15"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Data().Values(), (std::vector<double>{12.5, 13, 11.75, 14, 15}));
 }
 
 // What the data-set dialog does with a name and a typed date.

@@ -163,6 +163,31 @@ TEST_F(PageBuilderTest, HeaderTitlesAndCellsSitExactly)
     EXPECT_EQ(builder.linePosition(), 231);
 }
 
+// A caption that would run into the title goes on a line of its own, and a right text
+// wider than the print starts at its left edge; with room they share the line.
+TEST_F(PageBuilderTest, HeaderTextsThatWouldMeetTakeLinesOfTheirOwn)
+{
+    struct Case {
+        int rightEdge;
+        int captionY;
+        int fileY;
+        Align captionAlign;
+    };
+    for (const Case &c : {Case{1050, 0, 33, Align::Right}, Case{300, 33, 66, Align::Right},
+                          Case{100, 33, 66, Align::Left}}) {
+        TablePrint::PageMetrics m = metrics();
+        m.textWidth = [](const QString &text) { return 10 * int(text.size()); };
+        TablePrint::HeaderInfo h = header();
+        h.caption = QStringLiteral("CAPTION-OF-THE-PRODUCT"); // 22 characters, 220 pixels
+        TablePrint::PageBuilder builder(m, c.rightEdge, false, h, {10}, {"t"});
+        const auto &texts = builder.pages().first().texts;
+        EXPECT_EQ(texts.at(1).text, h.caption);
+        EXPECT_EQ(texts.at(1).y, c.captionY) << c.rightEdge;
+        EXPECT_EQ(texts.at(1).align, c.captionAlign) << c.rightEdge;
+        EXPECT_EQ(texts.at(2).y, c.fileY) << c.rightEdge;
+    }
+}
+
 TEST_F(PageBuilderTest, LeftAlignmentStartsAtTheBoxAndFillsIt)
 {
     TablePrint::PageBuilder builder(metrics(), 1050, true, header(), {10, 15}, {"a", "b"});

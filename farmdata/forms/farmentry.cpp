@@ -47,6 +47,24 @@ QStringList pickList(const QString &programFolder, const QString &name, db::Tabl
     return items;
 }
 
+// A column of a structure grid: its field and its Thai title.
+struct GridColumn {
+    const char *field;
+    const char *title;
+};
+
+// The structure grids show the columns a farm office reads, under Thai titles.
+void showColumns(db::TableModel &model, db::Table &table, std::initializer_list<GridColumn> columns)
+{
+    QList<int> fields;
+    for (const GridColumn &column : columns) {
+        db::Field field = table.fieldByName(QString::fromLatin1(column.field));
+        field.setDisplayLabel(QString::fromUtf8(column.title));
+        fields << field.index();
+    }
+    model.setFieldIndexes(fields);
+}
+
 } // namespace
 
 TFarmEntry::TFarmEntry(core::GlobalContext &ctx, QWidget *parent)
@@ -133,6 +151,7 @@ TFarmEntry::TFarmEntry(core::GlobalContext &ctx, QWidget *parent)
     connect(m_ui->ModAddCancelBut, &QPushButton::clicked, this, &TFarmEntry::ClosePanels);
     connect(m_ui->ModEditOkBut, &QPushButton::clicked, this, &TFarmEntry::ModEditOkButClick);
     connect(m_ui->ModEditCancelBut, &QPushButton::clicked, this, &TFarmEntry::ClosePanels);
+    checkFieldsOnLeave();
 
     try {
         m_data->OpenFarmDataDB(m_state.SelSiteFolder);
@@ -307,6 +326,45 @@ void TFarmEntry::VFOpenClick()
     m_farmModel = std::make_unique<db::TableModel>(&m_data->FarmTable());
     m_unitModel = std::make_unique<db::TableModel>(&m_data->UnitTable());
     m_equipModel = std::make_unique<db::TableModel>(&m_data->UnitEquipTable());
+    showColumns(*m_farmModel, m_data->FarmTable(),
+                {{"FarmName", "ชื่อย่อฟาร์ม"},
+                 {"FullName", "ชื่อฟาร์ม"},
+                 {"AddressLine1", "เลขที่/ถนน"},
+                 {"AddressLine2", "ซอย/ตำบล"},
+                 {"County", "จังหวัด"},
+                 {"District", "อำเภอ"},
+                 {"ZipCode", "รหัสไปรษณีย์"},
+                 {"Country", "ประเทศ"},
+                 {"Owner", "เจ้าของ"},
+                 {"Manager", "ผู้จัดการ"},
+                 {"Telephone", "โทรศัพท์"},
+                 {"TeleFax", "โทรสาร"},
+                 {"ThaiStartDate", "วันเริ่มต้น"},
+                 {"HerdSize", "จำนวนแม่พันธุ์"},
+                 {"HerdTypeStr", "ลักษณะการผลิต"},
+                 {"HerdNumber", "เลขที่ฟาร์ม"}});
+    showColumns(*m_unitModel, m_data->UnitTable(),
+                {{"UnitName", "ชื่อยูนิต"},
+                 {"UnitTypeStr", "ประเภทยูนิต"},
+                 {"OperExpAlloc", "ส่วนแบ่งค่าใช้จ่าย"},
+                 {"VastrelFileName", "แฟ้มข้อมูลเดิม"},
+                 {"VastrelDirectory", "โฟลเดอร์ข้อมูลเดิม"},
+                 {"Status", "สถานะ"},
+                 {"UnitNumber", "เลขที่ยูนิต"},
+                 {"HerdNumber", "เลขที่ฟาร์ม"}});
+    showColumns(*m_equipModel, m_data->UnitEquipTable(),
+                {{"InstallThaiDate", "วันที่ติดตั้ง"},
+                 {"InstallKindStr", "ชนิดอุปกรณ์"},
+                 {"InstallDetail", "รายละเอียด"},
+                 {"Amount", "จำนวน"},
+                 {"AmountName", "หน่วยนับ"},
+                 {"InitialValue", "มูลค่าเริ่มต้น"},
+                 {"DeprePeriod", "อายุใช้งาน (ปี)"},
+                 {"ThaiDateSold", "วันที่จำหน่าย"},
+                 {"ValueSold", "มูลค่าจำหน่าย"},
+                 {"EquipNumber", "เลขที่อุปกรณ์"},
+                 {"Status", "สถานะ"},
+                 {"UnitNumber", "เลขที่ยูนิต"}});
     m_ui->VFFarmGrid->setModel(m_farmModel.get());
     m_ui->VFUnitGrid->setModel(m_unitModel.get());
     m_ui->VFEquipGrid->setModel(m_equipModel.get());

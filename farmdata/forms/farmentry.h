@@ -76,7 +76,13 @@ private:
     void showNames();
     void updateFarmButtons();
     void onPageChanged(int index);
-    void clearUnitPage();
+    // Empties the add/edit unit page; the focus goes to the name unless the name was just
+    // left for the next field.
+    void clearUnitPage(bool focusName = true);
+    // The checks of the typed number and date fields when they are left (Tags 3 to 9 and
+    // of the installation panels): the core's range and date messages, and the default
+    // put back after a refusal.
+    void checkFieldsOnLeave();
     double numberOf(const QString &text, double fallback) const;
     double dateOf(const QString &text, double fallback) const;
     void showEquip(const TEquipRec &equip);

@@ -4,11 +4,17 @@
 
 #include "ui_farmentry.h"
 
+#include "core/forms/jxutilsdate.h"
+#include "core/global.h"
 #include "core/messages.h"
 #include "core/zqdate.h"
 #include "core/zqutil.h"
+#include "core/zqutilnumbers.h"
 #include "db/errors.h"
 #include "farmdata/codebook.h"
+
+#include <cmath>
+#include <functional>
 
 namespace farmdata {
 
@@ -55,7 +61,7 @@ void TFarmEntry::fillUnitLists()
     }
 }
 
-void TFarmEntry::clearUnitPage()
+void TFarmEntry::clearUnitPage(bool focusName)
 {
     m_unit = TUnitRec{};
     m_unit.Equip[0].InstallKind = 101;
@@ -79,7 +85,66 @@ void TFarmEntry::clearUnitPage()
     m_ui->IsGroupAllIn->setChecked(false);
     m_ui->IsGroupContinuous->setChecked(false);
     m_ui->IsGroupAllIn->setAutoExclusive(true);
-    m_ui->AUUnitNameCB->setFocus();
+    if (focusName)
+        m_ui->AUUnitNameCB->setFocus();
+}
+
+void TFarmEntry::checkFieldsOnLeave()
+{
+    using Check = std::function<void(QString & text)>;
+    const auto real = [](double min, double max, double fallback, bool permitEmpty = false) {
+        return Check([=](QString &text) {
+            double value = 0;
+            ZqUtil::ValidateFloatText(text, 2, value, min, max, fallback, permitEmpty);
+        });
+    };
+    const auto whole = [](int min, int max, int fallback) {
+        return Check([=](QString &text) {
+            int value = 0;
+            ZqUtil::ValidateIntText(text, min, max, value, fallback, false);
+        });
+    };
+    // Not after the working date, which is also the default.
+    const auto date = [this](std::function<double()> earliest = {}, bool permitEmpty = false) {
+        return Check([this, earliest, permitEmpty](QString &text) {
+            const double today =
+                m_ctx.today > 0 ? m_ctx.today : std::floor(core::Global::CurrentDateNumber());
+            double value = today;
+            ZqDate::ValidateDateText(text, value, permitEmpty, earliest ? earliest() : 1, today,
+                                     today);
+        });
+    };
+    const auto onLeave = [](QLineEdit *edit, QWidget *cancel, const Check &check) {
+        jxUtils::CheckOnLeave(edit, cancel, [edit, check] {
+            QString text = edit->text();
+            check(text);
+            edit->setText(text);
+        });
+    };
+    // The add/edit unit page.
+    onLeave(m_ui->AUExpAllocEd, m_ui->AUCancel, real(0, 10000, 10));
+    onLeave(m_ui->AUInsDateEd, m_ui->AUCancel, date());
+    onLeave(m_ui->AUInsDateEqEd, m_ui->AUCancel, date());
+    onLeave(m_ui->AUInsValueEd, m_ui->AUCancel, real(0, 100000000, 100000));
+    onLeave(m_ui->AUinsValueEqEd, m_ui->AUCancel, real(0, 100000000, 100000));
+    onLeave(m_ui->AUDePeriodEd, m_ui->AUCancel, whole(5, 20, 10));
+    onLeave(m_ui->AUDePeriodEqEd, m_ui->AUCancel, whole(1, 15, 5));
+    // The installation panels.
+    onLeave(m_ui->ModAddInsDateEd, m_ui->ModAddCancelBut, date());
+    onLeave(m_ui->ModAddInitialValueEd, m_ui->ModAddCancelBut, real(1, 100000000, 100000));
+    onLeave(m_ui->ModAddDepreEd, m_ui->ModAddCancelBut, whole(1, 15, 5));
+    onLeave(m_ui->ModEditInsDateEd, m_ui->ModEditCancelBut, date());
+    onLeave(m_ui->ModEditInitialValueEd, m_ui->ModEditCancelBut, real(1, 100000000, 100000));
+    onLeave(m_ui->ModEditDepreED, m_ui->ModEditCancelBut, whole(1, 15, 5));
+    // A sale from the installation date to today, or none.
+    onLeave(m_ui->ModEditDateSoldEd, m_ui->ModEditCancelBut,
+            date([this] { return dateOf(m_ui->ModEditInsDateEd->text(), 1); }, true));
+    // Sold for at most what it cost, or not sold.
+    onLeave(m_ui->ModEditValueSoldEd, m_ui->ModEditCancelBut, Check([this](QString &text) {
+                double value = 0;
+                const double initial = numberOf(m_ui->ModEditInitialValueEd->text(), 100000000);
+                ZqUtil::ValidateFloatText(text, 2, value, 1, qMax(1.0, initial), 0, true);
+            }));
 }
 
 void TFarmEntry::AUCancelClick()
@@ -103,7 +168,8 @@ void TFarmEntry::AUUnitNameExit()
         return;
     }
     if (!exists) {
-        clearUnitPage();
+        // A new unit: the page starts afresh and the keyboard goes on to its type.
+        clearUnitPage(false);
         m_unit.UnitName = name;
         const QSignalBlocker block(m_ui->AUUnitNameCB);
         m_ui->AUUnitNameCB->setEditText(name);

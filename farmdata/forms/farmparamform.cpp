@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include <cstring>
 #include <limits>
 
 namespace farmdata {
@@ -29,6 +30,7 @@ constexpr int NameRole = Qt::UserRole + 1;
 constexpr double RealLimit = 10000000.0;
 constexpr int ShortMax = std::numeric_limits<qint16>::max();
 const QString RangeMessage = QStringLiteral("ตัวเลขต้องอยู่ระหว่าง ");
+const QString UnsavedQuestion = QStringLiteral("ตัวแปรที่แก้ไขไว้ยังไม่ได้บันทึก ต้องการบันทึกก่อนใช่ไหมครับ ?");
 
 // One number or text edit, check box or text bound to its field of the block.
 struct IntBinding {
@@ -195,12 +197,12 @@ const TextBinding TextFields[] = {
 constexpr int VaccineRows = 8;
 constexpr int VaccineNameChars = 20;
 
-template <typename W> W *control(QWidget *form, const QString &name)
+template <typename W> W *control(const QWidget *form, const QString &name)
 {
     return form->findChild<W *>(name);
 }
 
-template <typename W> W *control(QWidget *form, const char *name)
+template <typename W> W *control(const QWidget *form, const char *name)
 {
     return control<W>(form, QString::fromLatin1(name));
 }
@@ -316,7 +318,8 @@ void TfmFarmParam::FillParamTree()
 
 void TfmFarmParam::ChooseNode(QTreeWidgetItem *item)
 {
-    if (!item)
+    if (!item || NodeKind(item->data(0, KindRole).toInt()) == NodeKind::UnitParent ||
+        !ConfirmLeave())
         return;
     switch (NodeKind(item->data(0, KindRole).toInt())) {
     case NodeKind::Farm:
@@ -459,30 +462,27 @@ bool TfmFarmParam::checkEdit(core::TNumEdit *edit)
     return true;
 }
 
-void TfmFarmParam::SaveParams()
+void TfmFarmParam::storeControls(HerdParams &block) const
 {
-    // Every number edit reads its text first (a value typed but not yet left counts); one
-    // that fails keeps the block and the file as they are.
+    // An edit that still shows what ShowParams put there stands for the value it was given
+    // (a real value shows two decimals of what may have more).
+    const auto value = [this](core::TNumEdit *edit, double typed) {
+        const auto shown = m_shown.constFind(edit);
+        return shown != m_shown.cend() && edit->text().trimmed() == shown->first ? shown->second
+                                                                                 : typed;
+    };
     for (const IntBinding &b : IntFields) {
-        if (!checkEdit(control<core::TIntEdit>(this, b.edit)))
-            return;
+        auto *edit = control<core::TIntEdit>(this, b.edit);
+        b.set(block, int(value(edit, edit->Value())));
     }
     for (const RealBinding &b : RealFields) {
-        if (!checkEdit(control<core::TFltEdit>(this, b.edit)))
-            return;
+        auto *edit = control<core::TFltEdit>(this, b.edit);
+        b.set(block, value(edit, edit->Value()));
     }
-    for (int row = 1; row <= VaccineRows; ++row) {
-        if (!checkEdit(control<core::TIntEdit>(this, rowName("iedVacWeek", row))))
-            return;
-    }
-    for (const IntBinding &b : IntFields)
-        b.set(m_params, control<core::TIntEdit>(this, b.edit)->Value());
-    for (const RealBinding &b : RealFields)
-        b.set(m_params, control<core::TFltEdit>(this, b.edit)->Value());
     for (const CheckBinding &b : CheckFields)
-        b.set(m_params, control<QCheckBox>(this, b.box)->isChecked());
+        b.set(block, control<QCheckBox>(this, b.box)->isChecked());
     for (const TextBinding &b : TextFields)
-        b.set(m_params, control<QLineEdit>(this, b.edit)->text().left(b.chars));
+        b.set(block, control<QLineEdit>(this, b.edit)->text().left(b.chars));
     QList<HerdParams::VaccineRow> rows;
     for (int row = 1; row <= VaccineRows; ++row) {
         const QString name = control<QLineEdit>(this, rowName("edVacName", row))->text();
@@ -496,15 +496,64 @@ void TfmFarmParam::SaveParams()
         vaccine.week = week->text().isEmpty() ? 0 : week->Value();
         rows << vaccine;
     }
-    m_params.setVaccineProgramme(rows);
+    block.setVaccineProgramme(rows);
+}
+
+bool TfmFarmParam::SaveParams()
+{
+    // Every number edit reads its text first (a value typed but not yet left counts); one
+    // that fails keeps the block and the file as they are.
+    for (const IntBinding &b : IntFields) {
+        if (!checkEdit(control<core::TIntEdit>(this, b.edit)))
+            return false;
+    }
+    for (const RealBinding &b : RealFields) {
+        if (!checkEdit(control<core::TFltEdit>(this, b.edit)))
+            return false;
+    }
+    for (int row = 1; row <= VaccineRows; ++row) {
+        if (!checkEdit(control<core::TIntEdit>(this, rowName("iedVacWeek", row))))
+            return false;
+    }
+    storeControls(m_params);
     ShowParams();
     try {
         RWParam::WriteHerdParams(m_paramFileBase, m_params);
     } catch (const RWParam::ParamFileError &e) {
         showFileError(e.message());
-        return;
+        return false;
     }
     takeBackup();
+    return true;
+}
+
+bool TfmFarmParam::ParamsChanged() const
+{
+    // A number typed but not yet read counts, whatever it reads as.
+    for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it) {
+        if (it.key()->text().trimmed() != it.value().first)
+            return true;
+    }
+    HerdParams pending = m_params;
+    storeControls(pending);
+    return std::memcmp(&pending, &m_backup, sizeof(HerdParams)) != 0;
+}
+
+bool TfmFarmParam::ConfirmLeave()
+{
+    if (!ParamsChanged())
+        return true;
+    if (core::ConfirmBox(UnsavedQuestion) == core::Answer::Yes)
+        return SaveParams(); // a refused edit keeps the dialog where it is
+    m_params = m_backup;
+    ShowParams();
+    return true;
+}
+
+void TfmFarmParam::done(int result)
+{
+    if (ConfirmLeave())
+        QDialog::done(result);
 }
 
 void TfmFarmParam::BitBtnClick(Tag tag)

@@ -51,9 +51,18 @@ public:
     // with the defaults. A file that cannot be read is reported and the block is unchanged.
     void LoadFarmParams();
     void LoadUnitParams();
-    // Every control from its field, and back (SaveParams also writes the file).
+    // Every control from its field, and back (SaveParams also writes the file; false when
+    // an edit refused its text or the file could not be written).
     void ShowParams();
-    void SaveParams();
+    bool SaveParams();
+    // Whether the controls hold what was loaded or last saved no longer.
+    bool ParamsChanged() const;
+    // Before the shown parameters are left (another farm or unit, closing): changes not
+    // saved are saved or dropped as the user answers. False when they could not be saved
+    // and the dialog stays.
+    bool ConfirmLeave();
+    // Closing asks first about changes not saved.
+    void done(int result) override;
     // Choosing a node: the farm or a unit loads and shows its parameters.
     void ChooseNode(QTreeWidgetItem *item);
     void BitBtnClick(Tag tag);
@@ -68,6 +77,7 @@ protected:
 
 private:
     void setUpEdits();
+    void storeControls(HerdParams &block) const;
     void takeBackup();
     QString farmBase() const;
     void showFileError(const QString &message);

@@ -61,6 +61,7 @@ void TGetCodeBox::Prepare(int top, int left, bool mayCloseEmpty, const QString &
     m_chosenText = initialText;
     m_mayCloseEmpty = mayCloseEmpty;
     setWindowTitle(caption);
+    m_ui->CodeLb->setText(caption);
     move(left, top);
     m_lookupField = lookupField;
     m_resultField = resultField;

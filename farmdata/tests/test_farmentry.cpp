@@ -2,6 +2,7 @@
 // central site: creating, re-linking, choosing and deleting farms with their backups, and
 // saving, deleting and renaming units with their files and installations.
 #include "core/global.h"
+#include "core/mainconnections.h"
 #include "core/scriptedmessages.h"
 #include "db/fileset.h"
 #include "db/table.h"
@@ -9,10 +10,16 @@
 #include "farmdata/forms/farmentry.h"
 #include "farmdata/farmentrylogic.h"
 #include "farmdata/sowrecords.h"
+#include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "testsupport/testsupport.h"
 
 #include <QComboBox>
+#include <QTest>
+#include <QTableView>
+#include <QRegularExpression>
+#include <QLabel>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -98,6 +105,15 @@ protected:
         return farmFolder(name);
     }
 
+    // A new farm that is the program's current farm, as an editor opened now finds it.
+    void createCurrentFarm(const QString &name)
+    {
+        createFarm(name);
+        ctx.FarmName = state.SelFarmName;
+        ctx.HerdRef = state.SelHerdRef;
+        ctx.zqFarmFilePath = state.SelFarmFolder;
+    }
+
     TUnitRec newUnit(const QString &name, UnitType type)
     {
         TUnitRec unit;
@@ -145,20 +161,30 @@ TEST(FarmEntryFiles, ListsHoldTheirNamesAndTables)
     }
 }
 
-TEST_F(FarmEntry, DeletionFollowsTheConnectionList)
+TEST_F(FarmEntry, DeletionFollowsTheConnectionListOfRunningPrograms)
 {
+    // USER1 and USER2 run elsewhere; USER3's program was killed and left its name behind.
+    core::ConnectionHold user1;
+    core::ConnectionHold user2;
+    ASSERT_TRUE(user1.Take(program, QStringLiteral("USER1")));
+    ASSERT_TRUE(user2.Take(program, QStringLiteral("USER2")));
     struct Case {
         const char *text;
         bool allowed;
+        QByteArray after;
     };
-    for (const Case &c : {Case{nullptr, true}, Case{"", true}, Case{"USER1\r\n", true},
-                          Case{"USER1\r\nUSER2\r\n", false}}) {
+    for (const Case &c :
+         {Case{nullptr, true, {}}, Case{"", true, ""}, Case{"USER1\r\n", true, "USER1\r\n"},
+          Case{"USER1\r\nUSER2\r\n", false, "USER1\r\nUSER2\r\n"},
+          Case{"USER1\r\nUSER3\r\n", true, "USER1\r\n"}}) {
         QFile::remove(program + QStringLiteral("ZQMAIN.INI"));
         if (c.text)
             testsupport::writeBytes(program + QStringLiteral("ZQMAIN.INI"), c.text);
         messages.clear();
-        EXPECT_EQ(DeletionAllowed(program), c.allowed) << (c.text ? c.text : "(none)");
+        EXPECT_EQ(DeletionAllowed(ctx), c.allowed) << (c.text ? c.text : "(none)");
         EXPECT_EQ(messages.shownTexts().isEmpty(), c.allowed);
+        EXPECT_EQ(testsupport::readBytes(program + QStringLiteral("ZQMAIN.INI")), c.after)
+            << (c.text ? c.text : "(none)");
     }
 }
 
@@ -288,7 +314,13 @@ TEST_F(FarmEntry, DeleteFarmKeepsFolderAndClearsSelection)
     ctx.UnitRef = 1;
 
     testsupport::writeBytes(program + QStringLiteral("ZQMAIN.INI"), "USER1\r\nUSER2\r\n");
-    EXPECT_FALSE(logic->DeleteFarm(QStringLiteral("F1")));
+    {
+        core::ConnectionHold user1; // two programs running
+        core::ConnectionHold user2;
+        ASSERT_TRUE(user1.Take(program, QStringLiteral("USER1")));
+        ASSERT_TRUE(user2.Take(program, QStringLiteral("USER2")));
+        EXPECT_FALSE(logic->DeleteFarm(QStringLiteral("F1")));
+    }
     EXPECT_EQ(logic->FarmNames(), QStringList{QStringLiteral("F1")});
 
     testsupport::writeBytes(program + QStringLiteral("ZQMAIN.INI"), "USER1\r\n");
@@ -579,10 +611,7 @@ TEST_F(FarmEntry, FormCreatesAndChoosesFarms)
 
 TEST_F(FarmEntry, FormProductionModeFollowsTheType)
 {
-    createFarm(QStringLiteral("FARM1"));
-    ctx.FarmName = state.SelFarmName;
-    ctx.HerdRef = state.SelHerdRef;
-    ctx.zqFarmFilePath = state.SelFarmFolder;
+    createCurrentFarm(QStringLiteral("FARM1"));
     TFarmEntry form(ctx);
     auto *unitName = form.findChild<QComboBox *>(QStringLiteral("AUUnitNameCB"));
     auto *type = form.findChild<QComboBox *>(QStringLiteral("AUUnitTypeCB"));
@@ -614,4 +643,81 @@ TEST_F(FarmEntry, FormProductionModeFollowsTheType)
     EXPECT_FALSE(unitName->isEnabled());
     EXPECT_FALSE(type->isEnabled());
     EXPECT_EQ(type->currentText(), OfficeUnitName);
+}
+
+// The unit page as a farm office types into it: every field named, the keyboard going on
+// from a new name to its type, typed numbers and dates checked when they are left with
+// the core's messages and the default put back; the structure survey under Thai titles.
+TEST_F(FarmEntry, FormUnitPageNamesItsFieldsAndChecksWhatIsTyped)
+{
+    createCurrentFarm(QStringLiteral("FARM1"));
+    TFarmEntry form(ctx);
+    auto *pages = form.findChild<QTabWidget *>(QStringLiteral("FarmPages"));
+    pages->setCurrentWidget(form.findChild<QWidget *>(QStringLiteral("CreateUnitTab")));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QCoreApplication::processEvents();
+    for (const char *name :
+         {"AUUnitNameCB", "AUUnitTypeCB", "AUExpAllocEd", "AUInsDateEd", "AUInsValueEd",
+          "AUDePeriodEd", "AUInsDateEqEd", "AUinsValueEqEd", "AUDePeriodEqEd"}) {
+        auto *label = form.findChild<QLabel *>(QString::fromLatin1(name) + QStringLiteral("Lb"));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->buddy(), form.findChild<QWidget *>(QString::fromLatin1(name))) << name;
+        EXPECT_FALSE(label->text().isEmpty()) << name;
+    }
+
+    auto *unitName = form.findChild<QComboBox *>(QStringLiteral("AUUnitNameCB"));
+    unitName->setFocus();
+    QTest::keyClicks(unitName->lineEdit(), QStringLiteral("U9"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(),
+              form.findChild<QComboBox *>(QStringLiteral("AUUnitTypeCB")));
+    EXPECT_EQ(form.UnitBuffer().UnitName, QStringLiteral("U9"));
+
+    struct Case {
+        const char *edit;
+        QString typed;
+        QString after;
+        bool refused;
+    };
+    const QString today = ZqDate::ThaiDateText(1, Today);
+    for (const Case &c :
+         {Case{"AUExpAllocEd", QStringLiteral("สิบ"), QStringLiteral("10.00"), true},
+          Case{"AUExpAllocEd", QStringLiteral("25.5"), QStringLiteral("25.50"), false},
+          Case{"AUInsValueEd", QStringLiteral("-1"), QStringLiteral("100000.00"), true},
+          Case{"AUDePeriodEd", QStringLiteral("30"), QStringLiteral("10"), true},
+          Case{"AUDePeriodEqEd", QStringLiteral("3"), QStringLiteral("3"), false},
+          Case{"AUInsDateEd", QStringLiteral("31/02/66"), today, true},
+          Case{"AUInsDateEqEd", QStringLiteral("1/1/99"), today, true}}) {
+        messages.clear();
+        auto *edit = form.findChild<QLineEdit *>(QString::fromLatin1(c.edit));
+        edit->setFocus();
+        QCoreApplication::processEvents();
+        edit->setText(c.typed);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit->text(), c.after) << c.edit << " " << c.typed.toStdString();
+        EXPECT_EQ(messages.shownTexts().size(), c.refused ? 1 : 0)
+            << c.edit << " " << messages.shownTexts().join('|').toStdString();
+    }
+
+    // The structure survey speaks Thai.
+    pages->setCurrentWidget(form.findChild<QWidget *>(QStringLiteral("ViewFarmDataTab")));
+    form.findChild<QPushButton *>(QStringLiteral("VFOpen"))->click();
+    const QRegularExpression fieldName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]+$"));
+    for (const char *grid : {"VFFarmGrid", "VFUnitGrid", "VFEquipGrid"}) {
+        const QAbstractItemModel *model =
+            form.findChild<QTableView *>(QString::fromLatin1(grid))->model();
+        ASSERT_NE(model, nullptr) << grid;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString title = model->headerData(column, Qt::Horizontal).toString();
+            EXPECT_FALSE(fieldName.match(title).hasMatch()) << grid << " " << title.toStdString();
+        }
+    }
+    EXPECT_EQ(form.findChild<QTableView *>(QStringLiteral("VFUnitGrid"))
+                  ->model()
+                  ->headerData(0, Qt::Horizontal)
+                  .toString(),
+              QStringLiteral("ชื่อยูนิต"));
 }

@@ -226,6 +226,61 @@ TEST_F(FarmParamForm, DefaultsAndFarmValuesAreOfferedUntilSave)
     EXPECT_TRUE(messages.shownTexts().isEmpty());
 }
 
+// Changes are never dropped without a question: not by choosing another farm or unit,
+// not by leaving the dialog. Yes saves them, No drops them; no change, no question.
+TEST_F(FarmParamForm, LeavingChangesAsksWhetherToSaveThem)
+{
+    const QString question = QStringLiteral("ตัวแปรที่แก้ไขไว้ยังไม่ได้บันทึก ต้องการบันทึกก่อนใช่ไหมครับ ?");
+    auto form = openForm();
+    auto *numMan = child<core::TIntEdit>(*form, "iedNumMan");
+    const int loaded = numMan->Value();
+
+    // Nothing changed: another unit without a question.
+    form->ChooseNode(unitItem(*form, QStringLiteral("SOW1")));
+    EXPECT_TRUE(messages.shownTexts().isEmpty());
+
+    // Typed and another unit chosen: No drops it.
+    numMan->setText(QString::number(loaded + 3));
+    messages.queueAnswer(core::Answer::No);
+    form->ChooseNode(unitItem(*form, QStringLiteral("NUR1")));
+    EXPECT_EQ(messages.shownTexts(), QStringList{question});
+    EXPECT_EQ(fileParams(QStringLiteral("SOW1")).Breeder.NumMan, loaded);
+    EXPECT_EQ(form->ParamUnitName(), QStringLiteral("NUR1"));
+
+    // The defaults offered and the farm chosen: Yes saves them for the unit first.
+    messages.clear();
+    HerdParams mine = HerdParams::defaults();
+    mine.Breeder.NumMan = 33;
+    RWParam::WriteHerdParams(base(QStringLiteral("NUR1")), mine);
+    form->ChooseNode(unitItem(*form, QStringLiteral("NUR1")));
+    EXPECT_TRUE(messages.shownTexts().isEmpty());
+    child<QPushButton>(*form, "bbFromDefault")->click();
+    messages.queueAnswer(core::Answer::Yes);
+    form->ChooseNode(child<QTreeWidget>(*form, "tvFarmParam")->topLevelItem(0));
+    EXPECT_EQ(messages.shownTexts(), QStringList{question});
+    EXPECT_EQ(fileParams(QStringLiteral("NUR1")).Breeder.NumMan,
+              HerdParams::defaults().Breeder.NumMan);
+    EXPECT_EQ(form->ParamUnitName(), QString());
+
+    // Leaving the dialog: Yes saves; a text that is no number keeps it open.
+    messages.clear();
+    form->show();
+    child<QLineEdit>(*form, "edVetName")->setText(QStringLiteral("หมอสมชาย"));
+    messages.queueAnswer(core::Answer::Yes);
+    child<QPushButton>(*form, "bbExit")->click();
+    EXPECT_EQ(fileParams(QStringLiteral("KTParam")).VetName.text(), QStringLiteral("หมอสมชาย"));
+    EXPECT_FALSE(form->isVisible());
+
+    form->show();
+    numMan->setText(QStringLiteral("สิบ"));
+    messages.clear();
+    messages.queueAnswer(core::Answer::Yes);
+    form->reject(); // Esc
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(messages.shownTexts(),
+              (QStringList{question, QStringLiteral("กรุณาป้อนตัวเลขให้ถูกต้องครับ !")}));
+}
+
 TEST_F(FarmParamForm, SaveStoresEveryKindOfControl)
 {
     auto form = openForm();

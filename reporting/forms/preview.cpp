@@ -59,20 +59,6 @@ PrintSink *&currentSink()
     return sink;
 }
 
-PdfFileChooser &currentChooser()
-{
-    static PdfFileChooser chooser = [](const QString &title) {
-        QString name = title;
-        for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
-            name.replace(c, QLatin1Char('_'));
-        return QFileDialog::getSaveFileName(
-            QApplication::activeWindow(), QStringLiteral("พิมพ์ลงแฟ้ม PDF"),
-            QDir(QDir::homePath()).filePath(name + QStringLiteral(".pdf")),
-            QStringLiteral("แฟ้ม PDF (*.pdf)"));
-    };
-    return chooser;
-}
-
 // The preview's background: blue FA, green AA, red 00.
 const QColor PreviewBackground(0x00, 0xAA, 0xFA);
 constexpr double ZoomStep = 0.20;
@@ -95,25 +81,10 @@ ScopedPrintSink::~ScopedPrintSink()
     currentSink() = m_previous;
 }
 
-ScopedPdfFileChooser::ScopedPdfFileChooser(PdfFileChooser chooser)
-    : m_previous(std::move(currentChooser()))
-{
-    currentChooser() = std::move(chooser);
-}
-
-ScopedPdfFileChooser::~ScopedPdfFileChooser()
-{
-    currentChooser() = std::move(m_previous);
-}
-
 bool PrintToPdf(const TPrintEngine &engine, const QString &path, int fromPage, int toPage)
 {
     printOn(engine, fromPage, toPage, path);
-    if (QFileInfo(path).size() > 0)
-        return true;
-    core::ErrorBox(QStringLiteral("ไม่สามารถเขียนแฟ้ม ") + QDir::toNativeSeparators(path) +
-                   QStringLiteral(" ได้ครับ !!!"));
-    return false;
+    return core::CheckPdfWritten(path);
 }
 
 bool PrintEngineDocument(const TPrintEngine &engine, int copies, int fromPage, int toPage)
@@ -124,9 +95,7 @@ bool PrintEngineDocument(const TPrintEngine &engine, int copies, int fromPage, i
             WoUtils::ShowReportError(500);
             return false;
         }
-        if (core::ConfirmBox(NoPrinterPdfQuestion) != core::Answer::Yes)
-            return false;
-        const QString path = currentChooser()(engine.Title);
+        const QString path = core::AskPdfInstead(engine.Title);
         return !path.isEmpty() && PrintToPdf(engine, path, fromPage, toPage);
     }
     for (int copy = 0; copy < qMax(copies, 1); ++copy)

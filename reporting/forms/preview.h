@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/forms/printoutput.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -62,26 +64,15 @@ private:
 bool PrintEngineDocument(const TPrintEngine &engine, int copies = 1, int fromPage = 0,
                          int toPage = 0);
 
-// The question asked when no printer is installed.
-inline const QString NoPrinterPdfQuestion =
-    QStringLiteral("ไม่พบเครื่องพิมพ์ที่ติดตั้งไว้ในเครื่องนี้\r\nต้องการพิมพ์ลงแฟ้ม PDF แทนหรือไม่ครับ ?");
+// The question asked when no printer is installed (the core's, as everywhere).
+inline const QString &NoPrinterPdfQuestion = core::PrintToPdfQuestion;
 // Renders the engine's pages fromPage..toPage (0, 0: all) into a PDF file. False (after an
 // error box) when the file could not be written.
 bool PrintToPdf(const TPrintEngine &engine, const QString &path, int fromPage = 0, int toPage = 0);
 
-// Where the PDF goes: the save dialog in the program; a script in tests. Gets the job's
-// title, returns the chosen path (empty: cancelled).
-using PdfFileChooser = std::function<QString(const QString &title)>;
-class ScopedPdfFileChooser {
-public:
-    explicit ScopedPdfFileChooser(PdfFileChooser chooser);
-    ~ScopedPdfFileChooser();
-    ScopedPdfFileChooser(const ScopedPdfFileChooser &) = delete;
-    ScopedPdfFileChooser &operator=(const ScopedPdfFileChooser &) = delete;
-
-private:
-    PdfFileChooser m_previous;
-};
+// Where the PDF goes: the core's chooser (the save dialog in the program; a script in tests).
+using core::PdfFileChooser;
+using core::ScopedPdfFileChooser;
 
 // The preview window around Qt's preview control. Not modal; frees itself when closed.
 class TfmPreview : public QMainWindow {

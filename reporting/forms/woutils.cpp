@@ -1,5 +1,6 @@
 #include "reporting/forms/woutils.h"
 
+#include "core/forms/printoutput.h"
 #include "core/zqutilnumbers.h"
 
 #include <QApplication>
@@ -62,8 +63,7 @@ QString codeText(int code)
     case 403:
         return QStringLiteral("ไม่พบรหัสจบหน้า ในแฟ้มข้อมูลสำหรับออกรายงาน");
     case 500:
-        return twoPart(QStringLiteral("โปรแกรมวินโดว์สไม่ได้ติดตั้งเครื่องพิมพ์ไว้"),
-                       QStringLiteral("กรุณาติดตั้งเครื่องพิมพ์ให้กับโปรแกรมวินโดว์สก่อน"));
+        return twoPart(core::NoPrinterInstalledText, core::InstallPrinterText);
     default:
         return {};
     }

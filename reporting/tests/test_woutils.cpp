@@ -57,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{403, {}, QStringLiteral("ไม่พบรหัสจบหน้า ในแฟ้มข้อมูลสำหรับออกรายงาน")},
         ErrorCase{500,
                   {},
-                  QStringLiteral("โปรแกรมวินโดว์สไม่ได้ติดตั้งเครื่องพิมพ์ไว้\r\n"
-                                 "กรุณาติดตั้งเครื่องพิมพ์ให้กับโปรแกรมวินโดว์สก่อน")},
+                  QStringLiteral("เครื่องนี้ยังไม่ได้ติดตั้งเครื่องพิมพ์ไว้\r\n"
+                                 "กรุณาติดตั้งเครื่องพิมพ์ให้กับเครื่องนี้ก่อน")},
         // an argument is taken as it is, never as a format of its own
         ErrorCase{10, QStringLiteral("%s %1 %%"), QStringLiteral("ตัวเลขต้องอยู่ระหว่าง %s %1 %%")},
         // a text without a place for the argument ignores it

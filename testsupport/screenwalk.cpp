@@ -1,0 +1,293 @@
+#include "testsupport/screenwalk.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace testsupport {
+
+namespace {
+
+QMap<QString, ScreenFactory> &screens()
+{
+    static QMap<QString, ScreenFactory> map;
+    return map;
+}
+
+QString nameOf(const QWidget *widget)
+{
+    const QString name = widget->objectName();
+    return name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name;
+}
+
+bool hasThai(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x0E00 && c.unicode() <= 0x0E7F)
+            return true;
+    }
+    return false;
+}
+
+QString plainText(QString text)
+{
+    return text.remove(QLatin1Char('&')).trimmed();
+}
+
+// Parts of Qt's own controls (the line edit of a combo, the editor of a grid cell, the
+// buttons of a tab bar) are judged with the control they belong to.
+bool insideAnotherControl(const QWidget *widget, const QWidget *window)
+{
+    if (widget->objectName().startsWith(QLatin1String("qt_")))
+        return true;
+    for (const QWidget *p = widget->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p) ||
+            qobject_cast<const QAbstractItemView *>(p) || qobject_cast<const QTabBar *>(p) ||
+            qobject_cast<const QCalendarWidget *>(p) || qobject_cast<const QLineEdit *>(p) ||
+            p->objectName().startsWith(QLatin1String("qt_")))
+            return true;
+    }
+    return false;
+}
+
+bool needsCaption(const QWidget *widget)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+        // A picture or an arrow speaks through its tooltip.
+        const auto *tool = qobject_cast<const QToolButton *>(widget);
+        const bool picture = !button->icon().isNull() || (tool && tool->arrowType() != Qt::NoArrow);
+        return plainText(button->text()).isEmpty() && (!picture || button->toolTip().isEmpty());
+    }
+    if (qobject_cast<const QScrollBar *>(widget))
+        return false;
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QComboBox *>(widget) ||
+           qobject_cast<const QAbstractSpinBox *>(widget) ||
+           qobject_cast<const QTextEdit *>(widget) ||
+           qobject_cast<const QPlainTextEdit *>(widget) ||
+           qobject_cast<const QAbstractItemView *>(widget) ||
+           qobject_cast<const QAbstractSlider *>(widget);
+}
+
+// A grid whose column titles show says what it holds.
+bool titledGrid(const QWidget *widget)
+{
+    const QHeaderView *header = nullptr;
+    if (const auto *table = qobject_cast<const QTableView *>(widget))
+        header = table->horizontalHeader();
+    else if (const auto *tree = qobject_cast<const QTreeView *>(widget))
+        header = tree->header();
+    if (!header || header->isHidden() || !header->model())
+        return false;
+    for (int section = 0; section < header->count(); ++section) {
+        if (!header->isSectionHidden(section) &&
+            !header->model()->headerData(section, header->orientation()).toString().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QRect rectIn(const QWidget *widget, const QWidget *window)
+{
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+bool visibleLabel(const QLabel *label, const QWidget *window)
+{
+    return label->isVisibleTo(window) && !plainText(label->text()).isEmpty();
+}
+
+// A label that names the control: its buddy, or a label just left of it on its line or
+// just above it.
+bool labelled(const QWidget *control, const QWidget *window, const QList<QLabel *> &labels)
+{
+    const QRect c = rectIn(control, window);
+    for (const QLabel *label : labels) {
+        if (!visibleLabel(label, window))
+            continue;
+        if (label->buddy() == control)
+            return true;
+        const QRect l = rectIn(label, window);
+        const int verticalOverlap = qMin(l.bottom(), c.bottom()) - qMax(l.top(), c.top());
+        const int horizontalOverlap = qMin(l.right(), c.right()) - qMax(l.left(), c.left());
+        const bool leftOf = l.right() <= c.left() + 4 && c.left() - l.right() <= 80 &&
+                            verticalOverlap >= qMin(l.height(), c.height()) / 2;
+        const bool above = l.bottom() <= c.top() + 4 && c.top() - l.bottom() <= 12 &&
+                           horizontalOverlap > 0 && l.left() >= c.left() - 24;
+        if (leftOf || above)
+            return true;
+    }
+    return false;
+}
+
+// The only captionless control of a titled group box is named by the title.
+bool namedByGroup(const QWidget *control, const QWidget *window, const QList<QWidget *> &bare)
+{
+    for (const QWidget *p = control->parentWidget(); p && p != window; p = p->parentWidget()) {
+        const auto *group = qobject_cast<const QGroupBox *>(p);
+        if (!group)
+            continue;
+        if (plainText(group->title()).isEmpty())
+            return false;
+        int inGroup = 0;
+        for (const QWidget *other : bare)
+            inGroup += group->isAncestorOf(other) ? 1 : 0;
+        return inGroup == 1;
+    }
+    return false;
+}
+
+void checkControls(QWidget &window, const QString &name, QStringList &problems)
+{
+    static const QRegularExpression rawName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]+$"));
+    const QList<QLabel *> labels = window.findChildren<QLabel *>();
+    QList<QWidget *> bare;
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(&window) || insideAnotherControl(widget, &window))
+            continue;
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+            const QString text = plainText(button->text());
+            static const QRegularExpression latin(QStringLiteral("[A-Za-z].*[A-Za-z]"));
+            if (!hasThai(text) && latin.match(text).hasMatch())
+                problems << QStringLiteral("%1: button %2 says \"%3\" in English")
+                                .arg(name, nameOf(widget), text);
+        }
+        if (const auto *view = qobject_cast<const QTableView *>(widget)) {
+            const QHeaderView *header = view->horizontalHeader();
+            for (int section = 0;
+                 header->isVisibleTo(&window) && header->model() && section < header->count();
+                 ++section) {
+                const QString title =
+                    header->model()->headerData(section, Qt::Horizontal).toString();
+                if (!header->isSectionHidden(section) && rawName.match(title).hasMatch())
+                    problems << QStringLiteral("%1: grid %2 is headed by the field name \"%3\"")
+                                    .arg(name, nameOf(widget), title);
+            }
+        }
+        if (needsCaption(widget) && !titledGrid(widget) && !labelled(widget, &window, labels))
+            bare << widget;
+    }
+    for (const QWidget *widget : bare) {
+        if (!namedByGroup(widget, &window, bare))
+            problems << QStringLiteral("%1: %2 has no text and no label beside it")
+                            .arg(name, nameOf(widget));
+    }
+}
+
+void checkSize(QWidget &window, const QString &name, QStringList &problems)
+{
+    const QSize room(SmallestScreen.width(), SmallestScreen.height() - TitleAndTaskbarHeight);
+    const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
+    if (window.width() > room.width() || window.height() > room.height())
+        problems << QStringLiteral("%1: opens %2 x %3, more than the %4 x %5 of a small screen")
+                        .arg(name)
+                        .arg(window.width())
+                        .arg(window.height())
+                        .arg(room.width())
+                        .arg(room.height());
+    if (smallest.width() > room.width() || smallest.height() > room.height())
+        problems << QStringLiteral("%1: needs at least %2 x %3")
+                        .arg(name)
+                        .arg(smallest.width())
+                        .arg(smallest.height());
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen && !screen->availableGeometry().contains(window.frameGeometry()))
+        problems << QStringLiteral("%1: lies partly off the screen at %2, %3")
+                        .arg(name)
+                        .arg(window.frameGeometry().x())
+                        .arg(window.frameGeometry().y());
+}
+
+} // namespace
+
+ScreenFixture::~ScreenFixture() = default;
+
+bool registerScreen(const QString &name, ScreenFactory factory)
+{
+    screens().insert(name, std::move(factory));
+    return true;
+}
+
+QStringList registeredScreens()
+{
+    return screens().keys();
+}
+
+QStringList CheckScreen(QWidget &window, const QString &name)
+{
+    QStringList problems;
+    checkSize(window, name, problems);
+    checkControls(window, name, problems);
+    // Every page of every tab widget, in turn.
+    for (QTabWidget *tabs : window.findChildren<QTabWidget *>()) {
+        if (!tabs->isVisibleTo(&window))
+            continue;
+        const int shown = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (page == shown)
+                continue;
+            const bool enabled = tabs->isTabEnabled(page);
+            tabs->setTabEnabled(page, true);
+            tabs->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            checkControls(window, name + QLatin1Char('/') + tabs->tabText(page), problems);
+            tabs->setTabEnabled(page, enabled);
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    problems.removeDuplicates();
+    return problems;
+}
+
+QStringList WalkScreens()
+{
+    QStringList problems;
+    for (auto it = screens().cbegin(); it != screens().cend(); ++it) {
+        ScreenFixture fixture;
+        std::unique_ptr<QWidget> window = it.value()(fixture);
+        if (!window) {
+            problems << it.key() + QStringLiteral(": could not be built");
+            continue;
+        }
+        if (auto *dialog = qobject_cast<QDialog *>(window.get()))
+            dialog->setModal(false); // shown, not run: nothing may wait on it
+        window->show();
+        QCoreApplication::processEvents();
+        problems << CheckScreen(*window, it.key());
+        window->close();
+        window.reset();
+        QCoreApplication::processEvents();
+    }
+    return problems;
+}
+
+bool SaveScreenshot(QWidget &widget, const QString &name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../artifacts");
+    if (!QDir().mkpath(folder))
+        return false;
+    return widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace testsupport
