@@ -23,6 +23,29 @@ inline const QString BodyIndexName = QStringLiteral("HeadRef");
 
 db::TableDef HeadTableDef();
 db::TableDef BodyTableDef();
+// The field names of the data sets; TDate is the calculated short Thai date.
+namespace HeadFields {
+inline const QString RefNo = QStringLiteral("RefNo");
+inline const QString Date = QStringLiteral("Date");
+inline const QString Name = QStringLiteral("Name");
+inline const QString NCount = QStringLiteral("NCount");
+inline const QString Mean = QStringLiteral("Mean");
+inline const QString SD = QStringLiteral("SD");
+inline const QString CV = QStringLiteral("CV");
+inline const QString SumX = QStringLiteral("SumX");
+inline const QString SumSqrDif = QStringLiteral("SumSqrDif");
+inline const QString EstVariance = QStringLiteral("EstVariance");
+inline const QString N1 = QStringLiteral("N1");
+inline const QString N2 = QStringLiteral("N2");
+inline const QString N3 = QStringLiteral("N3");
+inline const QString TDate = QStringLiteral("TDate");
+} // namespace HeadFields
+// The field names of the values.
+namespace BodyFields {
+inline const QString HeadRef = QStringLiteral("HeadRef");
+inline const QString Ref = QStringLiteral("Ref");
+inline const QString Data = QStringLiteral("Data");
+} // namespace BodyFields
 
 // The grid's number format for 0 to 6 decimals ("0", "0.0", ... "0.000000"); other
 // counts are kept inside that range.

@@ -72,6 +72,13 @@ inline IndexDef makeIndex(const QString &name, const QStringList &fields,
     return IndexDef{name, fields, options};
 }
 
+// Field names as the cursor takes a list of them (index fields, locate keys, master
+// fields): "A;B".
+inline QString fieldList(const QStringList &names)
+{
+    return names.join(QLatin1Char(';'));
+}
+
 // The definition of one table: its fields in order, the primary key (the first
 // `keyFieldCount` fields, unique, the table's natural order) and its named secondary
 // indexes. A table file carries its own definition, so files open without the registry.

@@ -21,6 +21,10 @@ bool SameSiteName(const QString &a, const QString &b);
 
 // "Site.DB": one row per site, read through "SiteNameInd".
 db::TableDef siteTableDef();
+// The table's field names.
+namespace SiteFields {
+inline const QString SiteName = QStringLiteral("SiteName");
+} // namespace SiteFields
 void registerSiteTable();
 
 // The 18 template names of a new site folder, in copy order (each copied from "Null" + name).
