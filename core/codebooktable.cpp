@@ -24,4 +24,6 @@ db::TableDef codeBookTableDef()
     return def;
 }
 
+const db::SchemaRegistrar registrar{{.define = codeBookTableDef}};
+
 } // namespace core

@@ -89,11 +89,8 @@ bool DeleteNote(db::Table &table)
     return true;
 }
 
-} // namespace FarmNotes
+const db::SchemaRegistrar registrar{{.define = TableDef}};
 
-void registerFarmNotesTables()
-{
-    db::SchemaRegistry::add(FarmNotes::TableDef(), true, false);
-}
+} // namespace FarmNotes
 
 } // namespace core

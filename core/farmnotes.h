@@ -38,7 +38,4 @@ bool SaveNote(db::Table &table, bool add, double date, const QString &title,
 bool DeleteNote(db::Table &table);
 } // namespace FarmNotes
 
-// Registers the notebook's table definition, so the program folder gets its template.
-void registerFarmNotesTables();
-
 } // namespace core

@@ -38,10 +38,7 @@ db::TableDef TableDef()
     return def;
 }
 
-void registerTable()
-{
-    db::SchemaRegistry::add(TableDef(), true, false);
-}
+const db::SchemaRegistrar registrar{{.define = TableDef}};
 
 } // namespace UserData
 

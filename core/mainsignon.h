@@ -30,9 +30,7 @@ inline const QString DateLogOut = QStringLiteral("DateLogOut");
 inline const QString TimeLogOut = QStringLiteral("TimeLogOut");
 } // namespace Fields
 
-db::TableDef TableDef();
-// Registers the table (a program-folder file made by the build, as installed).
-void registerTable();
+db::TableDef TableDef(); // a program-folder file made by the build, as installed
 
 } // namespace UserData
 

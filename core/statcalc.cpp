@@ -72,11 +72,8 @@ QString ResultText(const std::optional<double> &value, int decimals)
 
 } // namespace StatCalc
 
-void registerStatCalcTables()
-{
-    db::SchemaRegistry::add(StatCalc::HeadTableDef(), true, false);
-    db::SchemaRegistry::add(StatCalc::BodyTableDef(), true, false);
-}
+const db::SchemaRegistrar registrar{{.define = StatCalc::HeadTableDef},
+                                    {.define = StatCalc::BodyTableDef}};
 
 QString StatResults::Problem() const
 {

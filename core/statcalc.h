@@ -60,9 +60,6 @@ inline const QString SingleValueText =
 inline const QString ZeroMeanText = QStringLiteral("ค่าเฉลี่ยเท่ากับศูนย์ จึงคำนวณค่า C.V. ไม่ได้ครับ");
 } // namespace StatCalc
 
-// Registers both table definitions, so the program folder gets their empty templates.
-void registerStatCalcTables();
-
 // The results of one calculation. A figure the values cannot give (the variance of a
 // single value, the coefficient of variation of a zero mean) is absent, never a made-up
 // number; the tables store it as an empty field.

@@ -458,16 +458,16 @@ QStringList BackupSlotNames(const QString &tableName)
     return {};
 }
 
-void registerFarmTables()
-{
-    db::SchemaRegistry::add(farmNameTableDef());
-    db::SchemaRegistry::add(unitNameTableDef());
-    db::SchemaRegistry::add(unitEquipTableDef());
-    db::SchemaRegistry::add(activeUnitTableDef());
-    db::SchemaRegistry::add(codeBookTableDef());
-    for (const QString &name : BackupSlotTableNames())
-        db::SchemaRegistry::add(backupSlotTableDef(name));
-}
+// The farm-structure tables and the backup-slot tables: templates in the program folder.
+const db::SchemaRegistrar registrar{
+    {.define = farmNameTableDef},
+    {.define = unitNameTableDef},
+    {.define = unitEquipTableDef},
+    {.define = activeUnitTableDef},
+    {.define = [] { return backupSlotTableDef(BackupSlotTableNames().at(0)); }},
+    {.define = [] { return backupSlotTableDef(BackupSlotTableNames().at(1)); }},
+    {.define = [] { return backupSlotTableDef(BackupSlotTableNames().at(2)); }},
+};
 
 bool writeReferenceTables(const QString &programFolder, QString &error)
 {

@@ -203,10 +203,6 @@ inline const QString Name = QStringLiteral("Name");
 inline const QString Time = QStringLiteral("Time");
 } // namespace BackupSlotFields
 
-// Registers the farm-structure tables, the code book and the backup-slot tables with the
-// schema registry (templates in the program folder).
-void registerFarmTables();
-
 // Writes (or rewrites) the tables of the program folder that ship with rows: "CodeBook.DB",
 // "KtTitle.DB" and the backup-slot tables with their slots. False with the reason in
 // `error` when the reference data is bad or a table cannot be written.

@@ -79,11 +79,8 @@ db::TableDef siteTableDef()
     return def;
 }
 
-void registerSiteTable()
-{
-    // Not a template: the program folder's own list, made on first use with its central row.
-    db::SchemaRegistry::add(siteTableDef(), false);
-}
+// Not a template: the program folder's own list, made on first use with its central row.
+const db::SchemaRegistrar registrar{{.define = siteTableDef, .programTemplate = false}};
 
 QStringList SiteTemplateFiles()
 {

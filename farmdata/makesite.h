@@ -25,7 +25,6 @@ db::TableDef siteTableDef();
 namespace SiteFields {
 inline const QString SiteName = QStringLiteral("SiteName");
 } // namespace SiteFields
-void registerSiteTable();
 
 // The 18 template names of a new site folder, in copy order (each copied from "Null" + name).
 QStringList SiteTemplateFiles();

@@ -667,12 +667,10 @@ db::TableDef trackTableDef()
     return def;
 }
 
-void registerSowTables()
-{
-    db::SchemaRegistry::add(sowHeaderTableDef(), true, true);
-    db::SchemaRegistry::add(sowEventTableDef(), true, true);
-    db::SchemaRegistry::add(eventTitleTableDef(), true, false);
-    db::SchemaRegistry::add(trackTableDef(), true, false);
-}
+// Templates in the program folder; the header and event tables per unit.
+const db::SchemaRegistrar registrar{{.define = sowHeaderTableDef, .perUnit = true},
+                                    {.define = sowEventTableDef, .perUnit = true},
+                                    {.define = eventTitleTableDef},
+                                    {.define = trackTableDef}};
 
 } // namespace farmdata

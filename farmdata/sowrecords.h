@@ -449,8 +449,4 @@ inline const QString RecDate = QStringLiteral("RecDate");
 inline const QString EntryType = QStringLiteral("EntryType");
 } // namespace TrackFields
 
-// Registers the four definitions with the schema registry (templates in the program
-// folder; the header and event tables per unit).
-void registerSowTables();
-
 } // namespace farmdata

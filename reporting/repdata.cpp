@@ -286,14 +286,9 @@ db::TableDef reportNameTableDef()
     return def;
 }
 
-void registerReportTables()
-{
-    for (const db::TableDef &def :
-         {reportHeadTableDef(), reportParamTableDef(), reportNameTableDef()}) {
-        if (!db::SchemaRegistry::find(def.fileName))
-            db::SchemaRegistry::add(def);
-    }
-}
+const db::SchemaRegistrar registrar{{.define = reportHeadTableDef},
+                                    {.define = reportParamTableDef},
+                                    {.define = reportNameTableDef}};
 
 QString ringName(int id, int position)
 {

@@ -109,7 +109,6 @@ TRepData *RepData();
 db::TableDef reportHeadTableDef();
 db::TableDef reportParamTableDef();
 db::TableDef reportNameTableDef();
-void registerReportTables();
 
 // The field names of the report tables.
 namespace ReportHeadFields {

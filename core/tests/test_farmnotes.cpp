@@ -394,13 +394,10 @@ TEST_F(NotesFolder, ShowFarmNotesRefusesATableThatCannotOpen)
 
 TEST(FarmNotesTables, RegisteredDefinitionIsATemplate)
 {
-    db::SchemaRegistry::clear();
-    core::registerFarmNotesTables();
     const db::TableDef *def = db::SchemaRegistry::find(QStringLiteral("farmrec.db"));
     ASSERT_NE(def, nullptr);
     EXPECT_EQ(def->field(core::FarmNotes::Fields::Title)->size, 30);
     EXPECT_EQ(def->field(core::FarmNotes::Fields::Memo)->type, db::FieldType::Memo);
-    db::SchemaRegistry::clear();
 }
 
 } // namespace

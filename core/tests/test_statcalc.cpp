@@ -282,12 +282,13 @@ TEST_F(StatFolder, NamedAndDatedDataSetShowsTheShortThaiDate)
 
 TEST_F(StatFolder, RegisteredDefinitionsAreTemplates)
 {
-    db::SchemaRegistry::clear();
-    core::registerStatCalcTables();
     EXPECT_NE(db::SchemaRegistry::find(QStringLiteral("CVHEAD.DB")), nullptr);
     EXPECT_NE(db::SchemaRegistry::find(QStringLiteral("cvbody.db")), nullptr);
-    EXPECT_EQ(db::SchemaRegistry::templates().size(), 2);
-    db::SchemaRegistry::clear();
+    QStringList templates;
+    for (const db::TableDef &def : db::SchemaRegistry::templates())
+        templates << def.fileName;
+    EXPECT_TRUE(templates.contains(core::StatCalc::HeadFileName));
+    EXPECT_TRUE(templates.contains(core::StatCalc::BodyFileName));
 }
 
 // --- Form ------------------------------------------------------------------------------

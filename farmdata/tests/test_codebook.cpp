@@ -287,11 +287,7 @@ protected:
 
 TEST_F(BuiltProgramFolder, HoldsEveryTemplateAndItOpens)
 {
-    db::SchemaRegistry::clear();
-    registerFarmTables();
-    registerSowTables();
     const QList<db::TableDef> templates = db::SchemaRegistry::templates();
-    db::SchemaRegistry::clear();
     ASSERT_GE(templates.size(), 12);
     for (const db::TableDef &def : templates) {
         SCOPED_TRACE(def.fileName.toStdString());

@@ -11,7 +11,6 @@
 #include "farmdata/forms/farmparamform.h"
 #include "farmdata/forms/makesite.h"
 #include "programs/calculator/calculator.h"
-#include "programs/schemas/allschemas.h"
 #include "reporting/forms/setfont.h"
 #include "reporting/forms/setrepword.h"
 #include "reporting/reportfonts.h"
@@ -82,7 +81,6 @@ int main(int argc, char **argv)
 {
     core::TApplication app(argc, argv);
     farmdata::installFormServices();
-    programs::registerEverySchema();
     wireMainCommands();
     core::ProgramOptions options;
     options.startup.arguments = QCoreApplication::arguments().mid(1);
