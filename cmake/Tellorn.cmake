@@ -50,6 +50,7 @@ function(tellorn_add_module name)
   set(target tellorn_${name})
   _tellorn_library(${target} "${dir}" "${sources}" "${ARG_DEPENDS}" "${ARG_PRIVATE}")
   set_property(GLOBAL APPEND PROPERTY TELLORN_DATA_LIBRARIES ${target})
+  set_property(GLOBAL APPEND PROPERTY TELLORN_DATA_FOLDERS "${dir}")
 
   set(forms_public ${target})
   foreach(dep ${ARG_DEPENDS})
@@ -62,9 +63,24 @@ function(tellorn_add_module name)
                    "${ARG_FORMS_PRIVATE}")
 endfunction()
 
+# tellorn_link_every_table(<target>)
+# Links every data library added so far and keeps each one loaded even where the target
+# calls nothing of it: a library registers its tables when it is loaded (SchemaRegistrar),
+# so the template writer, the rebuild tool and the main program know every table. Call it
+# after every folder was added.
+function(tellorn_link_every_table target)
+  get_property(data GLOBAL PROPERTY TELLORN_DATA_LIBRARIES)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE AND NOT WIN32)
+    # The toolchain's default drops a library the target calls nothing of.
+    target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+  endif()
+  target_link_libraries(${target} PRIVATE ${data})
+endfunction()
+
 # tellorn_add_tests(<module>)
 # Every tests/test_*.cpp of the folder becomes one test executable linked with the
-# module's data and forms libraries, GoogleTest and the shared test support; other .cpp
+# module's data and forms libraries (when the folder is a module), GoogleTest and the
+# shared test support; other .cpp
 # files in tests/ are fixtures compiled once and linked into each of them; LINK names
 # extra libraries. Widget tests run offscreen.
 function(tellorn_add_tests name)
@@ -73,7 +89,10 @@ function(tellorn_add_tests name)
   file(GLOB fixtures CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp"
                                        "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h")
   list(FILTER fixtures EXCLUDE REGEX "/tests/test_[^/]*\\.cpp$")
-  set(support tellorn_${name} tellorn_${name}_forms tellorn_testsupport ${ARG_LINK})
+  set(support tellorn_testsupport ${ARG_LINK})
+  if(TARGET tellorn_${name})
+    list(PREPEND support tellorn_${name} tellorn_${name}_forms)
+  endif()
   set(fixture_sources ${fixtures})
   list(FILTER fixture_sources INCLUDE REGEX "\\.cpp$")
   if(fixture_sources)
@@ -145,7 +164,8 @@ function(_tellorn_link_closure target out)
 endfunction()
 
 # Fails the configuration when a data library links a widget library. Call once, after
-# every folder was added; also adds the test that checks the built libraries.
+# every folder was added; also adds the test that checks the built libraries and the
+# test that every table a data library defines is registered.
 function(tellorn_check_data_libraries)
   get_property(data GLOBAL PROPERTY TELLORN_DATA_LIBRARIES)
   set(files "")
@@ -169,4 +189,12 @@ function(tellorn_check_data_libraries)
            COMMAND ${CMAKE_COMMAND} -DLIST=${CMAKE_BINARY_DIR}/data_libraries.txt
                    -DOBJDUMP=${CMAKE_OBJDUMP}
                    -P "${CMAKE_SOURCE_DIR}/cmake/CheckDataLibraries.cmake")
+
+  # Every table a data library defines is registered by a registrar of its folder.
+  get_property(folders GLOBAL PROPERTY TELLORN_DATA_FOLDERS)
+  string(REPLACE ";" "\n" folders "${folders}")
+  file(WRITE "${CMAKE_BINARY_DIR}/data_folders.txt" "${folders}\n")
+  add_test(NAME table_definitions_registered
+           COMMAND ${CMAKE_COMMAND} -DFOLDERS=${CMAKE_BINARY_DIR}/data_folders.txt
+                   -P "${CMAKE_SOURCE_DIR}/cmake/CheckTableRegistration.cmake")
 endfunction()

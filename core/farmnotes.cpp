@@ -15,10 +15,10 @@ db::TableDef TableDef()
     db::TableDef def;
     def.fileName = FileName;
     def.fields = {
-        db::makeField(QStringLiteral("RefNo"), T::AutoInc),
-        db::makeField(QStringLiteral("Date"), T::Date),
-        db::makeField(QStringLiteral("Title"), T::Alpha, 30, QStringLiteral("หัวข้อ")),
-        db::makeField(QStringLiteral("Memo"), T::Memo),
+        db::makeField(Fields::RefNo, T::AutoInc),
+        db::makeField(Fields::Date, T::Date),
+        db::makeField(Fields::Title, T::Alpha, 30, QStringLiteral("หัวข้อ")),
+        db::makeField(Fields::Memo, T::Memo),
     };
     def.keyFieldCount = 1;
     return def;
@@ -27,12 +27,11 @@ db::TableDef TableDef()
 void AddCalculatedFields(db::Table &table)
 {
     table.addCalculatedField(
-        db::makeField(QStringLiteral("TDate"), db::FieldType::Alpha, 10, QStringLiteral("วันที่")));
+        db::makeField(Fields::TDate, db::FieldType::Alpha, 10, QStringLiteral("วันที่")));
     table.setOnCalcFields([](db::Table &t) {
-        db::Field date = t.fieldByName(QStringLiteral("Date"));
+        db::Field date = t.fieldByName(Fields::Date);
         if (!date.isNull() && date.asDateTime() != 0)
-            t.fieldByName(QStringLiteral("TDate"))
-                .setAsString(ZqDate::ThaiDateText(1, date.asDateTime()));
+            t.fieldByName(Fields::TDate).setAsString(ZqDate::ThaiDateText(1, date.asDateTime()));
     });
 }
 
@@ -61,10 +60,10 @@ bool SaveNote(db::Table &table, bool add, double date, const QString &title,
             table.append();
         else
             table.edit();
-        table.fieldByName(QStringLiteral("Date")).setAsDateTime(date);
+        table.fieldByName(Fields::Date).setAsDateTime(date);
         // Titles longer than the field are cut to its 30 characters by the table.
-        table.fieldByName(QStringLiteral("Title")).setAsString(title);
-        table.fieldByName(QStringLiteral("Memo")).setAsString(MemoText(lines));
+        table.fieldByName(Fields::Title).setAsString(title);
+        table.fieldByName(Fields::Memo).setAsString(MemoText(lines));
         table.post();
         table.refresh();
     } catch (const db::DbError &) {
@@ -90,11 +89,8 @@ bool DeleteNote(db::Table &table)
     return true;
 }
 
-} // namespace FarmNotes
+const db::SchemaRegistrar registrar{{.define = TableDef}};
 
-void registerFarmNotesTables()
-{
-    db::SchemaRegistry::add(FarmNotes::TableDef(), true, false);
-}
+} // namespace FarmNotes
 
 } // namespace core

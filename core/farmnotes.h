@@ -16,6 +16,14 @@ namespace FarmNotes {
 inline const QString FileName = QStringLiteral("FarmRec.DB");
 inline const QString SaveErrorText = QStringLiteral("ผิดพลาด !  ระบบแจ้งว่า");
 db::TableDef TableDef();
+// The table's field names; TDate is the calculated one AddCalculatedFields adds.
+namespace Fields {
+inline const QString RefNo = QStringLiteral("RefNo");
+inline const QString Date = QStringLiteral("Date");
+inline const QString Title = QStringLiteral("Title");
+inline const QString Memo = QStringLiteral("Memo");
+inline const QString TDate = QStringLiteral("TDate");
+} // namespace Fields
 // Adds the calculated short Thai date `TDate` to a table before it opens.
 void AddCalculatedFields(db::Table &table);
 // The stored text of a note as lines, and lines as stored text; no text is no lines.
@@ -29,8 +37,5 @@ bool SaveNote(db::Table &table, bool add, double date, const QString &title,
 // Deletes the current note under the table write lock; false as above.
 bool DeleteNote(db::Table &table);
 } // namespace FarmNotes
-
-// Registers the notebook's table definition, so the program folder gets its template.
-void registerFarmNotesTables();
 
 } // namespace core

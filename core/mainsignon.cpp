@@ -26,22 +26,19 @@ db::TableDef TableDef()
     def.fileName = FileName;
     def.fields = {
         // Connection names have no upper number, so the key is wide enough for any.
-        field(QStringLiteral("UserOrder"), T::Alpha, 20),
-        field(QStringLiteral("UserName"), T::Alpha, 20),
-        field(QStringLiteral("Terminal"), T::Alpha, 15),
-        field(QStringLiteral("DateLogin"), T::Date),
-        field(QStringLiteral("TimeLogin"), T::Time),
-        field(QStringLiteral("DateLogOut"), T::Date),
-        field(QStringLiteral("TimeLogOut"), T::Time),
+        field(UserData::Fields::UserOrder, T::Alpha, 20),
+        field(UserData::Fields::UserName, T::Alpha, 20),
+        field(UserData::Fields::Terminal, T::Alpha, 15),
+        field(UserData::Fields::DateLogin, T::Date),
+        field(UserData::Fields::TimeLogin, T::Time),
+        field(UserData::Fields::DateLogOut, T::Date),
+        field(UserData::Fields::TimeLogOut, T::Time),
     };
     def.keyFieldCount = 1;
     return def;
 }
 
-void registerTable()
-{
-    db::SchemaRegistry::add(TableDef(), true, false);
-}
+const db::SchemaRegistrar registrar{{.define = TableDef}};
 
 } // namespace UserData
 
@@ -81,7 +78,7 @@ public:
         m_table.setTableName(UserData::FileName);
         m_table.setExclusive(false);
         m_table.open();
-        m_table.setIndexFieldNames(UserData::OrderFields);
+        m_table.setIndexFieldNames(UserData::Fields::UserOrder);
     }
     ~UserTable()
     {
@@ -143,8 +140,8 @@ void deleteConnectionInis(const QStringList &names, const GlobalContext &ctx)
 void stampSignedOff(db::Table &table)
 {
     table.edit();
-    table.fieldByName(QStringLiteral("DateLogOut")).setAsDateTime(Global::CurrentDateNumber());
-    table.fieldByName(QStringLiteral("TimeLogOut")).setAsDateTime(currentTimeFraction());
+    table.fieldByName(UserData::Fields::DateLogOut).setAsDateTime(Global::CurrentDateNumber());
+    table.fieldByName(UserData::Fields::TimeLogOut).setAsDateTime(currentTimeFraction());
     table.post();
 }
 
@@ -153,8 +150,8 @@ void stampSignedOff(db::Table &table)
 void stampStoppedRows(db::Table &table, const QString &own, const GlobalContext &ctx)
 {
     for (table.first(); !table.eof(); table.next()) {
-        const QString order = table.fieldByName(QStringLiteral("UserOrder")).asString();
-        if (table.fieldByName(QStringLiteral("DateLogOut")).asFloat() == 0 &&
+        const QString order = table.fieldByName(UserData::Fields::UserOrder).asString();
+        if (table.fieldByName(UserData::Fields::DateLogOut).asFloat() == 0 &&
             !sameName(order, own) && !ConnectionHold::Running(ctx.programpath, order))
             stampSignedOff(table);
     }
@@ -264,14 +261,14 @@ int WriteSignOnRow(const QString &connection, const QString &userName, GlobalCon
     stampStoppedRows(*table, connection, ctx);
     const QString me = SignOnTerminal();
     auto signedOnElsewhere = [&] {
-        return table->fieldByName(QStringLiteral("DateLogOut")).asFloat() == 0 &&
-               table->fieldByName(QStringLiteral("Terminal")).asString() != me;
+        return table->fieldByName(UserData::Fields::DateLogOut).asFloat() == 0 &&
+               table->fieldByName(UserData::Fields::Terminal).asString() != me;
     };
     const auto connectionRow = [&] {
-        return table->locate(QStringLiteral("UserOrder"), {connection});
+        return table->locate(UserData::Fields::UserOrder, {connection});
     };
     bool found = false;
-    if (table->locate(QStringLiteral("UserName"), {userName})) {
+    if (table->locate(UserData::Fields::UserName, {userName})) {
         if (signedOnElsewhere()) {
             refuseSignedOn(Beep::Question);
             return -1;
@@ -292,13 +289,13 @@ int WriteSignOnRow(const QString &connection, const QString &userName, GlobalCon
         table->edit();
     else
         table->append();
-    table->fieldByName(QStringLiteral("UserOrder")).setAsString(connection);
-    table->fieldByName(QStringLiteral("UserName")).setAsString(userName);
-    table->fieldByName(QStringLiteral("Terminal")).setAsString(me);
-    table->fieldByName(QStringLiteral("DateLogin")).setAsDateTime(Global::CurrentDateNumber());
-    table->fieldByName(QStringLiteral("TimeLogin")).setAsDateTime(currentTimeFraction());
-    table->fieldByName(QStringLiteral("DateLogOut")).setAsDateTime(0);
-    table->fieldByName(QStringLiteral("TimeLogOut")).setAsDateTime(0);
+    table->fieldByName(UserData::Fields::UserOrder).setAsString(connection);
+    table->fieldByName(UserData::Fields::UserName).setAsString(userName);
+    table->fieldByName(UserData::Fields::Terminal).setAsString(me);
+    table->fieldByName(UserData::Fields::DateLogin).setAsDateTime(Global::CurrentDateNumber());
+    table->fieldByName(UserData::Fields::TimeLogin).setAsDateTime(currentTimeFraction());
+    table->fieldByName(UserData::Fields::DateLogOut).setAsDateTime(0);
+    table->fieldByName(UserData::Fields::TimeLogOut).setAsDateTime(0);
     table->post();
     return 0;
 }
@@ -311,7 +308,7 @@ bool StampSignOff(const QString &connection, GlobalContext &ctx)
         if (!ZqUtil::LockTableForEdit(*table, message, ctx))
             return false;
         table->refresh();
-        if (table->locate(QStringLiteral("UserOrder"), {connection})) {
+        if (table->locate(UserData::Fields::UserOrder, {connection})) {
             stampSignedOff(*table);
             return true;
         }

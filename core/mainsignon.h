@@ -19,11 +19,19 @@ class ConnectionList;
 namespace UserData {
 
 inline const QString FileName = QStringLiteral("UserData.DB");
-inline const QString OrderFields = QStringLiteral("UserOrder");
 
-db::TableDef TableDef();
-// Registers the table (a program-folder file made by the build, as installed).
-void registerTable();
+// The table's field names.
+namespace Fields {
+inline const QString UserOrder = QStringLiteral("UserOrder");
+inline const QString UserName = QStringLiteral("UserName");
+inline const QString Terminal = QStringLiteral("Terminal");
+inline const QString DateLogin = QStringLiteral("DateLogin");
+inline const QString TimeLogin = QStringLiteral("TimeLogin");
+inline const QString DateLogOut = QStringLiteral("DateLogOut");
+inline const QString TimeLogOut = QStringLiteral("TimeLogOut");
+} // namespace Fields
+
+db::TableDef TableDef(); // a program-folder file made by the build, as installed
 
 } // namespace UserData
 

@@ -21,19 +21,19 @@ db::TableDef HeadTableDef()
         return field;
     };
     def.fields = {
-        db::makeField(QStringLiteral("RefNo"), T::AutoInc, 0, QStringLiteral("รหัส")),
-        db::makeField(QStringLiteral("Date"), T::Date),
-        db::makeField(QStringLiteral("Name"), T::Alpha, 20, QStringLiteral("ชื่อข้อมูล")),
-        db::makeField(QStringLiteral("NCount"), T::Number),
-        shown(db::makeField(QStringLiteral("Mean"), T::Number)),
-        shown(db::makeField(QStringLiteral("SD"), T::Number)),
-        shown(db::makeField(QStringLiteral("CV"), T::Number)),
-        db::makeField(QStringLiteral("SumX"), T::Number),
-        db::makeField(QStringLiteral("SumSqrDif"), T::Number),
-        db::makeField(QStringLiteral("EstVariance"), T::Number),
-        db::makeField(QStringLiteral("N1"), T::Number),
-        db::makeField(QStringLiteral("N2"), T::Number),
-        db::makeField(QStringLiteral("N3"), T::Number),
+        db::makeField(StatCalc::HeadFields::RefNo, T::AutoInc, 0, QStringLiteral("รหัส")),
+        db::makeField(StatCalc::HeadFields::Date, T::Date),
+        db::makeField(StatCalc::HeadFields::Name, T::Alpha, 20, QStringLiteral("ชื่อข้อมูล")),
+        db::makeField(StatCalc::HeadFields::NCount, T::Number),
+        shown(db::makeField(StatCalc::HeadFields::Mean, T::Number)),
+        shown(db::makeField(StatCalc::HeadFields::SD, T::Number)),
+        shown(db::makeField(StatCalc::HeadFields::CV, T::Number)),
+        db::makeField(StatCalc::HeadFields::SumX, T::Number),
+        db::makeField(StatCalc::HeadFields::SumSqrDif, T::Number),
+        db::makeField(StatCalc::HeadFields::EstVariance, T::Number),
+        db::makeField(StatCalc::HeadFields::N1, T::Number),
+        db::makeField(StatCalc::HeadFields::N2, T::Number),
+        db::makeField(StatCalc::HeadFields::N3, T::Number),
     };
     def.keyFieldCount = 1;
     return def;
@@ -45,13 +45,13 @@ db::TableDef BodyTableDef()
     db::TableDef def;
     def.fileName = BodyFileName;
     def.fields = {
-        db::makeField(QStringLiteral("HeadRef"), T::Long),
-        db::makeField(QStringLiteral("Ref"), T::AutoInc),
-        db::makeField(QStringLiteral("Data"), T::Number, 0, QStringLiteral("ข้อมูล")),
+        db::makeField(StatCalc::BodyFields::HeadRef, T::Long),
+        db::makeField(StatCalc::BodyFields::Ref, T::AutoInc),
+        db::makeField(StatCalc::BodyFields::Data, T::Number, 0, QStringLiteral("ข้อมูล")),
     };
     // No primary key: within a data set the values keep the order they were typed in.
     def.keyFieldCount = 0;
-    def.indexes = {{BodyIndexName, {QStringLiteral("HeadRef")}, db::IndexOption::None}};
+    def.indexes = {{BodyIndexName, {StatCalc::BodyFields::HeadRef}, db::IndexOption::None}};
     return def;
 }
 
@@ -72,11 +72,8 @@ QString ResultText(const std::optional<double> &value, int decimals)
 
 } // namespace StatCalc
 
-void registerStatCalcTables()
-{
-    db::SchemaRegistry::add(StatCalc::HeadTableDef(), true, false);
-    db::SchemaRegistry::add(StatCalc::BodyTableDef(), true, false);
-}
+const db::SchemaRegistrar registrar{{.define = StatCalc::HeadTableDef},
+                                    {.define = StatCalc::BodyTableDef}};
 
 QString StatResults::Problem() const
 {
@@ -147,12 +144,13 @@ TStatData::TStatData()
     : m_head(std::make_unique<db::Table>()), m_body(std::make_unique<db::Table>())
 {
     db::FieldDef date =
-        db::makeField(QStringLiteral("TDate"), db::FieldType::Alpha, 10, QStringLiteral("วันที่"));
+        db::makeField(StatCalc::HeadFields::TDate, db::FieldType::Alpha, 10, QStringLiteral("วันที่"));
     m_head->addCalculatedField(date);
     m_head->setOnCalcFields([](db::Table &table) {
-        const double value = table.fieldByName(QStringLiteral("Date")).asDateTime();
+        const double value = table.fieldByName(StatCalc::HeadFields::Date).asDateTime();
         if (value != 0)
-            table.fieldByName(QStringLiteral("TDate")).setAsString(ZqDate::ThaiDateText(1, value));
+            table.fieldByName(StatCalc::HeadFields::TDate)
+                .setAsString(ZqDate::ThaiDateText(1, value));
     });
 }
 
@@ -170,12 +168,12 @@ bool TStatData::Open(const QString &folder, QString &message)
         m_body->setTableName(StatCalc::BodyFileName);
         m_body->setIndexName(StatCalc::BodyIndexName);
         m_body->setMasterSource(m_head.get());
-        m_body->setMasterFields(QStringLiteral("RefNo"));
+        m_body->setMasterFields(StatCalc::HeadFields::RefNo);
         m_head->open();
         m_body->open();
-        m_head->fieldByName(QStringLiteral("Mean")).setDisplayLabel(QStringLiteral("ค่าเฉลี่ย"));
-        m_head->fieldByName(QStringLiteral("SD")).setDisplayLabel(QStringLiteral("S.D."));
-        m_head->fieldByName(QStringLiteral("CV")).setDisplayLabel(QStringLiteral("C.V."));
+        m_head->fieldByName(StatCalc::HeadFields::Mean).setDisplayLabel(QStringLiteral("ค่าเฉลี่ย"));
+        m_head->fieldByName(StatCalc::HeadFields::SD).setDisplayLabel(QStringLiteral("S.D."));
+        m_head->fieldByName(StatCalc::HeadFields::CV).setDisplayLabel(QStringLiteral("C.V."));
     } catch (const db::DbError &error) {
         message = error.message();
         Close();
@@ -212,11 +210,13 @@ bool TStatData::AddDataSet(const QString &name, double date)
         return false;
     try {
         m_head->append();
-        m_head->fieldByName(QStringLiteral("Name")).setAsString(name);
-        m_head->fieldByName(QStringLiteral("Date")).setAsDateTime(date);
+        m_head->fieldByName(StatCalc::HeadFields::Name).setAsString(name);
+        m_head->fieldByName(StatCalc::HeadFields::Date).setAsDateTime(date);
         // A new data set shows zeros until it is calculated, not empty results.
-        for (const char *field : {"NCount", "SumX", "Mean", "SumSqrDif", "EstVariance", "SD", "CV"})
-            m_head->fieldByName(QString::fromLatin1(field)).setAsFloat(0);
+        namespace F = StatCalc::HeadFields;
+        for (const QString &field :
+             {F::NCount, F::SumX, F::Mean, F::SumSqrDif, F::EstVariance, F::SD, F::CV})
+            m_head->fieldByName(field).setAsFloat(0);
         m_head->post();
     } catch (const db::DbError &) {
         cancelAndRethrow(*m_head);
@@ -231,8 +231,8 @@ bool TStatData::EditDataSet(const QString &name, double date)
         return false;
     try {
         m_head->edit();
-        m_head->fieldByName(QStringLiteral("Name")).setAsString(name);
-        m_head->fieldByName(QStringLiteral("Date")).setAsDateTime(date);
+        m_head->fieldByName(StatCalc::HeadFields::Name).setAsString(name);
+        m_head->fieldByName(StatCalc::HeadFields::Date).setAsDateTime(date);
         m_head->post();
     } catch (const db::DbError &) {
         cancelAndRethrow(*m_head);
@@ -256,7 +256,7 @@ bool TStatData::deleteValues(bool emptyOnly)
         try {
             m_body->first();
             while (!m_body->isEmpty()) {
-                if (!emptyOnly || m_body->fieldByName(QStringLiteral("Data")).isNull())
+                if (!emptyOnly || m_body->fieldByName(StatCalc::BodyFields::Data).isNull())
                     doomed.push_back(m_body->bookmark());
                 m_body->next();
                 if (m_body->eof())
@@ -317,13 +317,13 @@ bool TStatData::storeResults(const StatResults &results)
     try {
         m_head->edit();
         // NCount is a floating-point field that holds a whole number.
-        m_head->fieldByName(QStringLiteral("NCount")).setAsFloat(results.NCount);
-        m_head->fieldByName(QStringLiteral("SumX")).setAsFloat(results.SumX);
-        m_head->fieldByName(QStringLiteral("Mean")).setAsFloat(results.Mean);
-        m_head->fieldByName(QStringLiteral("SumSqrDif")).setAsFloat(results.SumSqrDif);
-        setOptional(m_head->fieldByName(QStringLiteral("EstVariance")), results.EstVariance);
-        setOptional(m_head->fieldByName(QStringLiteral("SD")), results.SD);
-        setOptional(m_head->fieldByName(QStringLiteral("CV")), results.CV);
+        m_head->fieldByName(StatCalc::HeadFields::NCount).setAsFloat(results.NCount);
+        m_head->fieldByName(StatCalc::HeadFields::SumX).setAsFloat(results.SumX);
+        m_head->fieldByName(StatCalc::HeadFields::Mean).setAsFloat(results.Mean);
+        m_head->fieldByName(StatCalc::HeadFields::SumSqrDif).setAsFloat(results.SumSqrDif);
+        setOptional(m_head->fieldByName(StatCalc::HeadFields::EstVariance), results.EstVariance);
+        setOptional(m_head->fieldByName(StatCalc::HeadFields::SD), results.SD);
+        setOptional(m_head->fieldByName(StatCalc::HeadFields::CV), results.CV);
         m_head->post();
     } catch (const db::DbError &) {
         cancelAndRethrow(*m_head);
@@ -347,20 +347,20 @@ StatResults TStatData::StoredResults() const
     if (!HasDataSets())
         return r;
     db::Table &head = *m_head;
-    r.NCount = int(std::llround(head.fieldByName(QStringLiteral("NCount")).asFloat()));
-    r.SumX = head.fieldByName(QStringLiteral("SumX")).asFloat();
-    r.Mean = head.fieldByName(QStringLiteral("Mean")).asFloat();
-    r.SumSqrDif = head.fieldByName(QStringLiteral("SumSqrDif")).asFloat();
+    r.NCount = int(std::llround(head.fieldByName(StatCalc::HeadFields::NCount).asFloat()));
+    r.SumX = head.fieldByName(StatCalc::HeadFields::SumX).asFloat();
+    r.Mean = head.fieldByName(StatCalc::HeadFields::Mean).asFloat();
+    r.SumSqrDif = head.fieldByName(StatCalc::HeadFields::SumSqrDif).asFloat();
     // An empty result of a calculated data set is one the values could not give.
-    auto optional = [&](const char *name) -> std::optional<double> {
-        db::Field field = head.fieldByName(QString::fromLatin1(name));
+    auto optional = [&](const QString &name) -> std::optional<double> {
+        db::Field field = head.fieldByName(name);
         if (field.isNull() && r.NCount > 0)
             return std::nullopt;
         return field.asFloat();
     };
-    r.EstVariance = optional("EstVariance");
-    r.SD = optional("SD");
-    r.CV = optional("CV");
+    r.EstVariance = optional(StatCalc::HeadFields::EstVariance);
+    r.SD = optional(StatCalc::HeadFields::SD);
+    r.CV = optional(StatCalc::HeadFields::CV);
     return r;
 }
 
@@ -375,7 +375,7 @@ std::vector<double> TStatData::Values() const
     try {
         body.first();
         while (!body.isEmpty()) {
-            db::Field data = body.fieldByName(QStringLiteral("Data"));
+            db::Field data = body.fieldByName(StatCalc::BodyFields::Data);
             if (!data.isNull())
                 values.push_back(data.asFloat());
             body.next();

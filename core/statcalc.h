@@ -23,6 +23,29 @@ inline const QString BodyIndexName = QStringLiteral("HeadRef");
 
 db::TableDef HeadTableDef();
 db::TableDef BodyTableDef();
+// The field names of the data sets; TDate is the calculated short Thai date.
+namespace HeadFields {
+inline const QString RefNo = QStringLiteral("RefNo");
+inline const QString Date = QStringLiteral("Date");
+inline const QString Name = QStringLiteral("Name");
+inline const QString NCount = QStringLiteral("NCount");
+inline const QString Mean = QStringLiteral("Mean");
+inline const QString SD = QStringLiteral("SD");
+inline const QString CV = QStringLiteral("CV");
+inline const QString SumX = QStringLiteral("SumX");
+inline const QString SumSqrDif = QStringLiteral("SumSqrDif");
+inline const QString EstVariance = QStringLiteral("EstVariance");
+inline const QString N1 = QStringLiteral("N1");
+inline const QString N2 = QStringLiteral("N2");
+inline const QString N3 = QStringLiteral("N3");
+inline const QString TDate = QStringLiteral("TDate");
+} // namespace HeadFields
+// The field names of the values.
+namespace BodyFields {
+inline const QString HeadRef = QStringLiteral("HeadRef");
+inline const QString Ref = QStringLiteral("Ref");
+inline const QString Data = QStringLiteral("Data");
+} // namespace BodyFields
 
 // The grid's number format for 0 to 6 decimals ("0", "0.0", ... "0.000000"); other
 // counts are kept inside that range.
@@ -36,9 +59,6 @@ inline const QString SingleValueText =
     QStringLiteral("มีข้อมูลเพียงค่าเดียว จึงคำนวณค่า Est.Variance, S.D. และ C.V. ไม่ได้ครับ");
 inline const QString ZeroMeanText = QStringLiteral("ค่าเฉลี่ยเท่ากับศูนย์ จึงคำนวณค่า C.V. ไม่ได้ครับ");
 } // namespace StatCalc
-
-// Registers both table definitions, so the program folder gets their empty templates.
-void registerStatCalcTables();
 
 // The results of one calculation. A figure the values cannot give (the variance of a
 // single value, the coefficient of variation of a zero mean) is absent, never a made-up

@@ -1,6 +1,7 @@
 #include "core/zqutil.h"
 
 #include "core/backoff.h"
+#include "core/codebooktable.h"
 #include "core/diskfreeunit.h"
 #include "core/global.h"
 #include "core/pdxmain.h"
@@ -421,8 +422,9 @@ void CodeToName(db::Table &table, qint16 group, int code, QString &name)
     if (opened)
         table.open();
     name.clear();
-    if (table.locate(QStringLiteral("GroupNumber;Code;Status"), {int(group), code, 1}))
-        name = table.fieldByName(QStringLiteral("Name")).asString();
+    namespace F = core::CodeBookFields;
+    if (table.locate(db::fieldList({F::GroupNumber, F::Code, F::Status}), {int(group), code, 1}))
+        name = table.fieldByName(F::Name).asString();
     if (opened)
         table.close();
 }
@@ -433,9 +435,10 @@ int NameToCode(db::Table &table, qint16 group, const QString &name)
     if (opened)
         table.open();
     int code = -1;
-    if (table.locate(QStringLiteral("Name;GroupNumber"), {name, int(group)},
+    namespace F = core::CodeBookFields;
+    if (table.locate(db::fieldList({F::Name, F::GroupNumber}), {name, int(group)},
                      db::LocateOption::CaseInsensitive))
-        code = table.fieldByName(QStringLiteral("Code")).asInteger();
+        code = table.fieldByName(F::Code).asInteger();
     if (opened)
         table.close();
     return code;

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace db {
 
@@ -64,8 +65,6 @@ bool TableDef::hasPrimaryKey() const
     return keyFieldCount > 0 || primaryIndexEntry() != nullptr;
 }
 
-namespace SchemaRegistry {
-
 namespace {
 
 struct Entry {
@@ -75,8 +74,11 @@ struct Entry {
 };
 
 struct Registry {
-    std::mutex mutex;
+    // Recursive: the registrars' definitions are added from inside a read.
+    std::recursive_mutex mutex;
     std::deque<Entry> entries; // a deque keeps the pointers find() hands out valid
+    std::vector<RegisteredTable> declared; // by the registrars, in load order
+    size_t applied = 0;                    // of `declared`, added to `entries`
 };
 
 Registry &registry()
@@ -85,28 +87,54 @@ Registry &registry()
     return r;
 }
 
+void addEntry(Registry &r, const Entry &entry)
+{
+    // A second registration of the same file name replaces the first, so that registering
+    // twice (tests, repeated start-up code) never yields two templates.
+    for (Entry &e : r.entries) {
+        if (e.def.fileName.compare(entry.def.fileName, Qt::CaseInsensitive) == 0 &&
+            e.perUnit == entry.perUnit) {
+            e = entry;
+            return;
+        }
+    }
+    r.entries.push_back(entry);
+}
+
+// Adds what the registrars declared since the last read; the caller holds the mutex.
+void applyDeclared(Registry &r)
+{
+    while (r.applied < r.declared.size()) {
+        const RegisteredTable table = r.declared[r.applied++];
+        addEntry(r, Entry{table.define(), table.programTemplate, table.perUnit});
+    }
+}
+
 } // namespace
+
+SchemaRegistrar::SchemaRegistrar(std::initializer_list<RegisteredTable> tables)
+{
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    r.declared.insert(r.declared.end(), tables.begin(), tables.end());
+}
+
+namespace SchemaRegistry {
 
 void add(const TableDef &def, bool programTemplate, bool perUnit)
 {
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
-    // A second registration of the same file name replaces the first, so that registering
-    // twice (tests, repeated start-up code) never yields two templates.
-    for (Entry &e : r.entries) {
-        if (e.def.fileName.compare(def.fileName, Qt::CaseInsensitive) == 0 &&
-            e.perUnit == perUnit) {
-            e = Entry{def, programTemplate, perUnit};
-            return;
-        }
-    }
-    r.entries.push_back(Entry{def, programTemplate, perUnit});
+    // The registrars' tables first, so that what is added here replaces theirs.
+    applyDeclared(r);
+    addEntry(r, Entry{def, programTemplate, perUnit});
 }
 
 const TableDef *find(const QString &fileName)
 {
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
+    applyDeclared(r);
     for (const Entry &e : r.entries) {
         if (!e.perUnit && e.def.fileName.compare(fileName, Qt::CaseInsensitive) == 0)
             return &e.def;
@@ -125,6 +153,7 @@ QList<TableDef> templates()
 {
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
+    applyDeclared(r);
     QList<TableDef> result;
     for (const Entry &e : r.entries) {
         if (e.programTemplate)
@@ -138,6 +167,7 @@ void clear()
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
     r.entries.clear();
+    r.applied = 0;
 }
 
 } // namespace SchemaRegistry

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace db {
 
 // Field types of the tables, as the record layouts name them.
@@ -72,6 +74,13 @@ inline IndexDef makeIndex(const QString &name, const QStringList &fields,
     return IndexDef{name, fields, options};
 }
 
+// Field names as the cursor takes a list of them (index fields, locate keys, master
+// fields): "A;B".
+inline QString fieldList(const QStringList &names)
+{
+    return names.join(QLatin1Char(';'));
+}
+
 // The definition of one table: its fields in order, the primary key (the first
 // `keyFieldCount` fields, unique, the table's natural order) and its named secondary
 // indexes. A table file carries its own definition, so files open without the registry.
@@ -96,6 +105,9 @@ struct TableDef {
 };
 
 // Where each owner registers its tables once; templates and new tables are made from it.
+// A data library registers the tables it defines with a SchemaRegistrar beside their
+// definitions, so a program has the tables of every library it links and no list kept
+// elsewhere needs an edit.
 namespace SchemaRegistry {
 // Registers a definition. `perUnit` marks a table whose file name is a unit's name
 // followed by def.fileName; `programTemplate` marks an empty template that the build
@@ -105,7 +117,29 @@ void add(const TableDef &def, bool programTemplate = true, bool perUnit = false)
 // longest per-unit suffix that ends the name. nullptr when none fits.
 const TableDef *find(const QString &fileName);
 QList<TableDef> templates(); // every definition registered with programTemplate
-void clear();                // for tests
+// For tests: forgets what add() registered; the registrars' tables come back with the
+// next read.
+void clear();
 } // namespace SchemaRegistry
+
+// One table of a registrar: the function that gives its definition and where it lives.
+struct RegisteredTable {
+    TableDef (*define)() = nullptr;
+    bool programTemplate = true; // the build writes its empty template into the program folder
+    bool perUnit = false;        // its file name is a unit's name followed by def.fileName
+};
+
+// Registers the tables a data library defines, as a namespace-scope object beside their
+// definitions:
+//   const db::SchemaRegistrar registrar{{.define = sowHeaderTableDef, .perUnit = true},
+//                                       {.define = trackTableDef}};
+// Construction only records the functions; they run the first time the registry is read
+// (after start-up, so definitions may use any other constant) and again after clear().
+// The check "table_definitions_registered" fails the tests when a folder's data library
+// defines a table (a function "db::TableDef xxx()") that no registrar of the folder names.
+class SchemaRegistrar {
+public:
+    SchemaRegistrar(std::initializer_list<RegisteredTable> tables);
+};
 
 } // namespace db

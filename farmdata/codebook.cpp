@@ -13,8 +13,6 @@ namespace farmdata {
 
 namespace {
 
-using db::makeField;
-
 // A field width counts characters, not UTF-16 units.
 int characterCount(const QString &text)
 {
@@ -87,29 +85,6 @@ void writeTable(const QString &filePath, const db::TableDef &def, const QList<Ro
 }
 
 } // namespace
-
-db::TableDef codeBookTableDef()
-{
-    using T = db::FieldType;
-    db::TableDef def;
-    def.fileName = QStringLiteral("CodeBook.DB");
-    def.fields = {
-        makeField(QStringLiteral("GroupNumber"), T::Short),
-        makeField(QStringLiteral("Code"), T::Long),
-        makeField(QStringLiteral("Name"), T::Alpha, CodeNameWidth),
-        makeField(QStringLiteral("Status"), T::Short),
-    };
-    def.keyFieldCount = 2;
-    def.indexes = {
-        db::IndexDef{QStringLiteral("CodeGroupInd"),
-                     {QStringLiteral("GroupNumber"), QStringLiteral("Code")},
-                     db::IndexOption::Unique},
-        // Typed names are taken in capitals, so the name order ignores letter case.
-        db::IndexDef{
-            QStringLiteral("NameInd"), {QStringLiteral("Name")}, db::IndexOption::CaseInsensitive},
-    };
-    return def;
-}
 
 QString codeGroupCaption(int group)
 {
@@ -224,10 +199,10 @@ bool referenceEventTitleRows(QList<EventTitleRow> &rows, QString &error)
 void writeCodeBookTable(const QString &filePath, const QList<CodeBookRow> &rows)
 {
     writeTable(filePath, codeBookTableDef(), rows, [](db::Table &table, const CodeBookRow &row) {
-        table.fieldByName(QStringLiteral("GroupNumber")).setAsInteger(row.GroupNumber);
-        table.fieldByName(QStringLiteral("Code")).setAsInteger(row.Code);
-        table.fieldByName(QStringLiteral("Name")).setAsString(row.Name);
-        table.fieldByName(QStringLiteral("Status")).setAsInteger(row.Status);
+        table.fieldByName(CodeBookFields::GroupNumber).setAsInteger(row.GroupNumber);
+        table.fieldByName(CodeBookFields::Code).setAsInteger(row.Code);
+        table.fieldByName(CodeBookFields::Name).setAsString(row.Name);
+        table.fieldByName(CodeBookFields::Status).setAsInteger(row.Status);
     });
 }
 
@@ -235,10 +210,10 @@ void writeEventTitleTable(const QString &filePath, const QList<EventTitleRow> &r
 {
     writeTable(filePath, eventTitleTableDef(), rows,
                [](db::Table &table, const EventTitleRow &row) {
-                   table.fieldByName(QStringLiteral("EventNum")).setAsInteger(row.EventNum);
-                   table.fieldByName(QStringLiteral("LineNo")).setAsInteger(row.LineNo);
-                   table.fieldByName(QStringLiteral("ShortTitle")).setAsString(row.ShortTitle);
-                   table.fieldByName(QStringLiteral("LongTitle")).setAsString(row.LongTitle);
+                   table.fieldByName(EventTitleFields::EventNum).setAsInteger(row.EventNum);
+                   table.fieldByName(EventTitleFields::LineNo).setAsInteger(row.LineNo);
+                   table.fieldByName(EventTitleFields::ShortTitle).setAsString(row.ShortTitle);
+                   table.fieldByName(EventTitleFields::LongTitle).setAsString(row.LongTitle);
                });
 }
 

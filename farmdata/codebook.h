@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/codebooktable.h"
 #include "db/schema.h"
 
 #include <QByteArray>
@@ -56,11 +57,10 @@ struct EventTitleRow {
     QString LongTitle;
 };
 
-constexpr int CodeNameWidth = 40; // characters of a code-book name
-
-// "CodeBook.DB": key (GroupNumber, Code); "CodeGroupInd" on the same fields for lookups by
-// group and code, "NameInd" on the name (letter case ignored) for typed-name searches.
-db::TableDef codeBookTableDef();
+// The table itself is defined in core, whose lookups read it.
+using core::codeBookTableDef;
+using core::CodeNameWidth;
+namespace CodeBookFields = core::CodeBookFields;
 
 // The caption the code picker shows for a group ("UnitType", "All", ...); empty for a
 // group without one.

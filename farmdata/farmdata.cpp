@@ -139,17 +139,16 @@ bool findFarm(db::Table &farms, const QString &name)
 {
     if (name.isEmpty())
         return false;
-    if (!farms.isEmpty() &&
-        sameText(farms.fieldByName(QStringLiteral("FarmName")).asString(), name))
+    if (!farms.isEmpty() && sameText(farms.fieldByName(FarmNameFields::FarmName).asString(), name))
         return true;
-    return farms.findKey({name}) || locateName(farms, QStringLiteral("FarmName"), name);
+    return farms.findKey({name}) || locateName(farms, FarmNameFields::FarmName, name);
 }
 
 // A row of a farm's unit list by the unit's plain name.
 bool findActiveUnit(db::Table &active, const QString &name)
 {
     return (!name.isEmpty() && active.findKey({name})) ||
-           locateName(active, QStringLiteral("UnitName"), name);
+           locateName(active, ActiveUnitFields::UnitName, name);
 }
 
 // The stored name as the record holds it: at most 8 characters as typed, and the mark.
@@ -207,10 +206,10 @@ bool refusedName(const QString &error)
 void fillActiveUnitRow(db::Table &active, const QString &name, int unitNumber,
                        const TUnitRec &record)
 {
-    setText(active, QStringLiteral("UnitName"), name);
-    setInteger(active, QStringLiteral("UnitNumber"), unitNumber);
-    setInteger(active, QStringLiteral("UnitType"), record.UnitType);
-    setInteger(active, QStringLiteral("Status"), record.Status);
+    setText(active, ActiveUnitFields::UnitName, name);
+    setInteger(active, ActiveUnitFields::UnitNumber, unitNumber);
+    setInteger(active, ActiveUnitFields::UnitType, record.UnitType);
+    setInteger(active, ActiveUnitFields::Status, record.Status);
 }
 
 // One of the two installations every unit is made with, in use from today.
@@ -251,7 +250,7 @@ bool openBackupSlots(db::Table &back, const QString &folder, const QString &tabl
     }
     back.setDatabaseName(folder);
     back.setTableName(tableName);
-    back.setIndexFieldNames(QStringLiteral("Date;Time"));
+    back.setIndexFieldNames(db::fieldList({BackupSlotFields::Date, BackupSlotFields::Time}));
     return openSafe(back);
 }
 
@@ -326,30 +325,30 @@ db::TableDef farmNameTableDef()
     db::TableDef def;
     def.fileName = FarmNameFile;
     def.fields = {
-        makeField(QStringLiteral("FarmName"), T::Alpha, FarmNameLength),
-        makeField(QStringLiteral("HerdNumber"), T::AutoInc),
-        makeField(QStringLiteral("FullName"), T::Alpha, 30),
-        makeField(QStringLiteral("AddressLine1"), T::Alpha, 30),
-        makeField(QStringLiteral("AddressLine2"), T::Alpha, 30),
-        makeField(QStringLiteral("County"), T::Alpha, 30),
-        makeField(QStringLiteral("District"), T::Alpha, 30),
-        makeField(QStringLiteral("ZipCode"), T::Alpha, 10),
-        makeField(QStringLiteral("Country"), T::Alpha, 15),
-        makeField(QStringLiteral("Owner"), T::Alpha, 30),
-        makeField(QStringLiteral("Manager"), T::Alpha, 30),
-        makeField(QStringLiteral("Telephone"), T::Alpha, 14),
-        makeField(QStringLiteral("TeleFax"), T::Alpha, 14),
-        makeField(QStringLiteral("HerdType"), T::Short),
-        makeField(QStringLiteral("HerdSize"), T::Long),
-        makeField(QStringLiteral("StartDate"), T::Date),
-        makeField(QStringLiteral("LandinRai"), T::Long),
-        makeField(QStringLiteral("LandRentRate"), T::Long),
+        makeField(FarmNameFields::FarmName, T::Alpha, FarmNameLength),
+        makeField(FarmNameFields::HerdNumber, T::AutoInc),
+        makeField(FarmNameFields::FullName, T::Alpha, 30),
+        makeField(FarmNameFields::AddressLine1, T::Alpha, 30),
+        makeField(FarmNameFields::AddressLine2, T::Alpha, 30),
+        makeField(FarmNameFields::County, T::Alpha, 30),
+        makeField(FarmNameFields::District, T::Alpha, 30),
+        makeField(FarmNameFields::ZipCode, T::Alpha, 10),
+        makeField(FarmNameFields::Country, T::Alpha, 15),
+        makeField(FarmNameFields::Owner, T::Alpha, 30),
+        makeField(FarmNameFields::Manager, T::Alpha, 30),
+        makeField(FarmNameFields::Telephone, T::Alpha, 14),
+        makeField(FarmNameFields::TeleFax, T::Alpha, 14),
+        makeField(FarmNameFields::HerdType, T::Short),
+        makeField(FarmNameFields::HerdSize, T::Long),
+        makeField(FarmNameFields::StartDate, T::Date),
+        makeField(FarmNameFields::LandinRai, T::Long),
+        makeField(FarmNameFields::LandRentRate, T::Long),
     };
     def.keyFieldCount = 1;
     def.indexes = {
-        db::makeIndex(QString(), {QStringLiteral("FarmName")},
+        db::makeIndex(QString(), {FarmNameFields::FarmName},
                       db::IndexOption::Primary | db::IndexOption::Unique),
-        db::makeIndex(QStringLiteral("HerdNumberInd"), {QStringLiteral("HerdNumber")},
+        db::makeIndex(QStringLiteral("HerdNumberInd"), {FarmNameFields::HerdNumber},
                       db::IndexOption::Unique),
     };
     return def;
@@ -361,21 +360,21 @@ db::TableDef unitNameTableDef()
     db::TableDef def;
     def.fileName = UnitNameFile;
     def.fields = {
-        makeField(QStringLiteral("UnitNumber"), T::AutoInc),
-        makeField(QStringLiteral("HerdNumber"), T::Long),
-        makeField(QStringLiteral("UnitName"), T::Alpha, UnitNameFieldWidth),
-        makeField(QStringLiteral("UnitType"), T::Short),
-        makeField(QStringLiteral("OperExpAlloc"), T::Number),
-        makeField(QStringLiteral("VastrelFileName"), T::Alpha, 8),
-        makeField(QStringLiteral("VastrelDirectory"), T::Alpha, 50),
-        makeField(QStringLiteral("Status"), T::Short),
-        makeField(QStringLiteral("Group"), T::Logical),
-        makeField(QStringLiteral("DateDelete"), T::Date),
+        makeField(UnitNameFields::UnitNumber, T::AutoInc),
+        makeField(UnitNameFields::HerdNumber, T::Long),
+        makeField(UnitNameFields::UnitName, T::Alpha, UnitNameFieldWidth),
+        makeField(UnitNameFields::UnitType, T::Short),
+        makeField(UnitNameFields::OperExpAlloc, T::Number),
+        makeField(UnitNameFields::VastrelFileName, T::Alpha, 8),
+        makeField(UnitNameFields::VastrelDirectory, T::Alpha, 50),
+        makeField(UnitNameFields::Status, T::Short),
+        makeField(UnitNameFields::Group, T::Logical),
+        makeField(UnitNameFields::DateDelete, T::Date),
     };
     def.keyFieldCount = 1;
     def.indexes = {
-        db::makeIndex(QStringLiteral("HerdNo"), {QStringLiteral("HerdNumber")}),
-        db::makeIndex(QStringLiteral("UnitNameInd"), {QStringLiteral("UnitName")},
+        db::makeIndex(QStringLiteral("HerdNo"), {UnitNameFields::HerdNumber}),
+        db::makeIndex(QStringLiteral("UnitNameInd"), {UnitNameFields::UnitName},
                       db::IndexOption::CaseInsensitive),
     };
     return def;
@@ -387,23 +386,23 @@ db::TableDef unitEquipTableDef()
     db::TableDef def;
     def.fileName = UnitEquipFile;
     def.fields = {
-        makeField(QStringLiteral("EquipNumber"), T::AutoInc),
-        makeField(QStringLiteral("UnitNumber"), T::Long),
-        makeField(QStringLiteral("InstallKind"), T::Short),
-        makeField(QStringLiteral("Amount"), T::Short),
-        makeField(QStringLiteral("AmountName"), T::Alpha, 12),
-        makeField(QStringLiteral("InstallDate"), T::Date),
-        makeField(QStringLiteral("InitialValue"), T::Number),
-        makeField(QStringLiteral("DeprePeriod"), T::Short),
-        makeField(QStringLiteral("InstallDetail"), T::Alpha, 20),
-        makeField(QStringLiteral("DateSold"), T::Date),
-        makeField(QStringLiteral("ValueSold"), T::Number),
-        makeField(QStringLiteral("Status"), T::Short),
+        makeField(UnitEquipFields::EquipNumber, T::AutoInc),
+        makeField(UnitEquipFields::UnitNumber, T::Long),
+        makeField(UnitEquipFields::InstallKind, T::Short),
+        makeField(UnitEquipFields::Amount, T::Short),
+        makeField(UnitEquipFields::AmountName, T::Alpha, 12),
+        makeField(UnitEquipFields::InstallDate, T::Date),
+        makeField(UnitEquipFields::InitialValue, T::Number),
+        makeField(UnitEquipFields::DeprePeriod, T::Short),
+        makeField(UnitEquipFields::InstallDetail, T::Alpha, 20),
+        makeField(UnitEquipFields::DateSold, T::Date),
+        makeField(UnitEquipFields::ValueSold, T::Number),
+        makeField(UnitEquipFields::Status, T::Short),
     };
     def.keyFieldCount = 1;
     def.indexes = {
-        db::makeIndex(QStringLiteral("UnitNo"), {QStringLiteral("UnitNumber")}),
-        db::makeIndex(QStringLiteral("InstallKindInd"), {QStringLiteral("InstallKind")}),
+        db::makeIndex(QStringLiteral("UnitNo"), {UnitEquipFields::UnitNumber}),
+        db::makeIndex(QStringLiteral("InstallKindInd"), {UnitEquipFields::InstallKind}),
     };
     return def;
 }
@@ -414,10 +413,10 @@ db::TableDef activeUnitTableDef()
     db::TableDef def;
     def.fileName = ActiveUnitFile;
     def.fields = {
-        makeField(QStringLiteral("UnitName"), T::Alpha, UnitNameLength),
-        makeField(QStringLiteral("UnitNumber"), T::Long),
-        makeField(QStringLiteral("UnitType"), T::Short),
-        makeField(QStringLiteral("Status"), T::Short),
+        makeField(ActiveUnitFields::UnitName, T::Alpha, UnitNameLength),
+        makeField(ActiveUnitFields::UnitNumber, T::Long),
+        makeField(ActiveUnitFields::UnitType, T::Short),
+        makeField(ActiveUnitFields::Status, T::Short),
     };
     def.keyFieldCount = 1;
     return def;
@@ -429,15 +428,15 @@ db::TableDef backupSlotTableDef(const QString &fileName)
     db::TableDef def;
     def.fileName = fileName;
     def.fields = {
-        makeField(QStringLiteral("Date"), T::Date),
-        makeField(QStringLiteral("Name"), T::Alpha, 12),
-        makeField(QStringLiteral("Time"), T::Time),
+        makeField(BackupSlotFields::Date, T::Date),
+        makeField(BackupSlotFields::Name, T::Alpha, 12),
+        makeField(BackupSlotFields::Time, T::Time),
     };
     def.keyFieldCount = 0;
     def.indexes = {
         db::makeIndex(QStringLiteral("DateTimeInd"),
-                      {QStringLiteral("Date"), QStringLiteral("Time")}),
-        db::makeIndex(QStringLiteral("NameInd"), {QStringLiteral("Name")}, db::IndexOption::Unique),
+                      {BackupSlotFields::Date, BackupSlotFields::Time}),
+        db::makeIndex(QStringLiteral("NameInd"), {BackupSlotFields::Name}, db::IndexOption::Unique),
     };
     return def;
 }
@@ -459,16 +458,16 @@ QStringList BackupSlotNames(const QString &tableName)
     return {};
 }
 
-void registerFarmTables()
-{
-    db::SchemaRegistry::add(farmNameTableDef());
-    db::SchemaRegistry::add(unitNameTableDef());
-    db::SchemaRegistry::add(unitEquipTableDef());
-    db::SchemaRegistry::add(activeUnitTableDef());
-    db::SchemaRegistry::add(codeBookTableDef());
-    for (const QString &name : BackupSlotTableNames())
-        db::SchemaRegistry::add(backupSlotTableDef(name));
-}
+// The farm-structure tables and the backup-slot tables: templates in the program folder.
+const db::SchemaRegistrar registrar{
+    {.define = farmNameTableDef},
+    {.define = unitNameTableDef},
+    {.define = unitEquipTableDef},
+    {.define = activeUnitTableDef},
+    {.define = [] { return backupSlotTableDef(BackupSlotTableNames().at(0)); }},
+    {.define = [] { return backupSlotTableDef(BackupSlotTableNames().at(1)); }},
+    {.define = [] { return backupSlotTableDef(BackupSlotTableNames().at(2)); }},
+};
 
 bool writeReferenceTables(const QString &programFolder, QString &error)
 {
@@ -488,7 +487,7 @@ bool writeReferenceTables(const QString &programFolder, QString &error)
             table.open();
             for (const QString &slot : BackupSlotNames(name)) {
                 table.append();
-                setText(table, QStringLiteral("Name"), slot);
+                setText(table, BackupSlotFields::Name, slot);
                 table.post();
             }
             table.close();
@@ -525,26 +524,24 @@ void TFarmData::setUpTables()
     m_backTable.setObjectName(QStringLiteral("BackTable"));
 
     using T = db::FieldType;
-    m_farmTable.addCalculatedField(makeField(QStringLiteral("ThaiStartDate"), T::Alpha, 30));
-    m_farmTable.addCalculatedField(
-        makeField(QStringLiteral("HerdTypeStr"), T::Alpha, CodeNameWidth));
+    m_farmTable.addCalculatedField(makeField(FarmNameFields::ThaiStartDate, T::Alpha, 30));
+    m_farmTable.addCalculatedField(makeField(FarmNameFields::HerdTypeStr, T::Alpha, CodeNameWidth));
     m_farmTable.setOnCalcFields([this](db::Table &table) { FarmTableCalcFields(table); });
-    m_unitTable.addCalculatedField(
-        makeField(QStringLiteral("UnitTypeStr"), T::Alpha, CodeNameWidth));
+    m_unitTable.addCalculatedField(makeField(UnitNameFields::UnitTypeStr, T::Alpha, CodeNameWidth));
     m_unitTable.setOnCalcFields([this](db::Table &table) { UnitTableCalcFields(table); });
     m_unitEquipTable.addCalculatedField(
-        makeField(QStringLiteral("InstallKindStr"), T::Alpha, CodeNameWidth));
-    m_unitEquipTable.addCalculatedField(makeField(QStringLiteral("InstallThaiDate"), T::Alpha, 30));
-    m_unitEquipTable.addCalculatedField(makeField(QStringLiteral("ThaiDateSold"), T::Alpha, 30));
+        makeField(UnitEquipFields::InstallKindStr, T::Alpha, CodeNameWidth));
+    m_unitEquipTable.addCalculatedField(makeField(UnitEquipFields::InstallThaiDate, T::Alpha, 30));
+    m_unitEquipTable.addCalculatedField(makeField(UnitEquipFields::ThaiDateSold, T::Alpha, 30));
     m_unitEquipTable.setOnCalcFields([this](db::Table &table) { UnitEquipTableCalcFields(table); });
 }
 
 void TFarmData::linkMasters()
 {
     m_unitTable.setMasterSource(&m_farmTable);
-    m_unitTable.setMasterFields(QStringLiteral("HerdNumber"));
+    m_unitTable.setMasterFields(FarmNameFields::HerdNumber);
     m_unitEquipTable.setMasterSource(&m_unitTable);
-    m_unitEquipTable.setMasterFields(QStringLiteral("UnitNumber"));
+    m_unitEquipTable.setMasterFields(UnitNameFields::UnitNumber);
 }
 
 void TFarmData::FarmDataCreate()
@@ -584,8 +581,8 @@ bool TFarmData::OpenFarmDataDB(const QString &siteFolder)
             return false;
         }
     }
-    m_farmTable.fieldByName(QStringLiteral("County")).setDisplayLabel(QStringLiteral("อำเภอ"));
-    m_farmTable.fieldByName(QStringLiteral("District")).setDisplayLabel(QStringLiteral("จังหวัด"));
+    m_farmTable.fieldByName(FarmNameFields::County).setDisplayLabel(QStringLiteral("อำเภอ"));
+    m_farmTable.fieldByName(FarmNameFields::District).setDisplayLabel(QStringLiteral("จังหวัด"));
     return true;
 }
 
@@ -616,26 +613,26 @@ QString TFarmData::codeName(int group, int code)
 
 void TFarmData::FarmTableCalcFields(db::Table &table)
 {
-    setText(table, QStringLiteral("ThaiStartDate"),
-            ZqDate::ThaiDateText(0, number(table, QStringLiteral("StartDate"))));
-    setText(table, QStringLiteral("HerdTypeStr"),
-            codeName(CodeGroup::HerdType, integer(table, QStringLiteral("HerdType"))));
+    setText(table, FarmNameFields::ThaiStartDate,
+            ZqDate::ThaiDateText(0, number(table, FarmNameFields::StartDate)));
+    setText(table, FarmNameFields::HerdTypeStr,
+            codeName(CodeGroup::HerdType, integer(table, FarmNameFields::HerdType)));
 }
 
 void TFarmData::UnitTableCalcFields(db::Table &table)
 {
-    setText(table, QStringLiteral("UnitTypeStr"),
-            codeName(CodeGroup::UnitType, integer(table, QStringLiteral("UnitType"))));
+    setText(table, UnitNameFields::UnitTypeStr,
+            codeName(CodeGroup::UnitType, integer(table, UnitNameFields::UnitType)));
 }
 
 void TFarmData::UnitEquipTableCalcFields(db::Table &table)
 {
-    setText(table, QStringLiteral("InstallKindStr"),
-            codeName(CodeGroup::InstallKind, integer(table, QStringLiteral("InstallKind"))));
-    setText(table, QStringLiteral("InstallThaiDate"),
-            ZqDate::ThaiDateText(0, number(table, QStringLiteral("InstallDate"))));
-    const double sold = number(table, QStringLiteral("DateSold"));
-    setText(table, QStringLiteral("ThaiDateSold"),
+    setText(table, UnitEquipFields::InstallKindStr,
+            codeName(CodeGroup::InstallKind, integer(table, UnitEquipFields::InstallKind)));
+    setText(table, UnitEquipFields::InstallThaiDate,
+            ZqDate::ThaiDateText(0, number(table, UnitEquipFields::InstallDate)));
+    const double sold = number(table, UnitEquipFields::DateSold);
+    setText(table, UnitEquipFields::ThaiDateSold,
             sold > 0 ? ZqDate::ThaiDateText(0, sold) : QStringLiteral("-"));
 }
 
@@ -657,12 +654,12 @@ int TFarmData::AddFarmName(const QString &name)
         return -1;
     }
     m_farmTable.append();
-    setText(m_farmTable, QStringLiteral("FarmName"), name);
-    setDate(m_farmTable, QStringLiteral("StartDate"), systemDate());
-    setInteger(m_farmTable, QStringLiteral("HerdSize"), 1);
-    setInteger(m_farmTable, QStringLiteral("HerdType"), 1);
+    setText(m_farmTable, FarmNameFields::FarmName, name);
+    setDate(m_farmTable, FarmNameFields::StartDate, systemDate());
+    setInteger(m_farmTable, FarmNameFields::HerdSize, 1);
+    setInteger(m_farmTable, FarmNameFields::HerdType, 1);
     m_farmTable.post();
-    return integer(m_farmTable, QStringLiteral("HerdNumber"));
+    return integer(m_farmTable, FarmNameFields::HerdNumber);
 }
 
 int TFarmData::HerdNameExists(const QString &name)
@@ -672,7 +669,7 @@ int TFarmData::HerdNameExists(const QString &name)
     m_farmTable.refresh();
     if (!findFarm(m_farmTable, name))
         return -1;
-    return integer(m_farmTable, QStringLiteral("HerdNumber"));
+    return integer(m_farmTable, FarmNameFields::HerdNumber);
 }
 
 QString TFarmData::HerdNumberExists(int herdNumber)
@@ -680,9 +677,9 @@ QString TFarmData::HerdNumberExists(int herdNumber)
     if (!m_farmTable.isOpen())
         return {};
     m_farmTable.refresh();
-    if (!m_farmTable.locate(QStringLiteral("HerdNumber"), {herdNumber}))
+    if (!m_farmTable.locate(FarmNameFields::HerdNumber, {herdNumber}))
         return {};
-    return m_farmTable.fieldByName(QStringLiteral("FarmName")).asString();
+    return m_farmTable.fieldByName(FarmNameFields::FarmName).asString();
 }
 
 int TFarmData::GetFarmRecord(TFarmRec &record, const QString &name)
@@ -696,24 +693,24 @@ int TFarmData::GetFarmRecord(TFarmRec &record, const QString &name)
         return -1;
     }
     db::Table &t = m_farmTable;
-    record.FarmName = text(t, QStringLiteral("FarmName"), 8);
-    record.HerdNumber = integer(t, QStringLiteral("HerdNumber"));
-    record.FullName = text(t, QStringLiteral("FullName"), 30);
-    record.AddressLine1 = text(t, QStringLiteral("AddressLine1"), 30);
-    record.AddressLine2 = text(t, QStringLiteral("AddressLine2"), 30);
-    record.District = text(t, QStringLiteral("District"), 30);
-    record.County = text(t, QStringLiteral("County"), 30);
-    record.ZipCode = text(t, QStringLiteral("ZipCode"), 10);
-    record.Country = text(t, QStringLiteral("Country"), 15);
-    record.Owner = text(t, QStringLiteral("Owner"), 30);
-    record.Manager = text(t, QStringLiteral("Manager"), 30);
-    record.Telephone = text(t, QStringLiteral("Telephone"), 14);
-    record.TeleFax = text(t, QStringLiteral("TeleFax"), 14);
-    record.LandinRai = integer(t, QStringLiteral("LandinRai"));
-    record.LandRentRate = integer(t, QStringLiteral("LandRentRate"));
-    record.HerdSize = integer(t, QStringLiteral("HerdSize"));
-    record.HerdType = qint16(integer(t, QStringLiteral("HerdType")));
-    record.StartDate = number(t, QStringLiteral("StartDate"));
+    record.FarmName = text(t, FarmNameFields::FarmName, 8);
+    record.HerdNumber = integer(t, FarmNameFields::HerdNumber);
+    record.FullName = text(t, FarmNameFields::FullName, 30);
+    record.AddressLine1 = text(t, FarmNameFields::AddressLine1, 30);
+    record.AddressLine2 = text(t, FarmNameFields::AddressLine2, 30);
+    record.District = text(t, FarmNameFields::District, 30);
+    record.County = text(t, FarmNameFields::County, 30);
+    record.ZipCode = text(t, FarmNameFields::ZipCode, 10);
+    record.Country = text(t, FarmNameFields::Country, 15);
+    record.Owner = text(t, FarmNameFields::Owner, 30);
+    record.Manager = text(t, FarmNameFields::Manager, 30);
+    record.Telephone = text(t, FarmNameFields::Telephone, 14);
+    record.TeleFax = text(t, FarmNameFields::TeleFax, 14);
+    record.LandinRai = integer(t, FarmNameFields::LandinRai);
+    record.LandRentRate = integer(t, FarmNameFields::LandRentRate);
+    record.HerdSize = integer(t, FarmNameFields::HerdSize);
+    record.HerdType = qint16(integer(t, FarmNameFields::HerdType));
+    record.StartDate = number(t, FarmNameFields::StartDate);
     return record.HerdNumber;
 }
 
@@ -733,25 +730,25 @@ int TFarmData::PutFarmRecord(const TFarmRec &record, const QString &name)
     }
     db::Table &t = m_farmTable;
     t.edit();
-    setText(t, QStringLiteral("FarmName"), record.FarmName);
-    setText(t, QStringLiteral("FullName"), record.FullName);
-    setText(t, QStringLiteral("AddressLine1"), record.AddressLine1);
-    setText(t, QStringLiteral("AddressLine2"), record.AddressLine2);
-    setText(t, QStringLiteral("District"), record.District);
-    setText(t, QStringLiteral("County"), record.County);
-    setText(t, QStringLiteral("ZipCode"), record.ZipCode);
-    setText(t, QStringLiteral("Country"), record.Country);
-    setText(t, QStringLiteral("Owner"), record.Owner);
-    setText(t, QStringLiteral("Manager"), record.Manager);
-    setText(t, QStringLiteral("Telephone"), record.Telephone);
-    setText(t, QStringLiteral("TeleFax"), record.TeleFax);
-    setInteger(t, QStringLiteral("LandinRai"), record.LandinRai);
-    setInteger(t, QStringLiteral("LandRentRate"), record.LandRentRate);
-    setInteger(t, QStringLiteral("HerdSize"), record.HerdSize);
-    setInteger(t, QStringLiteral("HerdType"), record.HerdType);
-    setDate(t, QStringLiteral("StartDate"), record.StartDate);
+    setText(t, FarmNameFields::FarmName, record.FarmName);
+    setText(t, FarmNameFields::FullName, record.FullName);
+    setText(t, FarmNameFields::AddressLine1, record.AddressLine1);
+    setText(t, FarmNameFields::AddressLine2, record.AddressLine2);
+    setText(t, FarmNameFields::District, record.District);
+    setText(t, FarmNameFields::County, record.County);
+    setText(t, FarmNameFields::ZipCode, record.ZipCode);
+    setText(t, FarmNameFields::Country, record.Country);
+    setText(t, FarmNameFields::Owner, record.Owner);
+    setText(t, FarmNameFields::Manager, record.Manager);
+    setText(t, FarmNameFields::Telephone, record.Telephone);
+    setText(t, FarmNameFields::TeleFax, record.TeleFax);
+    setInteger(t, FarmNameFields::LandinRai, record.LandinRai);
+    setInteger(t, FarmNameFields::LandRentRate, record.LandRentRate);
+    setInteger(t, FarmNameFields::HerdSize, record.HerdSize);
+    setInteger(t, FarmNameFields::HerdType, record.HerdType);
+    setDate(t, FarmNameFields::StartDate, record.StartDate);
     t.post();
-    return integer(t, QStringLiteral("HerdNumber"));
+    return integer(t, FarmNameFields::HerdNumber);
 }
 
 int TFarmData::AddFarmRecord(const TFarmRec &record)
@@ -765,9 +762,9 @@ int TFarmData::AddFarmRecord(const TFarmRec &record)
 
 bool TFarmData::findUnitByNumber(int unitNumber)
 {
-    if (!m_unitTable.isEmpty() && integer(m_unitTable, QStringLiteral("UnitNumber")) == unitNumber)
+    if (!m_unitTable.isEmpty() && integer(m_unitTable, UnitNameFields::UnitNumber) == unitNumber)
         return true;
-    return m_unitTable.locate(QStringLiteral("UnitNumber"), {unitNumber});
+    return m_unitTable.locate(UnitNameFields::UnitNumber, {unitNumber});
 }
 
 int TFarmData::UnitNameExists(const QString &farmName, const QString &unitName, bool includeDeleted)
@@ -775,11 +772,11 @@ int TFarmData::UnitNameExists(const QString &farmName, const QString &unitName, 
     if (HerdNameExists(farmName) < 0 || unitName.isEmpty())
         return -1;
     m_unitTable.refresh();
-    if (!locateName(m_unitTable, QStringLiteral("UnitName"), unitName))
+    if (!locateName(m_unitTable, UnitNameFields::UnitName, unitName))
         return -1;
-    if (!includeDeleted && integer(m_unitTable, QStringLiteral("Status")) != 1)
+    if (!includeDeleted && integer(m_unitTable, UnitNameFields::Status) != 1)
         return -1;
-    return integer(m_unitTable, QStringLiteral("UnitNumber"));
+    return integer(m_unitTable, UnitNameFields::UnitNumber);
 }
 
 void TFarmData::LoadUnitName(const QString &farmName, QStringList &list, bool all)
@@ -790,8 +787,8 @@ void TFarmData::LoadUnitName(const QString &farmName, QStringList &list, bool al
     }
     m_unitTable.refresh();
     forEachRow(m_unitTable, [&](db::Table &t) {
-        if (all || integer(t, QStringLiteral("Status")) == 1)
-            list << t.fieldByName(QStringLiteral("UnitName")).asString();
+        if (all || integer(t, UnitNameFields::Status) == 1)
+            list << t.fieldByName(UnitNameFields::UnitName).asString();
     });
 }
 
@@ -801,9 +798,9 @@ void TFarmData::LoadBreedingUnitNames(const QString &farmName, QStringList &list
         return;
     m_unitTable.refresh();
     forEachRow(m_unitTable, [&](db::Table &t) {
-        if (integer(t, QStringLiteral("Status")) == 1 &&
-            isBreedingUnitType(integer(t, QStringLiteral("UnitType"))))
-            list << t.fieldByName(QStringLiteral("UnitName")).asString();
+        if (integer(t, UnitNameFields::Status) == 1 &&
+            isBreedingUnitType(integer(t, UnitNameFields::UnitType)))
+            list << t.fieldByName(UnitNameFields::UnitName).asString();
     });
 }
 
@@ -819,32 +816,32 @@ int TFarmData::GetUnitRecord(TUnitRec &record, int unitNumber)
         return -1;
     }
     db::Table &t = m_unitTable;
-    record.UnitName = recordUnitName(t.fieldByName(QStringLiteral("UnitName")).asString());
-    record.UnitNumber = integer(t, QStringLiteral("UnitNumber"));
-    record.HerdNumber = integer(t, QStringLiteral("HerdNumber"));
-    record.UnitType = qint16(integer(t, QStringLiteral("UnitType")));
-    record.OperExpAlloc = number(t, QStringLiteral("OperExpAlloc"));
-    record.Status = qint16(integer(t, QStringLiteral("Status")));
-    record.VastrelFileName = text(t, QStringLiteral("VastrelFileName"), 8);
-    record.VastrelDirectory = text(t, QStringLiteral("VastrelDirectory"), 50);
-    record.Group = t.fieldByName(QStringLiteral("Group")).asBoolean();
+    record.UnitName = recordUnitName(t.fieldByName(UnitNameFields::UnitName).asString());
+    record.UnitNumber = integer(t, UnitNameFields::UnitNumber);
+    record.HerdNumber = integer(t, UnitNameFields::HerdNumber);
+    record.UnitType = qint16(integer(t, UnitNameFields::UnitType));
+    record.OperExpAlloc = number(t, UnitNameFields::OperExpAlloc);
+    record.Status = qint16(integer(t, UnitNameFields::Status));
+    record.VastrelFileName = text(t, UnitNameFields::VastrelFileName, 8);
+    record.VastrelDirectory = text(t, UnitNameFields::VastrelDirectory, 50);
+    record.Group = t.fieldByName(UnitNameFields::Group).asBoolean();
     return record.UnitNumber;
 }
 
 void TFarmData::fillUnitRow(const TUnitRec &record)
 {
     db::Table &t = m_unitTable;
-    setText(t, QStringLiteral("UnitName"), record.UnitName);
-    setInteger(t, QStringLiteral("HerdNumber"), record.HerdNumber);
-    setInteger(t, QStringLiteral("UnitType"), record.UnitType);
-    setNumber(t, QStringLiteral("OperExpAlloc"), record.OperExpAlloc);
-    setInteger(t, QStringLiteral("Status"), record.Status);
-    setText(t, QStringLiteral("VastrelFileName"), record.VastrelFileName);
-    setText(t, QStringLiteral("VastrelDirectory"), record.VastrelDirectory);
-    t.fieldByName(QStringLiteral("Group")).setAsBoolean(record.Group);
+    setText(t, UnitNameFields::UnitName, record.UnitName);
+    setInteger(t, UnitNameFields::HerdNumber, record.HerdNumber);
+    setInteger(t, UnitNameFields::UnitType, record.UnitType);
+    setNumber(t, UnitNameFields::OperExpAlloc, record.OperExpAlloc);
+    setInteger(t, UnitNameFields::Status, record.Status);
+    setText(t, UnitNameFields::VastrelFileName, record.VastrelFileName);
+    setText(t, UnitNameFields::VastrelDirectory, record.VastrelDirectory);
+    t.fieldByName(UnitNameFields::Group).setAsBoolean(record.Group);
     // A unit in use has no deletion date.
     if (record.Status == 1)
-        t.fieldByName(QStringLiteral("DateDelete")).clear();
+        t.fieldByName(UnitNameFields::DateDelete).clear();
 }
 
 int TFarmData::PutUnitRecord(const TUnitRec &record, int unitNumber)
@@ -865,7 +862,7 @@ int TFarmData::PutUnitRecord(const TUnitRec &record, int unitNumber)
     m_unitTable.edit();
     fillUnitRow(record);
     m_unitTable.post();
-    return integer(m_unitTable, QStringLiteral("UnitNumber"));
+    return integer(m_unitTable, UnitNameFields::UnitNumber);
 }
 
 int TFarmData::appendUnitRow(const TUnitRec &record)
@@ -873,7 +870,7 @@ int TFarmData::appendUnitRow(const TUnitRec &record)
     m_unitTable.append();
     fillUnitRow(record);
     m_unitTable.post();
-    return integer(m_unitTable, QStringLiteral("UnitNumber"));
+    return integer(m_unitTable, UnitNameFields::UnitNumber);
 }
 
 int TFarmData::AddUnitRecord(const TUnitRec &record)
@@ -896,7 +893,7 @@ int TFarmData::GetUnit(TUnitRec &record, int unitNumber)
         return -1;
     }
     // The installation view follows the unit view; it must stand on this unit.
-    if (m_unitTable.isEmpty() || integer(m_unitTable, QStringLiteral("UnitNumber")) != unitNumber ||
+    if (m_unitTable.isEmpty() || integer(m_unitTable, UnitNameFields::UnitNumber) != unitNumber ||
         !m_unitEquipTable.isOpen()) {
         core::ErrorBox(QStringLiteral("GetUnit ไม่สามารถ Log on Equipment File ได้"));
         return unitNumber;
@@ -906,7 +903,7 @@ int TFarmData::GetUnit(TUnitRec &record, int unitNumber)
     for (m_unitEquipTable.first(); !m_unitEquipTable.eof() && !m_unitEquipTable.isEmpty() &&
                                    numbers.size() < int(record.Equip.size());
          m_unitEquipTable.next())
-        numbers << integer(m_unitEquipTable, QStringLiteral("EquipNumber"));
+        numbers << integer(m_unitEquipTable, UnitEquipFields::EquipNumber);
     record.EquipCount = 0;
     for (int equipNumber : numbers) {
         if (GetEquipRecord(record.Equip[size_t(record.EquipCount)], equipNumber) >= 0)
@@ -1024,7 +1021,7 @@ bool TFarmData::ReconnectFarmToUnit(const QString &farmFolder, int herdNumber)
     QSet<int> otherFarms;
     m_farmTable.refresh();
     forEachRow(m_farmTable, [&](db::Table &t) {
-        const int herd = integer(t, QStringLiteral("HerdNumber"));
+        const int herd = integer(t, FarmNameFields::HerdNumber);
         if (herd != herdNumber)
             otherFarms.insert(herd);
     });
@@ -1041,10 +1038,10 @@ bool TFarmData::ReconnectFarmToUnit(const QString &farmFolder, int herdNumber)
     QStringList refused;
     for (m_activeUnitTable.first(); !m_activeUnitTable.eof() && !m_activeUnitTable.isEmpty();
          m_activeUnitTable.next()) {
-        const QString name = m_activeUnitTable.fieldByName(QStringLiteral("UnitName")).asString();
-        const int unitNumber = integer(m_activeUnitTable, QStringLiteral("UnitNumber"));
-        const qint16 unitType = qint16(integer(m_activeUnitTable, QStringLiteral("UnitType")));
-        const qint16 status = qint16(integer(m_activeUnitTable, QStringLiteral("Status")));
+        const QString name = m_activeUnitTable.fieldByName(ActiveUnitFields::UnitName).asString();
+        const int unitNumber = integer(m_activeUnitTable, ActiveUnitFields::UnitNumber);
+        const qint16 unitType = qint16(integer(m_activeUnitTable, ActiveUnitFields::UnitType));
+        const qint16 status = qint16(integer(m_activeUnitTable, ActiveUnitFields::Status));
         if (!UnitNameError(name).isEmpty()) {
             refused << name;
             continue;
@@ -1053,17 +1050,17 @@ bool TFarmData::ReconnectFarmToUnit(const QString &farmFolder, int herdNumber)
         const QString storedName = status == 1 ? name : UnitDeletionMark(name);
         // The unit row is this unit only when it bears the unit's name and no other farm
         // holds it: unit numbers of a folder brought from elsewhere may name other units.
-        bool found = m_unitTable.locate(QStringLiteral("UnitNumber"), {unitNumber});
+        bool found = m_unitTable.locate(UnitNameFields::UnitNumber, {unitNumber});
         if (found) {
-            const QString rowName = m_unitTable.fieldByName(QStringLiteral("UnitName")).asString();
+            const QString rowName = m_unitTable.fieldByName(UnitNameFields::UnitName).asString();
             found = sameText(UnmarkedUnitName(rowName), name) &&
-                    !otherFarms.contains(integer(m_unitTable, QStringLiteral("HerdNumber")));
+                    !otherFarms.contains(integer(m_unitTable, UnitNameFields::HerdNumber));
         }
         if (found) {
             m_unitTable.edit();
-            setInteger(m_unitTable, QStringLiteral("HerdNumber"), herdNumber);
-            setInteger(m_unitTable, QStringLiteral("Status"), status);
-            setText(m_unitTable, QStringLiteral("UnitName"), storedName);
+            setInteger(m_unitTable, UnitNameFields::HerdNumber, herdNumber);
+            setInteger(m_unitTable, UnitNameFields::Status, status);
+            setText(m_unitTable, UnitNameFields::UnitName, storedName);
             m_unitTable.post();
             continue;
         }
@@ -1080,7 +1077,7 @@ bool TFarmData::ReconnectFarmToUnit(const QString &farmFolder, int herdNumber)
         AddUnitEquip(house, newNumber);
         AddUnitEquip(equipment, newNumber);
         m_activeUnitTable.edit();
-        setInteger(m_activeUnitTable, QStringLiteral("UnitNumber"), newNumber);
+        setInteger(m_activeUnitTable, ActiveUnitFields::UnitNumber, newNumber);
         m_activeUnitTable.post();
     }
     if (!refused.isEmpty())
@@ -1096,7 +1093,7 @@ bool TFarmData::DeleteOneUnit(const QString &farmFolder, const QString &farmName
     const int unitNumber = UnitNameExists(farmName, unitName, false);
     if (unitNumber < 0)
         return false;
-    const QString storedName = m_unitTable.fieldByName(QStringLiteral("UnitName")).asString();
+    const QString storedName = m_unitTable.fieldByName(UnitNameFields::UnitName).asString();
     const QString mark = UnitDeletionMark(storedName);
     // The farm's list is needed too: without it nothing is changed.
     if (!openActiveUnit(farmFolder))
@@ -1104,8 +1101,8 @@ bool TFarmData::DeleteOneUnit(const QString &farmFolder, const QString &farmName
     ScopeExit closeActive([this] { m_activeUnitTable.close(); });
     // A unit deleted earlier under the same name would share the mark and could not be told
     // apart when one of them is brought back.
-    if (locateName(m_unitTable, QStringLiteral("UnitName"), mark, [unitNumber](db::Table &t) {
-            return integer(t, QStringLiteral("UnitNumber")) != unitNumber;
+    if (locateName(m_unitTable, UnitNameFields::UnitName, mark, [unitNumber](db::Table &t) {
+            return integer(t, UnitNameFields::UnitNumber) != unitNumber;
         })) {
         core::ErrorBox(QStringLiteral("มียูนิตชื่อ ") + storedName +
                        QStringLiteral(" ที่ถูกลบไปแล้วอยู่ในฟาร์มนี้ จึงลบยูนิตนี้ไม่ได้ครับ !!!"));
@@ -1119,9 +1116,9 @@ bool TFarmData::DeleteOneUnit(const QString &farmFolder, const QString &farmName
         if (!findUnitByNumber(unitNumber))
             return false;
         m_unitTable.edit();
-        setText(m_unitTable, QStringLiteral("UnitName"), mark);
-        setInteger(m_unitTable, QStringLiteral("Status"), 0);
-        setDate(m_unitTable, QStringLiteral("DateDelete"), m_ctx.today);
+        setText(m_unitTable, UnitNameFields::UnitName, mark);
+        setInteger(m_unitTable, UnitNameFields::Status, 0);
+        setDate(m_unitTable, UnitNameFields::DateDelete, m_ctx.today);
         m_unitTable.post();
     }
     ZqUtil::TableWriteLock activeLock(m_activeUnitTable, m_ctx);
@@ -1130,7 +1127,7 @@ bool TFarmData::DeleteOneUnit(const QString &farmFolder, const QString &farmName
     m_activeUnitTable.refresh();
     if (findActiveUnit(m_activeUnitTable, UnmarkedUnitName(storedName))) {
         m_activeUnitTable.edit();
-        setInteger(m_activeUnitTable, QStringLiteral("Status"), 0);
+        setInteger(m_activeUnitTable, ActiveUnitFields::Status, 0);
         m_activeUnitTable.post();
     }
     return true;
@@ -1146,13 +1143,13 @@ void TFarmData::FindUnitInfo(const QString &farmName, const QString &unitName, b
     if (herd < 0 || unitName.isEmpty())
         return;
     m_unitTable.refresh();
-    if (!locateName(m_unitTable, QStringLiteral("UnitName"), unitName, [herd](db::Table &t) {
-            return integer(t, QStringLiteral("HerdNumber")) == herd;
+    if (!locateName(m_unitTable, UnitNameFields::UnitName, unitName, [herd](db::Table &t) {
+            return integer(t, UnitNameFields::HerdNumber) == herd;
         }))
         return;
     found = true;
-    unitNumber = integer(m_unitTable, QStringLiteral("UnitNumber"));
-    deleted = integer(m_unitTable, QStringLiteral("Status")) == 0;
+    unitNumber = integer(m_unitTable, UnitNameFields::UnitNumber);
+    deleted = integer(m_unitTable, UnitNameFields::Status) == 0;
 }
 
 bool TFarmData::DeletedUnit(int unitNumber)
@@ -1160,7 +1157,7 @@ bool TFarmData::DeletedUnit(int unitNumber)
     if (!m_unitTable.isOpen())
         return false;
     m_unitTable.refresh();
-    return findUnitByNumber(unitNumber) && integer(m_unitTable, QStringLiteral("Status")) == 0;
+    return findUnitByNumber(unitNumber) && integer(m_unitTable, UnitNameFields::Status) == 0;
 }
 
 // --- Installations ------------------------------------------------------------------------
@@ -1168,9 +1165,9 @@ bool TFarmData::DeletedUnit(int unitNumber)
 bool TFarmData::findEquipByNumber(int equipNumber)
 {
     if (!m_unitEquipTable.isEmpty() &&
-        integer(m_unitEquipTable, QStringLiteral("EquipNumber")) == equipNumber)
+        integer(m_unitEquipTable, UnitEquipFields::EquipNumber) == equipNumber)
         return true;
-    return m_unitEquipTable.locate(QStringLiteral("EquipNumber"), {equipNumber});
+    return m_unitEquipTable.locate(UnitEquipFields::EquipNumber, {equipNumber});
 }
 
 int TFarmData::GetEquipRecord(TEquipRec &record, int equipNumber)
@@ -1185,18 +1182,18 @@ int TFarmData::GetEquipRecord(TEquipRec &record, int equipNumber)
         return -1;
     }
     db::Table &t = m_unitEquipTable;
-    record.EquipNumber = integer(t, QStringLiteral("EquipNumber"));
-    record.UnitNumber = integer(t, QStringLiteral("UnitNumber"));
-    record.InstallKind = qint16(integer(t, QStringLiteral("InstallKind")));
-    record.Amount = qint16(integer(t, QStringLiteral("Amount")));
-    record.AmountName = text(t, QStringLiteral("AmountName"), 12);
-    record.InstallDate = number(t, QStringLiteral("InstallDate"));
-    record.InitialValue = number(t, QStringLiteral("InitialValue"));
-    record.DeprePeriod = qint16(integer(t, QStringLiteral("DeprePeriod")));
-    record.InstallDetail = text(t, QStringLiteral("InstallDetail"), 20);
-    record.DateSold = number(t, QStringLiteral("DateSold"));
-    record.ValueSold = number(t, QStringLiteral("ValueSold"));
-    record.Status = qint16(integer(t, QStringLiteral("Status")));
+    record.EquipNumber = integer(t, UnitEquipFields::EquipNumber);
+    record.UnitNumber = integer(t, UnitEquipFields::UnitNumber);
+    record.InstallKind = qint16(integer(t, UnitEquipFields::InstallKind));
+    record.Amount = qint16(integer(t, UnitEquipFields::Amount));
+    record.AmountName = text(t, UnitEquipFields::AmountName, 12);
+    record.InstallDate = number(t, UnitEquipFields::InstallDate);
+    record.InitialValue = number(t, UnitEquipFields::InitialValue);
+    record.DeprePeriod = qint16(integer(t, UnitEquipFields::DeprePeriod));
+    record.InstallDetail = text(t, UnitEquipFields::InstallDetail, 20);
+    record.DateSold = number(t, UnitEquipFields::DateSold);
+    record.ValueSold = number(t, UnitEquipFields::ValueSold);
+    record.Status = qint16(integer(t, UnitEquipFields::Status));
     return record.EquipNumber;
 }
 
@@ -1204,17 +1201,17 @@ namespace {
 
 void fillEquipRow(db::Table &t, const TEquipRec &record)
 {
-    setInteger(t, QStringLiteral("UnitNumber"), record.UnitNumber);
-    setInteger(t, QStringLiteral("InstallKind"), record.InstallKind);
-    setInteger(t, QStringLiteral("Amount"), record.Amount);
-    setText(t, QStringLiteral("AmountName"), record.AmountName);
-    setDate(t, QStringLiteral("InstallDate"), record.InstallDate);
-    setNumber(t, QStringLiteral("InitialValue"), record.InitialValue);
-    setInteger(t, QStringLiteral("DeprePeriod"), record.DeprePeriod);
-    setText(t, QStringLiteral("InstallDetail"), record.InstallDetail);
-    setDate(t, QStringLiteral("DateSold"), record.DateSold);
-    setNumber(t, QStringLiteral("ValueSold"), record.ValueSold);
-    setInteger(t, QStringLiteral("Status"), record.Status);
+    setInteger(t, UnitEquipFields::UnitNumber, record.UnitNumber);
+    setInteger(t, UnitEquipFields::InstallKind, record.InstallKind);
+    setInteger(t, UnitEquipFields::Amount, record.Amount);
+    setText(t, UnitEquipFields::AmountName, record.AmountName);
+    setDate(t, UnitEquipFields::InstallDate, record.InstallDate);
+    setNumber(t, UnitEquipFields::InitialValue, record.InitialValue);
+    setInteger(t, UnitEquipFields::DeprePeriod, record.DeprePeriod);
+    setText(t, UnitEquipFields::InstallDetail, record.InstallDetail);
+    setDate(t, UnitEquipFields::DateSold, record.DateSold);
+    setNumber(t, UnitEquipFields::ValueSold, record.ValueSold);
+    setInteger(t, UnitEquipFields::Status, record.Status);
 }
 
 } // namespace
@@ -1235,7 +1232,7 @@ int TFarmData::PutEquipRecord(const TEquipRec &record, int equipNumber)
     m_unitEquipTable.edit();
     fillEquipRow(m_unitEquipTable, record);
     m_unitEquipTable.post();
-    return integer(m_unitEquipTable, QStringLiteral("EquipNumber"));
+    return integer(m_unitEquipTable, UnitEquipFields::EquipNumber);
 }
 
 int TFarmData::AddEquipRecord(const TEquipRec &record)
@@ -1248,7 +1245,7 @@ int TFarmData::AddEquipRecord(const TEquipRec &record)
     m_unitEquipTable.append();
     fillEquipRow(m_unitEquipTable, record);
     m_unitEquipTable.post();
-    return integer(m_unitEquipTable, QStringLiteral("EquipNumber"));
+    return integer(m_unitEquipTable, UnitEquipFields::EquipNumber);
 }
 
 int TFarmData::AddUnitEquip(const TEquipRec &record, int unitNumber)
@@ -1280,10 +1277,10 @@ bool TFarmData::GetBackUpName(const QString &folder, const QString &tableName, Q
     if (m_backTable.isEmpty())
         return false;
     m_backTable.last();
-    if (!(number(m_backTable, QStringLiteral("Date")) < limitDate))
+    if (!(number(m_backTable, BackupSlotFields::Date) < limitDate))
         return false;
     m_backTable.first();
-    const QString name = m_backTable.fieldByName(QStringLiteral("Name")).asString();
+    const QString name = m_backTable.fieldByName(BackupSlotFields::Name).asString();
     // The slot becomes a sub-folder that a backup writes into.
     if (!core::Global::NameError(core::Global::NameKind::Farm, name).isEmpty()) {
         core::ErrorBox(QStringLiteral("ชื่อที่เก็บสำรองข้อมูล \"") + name + QStringLiteral("\" ใน ") +
@@ -1304,11 +1301,11 @@ bool TFarmData::UpdateBackupData(const QString &slotName, const QString &folder,
             m_backTable.cancel();
         m_backTable.close();
     });
-    if (!m_backTable.locate(QStringLiteral("Name"), {slotName}))
+    if (!m_backTable.locate(BackupSlotFields::Name, {slotName}))
         return false;
     m_backTable.edit();
-    setDate(m_backTable, QStringLiteral("Date"), date);
-    m_backTable.fieldByName(QStringLiteral("Time"))
+    setDate(m_backTable, BackupSlotFields::Date, date);
+    m_backTable.fieldByName(BackupSlotFields::Time)
         .setAsDateTime(QTime::currentTime().msecsSinceStartOfDay() / 86400000.0);
     m_backTable.post();
     return true;

@@ -130,9 +130,78 @@ QStringList BackupSlotTableNames();
 // The slot sub-folder names each backup-slot template ships with.
 QStringList BackupSlotNames(const QString &tableName);
 
-// Registers the farm-structure tables, the code book and the backup-slot tables with the
-// schema registry (templates in the program folder).
-void registerFarmTables();
+// The field names of "FarmName.DB".
+namespace FarmNameFields {
+inline const QString FarmName = QStringLiteral("FarmName");
+inline const QString HerdNumber = QStringLiteral("HerdNumber");
+inline const QString FullName = QStringLiteral("FullName");
+inline const QString AddressLine1 = QStringLiteral("AddressLine1");
+inline const QString AddressLine2 = QStringLiteral("AddressLine2");
+inline const QString County = QStringLiteral("County");
+inline const QString District = QStringLiteral("District");
+inline const QString ZipCode = QStringLiteral("ZipCode");
+inline const QString Country = QStringLiteral("Country");
+inline const QString Owner = QStringLiteral("Owner");
+inline const QString Manager = QStringLiteral("Manager");
+inline const QString Telephone = QStringLiteral("Telephone");
+inline const QString TeleFax = QStringLiteral("TeleFax");
+inline const QString HerdType = QStringLiteral("HerdType");
+inline const QString HerdSize = QStringLiteral("HerdSize");
+inline const QString StartDate = QStringLiteral("StartDate");
+inline const QString LandinRai = QStringLiteral("LandinRai");
+inline const QString LandRentRate = QStringLiteral("LandRentRate");
+// Calculated by TFarmData.
+inline const QString ThaiStartDate = QStringLiteral("ThaiStartDate");
+inline const QString HerdTypeStr = QStringLiteral("HerdTypeStr");
+} // namespace FarmNameFields
+// The field names of "UnitName.DB".
+namespace UnitNameFields {
+inline const QString UnitNumber = QStringLiteral("UnitNumber");
+inline const QString HerdNumber = QStringLiteral("HerdNumber");
+inline const QString UnitName = QStringLiteral("UnitName");
+inline const QString UnitType = QStringLiteral("UnitType");
+inline const QString OperExpAlloc = QStringLiteral("OperExpAlloc");
+inline const QString VastrelFileName = QStringLiteral("VastrelFileName");
+inline const QString VastrelDirectory = QStringLiteral("VastrelDirectory");
+inline const QString Status = QStringLiteral("Status");
+inline const QString Group = QStringLiteral("Group");
+inline const QString DateDelete = QStringLiteral("DateDelete");
+// Calculated by TFarmData; uType by TUserTgWtData.
+inline const QString UnitTypeStr = QStringLiteral("UnitTypeStr");
+inline const QString uType = QStringLiteral("uType");
+} // namespace UnitNameFields
+// The field names of "UnitEquip.DB".
+namespace UnitEquipFields {
+inline const QString EquipNumber = QStringLiteral("EquipNumber");
+inline const QString UnitNumber = QStringLiteral("UnitNumber");
+inline const QString InstallKind = QStringLiteral("InstallKind");
+inline const QString Amount = QStringLiteral("Amount");
+inline const QString AmountName = QStringLiteral("AmountName");
+inline const QString InstallDate = QStringLiteral("InstallDate");
+inline const QString InitialValue = QStringLiteral("InitialValue");
+inline const QString DeprePeriod = QStringLiteral("DeprePeriod");
+inline const QString InstallDetail = QStringLiteral("InstallDetail");
+inline const QString DateSold = QStringLiteral("DateSold");
+inline const QString ValueSold = QStringLiteral("ValueSold");
+inline const QString Status = QStringLiteral("Status");
+// Calculated by TFarmData.
+inline const QString InstallKindStr = QStringLiteral("InstallKindStr");
+inline const QString InstallThaiDate = QStringLiteral("InstallThaiDate");
+inline const QString ThaiDateSold = QStringLiteral("ThaiDateSold");
+} // namespace UnitEquipFields
+// The field names of "ActiveUnit.DB".
+namespace ActiveUnitFields {
+inline const QString UnitName = QStringLiteral("UnitName");
+inline const QString UnitNumber = QStringLiteral("UnitNumber");
+inline const QString UnitType = QStringLiteral("UnitType");
+inline const QString Status = QStringLiteral("Status");
+} // namespace ActiveUnitFields
+// The field names of the backup-slot tables.
+namespace BackupSlotFields {
+inline const QString Date = QStringLiteral("Date");
+inline const QString Name = QStringLiteral("Name");
+inline const QString Time = QStringLiteral("Time");
+} // namespace BackupSlotFields
 
 // Writes (or rewrites) the tables of the program folder that ship with rows: "CodeBook.DB",
 // "KtTitle.DB" and the backup-slot tables with their slots. False with the reason in

@@ -266,7 +266,7 @@ QStringList FarmEntryLogic::FarmNames()
         return names;
     farms.refresh();
     for (farms.first(); !farms.isEmpty() && !farms.eof(); farms.next())
-        names << farms.fieldByName(QStringLiteral("FarmName")).asString();
+        names << farms.fieldByName(FarmNameFields::FarmName).asString();
     names.sort(Qt::CaseInsensitive);
     return names;
 }
@@ -349,10 +349,11 @@ void FarmEntryLogic::addMissingUnitTables()
     db::Table &units = m_data.UnitTable();
     units.refresh();
     for (units.first(); !units.isEmpty() && !units.eof(); units.next()) {
-        const QString name = UnmarkedUnitName(units.fieldByName(QStringLiteral("UnitName")).asString());
+        const QString name =
+            UnmarkedUnitName(units.fieldByName(UnitNameFields::UnitName).asString());
         if (!UnitNameError(name).isEmpty())
             continue;
-        if (keepsSowTables(units.fieldByName(QStringLiteral("UnitType")).asInteger()))
+        if (keepsSowTables(units.fieldByName(UnitNameFields::UnitType).asInteger()))
             CopyUnitSet(HerdTableFiles(), m_ctx.programpath, QString(), m_state.SelFarmFolder, name,
                         true);
         CopyUnitSet(GroupTableFiles(), m_ctx.programpath, QString(), m_state.SelFarmFolder, name,
@@ -402,10 +403,11 @@ void FarmEntryLogic::backupInto(const QString &tableName, double limit)
     db::Table &units = m_data.UnitTable();
     units.refresh();
     for (units.first(); !units.isEmpty() && !units.eof(); units.next()) {
-        const QString name = UnmarkedUnitName(units.fieldByName(QStringLiteral("UnitName")).asString());
+        const QString name =
+            UnmarkedUnitName(units.fieldByName(UnitNameFields::UnitName).asString());
         if (!UnitNameError(name).isEmpty())
             continue;
-        if (isBreedingUnitType(units.fieldByName(QStringLiteral("UnitType")).asInteger()))
+        if (isBreedingUnitType(units.fieldByName(UnitNameFields::UnitType).asInteger()))
             CopyUnitSet(HerdTableFiles(), folder, name, target, name, false);
         CopyUnitSet(GroupTableFiles(), folder, name, target, name, false);
     }
@@ -449,7 +451,7 @@ bool FarmEntryLogic::DeleteFarm(const QString &name)
 {
     if (name.isEmpty() || !DeletionAllowed(m_ctx))
         return false;
-    if (!ZqUtil::DeleteRowByName(m_data.FarmTable(), QStringLiteral("FarmName"), name, m_ctx))
+    if (!ZqUtil::DeleteRowByName(m_data.FarmTable(), FarmNameFields::FarmName, name, m_ctx))
         return false;
     if (sameText(m_ctx.FarmName, name)) {
         m_ctx.FarmName.clear();
@@ -667,15 +669,15 @@ bool FarmEntryLogic::RenameUnit(const QString &oldName, const QString &typedNewN
     const int unitNumber = m_data.UnitNameExists(farm, oldName, false);
     if (unitNumber < 0)
         return refuse(QString());
-    const QString storedOld = m_data.UnitTable().fieldByName(QStringLiteral("UnitName")).asString();
-    const int type = m_data.UnitTable().fieldByName(QStringLiteral("UnitType")).asInteger();
+    const QString storedOld = m_data.UnitTable().fieldByName(UnitNameFields::UnitName).asString();
+    const int type = m_data.UnitTable().fieldByName(UnitNameFields::UnitType).asInteger();
 
     db::Table active;
     active.setDatabaseName(m_state.SelFarmFolder);
     active.setTableName(QStringLiteral("ActiveUnit.DB"));
     ZqUtil::OpenTableSafe(active);
     if (!active.isOpen() ||
-        !active.locate(QStringLiteral("UnitName"), {storedOld}, db::LocateOption::CaseInsensitive))
+        !active.locate(ActiveUnitFields::UnitName, {storedOld}, db::LocateOption::CaseInsensitive))
         return refuse(QStringLiteral("ไม่พบชื่อยูนิตเดิมใน ActiveUnit.DB"));
 
     // The files move first and move back when a row cannot be changed, so rows and files
@@ -713,14 +715,14 @@ bool FarmEntryLogic::RenameUnit(const QString &oldName, const QString &typedNewN
             try {
                 units.refresh();
                 active.refresh();
-                if (units.locate(QStringLiteral("UnitNumber"), {unitNumber}) &&
-                    active.locate(QStringLiteral("UnitName"), {storedOld},
+                if (units.locate(UnitNameFields::UnitNumber, {unitNumber}) &&
+                    active.locate(ActiveUnitFields::UnitName, {storedOld},
                                   db::LocateOption::CaseInsensitive)) {
                     active.edit();
-                    active.fieldByName(QStringLiteral("UnitName")).setAsString(newName);
+                    active.fieldByName(ActiveUnitFields::UnitName).setAsString(newName);
                     active.post();
                     units.edit();
-                    units.fieldByName(QStringLiteral("UnitName")).setAsString(newName);
+                    units.fieldByName(UnitNameFields::UnitName).setAsString(newName);
                     try {
                         units.post();
                         rowsOk = true;
@@ -728,7 +730,7 @@ bool FarmEntryLogic::RenameUnit(const QString &oldName, const QString &typedNewN
                         units.cancel();
                         // Put the farm's own list back as it was.
                         active.edit();
-                        active.fieldByName(QStringLiteral("UnitName")).setAsString(storedOld);
+                        active.fieldByName(ActiveUnitFields::UnitName).setAsString(storedOld);
                         active.post();
                         throw;
                     }
@@ -760,7 +762,7 @@ bool FarmEntryLogic::ChooseUnit(const QString &name)
     const int number = m_data.UnitNameExists(m_state.SelFarmName, name, false);
     if (number < 0 || !UnitNameError(name).isEmpty())
         return false;
-    m_state.SelUnitName = m_data.UnitTable().fieldByName(QStringLiteral("UnitName")).asString();
+    m_state.SelUnitName = m_data.UnitTable().fieldByName(UnitNameFields::UnitName).asString();
     m_state.SelUnitRef = number;
     readParams(m_state.SelFarmFolder + m_state.SelUnitName, false);
     return true;
@@ -780,7 +782,7 @@ bool FarmEntryLogic::locateEquip(int equipNumber)
         return false;
     db::Table &equip = m_data.UnitEquipTable();
     equip.refresh();
-    return equip.locate(QStringLiteral("EquipNumber"), {equipNumber});
+    return equip.locate(UnitEquipFields::EquipNumber, {equipNumber});
 }
 
 QString FarmEntryLogic::kindName(int kind)
@@ -806,9 +808,9 @@ QStringList FarmEntryLogic::EquipItems()
     t.refresh();
     for (t.first(); !t.isEmpty() && !t.eof(); t.next()) {
         TEquipRec e;
-        e.EquipNumber = t.fieldByName(QStringLiteral("EquipNumber")).asInteger();
-        e.InstallKind = qint16(t.fieldByName(QStringLiteral("InstallKind")).asInteger());
-        e.InstallDetail = t.fieldByName(QStringLiteral("InstallDetail")).asString();
+        e.EquipNumber = t.fieldByName(UnitEquipFields::EquipNumber).asInteger();
+        e.InstallKind = qint16(t.fieldByName(UnitEquipFields::InstallKind).asInteger());
+        e.InstallDetail = t.fieldByName(UnitEquipFields::InstallDetail).asString();
         items << EquipItem(e);
     }
     return items;
@@ -886,7 +888,7 @@ bool FarmEntryLogic::DeleteEquip(int equipNumber)
         return false;
     }
     db::Table &t = m_data.UnitEquipTable();
-    if (t.fieldByName(QStringLiteral("Status")).asInteger() != 0) {
+    if (t.fieldByName(UnitEquipFields::Status).asInteger() != 0) {
         core::ErrorBox(QStringLiteral("อุปกรณ์ที่บันทึกโดยระบบ จะลบไม่ได้ครับ"));
         return false;
     }
@@ -895,7 +897,7 @@ bool FarmEntryLogic::DeleteEquip(int equipNumber)
         return false;
     try {
         t.refresh();
-        if (t.locate(QStringLiteral("EquipNumber"), {equipNumber}))
+        if (t.locate(UnitEquipFields::EquipNumber, {equipNumber}))
             t.deleteRecord();
     } catch (const db::DbError &) {
         t.unlockTable();

@@ -15,7 +15,6 @@ namespace farmdata {
 
 namespace {
 
-const QString SiteNameField = QStringLiteral("SiteName");
 const QString CentralChosenText = QStringLiteral("ไฟล์ใน \"ส่วนกลาง\" ได้ถูกเลือกเป็นฐานข้อมูลแล้วครับ !!!");
 
 void errorSoundBox(const QString &text)
@@ -52,7 +51,7 @@ bool createFromDefinition(const QString &name, const QString &path)
             table.open();
             for (const QString &slot : slotNames) {
                 table.append();
-                table.fieldByName(QStringLiteral("Name")).setAsString(slot);
+                table.fieldByName(BackupSlotFields::Name).setAsString(slot);
                 table.post();
             }
             table.close();
@@ -74,17 +73,14 @@ db::TableDef siteTableDef()
 {
     db::TableDef def;
     def.fileName = SiteTableName;
-    def.fields = {db::makeField(SiteNameField, db::FieldType::Alpha, 20)};
+    def.fields = {db::makeField(SiteFields::SiteName, db::FieldType::Alpha, 20)};
     def.keyFieldCount = 0;
-    def.indexes = {db::IndexDef{QStringLiteral("SiteNameInd"), {SiteNameField}, {}}};
+    def.indexes = {db::IndexDef{QStringLiteral("SiteNameInd"), {SiteFields::SiteName}, {}}};
     return def;
 }
 
-void registerSiteTable()
-{
-    // Not a template: the program folder's own list, made on first use with its central row.
-    db::SchemaRegistry::add(siteTableDef(), false);
-}
+// Not a template: the program folder's own list, made on first use with its central row.
+const db::SchemaRegistrar registrar{{.define = siteTableDef, .programTemplate = false}};
 
 QStringList SiteTemplateFiles()
 {
@@ -140,7 +136,7 @@ bool SiteList::Open()
         fresh.setTableName(path);
         fresh.open();
         fresh.append();
-        fresh.fieldByName(SiteNameField).setAsString(CentralSiteName);
+        fresh.fieldByName(SiteFields::SiteName).setAsString(CentralSiteName);
         fresh.post();
         fresh.close();
     }
@@ -165,7 +161,7 @@ QStringList SiteList::Names()
         return names;
     m_table.refresh();
     for (m_table.first(); !m_table.isEmpty() && !m_table.eof(); m_table.next())
-        names << m_table.fieldByName(SiteNameField).asString();
+        names << m_table.fieldByName(SiteFields::SiteName).asString();
     return names;
 }
 
@@ -174,7 +170,7 @@ bool SiteList::Contains(const QString &name)
     if (!m_table.isOpen() || name.isEmpty())
         return false;
     m_table.refresh();
-    return m_table.locate(SiteNameField, {name}, db::LocateOption::CaseInsensitive);
+    return m_table.locate(SiteFields::SiteName, {name}, db::LocateOption::CaseInsensitive);
 }
 
 bool SiteList::Append(const QString &name)
@@ -185,14 +181,14 @@ bool SiteList::Append(const QString &name)
     if (!lock.locked())
         return false;
     m_table.append();
-    m_table.fieldByName(SiteNameField).setAsString(name);
+    m_table.fieldByName(SiteFields::SiteName).setAsString(name);
     m_table.post();
     return true;
 }
 
 bool SiteList::Remove(const QString &name)
 {
-    return m_table.isOpen() && ZqUtil::DeleteRowByName(m_table, SiteNameField, name, m_ctx);
+    return m_table.isOpen() && ZqUtil::DeleteRowByName(m_table, SiteFields::SiteName, name, m_ctx);
 }
 
 // --- The operations ------------------------------------------------------------------------

@@ -21,7 +21,10 @@ bool SameSiteName(const QString &a, const QString &b);
 
 // "Site.DB": one row per site, read through "SiteNameInd".
 db::TableDef siteTableDef();
-void registerSiteTable();
+// The table's field names.
+namespace SiteFields {
+inline const QString SiteName = QStringLiteral("SiteName");
+} // namespace SiteFields
 
 // The 18 template names of a new site folder, in copy order (each copied from "Null" + name).
 QStringList SiteTemplateFiles();

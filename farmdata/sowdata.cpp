@@ -5,6 +5,7 @@
 #include "core/zqutil.h"
 #include "db/fileset.h"
 #include "db/storage.h"
+#include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata_fields.h"
 
@@ -168,7 +169,7 @@ TSowData::TSowData(core::GlobalContext &global, SowContext &sow, HerdParams &par
     : QObject(parent), m_global(global), m_sow(sow), m_params(params)
 {
     db::FieldDef cType;
-    cType.name = QStringLiteral("cType");
+    cType.name = SowHeaderFields::cType;
     cType.type = db::FieldType::Alpha;
     cType.size = 10;
     m_head.addCalculatedField(cType);
@@ -275,7 +276,7 @@ void TSowData::setUpSowTables(const QString &folder, const QString &unit, bool r
     closeSowTables();
     m_head.setDatabaseName(folder);
     m_head.setTableName(unit + QStringLiteral("SH.DB"));
-    m_head.setIndexFieldNames(QStringLiteral("Rectype;SowID"));
+    m_head.setIndexFieldNames(db::fieldList({SowHeaderFields::Rectype, SowHeaderFields::SowID}));
     m_head.setReadOnly(readOnly);
     m_head.setFilter(QString());
     m_event.setDatabaseName(folder);
@@ -283,7 +284,7 @@ void TSowData::setUpSowTables(const QString &folder, const QString &unit, bool r
     m_event.setIndexName(QStringLiteral("StandardInd"));
     m_event.setReadOnly(readOnly);
     m_event.setMasterSource(&m_head);
-    m_event.setMasterFields(QStringLiteral("SowRef"));
+    m_event.setMasterFields(SowHeaderFields::SowRef);
 }
 
 void TSowData::closeSowTables()
@@ -330,7 +331,7 @@ int TSowData::OpenUnitFile()
     m_unit.close();
     m_unit.setDatabaseName(m_global.zqMainFilePath);
     m_unit.setTableName(QStringLiteral("UnitName.DB"));
-    m_unit.setIndexFieldNames(QStringLiteral("HerdNumber"));
+    m_unit.setIndexFieldNames(UnitNameFields::HerdNumber);
     m_unit.setReadOnly(false);
     m_unit.setFiltered(true);
     ZqUtil::OpenTableSafe(m_unit);
@@ -403,14 +404,14 @@ void TSowData::PutTrackFile(bool IsBoar, const QString &PigID, const PackedEvent
         return;
     EditGuard guard(m_track);
     m_track.append();
-    m_track.fieldByName(QStringLiteral("Uname")).setAsString(m_sow.SowUnitName);
-    m_track.fieldByName(QStringLiteral("RecType")).setAsString(trackRecTypeText(IsBoar));
-    m_track.fieldByName(QStringLiteral("PigID")).setAsString(PigID);
-    setDate(m_track.fieldByName(QStringLiteral("EventDate")), Event.EventDate);
-    m_track.fieldByName(QStringLiteral("EventName"))
+    m_track.fieldByName(TrackFields::Uname).setAsString(m_sow.SowUnitName);
+    m_track.fieldByName(TrackFields::RecType).setAsString(trackRecTypeText(IsBoar));
+    m_track.fieldByName(TrackFields::PigID).setAsString(PigID);
+    setDate(m_track.fieldByName(TrackFields::EventDate), Event.EventDate);
+    m_track.fieldByName(TrackFields::EventName)
         .setAsString(codeName(HerdCodeGroup::EventNames, int(Event.EventNum)));
-    setDate(m_track.fieldByName(QStringLiteral("RecDate")), m_global.today);
-    m_track.fieldByName(QStringLiteral("EntryType")).setAsString(trackEntryTypeText(EntryType));
+    setDate(m_track.fieldByName(TrackFields::RecDate), m_global.today);
+    m_track.fieldByName(TrackFields::EntryType).setAsString(trackEntryTypeText(EntryType));
     m_track.post();
 }
 
@@ -420,8 +421,8 @@ bool TSowData::locateHeader(const QString &letter, const QString &sowId)
 {
     if (!m_head.isOpen())
         return false;
-    return m_head.locate(QStringLiteral("Rectype;SowID"), {letter, sowId.left(12)},
-                         db::LocateOption::CaseInsensitive);
+    return m_head.locate(db::fieldList({SowHeaderFields::Rectype, SowHeaderFields::SowID}),
+                         {letter, sowId.left(12)}, db::LocateOption::CaseInsensitive);
 }
 
 bool TSowData::holdsCurrentHeader()
@@ -790,7 +791,7 @@ int TSowData::PutOneEvent(const PackedSow &Sow, PackedEvent &Event)
     if (!onHeldHeader(Sow.SowID.text()))
         return -1;
     EditGuard guard(m_event);
-    if (Event.RecNo != 0 && m_event.locate(QStringLiteral("RecNo"), {Event.RecNo})) {
+    if (Event.RecNo != 0 && m_event.locate(SowEventFields::RecNo, {Event.RecNo})) {
         m_event.edit();
     } else {
         if (storedEventCount() >= PackedSow::MaxEvents) {
@@ -822,7 +823,7 @@ int TSowData::DeleteOneEvent(const PackedSow &Sow, int RecNo)
         return -1;
     if (!holdsCurrentHeader())
         return refuse();
-    if (!m_event.locate(QStringLiteral("RecNo"), {RecNo}))
+    if (!m_event.locate(SowEventFields::RecNo, {RecNo}))
         return -1;
     m_event.deleteRecord();
     return 0;
@@ -838,7 +839,7 @@ int TSowData::ArrangeParity(const PackedSow &Sow, int FromIndex, quint8 ChangedC
     EventFields &f = eventFields();
     for (int k = std::max(FromIndex, 1); k <= Sow.eventCount(); ++k) {
         const PackedEvent &event = Sow.event(k);
-        if (!m_event.locate(QStringLiteral("RecNo"), {event.RecNo}))
+        if (!m_event.locate(SowEventFields::RecNo, {event.RecNo}))
             continue;
         if (f.parity.asInteger() == event.Parity && !f.parity.isNull())
             continue;

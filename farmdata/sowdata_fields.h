@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/table.h"
+#include "farmdata/sowrecords.h"
 
 // The fields of the herd tables as the sow data module reads and writes them, looked up
 // once per opening instead of by name for every row.
@@ -8,20 +9,20 @@ namespace farmdata {
 
 struct HeaderFields {
     explicit HeaderFields(db::Table &table)
-        : rectype(table.fieldByName(QStringLiteral("Rectype"))),
-          sowId(table.fieldByName(QStringLiteral("SowID"))),
-          lastevent(table.fieldByName(QStringLiteral("Lastevent"))),
-          status(table.fieldByName(QStringLiteral("Status"))),
-          lastEdit(table.fieldByName(QStringLiteral("LastEdit"))),
-          birthDate(table.fieldByName(QStringLiteral("BirthDate"))),
-          breed(table.fieldByName(QStringLiteral("Breed"))),
-          sire(table.fieldByName(QStringLiteral("Sire"))),
-          dam(table.fieldByName(QStringLiteral("Dam"))),
-          origin(table.fieldByName(QStringLiteral("Origin"))),
-          firstParity(table.fieldByName(QStringLiteral("FirstParity"))),
-          lastParity(table.fieldByName(QStringLiteral("LastParity"))),
-          altId(table.fieldByName(QStringLiteral("AltID"))),
-          sowRef(table.fieldByName(QStringLiteral("SowRef")))
+        : rectype(table.fieldByName(SowHeaderFields::Rectype)),
+          sowId(table.fieldByName(SowHeaderFields::SowID)),
+          lastevent(table.fieldByName(SowHeaderFields::Lastevent)),
+          status(table.fieldByName(SowHeaderFields::Status)),
+          lastEdit(table.fieldByName(SowHeaderFields::LastEdit)),
+          birthDate(table.fieldByName(SowHeaderFields::BirthDate)),
+          breed(table.fieldByName(SowHeaderFields::Breed)),
+          sire(table.fieldByName(SowHeaderFields::Sire)),
+          dam(table.fieldByName(SowHeaderFields::Dam)),
+          origin(table.fieldByName(SowHeaderFields::Origin)),
+          firstParity(table.fieldByName(SowHeaderFields::FirstParity)),
+          lastParity(table.fieldByName(SowHeaderFields::LastParity)),
+          altId(table.fieldByName(SowHeaderFields::AltID)),
+          sowRef(table.fieldByName(SowHeaderFields::SowRef))
     {
     }
     db::Field rectype, sowId, lastevent, status, lastEdit, birthDate, breed, sire, dam, origin,
@@ -31,11 +32,11 @@ struct HeaderFields {
 // F1 to F3 are the sixth to eighth fields: taken by position, as the table layout fixes.
 struct EventFields {
     explicit EventFields(db::Table &table)
-        : recNo(table.fieldByName(QStringLiteral("RecNo"))),
-          parity(table.fieldByName(QStringLiteral("Parity"))),
-          date(table.fieldByName(QStringLiteral("EventDate"))),
-          num(table.fieldByName(QStringLiteral("EventNum"))), f1(table.field(5)),
-          f2(table.field(6)), f3(table.field(7)), f4(table.fieldByName(QStringLiteral("F4")))
+        : recNo(table.fieldByName(SowEventFields::RecNo)),
+          parity(table.fieldByName(SowEventFields::Parity)),
+          date(table.fieldByName(SowEventFields::EventDate)),
+          num(table.fieldByName(SowEventFields::EventNum)), f1(table.field(5)), f2(table.field(6)),
+          f3(table.field(7)), f4(table.fieldByName(SowEventFields::F4))
     {
     }
     db::Field recNo, parity, date, num, f1, f2, f3, f4;

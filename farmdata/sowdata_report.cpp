@@ -7,6 +7,7 @@
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/zqutil.h"
+#include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata_fields.h"
 #include "farmdata/sowimage.h"
@@ -35,17 +36,17 @@ void TSowData::SumSowImage(const PackedSow &Sow, SowImage &Image)
 
 bool TSowData::UnitTBFilterRecord(db::Table &DataSet)
 {
-    return IsReportBreedingUnit(DataSet.fieldByName(QStringLiteral("HerdNumber")).asInteger(),
-                                DataSet.fieldByName(QStringLiteral("Status")).asInteger(),
-                                DataSet.fieldByName(QStringLiteral("UnitType")).asInteger(),
+    return IsReportBreedingUnit(DataSet.fieldByName(UnitNameFields::HerdNumber).asInteger(),
+                                DataSet.fieldByName(UnitNameFields::Status).asInteger(),
+                                DataSet.fieldByName(UnitNameFields::UnitType).asInteger(),
                                 m_global.HerdRef);
 }
 
 void TSowData::HeadTBCalcFields(db::Table &DataSet)
 {
     try {
-        DataSet.fieldByName(QStringLiteral("cType"))
-            .setAsString(animalKindText(DataSet.fieldByName(QStringLiteral("Rectype")).asString()));
+        DataSet.fieldByName(SowHeaderFields::cType)
+            .setAsString(animalKindText(DataSet.fieldByName(SowHeaderFields::Rectype).asString()));
     } catch (const db::DbError &) {
         // A kind that cannot be shown is left empty.
     }
@@ -125,7 +126,7 @@ void TSowData::openUnitTB(bool readOnly)
     }
     m_unit.setDatabaseName(m_global.zqMainFilePath);
     m_unit.setTableName(QStringLiteral("UnitName.DB"));
-    m_unit.setIndexFieldNames(QStringLiteral("HerdNumber"));
+    m_unit.setIndexFieldNames(UnitNameFields::HerdNumber);
     m_unit.setReadOnly(readOnly);
     m_unit.setFiltered(true);
     ZqUtil::OpenTableSafe(m_unit);
@@ -135,8 +136,8 @@ void TSowData::openUnitTB(bool readOnly)
 
 void TSowData::makeUnitCurrent(bool readParams)
 {
-    m_global.UnitName = m_unit.fieldByName(QStringLiteral("UnitName")).asString();
-    m_global.UnitRef = m_unit.fieldByName(QStringLiteral("UnitNumber")).asInteger();
+    m_global.UnitName = m_unit.fieldByName(UnitNameFields::UnitName).asString();
+    m_global.UnitRef = m_unit.fieldByName(UnitNameFields::UnitNumber).asInteger();
     closeSowTables();
     if (!readParams)
         return;
@@ -185,8 +186,8 @@ void TSowData::OpenFarmReport(SowWalkOutput &Out)
 
 bool TSowData::makeFarmCurrent(bool readParams)
 {
-    m_global.FarmName = m_farm.fieldByName(QStringLiteral("FarmName")).asString();
-    m_global.HerdRef = m_farm.fieldByName(QStringLiteral("HerdNumber")).asInteger();
+    m_global.FarmName = m_farm.fieldByName(FarmNameFields::FarmName).asString();
+    m_global.HerdRef = m_farm.fieldByName(FarmNameFields::HerdNumber).asInteger();
     m_global.UnitName.clear();
     m_global.UnitRef = 0;
     const core::Global::PathResult folder =
@@ -216,7 +217,7 @@ void TSowData::OpenSiteReport(SowWalkOutput &Out)
     m_farm.close();
     m_farm.setDatabaseName(m_global.zqMainFilePath);
     m_farm.setTableName(QStringLiteral("FarmName.DB"));
-    m_farm.setIndexFieldNames(QStringLiteral("FarmName"));
+    m_farm.setIndexFieldNames(FarmNameFields::FarmName);
     m_farm.setReadOnly(true);
     ZqUtil::OpenTableSafe(m_farm);
     Out.Found = false;

@@ -9,6 +9,7 @@
 #include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "db/storage.h"
+#include "farmdata/codebook.h"
 #include "farmdata/sowdata_fields.h"
 
 #include <algorithm>
@@ -142,9 +143,9 @@ void TSowData::GetTitle(qint16 EventNum, TitleBlock &Titles)
     m_title.setIndexName(QStringLiteral("EventNumLineNoInd"));
     if (!m_title.findKey({int(EventNum), 1}))
         return;
-    const db::Field code = m_title.fieldByName(QStringLiteral("EventNum"));
-    const db::Field shortTitle = m_title.fieldByName(QStringLiteral("ShortTitle"));
-    const db::Field longTitle = m_title.fieldByName(QStringLiteral("LongTitle"));
+    const db::Field code = m_title.fieldByName(EventTitleFields::EventNum);
+    const db::Field shortTitle = m_title.fieldByName(EventTitleFields::ShortTitle);
+    const db::Field longTitle = m_title.fieldByName(EventTitleFields::LongTitle);
     int lines = 0;
     for (; !m_title.eof() && lines < 6 && code.asInteger() == EventNum; m_title.next()) {
         Titles.ShortTitles[lines].setText(shortTitle.asString().left(12));
@@ -170,10 +171,12 @@ void TSowData::GetCode(int Top, int Left, bool AllowEmpty, qint16 Group, QString
             Key = EntryKey::Enter;
         return;
     }
-    FilterScope scope(m_code, QStringLiteral("GroupNumber = ") + QString::number(Group), false);
+    FilterScope scope(m_code,
+                      CodeBookFields::GroupNumber + QStringLiteral(" = ") + QString::number(Group),
+                      false);
     // "NameInd" may hold the group in front of the name.
     QVariantList prefix;
-    if (m_code.activeIndexFields().value(0).compare(QLatin1String("GroupNumber"),
+    if (m_code.activeIndexFields().value(0).compare(CodeBookFields::GroupNumber,
                                                     Qt::CaseInsensitive) == 0)
         prefix << int(Group);
     QString caption;
@@ -182,8 +185,8 @@ void TSowData::GetCode(int Top, int Left, bool AllowEmpty, qint16 Group, QString
                                       qsizetype(CodeGroupNames[size_t(Group)].size()));
     // Codes are 16-bit: the low half of what the row or the pick gives.
     qint32 code = Code;
-    textToRow(Top, Left, AllowEmpty, f5, m_code, QStringLiteral("Name"), QStringLiteral("Code"),
-              prefix, text, caption, 19, Text, code, &Key);
+    textToRow(Top, Left, AllowEmpty, f5, m_code, CodeBookFields::Name, CodeBookFields::Code, prefix,
+              text, caption, 19, Text, code, &Key);
     Code = static_cast<qint16>(code);
 }
 
@@ -231,9 +234,11 @@ void TSowData::GetPigID(int Top, int Left, bool AllowEmpty, quint8 Kind, QString
     }
     const QString text = Text.left(12).toUpper();
     const QString letter = recordTypeLetter(Kind);
-    FilterScope scope(m_head, QStringLiteral("Rectype = '") + letter + QLatin1Char('\''), true);
-    textToRow(Top, Left, AllowEmpty, Key == EntryKey::F5, m_head, QStringLiteral("SowID"),
-              QStringLiteral("SowRef"), {letter}, text, QStringLiteral("Pig IDs"), Kind, Text,
+    FilterScope scope(
+        m_head, SowHeaderFields::Rectype + QStringLiteral(" = '") + letter + QLatin1Char('\''),
+        true);
+    textToRow(Top, Left, AllowEmpty, Key == EntryKey::F5, m_head, SowHeaderFields::SowID,
+              SowHeaderFields::SowRef, {letter}, text, QStringLiteral("Pig IDs"), Kind, Text,
               SowRef, &Key);
 }
 
@@ -243,10 +248,11 @@ void TSowData::GetBoarID(int Top, int Left, bool AllowEmpty, QString &Text, qint
         return;
     const QString text = Text.left(12).toUpper();
     const QString letter = recordTypeLetter(1);
-    FilterScope scope(m_head, QStringLiteral("Rectype = '") + letter + QLatin1Char('\''), true);
-    textToRow(Top, Left, AllowEmpty, false, m_head, QStringLiteral("SowID"),
-              QStringLiteral("SowRef"), {letter}, text, QStringLiteral("Pig IDs"), 1, Text, SowRef,
-              nullptr);
+    FilterScope scope(
+        m_head, SowHeaderFields::Rectype + QStringLiteral(" = '") + letter + QLatin1Char('\''),
+        true);
+    textToRow(Top, Left, AllowEmpty, false, m_head, SowHeaderFields::SowID, SowHeaderFields::SowRef,
+              {letter}, text, QStringLiteral("Pig IDs"), 1, Text, SowRef, nullptr);
 }
 
 void TSowData::MakeEventLine(const PackedEvent &Event, QString &Line)

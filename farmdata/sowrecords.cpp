@@ -564,20 +564,20 @@ db::TableDef sowHeaderTableDef()
     db::TableDef def;
     def.fileName = QStringLiteral("SH.DB");
     def.fields = {
-        makeField(QStringLiteral("Rectype"), T::Alpha, 1),
-        makeField(QStringLiteral("SowID"), T::Alpha, 12),
-        makeField(QStringLiteral("Lastevent"), T::Date),
-        makeField(QStringLiteral("Status"), T::Short),
-        makeField(QStringLiteral("LastEdit"), T::Date),
-        makeField(QStringLiteral("BirthDate"), T::Date),
-        makeField(QStringLiteral("Breed"), T::Alpha, 12),
-        makeField(QStringLiteral("Sire"), T::Alpha, 12),
-        makeField(QStringLiteral("Dam"), T::Alpha, 12),
-        makeField(QStringLiteral("Origin"), T::Alpha, 12),
-        makeField(QStringLiteral("FirstParity"), T::Short),
-        makeField(QStringLiteral("LastParity"), T::Short),
-        makeField(QStringLiteral("AltID"), T::Alpha, 12),
-        makeField(QStringLiteral("SowRef"), T::AutoInc),
+        makeField(SowHeaderFields::Rectype, T::Alpha, 1),
+        makeField(SowHeaderFields::SowID, T::Alpha, 12),
+        makeField(SowHeaderFields::Lastevent, T::Date),
+        makeField(SowHeaderFields::Status, T::Short),
+        makeField(SowHeaderFields::LastEdit, T::Date),
+        makeField(SowHeaderFields::BirthDate, T::Date),
+        makeField(SowHeaderFields::Breed, T::Alpha, 12),
+        makeField(SowHeaderFields::Sire, T::Alpha, 12),
+        makeField(SowHeaderFields::Dam, T::Alpha, 12),
+        makeField(SowHeaderFields::Origin, T::Alpha, 12),
+        makeField(SowHeaderFields::FirstParity, T::Short),
+        makeField(SowHeaderFields::LastParity, T::Short),
+        makeField(SowHeaderFields::AltID, T::Alpha, 12),
+        makeField(SowHeaderFields::SowRef, T::AutoInc),
     };
     def.fields[2].displayFormat = QStringLiteral("d mmm ee");
     def.fields[5].displayFormat = QStringLiteral("d mmm ee");
@@ -585,12 +585,12 @@ db::TableDef sowHeaderTableDef()
     def.indexes = {
         // Lookups of a header by record type and ear number ignore letter case, and the key
         // holds an ear number once per record type whatever its case.
-        db::makeIndex(QString(), {QStringLiteral("Rectype"), QStringLiteral("SowID")},
+        db::makeIndex(QString(), {SowHeaderFields::Rectype, SowHeaderFields::SowID},
                       db::IndexOption::Primary | db::IndexOption::Unique |
                           db::IndexOption::CaseInsensitive),
         db::makeIndex(QStringLiteral("StatusInd"),
-                      {QStringLiteral("Status"), QStringLiteral("Lastevent")}),
-        db::makeIndex(QStringLiteral("SowRefInd"), {QStringLiteral("SowRef")},
+                      {SowHeaderFields::Status, SowHeaderFields::Lastevent}),
+        db::makeIndex(QStringLiteral("SowRefInd"), {SowHeaderFields::SowRef},
                       db::IndexOption::Unique),
     };
     return def;
@@ -602,26 +602,25 @@ db::TableDef sowEventTableDef()
     db::TableDef def;
     def.fileName = QStringLiteral("SE.DB");
     def.fields = {
-        makeField(QStringLiteral("RefNo"), T::Long),
-        makeField(QStringLiteral("RecNo"), T::AutoInc),
-        makeField(QStringLiteral("Parity"), T::Short),
-        makeField(QStringLiteral("EventDate"), T::Date),
-        makeField(QStringLiteral("EventNum"), T::Short),
-        makeField(QStringLiteral("F1"), T::Alpha, EventFieldWidth),
-        makeField(QStringLiteral("F2"), T::Alpha, EventFieldWidth),
-        makeField(QStringLiteral("F3"), T::Alpha, EventFieldWidth),
-        makeField(QStringLiteral("F4"), T::Alpha, EventFieldWidth),
+        makeField(SowEventFields::RefNo, T::Long),
+        makeField(SowEventFields::RecNo, T::AutoInc),
+        makeField(SowEventFields::Parity, T::Short),
+        makeField(SowEventFields::EventDate, T::Date),
+        makeField(SowEventFields::EventNum, T::Short),
+        makeField(SowEventFields::F1, T::Alpha, EventFieldWidth),
+        makeField(SowEventFields::F2, T::Alpha, EventFieldWidth),
+        makeField(SowEventFields::F3, T::Alpha, EventFieldWidth),
+        makeField(SowEventFields::F4, T::Alpha, EventFieldWidth),
     };
     def.keyFieldCount = 0;
     def.indexes = {
         // RecNo after RefNo: rewriting a row in place never moves it among its animal's
         // events. Covering: events are appended day by day across the herd, and the report
         // walks read them animal by animal.
-        db::makeIndex(QStringLiteral("StandardInd"),
-                      {QStringLiteral("RefNo"), QStringLiteral("RecNo")},
+        db::makeIndex(QStringLiteral("StandardInd"), {SowEventFields::RefNo, SowEventFields::RecNo},
                       db::IndexOption::Covering),
         db::makeIndex(QStringLiteral("EventNumBoarIDInd"),
-                      {QStringLiteral("EventNum"), QStringLiteral("F1")},
+                      {SowEventFields::EventNum, SowEventFields::F1},
                       db::IndexOption::CaseInsensitive),
     };
     return def;
@@ -633,15 +632,15 @@ db::TableDef eventTitleTableDef()
     db::TableDef def;
     def.fileName = QStringLiteral("KtTitle.DB");
     def.fields = {
-        makeField(QStringLiteral("EventNum"), T::Short),
-        makeField(QStringLiteral("LineNo"), T::Short),
-        makeField(QStringLiteral("ShortTitle"), T::Alpha, 12),
-        makeField(QStringLiteral("LongTitle"), T::Alpha, 80),
+        makeField(EventTitleFields::EventNum, T::Short),
+        makeField(EventTitleFields::LineNo, T::Short),
+        makeField(EventTitleFields::ShortTitle, T::Alpha, 12),
+        makeField(EventTitleFields::LongTitle, T::Alpha, 80),
     };
     def.keyFieldCount = 2;
     def.indexes = {
         db::makeIndex(QStringLiteral("EventNumLineNoInd"),
-                      {QStringLiteral("EventNum"), QStringLiteral("LineNo")},
+                      {EventTitleFields::EventNum, EventTitleFields::LineNo},
                       db::IndexOption::Unique),
     };
     return def;
@@ -653,27 +652,25 @@ db::TableDef trackTableDef()
     db::TableDef def;
     def.fileName = QStringLiteral("Track.DB");
     def.fields = {
-        makeField(QStringLiteral("TrackNo"), T::AutoInc, 0, QStringLiteral("อ้างอิง")),
-        makeField(QStringLiteral("Uname"), T::Alpha, 12, QStringLiteral("ยูนิต")),
-        makeField(QStringLiteral("RecType"), T::Alpha, 3, QStringLiteral("ชนิด")),
-        makeField(QStringLiteral("PigID"), T::Alpha, 12, QStringLiteral("เบอร์หู")),
-        makeField(QStringLiteral("EventDate"), T::Date, 0, QStringLiteral("วันเหตุการณ์")),
-        makeField(QStringLiteral("EventName"), T::Alpha, 40, QStringLiteral("เหตุการณ์")),
-        makeField(QStringLiteral("RecDate"), T::Date, 0, QStringLiteral("วันบันทึก")),
-        makeField(QStringLiteral("EntryType"), T::Alpha, 5, QStringLiteral("ลักษณะ")),
+        makeField(TrackFields::TrackNo, T::AutoInc, 0, QStringLiteral("อ้างอิง")),
+        makeField(TrackFields::Uname, T::Alpha, 12, QStringLiteral("ยูนิต")),
+        makeField(TrackFields::RecType, T::Alpha, 3, QStringLiteral("ชนิด")),
+        makeField(TrackFields::PigID, T::Alpha, 12, QStringLiteral("เบอร์หู")),
+        makeField(TrackFields::EventDate, T::Date, 0, QStringLiteral("วันเหตุการณ์")),
+        makeField(TrackFields::EventName, T::Alpha, 40, QStringLiteral("เหตุการณ์")),
+        makeField(TrackFields::RecDate, T::Date, 0, QStringLiteral("วันบันทึก")),
+        makeField(TrackFields::EntryType, T::Alpha, 5, QStringLiteral("ลักษณะ")),
     };
     def.keyFieldCount = 1;
     // The changes in the order they were made.
-    def.indexes = {db::makeIndex(QStringLiteral("StandardInd"), {QStringLiteral("TrackNo")})};
+    def.indexes = {db::makeIndex(QStringLiteral("StandardInd"), {TrackFields::TrackNo})};
     return def;
 }
 
-void registerSowTables()
-{
-    db::SchemaRegistry::add(sowHeaderTableDef(), true, true);
-    db::SchemaRegistry::add(sowEventTableDef(), true, true);
-    db::SchemaRegistry::add(eventTitleTableDef(), true, false);
-    db::SchemaRegistry::add(trackTableDef(), true, false);
-}
+// Templates in the program folder; the header and event tables per unit.
+const db::SchemaRegistrar registrar{{.define = sowHeaderTableDef, .perUnit = true},
+                                    {.define = sowEventTableDef, .perUnit = true},
+                                    {.define = eventTitleTableDef},
+                                    {.define = trackTableDef}};
 
 } // namespace farmdata

@@ -399,8 +399,54 @@ db::TableDef sowEventTableDef();   // per unit: unit name + "SE.DB"
 db::TableDef eventTitleTableDef(); // "KtTitle.DB", program folder
 db::TableDef trackTableDef();      // "Track.DB", the change list of the private work folder
 
-// Registers the four definitions with the schema registry (templates in the program
-// folder; the header and event tables per unit).
-void registerSowTables();
+// The field names of the header table.
+namespace SowHeaderFields {
+inline const QString Rectype = QStringLiteral("Rectype");
+inline const QString SowID = QStringLiteral("SowID");
+inline const QString Lastevent = QStringLiteral("Lastevent");
+inline const QString Status = QStringLiteral("Status");
+inline const QString LastEdit = QStringLiteral("LastEdit");
+inline const QString BirthDate = QStringLiteral("BirthDate");
+inline const QString Breed = QStringLiteral("Breed");
+inline const QString Sire = QStringLiteral("Sire");
+inline const QString Dam = QStringLiteral("Dam");
+inline const QString Origin = QStringLiteral("Origin");
+inline const QString FirstParity = QStringLiteral("FirstParity");
+inline const QString LastParity = QStringLiteral("LastParity");
+inline const QString AltID = QStringLiteral("AltID");
+inline const QString SowRef = QStringLiteral("SowRef");
+// Calculated by TSowData: the animal kind shown for Rectype.
+inline const QString cType = QStringLiteral("cType");
+} // namespace SowHeaderFields
+// The field names of the event table; RefNo is the animal's SowRef.
+namespace SowEventFields {
+inline const QString RefNo = QStringLiteral("RefNo");
+inline const QString RecNo = QStringLiteral("RecNo");
+inline const QString Parity = QStringLiteral("Parity");
+inline const QString EventDate = QStringLiteral("EventDate");
+inline const QString EventNum = QStringLiteral("EventNum");
+inline const QString F1 = QStringLiteral("F1");
+inline const QString F2 = QStringLiteral("F2");
+inline const QString F3 = QStringLiteral("F3");
+inline const QString F4 = QStringLiteral("F4");
+} // namespace SowEventFields
+// The field names of the event titles.
+namespace EventTitleFields {
+inline const QString EventNum = QStringLiteral("EventNum");
+inline const QString LineNo = QStringLiteral("LineNo");
+inline const QString ShortTitle = QStringLiteral("ShortTitle");
+inline const QString LongTitle = QStringLiteral("LongTitle");
+} // namespace EventTitleFields
+// The field names of the change list.
+namespace TrackFields {
+inline const QString TrackNo = QStringLiteral("TrackNo");
+inline const QString Uname = QStringLiteral("Uname");
+inline const QString RecType = QStringLiteral("RecType");
+inline const QString PigID = QStringLiteral("PigID");
+inline const QString EventDate = QStringLiteral("EventDate");
+inline const QString EventName = QStringLiteral("EventName");
+inline const QString RecDate = QStringLiteral("RecDate");
+inline const QString EntryType = QStringLiteral("EntryType");
+} // namespace TrackFields
 
 } // namespace farmdata

@@ -3,6 +3,7 @@
 #include "core/global.h"
 #include "db/storage.h"
 #include "db/table.h"
+#include "farmdata/farmdata.h"
 #include "farmdata/sowdata_fields.h"
 
 #include <QFileInfo>
@@ -58,7 +59,7 @@ bool SowUnitReader::open(const QString &farmFolder, const QString &unitName)
         d->events.setReadBatch(true);
         d->headFields.emplace(d->head);
         d->eventFields.emplace(d->events);
-        d->eventRef.emplace(d->events.fieldByName(QStringLiteral("RefNo")));
+        d->eventRef.emplace(d->events.fieldByName(SowEventFields::RefNo));
         d->head.first();
         d->events.first();
         d->headerPending = !d->head.isEmpty();
@@ -164,11 +165,11 @@ void addFarmUnits(const ReportUnit &farm, QList<ReportUnit> &units)
     db::Table table;
     openReadOnly(table, farm.siteFolder, QStringLiteral("UnitName.DB"));
     table.setIndexName(QStringLiteral("UnitNameInd"));
-    const db::Field name = table.fieldByName(QStringLiteral("UnitName"));
-    const db::Field number = table.fieldByName(QStringLiteral("UnitNumber"));
-    const db::Field herd = table.fieldByName(QStringLiteral("HerdNumber"));
-    const db::Field status = table.fieldByName(QStringLiteral("Status"));
-    const db::Field type = table.fieldByName(QStringLiteral("UnitType"));
+    const db::Field name = table.fieldByName(UnitNameFields::UnitName);
+    const db::Field number = table.fieldByName(UnitNameFields::UnitNumber);
+    const db::Field herd = table.fieldByName(UnitNameFields::HerdNumber);
+    const db::Field status = table.fieldByName(UnitNameFields::Status);
+    const db::Field type = table.fieldByName(UnitNameFields::UnitType);
     for (table.first(); !table.eof() && !table.isEmpty(); table.next()) {
         if (!IsReportBreedingUnit(herd.asInteger(), status.asInteger(), type.asInteger(),
                                   farm.HerdRef))
@@ -214,9 +215,9 @@ QList<ReportUnit> ListReportUnits(const core::GlobalContext &ctx, QStringList &m
             }
             db::Table farms;
             openReadOnly(farms, ctx.zqMainFilePath, QStringLiteral("FarmName.DB"));
-            farms.setIndexFieldNames(QStringLiteral("FarmName"));
-            const db::Field name = farms.fieldByName(QStringLiteral("FarmName"));
-            const db::Field herd = farms.fieldByName(QStringLiteral("HerdNumber"));
+            farms.setIndexFieldNames(FarmNameFields::FarmName);
+            const db::Field name = farms.fieldByName(FarmNameFields::FarmName);
+            const db::Field herd = farms.fieldByName(FarmNameFields::HerdNumber);
             for (farms.first(); !farms.eof() && !farms.isEmpty(); farms.next()) {
                 ReportUnit farm = scope;
                 farm.FarmName = name.asString();

@@ -3,6 +3,7 @@
 #include "core/global.h"
 #include "core/zqdate.h"
 #include "core/zqutil.h"
+#include "farmdata/farmdata.h"
 
 #include <QDir>
 
@@ -192,18 +193,17 @@ TUserTgWtData::TUserTgWtData(core::GlobalContext &ctx, QObject *parent)
     m_growView.setObjectName(QStringLiteral("tbGrowView"));
     m_testWt.setObjectName(QStringLiteral("tbTestWt"));
 
-    m_unit.addCalculatedField(calculatedText(QStringLiteral("uType"), 6, {}));
+    m_unit.addCalculatedField(calculatedText(UnitNameFields::uType, 6, {}));
     m_unit.setOnCalcFields([this](db::Table &t) { calcUnit(t); });
     m_growView.addCalculatedField(
-        calculatedText(QStringLiteral("BeginDateThai"), 20, QStringLiteral("วันเปิด")));
+        calculatedText(GrowViewFields::BeginDateThai, 20, QStringLiteral("วันเปิด")));
     m_growView.addCalculatedField(
-        calculatedText(QStringLiteral("EndDateThai"), 20, QStringLiteral("วันปิด")));
+        calculatedText(GrowViewFields::EndDateThai, 20, QStringLiteral("วันปิด")));
     m_growView.setOnCalcFields([this](db::Table &t) { calcGroup(t); });
-    m_testWt.addCalculatedField(
-        calculatedText(QStringLiteral("Thaidate"), 20, QStringLiteral("วันที่")));
+    m_testWt.addCalculatedField(calculatedText(TestWtFields::Thaidate, 20, QStringLiteral("วันที่")));
     m_testWt.setOnCalcFields([this](db::Table &t) { calcTest(t); });
     m_testWt.setOnFilterRecord([this](db::Table &t) {
-        return TestInGroupSpan(t.fieldByName(QStringLiteral("Date")).asFloat(), m_groupBegin,
+        return TestInGroupSpan(t.fieldByName(TestWtFields::Date).asFloat(), m_groupBegin,
                                m_groupEnd);
     });
     connect(&m_growView, &db::Table::afterScroll, this, &TUserTgWtData::GroupChanged);
@@ -216,8 +216,8 @@ TUserTgWtData::~TUserTgWtData()
 
 void TUserTgWtData::calcUnit(db::Table &table)
 {
-    const int type = table.fieldByName(QStringLiteral("UnitType")).asInteger();
-    table.fieldByName(QStringLiteral("uType"))
+    const int type = table.fieldByName(UnitNameFields::UnitType).asInteger();
+    table.fieldByName(UnitNameFields::uType)
         .setAsString(type == NurseryStage    ? QStringLiteral("อนุบาล")
                      : type == FinisherStage ? QStringLiteral("ขุน")
                                              : QString());
@@ -225,17 +225,17 @@ void TUserTgWtData::calcUnit(db::Table &table)
 
 void TUserTgWtData::calcGroup(db::Table &table)
 {
-    const double begin = table.fieldByName(QStringLiteral("BeginDate")).asFloat();
-    const double end = table.fieldByName(QStringLiteral("EndDate")).asFloat();
-    table.fieldByName(QStringLiteral("BeginDateThai")).setAsString(ZqDate::ThaiDateText(1, begin));
-    table.fieldByName(QStringLiteral("EndDateThai"))
+    const double begin = table.fieldByName(GrowViewFields::BeginDate).asFloat();
+    const double end = table.fieldByName(GrowViewFields::EndDate).asFloat();
+    table.fieldByName(GrowViewFields::BeginDateThai).setAsString(ZqDate::ThaiDateText(1, begin));
+    table.fieldByName(GrowViewFields::EndDateThai)
         .setAsString(end > 0 ? ZqDate::ThaiDateText(1, end) : QStringLiteral("-"));
 }
 
 void TUserTgWtData::calcTest(db::Table &table)
 {
-    const double date = table.fieldByName(QStringLiteral("Date")).asFloat();
-    table.fieldByName(QStringLiteral("Thaidate"))
+    const double date = table.fieldByName(TestWtFields::Date).asFloat();
+    table.fieldByName(TestWtFields::Thaidate)
         .setAsString(date > 0 ? ZqDate::ThaiDateText(1, date) : QStringLiteral("ไม่บันทึก"));
 }
 
@@ -253,14 +253,14 @@ bool TUserTgWtData::OpenWeightTables()
         m_growView.setIndexName(QStringLiteral("StandardInd"));
         m_growView.setReadOnly(true);
         m_growView.setMasterSource(&m_unit);
-        m_growView.setMasterFields(QStringLiteral("UnitNumber"));
+        m_growView.setMasterFields(UnitNameFields::UnitNumber);
 
         m_testWt.setDatabaseName(m_ctx.zqFarmFilePath);
         m_testWt.setTableName(TestWtTable);
         m_testWt.setIndexName(QStringLiteral("UnitNumberDateInd"));
         m_testWt.setReadOnly(true);
         m_testWt.setMasterSource(&m_growView);
-        m_testWt.setMasterFields(QStringLiteral("UnitNumber"));
+        m_testWt.setMasterFields(GrowViewFields::UnitNumber);
 
         // The safe open tells the user why a table stays closed.
         for (db::Table *table : {&m_unit, &m_growView, &m_testWt}) {
@@ -275,25 +275,23 @@ bool TUserTgWtData::OpenWeightTables()
         return false;
     }
 
-    hide(m_growView, QStringLiteral("UnitNumber"));
-    setLabel(m_growView, QStringLiteral("GroupNo"), QStringLiteral(" ชุดที่"));
-    hide(m_growView, QStringLiteral("BeginDate"));
-    hide(m_growView, QStringLiteral("EndDate"));
+    hide(m_growView, GrowViewFields::UnitNumber);
+    setLabel(m_growView, GrowViewFields::GroupNo, QStringLiteral(" ชุดที่"));
+    hide(m_growView, GrowViewFields::BeginDate);
+    hide(m_growView, GrowViewFields::EndDate);
     for (const QString &name : m_growView.fieldNames()) {
-        if (name != QLatin1String("GroupNo") && name != QLatin1String("BeginDateThai") &&
-            name != QLatin1String("EndDateThai"))
+        if (name != GrowViewFields::GroupNo && name != GrowViewFields::BeginDateThai &&
+            name != GrowViewFields::EndDateThai)
             hide(m_growView, name);
     }
     for (const QString &name : m_testWt.fieldNames()) {
-        if (name != QLatin1String("Thaidate") && name != QLatin1String("Number") &&
-            name != QLatin1String("AveAge") && name != QLatin1String("AveWt"))
+        if (name != TestWtFields::Thaidate && name != TestWtFields::Number &&
+            name != TestWtFields::AveAge && name != TestWtFields::AveWt)
             hide(m_testWt, name);
     }
-    setLabel(m_testWt, QStringLiteral("Number"), QStringLiteral("จำนวน"), QStringLiteral("#,###"));
-    setLabel(m_testWt, QStringLiteral("AveAge"), QStringLiteral("อายุเฉลี่ย"),
-             QStringLiteral("#,##0.00"));
-    setLabel(m_testWt, QStringLiteral("AveWt"), QStringLiteral("นน.เฉลี่ย"),
-             QStringLiteral("#,##0.00"));
+    setLabel(m_testWt, TestWtFields::Number, QStringLiteral("จำนวน"), QStringLiteral("#,###"));
+    setLabel(m_testWt, TestWtFields::AveAge, QStringLiteral("อายุเฉลี่ย"), QStringLiteral("#,##0.00"));
+    setLabel(m_testWt, TestWtFields::AveWt, QStringLiteral("นน.เฉลี่ย"), QStringLiteral("#,##0.00"));
     GroupChanged();
     return true;
 }
@@ -312,12 +310,13 @@ QStringList TUserTgWtData::FilterUnits(int stageType)
     QStringList names;
     if (!m_unit.isOpen())
         return names;
-    m_unit.setFilter(
-        QStringLiteral("UnitType = %1 and HerdNumber = %2").arg(stageType).arg(m_ctx.HerdRef));
+    m_unit.setFilter(QStringLiteral("%1 = %2 and %3 = %4")
+                         .arg(UnitNameFields::UnitType, QString::number(stageType),
+                              UnitNameFields::HerdNumber, QString::number(m_ctx.HerdRef)));
     m_unit.setFiltered(true);
     m_unit.disableControls();
     for (m_unit.first(); !m_unit.isEmpty() && !m_unit.eof(); m_unit.next())
-        names << m_unit.fieldByName(QStringLiteral("UnitName")).asString();
+        names << m_unit.fieldByName(UnitNameFields::UnitName).asString();
     m_unit.first();
     m_unit.enableControls();
     return names;
@@ -327,21 +326,21 @@ bool TUserTgWtData::LocateUnit(const QString &name)
 {
     if (!m_unit.isOpen())
         return false;
-    return m_unit.locate(QStringLiteral("UnitName"), {name}, db::LocateOption::CaseInsensitive);
+    return m_unit.locate(UnitNameFields::UnitName, {name}, db::LocateOption::CaseInsensitive);
 }
 
 int TUserTgWtData::CurrentUnitType()
 {
     if (!m_unit.isOpen() || m_unit.isEmpty())
         return 0;
-    return m_unit.fieldByName(QStringLiteral("UnitType")).asInteger();
+    return m_unit.fieldByName(UnitNameFields::UnitType).asInteger();
 }
 
 int TUserTgWtData::CurrentGroupNo()
 {
     if (!m_growView.isOpen() || m_growView.isEmpty())
         return 0;
-    return m_growView.fieldByName(QStringLiteral("GroupNo")).asInteger();
+    return m_growView.fieldByName(GrowViewFields::GroupNo).asInteger();
 }
 
 void TUserTgWtData::GroupChanged()
@@ -349,8 +348,8 @@ void TUserTgWtData::GroupChanged()
     if (!m_testWt.isOpen())
         return;
     const bool haveGroup = m_growView.isOpen() && !m_growView.isEmpty();
-    m_groupBegin = haveGroup ? m_growView.fieldByName(QStringLiteral("BeginDate")).asFloat() : 0;
-    m_groupEnd = haveGroup ? m_growView.fieldByName(QStringLiteral("EndDate")).asFloat() : 0;
+    m_groupBegin = haveGroup ? m_growView.fieldByName(GrowViewFields::BeginDate).asFloat() : 0;
+    m_groupEnd = haveGroup ? m_growView.fieldByName(GrowViewFields::EndDate).asFloat() : 0;
     m_testWt.setFiltered(false);
     if (m_testWt.recordCount() > 0)
         m_testWt.setFiltered(true);
@@ -371,8 +370,8 @@ QList<WeightPoint> TUserTgWtData::ShownTests()
     const db::Bookmark mark = m_testWt.bookmark();
     m_testWt.disableControls();
     for (m_testWt.first(); !m_testWt.eof(); m_testWt.next()) {
-        points.append({m_testWt.fieldByName(QStringLiteral("AveAge")).asFloat(),
-                       m_testWt.fieldByName(QStringLiteral("AveWt")).asFloat()});
+        points.append({m_testWt.fieldByName(TestWtFields::AveAge).asFloat(),
+                       m_testWt.fieldByName(TestWtFields::AveWt).asFloat()});
     }
     if (mark >= 0 && m_testWt.bookmarkValid(mark))
         m_testWt.gotoBookmark(mark);

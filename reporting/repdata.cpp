@@ -2,6 +2,7 @@
 
 #include "core/zqdate.h"
 #include "core/zqutil.h"
+#include "farmdata/farmdata.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,8 +14,6 @@ namespace {
 
 TRepData *g_instance = nullptr;
 
-const QString ReportIdField = QStringLiteral("ReportID");
-const QString OutNameField = QStringLiteral("OutName");
 constexpr int ParamPosition = 3; // the fourth field, read by position
 
 QString cut(const QString &text)
@@ -97,18 +96,18 @@ void TRepData::OpenReportSystem()
     };
     setUp(m_site, program, QStringLiteral("Site.DB"), QStringLiteral("SiteNameInd"), true);
     setUp(m_farm, site, QStringLiteral("FarmName.DB"), QString(), true);
-    m_farm.setIndexFieldNames(QStringLiteral("FarmName"));
+    m_farm.setIndexFieldNames(farmdata::FarmNameFields::FarmName);
     setUp(m_unit, site, QStringLiteral("UnitName.DB"), QStringLiteral("UnitNameInd"), true);
     m_unit.setOnFilterRecord([this](db::Table &t) { return UnitTBFilterRecord(t); });
     m_unit.setFiltered(true);
     setUp(m_unitEquip, site, QStringLiteral("UnitEquip.DB"), QStringLiteral("UnitNo"), true);
     m_unitEquip.setMasterSource(&m_unit);
-    m_unitEquip.setMasterFields(QStringLiteral("UnitNumber"));
+    m_unitEquip.setMasterFields(farmdata::UnitNameFields::UnitNumber);
     setUp(m_head, privateDir, QStringLiteral("RepHead.DB"), QStringLiteral("ReportNameInd"), true);
     setUp(m_param, privateDir, QStringLiteral("RepParam.DB"), QStringLiteral("ReportIDItemNoInd"),
           false);
     m_param.setMasterSource(&m_head);
-    m_param.setMasterFields(ReportIdField);
+    m_param.setMasterFields(ReportHeadFields::ReportID);
     setUp(m_name, privateDir, QStringLiteral("RepName.DB"), QStringLiteral("DateTimeInd"), false);
 
     for (db::Table *table : {&m_site, &m_farm, &m_unit, &m_unitEquip, &m_head, &m_param, &m_name})
@@ -123,14 +122,14 @@ void TRepData::CloseReportSystem()
 
 bool TRepData::UnitTBFilterRecord(db::Table &DataSet)
 {
-    const int type = DataSet.fieldByName(QStringLiteral("UnitType")).asInteger();
-    return DataSet.fieldByName(QStringLiteral("HerdNumber")).asInteger() == m_ctx.HerdRef &&
+    const int type = DataSet.fieldByName(farmdata::UnitNameFields::UnitType).asInteger();
+    return DataSet.fieldByName(farmdata::UnitNameFields::HerdNumber).asInteger() == m_ctx.HerdRef &&
            type >= UnitTypeFrom && type <= UnitTypeTo;
 }
 
 bool TRepData::locateHead(int id)
 {
-    return m_head.isOpen() && m_param.isOpen() && m_head.locate(ReportIdField, {id});
+    return m_head.isOpen() && m_param.isOpen() && m_head.locate(ReportHeadFields::ReportID, {id});
 }
 
 void TRepData::GetReportParam(int id, ReportOptions &options)
@@ -155,7 +154,7 @@ void TRepData::SaveReportParam(int id, const ReportOptions &options)
         int slot = 1;
         for (m_param.first(); !m_param.eof() && slot <= ReportOptions::Count; m_param.next()) {
             const QString value = cut(copy[slot++]);
-            db::Field param = m_param.fieldByName(QStringLiteral("Param"));
+            db::Field param = m_param.fieldByName(ReportParamFields::Param);
             if (param.asString() == value)
                 continue; // already stored: no write
             m_param.edit();
@@ -172,13 +171,14 @@ void TRepData::SaveReportParam(int id, const ReportOptions &options)
 
 int TRepData::nameId()
 {
-    return m_name.fieldByName(ReportIdField).asInteger();
+    return m_name.fieldByName(ReportNameFields::ReportID).asInteger();
 }
 
 bool TRepData::locateName(int id, const QString &name)
 {
-    return m_name.isOpen() && m_name.locate(QStringLiteral("ReportID;OutName"), {id, name},
-                                            db::LocateOption::CaseInsensitive);
+    return m_name.isOpen() &&
+           m_name.locate(db::fieldList({ReportNameFields::ReportID, ReportNameFields::OutName}),
+                         {id, name}, db::LocateOption::CaseInsensitive);
 }
 
 void TRepData::GetOutputName(int id, QString &name)
@@ -189,7 +189,7 @@ void TRepData::GetOutputName(int id, QString &name)
         return;
     m_name.findNearest({id});
     if (!m_name.isEmpty() && nameId() == id)
-        name = m_name.fieldByName(OutNameField).asString();
+        name = m_name.fieldByName(ReportNameFields::OutName).asString();
 }
 
 void TRepData::stepRing(int id, const QString &current, QString &result, bool backward)
@@ -202,7 +202,7 @@ void TRepData::stepRing(int id, const QString &current, QString &result, bool ba
     auto atEnd = [&](bool back) { return back ? m_name.bof() : m_name.eof(); };
     step(backward);
     if (!atEnd(backward) && nameId() == id) {
-        result = m_name.fieldByName(OutNameField).asString();
+        result = m_name.fieldByName(ReportNameFields::OutName).asString();
         return;
     }
     // From the end of the ring to its other end.
@@ -211,7 +211,7 @@ void TRepData::stepRing(int id, const QString &current, QString &result, bool ba
         step(!backward);
     if (nameId() != id)
         step(backward);
-    result = m_name.fieldByName(OutNameField).asString();
+    result = m_name.fieldByName(ReportNameFields::OutName).asString();
 }
 
 void TRepData::PrevOutputName(int id, const QString &current, QString &result)
@@ -232,9 +232,9 @@ void TRepData::StampOutputName(int id, const QString &name)
     const QDateTime now = QDateTime::currentDateTime();
     const QTime time = now.time();
     m_name.edit();
-    m_name.fieldByName(QStringLiteral("Date"))
+    m_name.fieldByName(ReportNameFields::Date)
         .setAsDateTime(ZqDate::EncodeDate(now.date().year(), now.date().month(), now.date().day()));
-    m_name.fieldByName(QStringLiteral("Time"))
+    m_name.fieldByName(ReportNameFields::Time)
         .setAsDateTime(time.msecsSinceStartOfDay() / 86'400'000.0);
     m_name.post();
 }
@@ -246,11 +246,11 @@ db::TableDef reportHeadTableDef()
     using T = db::FieldType;
     db::TableDef def;
     def.fileName = QStringLiteral("RepHead.DB");
-    def.fields = {db::makeField(RepHeadField::ReportID, T::Short),
-                  db::makeField(RepHeadField::ReportName, T::Alpha, 50),
-                  db::makeField(RepHeadField::DisplayType, T::Short)};
+    def.fields = {db::makeField(ReportHeadFields::ReportID, T::Short),
+                  db::makeField(ReportHeadFields::ReportName, T::Alpha, 50),
+                  db::makeField(ReportHeadFields::DisplayType, T::Short)};
     def.keyFieldCount = 1;
-    def.indexes = {db::makeIndex(QStringLiteral("ReportNameInd"), {RepHeadField::ReportName})};
+    def.indexes = {db::makeIndex(QStringLiteral("ReportNameInd"), {ReportHeadFields::ReportName})};
     return def;
 }
 
@@ -259,13 +259,13 @@ db::TableDef reportParamTableDef()
     using T = db::FieldType;
     db::TableDef def;
     def.fileName = QStringLiteral("RepParam.DB");
-    def.fields = {db::makeField(ReportIdField, T::Short),
-                  db::makeField(QStringLiteral("ItemNo"), T::Short),
-                  db::makeField(QStringLiteral("Remark"), T::Alpha, 20),
-                  db::makeField(QStringLiteral("Param"), T::Alpha, ReportOptions::Width)};
+    def.fields = {db::makeField(ReportParamFields::ReportID, T::Short),
+                  db::makeField(ReportParamFields::ItemNo, T::Short),
+                  db::makeField(ReportParamFields::Remark, T::Alpha, 20),
+                  db::makeField(ReportParamFields::Param, T::Alpha, ReportOptions::Width)};
     def.keyFieldCount = 2;
     def.indexes = {db::makeIndex(QStringLiteral("ReportIDItemNoInd"),
-                                 {ReportIdField, QStringLiteral("ItemNo")},
+                                 {ReportParamFields::ReportID, ReportParamFields::ItemNo},
                                  db::IndexOption::Unique)};
     return def;
 }
@@ -275,23 +275,20 @@ db::TableDef reportNameTableDef()
     using T = db::FieldType;
     db::TableDef def;
     def.fileName = QStringLiteral("RepName.DB");
-    def.fields = {db::makeField(ReportIdField, T::Short), db::makeField(OutNameField, T::Alpha, 8),
-                  db::makeField(QStringLiteral("Date"), T::Date),
-                  db::makeField(QStringLiteral("Time"), T::Time)};
+    def.fields = {db::makeField(ReportNameFields::ReportID, T::Short),
+                  db::makeField(ReportNameFields::OutName, T::Alpha, 8),
+                  db::makeField(ReportNameFields::Date, T::Date),
+                  db::makeField(ReportNameFields::Time, T::Time)};
     def.keyFieldCount = 0;
-    def.indexes = {db::makeIndex(QStringLiteral("DateTimeInd"),
-                                 {ReportIdField, QStringLiteral("Date"), QStringLiteral("Time")})};
+    def.indexes = {db::makeIndex(
+        QStringLiteral("DateTimeInd"),
+        {ReportNameFields::ReportID, ReportNameFields::Date, ReportNameFields::Time})};
     return def;
 }
 
-void registerReportTables()
-{
-    for (const db::TableDef &def :
-         {reportHeadTableDef(), reportParamTableDef(), reportNameTableDef()}) {
-        if (!db::SchemaRegistry::find(def.fileName))
-            db::SchemaRegistry::add(def);
-    }
-}
+const db::SchemaRegistrar registrar{{.define = reportHeadTableDef},
+                                    {.define = reportParamTableDef},
+                                    {.define = reportNameTableDef}};
 
 QString ringName(int id, int position)
 {
@@ -351,21 +348,22 @@ bool writeReportTemplates(const QString &programFolder, QString &error)
         db::Table &name = tables[2];
         for (const ReportTemplateRow &row : rows) {
             head.append();
-            head.fieldByName(ReportIdField).setAsInteger(row.ReportID);
-            head.fieldByName(RepHeadField::ReportName).setAsString(row.ReportName);
-            head.fieldByName(RepHeadField::DisplayType).setAsInteger(row.DisplayType);
+            head.fieldByName(ReportHeadFields::ReportID).setAsInteger(row.ReportID);
+            head.fieldByName(ReportHeadFields::ReportName).setAsString(row.ReportName);
+            head.fieldByName(ReportHeadFields::DisplayType).setAsInteger(row.DisplayType);
             head.post();
             for (int item = 1; item <= ReportOptions::Count; ++item) {
                 param.append();
-                param.fieldByName(ReportIdField).setAsInteger(row.ReportID);
-                param.fieldByName(QStringLiteral("ItemNo")).setAsInteger(item);
+                param.fieldByName(ReportParamFields::ReportID).setAsInteger(row.ReportID);
+                param.fieldByName(ReportParamFields::ItemNo).setAsInteger(item);
                 param.post();
             }
             // Never stamped: the ring starts in order A, B, C by their equal empty stamps.
             for (int position = 0; position < RingSize; ++position) {
                 name.append();
-                name.fieldByName(ReportIdField).setAsInteger(row.ReportID);
-                name.fieldByName(OutNameField).setAsString(ringName(row.ReportID, position));
+                name.fieldByName(ReportNameFields::ReportID).setAsInteger(row.ReportID);
+                name.fieldByName(ReportNameFields::OutName)
+                    .setAsString(ringName(row.ReportID, position));
                 name.post();
             }
         }

@@ -32,13 +32,6 @@ constexpr int OptionSlot(int k, int firstNumber)
     return k - firstNumber + 1;
 }
 
-// The fields of "RepHead.DB".
-namespace RepHeadField {
-inline const QString ReportID = QStringLiteral("ReportID");
-inline const QString ReportName = QStringLiteral("ReportName");
-inline const QString DisplayType = QStringLiteral("DisplayType");
-} // namespace RepHeadField
-
 // The display types of "RepHead.DB".
 namespace DisplayType {
 constexpr int Columns = 1;
@@ -116,7 +109,25 @@ TRepData *RepData();
 db::TableDef reportHeadTableDef();
 db::TableDef reportParamTableDef();
 db::TableDef reportNameTableDef();
-void registerReportTables();
+
+// The field names of the report tables.
+namespace ReportHeadFields {
+inline const QString ReportID = QStringLiteral("ReportID");
+inline const QString ReportName = QStringLiteral("ReportName");
+inline const QString DisplayType = QStringLiteral("DisplayType");
+} // namespace ReportHeadFields
+namespace ReportParamFields {
+inline const QString ReportID = QStringLiteral("ReportID");
+inline const QString ItemNo = QStringLiteral("ItemNo");
+inline const QString Remark = QStringLiteral("Remark");
+inline const QString Param = QStringLiteral("Param");
+} // namespace ReportParamFields
+namespace ReportNameFields {
+inline const QString ReportID = QStringLiteral("ReportID");
+inline const QString OutName = QStringLiteral("OutName");
+inline const QString Date = QStringLiteral("Date");
+inline const QString Time = QStringLiteral("Time");
+} // namespace ReportNameFields
 
 // One report of the templates: its id, view (1 columns, 2 text) and title.
 struct ReportTemplateRow {

@@ -3,6 +3,7 @@
 
 #include "reporting/repformhelpers.h"
 
+#include "core/codebooktable.h"
 #include "core/diskfreeunit.h"
 #include "core/global.h"
 #include "core/messages.h"
@@ -127,29 +128,29 @@ template <typename Match> bool findCodeRow(Match match)
 QString StatusNameByCode(int code)
 {
     if (findCodeRow([code](db::Table &t) {
-            return t.fieldByName(QStringLiteral("Code")).asInteger() == code;
+            return t.fieldByName(core::CodeBookFields::Code).asInteger() == code;
         }))
-        return codeBook->fieldByName(QStringLiteral("Name")).asString();
+        return codeBook->fieldByName(core::CodeBookFields::Name).asString();
     return QStringLiteral("ไม่ทราบสถานะ");
 }
 
 QString CodeNameByGroup(int group, int code)
 {
     if (findCodeRow([group, code](db::Table &t) {
-            return t.fieldByName(QStringLiteral("GroupNumber")).asInteger() == group &&
-                   t.fieldByName(QStringLiteral("Code")).asInteger() == code;
+            return t.fieldByName(core::CodeBookFields::GroupNumber).asInteger() == group &&
+                   t.fieldByName(core::CodeBookFields::Code).asInteger() == code;
         }))
-        return codeBook->fieldByName(QStringLiteral("Name")).asString();
+        return codeBook->fieldByName(core::CodeBookFields::Name).asString();
     return QStringLiteral("ไม่ระบุ");
 }
 
 int CodeByGroupName(int group, const QString &name)
 {
     if (findCodeRow([group, &name](db::Table &t) {
-            return t.fieldByName(QStringLiteral("GroupNumber")).asInteger() == group &&
-                   t.fieldByName(QStringLiteral("Name")).asString() == name;
+            return t.fieldByName(core::CodeBookFields::GroupNumber).asInteger() == group &&
+                   t.fieldByName(core::CodeBookFields::Name).asString() == name;
         }))
-        return codeBook->fieldByName(QStringLiteral("Code")).asInteger();
+        return codeBook->fieldByName(core::CodeBookFields::Code).asInteger();
     return -1;
 }
 

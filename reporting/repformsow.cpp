@@ -40,8 +40,9 @@ bool LocateSowHeader(farmdata::TSowData &data, const QString &earNumber, int rec
     if (!head.isOpen())
         return false;
     const QString letter(QLatin1Char(SowHeaderLetters[recordTypeIndex]));
-    return head.locate(QStringLiteral("Rectype;SowID"), {letter, earNumber.left(12)},
-                       db::LocateOption::CaseInsensitive);
+    return head.locate(
+        db::fieldList({farmdata::SowHeaderFields::Rectype, farmdata::SowHeaderFields::SowID}),
+        {letter, earNumber.left(12)}, db::LocateOption::CaseInsensitive);
 }
 
 bool LocatePackSowHeader(farmdata::TSowData &data, const QString &earNumber, int recordTypeIndex,

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "db/storage.h"
 #include "db/table.h"
+#include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/makesite.h"
 #include "farmdata/sowunitreader.h"
@@ -103,7 +104,8 @@ core::GlobalContext comparedScope(SowPerfKind kind, const core::GlobalContext &c
         const core::Global::PathResult folder = core::Global::FarmFolder(ctx.zqMainFilePath, name);
         scope.zqFarmFilePath = folder.ok() ? folder.path : QString();
         scope.HerdRef = lookupRow(ctx.zqMainFilePath, QStringLiteral("FarmName.DB"),
-                                  QStringLiteral("FarmName"), name, QStringLiteral("HerdNumber"))
+                                  farmdata::FarmNameFields::FarmName, name,
+                                  farmdata::FarmNameFields::HerdNumber)
                             .toInt();
         break;
     }
@@ -112,14 +114,16 @@ core::GlobalContext comparedScope(SowPerfKind kind, const core::GlobalContext &c
         scope.ReportLevel = 3;
         // A unit of the chosen farm's breeding units, as the unit list offers them.
         scope.UnitRef =
-            lookupRow(ctx.zqMainFilePath, QStringLiteral("UnitName.DB"), QStringLiteral("UnitName"),
-                      name, QStringLiteral("UnitNumber"),
-                      [&ctx](db::Table &row) {
-                          const int type = row.fieldByName(QStringLiteral("UnitType")).asInteger();
-                          return row.fieldByName(QStringLiteral("HerdNumber")).asInteger() ==
-                                     ctx.HerdRef &&
-                                 type >= 52 && type <= 55;
-                      })
+            lookupRow(
+                ctx.zqMainFilePath, QStringLiteral("UnitName.DB"),
+                farmdata::UnitNameFields::UnitName, name, farmdata::UnitNameFields::UnitNumber,
+                [&ctx](db::Table &row) {
+                    const int type =
+                        row.fieldByName(farmdata::UnitNameFields::UnitType).asInteger();
+                    return row.fieldByName(farmdata::UnitNameFields::HerdNumber).asInteger() ==
+                               ctx.HerdRef &&
+                           type >= 52 && type <= 55;
+                })
                 .toInt();
         break;
     }

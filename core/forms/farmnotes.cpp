@@ -94,8 +94,8 @@ bool TFarmRecord::OpenTable(const QString &folder, QString &message)
         return false;
     }
     m_model = new db::TableModel(m_table.get(), this);
-    m_model->setFieldIndexes({m_table->fieldByName(QStringLiteral("TDate")).index(),
-                              m_table->fieldByName(QStringLiteral("Title")).index()});
+    m_model->setFieldIndexes({m_table->fieldByName(FarmNotes::Fields::TDate).index(),
+                              m_table->fieldByName(FarmNotes::Fields::Title).index()});
     m_ui->DBGrid1->setModel(m_model);
     m_ui->DBGrid1->horizontalHeader()->setStretchLastSection(true);
     connect(m_ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -113,7 +113,7 @@ bool TFarmRecord::OpenTable(const QString &folder, QString &message)
 void TFarmRecord::showMemo()
 {
     const QString text = m_table->isOpen() && !m_table->isEmpty()
-                             ? m_table->fieldByName(QStringLiteral("Memo")).asString()
+                             ? m_table->fieldByName(FarmNotes::Fields::Memo).asString()
                              : QString();
     if (m_ui->DBMemo->toPlainText() != text)
         m_ui->DBMemo->setPlainText(text);
@@ -173,16 +173,16 @@ void TFarmRecord::bbPreviewClick()
 {
     if (!m_table->isOpen() || m_table->isEmpty())
         return;
-    PreviewMemoPrint(m_table->fieldByName(QStringLiteral("TDate")).asString(),
-                     m_table->fieldByName(QStringLiteral("Title")).asString(), currentLines());
+    PreviewMemoPrint(m_table->fieldByName(FarmNotes::Fields::TDate).asString(),
+                     m_table->fieldByName(FarmNotes::Fields::Title).asString(), currentLines());
 }
 
 void TFarmRecord::bbPrintClick()
 {
     if (!m_table->isOpen() || m_table->isEmpty())
         return;
-    PrintMemoText(m_table->fieldByName(QStringLiteral("TDate")).asString(),
-                  m_table->fieldByName(QStringLiteral("Title")).asString(), currentLines());
+    PrintMemoText(m_table->fieldByName(FarmNotes::Fields::TDate).asString(),
+                  m_table->fieldByName(FarmNotes::Fields::Title).asString(), currentLines());
 }
 
 void TFarmRecord::done(int result)
@@ -262,10 +262,10 @@ TMemoEntry::TMemoEntry(db::Table &table, Mode mode, QWidget *parent)
         m_date = workingDate();
         m_edDate->setText(ZqDate::ThaiDateText(1, systemToday()));
     } else {
-        m_date = m_table.fieldByName(QStringLiteral("Date")).asDateTime();
+        m_date = m_table.fieldByName(FarmNotes::Fields::Date).asDateTime();
         m_edDate->setText(ZqDate::ThaiDateText(1, m_date));
-        m_edTitle->setText(m_table.fieldByName(QStringLiteral("Title")).asString());
-        m_memo->setPlainText(m_table.fieldByName(QStringLiteral("Memo")).asString());
+        m_edTitle->setText(m_table.fieldByName(FarmNotes::Fields::Title).asString());
+        m_memo->setPlainText(m_table.fieldByName(FarmNotes::Fields::Memo).asString());
     }
 
     jxUtils::CheckOnLeave(m_edDate, m_bbExit, [this] { edDateExit(); });

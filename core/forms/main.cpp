@@ -844,11 +844,11 @@ void TMain::UserListDblClick()
     table.setDatabaseName(m_ctx.programpath);
     table.setTableName(UserData::FileName);
     table.open();
-    if (table.locate(QStringLiteral("UserOrder"), {item->text()})) {
+    if (table.locate(UserData::Fields::UserOrder, {item->text()})) {
         TNetUser box(this);
-        box.setValues(table.fieldByName(QStringLiteral("UserOrder")).asString(),
-                      table.fieldByName(QStringLiteral("UserName")).asString(),
-                      table.fieldByName(QStringLiteral("Terminal")).asString());
+        box.setValues(table.fieldByName(UserData::Fields::UserOrder).asString(),
+                      table.fieldByName(UserData::Fields::UserName).asString(),
+                      table.fieldByName(UserData::Fields::Terminal).asString());
         table.close();
         MainCommands::ExecModal(box);
     }

@@ -167,18 +167,18 @@ TCV::TCV(const QString &folder, QWidget *parent)
     } else {
         db::Table &head = m_data.Head();
         m_headModel = new StatGridModel(&head, this);
-        m_headModel->setFieldIndexes({head.fieldByName(QStringLiteral("TDate")).index(),
-                                      head.fieldByName(QStringLiteral("Name")).index(),
-                                      head.fieldByName(QStringLiteral("Mean")).index(),
-                                      head.fieldByName(QStringLiteral("SD")).index(),
-                                      head.fieldByName(QStringLiteral("CV")).index()});
+        m_headModel->setFieldIndexes({head.fieldByName(StatCalc::HeadFields::TDate).index(),
+                                      head.fieldByName(StatCalc::HeadFields::Name).index(),
+                                      head.fieldByName(StatCalc::HeadFields::Mean).index(),
+                                      head.fieldByName(StatCalc::HeadFields::SD).index(),
+                                      head.fieldByName(StatCalc::HeadFields::CV).index()});
         for (int column = 2; column <= 4; ++column)
             m_headModel->setTitleAlignment(column, Qt::AlignRight);
         m_ui->dbgHead->setModel(m_headModel);
 
         db::Table &body = m_data.Body();
         m_bodyModel = new StatGridModel(&body, this);
-        m_bodyModel->setFieldIndexes({body.fieldByName(QStringLiteral("Data")).index()});
+        m_bodyModel->setFieldIndexes({body.fieldByName(StatCalc::BodyFields::Data).index()});
         m_bodyModel->setCellAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_ui->dbgBody->setModel(m_bodyModel);
         m_ui->dbgBody->setItemDelegate(new StatValueDelegate(this, m_ui->dbgBody));
@@ -339,8 +339,9 @@ void TCV::cbDecChange()
 {
     if (!m_unusable) {
         const QString format = StatCalc::DecimalsFormat(Decimals());
-        for (const char *name : {"Mean", "SD", "CV"})
-            m_data.Head().fieldByName(QString::fromLatin1(name)).setDisplayFormat(format);
+        namespace F = StatCalc::HeadFields;
+        for (const QString &name : {F::Mean, F::SD, F::CV})
+            m_data.Head().fieldByName(name).setDisplayFormat(format);
         m_headModel->reload();
         selectHeadRow();
     }
@@ -505,8 +506,8 @@ TCVEntry::TCVEntry(TStatData &data, Mode mode, QWidget *parent)
         m_date = StatEntryLatestDate();
     } else {
         db::Table &head = m_data.Head();
-        m_edName->setText(head.fieldByName(QStringLiteral("Name")).asString());
-        m_date = head.fieldByName(QStringLiteral("Date")).asDateTime();
+        m_edName->setText(head.fieldByName(StatCalc::HeadFields::Name).asString());
+        m_date = head.fieldByName(StatCalc::HeadFields::Date).asDateTime();
     }
     m_edDate->setText(ZqDate::ThaiDateText(1, m_date));
 

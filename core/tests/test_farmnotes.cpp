@@ -189,11 +189,13 @@ TEST_F(NotesFolder, NewNoteWithUntouchedDateGetsTodaysSystemDate)
     });
     core::AddFarmNote(m_table);
     ASSERT_EQ(m_table.recordCount(), 1);
-    EXPECT_DOUBLE_EQ(m_table.fieldByName(QStringLiteral("Date")).asDateTime(), m_systemToday);
-    EXPECT_EQ(m_table.fieldByName(QStringLiteral("TDate")).asString(),
+    EXPECT_DOUBLE_EQ(m_table.fieldByName(core::FarmNotes::Fields::Date).asDateTime(),
+                     m_systemToday);
+    EXPECT_EQ(m_table.fieldByName(core::FarmNotes::Fields::TDate).asString(),
               ZqDate::ThaiDateText(1, m_systemToday));
-    EXPECT_EQ(core::FarmNotes::MemoLines(m_table.fieldByName(QStringLiteral("Memo")).asString()),
-              (QStringList{QStringLiteral("บรรทัดหนึ่ง"), QStringLiteral("บรรทัดสอง")}));
+    EXPECT_EQ(
+        core::FarmNotes::MemoLines(m_table.fieldByName(core::FarmNotes::Fields::Memo).asString()),
+        (QStringList{QStringLiteral("บรรทัดหนึ่ง"), QStringLiteral("บรรทัดสอง")}));
     EXPECT_TRUE(m_messages.shownTexts().isEmpty());
 }
 
@@ -201,7 +203,7 @@ TEST_F(NotesFolder, TitleOfThirtyFiveCharactersIsStoredAsItsFirstThirty)
 {
     const QString title = QString(35, QChar(0x0E01));
     addNote(m_systemToday, title, {});
-    EXPECT_EQ(m_table.fieldByName(QStringLiteral("Title")).asString(), title.left(30));
+    EXPECT_EQ(m_table.fieldByName(core::FarmNotes::Fields::Title).asString(), title.left(30));
 }
 
 // What the note dialog refuses before saving.
@@ -256,10 +258,13 @@ TEST_F(NotesFolder, EditChangesTheCurrentNoteOnly)
     core::EditFarmNote(m_table);
     EXPECT_EQ(m_table.recordCount(), 2);
     m_table.first();
-    EXPECT_EQ(m_table.fieldByName(QStringLiteral("Title")).asString(), QStringLiteral("แรก (แก้)"));
-    EXPECT_DOUBLE_EQ(m_table.fieldByName(QStringLiteral("Date")).asDateTime(), m_systemToday - 2);
+    EXPECT_EQ(m_table.fieldByName(core::FarmNotes::Fields::Title).asString(),
+              QStringLiteral("แรก (แก้)"));
+    EXPECT_DOUBLE_EQ(m_table.fieldByName(core::FarmNotes::Fields::Date).asDateTime(),
+                     m_systemToday - 2);
     m_table.last();
-    EXPECT_EQ(m_table.fieldByName(QStringLiteral("Title")).asString(), QStringLiteral("สอง"));
+    EXPECT_EQ(m_table.fieldByName(core::FarmNotes::Fields::Title).asString(),
+              QStringLiteral("สอง"));
 }
 
 TEST_F(NotesFolder, DialogPreviewPrintsWhatIsOnScreenWithoutSaving)
@@ -333,7 +338,7 @@ TEST_F(NotebookTest, DeleteAsksOnceAndRemovesOnlyTheCurrentNote)
     EXPECT_EQ(m_messages.shownTexts(), QStringList(2, QStringLiteral("โปรดยืนยันการลบข้อมูล ?")));
     QStringList left;
     for (form->Table().first();; form->Table().next()) {
-        left << form->Table().fieldByName(QStringLiteral("Title")).asString();
+        left << form->Table().fieldByName(core::FarmNotes::Fields::Title).asString();
         if (form->Table().recNo() == form->Table().recordCount())
             break;
     }
@@ -389,13 +394,10 @@ TEST_F(NotesFolder, ShowFarmNotesRefusesATableThatCannotOpen)
 
 TEST(FarmNotesTables, RegisteredDefinitionIsATemplate)
 {
-    db::SchemaRegistry::clear();
-    core::registerFarmNotesTables();
     const db::TableDef *def = db::SchemaRegistry::find(QStringLiteral("farmrec.db"));
     ASSERT_NE(def, nullptr);
-    EXPECT_EQ(def->field(QStringLiteral("Title"))->size, 30);
-    EXPECT_EQ(def->field(QStringLiteral("Memo"))->type, db::FieldType::Memo);
-    db::SchemaRegistry::clear();
+    EXPECT_EQ(def->field(core::FarmNotes::Fields::Title)->size, 30);
+    EXPECT_EQ(def->field(core::FarmNotes::Fields::Memo)->type, db::FieldType::Memo);
 }
 
 } // namespace

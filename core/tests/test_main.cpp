@@ -295,7 +295,7 @@ protected:
         table.setDatabaseName(m_program.path());
         table.setTableName(UserData::FileName);
         table.open();
-        if (!table.locate(QStringLiteral("UserOrder"), {order}))
+        if (!table.locate(UserData::Fields::UserOrder, {order}))
             return QStringLiteral("<no row>");
         const db::Field f = table.fieldByName(field);
         return f.type() == db::FieldType::Date ? QString::number(f.asFloat()) : f.asString();
@@ -382,9 +382,9 @@ TEST_F(MainFixture, WholeRunFromFirstStartToSignOff)
     // Signed on as the first connection.
     EXPECT_EQ(ctx.zqusername, QStringLiteral("USER1"));
     EXPECT_EQ(readBytes(m_program.file(QStringLiteral("ZQMAIN.INI"))), QByteArray("USER1\r\n"));
-    EXPECT_EQ(row(QStringLiteral("USER1"), QStringLiteral("UserName")), QStringLiteral("admin"));
-    EXPECT_EQ(row(QStringLiteral("USER1"), QStringLiteral("Terminal")), SignOnTerminal());
-    EXPECT_EQ(row(QStringLiteral("USER1"), QStringLiteral("DateLogOut")).toDouble(), 0);
+    EXPECT_EQ(row(QStringLiteral("USER1"), UserData::Fields::UserName), QStringLiteral("admin"));
+    EXPECT_EQ(row(QStringLiteral("USER1"), UserData::Fields::Terminal), SignOnTerminal());
+    EXPECT_EQ(row(QStringLiteral("USER1"), UserData::Fields::DateLogOut).toDouble(), 0);
     {
         IniFile ini(m_program.file(QStringLiteral("USER1.INI")));
         const QString g = QStringLiteral("Global");
@@ -434,7 +434,7 @@ TEST_F(MainFixture, WholeRunFromFirstStartToSignOff)
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(QFileInfo::exists(m_program.file(QStringLiteral("ZQMAIN.INI"))));
     EXPECT_FALSE(QFileInfo::exists(m_program.file(QStringLiteral("USER1.INI"))));
-    EXPECT_EQ(row(QStringLiteral("USER1"), QStringLiteral("DateLogOut")).toDouble(),
+    EXPECT_EQ(row(QStringLiteral("USER1"), UserData::Fields::DateLogOut).toDouble(),
               Global::CurrentDateNumber());
 }
 
@@ -464,7 +464,7 @@ TEST_F(MainFixture, UserWithTwoRightsGetsExactlyTheirCommands)
         EXPECT_TRUE(window->menuItem(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_FALSE(window->toolButton(QStringLiteral("RebuildButton"))->isEnabled());
     EXPECT_FALSE(window->menuItem(QStringLiteral("mFixedFile"))->isEnabled());
-    EXPECT_EQ(row(QStringLiteral("USER1"), QStringLiteral("UserName")), QStringLiteral("Somsri"));
+    EXPECT_EQ(row(QStringLiteral("USER1"), UserData::Fields::UserName), QStringLiteral("Somsri"));
 }
 
 // Every command of the window against the rights of a user who may only record purchases
@@ -1404,7 +1404,7 @@ TEST(PdxRbld, RebuildsByCommandLineAndReportsInItsExitCode)
         table.setTableName(UserData::FileName);
         table.open();
         table.append();
-        table.fieldByName(QStringLiteral("UserOrder")).setAsString(QStringLiteral("USER1"));
+        table.fieldByName(UserData::Fields::UserOrder).setAsString(QStringLiteral("USER1"));
         table.post();
     }
     auto run = [&](const QStringList &arguments) {

@@ -53,11 +53,11 @@ protected:
         table.setTableName(UserData::FileName);
         table.open();
         table.append();
-        table.fieldByName(QStringLiteral("UserOrder")).setAsString(order);
-        table.fieldByName(QStringLiteral("UserName")).setAsString(user);
-        table.fieldByName(QStringLiteral("Terminal")).setAsString(terminal);
-        table.fieldByName(QStringLiteral("DateLogin")).setAsDateTime(45000);
-        table.fieldByName(QStringLiteral("DateLogOut")).setAsDateTime(logOut);
+        table.fieldByName(UserData::Fields::UserOrder).setAsString(order);
+        table.fieldByName(UserData::Fields::UserName).setAsString(user);
+        table.fieldByName(UserData::Fields::Terminal).setAsString(terminal);
+        table.fieldByName(UserData::Fields::DateLogin).setAsDateTime(45000);
+        table.fieldByName(UserData::Fields::DateLogOut).setAsDateTime(logOut);
         table.post();
     }
 
@@ -75,12 +75,12 @@ protected:
         table.setTableName(UserData::FileName);
         table.open();
         Row r;
-        r.found = table.locate(QStringLiteral("UserOrder"), {order});
+        r.found = table.locate(UserData::Fields::UserOrder, {order});
         if (r.found) {
-            r.user = table.fieldByName(QStringLiteral("UserName")).asString();
-            r.terminal = table.fieldByName(QStringLiteral("Terminal")).asString();
-            r.login = table.fieldByName(QStringLiteral("DateLogin")).asFloat();
-            r.logout = table.fieldByName(QStringLiteral("DateLogOut")).asFloat();
+            r.user = table.fieldByName(UserData::Fields::UserName).asString();
+            r.terminal = table.fieldByName(UserData::Fields::Terminal).asString();
+            r.login = table.fieldByName(UserData::Fields::DateLogin).asFloat();
+            r.logout = table.fieldByName(UserData::Fields::DateLogOut).asFloat();
         }
         return r;
     }

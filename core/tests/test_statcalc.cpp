@@ -142,7 +142,7 @@ protected:
         for (const auto &value : values) {
             data.Body().append();
             if (value)
-                data.Body().fieldByName(QStringLiteral("Data")).setAsFloat(*value);
+                data.Body().fieldByName(core::StatCalc::BodyFields::Data).setAsFloat(*value);
             data.Body().post();
         }
     }
@@ -156,7 +156,7 @@ protected:
         body.open();
         int count = 0;
         for (body.first(); !body.isEmpty() && !body.eof(); body.next()) {
-            if (body.fieldByName(QStringLiteral("HeadRef")).asInteger() == headRef)
+            if (body.fieldByName(core::StatCalc::BodyFields::HeadRef).asInteger() == headRef)
                 ++count;
             if (body.recNo() == body.recordCount())
                 break;
@@ -174,7 +174,7 @@ TEST_F(StatFolder, CalculationDropsEmptyRowsAndStoresResults)
     QString message;
     ASSERT_TRUE(data.Open(folder(), message)) << message.toStdString();
     ASSERT_TRUE(data.AddDataSet(QStringLiteral("น้ำหนักหมู"), 45000));
-    const int ref = data.Head().fieldByName(QStringLiteral("RefNo")).asInteger();
+    const int ref = data.Head().fieldByName(core::StatCalc::HeadFields::RefNo).asInteger();
     addValues(data, {2.0, std::nullopt, 4.0, std::nullopt, 6.0, std::nullopt});
 
     StatResults r;
@@ -190,7 +190,7 @@ TEST_F(StatFolder, CalculationDropsEmptyRowsAndStoresResults)
     EXPECT_DOUBLE_EQ(*stored.EstVariance, 4);
     EXPECT_DOUBLE_EQ(*stored.SD, 2);
     EXPECT_DOUBLE_EQ(*stored.CV, 50);
-    EXPECT_DOUBLE_EQ(data.Head().fieldByName(QStringLiteral("NCount")).asFloat(), 3.0);
+    EXPECT_DOUBLE_EQ(data.Head().fieldByName(core::StatCalc::HeadFields::NCount).asFloat(), 3.0);
     EXPECT_TRUE(m_messages.shownTexts().isEmpty());
 }
 
@@ -220,7 +220,7 @@ TEST_F(StatFolder, UndefinedResultsAreStoredEmptyAndReadBackAsAbsent)
     addValues(data, {7.5});
     StatResults r;
     ASSERT_TRUE(data.Calculate(r));
-    EXPECT_TRUE(data.Head().fieldByName(QStringLiteral("SD")).isNull());
+    EXPECT_TRUE(data.Head().fieldByName(core::StatCalc::HeadFields::SD).isNull());
     const StatResults stored = data.StoredResults();
     EXPECT_EQ(stored.NCount, 1);
     EXPECT_DOUBLE_EQ(stored.Mean, 7.5);
@@ -235,17 +235,18 @@ TEST_F(StatFolder, DeletingADataSetDeletesOnlyItsValues)
     QString message;
     ASSERT_TRUE(data.Open(folder(), message));
     ASSERT_TRUE(data.AddDataSet(QStringLiteral("ชุด ก"), 45000));
-    const int first = data.Head().fieldByName(QStringLiteral("RefNo")).asInteger();
+    const int first = data.Head().fieldByName(core::StatCalc::HeadFields::RefNo).asInteger();
     addValues(data, {1, 2});
     ASSERT_TRUE(data.AddDataSet(QStringLiteral("ชุด ข"), 45001));
-    const int second = data.Head().fieldByName(QStringLiteral("RefNo")).asInteger();
+    const int second = data.Head().fieldByName(core::StatCalc::HeadFields::RefNo).asInteger();
     addValues(data, {3, 4, 5});
 
     ASSERT_TRUE(data.DeleteDataSet());
     EXPECT_EQ(valueRows(second), 0);
     EXPECT_EQ(valueRows(first), 2);
     EXPECT_EQ(data.Head().recordCount(), 1);
-    EXPECT_EQ(data.Head().fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("ชุด ก"));
+    EXPECT_EQ(data.Head().fieldByName(core::StatCalc::HeadFields::Name).asString(),
+              QStringLiteral("ชุด ก"));
     EXPECT_EQ(data.Values(), (std::vector<double>{1, 2}));
 }
 
@@ -273,21 +274,24 @@ TEST_F(StatFolder, NamedAndDatedDataSetShowsTheShortThaiDate)
     ASSERT_TRUE(data.Open(folder(), message));
     const double date = ZqDate::EncodeDate(2024, 1, 5);
     ASSERT_TRUE(data.AddDataSet(QStringLiteral("ชุด"), date));
-    EXPECT_EQ(data.Head().fieldByName(QStringLiteral("TDate")).asString(),
+    EXPECT_EQ(data.Head().fieldByName(core::StatCalc::HeadFields::TDate).asString(),
               ZqDate::ThaiDateText(1, date));
     ASSERT_TRUE(data.EditDataSet(QStringLiteral("ชุดใหม่"), date + 1));
-    EXPECT_EQ(data.Head().fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("ชุดใหม่"));
-    EXPECT_DOUBLE_EQ(data.Head().fieldByName(QStringLiteral("Date")).asDateTime(), date + 1);
+    EXPECT_EQ(data.Head().fieldByName(core::StatCalc::HeadFields::Name).asString(),
+              QStringLiteral("ชุดใหม่"));
+    EXPECT_DOUBLE_EQ(data.Head().fieldByName(core::StatCalc::HeadFields::Date).asDateTime(),
+                     date + 1);
 }
 
 TEST_F(StatFolder, RegisteredDefinitionsAreTemplates)
 {
-    db::SchemaRegistry::clear();
-    core::registerStatCalcTables();
     EXPECT_NE(db::SchemaRegistry::find(QStringLiteral("CVHEAD.DB")), nullptr);
     EXPECT_NE(db::SchemaRegistry::find(QStringLiteral("cvbody.db")), nullptr);
-    EXPECT_EQ(db::SchemaRegistry::templates().size(), 2);
-    db::SchemaRegistry::clear();
+    QStringList templates;
+    for (const db::TableDef &def : db::SchemaRegistry::templates())
+        templates << def.fileName;
+    EXPECT_TRUE(templates.contains(core::StatCalc::HeadFileName));
+    EXPECT_TRUE(templates.contains(core::StatCalc::BodyFileName));
 }
 
 // --- Form ------------------------------------------------------------------------------
@@ -356,7 +360,8 @@ TEST_F(StatForm, CalculateShowsResultsAndDecimalsChangeOnlyTheDisplay)
     combo->setCurrentIndex(4);
     EXPECT_EQ(label(*form, "lbMean"), QStringLiteral("4.0000"));
     EXPECT_EQ(grid->model()->index(0, 3).data().toString(), QStringLiteral("2.0000"));
-    EXPECT_DOUBLE_EQ(form->Data().Head().fieldByName(QStringLiteral("Mean")).asFloat(), 4.0);
+    EXPECT_DOUBLE_EQ(form->Data().Head().fieldByName(core::StatCalc::HeadFields::Mean).asFloat(),
+                     4.0);
     EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("ค่าเฉลี่ย"));
 }
 
@@ -397,7 +402,7 @@ TEST_F(StatForm, EnterPastTheLastValueAddsAnEmptyOneAndDeleteRemovesWithoutQuest
     form->Data().Body().last();
     form->BodyEnter();
     EXPECT_EQ(form->Data().Body().recordCount(), 4);
-    EXPECT_TRUE(form->Data().Body().fieldByName(QStringLiteral("Data")).isNull());
+    EXPECT_TRUE(form->Data().Body().fieldByName(core::StatCalc::BodyFields::Data).isNull());
     form->BodyDelete();
     EXPECT_EQ(form->Data().Values(), (std::vector<double>{2, 4, 6}));
     EXPECT_EQ(form->Data().Body().recordCount(), 3);
@@ -485,8 +490,9 @@ TEST_P(StatEntryTest, AddChecksNameAndDate)
     core::AddStatHeader(data);
     EXPECT_EQ(data.HasDataSets(), c.saved);
     if (c.saved) {
-        EXPECT_EQ(data.Head().fieldByName(QStringLiteral("Name")).asString(), c.typedName);
-        EXPECT_DOUBLE_EQ(data.Head().fieldByName(QStringLiteral("Date")).asDateTime(),
+        EXPECT_EQ(data.Head().fieldByName(core::StatCalc::HeadFields::Name).asString(),
+                  c.typedName);
+        EXPECT_DOUBLE_EQ(data.Head().fieldByName(core::StatCalc::HeadFields::Date).asDateTime(),
                          c.typedDate.isEmpty() ? core::globalContext().today
                                                : ZqDate::ThaiTextToDate(c.typedDate));
     }
@@ -528,7 +534,8 @@ TEST_F(StatFolder, EditDialogStartsFromTheCurrentDataSet)
     });
     core::EditStatHeader(data);
     EXPECT_EQ(data.Head().recordCount(), 1);
-    EXPECT_EQ(data.Head().fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("ใหม่"));
+    EXPECT_EQ(data.Head().fieldByName(core::StatCalc::HeadFields::Name).asString(),
+              QStringLiteral("ใหม่"));
 }
 
 TEST_F(StatFolder, ShowStatCalculatorOpensTheFormOverTheFolder)

@@ -1,3 +1,4 @@
+#include "core/codebooktable.h"
 #include "core/global.h"
 #include "core/scriptedmessages.h"
 #include "core/zqutil.h"
@@ -26,20 +27,6 @@ using testsupport::TempFolder;
 namespace {
 
 using db::makeField;
-
-db::TableDef codeBookDef()
-{
-    db::TableDef def;
-    def.fileName = QStringLiteral("CodeBook.DB");
-    def.fields = {makeField(QStringLiteral("GroupNumber"), db::FieldType::Short),
-                  makeField(QStringLiteral("Code"), db::FieldType::Long),
-                  makeField(QStringLiteral("Name"), db::FieldType::Alpha, 30),
-                  makeField(QStringLiteral("Status"), db::FieldType::Short)};
-    def.keyFieldCount = 2;
-    def.indexes = {
-        {QStringLiteral("ByName"), {QStringLiteral("Name")}, db::IndexOption::CaseInsensitive}};
-    return def;
-}
 
 db::TableDef simpleDef(const QString &fileName)
 {
@@ -607,7 +594,7 @@ protected:
     {
         ZqUtilTest::SetUp();
         makeTable(
-            codeBookDef(),
+            core::codeBookTableDef(),
             {{1, 10, "Boar", 1}, {1, 11, "Retired", 0}, {2, 10, "Feed", 1}, {2, 12, "Boar", 1}});
         point(m_book, QStringLiteral("CodeBook.DB"));
     }
@@ -671,7 +658,8 @@ TEST_P(LocateOrPickCases, LocatesOrFallsBackToThePickList)
     if (c.scriptedPick)
         m_script.queuePick(QString::fromUtf8(c.scriptedPick));
     QString value = QString::fromUtf8(c.typed);
-    ZqUtil::LocateOrPick(5, 6, 200, c.exactCase, true, value, QStringLiteral("Name"), m_book, 150);
+    ZqUtil::LocateOrPick(5, 6, 200, c.exactCase, true, value, core::CodeBookFields::Name, m_book,
+                         150);
     EXPECT_EQ(value, QString::fromUtf8(c.result));
     const bool listed = !m_script.events().empty() &&
                         m_script.events().back().type == ScriptedMessages::Event::Type::PickList;
@@ -679,12 +667,12 @@ TEST_P(LocateOrPickCases, LocatesOrFallsBackToThePickList)
     if (listed) {
         const PickRequest &r = m_script.events().back().pick;
         EXPECT_EQ(r.value, QString::fromUtf8(c.typed));
-        EXPECT_EQ(r.fieldName, QStringLiteral("Name"));
+        EXPECT_EQ(r.fieldName, core::CodeBookFields::Name);
         EXPECT_EQ(QRect(r.left, r.top, r.width, r.height), QRect(5, 6, 150, 200));
         EXPECT_EQ(r.exactCase, c.exactCase);
     }
     if (!value.isEmpty()) {
-        EXPECT_EQ(m_book.fieldByName(QStringLiteral("Name"))
+        EXPECT_EQ(m_book.fieldByName(core::CodeBookFields::Name)
                       .asString()
                       .compare(value, Qt::CaseInsensitive),
                   0)

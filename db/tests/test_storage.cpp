@@ -613,7 +613,7 @@ namespace {
 TEST(SchemaRegistry, FindsExactNamesThenTheLongestPerUnitSuffix)
 {
     db::SchemaRegistry::clear();
-    db::SchemaRegistry::add(makeDef(QStringLiteral("UserData.DB"), {{"Id", FieldType::Long}}, 1));
+    db::SchemaRegistry::add(makeDef(QStringLiteral("Persons.DB"), {{"Id", FieldType::Long}}, 1));
     db::SchemaRegistry::add(makeDef(QStringLiteral("SH.DB"), {{"Rectype", FieldType::Alpha, 1}}, 1), true, true);
     db::SchemaRegistry::add(makeDef(QStringLiteral("ASH.DB"), {{"Other", FieldType::Long}}, 1), false, true);
     db::SchemaRegistry::add(makeDef(QStringLiteral("Track.DB"), {{"Ref", FieldType::AutoInc}}, 1), false);
@@ -622,8 +622,8 @@ TEST(SchemaRegistry, FindsExactNamesThenTheLongestPerUnitSuffix)
         const char *found; // file name of the definition, "" = none
     };
     const QList<Case> cases = {
-        {"userdata.db", "UserData.DB"}, {"Unit1SH.DB", "SH.DB"}, {"unit1sh.db", "SH.DB"},
-        {"BASH.DB", "ASH.DB"},          {"SH.DB", "SH.DB"},      {"SE.DB", ""},
+        {"persons.db", "Persons.DB"}, {"Unit1SH.DB", "SH.DB"}, {"unit1sh.db", "SH.DB"},
+        {"BASH.DB", "ASH.DB"},        {"SH.DB", "SH.DB"},      {"SE.DB", ""},
         {"Track.DB", "Track.DB"},
     };
     for (const Case &c : cases) {
@@ -631,14 +631,18 @@ TEST(SchemaRegistry, FindsExactNamesThenTheLongestPerUnitSuffix)
         EXPECT_EQ(def ? def->fileName : QString(), QString::fromLatin1(c.found)) << c.name;
     }
     // A second registration replaces the first instead of adding a template twice.
-    db::SchemaRegistry::add(makeDef(QStringLiteral("USERDATA.DB"), {{"Id", FieldType::Long}, {"Name", FieldType::Alpha, 5}}, 1));
+    db::SchemaRegistry::add(makeDef(QStringLiteral("PERSONS.DB"),
+                                    {{"Id", FieldType::Long}, {"Name", FieldType::Alpha, 5}}, 1));
+    // Among the templates: the libraries a test links register theirs too.
     QStringList templates;
-    for (const db::TableDef &def : db::SchemaRegistry::templates())
-        templates << def.fileName;
-    EXPECT_EQ(templates, (QStringList{"USERDATA.DB", "SH.DB"}));
-    EXPECT_EQ(db::SchemaRegistry::find(QStringLiteral("UserData.DB"))->fields.size(), 2);
+    for (const db::TableDef &def : db::SchemaRegistry::templates()) {
+        if (QStringList{"PERSONS.DB", "SH.DB", "ASH.DB", "Track.DB"}.contains(def.fileName))
+            templates << def.fileName;
+    }
+    EXPECT_EQ(templates, (QStringList{"PERSONS.DB", "SH.DB"}));
+    EXPECT_EQ(db::SchemaRegistry::find(QStringLiteral("Persons.DB"))->fields.size(), 2);
     db::SchemaRegistry::clear();
-    EXPECT_EQ(db::SchemaRegistry::find(QStringLiteral("UserData.DB")), nullptr);
+    EXPECT_EQ(db::SchemaRegistry::find(QStringLiteral("Persons.DB")), nullptr);
 }
 
 } // namespace

@@ -41,9 +41,9 @@ QStringList pickList(const QString &programFolder, const QString &name, db::Tabl
     if (!codes.isOpen())
         return items;
     for (codes.first(); !codes.isEmpty() && !codes.eof(); codes.next())
-        if (codes.fieldByName(QStringLiteral("GroupNumber")).asInteger() == group &&
-            codes.fieldByName(QStringLiteral("Status")).asInteger() == 1)
-            items << codes.fieldByName(QStringLiteral("Name")).asString();
+        if (codes.fieldByName(CodeBookFields::GroupNumber).asInteger() == group &&
+            codes.fieldByName(CodeBookFields::Status).asInteger() == 1)
+            items << codes.fieldByName(CodeBookFields::Name).asString();
     return items;
 }
 

@@ -298,11 +298,11 @@ void TfmFarmParam::FillParamTree()
     db::Table &farms = m_farmData.FarmTable();
     db::Table &units = m_farmData.UnitTable();
     if (farms.isOpen() && units.isOpen() &&
-        farms.locate(QStringLiteral("FarmName"), {m_ctx.FarmName},
+        farms.locate(FarmNameFields::FarmName, {m_ctx.FarmName},
                      db::LocateOption::CaseInsensitive)) {
         for (units.first(); !units.isEmpty() && !units.eof(); units.next()) {
-            const QString name = units.fieldByName(QStringLiteral("UnitName")).asString();
-            if (units.fieldByName(QStringLiteral("Status")).asInteger() != 1 ||
+            const QString name = units.fieldByName(UnitNameFields::UnitName).asString();
+            if (units.fieldByName(UnitNameFields::Status).asInteger() != 1 ||
                 name == OfficeUnitName)
                 continue;
             // Each unit goes first, so the list shows the table's order reversed.
@@ -381,8 +381,9 @@ void TfmFarmParam::LoadUnitParams()
     db::Table &units = m_farmData.UnitTable();
     try {
         if (units.isOpen() &&
-            units.locate(QStringLiteral("HerdNumber;UnitName"), {m_ctx.HerdRef, m_paramUnitName})) {
-            m_unitType = units.fieldByName(QStringLiteral("UnitType")).asInteger();
+            units.locate(db::fieldList({UnitNameFields::HerdNumber, UnitNameFields::UnitName}),
+                         {m_ctx.HerdRef, m_paramUnitName})) {
+            m_unitType = units.fieldByName(UnitNameFields::UnitType).asInteger();
             ui->bbNTargetWt->setEnabled(m_unitType == NurseryStage);
             ui->bbGTargetWt->setEnabled(m_unitType == FinisherStage);
         }

@@ -8,6 +8,7 @@
 #include "core/numformat.h"
 #include "core/zqdate.h"
 #include "db/tablemodel.h"
+#include "farmdata/farmdata.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -97,7 +98,7 @@ void TUserTgWt::Prepare(const QString &paramFileBase, const QString &unitName, i
     if (!m_unitName.isEmpty()) {
         if (m_data.LocateUnit(m_unitName)) {
             const int index = int(
-                names.indexOf(m_data.tbUnit().fieldByName(QStringLiteral("UnitName")).asString()));
+                names.indexOf(m_data.tbUnit().fieldByName(UnitNameFields::UnitName).asString()));
             ui->cbUName->setCurrentIndex(index);
         } else {
             ui->cbUName->setCurrentIndex(-1);
@@ -108,7 +109,7 @@ void TUserTgWt::Prepare(const QString &paramFileBase, const QString &unitName, i
         ui->cbUName->setEnabled(true);
     }
     ui->dbtUType->setText(m_data.tbUnit().isOpen() && !m_data.tbUnit().isEmpty()
-                              ? m_data.tbUnit().fieldByName(QStringLiteral("uType")).asString()
+                              ? m_data.tbUnit().fieldByName(UnitNameFields::uType).asString()
                               : QString());
     m_data.GroupChanged();
     m_groupModel->reload();
@@ -125,7 +126,7 @@ void TUserTgWt::cbUNameChange(int index)
         return;
     // The chosen unit's type becomes the stage; the grids follow the unit.
     m_stageType = m_data.CurrentUnitType();
-    ui->dbtUType->setText(m_data.tbUnit().fieldByName(QStringLiteral("uType")).asString());
+    ui->dbtUType->setText(m_data.tbUnit().fieldByName(UnitNameFields::uType).asString());
     m_data.GroupChanged();
     m_groupModel->reload();
     m_testModel->reload();

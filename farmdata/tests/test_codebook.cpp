@@ -287,11 +287,7 @@ protected:
 
 TEST_F(BuiltProgramFolder, HoldsEveryTemplateAndItOpens)
 {
-    db::SchemaRegistry::clear();
-    registerFarmTables();
-    registerSowTables();
     const QList<db::TableDef> templates = db::SchemaRegistry::templates();
-    db::SchemaRegistry::clear();
     ASSERT_GE(templates.size(), 12);
     for (const db::TableDef &def : templates) {
         SCOPED_TRACE(def.fileName.toStdString());
@@ -348,12 +344,12 @@ TEST_F(BuiltProgramFolder, CodeBookNameIndexFindsTheNearestNameOfAGroup)
     table.setReadOnly(true);
     table.setIndexName(QStringLiteral("NameInd"));
     table.open();
-    table.setFilter(QStringLiteral("GroupNumber = 34"));
+    table.setFilter(CodeBookFields::GroupNumber + QStringLiteral(" = 34"));
     table.setFiltered(true);
     EXPECT_EQ(table.recordCount(), 5);
     table.findNearest({QStringLiteral("ตา")});
-    EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("ตาย"));
-    EXPECT_EQ(table.fieldByName(QStringLiteral("Code")).asInteger(), 1);
+    EXPECT_EQ(table.fieldByName(CodeBookFields::Name).asString(), QStringLiteral("ตาย"));
+    EXPECT_EQ(table.fieldByName(CodeBookFields::Code).asInteger(), 1);
 }
 
 TEST_F(BuiltProgramFolder, EventTitlesHoldTheReferenceRows)
@@ -366,7 +362,7 @@ TEST_F(BuiltProgramFolder, EventTitlesHoldTheReferenceRows)
     const QList<EventTitleRow> rows = titleRows();
     ASSERT_EQ(table.recordCount(), rows.size());
     ASSERT_TRUE(table.findKey({4, 4}));
-    EXPECT_EQ(table.fieldByName(QStringLiteral("ShortTitle")).asString(), QStringLiteral("นน.รวม"));
+    EXPECT_EQ(table.fieldByName(EventTitleFields::ShortTitle).asString(), QStringLiteral("นน.รวม"));
 }
 
 TEST_F(BuiltProgramFolder, BackupSlotTemplatesCarryTheirSlots)
@@ -378,7 +374,7 @@ TEST_F(BuiltProgramFolder, BackupSlotTemplatesCarryTheirSlots)
         table.open();
         QStringList slotNames;
         for (table.first(); !table.eof() && !table.isEmpty(); table.next())
-            slotNames << table.fieldByName(QStringLiteral("Name")).asString();
+            slotNames << table.fieldByName(BackupSlotFields::Name).asString();
         EXPECT_FALSE(slotNames.isEmpty()) << name.toStdString();
         EXPECT_EQ(slotNames, BackupSlotNames(name));
     }

@@ -47,15 +47,18 @@ protected:
         const QString headPath = folder.file(QStringLiteral("U1SH.DB"));
         db::Table::createTable(headPath, farmdata::sowHeaderTableDef());
         heads.setTableName(headPath);
-        heads.setIndexFieldNames(QStringLiteral("Rectype;SowID"));
+        heads.setIndexFieldNames(
+            db::fieldList({farmdata::SowHeaderFields::Rectype, farmdata::SowHeaderFields::SowID}));
         heads.open();
         for (const auto &[type, id] :
              {std::pair{"S", "001"}, std::pair{"S", "010"}, std::pair{"S", "12"},
               std::pair{"S", "120"}, std::pair{"S", "2"}, std::pair{"B", "12"},
               std::pair{"B", "13"}}) {
             heads.append();
-            heads.fieldByName(QStringLiteral("Rectype")).setAsString(QString::fromLatin1(type));
-            heads.fieldByName(QStringLiteral("SowID")).setAsString(QString::fromLatin1(id));
+            heads.fieldByName(farmdata::SowHeaderFields::Rectype)
+                .setAsString(QString::fromLatin1(type));
+            heads.fieldByName(farmdata::SowHeaderFields::SowID)
+                .setAsString(QString::fromLatin1(id));
             heads.post();
         }
     }
@@ -63,10 +66,10 @@ protected:
     // The code book as the entry routines give it: one group, in name order.
     void prepareGroup(int group, bool mayCloseEmpty, const QString &initial = {})
     {
-        codes.setFilter(QStringLiteral("GroupNumber = %1").arg(group));
+        codes.setFilter(farmdata::CodeBookFields::GroupNumber + QStringLiteral(" = %1").arg(group));
         codes.setFiltered(true);
         box.Prepare(300, 368, mayCloseEmpty, farmdata::codeGroupCaption(group), &codes,
-                    QStringLiteral("Name"), QStringLiteral("Code"), initial,
+                    farmdata::CodeBookFields::Name, farmdata::CodeBookFields::Code, initial,
                     TGetCodeBox::NoRecordKind);
     }
 
@@ -110,7 +113,8 @@ TEST_F(CodePicker, PrepareStandsOnTheNearestNameOfTheTypedText)
     prepareGroup(90, false, QStringLiteral("alp"));
     EXPECT_EQ(box.windowTitle(), QString()); // a group without a caption
     EXPECT_EQ(search()->text(), QStringLiteral("ALP"));
-    EXPECT_EQ(codes.fieldByName(QStringLiteral("Name")).asString(), QStringLiteral("ALPHA"));
+    EXPECT_EQ(codes.fieldByName(farmdata::CodeBookFields::Name).asString(),
+              QStringLiteral("ALPHA"));
     EXPECT_EQ(listed(), QStringLiteral("ALPHA"));
     EXPECT_EQ(list()->model()->rowCount(), 3);
     EXPECT_EQ(box.ChosenText(), QStringLiteral("alp"));
@@ -136,7 +140,7 @@ TEST_P(TypingInTheSearchBox, MovesTableAndList)
 {
     prepareGroup(90, false);
     search()->setText(QString::fromUtf8(GetParam().text));
-    EXPECT_EQ(codes.fieldByName(QStringLiteral("Name")).asString(),
+    EXPECT_EQ(codes.fieldByName(farmdata::CodeBookFields::Name).asString(),
               QString::fromUtf8(GetParam().row));
     EXPECT_EQ(listed(), QString::fromUtf8(GetParam().row));
 }
@@ -148,16 +152,17 @@ INSTANTIATE_TEST_SUITE_P(CodePicker, TypingInTheSearchBox,
 
 TEST_F(CodePicker, KeysTypedInTheListOfSowsSearchAmongTheSows)
 {
-    heads.setFilter(QStringLiteral("Rectype = 'S'"));
+    heads.setFilter(farmdata::SowHeaderFields::Rectype + QStringLiteral(" = 'S'"));
     heads.setFiltered(true);
-    box.Prepare(0, 0, false, QStringLiteral("Pig IDs"), &heads, QStringLiteral("SowID"),
-                QStringLiteral("SowRef"), QString(), 0);
+    box.Prepare(0, 0, false, QStringLiteral("Pig IDs"), &heads, farmdata::SowHeaderFields::SowID,
+                farmdata::SowHeaderFields::SowRef, QString(), 0);
     showBox();
     list()->setFocus();
     QTest::keyClicks(list(), QStringLiteral("12"));
     EXPECT_EQ(search()->text(), QStringLiteral("12"));
-    EXPECT_EQ(heads.fieldByName(QStringLiteral("Rectype")).asString(), QStringLiteral("S"));
-    EXPECT_EQ(heads.fieldByName(QStringLiteral("SowID")).asString(), QStringLiteral("12"));
+    EXPECT_EQ(heads.fieldByName(farmdata::SowHeaderFields::Rectype).asString(),
+              QStringLiteral("S"));
+    EXPECT_EQ(heads.fieldByName(farmdata::SowHeaderFields::SowID).asString(), QStringLiteral("12"));
     EXPECT_EQ(listed(), QStringLiteral("12"));
 
     QTest::keyClick(list(), Qt::Key_0);
@@ -175,11 +180,12 @@ TEST_F(CodePicker, KeysTypedInTheListOfSowsSearchAmongTheSows)
 
 TEST_F(CodePicker, SowPickerStandsOnTheSowOfTheRecordKind)
 {
-    box.Prepare(0, 0, false, QStringLiteral("Pig IDs"), &heads, QStringLiteral("SowID"),
-                QStringLiteral("SowRef"), QStringLiteral("12"), 1);
-    EXPECT_EQ(heads.fieldByName(QStringLiteral("Rectype")).asString(), QStringLiteral("B"));
-    EXPECT_EQ(heads.fieldByName(QStringLiteral("SowID")).asString(), QStringLiteral("12"));
-    const int boarRef = heads.fieldByName(QStringLiteral("SowRef")).asInteger();
+    box.Prepare(0, 0, false, QStringLiteral("Pig IDs"), &heads, farmdata::SowHeaderFields::SowID,
+                farmdata::SowHeaderFields::SowRef, QStringLiteral("12"), 1);
+    EXPECT_EQ(heads.fieldByName(farmdata::SowHeaderFields::Rectype).asString(),
+              QStringLiteral("B"));
+    EXPECT_EQ(heads.fieldByName(farmdata::SowHeaderFields::SowID).asString(), QStringLiteral("12"));
+    const int boarRef = heads.fieldByName(farmdata::SowHeaderFields::SowRef).asInteger();
     showBox();
     button("OkButton")->click();
     EXPECT_FALSE(box.isVisible());
@@ -272,9 +278,9 @@ TEST_F(CodePicker, OkOnAnEmptyTableStaysOpen)
 
 TEST_F(CodePicker, WithoutAResultFieldTheNameAloneIsChosen)
 {
-    codes.setFilter(QStringLiteral("GroupNumber = 90"));
+    codes.setFilter(farmdata::CodeBookFields::GroupNumber + QStringLiteral(" = 90"));
     codes.setFiltered(true);
-    box.Prepare(0, 0, false, QString(), &codes, QStringLiteral("Name"), QString(),
+    box.Prepare(0, 0, false, QString(), &codes, farmdata::CodeBookFields::Name, QString(),
                 QStringLiteral("BE"), TGetCodeBox::NoRecordKind);
     showBox();
     button("OkButton")->click();

@@ -115,11 +115,11 @@ protected:
         table.setReadOnly(true);
         table.open();
         UnitRow row;
-        if (table.locate(QStringLiteral("UnitNumber"), {unitNumber})) {
-            row.name = table.fieldByName(QStringLiteral("UnitName")).asString();
-            row.herd = table.fieldByName(QStringLiteral("HerdNumber")).asInteger();
-            row.status = table.fieldByName(QStringLiteral("Status")).asInteger();
-            row.dateDelete = table.fieldByName(QStringLiteral("DateDelete")).asFloat();
+        if (table.locate(UnitNameFields::UnitNumber, {unitNumber})) {
+            row.name = table.fieldByName(UnitNameFields::UnitName).asString();
+            row.herd = table.fieldByName(UnitNameFields::HerdNumber).asInteger();
+            row.status = table.fieldByName(UnitNameFields::Status).asInteger();
+            row.dateDelete = table.fieldByName(UnitNameFields::DateDelete).asFloat();
         }
         return row;
     }
@@ -134,9 +134,9 @@ protected:
         table.open();
         QMap<QString, std::pair<int, int>> rows;
         for (table.first(); !table.eof() && !table.isEmpty(); table.next())
-            rows.insert(table.fieldByName(QStringLiteral("UnitName")).asString(),
-                        {table.fieldByName(QStringLiteral("UnitNumber")).asInteger(),
-                         table.fieldByName(QStringLiteral("Status")).asInteger()});
+            rows.insert(table.fieldByName(ActiveUnitFields::UnitName).asString(),
+                        {table.fieldByName(ActiveUnitFields::UnitNumber).asInteger(),
+                         table.fieldByName(ActiveUnitFields::Status).asInteger()});
         return rows;
     }
 
@@ -147,7 +147,7 @@ protected:
         table.setTableName(QStringLiteral("UnitEquip.DB"));
         table.setReadOnly(true);
         table.open();
-        table.setFilter(QStringLiteral("UnitNumber = %1").arg(unitNumber));
+        table.setFilter(UnitEquipFields::UnitNumber + QStringLiteral(" = %1").arg(unitNumber));
         table.setFiltered(true);
         return table.recordCount();
     }
@@ -181,25 +181,24 @@ TEST_F(FarmData, ViewsShowCodeNamesThaiDatesAndTheirLabels)
     newFarm(QStringLiteral("FARM1"), &herd);
     db::Table &farm = data->FarmTable();
     ASSERT_TRUE(farm.findKey({QStringLiteral("FARM1")}));
-    EXPECT_EQ(farm.fieldByName(QStringLiteral("HerdTypeStr")).asString(),
+    EXPECT_EQ(farm.fieldByName(FarmNameFields::HerdTypeStr).asString(),
               QStringLiteral("ฟาร์มครบวงจร"));
-    EXPECT_FALSE(farm.fieldByName(QStringLiteral("ThaiStartDate")).asString().isEmpty());
-    EXPECT_EQ(farm.fieldByName(QStringLiteral("County")).displayLabel(), QStringLiteral("อำเภอ"));
-    EXPECT_EQ(farm.fieldByName(QStringLiteral("District")).displayLabel(), QStringLiteral("จังหวัด"));
+    EXPECT_FALSE(farm.fieldByName(FarmNameFields::ThaiStartDate).asString().isEmpty());
+    EXPECT_EQ(farm.fieldByName(FarmNameFields::County).displayLabel(), QStringLiteral("อำเภอ"));
+    EXPECT_EQ(farm.fieldByName(FarmNameFields::District).displayLabel(), QStringLiteral("จังหวัด"));
 
     db::Table &unit = data->UnitTable();
     ASSERT_EQ(unit.recordCount(), 1);
-    EXPECT_EQ(unit.fieldByName(QStringLiteral("UnitName")).asString(), OfficeUnitName);
-    EXPECT_EQ(unit.fieldByName(QStringLiteral("UnitTypeStr")).asString(),
-              QStringLiteral("สำนักงาน"));
+    EXPECT_EQ(unit.fieldByName(UnitNameFields::UnitName).asString(), OfficeUnitName);
+    EXPECT_EQ(unit.fieldByName(UnitNameFields::UnitTypeStr).asString(), QStringLiteral("สำนักงาน"));
 
     db::Table &equip = data->UnitEquipTable();
     ASSERT_EQ(equip.recordCount(), 2);
     equip.first();
-    EXPECT_EQ(equip.fieldByName(QStringLiteral("InstallKindStr")).asString(),
+    EXPECT_EQ(equip.fieldByName(UnitEquipFields::InstallKindStr).asString(),
               QStringLiteral("โรงเรือน"));
-    EXPECT_EQ(equip.fieldByName(QStringLiteral("ThaiDateSold")).asString(), QStringLiteral("-"));
-    EXPECT_FALSE(equip.fieldByName(QStringLiteral("InstallThaiDate")).asString().isEmpty());
+    EXPECT_EQ(equip.fieldByName(UnitEquipFields::ThaiDateSold).asString(), QStringLiteral("-"));
+    EXPECT_FALSE(equip.fieldByName(UnitEquipFields::InstallThaiDate).asString().isEmpty());
 }
 
 // --- Farms and units ----------------------------------------------------------------------
@@ -356,7 +355,7 @@ TEST_F(FarmData, FarmRecordRoundTrip)
     EXPECT_EQ(read.HerdSize, 300);
     EXPECT_EQ(read.HerdType, 2);
     EXPECT_DOUBLE_EQ(read.StartDate, 44000);
-    EXPECT_EQ(data->FarmTable().fieldByName(QStringLiteral("HerdTypeStr")).asString(),
+    EXPECT_EQ(data->FarmTable().fieldByName(FarmNameFields::HerdTypeStr).asString(),
               QStringLiteral("ฟาร์มผลิตลูกสุกร"));
 }
 
@@ -577,7 +576,7 @@ TEST_F(FarmData, GetUnitReadsOnlyTheFirstTwoInstallations)
     read.DateSold = Today + 10;
     read.ValueSold = 2000;
     ASSERT_EQ(data->PutEquipRecord(read, fanNumber), fanNumber);
-    EXPECT_EQ(data->UnitEquipTable().fieldByName(QStringLiteral("ThaiDateSold")).asString(),
+    EXPECT_EQ(data->UnitEquipTable().fieldByName(UnitEquipFields::ThaiDateSold).asString(),
               ZqDate::ThaiDateText(0, Today + 10));
 }
 
@@ -656,10 +655,10 @@ TEST_F(FarmData, AFoundFarmFolderIsLinkedToItsUnitsAgain)
         for (const auto &[name, number] : {std::pair{QStringLiteral("LOST"), 9999},
                                            std::pair{QStringLiteral("STRAY"), othersUnit}}) {
             active.append();
-            active.fieldByName(QStringLiteral("UnitName")).setAsString(name);
-            active.fieldByName(QStringLiteral("UnitNumber")).setAsInteger(number);
-            active.fieldByName(QStringLiteral("UnitType")).setAsInteger(52);
-            active.fieldByName(QStringLiteral("Status")).setAsInteger(1);
+            active.fieldByName(ActiveUnitFields::UnitName).setAsString(name);
+            active.fieldByName(ActiveUnitFields::UnitNumber).setAsInteger(number);
+            active.fieldByName(ActiveUnitFields::UnitType).setAsInteger(52);
+            active.fieldByName(ActiveUnitFields::Status).setAsInteger(1);
             active.post();
         }
     }
@@ -769,7 +768,7 @@ TEST_F(FarmData, ABackupSlotThatCannotBeAFolderIsRefused)
         slotTable.setTableName(table);
         slotTable.open();
         slotTable.append();
-        slotTable.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral(".."));
+        slotTable.fieldByName(BackupSlotFields::Name).setAsString(QStringLiteral(".."));
         slotTable.post();
     }
     QString slot;

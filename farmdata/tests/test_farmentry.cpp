@@ -135,9 +135,9 @@ protected:
         t.setTableName(program + QStringLiteral("UnitName.DB"));
         t.setReadOnly(true);
         t.open();
-        if (!t.locate(QStringLiteral("UnitName"), {storedName}))
+        if (!t.locate(UnitNameFields::UnitName, {storedName}))
             return -1;
-        return t.fieldByName(QStringLiteral("Status")).asInteger();
+        return t.fieldByName(UnitNameFields::Status).asInteger();
     }
 };
 
@@ -440,7 +440,7 @@ TEST_F(FarmEntry, RenameMovesHerdFilesAndParameters)
     db::Table active;
     active.setTableName(folder + QStringLiteral("ActiveUnit.DB"));
     active.open();
-    EXPECT_TRUE(active.locate(QStringLiteral("UnitName"), {QStringLiteral("NEW")}));
+    EXPECT_TRUE(active.locate(ActiveUnitFields::UnitName, {QStringLiteral("NEW")}));
 }
 
 TEST_F(FarmEntry, RenameRefusals)

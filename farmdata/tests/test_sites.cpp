@@ -98,7 +98,7 @@ TEST_F(Sites, AddCopiesNullTemplatesWhenPresent)
         t.setTableName(nullFarm);
         t.open();
         t.append();
-        t.fieldByName(QStringLiteral("FarmName")).setAsString(QStringLiteral("MARK"));
+        t.fieldByName(FarmNameFields::FarmName).setAsString(QStringLiteral("MARK"));
         t.post();
     }
     ASSERT_EQ(AddSite(*sites, QStringLiteral("S2"), ctx), AddSiteResult::Added);

@@ -134,11 +134,11 @@ protected:
         table.lockTable();
         for (int i = 0; i < count; ++i) {
             table.append();
-            table.fieldByName(QStringLiteral("RefNo")).setAsInteger(sowRef);
-            table.fieldByName(QStringLiteral("Parity")).setAsInteger(0);
-            table.fieldByName(QStringLiteral("EventDate")).setAsFloat(day(1000 + i));
-            table.fieldByName(QStringLiteral("EventNum")).setAsInteger(9);
-            table.fieldByName(QStringLiteral("F1")).setAsString(QStringLiteral("150.5"));
+            table.fieldByName(SowEventFields::RefNo).setAsInteger(sowRef);
+            table.fieldByName(SowEventFields::Parity).setAsInteger(0);
+            table.fieldByName(SowEventFields::EventDate).setAsFloat(day(1000 + i));
+            table.fieldByName(SowEventFields::EventNum).setAsInteger(9);
+            table.fieldByName(SowEventFields::F1).setAsString(QStringLiteral("150.5"));
             table.post();
         }
         table.unlockTable();
@@ -554,8 +554,8 @@ TEST_P(SowDataCode, TypedTextSettlesOnACodeOrOpensThePicker)
     if (c.picker) {
         EXPECT_EQ(m_picks[0].caption, QStringLiteral("Disease"));
         EXPECT_EQ(m_picks[0].initialText, c.typed.toUpper());
-        EXPECT_EQ(m_picks[0].lookupField, QStringLiteral("Name"));
-        EXPECT_EQ(m_picks[0].resultField, QStringLiteral("Code"));
+        EXPECT_EQ(m_picks[0].lookupField, CodeBookFields::Name);
+        EXPECT_EQ(m_picks[0].resultField, CodeBookFields::Code);
         EXPECT_EQ(m_picks[0].kind, 19);
         EXPECT_EQ(m_picks[0].mayCloseEmpty, c.allowEmpty);
         EXPECT_EQ(m_picks[0].owner, &data());
@@ -622,7 +622,7 @@ TEST_F(SowDataTest, TypedEarNumbersSettleOnAnimalsOfTheirKind)
     data().GetPigID(0, 0, false, 0, text, sowRef, key);
     EXPECT_EQ(text, QStringLiteral("T100"));
     EXPECT_EQ(sowRef, t100);
-    EXPECT_EQ(data().HeadTB().fieldByName(QStringLiteral("SowID")).asString(),
+    EXPECT_EQ(data().HeadTB().fieldByName(SowHeaderFields::SowID).asString(),
               QStringLiteral("S002")); // back where it was
     EXPECT_TRUE(data().HeadTB().filter().isEmpty());
 
@@ -634,8 +634,8 @@ TEST_F(SowDataTest, TypedEarNumbersSettleOnAnimalsOfTheirKind)
     data().GetPigID(3, 4, false, 0, text, sowRef, key);
     ASSERT_EQ(m_picks.size(), 1u);
     EXPECT_EQ(m_picks[0].caption, QStringLiteral("Pig IDs"));
-    EXPECT_EQ(m_picks[0].lookupField, QStringLiteral("SowID"));
-    EXPECT_EQ(m_picks[0].resultField, QStringLiteral("SowRef"));
+    EXPECT_EQ(m_picks[0].lookupField, SowHeaderFields::SowID);
+    EXPECT_EQ(m_picks[0].resultField, SowHeaderFields::SowRef);
     EXPECT_EQ(m_picks[0].kind, 0);
     EXPECT_EQ(sowRef, 77);
 
@@ -758,17 +758,17 @@ TEST_F(SowDataTest, EveryEntryRunStartsAnEmptyChangeList)
     db::Table &track = data().TrackTB();
     EXPECT_EQ(track.recordCount(), 2);
     track.first();
-    EXPECT_EQ(track.fieldByName(QStringLiteral("Uname")).asString(), Unit);
-    EXPECT_EQ(track.fieldByName(QStringLiteral("RecType")).asString(), QStringLiteral("แม่"));
-    EXPECT_EQ(track.fieldByName(QStringLiteral("PigID")).asString(), QStringLiteral("S001"));
-    EXPECT_EQ(track.fieldByName(QStringLiteral("EventDate")).asFloat(), day(214));
-    EXPECT_EQ(track.fieldByName(QStringLiteral("EventName")).asString(), QStringLiteral("คลอด"));
-    EXPECT_EQ(track.fieldByName(QStringLiteral("RecDate")).asFloat(), 45000.0);
-    EXPECT_EQ(track.fieldByName(QStringLiteral("EntryType")).asString(), QStringLiteral("เพิ่ม"));
+    EXPECT_EQ(track.fieldByName(TrackFields::Uname).asString(), Unit);
+    EXPECT_EQ(track.fieldByName(TrackFields::RecType).asString(), QStringLiteral("แม่"));
+    EXPECT_EQ(track.fieldByName(TrackFields::PigID).asString(), QStringLiteral("S001"));
+    EXPECT_EQ(track.fieldByName(TrackFields::EventDate).asFloat(), day(214));
+    EXPECT_EQ(track.fieldByName(TrackFields::EventName).asString(), QStringLiteral("คลอด"));
+    EXPECT_EQ(track.fieldByName(TrackFields::RecDate).asFloat(), 45000.0);
+    EXPECT_EQ(track.fieldByName(TrackFields::EntryType).asString(), QStringLiteral("เพิ่ม"));
     EXPECT_EQ(track.field(3).displayLabel(), QStringLiteral("เบอร์หู"));
     track.next();
-    EXPECT_EQ(track.fieldByName(QStringLiteral("RecType")).asString(), QStringLiteral("พ่อ"));
-    EXPECT_EQ(track.fieldByName(QStringLiteral("EntryType")).asString(), QString());
+    EXPECT_EQ(track.fieldByName(TrackFields::RecType).asString(), QStringLiteral("พ่อ"));
+    EXPECT_EQ(track.fieldByName(TrackFields::EntryType).asString(), QString());
     data().CloseTrackFile();
 
     ASSERT_EQ(data().OpenTrackFile(), 0);

@@ -60,7 +60,7 @@ protected:
             for (const QString &name :
                  {QStringLiteral("FARM1"), QStringLiteral("FARM2"), QStringLiteral("FARM3")}) {
                 farms.append();
-                farms.fieldByName(QStringLiteral("FarmName")).setAsString(name);
+                farms.fieldByName(FarmNameFields::FarmName).setAsString(name);
                 farms.post();
             }
         }
@@ -77,10 +77,10 @@ protected:
         for (const UnitRow &unit : units) {
             // UnitNumber is numbered by the table, in this order.
             unitTable.append();
-            unitTable.fieldByName(QStringLiteral("HerdNumber")).setAsInteger(unit.herd);
-            unitTable.fieldByName(QStringLiteral("UnitName")).setAsString(unit.name);
-            unitTable.fieldByName(QStringLiteral("UnitType")).setAsInteger(unit.type);
-            unitTable.fieldByName(QStringLiteral("Status")).setAsInteger(unit.status);
+            unitTable.fieldByName(UnitNameFields::HerdNumber).setAsInteger(unit.herd);
+            unitTable.fieldByName(UnitNameFields::UnitName).setAsString(unit.name);
+            unitTable.fieldByName(UnitNameFields::UnitType).setAsInteger(unit.type);
+            unitTable.fieldByName(UnitNameFields::Status).setAsInteger(unit.status);
             unitTable.post();
         }
         m_dir.subfolder(QStringLiteral("FARM1"));
@@ -305,9 +305,9 @@ TEST_F(SowReportTest, AWalkPacksAtMostAFullRecordOfALongHistory)
         events.lockTable();
         for (int i = 0; i < PackedSow::MaxEvents; ++i) {
             events.append();
-            events.fieldByName(QStringLiteral("RefNo")).setAsInteger(1);
-            events.fieldByName(QStringLiteral("EventNum")).setAsInteger(9);
-            events.fieldByName(QStringLiteral("EventDate")).setAsFloat(50000 + i);
+            events.fieldByName(SowEventFields::RefNo).setAsInteger(1);
+            events.fieldByName(SowEventFields::EventNum).setAsInteger(9);
+            events.fieldByName(SowEventFields::EventDate).setAsFloat(50000 + i);
             events.post();
         }
         events.unlockTable();
@@ -324,7 +324,7 @@ TEST_F(SowReportTest, TheUnitFilterAcceptsTheFarmsBreedingUnitsInUse)
     ASSERT_EQ(m_data.OpenUnitFile(), 0);
     QStringList names;
     for (m_data.UnitTB().first(); !m_data.UnitTB().eof(); m_data.UnitTB().next())
-        names << m_data.UnitTB().fieldByName(QStringLiteral("UnitName")).asString();
+        names << m_data.UnitTB().fieldByName(UnitNameFields::UnitName).asString();
     EXPECT_EQ(names, QStringList(
                          {QStringLiteral("EMPTY"), QStringLiteral("SOWS"), QStringLiteral("ZED")}));
     EXPECT_EQ(m_data.UnitTB().indexName(), QStringLiteral("UnitNameInd"));
@@ -338,7 +338,7 @@ TEST_F(SowReportTest, TheHeaderTableShowsTheAnimalKind)
     ASSERT_EQ(m_data.OpenSowFile(), 0);
     QStringList kinds;
     for (m_data.HeadTB().first(); !m_data.HeadTB().eof(); m_data.HeadTB().next())
-        kinds << m_data.HeadTB().fieldByName(QStringLiteral("cType")).asString();
+        kinds << m_data.HeadTB().fieldByName(SowHeaderFields::cType).asString();
     EXPECT_EQ(kinds, QStringList({QStringLiteral("พ่อพันธุ์"), QStringLiteral("แม่พันธุ์"),
                                   QStringLiteral("แม่พันธุ์")}));
 }

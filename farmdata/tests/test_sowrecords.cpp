@@ -429,8 +429,6 @@ TEST(HerdTables, KeysIndexesAndCaptions)
 
 TEST(HerdTables, RegisteredPerUnitAndInTheProgramFolder)
 {
-    db::SchemaRegistry::clear();
-    registerSowTables();
     const db::TableDef *header = db::SchemaRegistry::find("FarrowASH.DB");
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->fileName, "SH.DB");
@@ -440,8 +438,11 @@ TEST(HerdTables, RegisteredPerUnitAndInTheProgramFolder)
     ASSERT_NE(db::SchemaRegistry::find("kttitle.db"), nullptr);
     ASSERT_NE(db::SchemaRegistry::find("Track.DB"), nullptr);
     EXPECT_EQ(db::SchemaRegistry::find("OtherTrack.DB"), nullptr);
-    EXPECT_EQ(db::SchemaRegistry::templates().size(), 4);
-    db::SchemaRegistry::clear();
+    QStringList templates;
+    for (const db::TableDef &def : db::SchemaRegistry::templates())
+        templates << def.fileName;
+    for (const char *name : {"SH.DB", "SE.DB", "KtTitle.DB", "Track.DB"})
+        EXPECT_EQ(templates.count(QString::fromLatin1(name)), 1) << name;
 }
 
 } // namespace

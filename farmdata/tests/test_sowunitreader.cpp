@@ -47,7 +47,7 @@ protected:
         for (const QString &farm :
              {QStringLiteral("FARM1"), QStringLiteral("FARM2"), QStringLiteral("FARM3")})
             testfixture::appendRow(m_global.zqMainFilePath, QStringLiteral("FarmName.DB"),
-                                   {{QStringLiteral("FarmName"), farm}});
+                                   {{FarmNameFields::FarmName, farm}});
         struct Unit {
             int herd;
             const char *name;
@@ -57,10 +57,10 @@ protected:
         for (const Unit &u : {Unit{1, "U2", 52, 1}, Unit{1, "U1", 55, 1}, Unit{1, "NURSE", 56, 1},
                               Unit{1, "OLD", 53, 0}, Unit{3, "U3", 54, 1}, Unit{2, "U4", 52, 1}})
             testfixture::appendRow(m_global.zqMainFilePath, QStringLiteral("UnitName.DB"),
-                                   {{QStringLiteral("HerdNumber"), u.herd},
-                                    {QStringLiteral("UnitName"), QString::fromLatin1(u.name)},
-                                    {QStringLiteral("UnitType"), u.type},
-                                    {QStringLiteral("Status"), u.status}});
+                                   {{UnitNameFields::HerdNumber, u.herd},
+                                    {UnitNameFields::UnitName, QString::fromLatin1(u.name)},
+                                    {UnitNameFields::UnitType, u.type},
+                                    {UnitNameFields::Status, u.status}});
         m_dir.subfolder(QStringLiteral("FARM1"));
         m_dir.subfolder(QStringLiteral("FARM3"));
         m_animals = {history(QStringLiteral("S2"), 0), history(QStringLiteral("S1"), 30),
@@ -162,7 +162,7 @@ TEST_F(SowUnitReaderTest, PassesOverTheEventsOfAnimalsNotWantedOrGone)
         head.setDatabaseName(farm1());
         head.setTableName(QStringLiteral("U1SH.DB"));
         head.open();
-        ASSERT_TRUE(head.locate(QStringLiteral("SowID"), {QStringLiteral("S1")}));
+        ASSERT_TRUE(head.locate(SowHeaderFields::SowID, {QStringLiteral("S1")}));
         head.deleteRecord();
     }
     SowUnitReader reader;

@@ -140,13 +140,13 @@ db::TableDef growViewDef()
     db::TableDef def;
     def.fileName = QStringLiteral("GrowView.DB");
     def.fields = {db::makeField(QStringLiteral("RefNo"), T::AutoInc),
-                  db::makeField(QStringLiteral("UnitNumber"), T::Long),
-                  db::makeField(QStringLiteral("GroupNo"), T::Short),
-                  db::makeField(QStringLiteral("BeginDate"), T::Date),
-                  db::makeField(QStringLiteral("EndDate"), T::Date)};
+                  db::makeField(GrowViewFields::UnitNumber, T::Long),
+                  db::makeField(GrowViewFields::GroupNo, T::Short),
+                  db::makeField(GrowViewFields::BeginDate, T::Date),
+                  db::makeField(GrowViewFields::EndDate, T::Date)};
     def.keyFieldCount = 1;
     def.indexes = {{QStringLiteral("StandardInd"),
-                    {QStringLiteral("UnitNumber"), QStringLiteral("BeginDate")},
+                    {GrowViewFields::UnitNumber, GrowViewFields::BeginDate},
                     db::IndexOption::None}};
     return def;
 }
@@ -157,14 +157,14 @@ db::TableDef testWtDef()
     db::TableDef def;
     def.fileName = QStringLiteral("TestWt.DB");
     def.fields = {db::makeField(QStringLiteral("TestRef"), T::AutoInc),
-                  db::makeField(QStringLiteral("UnitNumber"), T::Long),
-                  db::makeField(QStringLiteral("Date"), T::Date),
-                  db::makeField(QStringLiteral("Number"), T::Short),
-                  db::makeField(QStringLiteral("AveAge"), T::Number),
-                  db::makeField(QStringLiteral("AveWt"), T::Number)};
+                  db::makeField(TestWtFields::UnitNumber, T::Long),
+                  db::makeField(TestWtFields::Date, T::Date),
+                  db::makeField(TestWtFields::Number, T::Short),
+                  db::makeField(TestWtFields::AveAge, T::Number),
+                  db::makeField(TestWtFields::AveWt, T::Number)};
     def.keyFieldCount = 1;
     def.indexes = {{QStringLiteral("UnitNumberDateInd"),
-                    {QStringLiteral("UnitNumber"), QStringLiteral("Date")},
+                    {TestWtFields::UnitNumber, TestWtFields::Date},
                     db::IndexOption::None}};
     return def;
 }
@@ -224,12 +224,21 @@ protected:
                                                             {QStringLiteral("OTHER"), 2, 56}};
         for (const auto &[name, herd, type] : units)
             addRow(site, QStringLiteral("UnitName.DB"),
-                   {{"HerdNumber", herd}, {"UnitName", name}, {"UnitType", type}, {"Status", 1}});
+                   {{UnitNameFields::HerdNumber, herd},
+                    {UnitNameFields::UnitName, name},
+                    {UnitNameFields::UnitType, type},
+                    {UnitNameFields::Status, 1}});
         // NURA (unit 2): a closed group and an open one.
         addRow(farm, QStringLiteral("GrowView.DB"),
-               {{"UnitNumber", 2}, {"GroupNo", 1}, {"BeginDate", Open1}, {"EndDate", Close1}});
+               {{GrowViewFields::UnitNumber, 2},
+                {GrowViewFields::GroupNo, 1},
+                {GrowViewFields::BeginDate, Open1},
+                {GrowViewFields::EndDate, Close1}});
         addRow(farm, QStringLiteral("GrowView.DB"),
-               {{"UnitNumber", 2}, {"GroupNo", 2}, {"BeginDate", Open2}, {"EndDate", 0}});
+               {{GrowViewFields::UnitNumber, 2},
+                {GrowViewFields::GroupNo, 2},
+                {GrowViewFields::BeginDate, Open2},
+                {GrowViewFields::EndDate, 0}});
         // Group 1 spans four tests on the exact quadratic; tests outside it are wild, so
         // taking one in would spoil the fit. Group 2 (open) has three.
         const QList<std::pair<double, double>> tests = {
@@ -238,14 +247,18 @@ protected:
         for (const auto &[date, age] : tests) {
             const double weight = age == 300 ? 500 : exactWeight(age);
             addRow(farm, QStringLiteral("TestWt.DB"),
-                   {{"UnitNumber", 2},
-                    {"Date", date},
-                    {"Number", 10},
-                    {"AveAge", age},
-                    {"AveWt", weight}});
+                   {{TestWtFields::UnitNumber, 2},
+                    {TestWtFields::Date, date},
+                    {TestWtFields::Number, 10},
+                    {TestWtFields::AveAge, age},
+                    {TestWtFields::AveWt, weight}});
         }
         addRow(farm, QStringLiteral("TestWt.DB"),
-               {{"UnitNumber", 1}, {"Date", 45010}, {"Number", 5}, {"AveAge", 30}, {"AveWt", 1}});
+               {{TestWtFields::UnitNumber, 1},
+                {TestWtFields::Date, 45010},
+                {TestWtFields::Number, 5},
+                {TestWtFields::AveAge, 30},
+                {TestWtFields::AveWt, 1}});
         data = std::make_unique<TUserTgWtData>(ctx);
         ASSERT_TRUE(data->OpenWeightTables());
     }

@@ -1,13 +1,12 @@
-// Writes the program folder's tables at every build: the empty template of every registered
-// table, the tables that ship with rows (code book, event titles, backup slots, report tables) and the
-// empty network control file that start-up looks for. Rewriting them each time keeps the
-// folder in step with the definitions in code.
+// Writes the program folder's tables at every build: the empty template of every table the
+// data libraries register, the tables that ship with rows (code book, event titles, backup slots,
+// report tables) and the empty network control file that start-up looks for. Rewriting them each
+// time keeps the folder in step with the definitions in code.
 #include "core/global.h"
 #include "db/errors.h"
 #include "db/schema.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
-#include "programs/schemas/allschemas.h"
 #include "reporting/repdata.h"
 
 #include <QCoreApplication>
@@ -38,7 +37,6 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("cannot create %1").arg(folderPath));
     const QDir folder(folderPath);
 
-    programs::registerEverySchema();
     try {
         for (const db::TableDef &def : db::SchemaRegistry::templates())
             db::Table::createTable(folder.filePath(def.fileName), def);

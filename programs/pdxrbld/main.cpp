@@ -8,7 +8,6 @@
 // no such folder).
 #include "core/global.h"
 #include "core/inifile.h"
-#include "programs/schemas/allschemas.h"
 #include "db/fileset.h"
 #include "db/rebuild.h"
 #include "farmdata/sowrecords.h"
@@ -154,9 +153,6 @@ int main(int argc, char **argv)
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     const QString programFolder = QCoreApplication::applicationDirPath();
-
-    // Definitions for tables whose own cannot be read.
-    programs::registerEverySchema();
 
     const Job job = fromMainWindow ? fromIniFile(programFolder) : fromCommandLine(arguments);
     QStringList report;

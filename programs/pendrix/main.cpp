@@ -1,6 +1,5 @@
 // Start-up of pendrix: wires the commands that live above the core, then runs the main
 // program.
-#include "core/codec.h"
 #include "core/forms/farmnotes.h"
 #include "core/forms/maincommands.h"
 #include "core/mainsignon.h"
@@ -11,33 +10,22 @@
 #include "farmdata/forms/farmparamform.h"
 #include "farmdata/forms/makesite.h"
 #include "programs/calculator/calculator.h"
-#include "programs/schemas/allschemas.h"
 #include "reporting/forms/setfont.h"
 #include "reporting/forms/setrepword.h"
 #include "reporting/reportfonts.h"
 #include "sowentry/forms/hervold.h"
 #include "sowreports/forms/sowreport.h"
 
-#include <QByteArray>
 #include <QCoreApplication>
 
 namespace {
 
-// The connection INI's path as the sow entry library takes it: a length byte, then the
-// characters.
-QByteArray shortString(const QString &text)
+// A screen of the sow entry library, given this run's connection INI whole (the library
+// runs in this process; its C exports are for callers outside).
+core::MainCommands::Routine withConnectionIni(void (*screen)(const QString &))
 {
-    QByteArray bytes = core::toWindows874(text).left(255);
-    bytes.prepend(char(bytes.size()));
-    return bytes;
-}
-
-// A library export called with this run's connection INI.
-core::MainCommands::Routine withConnectionIni(void (*entry)(const unsigned char *))
-{
-    return [entry](QWidget *, core::GlobalContext &ctx) {
-        const QByteArray path = shortString(core::Global::ConnectionIniPath(ctx));
-        entry(reinterpret_cast<const unsigned char *>(path.constData()));
+    return [screen](QWidget *, core::GlobalContext &ctx) {
+        screen(core::Global::ConnectionIniPath(ctx));
     };
 }
 
@@ -52,9 +40,9 @@ void wireMainCommands()
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,
                     [](QWidget *, core::GlobalContext &) { FreeCalculator(); });
-    registerRoutine(MainCommand::SowDataEntry, withConnectionIni(&SowDataEntry));
-    registerRoutine(MainCommand::ConvertSowData, withConnectionIni(&ConvertSowData));
-    registerRoutine(MainCommand::ConvertPCData, withConnectionIni(&ConvertPCData));
+    registerRoutine(MainCommand::SowDataEntry, withConnectionIni(&hervold::SowDataEntry));
+    registerRoutine(MainCommand::ConvertSowData, withConnectionIni(&hervold::ConvertSowData));
+    registerRoutine(MainCommand::ConvertPCData, withConnectionIni(&hervold::ConvertPCData));
     registerRoutine(MainCommand::ShowFarmParameters, [](QWidget *owner, core::GlobalContext &ctx) {
         farmdata::ShowFarmParameters(owner, ctx);
     });
@@ -82,7 +70,6 @@ int main(int argc, char **argv)
 {
     core::TApplication app(argc, argv);
     farmdata::installFormServices();
-    programs::registerEverySchema();
     wireMainCommands();
     core::ProgramOptions options;
     options.startup.arguments = QCoreApplication::arguments().mid(1);

@@ -1,5 +1,6 @@
 #include "reporting/forms/repformhelpers.h"
 
+#include "core/codebooktable.h"
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/numformat.h"
@@ -564,10 +565,12 @@ void FillComboFromCodeGroup(QComboBox *combo, int group)
         return;
     db::Table &table = *codeBook;
     // Only codes in use (Status 1) are offered, as every other code-book reader does.
-    table.setFilter(QStringLiteral("GroupNumber = %1 and Status = 1").arg(group));
+    table.setFilter(QStringLiteral("%1 = %2 and %3 = 1")
+                        .arg(core::CodeBookFields::GroupNumber, QString::number(group),
+                             core::CodeBookFields::Status));
     table.setFiltered(true);
     for (table.first(); !table.eof() && !table.isEmpty(); table.next())
-        combo->addItem(table.fieldByName(QStringLiteral("Name")).asString());
+        combo->addItem(table.fieldByName(core::CodeBookFields::Name).asString());
     if (combo->count() > 0)
         combo->setCurrentIndex(0);
 }

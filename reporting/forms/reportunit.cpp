@@ -47,10 +47,10 @@ bool headOf(int id, QString &name, int &displayType)
 {
     TRepData *data = RepData();
     if (!data || !data->RepHeadTB().isOpen() ||
-        !data->RepHeadTB().locate(RepHeadField::ReportID, {id}))
+        !data->RepHeadTB().locate(ReportHeadFields::ReportID, {id}))
         return false;
-    name = data->RepHeadTB().fieldByName(RepHeadField::ReportName).asString();
-    displayType = data->RepHeadTB().fieldByName(RepHeadField::DisplayType).asInteger();
+    name = data->RepHeadTB().fieldByName(ReportHeadFields::ReportName).asString();
+    displayType = data->RepHeadTB().fieldByName(ReportHeadFields::DisplayType).asInteger();
     return true;
 }
 
@@ -129,7 +129,7 @@ void TReportUnit::fillReportList()
         return;
     db::Table &head = data->RepHeadTB();
     for (head.first(); !head.eof(); head.next())
-        list->addItem(head.fieldByName(RepHeadField::ReportName).asString());
+        list->addItem(head.fieldByName(ReportHeadFields::ReportName).asString());
     list->setCurrentIndex(-1);
 }
 
@@ -333,14 +333,14 @@ void TReportUnit::SelectReportClick()
     const QString typed = m_ui->RepHeadTBLookup->currentText();
     QString title;
     int displayType = 0;
-    if (!head.locate(RepHeadField::ReportName, {typed}, db::LocateOption::CaseInsensitive)) {
+    if (!head.locate(ReportHeadFields::ReportName, {typed}, db::LocateOption::CaseInsensitive)) {
         if (headOf(ReportId, title, displayType))
             showReportName(title);
         return;
     }
-    const int id = head.fieldByName(RepHeadField::ReportID).asInteger();
-    displayType = head.fieldByName(RepHeadField::DisplayType).asInteger();
-    title = head.fieldByName(RepHeadField::ReportName).asString();
+    const int id = head.fieldByName(ReportHeadFields::ReportID).asInteger();
+    displayType = head.fieldByName(ReportHeadFields::DisplayType).asInteger();
+    title = head.fieldByName(ReportHeadFields::ReportName).asString();
     const QString name = latestRun(*data, id);
     if (!runFilesExist(name)) {
         core::ErrorBox(NoSuchRunText);

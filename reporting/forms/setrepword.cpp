@@ -117,11 +117,11 @@ void TSetRepWord::CheckWordClick()
     m_filling = true;
     if (m_repHeadTB.isOpen()) {
         for (m_repHeadTB.first(); !m_repHeadTB.eof(); m_repHeadTB.next()) {
-            const int id = m_repHeadTB.fieldByName(RepHeadField::ReportID).asInteger();
+            const int id = m_repHeadTB.fieldByName(ReportHeadFields::ReportID).asInteger();
             if (id < 1 || id > core::GlobalContext::ReportPasswordCount)
                 continue;
             grid->item(RowOf(id), 0)
-                ->setText(m_repHeadTB.fieldByName(RepHeadField::ReportName).asString());
+                ->setText(m_repHeadTB.fieldByName(ReportHeadFields::ReportName).asString());
         }
     }
     for (int row = 0; row < grid->rowCount(); ++row)
@@ -200,8 +200,8 @@ bool ReportPasswordGranted(int id, QWidget *parent)
     QString name;
     TRepData *data = RepData();
     if (data && data->RepHeadTB().isOpen() &&
-        data->RepHeadTB().locate(RepHeadField::ReportID, {id}))
-        name = data->RepHeadTB().fieldByName(RepHeadField::ReportName).asString();
+        data->RepHeadTB().locate(ReportHeadFields::ReportID, {id}))
+        name = data->RepHeadTB().fieldByName(ReportHeadFields::ReportName).asString();
     return core::AskReportPassword(id, name, parent);
 }
 

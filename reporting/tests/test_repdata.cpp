@@ -58,11 +58,11 @@ protected:
         addRows(
             site.filePath(QStringLiteral("UnitName.DB")),
             [&](db::Table &t, int i) {
-                t.fieldByName(QStringLiteral("HerdNumber")).setAsInteger(units[i].herd);
-                t.fieldByName(QStringLiteral("UnitType")).setAsInteger(units[i].type);
-                t.fieldByName(QStringLiteral("UnitName"))
+                t.fieldByName(farmdata::UnitNameFields::HerdNumber).setAsInteger(units[i].herd);
+                t.fieldByName(farmdata::UnitNameFields::UnitType).setAsInteger(units[i].type);
+                t.fieldByName(farmdata::UnitNameFields::UnitName)
                     .setAsString(QString::fromLatin1(units[i].name));
-                t.fieldByName(QStringLiteral("Status")).setAsInteger(1);
+                t.fieldByName(farmdata::UnitNameFields::Status).setAsInteger(1);
             },
             4);
     }
@@ -92,10 +92,10 @@ TEST_F(RepDataTest, OpensFromTheTemplatesAndListsOnlyTheFarmsUnitsOfTheRange)
     QStringList units;
     db::Table &unit = m_data.UnitTB();
     for (unit.first(); !unit.eof(); unit.next())
-        units << unit.fieldByName(QStringLiteral("UnitName")).asString();
+        units << unit.fieldByName(farmdata::UnitNameFields::UnitName).asString();
     EXPECT_EQ(units, (QStringList{"SOWA", "SOWB"}));
-    EXPECT_TRUE(m_data.RepHeadTB().locate(QStringLiteral("ReportID"), {219}));
-    EXPECT_EQ(m_data.RepHeadTB().fieldByName(QStringLiteral("ReportName")).asString(),
+    EXPECT_TRUE(m_data.RepHeadTB().locate(reporting::ReportHeadFields::ReportID, {219}));
+    EXPECT_EQ(m_data.RepHeadTB().fieldByName(reporting::ReportHeadFields::ReportName).asString(),
               QStringLiteral("ทำนายกระแสเงินสด"));
 }
 
@@ -105,10 +105,10 @@ TEST_F(RepDataTest, OptionsAreStoredOnlyInTheReportsRows)
     // Report 7 keeps 12 option rows here; the template gave it 60.
     {
         db::Table &param = m_data.RepParamTB();
-        m_data.RepHeadTB().locate(QStringLiteral("ReportID"), {7});
+        m_data.RepHeadTB().locate(reporting::ReportHeadFields::ReportID, {7});
         param.lockTable();
         param.last();
-        while (param.fieldByName(QStringLiteral("ItemNo")).asInteger() > 12)
+        while (param.fieldByName(reporting::ReportParamFields::ItemNo).asInteger() > 12)
             param.deleteRecord(), param.last();
         param.unlockTable();
     }
@@ -181,7 +181,7 @@ TEST_F(RepDataTest, ARingOfOneGivesItsOwnNameAndAMissingTableComesBackFromTheTem
     db::Table &names = m_data.RepNameTB();
     names.lockTable();
     for (const QString &gone : {QStringLiteral("R011B"), QStringLiteral("R011C")}) {
-        ASSERT_TRUE(names.locate(QStringLiteral("OutName"), {gone}));
+        ASSERT_TRUE(names.locate(reporting::ReportNameFields::OutName, {gone}));
         names.deleteRecord();
     }
     names.unlockTable();

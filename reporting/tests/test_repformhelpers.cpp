@@ -651,7 +651,7 @@ TEST_F(CodeBookTest, LookupsFindRowsOrGiveTheFixedAnswers)
     EXPECT_EQ(CodeBookTable(), nullptr);
 
     // The lookups search the table as filtered.
-    OpenCodeBook(QStringLiteral("GroupNumber = 29"));
+    OpenCodeBook(farmdata::CodeBookFields::GroupNumber + QStringLiteral(" = 29"));
     EXPECT_EQ(StatusNameByCode(6), QStringLiteral("คลอด"));
     EXPECT_EQ(StatusNameByCode(2), QStringLiteral("ไม่ทราบสถานะ"));
     EXPECT_EQ(CodeNameByGroup(26, 1), QStringLiteral("ไม่ระบุ"));
@@ -671,7 +671,7 @@ TEST_F(CodeBookTest, CodeGroupComboOffersTheCodesInUse)
     EXPECT_EQ(combo.itemText(1), QStringLiteral("ตรวจท้อง"));
     EXPECT_EQ(combo.currentIndex(), 0);
 
-    FillComboFromTable(&combo, *CodeBookTable(), QStringLiteral("Name"));
+    FillComboFromTable(&combo, *CodeBookTable(), farmdata::CodeBookFields::Name);
     EXPECT_EQ(combo.count(), 2);
     EXPECT_EQ(combo.currentIndex(), -1);
 }

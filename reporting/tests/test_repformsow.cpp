@@ -297,10 +297,10 @@ TEST(RepFormSow, HeaderLookupIgnoresLetterCaseAndPacksTheHeader)
         };
         for (const auto &[type, id] : rows) {
             head.append();
-            head.fieldByName(QStringLiteral("Rectype")).setAsString(type);
-            head.fieldByName(QStringLiteral("SowID")).setAsString(id);
-            head.fieldByName(QStringLiteral("Status")).setAsInteger(type == "B" ? 10 : 3);
-            head.fieldByName(QStringLiteral("Breed")).setAsString(QStringLiteral("LW"));
+            head.fieldByName(farmdata::SowHeaderFields::Rectype).setAsString(type);
+            head.fieldByName(farmdata::SowHeaderFields::SowID).setAsString(id);
+            head.fieldByName(farmdata::SowHeaderFields::Status).setAsInteger(type == "B" ? 10 : 3);
+            head.fieldByName(farmdata::SowHeaderFields::Breed).setAsString(QStringLiteral("LW"));
             head.post();
         }
     }

@@ -358,9 +358,10 @@ protected:
         db::Table head;
         head.setTableName(ctx.zqPrivateDir + QStringLiteral("RepHead.DB"));
         head.open();
-        ASSERT_TRUE(head.locate(RepHeadField::ReportID, {7}));
+        ASSERT_TRUE(head.locate(ReportHeadFields::ReportID, {7}));
         head.edit();
-        head.fieldByName(RepHeadField::ReportName).setAsString(QStringLiteral("Daily Action List"));
+        head.fieldByName(ReportHeadFields::ReportName)
+            .setAsString(QStringLiteral("Daily Action List"));
         head.post();
         head.close();
 
@@ -384,10 +385,11 @@ protected:
         else
             viewfixture::writeTextReport(stem);
         db::Table &ring = m_data->RepNameTB();
-        ASSERT_TRUE(ring.locate(QStringLiteral("ReportID;OutName"), {id, name}));
+        ASSERT_TRUE(ring.locate(
+            db::fieldList({ReportNameFields::ReportID, ReportNameFields::OutName}), {id, name}));
         ring.edit();
-        ring.fieldByName(QStringLiteral("Date")).setAsDateTime(45000);
-        ring.fieldByName(QStringLiteral("Time")).setAsDateTime(++m_minute / 1440.0);
+        ring.fieldByName(ReportNameFields::Date).setAsDateTime(45000);
+        ring.fieldByName(ReportNameFields::Time).setAsDateTime(++m_minute / 1440.0);
         ring.post();
     }
 

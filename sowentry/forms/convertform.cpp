@@ -98,13 +98,14 @@ bool TConvert::OpenUnitList()
     m_unitTB.setReadOnly(true);
     m_unitTB.setIndexName(QStringLiteral("UnitNameInd"));
     m_unitTB.setFilter(
-        QStringLiteral("(HerdNumber = %1) AND (UnitType >= %2) AND (UnitType <= %3)")
-            .arg(QString::number(m_ctx.global.HerdRef), FirstBreedingUnit, LastBreedingUnit));
+        QStringLiteral("(%1 = %2) AND (%3 >= %4) AND (%3 <= %5)")
+            .arg(farmdata::UnitNameFields::HerdNumber, QString::number(m_ctx.global.HerdRef),
+                 farmdata::UnitNameFields::UnitType, FirstBreedingUnit, LastBreedingUnit));
     m_unitTB.setFiltered(true);
     ZqUtil::OpenTableSafe(m_unitTB);
     if (!m_unitTB.isOpen())
         return false;
-    ui->UnitNameDBCB->setListField(QStringLiteral("UnitName"));
+    ui->UnitNameDBCB->setListField(farmdata::UnitNameFields::UnitName);
     ui->UnitNameDBCB->setListSource(&m_unitTB);
     ui->UnitNameDBCB->RefreshItems();
     if (m_ctx.global.UnitRef > 0)
@@ -120,9 +121,9 @@ void TConvert::UnitNameDBCBExit()
     if (name.isEmpty())
         return;
     core::GlobalContext &g = m_ctx.global;
-    if (m_unitTB.isOpen() && m_unitTB.locate(QStringLiteral("UnitName"), {name})) {
-        g.UnitName = m_unitTB.fieldByName(QStringLiteral("UnitName")).asString();
-        g.UnitRef = m_unitTB.fieldByName(QStringLiteral("UnitNumber")).asInteger();
+    if (m_unitTB.isOpen() && m_unitTB.locate(farmdata::UnitNameFields::UnitName, {name})) {
+        g.UnitName = m_unitTB.fieldByName(farmdata::UnitNameFields::UnitName).asString();
+        g.UnitRef = m_unitTB.fieldByName(farmdata::UnitNameFields::UnitNumber).asInteger();
     } else {
         g.UnitName.clear();
         g.UnitRef = 0;

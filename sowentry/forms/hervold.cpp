@@ -46,11 +46,11 @@ template <typename Body> void guarded(Body body)
     }
 }
 
-// The start every export shares: the path, then the caller's state. False after telling
-// the user why nothing more can be done.
-bool takeOverContext(const unsigned char *shortString)
+// The start every screen shares: the caller's state. False after telling the user why
+// nothing more can be done.
+bool takeOverContext(const QString &path)
 {
-    const ContextResult read = ReadConnectionIni(connectionIniPath(shortString));
+    const ContextResult read = ReadConnectionIni(path);
     if (!read.ok()) {
         core::ErrorBox(read.error);
         return false;
@@ -59,9 +59,9 @@ bool takeOverContext(const unsigned char *shortString)
 }
 
 // The body of both importer exports.
-void convert(const unsigned char *shortString, const HerdFileFormat &format)
+void convert(const QString &path, const HerdFileFormat &format)
 {
-    if (!takeOverContext(shortString))
+    if (!takeOverContext(path))
         return;
     const QString error = ImportContextError();
     if (!error.isEmpty()) {
@@ -73,33 +73,49 @@ void convert(const unsigned char *shortString, const HerdFileFormat &format)
 
 } // namespace
 
-} // namespace hervold
-
-extern "C" {
-
-void SowDataEntry(const unsigned char *connectionIniPath)
+void SowDataEntry(const QString &connectionIniPath)
 {
-    hervold::guarded([connectionIniPath] {
-        if (!hervold::takeOverContext(connectionIniPath))
+    guarded([&connectionIniPath] {
+        if (!takeOverContext(connectionIniPath))
             return;
-        const QString error = hervold::EntryContextError();
+        const QString error = EntryContextError();
         if (!error.isEmpty()) {
             core::ErrorBox(error);
             return;
         }
-        hervold::notAvailable();
+        notAvailable();
     });
+}
+
+void ConvertSowData(const QString &connectionIniPath)
+{
+    guarded([&connectionIniPath] { convert(connectionIniPath, OldDosFormat); });
+}
+
+void ConvertPCData(const QString &connectionIniPath)
+{
+    guarded([&connectionIniPath] { convert(connectionIniPath, PigChampFormat); });
+}
+
+} // namespace hervold
+
+// The C exports read the short string inside the guard too: nothing may cross to the caller.
+extern "C" {
+
+void SowDataEntry(const unsigned char *connectionIniPath)
+{
+    hervold::guarded([=] { hervold::SowDataEntry(hervold::connectionIniPath(connectionIniPath)); });
 }
 
 void ConvertSowData(const unsigned char *connectionIniPath)
 {
     hervold::guarded(
-        [connectionIniPath] { hervold::convert(connectionIniPath, hervold::OldDosFormat); });
+        [=] { hervold::ConvertSowData(hervold::connectionIniPath(connectionIniPath)); });
 }
 
 void ConvertPCData(const unsigned char *connectionIniPath)
 {
     hervold::guarded(
-        [connectionIniPath] { hervold::convert(connectionIniPath, hervold::PigChampFormat); });
+        [=] { hervold::ConvertPCData(hervold::connectionIniPath(connectionIniPath)); });
 }
 }

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The three exports of the Hervold library. Each takes the full path of the caller's
-// connection INI as a length-prefixed short string (one length byte, then the
-// characters, up to 255), shows its screen modally and
+// The three exports of the Hervold library, for callers outside the main program. Each
+// takes the full path of the caller's connection INI as a length-prefixed short string (one
+// length byte, then up to 255 Windows-874 characters), shows its screen modally and
 // returns when it closes. Each first takes over the caller's state from the connection INI
 // (hervoldcontext.h); nothing raised inside an export reaches the caller.
 extern "C" {
@@ -14,6 +14,13 @@ void ConvertPCData(const unsigned char *connectionIniPath);
 }
 
 namespace hervold {
+
+// The same three screens for the main program, in its own process: the path comes whole, as
+// text, so a deep path or one with characters Windows-874 lacks names the caller's file
+// (a short string would name another one, and the library would write a default INI there).
+void SowDataEntry(const QString &connectionIniPath);
+void ConvertSowData(const QString &connectionIniPath);
+void ConvertPCData(const QString &connectionIniPath);
 
 // The path carried by a short string, whole: cutting it (older builds kept 60 characters)
 // would name another file whenever the program folder lies deeper. Null gives an empty

@@ -37,10 +37,11 @@ Farm::Farm()
                 {"OTHER", HerdNumber + 1, 52}};
     for (const auto &row : rows) {
         table.append();
-        table.fieldByName(QStringLiteral("HerdNumber")).setAsInteger(row.herd);
-        table.fieldByName(QStringLiteral("UnitName")).setAsString(QString::fromLatin1(row.name));
-        table.fieldByName(QStringLiteral("UnitType")).setAsInteger(row.type);
-        table.fieldByName(QStringLiteral("Status")).setAsInteger(1);
+        table.fieldByName(farmdata::UnitNameFields::HerdNumber).setAsInteger(row.herd);
+        table.fieldByName(farmdata::UnitNameFields::UnitName)
+            .setAsString(QString::fromLatin1(row.name));
+        table.fieldByName(farmdata::UnitNameFields::UnitType).setAsInteger(row.type);
+        table.fieldByName(farmdata::UnitNameFields::Status).setAsInteger(1);
         table.post();
     }
 }

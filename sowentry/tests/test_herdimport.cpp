@@ -126,9 +126,9 @@ protected:
         table.open();
         std::vector<Header> out;
         for (table.first(); !table.eof(); table.next())
-            out.push_back({table.fieldByName(QStringLiteral("Rectype")).asString(),
-                           table.fieldByName(QStringLiteral("SowID")).asString(),
-                           table.fieldByName(QStringLiteral("Status")).asInteger()});
+            out.push_back({table.fieldByName(farmdata::SowHeaderFields::Rectype).asString(),
+                           table.fieldByName(farmdata::SowHeaderFields::SowID).asString(),
+                           table.fieldByName(farmdata::SowHeaderFields::Status).asInteger()});
         return out;
     }
 
@@ -139,10 +139,11 @@ protected:
         table.setDatabaseName(m_farm.global.zqFarmFilePath);
         table.setTableName(importfarm::Unit + QStringLiteral("SE.DB"));
         table.open();
-        EXPECT_TRUE(table.locate(QStringLiteral("RecNo"), {recNo}));
+        EXPECT_TRUE(table.locate(farmdata::SowEventFields::RecNo, {recNo}));
         QStringList fields;
-        for (const char *name : {"F1", "F2", "F3", "F4"})
-            fields << table.fieldByName(QString::fromLatin1(name)).asString();
+        for (const QString &name : {farmdata::SowEventFields::F1, farmdata::SowEventFields::F2,
+                                    farmdata::SowEventFields::F3, farmdata::SowEventFields::F4})
+            fields << table.fieldByName(name).asString();
         return fields;
     }
 

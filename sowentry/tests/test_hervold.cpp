@@ -13,6 +13,7 @@
 #include "rules_print.h"
 
 #include <QDialog>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -309,6 +310,31 @@ TEST_F(HervoldContext, APathLongerThanSixtyCharactersReachesItsFile)
     SowDataEntry(shortPath(path).c_str());
     EXPECT_EQ(hervold::libraryContext().global.zqusername, QStringLiteral("LONG"));
     EXPECT_EQ(messages.shownTexts(), QStringList{hervold::NotAvailableText});
+}
+
+TEST_F(HervoldContext, TheMainProgramsDeepThaiPathReachesTheLibraryWhole)
+{
+    // Thai folder names deeper than a short string's 255 Windows-874 bytes, and a character
+    // Windows-874 lacks: as a short string the path would name another file.
+    QString folder;
+    for (char16_t letter : {u'ก', u'ข', u'ค', u'ง'})
+        folder += QString(70, QChar(letter)) + QLatin1Char('/');
+    folder += QStringLiteral("ฟาร์ม中");
+    m_folder.subfolder(folder);
+    core::GlobalContext caller = callerState(m_folder.path());
+    caller.zqusername = QStringLiteral("DEEP");
+    const QString path = writeIni(caller, folder + QStringLiteral("/USER2.INI"));
+    ASSERT_GT(core::toWindows874(path).size(), 255);
+
+    core::ScriptedMessageScope messages;
+    hervold::SowDataEntry(path);
+    EXPECT_EQ(hervold::libraryContext().global.zqusername, QStringLiteral("DEEP"));
+    EXPECT_EQ(messages.shownTexts(), QStringList{hervold::NotAvailableText});
+    // Read where it lies, and no default INI written anywhere else.
+    QStringList files;
+    for (QDirIterator it(m_folder.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        files << it.next();
+    EXPECT_EQ(files, QStringList{path});
 }
 
 TEST_F(HervoldContext, LastOpenedUnitOutlivesTheNextCall)

@@ -6,6 +6,7 @@
 #include "core/forms/maincommands.h"
 #include "core/messages.h"
 #include "core/zqutil.h"
+#include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/makesite.h"
 #include "reporting/forms/reportoutput.h"
@@ -273,7 +274,7 @@ void TSowReport::OpenFileClick()
     m_repData->UnitTypeFrom = 52;
     m_repData->UnitTypeTo = 55;
     m_repData->OpenReportSystem();
-    refill(SiteCombo(), m_repData->SiteTB(), QStringLiteral("SiteName"));
+    refill(SiteCombo(), m_repData->SiteTB(), farmdata::SiteFields::SiteName);
     ResetComboPanel();
 }
 
@@ -323,7 +324,7 @@ void TSowReport::refill(QComboBox *combo, db::Table &table, const QString &field
 
 void TSowReport::refillFarms()
 {
-    refill(FarmCombo(), m_repData->FarmTB(), QStringLiteral("FarmName"));
+    refill(FarmCombo(), m_repData->FarmTB(), farmdata::FarmNameFields::FarmName);
 }
 
 void TSowReport::reapplyUnitFilter()
@@ -337,7 +338,7 @@ void TSowReport::reapplyUnitFilter()
 
 void TSowReport::refillUnits()
 {
-    refill(UnitCombo(), m_repData->UnitTB(), QStringLiteral("UnitName"));
+    refill(UnitCombo(), m_repData->UnitTB(), farmdata::UnitNameFields::UnitName);
 }
 
 void TSowReport::SiteComboExit()
@@ -353,7 +354,7 @@ void TSowReport::SiteComboExit()
     if (text != m_ctx.SiteName &&
         !(text == farmdata::CentralSiteName && m_ctx.SiteName.isEmpty())) {
         db::Table &sites = m_repData->SiteTB();
-        const bool found = sites.isOpen() && sites.locate(QStringLiteral("SiteName"), {text});
+        const bool found = sites.isOpen() && sites.locate(farmdata::SiteFields::SiteName, {text});
         if (found && text != farmdata::CentralSiteName) {
             const core::Global::PathResult folder =
                 core::Global::SiteFolder(m_ctx.programpath, text);
@@ -398,16 +399,16 @@ void TSowReport::FarmComboExit()
     const QSignalBlocker quiet(combo);
     if (text != m_ctx.FarmName) {
         db::Table &farms = m_repData->FarmTB();
-        const bool found =
-            farms.isOpen() && !text.isEmpty() &&
-            farms.locate(QStringLiteral("FarmName"), {text}, db::LocateOption::CaseInsensitive);
+        const bool found = farms.isOpen() && !text.isEmpty() &&
+                           farms.locate(farmdata::FarmNameFields::FarmName, {text},
+                                        db::LocateOption::CaseInsensitive);
         if (found) {
             // The stored spelling: it names the farm's folder, and folders here are
             // case-sensitive.
-            const QString name = farms.fieldByName(QStringLiteral("FarmName")).asString();
+            const QString name = farms.fieldByName(farmdata::FarmNameFields::FarmName).asString();
             combo->setEditText(name);
             m_ctx.FarmName = name;
-            m_ctx.HerdRef = farms.fieldByName(QStringLiteral("HerdNumber")).asInteger();
+            m_ctx.HerdRef = farms.fieldByName(farmdata::FarmNameFields::HerdNumber).asInteger();
             reapplyUnitFilter();
             const core::Global::PathResult folder =
                 core::Global::FarmFolder(m_ctx.zqMainFilePath, name);
@@ -450,13 +451,13 @@ void TSowReport::UnitComboExit()
     const QSignalBlocker quiet(combo);
     if (text != m_ctx.UnitName) {
         db::Table &units = m_repData->UnitTB();
-        const bool found =
-            units.isOpen() && !text.isEmpty() &&
-            units.locate(QStringLiteral("UnitName"), {text}, db::LocateOption::CaseInsensitive);
+        const bool found = units.isOpen() && !text.isEmpty() &&
+                           units.locate(farmdata::UnitNameFields::UnitName, {text},
+                                        db::LocateOption::CaseInsensitive);
         if (found) {
-            m_ctx.UnitName = units.fieldByName(QStringLiteral("UnitName")).asString();
+            m_ctx.UnitName = units.fieldByName(farmdata::UnitNameFields::UnitName).asString();
             combo->setEditText(m_ctx.UnitName);
-            m_ctx.UnitRef = units.fieldByName(QStringLiteral("UnitNumber")).asInteger();
+            m_ctx.UnitRef = units.fieldByName(farmdata::UnitNameFields::UnitNumber).asInteger();
         } else {
             combo->setEditText(QString());
             m_ctx.UnitName.clear();
@@ -522,9 +523,10 @@ void TSowReport::Generator(int reportId)
         QString name;
         db::Table &heads = m_repData->RepHeadTB();
         if (heads.isOpen())
-            name =
-                heads.lookup(QStringLiteral("ReportID"), {reportId}, QStringLiteral("ReportName"))
-                    .toString();
+            name = heads
+                       .lookup(reporting::ReportHeadFields::ReportID, {reportId},
+                               reporting::ReportHeadFields::ReportName)
+                       .toString();
         const std::optional<int> typed =
             reporting::reportOutput().AskReportPassword(this, name);
         if (!typed || *typed != password)

@@ -145,9 +145,9 @@ int HerdFixture::addFarm(const QString &farm, const QString &site)
     t.setTableName(QStringLiteral("FarmName.DB"));
     t.open();
     t.append();
-    t.fieldByName(QStringLiteral("FarmName")).setAsString(farm);
+    t.fieldByName(farmdata::FarmNameFields::FarmName).setAsString(farm);
     t.post();
-    return t.fieldByName(QStringLiteral("HerdNumber")).asInteger();
+    return t.fieldByName(farmdata::FarmNameFields::HerdNumber).asInteger();
 }
 
 int HerdFixture::herdOf(const QString &farm, const QString &site) const
@@ -156,7 +156,9 @@ int HerdFixture::herdOf(const QString &farm, const QString &site) const
     t.setDatabaseName(siteFolder(site));
     t.setTableName(QStringLiteral("FarmName.DB"));
     t.open();
-    return t.lookup(QStringLiteral("FarmName"), {farm}, QStringLiteral("HerdNumber")).toInt();
+    return t
+        .lookup(farmdata::FarmNameFields::FarmName, {farm}, farmdata::FarmNameFields::HerdNumber)
+        .toInt();
 }
 
 int HerdFixture::addUnit(const QString &farm, const QString &unit, int type, int status,
@@ -167,12 +169,12 @@ int HerdFixture::addUnit(const QString &farm, const QString &unit, int type, int
     t.setTableName(QStringLiteral("UnitName.DB"));
     t.open();
     t.append();
-    t.fieldByName(QStringLiteral("HerdNumber")).setAsInteger(herdOf(farm, site));
-    t.fieldByName(QStringLiteral("UnitName")).setAsString(unit);
-    t.fieldByName(QStringLiteral("UnitType")).setAsInteger(type);
-    t.fieldByName(QStringLiteral("Status")).setAsInteger(status);
+    t.fieldByName(farmdata::UnitNameFields::HerdNumber).setAsInteger(herdOf(farm, site));
+    t.fieldByName(farmdata::UnitNameFields::UnitName).setAsString(unit);
+    t.fieldByName(farmdata::UnitNameFields::UnitType).setAsInteger(type);
+    t.fieldByName(farmdata::UnitNameFields::Status).setAsInteger(status);
     t.post();
-    return t.fieldByName(QStringLiteral("UnitNumber")).asInteger();
+    return t.fieldByName(farmdata::UnitNameFields::UnitNumber).asInteger();
 }
 
 void HerdFixture::addAnimals(const QString &farm, const QString &unit,
@@ -263,7 +265,8 @@ void HerdFixture::chooseUnit(const QString &unit)
     t.open();
     m_ctx.UnitName = unit;
     m_ctx.UnitRef =
-        t.lookup(QStringLiteral("UnitName"), {unit}, QStringLiteral("UnitNumber")).toInt();
+        t.lookup(farmdata::UnitNameFields::UnitName, {unit}, farmdata::UnitNameFields::UnitNumber)
+            .toInt();
     m_ctx.ReportLevel = 3;
 }
 
