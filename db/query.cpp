@@ -472,6 +472,12 @@ void Query::exec()
         return;
     }
 
+    // A query has its own connection: inside a transaction scope of its folder its change
+    // would be no part of the scope and would wait for the scope's own locks.
+    if (storage::Scope *scope = storage::Scope::find(storage::Scope::folderKeyOf(d->folder));
+        scope && !scope->ended())
+        throw DbError(ErrorCode::General,
+                      QStringLiteral("A query cannot change tables inside a transaction"));
     // A changing statement runs only under the write marks of the tables it changes.
     std::vector<TableLocks *> marked;
     auto release = [&marked] {

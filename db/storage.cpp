@@ -1,5 +1,6 @@
 #include "db/storage.h"
 
+#include "db/retry.h"
 #include "db/tablelocks.h"
 #include "db/tableswap.h"
 
@@ -18,6 +19,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -33,6 +35,12 @@ namespace {
 
 constexpr int FormatVersion = 1;
 constexpr int BusyTimeoutMs = 5000;
+// A COMMIT refused because readers elsewhere hold the file a little longer than the busy
+// timeout is tried again this many times.
+constexpr int CommitAttempts = 6;
+constexpr int CommitPauseMs = 50;
+// A read snapshot that meets a writer in the middle of its commit lets go and tries again.
+constexpr int SnapshotAttempts = 1000;
 // The page cache of a connection, and the bigger one a read batch uses.
 constexpr const char *CacheSql = "PRAGMA cache_size=-8192";
 constexpr const char *BatchCacheSql = "PRAGMA cache_size=-16384";
@@ -988,9 +996,39 @@ struct Connection::Private {
     sqlite3 *db = nullptr;
     QString path;
     std::string key; // in the registry
+    QString folderKey;
+    std::thread::id thread; // the one thread that uses this connection
     TableDef def;
     int depth = 0;
     bool readOnly = false;
+    // Inside a scope: the scope, the hub's state when this file is attached to another
+    // file's handle (nullptr for the hub itself and outside scopes), the schema name there,
+    // and the cursor levels begun inside the scope. routeGen changes with every move.
+    Scope *scope = nullptr;
+    Private *hub = nullptr;
+    QString schema;
+    int scopeDepth = 0;
+    quint64 routeGen = 0;
+    int attachSerial = 0; // names the files attached to this handle
+
+    sqlite3 *handle() const { return hub ? hub->db : db; }
+    QString table(const char *name) const
+    {
+        return schema.isEmpty() ? QString::fromLatin1(name)
+                                : quoteIdentifier(schema) + QLatin1Char('.') + QLatin1String(name);
+    }
+    void finalizeAutoIncStatements()
+    {
+        sqlite3_finalize(readAutoInc);
+        sqlite3_finalize(writeAutoInc);
+        readAutoInc = nullptr;
+        writeAutoInc = nullptr;
+    }
+    void resetAutoInc()
+    {
+        autoIncCache = -1;
+        autoIncDirty = false;
+    }
     // The next autoincrement value, trusted only inside a write transaction of ours (no
     // other process can write then). Taking numbers only moves the counter here; it is
     // written to "_meta" once, just before the transaction commits, so it always lands in
@@ -1000,6 +1038,22 @@ struct Connection::Private {
     sqlite3_stmt *readAutoInc = nullptr;
     sqlite3_stmt *writeAutoInc = nullptr;
     quint64 localChanges = 0;
+    // Waits for a lock another holds (see onBusy); off while a read snapshot must not wait.
+    bool busyWaits = true;
+    QElapsedTimer busyTimer;
+
+    // The engine's busy handler: short sleeps that grow to 1.6 ms (so a lock freed between two
+    // commits of a busy writer is seen soon), for at most the busy timeout in all.
+    static int onBusy(void *self, int count)
+    {
+        auto *p = static_cast<Private *>(self);
+        if (count == 0)
+            p->busyTimer.start();
+        if (!p->busyWaits || p->busyTimer.elapsed() >= BusyTimeoutMs)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(100 << std::min(count, 4)));
+        return 1;
+    }
     // The read batch: nesting count, whether its read transaction is open, and when to
     // re-open it.
     int batchDepth = 0;
@@ -1036,9 +1090,11 @@ struct Connection::Private {
         if (!autoIncDirty)
             return SQLITE_OK;
         if (!writeAutoInc) {
-            const int rc = sqlite3_prepare_v3(
-                db, "INSERT OR REPLACE INTO _meta(key, value) VALUES ('nextAutoInc', ?)", -1,
-                SQLITE_PREPARE_PERSISTENT, &writeAutoInc, nullptr);
+            const QByteArray sql = (QStringLiteral("INSERT OR REPLACE INTO ") + table("_meta") +
+                                    QStringLiteral("(key, value) VALUES ('nextAutoInc', ?)"))
+                                       .toUtf8();
+            const int rc = sqlite3_prepare_v3(handle(), sql.constData(), -1,
+                                              SQLITE_PREPARE_PERSISTENT, &writeAutoInc, nullptr);
             if (rc != SQLITE_OK)
                 return rc;
         }
@@ -1049,6 +1105,21 @@ struct Connection::Private {
             return rc;
         autoIncDirty = false;
         return SQLITE_OK;
+    }
+
+    // Commits a transaction of this file's own (its write lock's), trying again while
+    // readers elsewhere keep the file.
+    void commitOwn()
+    {
+        const QString name = QFileInfo(path).fileName();
+        retryWhileBusy(CommitAttempts, CommitPauseMs, [&] {
+            const int rc = flushAutoInc();
+            if (rc != SQLITE_OK)
+                raiseSqlite(db, rc, name);
+            exec(db, "COMMIT", name);
+        });
+        depth = 0;
+        resetAutoInc();
     }
 
     ~Private()
@@ -1099,6 +1170,8 @@ std::shared_ptr<Connection> Connection::open(const QString &path, bool readOnly)
     auto p = std::make_unique<Private>();
     p->path = path;
     p->key = key;
+    p->thread = thread;
+    p->folderKey = Scope::folderKeyOf(QFileInfo(path).absolutePath());
     // Only this thread gets this connection (see the registry), so it goes without SQLite's
     // per-call mutex.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX;
@@ -1120,7 +1193,7 @@ std::shared_ptr<Connection> Connection::open(const QString &path, bool readOnly)
     Q_UNUSED(readOnly);
     p->readOnly = sqlite3_db_readonly(p->db, "main") == 1;
     sqlite3_extended_result_codes(p->db, 1);
-    sqlite3_busy_timeout(p->db, BusyTimeoutMs);
+    sqlite3_busy_handler(p->db, &Private::onBusy, p.get());
     registerCollations(p->db);
     // A bigger cache, and dirty pages kept in memory until commit, so that a long write
     // transaction under the table lock does not take the file's exclusive lock early and
@@ -1155,14 +1228,55 @@ bool Connection::isOpenInProcess(const QString &path)
     return r.open.find(key) != r.open.end();
 }
 
+namespace {
+// Only the thread that opened a connection may use it: it runs without SQLite's mutex.
+void checkThread(std::thread::id owner)
+{
+    Q_ASSERT_X(std::this_thread::get_id() == owner, "db::Table",
+               "a cursor is used on the thread that opened it");
+    Q_UNUSED(owner);
+}
+} // namespace
+
 sqlite3 *Connection::handle() const
 {
-    return d->db;
+    checkThread(d->thread);
+    return d->handle();
+}
+
+QString Connection::dataTable() const
+{
+    return d->table("data");
+}
+
+QString Connection::metaTable() const
+{
+    return d->table("_meta");
+}
+
+quint64 Connection::routeGeneration() const
+{
+    return d->routeGen;
+}
+
+bool Connection::onOwnerThread() const
+{
+    return std::this_thread::get_id() == d->thread;
 }
 
 QString Connection::path() const
 {
     return d->path;
+}
+
+QString Connection::folderKey() const
+{
+    return d->folderKey;
+}
+
+Scope *Connection::scope() const
+{
+    return d->scope;
 }
 
 const TableDef &Connection::definition() const
@@ -1192,6 +1306,24 @@ quint64 Connection::changeCount() const
 
 void Connection::begin()
 {
+    checkThread(d->thread);
+    if (!d->scope) {
+        Scope *s = Scope::find(d->folderKey);
+        if (s && s->aborted())
+            throw DbError(ErrorCode::General,
+                          QStringLiteral("The change was rolled back; nothing more is written (") +
+                              QFileInfo(d->path).fileName() + QLatin1Char(')'));
+        if (s && !s->ended())
+            s->join(*this);
+    }
+    if (d->scope) {
+        if (d->scope->mode() == Scope::Mode::Read)
+            throw DbError(ErrorCode::ReadOnly,
+                          QStringLiteral("Cannot write inside a read snapshot (") +
+                              QFileInfo(d->path).fileName() + QLatin1Char(')'));
+        ++d->scopeDepth;
+        return;
+    }
     if (d->depth == 0) {
         // A write never runs inside a batch's read transaction; the batch opens again with
         // the next read after the write has committed.
@@ -1205,21 +1337,26 @@ void Connection::begin()
 
 void Connection::commit()
 {
+    if (d->scope) {
+        d->scopeDepth = std::max(0, d->scopeDepth - 1);
+        return;
+    }
     if (d->depth <= 0)
         return;
     if (d->depth == 1) {
-        const int rc = d->flushAutoInc();
-        if (rc != SQLITE_OK)
-            raise(rc, QFileInfo(d->path).fileName());
         // A failed COMMIT (busy) keeps the transaction and its counter for another try.
-        exec(d->db, "COMMIT", QFileInfo(d->path).fileName());
-        d->autoIncCache = -1;
+        d->commitOwn();
+        return;
     }
     --d->depth;
 }
 
 void Connection::rollback()
 {
+    if (d->scope) {
+        d->scope->abort();
+        return;
+    }
     if (d->depth <= 0)
         return;
     ++d->localChanges;
@@ -1231,7 +1368,7 @@ void Connection::rollback()
 
 int Connection::transactionDepth() const
 {
-    return d->depth;
+    return d->scope ? 1 + d->scopeDepth : d->depth;
 }
 
 void Connection::beginReadBatch(int statementLimit, int msLimit)
@@ -1258,7 +1395,9 @@ void Connection::endReadBatch()
 
 void Connection::noteReadStatement()
 {
-    if (d->batchDepth == 0 || d->depth > 0)
+    checkThread(d->thread);
+    // Inside a scope the scope's transaction is the read transaction.
+    if (d->batchDepth == 0 || d->depth > 0 || d->scope)
         return;
     if (d->batchOpen) {
         if (++d->batchStatements < d->batchStatementLimit &&
@@ -1289,13 +1428,16 @@ ReadBatch::~ReadBatch()
 
 qint64 Connection::takeAutoInc(qint64 explicitValue)
 {
-    if (d->depth <= 0)
+    if (d->depth <= 0 && !d->scope)
         throw DbError(ErrorCode::General, QStringLiteral("Autoincrement outside a write"));
     if (d->autoIncCache < 0) {
+        const QByteArray sql = (QStringLiteral("SELECT value FROM ") + d->table("_meta") +
+                                QStringLiteral(" WHERE key = 'nextAutoInc'"))
+                                   .toUtf8();
         if (!d->readAutoInc &&
-            sqlite3_prepare_v3(d->db, "SELECT value FROM _meta WHERE key = 'nextAutoInc'", -1,
-                               SQLITE_PREPARE_PERSISTENT, &d->readAutoInc, nullptr) != SQLITE_OK)
-            raise(sqlite3_errcode(d->db), QFileInfo(d->path).fileName());
+            sqlite3_prepare_v3(d->handle(), sql.constData(), -1, SQLITE_PREPARE_PERSISTENT,
+                               &d->readAutoInc, nullptr) != SQLITE_OK)
+            raise(sqlite3_errcode(d->handle()), QFileInfo(d->path).fileName());
         int rc = sqlite3_step(d->readAutoInc);
         qint64 next = 1;
         if (rc == SQLITE_ROW)
@@ -1319,7 +1461,288 @@ qint64 Connection::takeAutoInc(qint64 explicitValue)
 
 void Connection::raise(int sqliteResult, const QString &context) const
 {
-    raiseSqlite(d->db, sqliteResult, context);
+    raiseSqlite(d->handle(), sqliteResult, context);
+}
+
+// --- Scopes ------------------------------------------------------------------------------
+
+namespace {
+// The scopes alive on this thread, innermost last.
+thread_local std::vector<Scope *> t_scopes;
+
+QString savepointName(int level)
+{
+    return QStringLiteral("lv") + QString::number(level);
+}
+} // namespace
+
+Scope::Scope(const QString &folderKey, Mode mode) : m_mode(mode), m_folderKey(folderKey)
+{
+    t_scopes.push_back(this);
+}
+
+Scope::~Scope()
+{
+    rollback();
+    std::erase(t_scopes, this);
+}
+
+Scope *Scope::find(const QString &folderKey)
+{
+    for (auto it = t_scopes.rbegin(); it != t_scopes.rend(); ++it) {
+        if ((*it)->m_folderKey == folderKey)
+            return *it;
+    }
+    return nullptr;
+}
+
+QString Scope::folderKeyOf(const QString &folder)
+{
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+void Scope::exec(const char *sql)
+{
+    storage::exec(m_hub->d->db, sql, QFileInfo(m_hub->d->path).fileName());
+}
+
+void Scope::join(Connection &connection)
+{
+    Connection::Private &p = *connection.d;
+    if (p.scope == this)
+        return;
+    const QString name = QFileInfo(p.path).fileName();
+    if (m_ended || p.scope)
+        throw DbError(ErrorCode::General, QStringLiteral("The table cannot join this change (") +
+                                              name + QLatin1Char(')'));
+    // The file's own read batch ends, and a change of its own (under a table write lock taken
+    // before this scope began) is committed: the scope starts from the committed state.
+    p.closeBatch();
+    if (p.depth > 0)
+        p.commitOwn();
+    if (!m_hub) {
+        if (m_mode == Mode::Write)
+            storage::exec(p.db, "BEGIN IMMEDIATE", name);
+        p.scope = this;
+        p.scopeDepth = 0;
+        p.resetAutoInc();
+        m_hub = connection.shared_from_this();
+        m_members.push_back(m_hub);
+        if (m_mode == Mode::Write)
+            openSavepoints();
+        return;
+    }
+    Connection::Private &h = *m_hub->d;
+    if (int(m_members.size()) > sqlite3_limit(h.db, SQLITE_LIMIT_ATTACHED, -1))
+        throw DbError(ErrorCode::General,
+                      QStringLiteral("Too many tables in one change (") + name + QLatin1Char(')'));
+    const QString schema = QStringLiteral("t") + QString::number(++h.attachSerial);
+    const QByteArray attach =
+        (QStringLiteral("ATTACH DATABASE ? AS ") + quoteIdentifier(schema)).toUtf8();
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(h.db, attach.constData(), -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray file = QFile::encodeName(p.path);
+        sqlite3_bind_text(st, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        raiseSqlite(h.db, rc, name);
+    // The same page cache, and dirty pages kept until commit, as on the file's own handle.
+    const QString pragmas =
+        QStringLiteral("PRAGMA %1.cache_size=-8192; PRAGMA %1.cache_spill=65536")
+            .arg(quoteIdentifier(schema));
+    sqlite3_exec(h.db, pragmas.toUtf8().constData(), nullptr, nullptr, nullptr);
+    p.finalizeAutoIncStatements();
+    p.resetAutoInc();
+    p.hub = &h;
+    p.schema = schema;
+    ++p.routeGen;
+    p.scope = this;
+    p.scopeDepth = 0;
+    m_members.push_back(connection.shared_from_this());
+}
+
+void Scope::beginRead()
+{
+    if (!m_hub || m_ended)
+        return;
+    Connection::Private &h = *m_hub->d;
+    // The shared locks are taken one after another. Only the first may wait: a writer that
+    // holds one file exclusively in its commit may be waiting for another that we would hold,
+    // so on meeting it we let go of all and begin again with the file it holds.
+    struct RestoreWaits {
+        Connection::Private &h;
+        ~RestoreWaits() { h.busyWaits = true; }
+    } restore{h};
+    QElapsedTimer started;
+    started.start();
+    size_t first = 0;
+    const bool taken = retry(SnapshotAttempts, 0, [&](int) {
+        if (started.elapsed() >= BusyTimeoutMs)
+            return false;
+        exec("BEGIN DEFERRED");
+        for (size_t n = 0; n < m_members.size(); ++n) {
+            const size_t i = (first + n) % m_members.size();
+            h.busyWaits = n == 0;
+            const int rc =
+                stepThrough(h.db, (QStringLiteral("SELECT 1 FROM ") + m_members[i]->metaTable() +
+                                   QStringLiteral(" LIMIT 1"))
+                                      .toUtf8());
+            if (rc == SQLITE_DONE)
+                continue;
+            sqlite3_exec(h.db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+                raiseSqlite(h.db, rc, QFileInfo(m_members[i]->path()).fileName());
+            first = i;
+            return false;
+        }
+        return true;
+    });
+    if (!taken)
+        throw DbError(ErrorCode::FileLocked,
+                      QStringLiteral("Tables are being written by another user (") +
+                          QFileInfo(m_hub->d->path).fileName() + QLatin1Char(')'));
+}
+
+void Scope::openSavepoints()
+{
+    for (size_t i = 0; i < m_levels.size(); ++i) {
+        if (!m_levels[i]) {
+            exec(("SAVEPOINT " + savepointName(int(i) + 1)).toUtf8().constData());
+            m_levels[i] = true;
+        }
+    }
+}
+
+int Scope::pushLevel()
+{
+    m_levels.push_back(false);
+    if (open() && m_mode == Mode::Write)
+        openSavepoints();
+    return int(m_levels.size());
+}
+
+void Scope::releaseLevel(int level)
+{
+    if (level != int(m_levels.size()))
+        throw DbError(ErrorCode::General,
+                      QStringLiteral("Changes must end in the order they began"));
+    if (m_levels.back() && open())
+        exec(("RELEASE " + savepointName(level)).toUtf8().constData());
+    m_levels.pop_back();
+}
+
+void Scope::rollbackLevel(int level)
+{
+    if (level != int(m_levels.size()))
+        return;
+    const bool undo = m_levels.back() && open();
+    m_levels.pop_back();
+    if (!undo)
+        return;
+    const QString name = savepointName(level);
+    const int rc = sqlite3_exec(m_hub->d->db, ("ROLLBACK TO " + name).toUtf8().constData(), nullptr,
+                                nullptr, nullptr);
+    sqlite3_exec(m_hub->d->db, ("RELEASE " + name).toUtf8().constData(), nullptr, nullptr, nullptr);
+    for (const auto &member : m_members)
+        member->noteChange();
+    if (rc != SQLITE_OK)
+        abort(); // what the level wrote cannot be undone alone: undo everything
+}
+
+void Scope::commit()
+{
+    if (m_aborted)
+        throw DbError(ErrorCode::General,
+                      QStringLiteral("The change was rolled back and is not written"));
+    if (m_ended)
+        return;
+    if (!m_levels.empty())
+        throw DbError(ErrorCode::General, QStringLiteral("An inner change is still open"));
+    if (!m_hub) {
+        m_ended = true; // nothing joined, nothing to write
+        leave();
+        return;
+    }
+    Connection::Private &h = *m_hub->d;
+    const QString name = QFileInfo(h.path).fileName();
+    if (m_mode == Mode::Write) {
+        try {
+            retryWhileBusy(CommitAttempts, CommitPauseMs, [&] {
+                // The counters land in the same commit as the rows that took their numbers.
+                for (const auto &member : m_members) {
+                    const int rc = member->d->flushAutoInc();
+                    if (rc != SQLITE_OK)
+                        raiseSqlite(h.db, rc, QFileInfo(member->d->path).fileName());
+                }
+                storage::exec(h.db, "COMMIT", name);
+            });
+        } catch (...) {
+            // The engine may have rolled the transaction back by itself (a full disk, an I/O
+            // error); otherwise it stays open for the caller's rollback.
+            if (sqlite3_get_autocommit(h.db))
+                abort();
+            throw;
+        }
+    } else if (sqlite3_exec(h.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK &&
+               !sqlite3_get_autocommit(h.db)) {
+        sqlite3_exec(h.db, "ROLLBACK", nullptr, nullptr, nullptr); // a read has nothing to lose
+    }
+    m_ended = true;
+    leave();
+}
+
+void Scope::rollback()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_levels.clear();
+    if (m_hub) {
+        sqlite3 *db = m_hub->d->db;
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        for (const auto &member : m_members)
+            member->noteChange();
+    }
+    leave();
+}
+
+void Scope::abort()
+{
+    const bool wasEnded = m_ended;
+    rollback();
+    m_aborted = m_aborted || !wasEnded;
+}
+
+void Scope::leave()
+{
+    if (!m_hub)
+        return;
+    Connection::Private &h = *m_hub->d;
+    for (const auto &member : m_members) {
+        Connection::Private &p = *member->d;
+        if (&p != &h) {
+            p.finalizeAutoIncStatements();
+            // Fails only while a statement still reads the file; it then stays attached
+            // under its name until the hub closes, which does no harm.
+            sqlite3_exec(h.db,
+                         ("DETACH DATABASE " + quoteIdentifier(p.schema)).toUtf8().constData(),
+                         nullptr, nullptr, nullptr);
+            p.hub = nullptr;
+            p.schema.clear();
+            ++p.routeGen;
+        }
+        p.scope = nullptr;
+        p.scopeDepth = 0;
+        p.resetAutoInc();
+    }
+    m_members.clear();
+    m_hub.reset();
 }
 
 // --- Files -------------------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,16 +38,30 @@ constexpr double NullKeyNumber = -1e308;
 // matches, `folder` + `fileName` as given. A fileName with a folder part is used as is.
 QString resolveTablePath(const QString &folder, const QString &fileName);
 
+class Scope;
+
 // One SQLite connection per table file per thread, shared by every cursor of that thread on
 // it, so a thread sees its own uncommitted rows. Released with the last user. A thread never
 // gets another thread's connection, so they are opened without SQLite's per-call mutex; a
-// cursor is used on the thread that opened it.
-class Connection {
+// cursor is used on the thread that opened it (checked in debug builds).
+//
+// While the file belongs to a transaction scope (see db/transaction.h and Scope below) its
+// statements run on the scope's shared handle, where the file is attached under another
+// schema name: handle() and dataTable() follow, and routeGeneration() changes each time
+// they do, so that a cursor prepares its statements again.
+class Connection : public std::enable_shared_from_this<Connection> {
 public:
     static std::shared_ptr<Connection> open(const QString &path, bool readOnly); // DbError
     ~Connection();
     sqlite3 *handle() const;
+    // The file's row table and key/value table as SQL names on handle(): "data" and "_meta",
+    // or "t1".data and "t1"._meta while attached to a scope's handle.
+    QString dataTable() const;
+    QString metaTable() const;
+    quint64 routeGeneration() const;
+    bool onOwnerThread() const; // called on the thread that opened the connection
     QString path() const;
+    QString folderKey() const;          // the canonical folder of the file
     const TableDef &definition() const; // read from the file
     void reloadDefinition();
     bool readOnly() const; // the file could only be opened for reading
@@ -55,12 +71,17 @@ public:
     void noteChange();
     static bool isOpenInProcess(const QString &path); // on any thread
 
-    // Transactions nest by count; the outermost commit writes. A cursor holding the table
-    // write lock keeps one open so that many posts cost one commit.
+    // Transactions nest by count; the outermost commit writes (tried again a few times while
+    // readers elsewhere keep the file longer than the busy timeout). A cursor holding the table
+    // write lock keeps one open so that many posts cost one commit. Inside a scope the
+    // scope alone commits or rolls back: begin() joins it (a transaction of the file's own
+    // is committed first), commit() only steps a level down, rollback() rolls back the
+    // whole scope.
     void begin();
     void commit();
     void rollback();
     int transactionDepth() const;
+    Scope *scope() const; // the scope the file belongs to now, or nullptr
     // A read batch: the reads through this connection share one deferred read transaction
     // instead of starting one per statement. It is re-opened after `statementLimit` reads
     // or `msLimit` ms, so that a writer elsewhere (a rollback journal waits for readers to
@@ -81,9 +102,63 @@ public:
     [[noreturn]] void raise(int sqliteResult, const QString &context) const;
 
 private:
+    friend class Scope;
     struct Private;
     std::unique_ptr<Private> d;
     explicit Connection(std::unique_ptr<Private> p);
+};
+
+// The state behind db::Transaction and db::ReadSnapshot: the table files of one folder that
+// share one SQLite transaction on one thread. The first file that joins lends its
+// connection's handle (the hub); every other file is ATTACHed to it, so one COMMIT writes
+// them all through SQLite's super-journal. Files leave (DETACH) when the scope ends.
+// Levels nest: level 0 is the transaction itself, each inner level a SAVEPOINT.
+class Scope {
+public:
+    enum class Mode { Write, Read };
+    Scope(const QString &folderKey, Mode mode);
+    ~Scope(); // rolls back what is still open; never throws
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+
+    // The scope of this thread for a folder key (Connection::folderKey()); nullptr if none.
+    static Scope *find(const QString &folderKey);
+    static QString folderKeyOf(const QString &folder);
+
+    Mode mode() const { return m_mode; }
+    QString folderKey() const { return m_folderKey; }
+    bool open() const { return m_hub != nullptr && !m_ended; } // a SQLite transaction runs
+    bool ended() const { return m_ended; }                     // committed, rolled back or aborted
+    bool aborted() const { return m_aborted; }                 // rolled back from below
+
+    // Takes a file in (write mode: its write transaction starts; the first file's BEGIN
+    // IMMEDIATE is the scope's). Raises DbError.
+    void join(Connection &connection);
+    // Read mode: takes a shared lock on every member at once, giving way (and trying
+    // again with a short random pause) to a writer in the middle of its commit.
+    void beginRead();
+
+    int pushLevel();               // an inner level; its number
+    void releaseLevel(int level);  // commits an inner level into the one around it
+    void rollbackLevel(int level); // undoes an inner level only
+    int levelCount() const { return int(m_levels.size()); }
+    void commit();   // level 0: writes everything; raises DbError (the scope stays open)
+    void rollback(); // level 0: undoes everything
+    // A member's rollback() from below (a cursor gave up): everything is undone and the
+    // scope's commit raises.
+    void abort();
+
+private:
+    void openSavepoints();
+    void leave();
+    void exec(const char *sql);
+    Mode m_mode;
+    QString m_folderKey;
+    std::shared_ptr<Connection> m_hub;
+    std::vector<std::shared_ptr<Connection>> m_members; // the hub first
+    std::vector<bool> m_levels; // inner levels: whether their savepoint is open
+    bool m_ended = false;
+    bool m_aborted = false;
 };
 
 // Holds a read batch on a connection for its lifetime (see Connection::beginReadBatch).

@@ -70,6 +70,8 @@ void TableImpl::checkOpen() const
 {
     if (!isOpen())
         notOpen();
+    Q_ASSERT_X(m_conn->onOwnerThread(), "db::Table",
+               "a cursor is used on the thread that opened it");
 }
 
 QString TableImpl::displayName() const
@@ -576,6 +578,23 @@ void TableImpl::clearStatements()
     m_locateStatements.clear();
 }
 
+void TableImpl::finalizeStatements()
+{
+    clearStatements();
+    for (sqlite3_stmt **st : {&m_insertStmt, &m_updateStmt, &m_deleteStmt, &m_readStmt}) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+}
+
+void TableImpl::syncRoute()
+{
+    if (m_conn && m_conn->routeGeneration() != m_routeGen) {
+        finalizeStatements();
+        m_routeGen = m_conn->routeGeneration();
+    }
+}
+
 void TableImpl::rebuildBase()
 {
     clearStatements();
@@ -1075,7 +1094,8 @@ void Table::setRecNo(int recNo)
         return;
     }
     sqlite3_stmt *st = d->statement(quint64(1) << 60, [this] {
-        return QStringLiteral("SELECT ") + d->m_columnList + QStringLiteral(" FROM data") +
+        return QStringLiteral("SELECT ") + d->m_columnList + QStringLiteral(" FROM ") +
+               d->m_conn->dataTable() +
                (d->m_base[0].sql.isEmpty() ? QString()
                                            : QStringLiteral(" WHERE ") + d->m_base[0].sql) +
                QStringLiteral(" ORDER BY ") +

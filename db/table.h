@@ -265,6 +265,8 @@ private:
 
     friend class Field;
     friend class TableImpl;
+    friend class Transaction;
+    friend class ReadSnapshot;
     std::unique_ptr<TableImpl> d;
 };
 

@@ -92,6 +92,7 @@ std::vector<Level> TableImpl::levels(const KeyPos &key, bool inclusive, bool *no
 
 sqlite3_stmt *TableImpl::statement(quint64 key, const std::function<QString()> &sql)
 {
+    syncRoute();
     auto it = m_statements.find(key);
     if (it != m_statements.end())
         return it->second;
@@ -115,9 +116,9 @@ sqlite3_stmt *TableImpl::levelStatement(const Level &level, bool backward, int v
     return statement(key, [&] {
         const bool ascending = m_order.descending == backward;
         const QString dir = ascending ? QString() : QStringLiteral(" DESC");
-        QString sql = count
-                          ? QStringLiteral("SELECT count(*) FROM data")
-                          : QStringLiteral("SELECT ") + m_columnList + QStringLiteral(" FROM data");
+        QString sql =
+            (count ? QStringLiteral("SELECT count(*)") : QStringLiteral("SELECT ") + m_columnList) +
+            QStringLiteral(" FROM ") + m_conn->dataTable();
         QStringList conds;
         if (!m_base[variant].sql.isEmpty())
             conds << m_base[variant].sql;
@@ -548,8 +549,8 @@ bool TableImpl::readById(qint64 rowid, Row &row, int variant, bool useBase)
 {
     const quint64 key = KindById | (quint64(variant) << 8) | quint64(useBase);
     sqlite3_stmt *st = statement(key, [&] {
-        QString sql =
-            QStringLiteral("SELECT ") + m_columnList + QStringLiteral(" FROM data WHERE ");
+        QString sql = QStringLiteral("SELECT ") + m_columnList + QStringLiteral(" FROM ") +
+                      m_conn->dataTable() + QStringLiteral(" WHERE ");
         if (useBase && !m_base[variant].sql.isEmpty())
             sql += m_base[variant].sql + QStringLiteral(" AND ");
         return sql + QStringLiteral("rowid = ?");
@@ -576,6 +577,7 @@ bool TableImpl::locateRow(const QList<int> &fields, const QVariantList &values,
     for (int f : fields)
         cacheKey += ':' + std::to_string(f);
     sqlite3_stmt *st = nullptr;
+    syncRoute();
     auto it = m_locateStatements.find(cacheKey);
     if (it != m_locateStatements.end()) {
         st = it->second;
@@ -603,7 +605,8 @@ bool TableImpl::locateRow(const QList<int> &fields, const QVariantList &values,
             order << orderExpr(i) + dir;
         order << QStringLiteral("rowid") + dir;
         const QString sql =
-            QStringLiteral("SELECT ") + m_columnList + QStringLiteral(" FROM data") +
+            QStringLiteral("SELECT ") + m_columnList + QStringLiteral(" FROM ") +
+            m_conn->dataTable() +
             (conds.isEmpty() ? QString()
                              : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "))) +
             QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) +

@@ -3,7 +3,8 @@
 // A write by a cursor that holds the table write lock joins the transaction the lock keeps
 // open (committed when the lock is released); any other write is its own transaction,
 // bracketed by the short write mark of TableLocks so that it is refused while another
-// holds the table write lock.
+// holds the table write lock. Inside a transaction scope (db/transaction.h) every write
+// joins the scope's transaction, and the scope alone commits.
 
 #include "db/tableimpl.h"
 
@@ -14,8 +15,6 @@
 namespace db {
 
 namespace {
-
-constexpr int CommitAttempts = 6; // each waits out the busy timeout
 
 // Fills `row` with the stored values of an edit buffer, as the engine will hold them: the
 // row that becomes current after a post, and the values the post binds, so that a text is
@@ -114,8 +113,9 @@ qint64 integerOf(const QVariant &v)
 } // namespace
 
 // One write: the write mark (unless the table write lock is held here) and a transaction
-// level. Rolled back unless committed; a failure inside the lock's transaction only undoes
-// the failed statement, as SQLite does by itself.
+// level. Rolled back unless committed; a failure inside the lock's transaction or a scope
+// only undoes the failed statement, as SQLite does by itself. The level may move the file
+// into a scope's handle: statements are taken after it began.
 class WriteScope {
 public:
     explicit WriteScope(TableImpl *t) : m_t(t)
@@ -132,7 +132,6 @@ public:
                                   t->displayName() + QLatin1Char(')'));
             m_began = true;
         }
-        m_depthBefore = t->m_conn->transactionDepth();
         try {
             t->m_conn->begin();
         } catch (...) {
@@ -140,6 +139,8 @@ public:
                 t->m_locks->endWrite();
             throw;
         }
+        m_depthBefore = t->m_conn->transactionDepth() - 1;
+        t->syncRoute();
     }
     ~WriteScope()
     {
@@ -253,9 +254,9 @@ void TableImpl::post(bool announced)
         m_pool.pop_back();
     }
     fillRow(row, m_edit, m_fields, m_storedCount, m_editRowid);
-    sqlite3 *db = m_conn->handle();
     {
         WriteScope write(this);
+        sqlite3 *db = m_conn->handle();
         sqlite3_stmt *st = nullptr;
         if (inserting) {
             // Numbers go into the row only: a post that fails leaves the buffer as it was,
@@ -275,8 +276,9 @@ void TableImpl::post(bool announced)
                     marks << QStringLiteral("?");
                 }
                 const QByteArray sql =
-                    (QStringLiteral("INSERT INTO data(") + cols.join(QLatin1Char(',')) +
-                     QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))
+                    (QStringLiteral("INSERT INTO ") + m_conn->dataTable() + QLatin1Char('(') +
+                     cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                     marks.join(QLatin1Char(',')) + QLatin1Char(')'))
                         .toUtf8();
                 const int rc = sqlite3_prepare_v3(
                     db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &m_insertStmt, nullptr);
@@ -291,8 +293,8 @@ void TableImpl::post(bool announced)
                     sets << storage::quoteIdentifier(m_fields[size_t(i)].def.name) +
                                 QStringLiteral(" = ?");
                 const QByteArray sql =
-                    (QStringLiteral("UPDATE data SET ") + sets.join(QLatin1Char(',')) +
-                     QStringLiteral(" WHERE rowid = ?"))
+                    (QStringLiteral("UPDATE ") + m_conn->dataTable() + QStringLiteral(" SET ") +
+                     sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid = ?"))
                         .toUtf8();
                 const int rc = sqlite3_prepare_v3(
                     db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &m_updateStmt, nullptr);
@@ -383,12 +385,15 @@ void TableImpl::deleteRecord()
     if (!m_locks->recordLocked(id) && m_locks->recordLockedElsewhere(id))
         throw DbError(ErrorCode::RecordLocked, QStringLiteral("Record locked by another user (") +
                                                    displayName() + QLatin1Char(')'));
-    sqlite3 *db = m_conn->handle();
     {
         WriteScope write(this);
+        sqlite3 *db = m_conn->handle();
         if (!m_deleteStmt) {
-            const int rc = sqlite3_prepare_v3(db, "DELETE FROM data WHERE rowid = ?", -1,
-                                              SQLITE_PREPARE_PERSISTENT, &m_deleteStmt, nullptr);
+            const QByteArray sql = (QStringLiteral("DELETE FROM ") + m_conn->dataTable() +
+                                    QStringLiteral(" WHERE rowid = ?"))
+                                       .toUtf8();
+            const int rc = sqlite3_prepare_v3(db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT,
+                                              &m_deleteStmt, nullptr);
             if (rc != SQLITE_OK)
                 raise(rc);
         }
@@ -422,8 +427,8 @@ void TableImpl::emptyTable()
         lockTable();
     try {
         WriteScope write(this);
-        const int rc =
-            sqlite3_exec(m_conn->handle(), "DELETE FROM data", nullptr, nullptr, nullptr);
+        const QByteArray sql = (QStringLiteral("DELETE FROM ") + m_conn->dataTable()).toUtf8();
+        const int rc = sqlite3_exec(m_conn->handle(), sql.constData(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             raise(rc);
         write.commit();
@@ -469,16 +474,7 @@ void TableImpl::unlockTable()
 {
     if (!m_locks || !m_locks->tableWriteLocked())
         return;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            m_conn->commit();
-            break;
-        } catch (const DbError &e) {
-            // Readers elsewhere may hold the file a little longer than the busy timeout.
-            if (e.code() != ErrorCode::FileLocked || attempt >= CommitAttempts)
-                throw;
-        }
-    }
+    m_conn->commit();
     m_locks->unlockTableWrite();
 }
 
@@ -531,6 +527,10 @@ void TableImpl::changeIndexes(const std::function<void(TableDef &, sqlite3 *)> &
 {
     checkWritable();
     checkBrowseMode();
+    if (m_conn->scope())
+        throw DbError(ErrorCode::General,
+                      QStringLiteral("Indexes cannot change inside a transaction (") +
+                          displayName() + QLatin1Char(')'));
     const bool hadLock = m_locks->tableWriteLocked();
     if (!hadLock)
         lockTable();
@@ -591,6 +591,7 @@ void TableImpl::open()
                                            : QStringLiteral("opened exclusively elsewhere")) +
                               QStringLiteral(" (") + displayName() + QLatin1Char(')'));
         m_def = m_conn->definition();
+        m_routeGen = m_conn->routeGeneration();
         buildFields();
         resolveOrder();
         parseFilter();
@@ -647,11 +648,7 @@ void TableImpl::close()
         }
         m_locks->releaseOpen();
     }
-    clearStatements();
-    for (sqlite3_stmt **st : {&m_insertStmt, &m_updateStmt, &m_deleteStmt, &m_readStmt}) {
-        sqlite3_finalize(*st);
-        *st = nullptr;
-    }
+    finalizeStatements();
     m_rows.clear();
     m_pos = -1;
     m_bof = m_eof = true;

@@ -167,7 +167,8 @@ public:
     sqlite3_stmt *m_updateStmt = nullptr;
     sqlite3_stmt *m_deleteStmt = nullptr;
     sqlite3_stmt *m_readStmt = nullptr;
-    QString m_columnList; // "rowid, "A", "B", ..."
+    QString m_columnList;   // "rowid, "A", "B", ..."
+    quint64 m_routeGen = 0; // the connection's route the statements were prepared for
 
     // row buffer
     std::vector<Row> m_rows; // the window, in cursor order
@@ -258,6 +259,10 @@ public:
     int keyCompare(const QVariant &a, const QVariant &b, const OrderField &f) const;
     QString orderExpr(int i) const;
     void clearStatements();
+    void finalizeStatements(); // clearStatements() and the insert/update/delete statements
+    // Before a cached statement is used: when the file moved into or out of a transaction
+    // scope's shared handle, the statements are prepared again there.
+    void syncRoute();
 
     // fetching (table_cursor.cpp)
     struct FetchResult {

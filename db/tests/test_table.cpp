@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 using db::DbError;
 using db::FieldType;
@@ -747,6 +748,24 @@ TEST(TableOpen, NamesResolveWithoutRegardToCaseAndMissingTablesRaise)
             EXPECT_EQ(t.definition().fields.first().name, QStringLiteral("Id"));
         }
     }
+}
+
+TEST(TableThreads, ACursorUsedOnAnotherThreadThanItsOwnStopsADebugBuild)
+{
+#ifdef QT_NO_DEBUG
+    GTEST_SKIP() << "the check is part of debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testsupport::TempFolder folder;
+    create(folder.path(), makeDef(QStringLiteral("Threads.DB"), {{"Id", FieldType::Long}}, 1));
+    Table t;
+    t.setDatabaseName(folder.path());
+    t.setTableName(QStringLiteral("Threads.DB"));
+    t.open();
+    std::thread([&] { EXPECT_EQ(t.state(), db::TableState::Browse); }).join(); // no engine use
+    EXPECT_DEATH(std::thread([&] { t.first(); }).join(), "thread that opened it");
+    t.first(); // its own thread
+#endif
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+#include "db/retry.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace db {
+
+bool retry(int attempts, int maxPauseMs, const std::function<bool(int)> &attempt)
+{
+    const int total = std::max(attempts, 1);
+    for (int n = 1;; ++n) {
+        if (attempt(n))
+            return true;
+        if (n >= total)
+            return false;
+        if (maxPauseMs > 0)
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(QRandomGenerator::global()->bounded(maxPauseMs)));
+    }
+}
+
+bool isBusy(const DbError &error)
+{
+    switch (error.code()) {
+    case ErrorCode::FileLocked:
+    case ErrorCode::FileBusy:
+    case ErrorCode::RecordLocked:
+    case ErrorCode::DirectoryBusy:
+    case ErrorCode::DirectoryLocked:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void retryWhileBusy(int attempts, int maxPauseMs, const std::function<void()> &action)
+{
+    std::optional<DbError> last;
+    const bool done = retry(attempts, maxPauseMs, [&](int) {
+        try {
+            action();
+            return true;
+        } catch (const DbError &e) {
+            if (!isBusy(e))
+                throw;
+            last = e;
+            return false;
+        }
+    });
+    if (!done && last)
+        throw *last;
+}
+
+} // namespace db

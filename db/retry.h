@@ -1,0 +1,24 @@
+#pragma once
+
+#include "db/errors.h"
+
+#include <functional>
+
+namespace db {
+
+// The one retry loop of the system: calls `attempt` (numbered from 1) until it returns
+// true, at most `attempts` times (at least once), with a random pause below `maxPauseMs`
+// milliseconds between two calls, slept and never spun, so that workstations competing for
+// one lock do not try again in step. True when an attempt succeeded; exceptions pass.
+// The program's callers take the counts from its settings (see core::retryWithSettings).
+bool retry(int attempts, int maxPauseMs, const std::function<bool(int attempt)> &attempt);
+
+// Whether an error says that another holds what was wanted (busy or locked), so that
+// trying again later may succeed.
+bool isBusy(const DbError &error);
+
+// retry() over an action that raises: a busy or locked DbError tries again and the last
+// one is raised; any other error passes at once.
+void retryWhileBusy(int attempts, int maxPauseMs, const std::function<void()> &action);
+
+} // namespace db

@@ -1,0 +1,561 @@
+// Transaction scopes over several table files: a change lands whole or not at all, in this
+// process, for a writer killed at any point of it, and for readers in other processes.
+#include "db/query.h"
+#include "db/table.h"
+#include "db/transaction.h"
+
+#include "sqlfixture.h"
+#include "tablefixtures.h"
+#include "testsupport/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <stdexcept>
+
+using db::DbError;
+using db::FieldType;
+using db::ReadSnapshot;
+using db::Table;
+using db::Transaction;
+using testsupport::ChildProcess;
+using namespace tablefixtures;
+namespace Code = db::ErrorCode;
+
+namespace {
+
+const QString HeaderFile = QStringLiteral("Header.DB");
+const QString EventsFile = QStringLiteral("Events.DB");
+const QString Id = QStringLiteral("Id");
+const QString Count = QStringLiteral("Count");
+const QString Note = QStringLiteral("Note");
+const QString Ref = QStringLiteral("Ref");
+const QString Seq = QStringLiteral("Seq");
+const QString Payload = QStringLiteral("Payload");
+
+// A sow's header (one row, Id 1, counting its events) and its events, numbered.
+void makeTables(const QString &folder)
+{
+    create(folder, makeDef(HeaderFile,
+                           {{"Id", FieldType::Long},
+                            {"Count", FieldType::Long},
+                            {"Note", FieldType::Alpha, 20}},
+                           1));
+    create(folder, makeDef(EventsFile,
+                           {{"Ref", FieldType::AutoInc},
+                            {"Seq", FieldType::Long},
+                            {"Payload", FieldType::Memo}},
+                           1));
+    Table header;
+    header.setDatabaseName(folder);
+    header.setTableName(HeaderFile);
+    header.open();
+    appendRows(header, {Id, Count, Note}, {{1, 3, QStringLiteral("start")}});
+    Table events;
+    events.setDatabaseName(folder);
+    events.setTableName(EventsFile);
+    events.open();
+    appendRows(events, {Seq, Payload}, {{1, "a"}, {2, "b"}, {3, "c"}});
+}
+
+void openIn(Table &t, const QString &folder, const QString &file)
+{
+    t.setDatabaseName(folder);
+    t.setTableName(file);
+    t.open();
+}
+
+// Every row and the counters of a table file, read past the table layer from the file as
+// it stands on disk (a connection of its own sees no one's uncommitted rows).
+QStringList dumpFile(const QString &path)
+{
+    sqlite3 *c = db::sql::openConnection(path, SQLITE_OPEN_READONLY);
+    QStringList rows;
+    for (const char *sql :
+         {"SELECT * FROM data ORDER BY rowid", "SELECT * FROM _meta ORDER BY key"}) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(c, sql, -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList cells;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                cells << QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
+            rows << cells.join(QLatin1Char('|'));
+        }
+        sqlite3_finalize(st);
+    }
+    db::sql::close(c);
+    return rows;
+}
+
+QStringList dumpFolder(const QString &folder)
+{
+    return dumpFile(QDir(folder).filePath(HeaderFile)) + QStringList{QStringLiteral("--")} +
+           dumpFile(QDir(folder).filePath(EventsFile));
+}
+
+void appendEvent(Table &events, int seq, const QString &payload = QStringLiteral("x"))
+{
+    events.append();
+    events.fieldByName(Seq).setAsInteger(seq);
+    events.fieldByName(Payload).setAsString(payload);
+    events.post();
+}
+
+void setCount(Table &header, int count)
+{
+    ASSERT_TRUE(header.findKey({1}));
+    header.edit();
+    header.fieldByName(Count).setAsInteger(count);
+    header.post();
+}
+
+int errorCode(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DbError &e) {
+        return e.code();
+    }
+    return -1;
+}
+
+class TransactionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        makeTables(m_folder.path());
+        openIn(m_header, m_folder.path(), HeaderFile);
+        openIn(m_events, m_folder.path(), EventsFile);
+    }
+    QString folder() const { return m_folder.path(); }
+
+    testsupport::TempFolder m_folder;
+    Table m_header;
+    Table m_events;
+};
+
+TEST_F(TransactionTest, AChangeThatFailsPartWayLeavesEveryTableAsItWas)
+{
+    // The change: two events appended (numbered), the header counted up, an old event
+    // removed, the note edited. It fails after `failAfter` of its steps, with or without
+    // the tables' write locks taken inside it.
+    struct Case {
+        int failAfter;
+        bool locked;
+    };
+    const Case cases[] = {{1, false}, {2, false}, {3, false}, {4, false},
+                          {5, false}, {2, true},  {4, true},  {5, true}};
+    const QStringList before = dumpFolder(folder());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "fail after " << c.failAfter << " locked " << c.locked);
+        int step = 0;
+        auto done = [&] {
+            if (++step == c.failAfter)
+                throw std::runtime_error("failed on purpose");
+        };
+        EXPECT_THROW(
+            {
+                Transaction change(folder());
+                if (c.locked) {
+                    m_header.lockTable();
+                    m_events.lockTable();
+                }
+                appendEvent(m_events, 4);
+                done();
+                appendEvent(m_events, 5);
+                done();
+                setCount(m_header, 5);
+                done();
+                EXPECT_TRUE(m_events.locate(Seq, {1}));
+                m_events.deleteRecord();
+                done();
+                EXPECT_TRUE(m_header.findKey({1}));
+                m_header.edit();
+                m_header.fieldByName(Note).setAsString(QStringLiteral("changed"));
+                m_header.post();
+                done();
+                change.commit();
+            },
+            std::runtime_error);
+        // The locks of a failed change are released as ever; they commit nothing.
+        m_header.unlockTable();
+        m_events.unlockTable();
+        EXPECT_EQ(dumpFolder(folder()), before);
+        m_header.refresh();
+        m_events.refresh();
+        EXPECT_EQ(walk(m_events, Seq), (QVariantList{1, 2, 3}));
+        ASSERT_TRUE(m_header.findKey({1}));
+        EXPECT_EQ(m_header.fieldByName(Count).asInteger(), 3);
+    }
+    // The numbers the failed changes took are free again.
+    appendEvent(m_events, 4);
+    EXPECT_EQ(m_events.fieldByName(Ref).asInteger(), 4);
+}
+
+TEST_F(TransactionTest, CommitWritesEveryTableAtOnceAndCursorsSeeTheirOwnRows)
+{
+    const QStringList before = dumpFolder(folder());
+    Transaction change(folder());
+    appendEvent(m_events, 4);
+    setCount(m_header, 4);
+    // A cursor opened inside the change sees its rows; the files do not hold them yet.
+    Table other;
+    openIn(other, folder(), EventsFile);
+    EXPECT_EQ(other.recordCount(), 4);
+    Table otherHeader;
+    openIn(otherHeader, folder(), HeaderFile);
+    ASSERT_TRUE(otherHeader.findKey({1}));
+    EXPECT_EQ(otherHeader.fieldByName(Count).asInteger(), 4);
+    EXPECT_EQ(dumpFolder(folder()), before);
+    appendEvent(other, 5);
+    EXPECT_TRUE(change.active());
+    change.commit();
+    EXPECT_FALSE(change.active());
+
+    EXPECT_NE(dumpFolder(folder()), before);
+    m_events.refresh();
+    EXPECT_EQ(walk(m_events, Seq), (QVariantList{1, 2, 3, 4, 5}));
+    EXPECT_EQ(walk(m_events, Ref), (QVariantList{1, 2, 3, 4, 5}));
+    // After the commit, writes are single changes again.
+    const QString eventsPath = QDir(folder()).filePath(EventsFile);
+    const qsizetype onDisk = dumpFile(eventsPath).size();
+    appendEvent(m_events, 6);
+    EXPECT_EQ(dumpFile(eventsPath).size(), onDisk + 1);
+}
+
+TEST_F(TransactionTest, AnInnerChangeRollsBackAloneAndTheOuterOneDecides)
+{
+    {
+        Transaction outer(folder());
+        appendEvent(m_events, 4);
+        try {
+            Transaction inner(folder());
+            appendEvent(m_events, 5);
+            setCount(m_header, 99);
+            throw std::runtime_error("inner fails");
+        } catch (const std::runtime_error &) {
+        }
+        {
+            Transaction inner(folder());
+            appendEvent(m_events, 6);
+            inner.commit();
+        }
+        setCount(m_header, 5);
+        outer.commit();
+    }
+    m_events.refresh();
+    EXPECT_EQ(walk(m_events, Seq), (QVariantList{1, 2, 3, 4, 6}));
+    ASSERT_TRUE(m_header.findKey({1}));
+    EXPECT_EQ(m_header.fieldByName(Count).asInteger(), 5);
+
+    // An inner change committed inside an outer one that fails is undone with it.
+    const QStringList before = dumpFolder(folder());
+    {
+        Transaction outer(folder());
+        {
+            Transaction inner(folder());
+            appendEvent(m_events, 7);
+            inner.commit();
+        }
+    }
+    EXPECT_EQ(dumpFolder(folder()), before);
+}
+
+TEST_F(TransactionTest, AWriteLockTakenBeforeTheChangeCommitsItsOwnRowsWhenTheTableJoins)
+{
+    m_events.lockTable();
+    appendEvent(m_events, 4); // under the lock alone: committed when the lock goes, as ever
+    {
+        Transaction change(folder());
+        appendEvent(m_events, 5);
+        setCount(m_header, 9);
+    }
+    m_events.unlockTable();
+    m_events.refresh();
+    EXPECT_EQ(walk(m_events, Seq), (QVariantList{1, 2, 3, 4}));
+    ASSERT_TRUE(m_header.findKey({1}));
+    EXPECT_EQ(m_header.fieldByName(Count).asInteger(), 3);
+}
+
+TEST_F(TransactionTest, IncludedTablesAndOtherFoldersAndQueries)
+{
+    testsupport::TempFolder elsewhere;
+    makeTables(elsewhere.path());
+    Table foreign;
+    openIn(foreign, elsewhere.path(), EventsFile);
+    {
+        Transaction change(m_header);
+        EXPECT_EQ(errorCode([&] { change.include(foreign); }), Code::General);
+        change.include(m_events);
+        // A table of another folder is no part of the change: its write stands alone.
+        appendEvent(foreign, 4);
+        appendEvent(m_events, 4);
+        db::Query query(folder());
+        EXPECT_EQ(errorCode([&] { query.exec(QStringLiteral("DELETE FROM {Events.DB}")); }),
+                  Code::General);
+    }
+    foreign.refresh();
+    EXPECT_EQ(foreign.recordCount(), 4);
+    m_events.refresh();
+    EXPECT_EQ(m_events.recordCount(), 3);
+}
+
+TEST_F(TransactionTest, AReadSnapshotRefusesWrites)
+{
+    ReadSnapshot snapshot({&m_header, &m_events});
+    EXPECT_EQ(m_events.recordCount(), 3);
+    EXPECT_EQ(errorCode([&] { appendEvent(m_events, 4); }), Code::ReadOnly);
+    m_events.cancel();
+    EXPECT_EQ(errorCode([&] { Transaction change(folder()); }), Code::General);
+}
+
+// --- Other processes ---------------------------------------------------------------------
+
+// A VFS over the default one that stops a process at one point of a commit: it tells the
+// parent and waits to be killed there.
+namespace pause {
+
+sqlite3_vfs *g_base = nullptr;
+sqlite3_vfs g_vfs;
+sqlite3_io_methods g_methods;
+int g_stopAtDbSync = 0;        // stop at this (1-based) sync of a database file; 0 = never
+bool g_stopAfterSuper = false; // stop once the super-journal is deleted (the commit point)
+int g_dbSyncs = 0;
+
+struct File {
+    sqlite3_file base;
+    sqlite3_file *real;
+    bool database;
+};
+
+[[noreturn]] void stopHere()
+{
+    testsupport::tellParent(QStringLiteral("paused"));
+    testsupport::readFromParent();
+    std::abort();
+}
+
+sqlite3_file *real(sqlite3_file *f)
+{
+    return reinterpret_cast<File *>(f)->real;
+}
+
+int sync(sqlite3_file *f, int flags)
+{
+    const int rc = real(f)->pMethods->xSync(real(f), flags);
+    if (reinterpret_cast<File *>(f)->database && g_stopAtDbSync > 0 &&
+        ++g_dbSyncs == g_stopAtDbSync)
+        stopHere();
+    return rc;
+}
+
+int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
+{
+    auto *f = reinterpret_cast<File *>(file);
+    f->real = reinterpret_cast<sqlite3_file *>(f + 1);
+    f->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    const int rc = g_base->xOpen(g_base, name, f->real, flags, outFlags);
+    f->base.pMethods = f->real->pMethods ? &g_methods : nullptr;
+    if (f->real->pMethods && !g_methods.xRead) {
+        g_methods = *f->real->pMethods;
+        g_methods.xClose = [](sqlite3_file *f) { return real(f)->pMethods->xClose(real(f)); };
+        g_methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) {
+            return real(f)->pMethods->xRead(real(f), b, n, o);
+        };
+        g_methods.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) {
+            return real(f)->pMethods->xWrite(real(f), b, n, o);
+        };
+        g_methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 n) {
+            return real(f)->pMethods->xTruncate(real(f), n);
+        };
+        g_methods.xSync = sync;
+        g_methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *n) {
+            return real(f)->pMethods->xFileSize(real(f), n);
+        };
+        g_methods.xLock = [](sqlite3_file *f, int l) {
+            return real(f)->pMethods->xLock(real(f), l);
+        };
+        g_methods.xUnlock = [](sqlite3_file *f, int l) {
+            return real(f)->pMethods->xUnlock(real(f), l);
+        };
+        g_methods.xCheckReservedLock = [](sqlite3_file *f, int *r) {
+            return real(f)->pMethods->xCheckReservedLock(real(f), r);
+        };
+        g_methods.xFileControl = [](sqlite3_file *f, int op, void *a) {
+            return real(f)->pMethods->xFileControl(real(f), op, a);
+        };
+        g_methods.xSectorSize = [](sqlite3_file *f) {
+            return real(f)->pMethods->xSectorSize(real(f));
+        };
+        g_methods.xDeviceCharacteristics = [](sqlite3_file *f) {
+            return real(f)->pMethods->xDeviceCharacteristics(real(f));
+        };
+        // Rollback journals only: no shared memory, no memory mapping.
+        g_methods.iVersion = 1;
+    }
+    return rc;
+}
+
+int remove(sqlite3_vfs *, const char *name, int syncDir)
+{
+    const int rc = g_base->xDelete(g_base, name, syncDir);
+    if (g_stopAfterSuper && std::strstr(name, "-mj"))
+        stopHere();
+    return rc;
+}
+
+// Makes the pausing VFS the default of this process.
+void install()
+{
+    g_base = sqlite3_vfs_find(nullptr);
+    g_vfs = *g_base;
+    g_vfs.zName = "pause";
+    g_vfs.szOsFile = int(sizeof(File)) + g_base->szOsFile;
+    g_vfs.xOpen = open;
+    g_vfs.xDelete = remove;
+    sqlite3_vfs_register(&g_vfs, 1);
+}
+
+} // namespace pause
+
+// args: folder, stage. Counts the header up by 40 and appends 40 events with big payloads
+// in one change, then stops at `stage` and waits to be killed: "written" before the commit,
+// "first-file" with one file's new pages on disk, "all-files" with every file's, "committed"
+// just past the commit point.
+TELLORN_CHILD(stopInAChange)
+{
+    pause::install();
+    const QString folder = args.value(0);
+    const QString stage = args.value(1);
+    Table header;
+    Table events;
+    openIn(header, folder, HeaderFile);
+    openIn(events, folder, EventsFile);
+    Transaction change(folder);
+    for (int i = 0; i < 40; ++i)
+        appendEvent(events, 100 + i, QString(2000, QChar(0x0E01 + i % 40)));
+    setCount(header, 43);
+    if (stage == QLatin1String("written"))
+        pause::stopHere();
+    pause::g_stopAtDbSync = stage == QLatin1String("first-file")  ? 1
+                            : stage == QLatin1String("all-files") ? 2
+                                                                  : 0;
+    pause::g_stopAfterSuper = stage == QLatin1String("committed");
+    change.commit();
+    testsupport::tellParent(QStringLiteral("not stopped"));
+    return 1;
+}
+
+TEST(TransactionProcesses, AWriterKilledInTheMiddleOfAChangeLeavesAllOrNothingOfIt)
+{
+    struct Case {
+        const char *stage;
+        bool superJournal;
+        bool landed;
+    };
+    for (const Case &c : {Case{"written", false, false}, Case{"first-file", true, false},
+                          Case{"all-files", true, false}, Case{"committed", false, true}}) {
+        SCOPED_TRACE(c.stage);
+        testsupport::TempFolder folder;
+        makeTables(folder.path());
+        const QStringList before = dumpFolder(folder.path());
+        {
+            ChildProcess child(QStringLiteral("stopInAChange"),
+                               {folder.path(), QString::fromLatin1(c.stage)});
+            ASSERT_EQ(child.readLine(), QStringLiteral("paused"));
+            child.kill();
+        }
+        // It stopped where asked: both files journaled, the super-journal there until the
+        // commit point.
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        EXPECT_EQ(files.filter(QStringLiteral("-journal")).size(), 2);
+        EXPECT_EQ(files.filter(QStringLiteral("-mj")).size(), c.superJournal ? 1 : 0);
+        // Another process opens, checks and writes at once.
+        Table header;
+        Table events;
+        openIn(header, folder.path(), HeaderFile);
+        openIn(events, folder.path(), EventsFile);
+        ASSERT_TRUE(header.findKey({1}));
+        if (c.landed) {
+            EXPECT_EQ(header.fieldByName(Count).asInteger(), 43);
+            EXPECT_EQ(events.recordCount(), 43);
+        } else {
+            EXPECT_EQ(dumpFolder(folder.path()), before);
+            EXPECT_EQ(header.fieldByName(Count).asInteger(), 3);
+            EXPECT_EQ(events.recordCount(), 3);
+        }
+        {
+            Transaction change(folder.path());
+            appendEvent(events, 500);
+            setCount(header, events.recordCount());
+            change.commit();
+        }
+        const int expected = c.landed ? 44 : 4;
+        EXPECT_EQ(events.fieldByName(Ref).asInteger(), expected); // numbering goes on
+        events.refresh();
+        EXPECT_EQ(events.recordCount(), expected);
+        // Every journal was played back or dropped.
+        const QStringList left =
+            QDir(folder.path()).entryList({QStringLiteral("*-journal"), QStringLiteral("*-mj*")});
+        EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// args: folder. Makes changes of two events and the header's count until the folder holds a
+// file "stop"; then reports how many.
+TELLORN_CHILD(changeUntilStopped)
+{
+    const QString folder = args.value(0);
+    Table header;
+    Table events;
+    openIn(header, folder, HeaderFile);
+    openIn(events, folder, EventsFile);
+    testsupport::tellParent(QStringLiteral("started"));
+    int changes = 0;
+    while (!QFile::exists(QDir(folder).filePath(QStringLiteral("stop")))) {
+        Transaction change(folder);
+        appendEvent(events, 2 * changes);
+        appendEvent(events, 2 * changes + 1);
+        setCount(header, 3 + 2 * (changes + 1));
+        change.commit();
+        ++changes;
+    }
+    testsupport::tellParent(QStringLiteral("changes %1").arg(changes));
+    return 0;
+}
+
+TEST(TransactionProcesses, AReaderInAnotherProcessNeverSeesHalfAChange)
+{
+    testsupport::TempFolder folder;
+    makeTables(folder.path());
+    Table header;
+    Table events;
+    openIn(header, folder.path(), HeaderFile);
+    openIn(events, folder.path(), EventsFile);
+    ChildProcess writer(QStringLiteral("changeUntilStopped"), {folder.path()});
+    ASSERT_EQ(writer.readLine(), QStringLiteral("started"));
+    // Read until many states were seen, each between two changes of the writer.
+    QSet<int> seen;
+    int reads = 0;
+    for (; reads < 100000 && seen.size() < 20; ++reads) {
+        ReadSnapshot snapshot({&header, &events});
+        header.refresh();
+        events.refresh();
+        ASSERT_TRUE(header.findKey({1}));
+        const int count = header.fieldByName(Count).asInteger();
+        ASSERT_EQ(count, events.recordCount()) << "after " << reads << " reads";
+        seen.insert(count);
+    }
+    testsupport::writeBytes(QDir(folder.path()).filePath(QStringLiteral("stop")), "stop");
+    EXPECT_TRUE(writer.readLine().startsWith(QStringLiteral("changes ")));
+    EXPECT_GE(seen.size(), 20) << "the writer made too few changes while " << reads << " reads ran";
+}
+
+} // namespace
