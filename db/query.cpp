@@ -472,9 +472,9 @@ void Query::exec()
         return;
     }
 
-    // A query has its own connection: inside a transaction scope of its folder its change
-    // would be no part of the scope and would wait for the scope's own locks.
-    if (storage::Scope *scope = storage::Scope::find(storage::Scope::folderKeyOf(d->folder));
+    // A query has its own connection: inside a transaction scope its change would be no
+    // part of the scope and would wait for the scope's own locks.
+    if (storage::Scope *scope = storage::Scope::current(storage::Scope::Mode::Write);
         scope && !scope->ended())
         throw DbError(ErrorCode::General,
                       QStringLiteral("A query cannot change tables inside a transaction"));

@@ -996,7 +996,6 @@ struct Connection::Private {
     sqlite3 *db = nullptr;
     QString path;
     std::string key; // in the registry
-    QString folderKey;
     std::thread::id thread; // the one thread that uses this connection
     TableDef def;
     int depth = 0;
@@ -1171,7 +1170,6 @@ std::shared_ptr<Connection> Connection::open(const QString &path, bool readOnly)
     p->path = path;
     p->key = key;
     p->thread = thread;
-    p->folderKey = Scope::folderKeyOf(QFileInfo(path).absolutePath());
     // Only this thread gets this connection (see the registry), so it goes without SQLite's
     // per-call mutex.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX;
@@ -1269,11 +1267,6 @@ QString Connection::path() const
     return d->path;
 }
 
-QString Connection::folderKey() const
-{
-    return d->folderKey;
-}
-
 Scope *Connection::scope() const
 {
     return d->scope;
@@ -1308,7 +1301,7 @@ void Connection::begin()
 {
     checkThread(d->thread);
     if (!d->scope) {
-        Scope *s = Scope::find(d->folderKey);
+        Scope *s = Scope::current(Scope::Mode::Write);
         if (s && s->aborted())
             throw DbError(ErrorCode::General,
                           QStringLiteral("The change was rolled back; nothing more is written (") +
@@ -1476,7 +1469,7 @@ QString savepointName(int level)
 }
 } // namespace
 
-Scope::Scope(const QString &folderKey, Mode mode) : m_mode(mode), m_folderKey(folderKey)
+Scope::Scope(Mode mode) : m_mode(mode)
 {
     t_scopes.push_back(this);
 }
@@ -1487,20 +1480,13 @@ Scope::~Scope()
     std::erase(t_scopes, this);
 }
 
-Scope *Scope::find(const QString &folderKey)
+Scope *Scope::current(Mode mode)
 {
     for (auto it = t_scopes.rbegin(); it != t_scopes.rend(); ++it) {
-        if ((*it)->m_folderKey == folderKey)
+        if ((*it)->m_mode == mode)
             return *it;
     }
     return nullptr;
-}
-
-QString Scope::folderKeyOf(const QString &folder)
-{
-    const QFileInfo info(folder);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
 void Scope::exec(const char *sql)

@@ -61,7 +61,6 @@ public:
     quint64 routeGeneration() const;
     bool onOwnerThread() const; // called on the thread that opened the connection
     QString path() const;
-    QString folderKey() const;          // the canonical folder of the file
     const TableDef &definition() const; // read from the file
     void reloadDefinition();
     bool readOnly() const; // the file could only be opened for reading
@@ -108,25 +107,24 @@ private:
     explicit Connection(std::unique_ptr<Private> p);
 };
 
-// The state behind db::Transaction and db::ReadSnapshot: the table files of one folder that
-// share one SQLite transaction on one thread. The first file that joins lends its
-// connection's handle (the hub); every other file is ATTACHed to it, so one COMMIT writes
-// them all through SQLite's super-journal. Files leave (DETACH) when the scope ends.
-// Levels nest: level 0 is the transaction itself, each inner level a SAVEPOINT.
+// The state behind db::Transaction and db::ReadSnapshot: the table files that share one
+// SQLite transaction on one thread. The first file that joins lends its connection's handle
+// (the hub); every other file is ATTACHed to it, so one COMMIT writes them all through
+// SQLite's super-journal. Files leave (DETACH) when the scope ends. Levels nest: level 0 is
+// the transaction itself, each inner level a SAVEPOINT. A thread has at most one write
+// scope, which every write on the thread joins while it is open.
 class Scope {
 public:
     enum class Mode { Write, Read };
-    Scope(const QString &folderKey, Mode mode);
+    explicit Scope(Mode mode);
     ~Scope(); // rolls back what is still open; never throws
     Scope(const Scope &) = delete;
     Scope &operator=(const Scope &) = delete;
 
-    // The scope of this thread for a folder key (Connection::folderKey()); nullptr if none.
-    static Scope *find(const QString &folderKey);
-    static QString folderKeyOf(const QString &folder);
+    // The innermost scope of this thread of the mode, or nullptr.
+    static Scope *current(Mode mode);
 
     Mode mode() const { return m_mode; }
-    QString folderKey() const { return m_folderKey; }
     bool open() const { return m_hub != nullptr && !m_ended; } // a SQLite transaction runs
     bool ended() const { return m_ended; }                     // committed, rolled back or aborted
     bool aborted() const { return m_aborted; }                 // rolled back from below
@@ -153,7 +151,6 @@ private:
     void leave();
     void exec(const char *sql);
     Mode m_mode;
-    QString m_folderKey;
     std::shared_ptr<Connection> m_hub;
     std::vector<std::shared_ptr<Connection>> m_members; // the hub first
     std::vector<bool> m_levels; // inner levels: whether their savepoint is open

@@ -527,7 +527,8 @@ void TableImpl::changeIndexes(const std::function<void(TableDef &, sqlite3 *)> &
 {
     checkWritable();
     checkBrowseMode();
-    if (m_conn->scope())
+    // The definition is written through the file's own handle, which a scope does not own.
+    if (m_conn->scope() || storage::Scope::current(storage::Scope::Mode::Write))
         throw DbError(ErrorCode::General,
                       QStringLiteral("Indexes cannot change inside a transaction (") +
                           displayName() + QLatin1Char(')'));

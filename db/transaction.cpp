@@ -16,27 +16,22 @@ storage::Connection &connectionOf(const std::unique_ptr<TableImpl> &table)
 
 } // namespace
 
-Transaction::Transaction(const QString &folder)
+Transaction::Transaction()
 {
-    const QString key = storage::Scope::folderKeyOf(folder);
-    storage::Scope *outer = storage::Scope::find(key);
+    storage::Scope *outer = storage::Scope::current(storage::Scope::Mode::Write);
     if (outer && outer->aborted())
         throw DbError(ErrorCode::General,
                       QStringLiteral("The change around this one was rolled back"));
     if (outer && !outer->ended()) {
-        if (outer->mode() == storage::Scope::Mode::Read)
-            throw DbError(ErrorCode::General,
-                          QStringLiteral("A change cannot begin inside a read snapshot"));
         m_scope = outer;
         m_level = outer->pushLevel();
         return;
     }
-    m_owned = std::make_unique<storage::Scope>(key, storage::Scope::Mode::Write);
+    m_owned = std::make_unique<storage::Scope>(storage::Scope::Mode::Write);
     m_scope = m_owned.get();
 }
 
-Transaction::Transaction(Table &table)
-    : Transaction(QFileInfo(connectionOf(table.d).path()).absolutePath())
+Transaction::Transaction(Table &table) : Transaction()
 {
     include(table);
 }
@@ -52,10 +47,6 @@ void Transaction::include(Table &table)
     storage::Connection &connection = connectionOf(table.d);
     if (!active())
         throw DbError(ErrorCode::General, QStringLiteral("The change has ended"));
-    if (connection.folderKey() != m_scope->folderKey())
-        throw DbError(ErrorCode::General,
-                      QStringLiteral("The table is not in the folder of the change (") +
-                          QFileInfo(connection.path()).fileName() + QLatin1Char(')'));
     if (table.readOnly() || connection.readOnly())
         throw DbError(ErrorCode::ReadOnly, QStringLiteral("Cannot modify a read-only dataset (") +
                                                QFileInfo(connection.path()).fileName() +
@@ -93,19 +84,13 @@ bool Transaction::active() const
     return !m_done && !m_scope->ended();
 }
 
-QString Transaction::folder() const
-{
-    return m_scope->folderKey();
-}
-
 ReadSnapshot::ReadSnapshot(const QList<Table *> &tables)
 {
     if (tables.isEmpty())
         return;
-    const QString key = connectionOf(tables.first()->d).folderKey();
-    storage::Scope *scope = storage::Scope::find(key);
+    storage::Scope *scope = storage::Scope::current(storage::Scope::Mode::Write);
     if (!scope || scope->ended()) {
-        m_scope = std::make_unique<storage::Scope>(key, storage::Scope::Mode::Read);
+        m_scope = std::make_unique<storage::Scope>(storage::Scope::Mode::Read);
         scope = m_scope.get();
     }
     for (Table *table : tables)

@@ -162,7 +162,7 @@ TEST_F(TransactionTest, AChangeThatFailsPartWayLeavesEveryTableAsItWas)
         };
         EXPECT_THROW(
             {
-                Transaction change(folder());
+                Transaction change;
                 if (c.locked) {
                     m_header.lockTable();
                     m_events.lockTable();
@@ -202,7 +202,7 @@ TEST_F(TransactionTest, AChangeThatFailsPartWayLeavesEveryTableAsItWas)
 TEST_F(TransactionTest, CommitWritesEveryTableAtOnceAndCursorsSeeTheirOwnRows)
 {
     const QStringList before = dumpFolder(folder());
-    Transaction change(folder());
+    Transaction change;
     appendEvent(m_events, 4);
     setCount(m_header, 4);
     // A cursor opened inside the change sees its rows; the files do not hold them yet.
@@ -233,17 +233,17 @@ TEST_F(TransactionTest, CommitWritesEveryTableAtOnceAndCursorsSeeTheirOwnRows)
 TEST_F(TransactionTest, AnInnerChangeRollsBackAloneAndTheOuterOneDecides)
 {
     {
-        Transaction outer(folder());
+        Transaction outer;
         appendEvent(m_events, 4);
         try {
-            Transaction inner(folder());
+            Transaction inner;
             appendEvent(m_events, 5);
             setCount(m_header, 99);
             throw std::runtime_error("inner fails");
         } catch (const std::runtime_error &) {
         }
         {
-            Transaction inner(folder());
+            Transaction inner;
             appendEvent(m_events, 6);
             inner.commit();
         }
@@ -258,9 +258,9 @@ TEST_F(TransactionTest, AnInnerChangeRollsBackAloneAndTheOuterOneDecides)
     // An inner change committed inside an outer one that fails is undone with it.
     const QStringList before = dumpFolder(folder());
     {
-        Transaction outer(folder());
+        Transaction outer;
         {
-            Transaction inner(folder());
+            Transaction inner;
             appendEvent(m_events, 7);
             inner.commit();
         }
@@ -273,7 +273,7 @@ TEST_F(TransactionTest, AWriteLockTakenBeforeTheChangeCommitsItsOwnRowsWhenTheTa
     m_events.lockTable();
     appendEvent(m_events, 4); // under the lock alone: committed when the lock goes, as ever
     {
-        Transaction change(folder());
+        Transaction change;
         appendEvent(m_events, 5);
         setCount(m_header, 9);
     }
@@ -284,7 +284,7 @@ TEST_F(TransactionTest, AWriteLockTakenBeforeTheChangeCommitsItsOwnRowsWhenTheTa
     EXPECT_EQ(m_header.fieldByName(Count).asInteger(), 3);
 }
 
-TEST_F(TransactionTest, IncludedTablesAndOtherFoldersAndQueries)
+TEST_F(TransactionTest, TablesOfOtherFoldersJoinTooAndQueriesAndIndexesWait)
 {
     testsupport::TempFolder elsewhere;
     makeTables(elsewhere.path());
@@ -292,28 +292,30 @@ TEST_F(TransactionTest, IncludedTablesAndOtherFoldersAndQueries)
     openIn(foreign, elsewhere.path(), EventsFile);
     {
         Transaction change(m_header);
-        EXPECT_EQ(errorCode([&] { change.include(foreign); }), Code::General);
         change.include(m_events);
-        // A table of another folder is no part of the change: its write stands alone.
         appendEvent(foreign, 4);
         appendEvent(m_events, 4);
+        EXPECT_EQ(foreign.recordCount(), 4);
         db::Query query(folder());
         EXPECT_EQ(errorCode([&] { query.exec(QStringLiteral("DELETE FROM {Events.DB}")); }),
                   Code::General);
+        EXPECT_EQ(errorCode([&] { m_header.rebuildIndexes(); }), Code::General);
     }
-    foreign.refresh();
-    EXPECT_EQ(foreign.recordCount(), 4);
-    m_events.refresh();
-    EXPECT_EQ(m_events.recordCount(), 3);
+    for (Table *t : {&foreign, &m_events}) {
+        t->refresh();
+        EXPECT_EQ(t->recordCount(), 3);
+    }
+    m_header.rebuildIndexes();
 }
 
-TEST_F(TransactionTest, AReadSnapshotRefusesWrites)
+TEST_F(TransactionTest, AReadSnapshotRefusesWritesToItsTables)
 {
     ReadSnapshot snapshot({&m_header, &m_events});
     EXPECT_EQ(m_events.recordCount(), 3);
     EXPECT_EQ(errorCode([&] { appendEvent(m_events, 4); }), Code::ReadOnly);
     m_events.cancel();
-    EXPECT_EQ(errorCode([&] { Transaction change(folder()); }), Code::General);
+    Transaction change;
+    EXPECT_EQ(errorCode([&] { setCount(m_header, 4); }), Code::ReadOnly);
 }
 
 // --- Other processes ---------------------------------------------------------------------
@@ -438,7 +440,7 @@ TELLORN_CHILD(stopInAChange)
     Table events;
     openIn(header, folder, HeaderFile);
     openIn(events, folder, EventsFile);
-    Transaction change(folder);
+    Transaction change;
     for (int i = 0; i < 40; ++i)
         appendEvent(events, 100 + i, QString(2000, QChar(0x0E01 + i % 40)));
     setCount(header, 43);
@@ -492,7 +494,7 @@ TEST(TransactionProcesses, AWriterKilledInTheMiddleOfAChangeLeavesAllOrNothingOf
             EXPECT_EQ(events.recordCount(), 3);
         }
         {
-            Transaction change(folder.path());
+            Transaction change;
             appendEvent(events, 500);
             setCount(header, events.recordCount());
             change.commit();
@@ -520,7 +522,7 @@ TELLORN_CHILD(changeUntilStopped)
     testsupport::tellParent(QStringLiteral("started"));
     int changes = 0;
     while (!QFile::exists(QDir(folder).filePath(QStringLiteral("stop")))) {
-        Transaction change(folder);
+        Transaction change;
         appendEvent(events, 2 * changes);
         appendEvent(events, 2 * changes + 1);
         setCount(header, 3 + 2 * (changes + 1));
