@@ -55,26 +55,17 @@ bool SaveNote(db::Table &table, bool add, double date, const QString &title,
     ZqUtil::TableWriteLock lock(table);
     if (!lock.locked())
         return false;
-    try {
-        if (add)
-            table.append();
-        else
-            table.edit();
-        table.fieldByName(Fields::Date).setAsDateTime(date);
-        // Titles longer than the field are cut to its 30 characters by the table.
-        table.fieldByName(Fields::Title).setAsString(title);
-        table.fieldByName(Fields::Memo).setAsString(MemoText(lines));
-        table.post();
-        table.refresh();
-    } catch (const db::DbError &) {
-        if (table.state() == db::TableState::Edit || table.state() == db::TableState::Insert) {
-            try {
-                table.cancel();
-            } catch (const db::DbError &) {
-            }
-        }
-        throw;
-    }
+    if (add)
+        table.append();
+    else
+        table.edit();
+    table.fieldByName(Fields::Date).setAsDateTime(date);
+    // Titles longer than the field are cut to its 30 characters by the table.
+    table.fieldByName(Fields::Title).setAsString(title);
+    table.fieldByName(Fields::Memo).setAsString(MemoText(lines));
+    table.post();
+    lock.commit();
+    table.refresh();
     return true;
 }
 
@@ -86,6 +77,7 @@ bool DeleteNote(db::Table &table)
     if (!lock.locked())
         return false;
     table.deleteRecord();
+    lock.commit();
     return true;
 }
 

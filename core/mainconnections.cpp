@@ -1,9 +1,10 @@
 #include "core/mainconnections.h"
 
-#include "core/backoff.h"
 #include "core/codec.h"
 #include "core/inifile.h"
+#include "core/retry.h"
 #include "core/zqutil.h"
+#include "db/retry.h"
 #include "db/tablelocks.h"
 
 #include <QElapsedTimer>
@@ -13,8 +14,15 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <limits>
 
 namespace core {
+
+namespace {
+// The pauses between two tries of the connection list's lock and of deleting a file.
+constexpr int ListPauseMs = 21;
+constexpr int DeletePauseMs = 51;
+} // namespace
 
 QString ConnectionList::FilePath(const QString &programpath)
 {
@@ -44,11 +52,11 @@ bool ConnectionList::Before(const QString &a, const QString &b)
 bool ConnectionList::Load(const QString &path, const GlobalContext &ctx)
 {
     QFile file(path);
-    bool opened = file.open(QIODevice::ReadOnly);
-    for (int round = 0; !opened && round < ctx.TimeOutRound && file.exists(); ++round) {
-        ZqUtil::BusyWait(randomBackoffCount(ctx.zqTimeOut));
+    bool opened = false;
+    retryWithSettings(ctx, RetryKind::FileOpen, [&](int) {
         opened = file.open(QIODevice::ReadOnly);
-    }
+        return opened || !file.exists();
+    });
     if (!opened)
         return false;
     const QString text = decodeTextFile(file.readAll());
@@ -102,13 +110,11 @@ ConnectionListLock::ConnectionListLock(const QString &programpath, int timeoutMs
 {
     QElapsedTimer timer;
     timer.start();
-    for (;;) {
+    // Another workstation reads and writes the list in a moment; wait a little between tries.
+    db::retry(std::numeric_limits<int>::max(), ListPauseMs, [&](int) {
         m_locked = m_locks->lockTableWrite();
-        if (m_locked || !m_locks->usable() || timer.elapsed() >= timeoutMs)
-            break;
-        // Another workstation reads and writes the list in a moment; wait a little.
-        backoffSleep(1 + randomBackoffCount(20));
-    }
+        return m_locked || !m_locks->usable() || timer.elapsed() >= timeoutMs;
+    });
 }
 
 ConnectionListLock::~ConnectionListLock()
@@ -164,11 +170,8 @@ bool ConnectionHold::Running(const QString &programpath, const QString &connecti
 
 bool DeleteFileBounded(const QString &path, int attempts)
 {
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (!QFileInfo::exists(path) || QFile::remove(path))
-            return true;
-        backoffSleep(1 + randomBackoffCount(50));
-    }
+    db::retry(attempts, DeletePauseMs,
+              [&](int) { return !QFileInfo::exists(path) || QFile::remove(path); });
     return !QFileInfo::exists(path);
 }
 

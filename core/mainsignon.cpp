@@ -68,8 +68,8 @@ double currentTimeFraction()
     return QTime::currentTime().msecsSinceStartOfDay() / 86'400'000.0;
 }
 
-// The sign-on table of the program folder, shared, ordered by connection name; its write
-// lock released and the table closed whatever happens.
+// The sign-on table of the program folder, shared, ordered by connection name; closed
+// whatever happens (its write lock is a TableWriteLock's).
 class UserTable {
 public:
     explicit UserTable(const GlobalContext &ctx)
@@ -83,8 +83,6 @@ public:
     ~UserTable()
     {
         try {
-            if (m_table.tableLocked())
-                m_table.unlockTable();
             m_table.close();
         } catch (...) {
             // Closing never fails the caller; the lock goes with the cursor anyway.
@@ -163,9 +161,12 @@ void signOffStoppedRows(const QString &own, const GlobalContext &ctx)
 {
     try {
         UserTable table(ctx);
-        table->lockTable();
+        ZqUtil::TableWriteLock lock({&*table}, ctx, ZqUtil::TableWriteLock::Wait::Once);
+        if (!lock.locked())
+            return;
         table->refresh();
         stampStoppedRows(*table, own, ctx);
+        lock.commit();
     } catch (const db::DbError &) {
         // Locked by a sign-on in progress, or out of reach now.
     }
@@ -254,8 +255,8 @@ ScopedTerminalName::~ScopedTerminalName()
 int WriteSignOnRow(const QString &connection, const QString &userName, GlobalContext &ctx)
 {
     UserTable table(ctx);
-    QString message;
-    if (!ZqUtil::LockTableForEdit(*table, message, ctx))
+    ZqUtil::TableWriteLock lock(*table, ctx);
+    if (!lock.locked())
         return -1;
     table->refresh();
     stampStoppedRows(*table, connection, ctx);
@@ -267,23 +268,23 @@ int WriteSignOnRow(const QString &connection, const QString &userName, GlobalCon
     const auto connectionRow = [&] {
         return table->locate(UserData::Fields::UserOrder, {connection});
     };
+    // A refusal keeps the rows of stopped programs signed off: they stand whatever follows.
+    auto refuse = [&lock](Beep beep) {
+        lock.commit();
+        refuseSignedOn(beep);
+        return -1;
+    };
     bool found = false;
     if (table->locate(UserData::Fields::UserName, {userName})) {
-        if (signedOnElsewhere()) {
-            refuseSignedOn(Beep::Question);
-            return -1;
-        }
+        if (signedOnElsewhere())
+            return refuse(Beep::Question);
         found = connectionRow();
-        if (found && signedOnElsewhere()) {
-            refuseSignedOn(Beep::Question);
-            return -1;
-        }
+        if (found && signedOnElsewhere())
+            return refuse(Beep::Question);
     } else {
         found = connectionRow();
-        if (found && signedOnElsewhere()) {
-            refuseSignedOn(Beep::Warning);
-            return -1;
-        }
+        if (found && signedOnElsewhere())
+            return refuse(Beep::Warning);
     }
     if (found)
         table->edit();
@@ -297,6 +298,7 @@ int WriteSignOnRow(const QString &connection, const QString &userName, GlobalCon
     table->fieldByName(UserData::Fields::DateLogOut).setAsDateTime(0);
     table->fieldByName(UserData::Fields::TimeLogOut).setAsDateTime(0);
     table->post();
+    lock.commit();
     return 0;
 }
 
@@ -304,12 +306,13 @@ bool StampSignOff(const QString &connection, GlobalContext &ctx)
 {
     try {
         UserTable table(ctx);
-        QString message;
-        if (!ZqUtil::LockTableForEdit(*table, message, ctx))
+        ZqUtil::TableWriteLock lock(*table, ctx);
+        if (!lock.locked())
             return false;
         table->refresh();
         if (table->locate(UserData::Fields::UserOrder, {connection})) {
             stampSignedOff(*table);
+            lock.commit();
             return true;
         }
     } catch (const db::DbError &) {

@@ -118,18 +118,6 @@ StatResults ComputeStatistics(const std::vector<double> &values)
 
 namespace {
 
-// Cancels a pending edit of `table` and raises the error again.
-[[noreturn]] void cancelAndRethrow(db::Table &table)
-{
-    if (table.state() == db::TableState::Edit || table.state() == db::TableState::Insert) {
-        try {
-            table.cancel();
-        } catch (const db::DbError &) {
-        }
-    }
-    throw;
-}
-
 void setOptional(db::Field field, const std::optional<double> &value)
 {
     if (value)
@@ -208,19 +196,16 @@ bool TStatData::AddDataSet(const QString &name, double date)
     ZqUtil::TableWriteLock lock(*m_head);
     if (!lock.locked())
         return false;
-    try {
-        m_head->append();
-        m_head->fieldByName(StatCalc::HeadFields::Name).setAsString(name);
-        m_head->fieldByName(StatCalc::HeadFields::Date).setAsDateTime(date);
-        // A new data set shows zeros until it is calculated, not empty results.
-        namespace F = StatCalc::HeadFields;
-        for (const QString &field :
-             {F::NCount, F::SumX, F::Mean, F::SumSqrDif, F::EstVariance, F::SD, F::CV})
-            m_head->fieldByName(field).setAsFloat(0);
-        m_head->post();
-    } catch (const db::DbError &) {
-        cancelAndRethrow(*m_head);
-    }
+    m_head->append();
+    m_head->fieldByName(StatCalc::HeadFields::Name).setAsString(name);
+    m_head->fieldByName(StatCalc::HeadFields::Date).setAsDateTime(date);
+    // A new data set shows zeros until it is calculated, not empty results.
+    namespace F = StatCalc::HeadFields;
+    for (const QString &field :
+         {F::NCount, F::SumX, F::Mean, F::SumSqrDif, F::EstVariance, F::SD, F::CV})
+        m_head->fieldByName(field).setAsFloat(0);
+    m_head->post();
+    lock.commit();
     return true;
 }
 
@@ -229,14 +214,11 @@ bool TStatData::EditDataSet(const QString &name, double date)
     ZqUtil::TableWriteLock lock(*m_head);
     if (!lock.locked())
         return false;
-    try {
-        m_head->edit();
-        m_head->fieldByName(StatCalc::HeadFields::Name).setAsString(name);
-        m_head->fieldByName(StatCalc::HeadFields::Date).setAsDateTime(date);
-        m_head->post();
-    } catch (const db::DbError &) {
-        cancelAndRethrow(*m_head);
-    }
+    m_head->edit();
+    m_head->fieldByName(StatCalc::HeadFields::Name).setAsString(name);
+    m_head->fieldByName(StatCalc::HeadFields::Date).setAsDateTime(date);
+    m_head->post();
+    lock.commit();
     return true;
 }
 
@@ -247,34 +229,31 @@ bool TStatData::deleteValues(bool emptyOnly)
     ZqUtil::TableWriteLock lock(*m_body);
     if (!lock.locked())
         return false;
+    if (m_body->state() != db::TableState::Browse)
+        m_body->cancel();
+    // Bookmarks first: deleting while walking would skip or revisit rows.
+    std::vector<db::Bookmark> doomed;
+    m_body->disableControls();
     try {
-        if (m_body->state() != db::TableState::Browse)
-            m_body->cancel();
-        // Bookmarks first: deleting while walking would skip or revisit rows.
-        std::vector<db::Bookmark> doomed;
-        m_body->disableControls();
-        try {
-            m_body->first();
-            while (!m_body->isEmpty()) {
-                if (!emptyOnly || m_body->fieldByName(StatCalc::BodyFields::Data).isNull())
-                    doomed.push_back(m_body->bookmark());
-                m_body->next();
-                if (m_body->eof())
-                    break;
-            }
-            // From the last row to the first.
-            for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
-                m_body->gotoBookmark(*it);
-                m_body->deleteRecord();
-            }
-        } catch (...) {
-            m_body->enableControls();
-            throw;
+        m_body->first();
+        while (!m_body->isEmpty()) {
+            if (!emptyOnly || m_body->fieldByName(StatCalc::BodyFields::Data).isNull())
+                doomed.push_back(m_body->bookmark());
+            m_body->next();
+            if (m_body->eof())
+                break;
         }
+        // From the last row to the first.
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+            m_body->gotoBookmark(*it);
+            m_body->deleteRecord();
+        }
+    } catch (...) {
         m_body->enableControls();
-    } catch (const db::DbError &) {
-        cancelAndRethrow(*m_body);
+        throw;
     }
+    m_body->enableControls();
+    lock.commit();
     return true;
 }
 
@@ -282,24 +261,22 @@ bool TStatData::DeleteDataSet()
 {
     if (!HasDataSets())
         return true;
-    if (!deleteValues(false))
+    // The values and the data set go together or not at all.
+    ZqUtil::TableWriteLock lock({m_head.get(), m_body.get()});
+    if (!lock.locked() || !deleteValues(false))
         return false;
-    ZqUtil::TableWriteLock lock(*m_head);
-    if (!lock.locked())
-        return false;
-    try {
-        m_head->deleteRecord();
-    } catch (const db::DbError &) {
-        cancelAndRethrow(*m_head);
-    }
+    m_head->deleteRecord();
+    lock.commit();
     return true;
 }
 
 bool TStatData::ClearValues()
 {
-    if (!deleteValues(false))
+    ZqUtil::TableWriteLock lock({m_head.get(), m_body.get()});
+    if (!lock.locked() || !deleteValues(false) || !ResetResults())
         return false;
-    return ResetResults();
+    lock.commit();
+    return true;
 }
 
 bool TStatData::ResetResults()
@@ -314,20 +291,17 @@ bool TStatData::storeResults(const StatResults &results)
     ZqUtil::TableWriteLock lock(*m_head);
     if (!lock.locked())
         return false;
-    try {
-        m_head->edit();
-        // NCount is a floating-point field that holds a whole number.
-        m_head->fieldByName(StatCalc::HeadFields::NCount).setAsFloat(results.NCount);
-        m_head->fieldByName(StatCalc::HeadFields::SumX).setAsFloat(results.SumX);
-        m_head->fieldByName(StatCalc::HeadFields::Mean).setAsFloat(results.Mean);
-        m_head->fieldByName(StatCalc::HeadFields::SumSqrDif).setAsFloat(results.SumSqrDif);
-        setOptional(m_head->fieldByName(StatCalc::HeadFields::EstVariance), results.EstVariance);
-        setOptional(m_head->fieldByName(StatCalc::HeadFields::SD), results.SD);
-        setOptional(m_head->fieldByName(StatCalc::HeadFields::CV), results.CV);
-        m_head->post();
-    } catch (const db::DbError &) {
-        cancelAndRethrow(*m_head);
-    }
+    m_head->edit();
+    // NCount is a floating-point field that holds a whole number.
+    m_head->fieldByName(StatCalc::HeadFields::NCount).setAsFloat(results.NCount);
+    m_head->fieldByName(StatCalc::HeadFields::SumX).setAsFloat(results.SumX);
+    m_head->fieldByName(StatCalc::HeadFields::Mean).setAsFloat(results.Mean);
+    m_head->fieldByName(StatCalc::HeadFields::SumSqrDif).setAsFloat(results.SumSqrDif);
+    setOptional(m_head->fieldByName(StatCalc::HeadFields::EstVariance), results.EstVariance);
+    setOptional(m_head->fieldByName(StatCalc::HeadFields::SD), results.SD);
+    setOptional(m_head->fieldByName(StatCalc::HeadFields::CV), results.CV);
+    m_head->post();
+    lock.commit();
     return true;
 }
 
@@ -335,10 +309,14 @@ bool TStatData::Calculate(StatResults &results)
 {
     if (!HasDataSets())
         return false;
-    if (!deleteValues(true))
+    ZqUtil::TableWriteLock lock({m_head.get(), m_body.get()});
+    if (!lock.locked() || !deleteValues(true))
         return false;
     results = ComputeStatistics(Values());
-    return storeResults(results);
+    if (!storeResults(results))
+        return false;
+    lock.commit();
+    return true;
 }
 
 StatResults TStatData::StoredResults() const

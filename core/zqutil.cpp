@@ -1,20 +1,23 @@
 #include "core/zqutil.h"
 
-#include "core/backoff.h"
 #include "core/codebooktable.h"
 #include "core/diskfreeunit.h"
 #include "core/global.h"
 #include "core/pdxmain.h"
 #include "core/pdxutils.h"
+#include "core/retry.h"
 #include "db/errors.h"
 #include "db/fileset.h"
 #include "db/table.h"
+#include "db/transaction.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <chrono>
 #include <exception>
+#include <thread>
 
 namespace ZqUtil {
 
@@ -181,19 +184,14 @@ void ShowLockedFileMessage()
 
 void BusyWait(int count)
 {
-    core::backoffSleep(count / 1000000);
+    if (count >= 1'000'000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(count / 1'000'000));
 }
 
 bool RetryAttempts(const core::GlobalContext &ctx, const std::function<bool()> &attempt)
 {
-    const int retries = std::max(ctx.TimeOutRound, 0);
-    for (int i = 0;; ++i) {
-        if (attempt())
-            return true;
-        if (i >= retries)
-            return false;
-        BusyWait(core::randomBackoffCount(ctx.zqTimeOut));
-    }
+    return core::retryWithSettings(ctx, core::RetryKind::FileOpen,
+                                   [&attempt](int) { return attempt(); });
 }
 
 bool LockTableForEdit(db::Table &table, QString &message, int *attempts)
@@ -206,24 +204,21 @@ bool LockTableForEdit(db::Table &table, QString &message, const core::GlobalCont
 {
     message = QStringLiteral("ไฟล์ข้อมูลไม่อยู่ใน Browse Mode ครับ !");
     int made = 0;
-    bool locked = false;
-    for (int attempt = 1; attempt <= ctx.TimeOutRound && !locked; ++attempt) {
-        ++made;
+    const bool locked = core::retryWithSettings(ctx, core::RetryKind::TableLock, [&](int attempt) {
+        made = attempt;
         try {
-            if (table.isOpen() && table.state() == db::TableState::Browse) {
-                table.lockTable();
-                message.clear();
-                locked = true;
-            } else {
-                BusyWait(core::randomBackoffCount(ctx.zqTimeOut));
-            }
+            if (!table.isOpen() || table.state() != db::TableState::Browse)
+                return false;
+            table.lockTable();
+            message.clear();
+            return true;
         } catch (const db::DbError &error) {
             message = error.message();
-            BusyWait(core::randomBackoffCount(ctx.zqTimeOut));
         } catch (const std::exception &error) {
             message = QString::fromLocal8Bit(error.what());
         }
-    }
+        return false;
+    });
     if (attempts)
         *attempts = made;
     if (locked)
@@ -234,25 +229,85 @@ bool LockTableForEdit(db::Table &table, QString &message, const core::GlobalCont
     return false;
 }
 
+namespace {
+// The guards alive on this thread, innermost last.
+thread_local std::vector<TableWriteLock *> t_guards;
+} // namespace
+
 TableWriteLock::TableWriteLock(db::Table &table) : TableWriteLock(table, core::globalContext()) {}
 
-TableWriteLock::TableWriteLock(db::Table &table, const core::GlobalContext &ctx) : m_table(table)
+TableWriteLock::TableWriteLock(db::Table &table, const core::GlobalContext &ctx)
+    : TableWriteLock({&table}, ctx)
 {
-    QString message;
-    m_locked = LockTableForEdit(table, message, ctx);
+}
+
+TableWriteLock::TableWriteLock(std::initializer_list<db::Table *> tables)
+    : TableWriteLock(tables, core::globalContext())
+{
+}
+
+TableWriteLock::TableWriteLock(std::initializer_list<db::Table *> tables,
+                               const core::GlobalContext &ctx, Wait wait)
+    : m_change(std::make_unique<db::Transaction>())
+{
+    t_guards.push_back(this);
+    m_locked = true;
+    for (db::Table *table : tables) {
+        // A lock this cursor holds already (an outer guard's) stays with its holder.
+        const bool held = table->tableLocked();
+        bool locked = false;
+        if (wait == Wait::Retry) {
+            QString message;
+            locked = LockTableForEdit(*table, message, ctx);
+        } else {
+            try {
+                table->lockTable();
+                locked = true;
+            } catch (const db::DbError &) {
+            }
+        }
+        if (!locked) {
+            m_locked = false;
+            break;
+        }
+        if (!held)
+            m_tables.emplace_back(table);
+    }
 }
 
 TableWriteLock::~TableWriteLock()
 {
-    if (!m_locked)
-        return;
-    try {
-        if (m_table.state() == db::TableState::Edit || m_table.state() == db::TableState::Insert)
-            m_table.cancel();
-        m_table.unlockTable();
-    } catch (const db::DbError &) {
-        // Closing the table releases the lock all the same.
+    std::erase(t_guards, this);
+    TableWriteLock *outer = t_guards.empty() ? nullptr : t_guards.back();
+    for (const QPointer<db::Table> &table : m_tables) {
+        if (table && (table->state() == db::TableState::Edit ||
+                      table->state() == db::TableState::Insert))
+            table->cancel();
     }
+    if (!m_committed)
+        m_change->rollback();
+    for (const QPointer<db::Table> &table : m_tables) {
+        if (!table)
+            continue;
+        if (outer && m_committed) {
+            outer->m_tables.push_back(table); // the change goes on in the outer guard
+            continue;
+        }
+        try {
+            table->unlockTable();
+            // Rows the cursor read inside the change may be gone.
+            if (!m_committed && table->isOpen())
+                table->refresh();
+        } catch (const db::DbError &) {
+            // Closing the table releases the lock all the same.
+        }
+    }
+}
+
+void TableWriteLock::commit()
+{
+    m_change->commit();
+    m_committed = true;
 }
 
 bool DeleteRowByName(db::Table &table, const QString &field, const QString &value,
@@ -265,6 +320,7 @@ bool DeleteRowByName(db::Table &table, const QString &field, const QString &valu
     if (!table.locate(field, {value}, db::LocateOption::CaseInsensitive))
         return false;
     table.deleteRecord();
+    lock.commit();
     return true;
 }
 

@@ -2,14 +2,19 @@
 
 #include "core/messages.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
 
 namespace db {
 class Table;
-}
+class Transaction;
+} // namespace db
 
 namespace core {
 struct GlobalContext;
@@ -50,21 +55,35 @@ bool LockTableForEdit(db::Table &table, QString &message, int *attempts = nullpt
 bool LockTableForEdit(db::Table &table, QString &message, const core::GlobalContext &ctx,
                       int *attempts = nullptr);
 
-// The table write lock for one change, taken through LockTableForEdit (which retries and
-// tells the user when it fails) and released when the guard goes, an unfinished edit
-// cancelled first, also when an exception passes.
+// The one way to lock tables for a change: the write lock of each table, taken in the order
+// given through LockTableForEdit (which retries and tells the user when it fails), and one
+// transaction scope (db/transaction.h) over every write on this thread while the guard
+// lives. commit() writes the change whole. A guard that goes without it (an early return,
+// an exception) rolls the change back, cancels unfinished edits and reads its tables again.
+// The locks are released when the guard goes; a guard inside another hands its locks to
+// the outer one, whose change its own becomes part of.
 class TableWriteLock {
 public:
+    // How the locks are taken: with the retries and the message of LockTableForEdit, or in
+    // one attempt without a word (for work that waits for a later turn when a table is busy).
+    enum class Wait { Retry, Once };
     explicit TableWriteLock(db::Table &table);
     TableWriteLock(db::Table &table, const core::GlobalContext &ctx);
+    explicit TableWriteLock(std::initializer_list<db::Table *> tables);
+    TableWriteLock(std::initializer_list<db::Table *> tables, const core::GlobalContext &ctx,
+                   Wait wait = Wait::Retry);
     ~TableWriteLock();
     TableWriteLock(const TableWriteLock &) = delete;
     TableWriteLock &operator=(const TableWriteLock &) = delete;
     bool locked() const { return m_locked; }
+    // Raises db::DbError when the change cannot be written; it is rolled back then.
+    void commit();
 
 private:
-    db::Table &m_table;
+    std::unique_ptr<db::Transaction> m_change;
+    std::vector<QPointer<db::Table>> m_tables; // locked by this guard
     bool m_locked = false;
+    bool m_committed = false;
 };
 // Deletes the row whose `field` equals `value`, letter case ignored, under the table's
 // write lock and after reading the table again. False when the lock cannot be had (the
@@ -76,7 +95,7 @@ bool DeleteRowByName(db::Table &table, const QString &field, const QString &valu
 void BusyWait(int count);
 // The retry loop of the files that several workstations open: one attempt and up to
 // TimeOutRound more, with a random back-off below zqTimeOut before each retry. True as
-// soon as an attempt succeeds.
+// soon as an attempt succeeds. The file form of core::retryWithSettings.
 bool RetryAttempts(const core::GlobalContext &ctx, const std::function<bool()> &attempt);
 
 // Write-locks the current record. True when locked; otherwise `message` holds one of the

@@ -1,6 +1,7 @@
 #include "farmdata/codebook.h"
 
 #include "db/table.h"
+#include "db/transaction.h"
 #include "farmdata/sowrecords.h"
 
 #include <QFile>
@@ -67,21 +68,13 @@ void writeTable(const QString &filePath, const db::TableDef &def, const QList<Ro
     table.setTableName(filePath);
     table.setExclusive(true);
     table.open();
-    // Under the table lock the posts share one commit.
-    table.lockTable();
-    try {
-        for (const Row &row : rows) {
-            table.append();
-            fill(table, row);
-            table.post();
-        }
-    } catch (...) {
-        table.cancel();
-        table.close();
-        throw;
+    db::Transaction change; // the posts share one commit
+    for (const Row &row : rows) {
+        table.append();
+        fill(table, row);
+        table.post();
     }
-    table.unlockTable();
-    table.close();
+    change.commit();
 }
 
 } // namespace

@@ -659,6 +659,7 @@ int TFarmData::AddFarmName(const QString &name)
     setInteger(m_farmTable, FarmNameFields::HerdSize, 1);
     setInteger(m_farmTable, FarmNameFields::HerdType, 1);
     m_farmTable.post();
+    lock.commit();
     return integer(m_farmTable, FarmNameFields::HerdNumber);
 }
 
@@ -748,14 +749,23 @@ int TFarmData::PutFarmRecord(const TFarmRec &record, const QString &name)
     setInteger(t, FarmNameFields::HerdType, record.HerdType);
     setDate(t, FarmNameFields::StartDate, record.StartDate);
     t.post();
+    lock.commit();
     return integer(t, FarmNameFields::HerdNumber);
 }
 
 int TFarmData::AddFarmRecord(const TFarmRec &record)
 {
-    if (AddFarmName(record.FarmName) < 0)
+    // The new row and its details land together.
+    if (refusedName(FarmNameError(record.FarmName)) || !m_farmTable.isOpen())
         return -1;
-    return PutFarmRecord(record, record.FarmName);
+    ZqUtil::TableWriteLock lock(m_farmTable, m_ctx);
+    if (!lock.locked() || AddFarmName(record.FarmName) < 0)
+        return -1;
+    const int herdNumber = PutFarmRecord(record, record.FarmName);
+    if (herdNumber < 0)
+        return -1;
+    lock.commit();
+    return herdNumber;
 }
 
 // --- Units -------------------------------------------------------------------------------
@@ -862,6 +872,7 @@ int TFarmData::PutUnitRecord(const TUnitRec &record, int unitNumber)
     m_unitTable.edit();
     fillUnitRow(record);
     m_unitTable.post();
+    lock.commit();
     return integer(m_unitTable, UnitNameFields::UnitNumber);
 }
 
@@ -882,7 +893,9 @@ int TFarmData::AddUnitRecord(const TUnitRec &record)
     ZqUtil::TableWriteLock lock(m_unitTable, m_ctx);
     if (!lock.locked())
         return -1;
-    return appendUnitRow(record);
+    const int unitNumber = appendUnitRow(record);
+    lock.commit();
+    return unitNumber;
 }
 
 int TFarmData::GetUnit(TUnitRec &record, int unitNumber)
@@ -935,9 +948,10 @@ int TFarmData::AddUnit(const QString &farmFolder, TUnitRec &record, int herdNumb
     if (!m_unitTable.isOpen() || !openActiveUnit(farmFolder))
         return -1;
     ScopeExit closeActive([this] { m_activeUnitTable.close(); });
-    // The farm's own list is locked first, as in every routine that writes both lists.
-    ZqUtil::TableWriteLock activeLock(m_activeUnitTable, m_ctx);
-    if (!activeLock.locked())
+    // The farm's own list is locked first, as in every routine that writes both lists; the
+    // unit, its place in the farm's list and its installations land together.
+    ZqUtil::TableWriteLock lock({&m_activeUnitTable, &m_unitTable}, m_ctx);
+    if (!lock.locked())
         return -1;
     m_activeUnitTable.refresh();
     if (findActiveUnit(m_activeUnitTable, name)) {
@@ -960,6 +974,7 @@ int TFarmData::AddUnit(const QString &farmFolder, TUnitRec &record, int herdNumb
             equip.UnitNumber = unitNumber;
         }
     }
+    lock.commit();
     return unitNumber;
 }
 
@@ -969,8 +984,8 @@ int TFarmData::PutUnit(const QString &farmFolder, const TUnitRec &record)
     if (!m_unitTable.isOpen() || !openActiveUnit(farmFolder))
         return -1;
     ScopeExit closeActive([this] { m_activeUnitTable.close(); });
-    ZqUtil::TableWriteLock activeLock(m_activeUnitTable, m_ctx);
-    if (!activeLock.locked())
+    ZqUtil::TableWriteLock lock({&m_activeUnitTable, &m_unitTable}, m_ctx);
+    if (!lock.locked())
         return -1;
     m_activeUnitTable.refresh();
     if (!findActiveUnit(m_activeUnitTable, name)) {
@@ -988,6 +1003,7 @@ int TFarmData::PutUnit(const QString &farmFolder, const TUnitRec &record)
     const int count = qBound(0, record.EquipCount, int(record.Equip.size()));
     for (int i = 0; i < count; ++i)
         PutEquipRecord(record.Equip[size_t(i)], record.Equip[size_t(i)].EquipNumber);
+    lock.commit();
     return unitNumber;
 }
 
@@ -1026,11 +1042,8 @@ bool TFarmData::ReconnectFarmToUnit(const QString &farmFolder, int herdNumber)
             otherFarms.insert(herd);
     });
 
-    ZqUtil::TableWriteLock activeLock(m_activeUnitTable, m_ctx);
-    if (!activeLock.locked())
-        return false;
-    ZqUtil::TableWriteLock unitLock(m_unitTable, m_ctx);
-    if (!unitLock.locked())
+    ZqUtil::TableWriteLock lock({&m_activeUnitTable, &m_unitTable}, m_ctx);
+    if (!lock.locked())
         return false;
     m_activeUnitTable.refresh();
     m_unitTable.refresh();
@@ -1080,6 +1093,7 @@ bool TFarmData::ReconnectFarmToUnit(const QString &farmFolder, int herdNumber)
         setInteger(m_activeUnitTable, ActiveUnitFields::UnitNumber, newNumber);
         m_activeUnitTable.post();
     }
+    lock.commit();
     if (!refused.isEmpty())
         core::ErrorBox(
             QStringLiteral("ชื่อยูนิต ") + refused.join(QStringLiteral(", ")) +
@@ -1108,28 +1122,25 @@ bool TFarmData::DeleteOneUnit(const QString &farmFolder, const QString &farmName
                        QStringLiteral(" ที่ถูกลบไปแล้วอยู่ในฟาร์มนี้ จึงลบยูนิตนี้ไม่ได้ครับ !!!"));
         return false;
     }
-    {
-        ZqUtil::TableWriteLock lock(m_unitTable, m_ctx);
-        if (!lock.locked())
-            return false;
-        m_unitTable.refresh();
-        if (!findUnitByNumber(unitNumber))
-            return false;
-        m_unitTable.edit();
-        setText(m_unitTable, UnitNameFields::UnitName, mark);
-        setInteger(m_unitTable, UnitNameFields::Status, 0);
-        setDate(m_unitTable, UnitNameFields::DateDelete, m_ctx.today);
-        m_unitTable.post();
-    }
-    ZqUtil::TableWriteLock activeLock(m_activeUnitTable, m_ctx);
-    if (!activeLock.locked())
+    // Both lists change together; the farm's own list is locked first.
+    ZqUtil::TableWriteLock lock({&m_activeUnitTable, &m_unitTable}, m_ctx);
+    if (!lock.locked())
         return false;
+    m_unitTable.refresh();
+    if (!findUnitByNumber(unitNumber))
+        return false;
+    m_unitTable.edit();
+    setText(m_unitTable, UnitNameFields::UnitName, mark);
+    setInteger(m_unitTable, UnitNameFields::Status, 0);
+    setDate(m_unitTable, UnitNameFields::DateDelete, m_ctx.today);
+    m_unitTable.post();
     m_activeUnitTable.refresh();
     if (findActiveUnit(m_activeUnitTable, UnmarkedUnitName(storedName))) {
         m_activeUnitTable.edit();
         setInteger(m_activeUnitTable, ActiveUnitFields::Status, 0);
         m_activeUnitTable.post();
     }
+    lock.commit();
     return true;
 }
 
@@ -1232,6 +1243,7 @@ int TFarmData::PutEquipRecord(const TEquipRec &record, int equipNumber)
     m_unitEquipTable.edit();
     fillEquipRow(m_unitEquipTable, record);
     m_unitEquipTable.post();
+    lock.commit();
     return integer(m_unitEquipTable, UnitEquipFields::EquipNumber);
 }
 
@@ -1245,6 +1257,7 @@ int TFarmData::AddEquipRecord(const TEquipRec &record)
     m_unitEquipTable.append();
     fillEquipRow(m_unitEquipTable, record);
     m_unitEquipTable.post();
+    lock.commit();
     return integer(m_unitEquipTable, UnitEquipFields::EquipNumber);
 }
 

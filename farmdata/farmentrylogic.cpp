@@ -707,42 +707,29 @@ bool FarmEntryLogic::RenameUnit(const QString &oldName, const QString &typedNewN
         return refuse(QStringLiteral("ย้ายไฟล์ของยูนิต ") + storedOld + QStringLiteral(" ไม่ได้ครับ !!!"));
     }
 
-    QString message;
     db::Table &units = m_data.UnitTable();
     bool rowsOk = false;
-    if (ZqUtil::LockTableForEdit(active, message, m_ctx)) {
-        if (ZqUtil::LockTableForEdit(units, message, m_ctx)) {
-            try {
-                units.refresh();
-                active.refresh();
-                if (units.locate(UnitNameFields::UnitNumber, {unitNumber}) &&
-                    active.locate(ActiveUnitFields::UnitName, {storedOld},
-                                  db::LocateOption::CaseInsensitive)) {
-                    active.edit();
-                    active.fieldByName(ActiveUnitFields::UnitName).setAsString(newName);
-                    active.post();
-                    units.edit();
-                    units.fieldByName(UnitNameFields::UnitName).setAsString(newName);
-                    try {
-                        units.post();
-                        rowsOk = true;
-                    } catch (const db::DbError &) {
-                        units.cancel();
-                        // Put the farm's own list back as it was.
-                        active.edit();
-                        active.fieldByName(ActiveUnitFields::UnitName).setAsString(storedOld);
-                        active.post();
-                        throw;
-                    }
-                }
-            } catch (const db::DbError &e) {
-                if (active.state() == db::TableState::Edit)
-                    active.cancel();
-                core::ErrorBox(e.message());
+    try {
+        // Both lists take the new name together or keep the old one.
+        ZqUtil::TableWriteLock lock({&active, &units}, m_ctx);
+        if (lock.locked()) {
+            units.refresh();
+            active.refresh();
+            if (units.locate(UnitNameFields::UnitNumber, {unitNumber}) &&
+                active.locate(ActiveUnitFields::UnitName, {storedOld},
+                              db::LocateOption::CaseInsensitive)) {
+                active.edit();
+                active.fieldByName(ActiveUnitFields::UnitName).setAsString(newName);
+                active.post();
+                units.edit();
+                units.fieldByName(UnitNameFields::UnitName).setAsString(newName);
+                units.post();
+                lock.commit();
+                rowsOk = true;
             }
-            units.unlockTable();
         }
-        active.unlockTable();
+    } catch (const db::DbError &e) {
+        core::ErrorBox(e.message());
     }
     active.close();
     if (!rowsOk) {
@@ -892,18 +879,13 @@ bool FarmEntryLogic::DeleteEquip(int equipNumber)
         core::ErrorBox(QStringLiteral("อุปกรณ์ที่บันทึกโดยระบบ จะลบไม่ได้ครับ"));
         return false;
     }
-    QString message;
-    if (!ZqUtil::LockTableForEdit(t, message, m_ctx))
+    ZqUtil::TableWriteLock lock(t, m_ctx);
+    if (!lock.locked())
         return false;
-    try {
-        t.refresh();
-        if (t.locate(UnitEquipFields::EquipNumber, {equipNumber}))
-            t.deleteRecord();
-    } catch (const db::DbError &) {
-        t.unlockTable();
-        throw;
-    }
-    t.unlockTable();
+    t.refresh();
+    if (t.locate(UnitEquipFields::EquipNumber, {equipNumber}))
+        t.deleteRecord();
+    lock.commit();
     return true;
 }
 

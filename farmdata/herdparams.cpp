@@ -1,6 +1,6 @@
 #include "farmdata/herdparams.h"
 
-#include "core/backoff.h"
+#include "core/retry.h"
 #include "core/codec.h"
 #include "core/global.h"
 
@@ -53,13 +53,9 @@ void openWithRetry(QFile &file, const QString &base, QIODevice::OpenMode mode,
     if (!QFileInfo::exists(path))
         writeNewFile(path, HerdParams::defaults());
     file.setFileName(path);
-    for (int attempt = 0;; ++attempt) {
-        if (file.open(mode))
-            return;
-        if (attempt >= retry.timeOutRound)
-            break;
-        core::backoffSleep(core::randomBackoffCount(retry.zqTimeOut / 1'000'000));
-    }
+    if (core::retryWithSettings(retry.timeOutRound, retry.zqTimeOut, core::RetryKind::FileOpen,
+                                [&](int) { return file.open(mode); }))
+        return;
     fail(QStringLiteral("ไม่สามารถเปิดแฟ้มตัวแปร %1 ได้ อาจมีผู้ใช้อื่นกำลังใช้อยู่ครับ"), path,
          file.errorString());
 }

@@ -6,6 +6,7 @@
 #include "core/zqutil.h"
 #include "db/errors.h"
 #include "db/fileset.h"
+#include "db/transaction.h"
 #include "farmdata/farmdata.h"
 
 #include <QDir>
@@ -49,12 +50,13 @@ bool createFromDefinition(const QString &name, const QString &path)
             db::Table table;
             table.setTableName(path);
             table.open();
+            db::Transaction change;
             for (const QString &slot : slotNames) {
                 table.append();
                 table.fieldByName(BackupSlotFields::Name).setAsString(slot);
                 table.post();
             }
-            table.close();
+            change.commit();
         }
         return true;
     } catch (const db::DbError &) {
@@ -183,6 +185,7 @@ bool SiteList::Append(const QString &name)
     m_table.append();
     m_table.fieldByName(SiteFields::SiteName).setAsString(name);
     m_table.post();
+    lock.commit();
     return true;
 }
 

@@ -598,11 +598,16 @@ int TSowData::DeleteSow(PackedSow &Sow)
         core::ErrorBox(QStringLiteral("ลบข้อมูลไม่ได้เพราะไม่ได้สิทธิเขียนข้อมูลครับ !!!"));
         return -1;
     }
+    // The history and its header go together or stay together.
+    ZqUtil::TableWriteLock lock(m_event, m_global);
+    if (!lock.locked())
+        return -1;
     while (!m_event.isEmpty()) {
         m_event.first();
         m_event.deleteRecord();
     }
     m_head.deleteRecord();
+    lock.commit();
     Sow.EditFlag = 0;
     return 0;
 }
@@ -713,6 +718,11 @@ int TSowData::PutEvent(PackedSow &Sow)
         core::ErrorBox(tooManyEventsText(Sow.SowID.text(), rows));
         return -1;
     }
+    // The history is rewritten as one change under the event table's lock: no other
+    // workstation can stop it half way, and a failure leaves the old history.
+    ZqUtil::TableWriteLock lock(m_event, m_global);
+    if (!lock.locked())
+        return -1;
     EditGuard guard(m_event);
     for (; rows < count; ++rows) {
         m_event.append();
@@ -735,6 +745,7 @@ int TSowData::PutEvent(PackedSow &Sow)
         event.RecNo = f.recNo.asInteger();
         m_event.next();
     }
+    lock.commit();
     return 0;
 }
 
@@ -746,6 +757,12 @@ int TSowData::PutSow(bool Release, PackedSow &Sow)
     }
     const QString letter = kindLetter();
     const QString id = Sow.SowID.text();
+    // The header and its history land together (with any other write of this thread
+    // meanwhile, such as the change list); the event table's lock is taken first, so that
+    // a refusal leaves everything as it was.
+    ZqUtil::TableWriteLock lock(m_event, m_global);
+    if (!lock.locked())
+        return -1;
     int result = 0;
     if (locateHeader(letter, id)) {
         const int rows = storedEventCount();
@@ -762,6 +779,8 @@ int TSowData::PutSow(bool Release, PackedSow &Sow)
     if (result == -1 && Sow.Rectype.text().compare(letter, Qt::CaseInsensitive) != 0)
         return -1;
     result = PutEvent(Sow);
+    if (result == 0)
+        lock.commit();
     if (Release && Sow.EditFlag == 1) {
         if (locateHeader(letter, Sow.SowID.text()))
             releaseCurrentHeader();

@@ -3,6 +3,7 @@
 #include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "farmdata/farmdata.h"
+#include "db/transaction.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -148,25 +149,21 @@ void TRepData::SaveReportParam(int id, const ReportOptions &options)
     const ReportOptions copy = options;
     if (!locateHead(id))
         return;
-    // One write lock for the whole report: its rows are written in one transaction.
-    m_param.lockTable();
-    try {
-        int slot = 1;
-        for (m_param.first(); !m_param.eof() && slot <= ReportOptions::Count; m_param.next()) {
-            const QString value = cut(copy[slot++]);
-            db::Field param = m_param.fieldByName(ReportParamFields::Param);
-            if (param.asString() == value)
-                continue; // already stored: no write
-            m_param.edit();
-            param.setAsString(value);
-            m_param.post();
-        }
-    } catch (...) {
-        m_param.cancel();
-        m_param.unlockTable();
-        throw;
+    // The report's rows change together or not at all.
+    ZqUtil::TableWriteLock lock(m_param, m_ctx);
+    if (!lock.locked())
+        return;
+    int slot = 1;
+    for (m_param.first(); !m_param.eof() && slot <= ReportOptions::Count; m_param.next()) {
+        const QString value = cut(copy[slot++]);
+        db::Field param = m_param.fieldByName(ReportParamFields::Param);
+        if (param.asString() == value)
+            continue; // already stored: no write
+        m_param.edit();
+        param.setAsString(value);
+        m_param.post();
     }
-    m_param.unlockTable();
+    lock.commit();
 }
 
 int TRepData::nameId()
@@ -341,8 +338,8 @@ bool writeReportTemplates(const QString &programFolder, QString &error)
             db::Table::createTable(path, defs[i]);
             tables[i].setTableName(path);
             tables[i].open();
-            tables[i].lockTable();
         }
+        db::Transaction change; // one commit for all the rows
         db::Table &head = tables[0];
         db::Table &param = tables[1];
         db::Table &name = tables[2];
@@ -367,10 +364,7 @@ bool writeReportTemplates(const QString &programFolder, QString &error)
                 name.post();
             }
         }
-        for (db::Table &table : tables) {
-            table.unlockTable();
-            table.close();
-        }
+        change.commit();
     } catch (const db::DbError &e) {
         error = e.message();
         return false;

@@ -83,6 +83,8 @@ struct Installation {
         global.zqFarmFilePath = dir.subfolder(QStringLiteral("program/FARM1")) + QLatin1Char('/');
         global.zqPrivateDir = dir.path() + QStringLiteral("/private/");
         global.today = 45000;
+        global.TimeOutRound = 3;
+        global.zqTimeOut = 1'000'000;
         sow.SowUnitName = Unit;
         sow.SowUnitType = 54;
         writeCodeBookTable(global.programpath + QStringLiteral("CodeBook.DB"), codeBookRows());
@@ -786,6 +788,8 @@ TELLORN_CHILD(holdSow)
     global.programpath = args.value(0);
     global.zqFarmFilePath = args.value(1);
     global.today = 45001;
+    global.TimeOutRound = 3;
+    global.zqTimeOut = 1'000'000;
     SowContext sow;
     sow.SowUnitName = Unit;
     HerdParams params{};

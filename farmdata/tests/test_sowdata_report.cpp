@@ -44,6 +44,8 @@ protected:
         m_global.programpath = m_dir.path() + QLatin1Char('/');
         m_global.zqMainFilePath = m_global.programpath;
         m_global.today = 45000;
+        m_global.TimeOutRound = 3;
+        m_global.zqTimeOut = 1'000'000;
         QList<CodeBookRow> codes;
         QList<EventTitleRow> titles;
         QString error;

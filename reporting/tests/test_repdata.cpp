@@ -41,6 +41,8 @@ protected:
         m_ctx.programpath = root.filePath(QStringLiteral("program")) + QLatin1Char('/');
         m_ctx.zqMainFilePath = root.filePath(QStringLiteral("site")) + QLatin1Char('/');
         m_ctx.zqPrivateDir = root.filePath(QStringLiteral("private")) + QLatin1Char('/');
+        m_ctx.TimeOutRound = 3;
+        m_ctx.zqTimeOut = 1'000'000;
         m_ctx.HerdRef = 1;
         QString error;
         ASSERT_TRUE(reporting::writeReportTemplates(m_ctx.programpath, error))

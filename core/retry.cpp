@@ -1,0 +1,23 @@
+#include "core/retry.h"
+
+#include "core/global.h"
+#include "db/retry.h"
+
+namespace core {
+
+bool retryWithSettings(int timeOutRound, int zqTimeOut, RetryKind kind,
+                       const std::function<bool(int)> &attempt)
+{
+    const int attempts = kind == RetryKind::TableLock ? timeOutRound : 1 + std::max(timeOutRound, 0);
+    if (attempts < 1)
+        return false;
+    return db::retry(attempts, zqTimeOut / 1'000'000, attempt);
+}
+
+bool retryWithSettings(const GlobalContext &ctx, RetryKind kind,
+                       const std::function<bool(int)> &attempt)
+{
+    return retryWithSettings(ctx.TimeOutRound, ctx.zqTimeOut, kind, attempt);
+}
+
+} // namespace core
