@@ -1,5 +1,7 @@
 #include "testsupport/testsupport.h"
 
+#include "db/table.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QElapsedTimer>
@@ -125,6 +127,22 @@ void ChildProcess::kill()
 }
 
 qint64 ChildProcess::pid() const { return m_process->processId(); }
+
+QStringList tableRows(const QString &path)
+{
+    db::Table table;
+    table.setTableName(path);
+    table.setReadOnly(true);
+    table.open();
+    QStringList rows;
+    for (table.first(); !table.eof() && !table.isEmpty(); table.next()) {
+        QStringList cells;
+        for (int i = 0; i < table.fieldCount(); ++i)
+            cells << table.field(i).asString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
 
 void tellParent(const QString &line)
 {

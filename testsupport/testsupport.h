@@ -18,6 +18,10 @@ QByteArray readBytes(const QString &path);
 // Writes `bytes` as the whole file; a file that cannot be written fails the test.
 void writeBytes(const QString &path, const QByteArray &bytes);
 
+// Every row of a table file as text (its fields joined by '|'), in primary order, read by
+// a cursor of its own: what a change left on file.
+QStringList tableRows(const QString &path);
+
 // The program folder laid out by the build (executables, libraries, template tables).
 QString builtProgramDir();
 

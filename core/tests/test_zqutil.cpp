@@ -1,5 +1,6 @@
 #include "core/codebooktable.h"
 #include "core/global.h"
+#include "core/retry.h"
 #include "core/scriptedmessages.h"
 #include "core/zqutil.h"
 #include "db/errors.h"
@@ -424,6 +425,136 @@ INSTANTIATE_TEST_SUITE_P(ZqUtil, LockWithoutBrowse,
                                            NoLockCase{"NoRounds", 0, false, 0},
                                            NoLockCase{"NegativeRounds", -2, false, 0}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RetryWithSettings, TableLocksMakeTimeOutRoundAttemptsAndFilesOneMore)
+{
+    struct Case {
+        RetryKind kind;
+        int rounds;
+        int succeedAt; // 0: never
+        int made;
+        bool result;
+    };
+    const Case cases[] = {
+        {RetryKind::TableLock, 3, 0, 3, false}, {RetryKind::TableLock, 0, 0, 0, false},
+        {RetryKind::TableLock, -2, 0, 0, false}, {RetryKind::TableLock, 5, 2, 2, true},
+        {RetryKind::FileOpen, 3, 0, 4, false},  {RetryKind::FileOpen, 0, 0, 1, false},
+        {RetryKind::FileOpen, -1, 1, 1, true},
+    };
+    for (const Case &c : cases) {
+        int made = 0;
+        const bool result = retryWithSettings(c.rounds, 1'000'000, c.kind, [&](int attempt) {
+            made = attempt;
+            return attempt == c.succeedAt;
+        });
+        EXPECT_EQ(made, c.made) << int(c.kind) << " " << c.rounds;
+        EXPECT_EQ(result, c.result) << int(c.kind) << " " << c.rounds;
+    }
+}
+
+// --- One change under the table-lock guard ------------------------------------------------
+
+class TableWriteLockTest : public ZqUtilTest {
+protected:
+    void SetUp() override
+    {
+        ZqUtilTest::SetUp();
+        globalContext().TimeOutRound = 3;
+        globalContext().zqTimeOut = 1'000'000;
+        makeTable(simpleDef(QStringLiteral("A.DB")), {{1, "a"}});
+        makeTable(simpleDef(QStringLiteral("B.DB")), {{1, "b"}});
+        point(m_a, QStringLiteral("A.DB"));
+        point(m_b, QStringLiteral("B.DB"));
+        m_a.open();
+        m_b.open();
+    }
+    // The rows of a table as another cursor reads them from the file.
+    QVariantList ids(const QString &fileName)
+    {
+        db::Table t;
+        point(t, fileName);
+        t.open();
+        QVariantList values;
+        for (t.first(); !t.eof(); t.next())
+            values << t.field(0).value();
+        return values;
+    }
+
+    db::Table m_a;
+    db::Table m_b;
+};
+
+TEST_F(TableWriteLockTest, AChangeThatFailsAfterItsSecondRowLeavesNoRowWritten)
+{
+    int posts = 0;
+    m_a.setBeforePost([&posts](db::Table &) {
+        if (++posts == 3)
+            throw db::DbError(db::ErrorCode::General, QStringLiteral("third row refused"));
+    });
+    EXPECT_THROW(
+        {
+            ZqUtil::TableWriteLock lock(m_a);
+            ASSERT_TRUE(lock.locked());
+            for (int id = 2; id <= 4; ++id)
+                addRow(m_a, {id, QStringLiteral("row")});
+            lock.commit();
+        },
+        db::DbError);
+    EXPECT_EQ(ids(QStringLiteral("A.DB")), QVariantList{1});
+    // The guard let go of the lock, cancelled the edit and read the table again.
+    EXPECT_FALSE(m_a.tableLocked());
+    EXPECT_EQ(m_a.state(), db::TableState::Browse);
+    EXPECT_EQ(m_a.recordCount(), 1);
+
+    m_a.setBeforePost(nullptr);
+    {
+        ZqUtil::TableWriteLock lock(m_a);
+        for (int id = 2; id <= 4; ++id)
+            addRow(m_a, {id, QStringLiteral("row")});
+        lock.commit();
+    }
+    EXPECT_EQ(ids(QStringLiteral("A.DB")), (QVariantList{1, 2, 3, 4}));
+}
+
+TEST_F(TableWriteLockTest, AnInnerGuardsChangeAndLocksBelongToTheOuterOne)
+{
+    for (bool outerCommits : {false, true}) {
+        SCOPED_TRACE(outerCommits);
+        {
+            ZqUtil::TableWriteLock outer(m_a);
+            addRow(m_a, {outerCommits ? 10 : 20, QStringLiteral("outer")});
+            {
+                ZqUtil::TableWriteLock inner({&m_a, &m_b});
+                addRow(m_b, {outerCommits ? 10 : 20, QStringLiteral("inner")});
+                inner.commit();
+            }
+            // The inner change waits for the outer one, under the inner guard's lock.
+            EXPECT_TRUE(m_b.tableLocked());
+            EXPECT_TRUE(m_a.tableLocked());
+            if (outerCommits)
+                outer.commit();
+        }
+        EXPECT_FALSE(m_a.tableLocked());
+        EXPECT_FALSE(m_b.tableLocked());
+    }
+    EXPECT_EQ(ids(QStringLiteral("A.DB")), (QVariantList{1, 10}));
+    EXPECT_EQ(ids(QStringLiteral("B.DB")), (QVariantList{1, 10}));
+}
+
+TEST_F(TableWriteLockTest, ARefusedLockWritesNothingAndTellsTheUserOnce)
+{
+    ChildProcess holder(QStringLiteral("holdTableLock"), {m_folder.path(), QStringLiteral("B.DB")});
+    ASSERT_EQ(holder.readLine(), QStringLiteral("locked"));
+    {
+        ZqUtil::TableWriteLock lock({&m_a, &m_b});
+        EXPECT_FALSE(lock.locked());
+        EXPECT_FALSE(m_b.tableLocked());
+    }
+    EXPECT_FALSE(m_a.tableLocked());
+    EXPECT_EQ(m_script.shown().size(), 1u);
+    holder.writeLine(QStringLiteral("release"));
+    EXPECT_EQ(holder.waitForExit(), 0);
+}
 
 // --- Record locks --------------------------------------------------------------------
 

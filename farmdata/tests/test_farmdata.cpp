@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace farmdata;
@@ -728,6 +729,58 @@ TEST_F(FarmData, AWriteThatCannotHaveTheLockChangesNothing)
     // The module let go of its lock after the write.
     other.lockTable();
     other.unlockTable();
+}
+
+// --- Changes of several rows -----------------------------------------------------------------
+
+TEST_F(FarmData, AUnitChangeThatFailsPartWayLeavesBothListsAndTheInstallationsAsTheyWere)
+{
+    int herd = 0;
+    const QString folder = newFarm(QStringLiteral("FARM1"), &herd);
+    const int sow1 = addUnit(folder, herd, QStringLiteral("SOW1"), UnitType::Sow);
+    auto state = [&] {
+        const QDir siteDir(site);
+        return testsupport::tableRows(siteDir.filePath(QStringLiteral("UnitName.DB"))) +
+               testsupport::tableRows(QDir(folder).filePath(QStringLiteral("ActiveUnit.DB"))) +
+               testsupport::tableRows(siteDir.filePath(QStringLiteral("UnitEquip.DB")));
+    };
+    struct Case {
+        const char *name;
+        db::Table &(TFarmData::*table)();
+        int failingPost; // the post of that table that fails
+        std::function<void()> change;
+    };
+    TUnitRec changed;
+    ASSERT_EQ(data->GetUnit(changed, sow1), sow1);
+    changed.OperExpAlloc = 77;
+    const Case cases[] = {
+        {"add: the second installation", &TFarmData::UnitEquipTable, 2,
+         [&] { addUnit(folder, herd, QStringLiteral("SOW2"), UnitType::Sow); }},
+        {"add: the farm's list", &TFarmData::ActiveUnitTable, 1,
+         [&] { addUnit(folder, herd, QStringLiteral("SOW2"), UnitType::Sow); }},
+        {"delete: the farm's list", &TFarmData::ActiveUnitTable, 1,
+         [&] { data->DeleteOneUnit(folder, QStringLiteral("FARM1"), QStringLiteral("SOW1")); }},
+        {"put: an installation", &TFarmData::UnitEquipTable, 1,
+         [&] { data->PutUnit(folder, changed); }},
+    };
+    const QStringList before = state();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int posts = 0;
+        db::Table &failing = (data.get()->*c.table)();
+        failing.setBeforePost([&posts, &c](db::Table &) {
+            if (++posts == c.failingPost)
+                throw db::DbError(db::ErrorCode::General, QStringLiteral("refused"));
+        });
+        EXPECT_THROW(c.change(), db::DbError);
+        failing.setBeforePost(nullptr);
+        EXPECT_EQ(state(), before);
+    }
+    // Nothing is left locked: the same changes go through now.
+    EXPECT_GT(addUnit(folder, herd, QStringLiteral("SOW2"), UnitType::Sow), 0);
+    EXPECT_TRUE(data->DeleteOneUnit(folder, QStringLiteral("FARM1"), QStringLiteral("SOW1")));
+    EXPECT_EQ(unitRow(sow1).status, 0);
+    EXPECT_EQ(activeUnits(folder).value(QStringLiteral("SOW1")).second, 0);
 }
 
 // --- Backup slots -------------------------------------------------------------------------

@@ -443,6 +443,31 @@ TEST_F(FarmEntry, RenameMovesHerdFilesAndParameters)
     EXPECT_TRUE(active.locate(ActiveUnitFields::UnitName, {QStringLiteral("NEW")}));
 }
 
+TEST_F(FarmEntry, ARenameThatTheSiteListRefusesLeavesBothListsAndTheFiles)
+{
+    const QString folder = createFarm(QStringLiteral("F1"));
+    addUnit(QStringLiteral("OLD"), UnitType::Sow);
+    data->UnitTable().setBeforePost([](db::Table &) {
+        throw db::DbError(db::ErrorCode::General, QStringLiteral("refused"));
+    });
+    messages.clear();
+    EXPECT_FALSE(logic->RenameUnit(QStringLiteral("OLD"), QStringLiteral("NEW")));
+    data->UnitTable().setBeforePost(nullptr);
+    EXPECT_EQ(messages.shownTexts(),
+              (QStringList{QStringLiteral("refused"), QStringLiteral("การแก้ชื่อยูนิตล้มเหลวครับ !!!")}));
+    // The farm's list was written first; it keeps the old name all the same.
+    db::Table active;
+    active.setTableName(folder + QStringLiteral("ActiveUnit.DB"));
+    active.open();
+    EXPECT_TRUE(active.locate(QStringLiteral("UnitName"), {QStringLiteral("OLD")}));
+    EXPECT_FALSE(active.locate(QStringLiteral("UnitName"), {QStringLiteral("NEW")}));
+    EXPECT_EQ(unitStatus(QStringLiteral("OLD")), 1);
+    EXPECT_EQ(unitStatus(QStringLiteral("NEW")), -1);
+    EXPECT_TRUE(exists(folder, QStringLiteral("OLDSE.DB")));
+    EXPECT_FALSE(exists(folder, QStringLiteral("NEWSE.DB")));
+    EXPECT_TRUE(logic->RenameUnit(QStringLiteral("OLD"), QStringLiteral("NEW")));
+}
+
 TEST_F(FarmEntry, RenameRefusals)
 {
     createFarm(QStringLiteral("F1"));

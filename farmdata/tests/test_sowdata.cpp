@@ -366,6 +366,44 @@ TEST_F(SowDataTest, AnAnimalHeldElsewhereIsReadButNotChanged)
     EXPECT_EQ(rows(QStringLiteral("S001")), history().eventCount());
 }
 
+TEST_F(SowDataTest, AWriteBackThatFailsPartWayLeavesTheHeaderAndTheHistoryAsTheyWere)
+{
+    store(history());
+    const QString folder = m_inst.global.zqFarmFilePath + Unit;
+    auto state = [&] {
+        return testsupport::tableRows(folder + QStringLiteral("SH.DB")) +
+               testsupport::tableRows(folder + QStringLiteral("SE.DB"));
+    };
+    const QStringList before = state();
+    int posts = 0;
+    data().EventTB().setBeforePost([&posts](db::Table &) {
+        if (++posts == 3)
+            throw db::DbError(db::ErrorCode::General, QStringLiteral("refused"));
+    });
+    // An animal on file rewritten with a new header and fewer, changed events.
+    PackedSow sow{};
+    ASSERT_EQ(data().LoadSow(QStringLiteral("S001"), true, sow), 0);
+    sow.Breed.setText(u"DU");
+    ASSERT_TRUE(sow.removeEvent(1));
+    sow.event(1).Parity = 7;
+    sow.event(2).Parity = 7;
+    sow.event(3).Parity = 7;
+    EXPECT_THROW(data().PutSow(false, sow), db::DbError);
+    EXPECT_EQ(state(), before);
+    // A new animal: no header is left without its history.
+    posts = 0;
+    PackedSow fresh = history();
+    fresh.SowID.setText(u"S002");
+    fresh.SowRef = 0;
+    fresh.EditFlag = 1;
+    EXPECT_THROW(data().PutSow(true, fresh), db::DbError);
+    data().EventTB().setBeforePost(nullptr);
+    EXPECT_EQ(state(), before);
+    // The animal on file is still held; its write-back goes through now.
+    EXPECT_EQ(data().PutSow(true, sow), 0);
+    EXPECT_NE(state(), before);
+}
+
 TEST_F(SowDataTest, PutEventWithFewerEventsDeletesRowsFromTheFirstAndRewrites)
 {
     store(history());

@@ -138,6 +138,29 @@ TEST_F(RepDataTest, OptionsAreStoredOnlyInTheReportsRows)
     EXPECT_FALSE(m_data.ParamBusy());
 }
 
+TEST_F(RepDataTest, OptionsThatCannotAllBeStoredKeepTheOldOnes)
+{
+    open();
+    const QString file = m_ctx.zqPrivateDir + QStringLiteral("RepParam.DB");
+    const QStringList before = testsupport::tableRows(file);
+    int posts = 0;
+    m_data.RepParamTB().setBeforePost([&posts](db::Table &) {
+        if (++posts == 3)
+            throw db::DbError(db::ErrorCode::General, QStringLiteral("refused"));
+    });
+    ReportOptions options;
+    for (int slot = 1; slot <= ReportOptions::Count; ++slot)
+        options[slot] = QStringLiteral("ใหม่%1").arg(slot);
+    EXPECT_THROW(m_data.SaveReportParam(7, options), db::DbError);
+    m_data.RepParamTB().setBeforePost(nullptr);
+    EXPECT_EQ(testsupport::tableRows(file), before);
+    EXPECT_FALSE(m_data.RepParamTB().tableLocked());
+    m_data.SaveReportParam(7, options);
+    ReportOptions read;
+    m_data.GetReportParam(7, read);
+    EXPECT_EQ(read[3], QStringLiteral("ใหม่3"));
+}
+
 TEST_F(RepDataTest, EachRunWritesOverTheOldestNameAndTheRingWrapsBothWays)
 {
     open();
