@@ -8,7 +8,8 @@ namespace core {
 bool retryWithSettings(int timeOutRound, int zqTimeOut, RetryKind kind,
                        const std::function<bool(int)> &attempt)
 {
-    const int attempts = kind == RetryKind::TableLock ? timeOutRound : 1 + std::max(timeOutRound, 0);
+    const int attempts =
+        kind == RetryKind::TableLock ? timeOutRound : 1 + std::max(timeOutRound, 0);
     if (attempts < 1)
         return false;
     return db::retry(attempts, zqTimeOut / 1'000'000, attempt);

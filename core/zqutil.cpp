@@ -280,8 +280,8 @@ TableWriteLock::~TableWriteLock()
     std::erase(t_guards, this);
     TableWriteLock *outer = t_guards.empty() ? nullptr : t_guards.back();
     for (const QPointer<db::Table> &table : m_tables) {
-        if (table && (table->state() == db::TableState::Edit ||
-                      table->state() == db::TableState::Insert))
+        if (table &&
+            (table->state() == db::TableState::Edit || table->state() == db::TableState::Insert))
             table->cancel();
     }
     if (!m_committed)

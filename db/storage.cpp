@@ -995,7 +995,7 @@ QStringList damagedIndexes(sqlite3 *db, const TableDef &def)
 struct Connection::Private {
     sqlite3 *db = nullptr;
     QString path;
-    std::string key; // in the registry
+    std::string key;        // in the registry
     std::thread::id thread; // the one thread that uses this connection
     TableDef def;
     int depth = 0;

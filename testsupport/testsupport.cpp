@@ -126,7 +126,10 @@ void ChildProcess::kill()
     m_process->waitForFinished(30000);
 }
 
-qint64 ChildProcess::pid() const { return m_process->processId(); }
+qint64 ChildProcess::pid() const
+{
+    return m_process->processId();
+}
 
 QStringList tableRows(const QString &path)
 {

@@ -436,9 +436,9 @@ TEST(RetryWithSettings, TableLocksMakeTimeOutRoundAttemptsAndFilesOneMore)
         bool result;
     };
     const Case cases[] = {
-        {RetryKind::TableLock, 3, 0, 3, false}, {RetryKind::TableLock, 0, 0, 0, false},
+        {RetryKind::TableLock, 3, 0, 3, false},  {RetryKind::TableLock, 0, 0, 0, false},
         {RetryKind::TableLock, -2, 0, 0, false}, {RetryKind::TableLock, 5, 2, 2, true},
-        {RetryKind::FileOpen, 3, 0, 4, false},  {RetryKind::FileOpen, 0, 0, 1, false},
+        {RetryKind::FileOpen, 3, 0, 4, false},   {RetryKind::FileOpen, 0, 0, 1, false},
         {RetryKind::FileOpen, -1, 1, 1, true},
     };
     for (const Case &c : cases) {

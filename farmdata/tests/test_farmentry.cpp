@@ -447,9 +447,8 @@ TEST_F(FarmEntry, ARenameThatTheSiteListRefusesLeavesBothListsAndTheFiles)
 {
     const QString folder = createFarm(QStringLiteral("F1"));
     addUnit(QStringLiteral("OLD"), UnitType::Sow);
-    data->UnitTable().setBeforePost([](db::Table &) {
-        throw db::DbError(db::ErrorCode::General, QStringLiteral("refused"));
-    });
+    data->UnitTable().setBeforePost(
+        [](db::Table &) { throw db::DbError(db::ErrorCode::General, QStringLiteral("refused")); });
     messages.clear();
     EXPECT_FALSE(logic->RenameUnit(QStringLiteral("OLD"), QStringLiteral("NEW")));
     data->UnitTable().setBeforePost(nullptr);
