@@ -34,6 +34,8 @@ protected:
     {
         m_global.programpath = m_dir.path() + QLatin1Char('/');
         m_global.zqMainFilePath = m_global.programpath;
+        m_global.TimeOutRound = 3; // the write-back takes the event table's lock
+        m_global.zqTimeOut = 1'000'000;
         QList<CodeBookRow> codes;
         QList<EventTitleRow> titles;
         QString error;
