@@ -271,7 +271,11 @@ TEST(StorageConnection, EachThreadHasItsOwnConnection)
         sqlite3 *handle = nullptr;
         int count = -1;
         std::thread other([&] {
-            handle = db::storage::Connection::open(path, false)->handle();
+            // What the debug check of every cursor call asks: whose connection is it?
+            EXPECT_FALSE(here->onOwnerThread());
+            auto own = db::storage::Connection::open(path, false);
+            EXPECT_TRUE(own->onOwnerThread());
+            handle = own->handle();
             Table reader;
             reader.setTableName(path);
             reader.setReadOnly(true);
@@ -282,6 +286,7 @@ TEST(StorageConnection, EachThreadHasItsOwnConnection)
         EXPECT_NE(handle, here->handle());
         return count;
     };
+    EXPECT_TRUE(here->onOwnerThread());
     EXPECT_EQ(countElsewhere(), 3);
     writer.unlockTable();
     EXPECT_EQ(countElsewhere(), 4);
@@ -303,8 +308,8 @@ TELLORN_CHILD(batchWriter)
          line = testsupport::readFromParent()) {
         const QByteArray sql = "BEGIN IMMEDIATE; INSERT INTO data(Code) VALUES (" +
                                QByteArray::number(code++) + "); COMMIT";
-        const bool ok = sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr) ==
-                        SQLITE_OK;
+        const bool ok =
+            sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
         if (!ok && !sqlite3_get_autocommit(handle))
             sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
         testsupport::tellParent(ok ? QStringLiteral("committed") : QStringLiteral("busy"));
@@ -614,9 +619,12 @@ TEST(SchemaRegistry, FindsExactNamesThenTheLongestPerUnitSuffix)
 {
     db::SchemaRegistry::clear();
     db::SchemaRegistry::add(makeDef(QStringLiteral("Persons.DB"), {{"Id", FieldType::Long}}, 1));
-    db::SchemaRegistry::add(makeDef(QStringLiteral("SH.DB"), {{"Rectype", FieldType::Alpha, 1}}, 1), true, true);
-    db::SchemaRegistry::add(makeDef(QStringLiteral("ASH.DB"), {{"Other", FieldType::Long}}, 1), false, true);
-    db::SchemaRegistry::add(makeDef(QStringLiteral("Track.DB"), {{"Ref", FieldType::AutoInc}}, 1), false);
+    db::SchemaRegistry::add(makeDef(QStringLiteral("SH.DB"), {{"Rectype", FieldType::Alpha, 1}}, 1),
+                            true, true);
+    db::SchemaRegistry::add(makeDef(QStringLiteral("ASH.DB"), {{"Other", FieldType::Long}}, 1),
+                            false, true);
+    db::SchemaRegistry::add(makeDef(QStringLiteral("Track.DB"), {{"Ref", FieldType::AutoInc}}, 1),
+                            false);
     struct Case {
         const char *name;
         const char *found; // file name of the definition, "" = none
