@@ -174,6 +174,8 @@ QStringList FarmTableFiles()
     n << withExtensions({"PBill", "PInvoice", "SBill", "SInvoice"}, payable);
     n << withExtensions({"MovePig"}, pairs(4)) << withExtensions({"GrowView"}, pairs(9));
     n << withExtensions({"ShowPigInv"}, oneIndex);
+    // The mix confirmation table lives in the farm folder too; no other set brings it.
+    n << QStringLiteral("ShowMix.DB");
     return n;
 }
 

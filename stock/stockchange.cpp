@@ -1,0 +1,108 @@
+#include "stock/stockchange.h"
+
+#include "core/zqutil.h"
+#include "db/errors.h"
+#include "db/storage.h"
+#include "db/table.h"
+#include "stock/invdata.h"
+
+#include <algorithm>
+
+namespace stock {
+
+StockChange::StockChange(TInvData &data, std::initializer_list<db::Table *> tables)
+    : m_data(data), m_outer(data.m_change)
+{
+    m_tables = {&data.InventorTB(), &data.CheckInvTB()};
+    for (db::Table *table : tables)
+        if (std::find(m_tables.begin(), m_tables.end(), table) == m_tables.end())
+            m_tables.push_back(table);
+    for (db::Table *table : m_tables) {
+        // A table the change around this one covers is already locked by it.
+        if (m_outer && m_outer->covers(*table))
+            continue;
+        auto lock = std::make_unique<ZqUtil::TableWriteLock>(*table, data.context());
+        if (!lock->locked()) {
+            undo();
+            return;
+        }
+        m_locks.push_back(std::move(lock));
+        m_lockedTables.push_back(table);
+    }
+    m_ok = true;
+    data.m_change = this;
+}
+
+StockChange::~StockChange()
+{
+    if (m_data.m_change == this)
+        m_data.m_change = m_outer;
+    if (!m_done)
+        undo();
+}
+
+bool StockChange::covers(const db::Table &table) const
+{
+    return (m_ok && std::find(m_tables.begin(), m_tables.end(), &table) != m_tables.end()) ||
+           (m_outer && m_outer->covers(table));
+}
+
+void StockChange::commit()
+{
+    if (!m_ok || m_done)
+        return;
+    if (m_outer) {
+        // The change around this one decides, also over the tables this one added.
+        m_done = true;
+        for (size_t i = 0; i < m_locks.size(); ++i) {
+            m_outer->m_tables.push_back(m_lockedTables[i]);
+            m_outer->m_lockedTables.push_back(m_lockedTables[i]);
+            m_outer->m_locks.push_back(std::move(m_locks[i]));
+        }
+        m_locks.clear();
+        m_lockedTables.clear();
+        return;
+    }
+    try {
+        // Released in the reverse order of taking; each release makes its table's rows land.
+        while (!m_locks.empty())
+            m_locks.pop_back();
+        m_lockedTables.clear();
+    } catch (...) {
+        undo();
+        throw;
+    }
+    m_done = true;
+}
+
+// Puts every table this change locked back as it was before the change and releases the
+// locks. Tables of a change around this one are left to it.
+void StockChange::undo() noexcept
+{
+    m_done = true;
+    // The rows written under a lock live in the open transaction of the table's connection
+    // (the lock keeps one open); rolling it back before the release drops them.
+    for (auto it = m_lockedTables.rbegin(); it != m_lockedTables.rend(); ++it) {
+        db::Table *table = *it;
+        try {
+            if (table->state() == db::TableState::Edit || table->state() == db::TableState::Insert)
+                table->cancel();
+            if (table->isOpen() && table->tableLocked())
+                db::storage::Connection::open(table->filePath(), false)->rollback();
+        } catch (...) {
+            // Closing the table releases its lock and drops what it wrote all the same.
+        }
+    }
+    while (!m_locks.empty())
+        m_locks.pop_back();
+    for (db::Table *table : m_lockedTables) {
+        try {
+            if (table->isOpen())
+                table->refresh();
+        } catch (...) {
+        }
+    }
+    m_lockedTables.clear();
+}
+
+} // namespace stock
