@@ -198,15 +198,6 @@ void TInvData::setUpTables()
     m_product.addCalculatedField(display(fld::SubClassName, 20, QStringLiteral("ประเภทอาหาร")));
     m_product.addCalculatedField(display(fld::StdUnitName, 20, QStringLiteral("ชื่อหน่วยมาตรฐาน")));
     calc(m_product);
-    m_product.setOnFilterRecord([this](db::Table &t) {
-        return ProductTBFilterRecord(t) &&
-               (!m_productClassAccepted || m_productClassAccepted(classOf(t)));
-    });
-    m_unit.setOnFilterRecord([this](db::Table &t) {
-        return UnitTBFilterRecord(t) &&
-               (!m_unitTypeAccepted ||
-                m_unitTypeAccepted(t.fieldByName(fld::UnitType).asInteger()));
-    });
 
     // Purchases and sales (one component serves either table).
     productLookup(m_purchase, 30, QStringLiteral("ชื่อสินค้า"));
@@ -310,15 +301,15 @@ void TInvData::setUpTables()
     calc(m_growView);
 }
 
-bool TInvData::UnitTBFilterRecord(db::Table &table)
+QString TInvData::UnitTBFilter() const
 {
-    return table.fieldByName(fld::HerdNumber).asInteger() == m_ctx.HerdRef &&
-           table.fieldByName(fld::Status).asInteger() == 1;
+    return fld::HerdNumber + QStringLiteral(" = %1 and ").arg(m_ctx.HerdRef) + fld::Status +
+           QStringLiteral(" = 1");
 }
 
-bool TInvData::ProductTBFilterRecord(db::Table &table)
+QString TInvData::ProductTBFilter()
 {
-    return table.fieldByName(fld::Deleted).asInteger() == 1;
+    return fld::Deleted + QStringLiteral(" = 1");
 }
 
 void TInvData::TempInvTBBeforePost(db::Table &table)
@@ -553,10 +544,12 @@ void TInvData::bindCodeBook(bool readOnly)
     bind({&m_code, programFolder(), File::CodeBook, ind::CodeGroupInd, {}, readOnly});
 }
 
-void TInvData::bindUnitTable(std::function<bool(int)> typeAccepted, bool readOnly)
+void TInvData::bindUnitTable(const QString &typeCondition, bool readOnly)
 {
     bind({&m_unit, siteFolder(), File::UnitName, {}, fld::HerdNumber, readOnly});
-    m_unitTypeAccepted = std::move(typeAccepted);
+    m_unit.setFilter(typeCondition.isEmpty()
+                         ? UnitTBFilter()
+                         : UnitTBFilter() + QStringLiteral(" and ") + typeCondition);
     m_unit.setFiltered(true);
 }
 
@@ -569,11 +562,12 @@ bool TInvData::openUnitsAfterOpen()
 }
 
 void TInvData::bindProductTable(const QString &index, const QString &fields,
-                                std::function<bool(int)> classAccepted, bool filtered,
-                                bool readOnly)
+                                const QString &classCondition, bool filtered, bool readOnly)
 {
     bind({&m_product, farmFolder(), File::Product, index, fields, readOnly});
-    m_productClassAccepted = std::move(classAccepted);
+    m_product.setFilter(classCondition.isEmpty()
+                            ? ProductTBFilter()
+                            : ProductTBFilter() + QStringLiteral(" and ") + classCondition);
     m_product.setFiltered(filtered);
 }
 
@@ -590,14 +584,20 @@ void TInvData::bindScale(bool readOnly)
 
 namespace {
 
-auto classesBetween(int first, int last)
+// Conditions of the sets on a code field, as filter text.
+QString codesBetween(const QString &field, int first, int last)
 {
-    return [first, last](int c) { return c >= first && c <= last; };
+    return QStringLiteral("(%1 >= %2 and %1 <= %3)").arg(field).arg(first).arg(last);
 }
 
-auto classesOutside(int first, int last)
+QString codesOutside(const QString &field, int first, int last)
 {
-    return [first, last](int c) { return c < first || c > last; };
+    return QStringLiteral("(%1 < %2 or %1 > %3)").arg(field).arg(first).arg(last);
+}
+
+QString codeIsNot(const QString &field, int code)
+{
+    return QStringLiteral("%1 <> %2").arg(field).arg(code);
 }
 
 } // namespace
@@ -606,7 +606,7 @@ bool TInvData::OpenProductFile()
 {
     closeTables({&m_scale, &m_product, &m_code});
     bind({&m_scale, farmFolder(), File::Scale, ind::ScaleNameInd});
-    bindProductTable(ind::ProdNameInd, {}, nullptr, false, false);
+    bindProductTable(ind::ProdNameInd, {}, {}, false, false);
     bindCodeBook(false);
     setSources({{Source::S1, &m_product}, {Source::S2, &m_scale}, {Source::SA, &m_product}});
     return openTables({&m_scale, &m_product, &m_code});
@@ -620,10 +620,11 @@ void TInvData::CloseProductFile()
 
 bool TInvData::OpenPigPriceFile()
 {
-    bindUnitTable(nullptr, false);
+    bindUnitTable({}, false);
     bindCodeBook(false);
     bindProductTable(ind::ProdNameInd, {},
-                     classesBetween(ProductClass::FirstPig, ProductClass::LastPig), true, false);
+                     codesBetween(fld::ProdClass, ProductClass::FirstPig, ProductClass::LastPig),
+                     true, false);
     bindDetailOfProduct(m_pigPrice, File::PigPrice, ind::ProdCodeDateInd, false);
     bind({&m_scale,
           farmFolder(),
@@ -652,8 +653,11 @@ bool TInvData::OpenSendProdFiles()
     bindCodeBook(false);
     bindScale(false);
     bindProductTable({}, fld::ProdName,
-                     classesBetween(ProductClass::Semen, ProductClass::Premarket), true, false);
-    bindUnitTable([](int type) { return type != 51 && type != 60; }, false);
+                     codesBetween(fld::ProdClass, ProductClass::Semen, ProductClass::Premarket),
+                     true, false);
+    bindUnitTable(codeIsNot(fld::UnitType, 51) + QStringLiteral(" and ") +
+                      codeIsNot(fld::UnitType, 60),
+                  false);
     bind({&m_sendProd, farmFolder(), File::SendProd, ind::DateInd});
     bindDetailOfProduct(m_pigPrice, File::PigPrice, ind::ProdCodeDateInd, false);
     setSources({{Source::S1, &m_unit},
@@ -698,7 +702,7 @@ bool TInvData::openTradeSet(bool sale)
     bindLookups();
     bindCodeBook(false);
     bindScale(false);
-    bindProductTable({}, fld::ProdName, nullptr, true, false);
+    bindProductTable({}, fld::ProdName, {}, true, false);
     bindDetailOfProduct(m_inventor, File::Inventor, ind::ProdCodeInd, false);
     bindDetailOfProduct(m_checkInv, File::CheckInv, ind::ProdCodeDateInd, false);
     bindDetailOfProduct(m_pigPrice, File::PigPrice, ind::ProdCodeDateInd, false);
@@ -707,7 +711,7 @@ bool TInvData::openTradeSet(bool sale)
     bind({&m_payData, farmFolder(), sale ? File::RecvData : File::PayData, {}, fld::PayDataNo});
     bind({&m_bill, farmFolder(), sale ? File::SBill : File::PBill, {}, fld::PurchaseNo});
     bind({&m_invoice, farmFolder(), sale ? File::SInvoice : File::PInvoice, {}, fld::PurchaseNo});
-    bindUnitTable(nullptr, false);
+    bindUnitTable({}, false);
     setSources({{Source::S1, &m_product},
                 {Source::S2, &m_unit},
                 {Source::S4, &m_clients},
@@ -780,7 +784,7 @@ bool TInvData::openPaySet(bool receipts)
     bindCodeBook(false);
     bind({&m_payable, farmFolder(), receipts ? File::Recvable : File::Payable, ind::EndInd});
     bind({&m_payData, farmFolder(), receipts ? File::RecvData : File::PayData, {}, fld::PayDataNo});
-    bindUnitTable(nullptr, false);
+    bindUnitTable({}, false);
     setSources({{Source::S1, &m_payable}, {Source::S2, &m_payData}, {Source::S3, &m_unit}});
     const bool all = openTables({&m_productLookup, &m_unitLookup, &m_code, &m_payable, &m_payData});
     const bool units = openUnitsAfterOpen();
@@ -836,9 +840,10 @@ bool TInvData::openTransacSet(const QString &fileName)
     bindLookups();
     bindCodeBook(false);
     bindScale(false);
-    bindProductTable({}, fld::ProdName, classesOutside(ProductClass::Semen, ProductClass::LastPig),
-                     true, false);
-    bindUnitTable(nullptr, false);
+    bindProductTable({}, fld::ProdName,
+                     codesOutside(fld::ProdClass, ProductClass::Semen, ProductClass::LastPig), true,
+                     false);
+    bindUnitTable({}, false);
     bindDetailOfProduct(m_inventor, File::Inventor, ind::ProdCodeInd, false);
     bindDetailOfProduct(m_checkInv, File::CheckInv, ind::ProdCodeDateInd, false);
     bind({&m_transac, farmFolder(), fileName, ind::DateInd});
@@ -905,16 +910,15 @@ void TInvData::CloseLostFile()
 
 bool TInvData::OpenCheckFile()
 {
+    m_sums.reset();
     bindLookups();
     bindCodeBook(true);
     bindScale(true);
-    bindProductTable(
-        ind::ProdNameInd, {},
-        [](int c) {
-            return (c < ProductClass::Semen || c > ProductClass::LastPig) &&
-                   c != ProductClass::ByProduct;
-        },
-        true, true);
+    bindProductTable(ind::ProdNameInd, {},
+                     codesOutside(fld::ProdClass, ProductClass::Semen, ProductClass::LastPig) +
+                         QStringLiteral(" and ") +
+                         codeIsNot(fld::ProdClass, ProductClass::ByProduct),
+                     true, true);
     bindDetailOfProduct(m_inventor, File::Inventor, ind::ProdCodeInd, false);
     bindDetailOfProduct(m_checkInv, File::CheckInv, ind::ProdCodeDateInd, false);
     bind({&m_tempInv, farmFolder(), File::TempInv, ind::ProdNameInd, {}, false, true});
@@ -925,16 +929,23 @@ bool TInvData::OpenCheckFile()
     bindDetailOfProduct(m_transac, File::TranSac, ind::ProdCodeDateInd, true);
     bindDetailOfProduct(m_return, File::Return, ind::ProdCodeDateInd, true);
     bindDetailOfProduct(m_lost, File::Lost, ind::ProdCodeDateInd, true);
-    bindUnitTable(nullptr, true);
+    bindUnitTable({}, true);
     m_unit.setIndexFieldNames(fld::UnitNumber);
     setSources({{Source::S1, &m_product}, {Source::S2, &m_checkInv}, {Source::S3, &m_tempInv}});
-    return openTables({&m_productLookup, &m_unitLookup, &m_code, &m_scale, &m_product, &m_inventor,
-                       &m_checkInv, &m_tempInv, &m_mixHead, &m_mixBody, &m_bought, &m_sold,
-                       &m_transac, &m_return, &m_lost, &m_unit});
+    const bool all = openTables({&m_productLookup, &m_unitLookup, &m_code, &m_scale, &m_product,
+                                 &m_inventor, &m_checkInv, &m_tempInv, &m_mixHead, &m_mixBody,
+                                 &m_bought, &m_sold, &m_transac, &m_return, &m_lost, &m_unit});
+    // The stock as at a date walks the movement views product by product: their reads go in
+    // batches (each batch sees others' changes again after a moment).
+    for (db::Table *table :
+         {&m_mixHead, &m_mixBody, &m_bought, &m_sold, &m_transac, &m_return, &m_lost, &m_product})
+        table->setReadBatch(table->isOpen());
+    return all;
 }
 
 void TInvData::CloseCheckFile()
 {
+    m_sums.reset();
     for (db::Table *table : {&m_unit, &m_lost, &m_return, &m_transac, &m_sold, &m_bought,
                              &m_mixBody, &m_mixHead, &m_tempInv, &m_checkInv, &m_inventor,
                              &m_product, &m_scale, &m_code, &m_unitLookup, &m_productLookup}) {
@@ -946,7 +957,21 @@ void TInvData::CloseCheckFile()
 
 void TInvData::RunUnitQuery()
 {
-    m_activeUnits.clear();
+    m_activeUnits = activeUnits();
+}
+
+QList<ActiveUnitRow> TInvData::officeUnits()
+{
+    QList<ActiveUnitRow> offices;
+    for (const ActiveUnitRow &unit : activeUnits())
+        if (unit.UnitType == 51)
+            offices << unit;
+    return offices;
+}
+
+QList<ActiveUnitRow> TInvData::activeUnits()
+{
+    QList<ActiveUnitRow> units;
     db::Query query(siteFolder());
     query.setReadOnly(true);
     const auto rows = query.selectAll(
@@ -957,7 +982,8 @@ void TInvData::RunUnitQuery()
             fld::UnitName,
         {m_ctx.HerdRef});
     for (const QVariantList &row : rows)
-        m_activeUnits.append({row[0].toInt(), row[1].toString(), qint16(row[2].toInt())});
+        units.append({row[0].toInt(), row[1].toString(), qint16(row[2].toInt())});
+    return units;
 }
 
 bool TInvData::OpenCheckPigFiles()
@@ -966,7 +992,8 @@ bool TInvData::OpenCheckPigFiles()
     bindCodeBook(true);
     bindScale(true);
     bindProductTable({}, fld::ProdCode,
-                     classesBetween(ProductClass::FirstPig, ProductClass::LastPig), true, true);
+                     codesBetween(fld::ProdClass, ProductClass::FirstPig, ProductClass::LastPig),
+                     true, true);
     bind(
         {&m_checkPigInv, farmFolder(), File::CheckPigInv, ind::UnitNumberDateInd, {}, false, true});
     bind({&m_showPigInv, farmFolder(), File::ShowPigInv, ind::UnitNumberDateInd, {}, false, true});
@@ -975,7 +1002,7 @@ bool TInvData::OpenCheckPigFiles()
     bind({&m_sold, farmFolder(), File::Sold, ind::EndInUnitDateInd, {}, true});
     bind({&m_sendProd, farmFolder(), File::SendProd, ind::DateInd, {}, true});
     bind({&m_movePig, farmFolder(), File::MovePig, ind::DateInd, {}, true});
-    bindUnitTable(nullptr, true);
+    bindUnitTable({}, true);
     setSources({{Source::S1, &m_unit},
                 {Source::S2, &m_checkPigInv},
                 {Source::S3, &m_showPigInv},
@@ -1006,7 +1033,7 @@ bool TInvData::OpenRunPigFiles()
 {
     bindLookups();
     bind({&m_runPigInv, farmFolder(), File::RunPigInv, ind::UnitNumberDateInd});
-    bindUnitTable(nullptr, false);
+    bindUnitTable({}, false);
     setSources({{Source::S1, &m_unit}, {Source::S2, &m_runPigInv}, {Source::SA, &m_unit}});
     const bool all = openTables({&m_productLookup, &m_unitLookup, &m_runPigInv});
     return openUnitsAfterOpen() && all;
@@ -1022,7 +1049,7 @@ bool TInvData::OpenTestWtFiles()
 {
     bind({&m_testWt, farmFolder(), File::TestWt, ind::UnitNumberDateInd});
     bindLookups();
-    bindUnitTable(classesBetween(56, 59), false);
+    bindUnitTable(codesBetween(fld::UnitType, 56, 59), false);
     setSources({{Source::S1, &m_unit}, {Source::S2, &m_testWt}, {Source::SA, &m_unit}});
     const bool all = openTables({&m_testWt, &m_productLookup, &m_unitLookup});
     return openUnitsAfterOpen() && all;
@@ -1038,7 +1065,7 @@ bool TInvData::OpenTestP2Files()
 {
     bind({&m_testP2, farmFolder(), File::TestP2, ind::UnitNumberDateInd});
     bindLookups();
-    bindUnitTable(classesBetween(56, 59), false);
+    bindUnitTable(codesBetween(fld::UnitType, 56, 59), false);
     setSources({{Source::S1, &m_unit}, {Source::S2, &m_testP2}, {Source::SA, &m_unit}});
     const bool all = openTables({&m_testP2, &m_productLookup, &m_unitLookup});
     return openUnitsAfterOpen() && all;
@@ -1055,10 +1082,10 @@ bool TInvData::OpenMixFiles()
     bindLookups();
     bindCodeBook(true);
     bindScale(true);
-    bindProductTable({}, fld::ProdName, nullptr, true, true);
+    bindProductTable({}, fld::ProdName, {}, true, true);
     bind({&m_inventor, farmFolder(), File::Inventor, ind::ProdCodeInd});
     bind({&m_checkInv, farmFolder(), File::CheckInv, ind::ProdCodeDateInd});
-    bindUnitTable([](int type) { return type == 60; }, true);
+    bindUnitTable(codesBetween(fld::UnitType, 60, 60), true);
     bind({&m_dietName, farmFolder(), File::DietName, ind::DietNameInd, {}, false, true});
     bind({&m_dietHead,
           farmFolder(),
@@ -1125,9 +1152,12 @@ bool TInvData::OpenMovePigFiles()
     bindCodeBook(false);
     bindScale(false);
     bindProductTable({}, fld::ProdCode,
-                     classesBetween(ProductClass::FirstPig, ProductClass::LastPig), true, false);
+                     codesBetween(fld::ProdClass, ProductClass::FirstPig, ProductClass::LastPig),
+                     true, false);
     bind({&m_movePig, farmFolder(), File::MovePig, ind::DateInd});
-    bindUnitTable([](int type) { return type != 51 && type != 60; }, false);
+    bindUnitTable(codeIsNot(fld::UnitType, 51) + QStringLiteral(" and ") +
+                      codeIsNot(fld::UnitType, 60),
+                  false);
     setSources({{Source::S1, &m_unit},
                 {Source::S2, &m_movePig},
                 {Source::S3, &m_product},
@@ -1163,7 +1193,7 @@ void TInvData::CloseClientsFiles()
 
 bool TInvData::OpenGrowView()
 {
-    bindUnitTable([](int type) { return type == 56 || type == 57; }, true);
+    bindUnitTable(codesBetween(fld::UnitType, 56, 57), true);
     bind({&m_growView,
           farmFolder(),
           File::GrowView,

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace core {
 struct GlobalContext;
@@ -143,9 +144,11 @@ public:
     // Creation check: tells the user when the network control file is missing.
     void InvDataCreate();
 
-    // --- Record filters, display fields and row completion -----------------------------------
-    bool UnitTBFilterRecord(db::Table &table);
-    bool ProductTBFilterRecord(db::Table &table);
+    // --- Record filters and row completion ------------------------------------------------
+    // The filters as filter text, so that the table layer selects the rows: the current
+    // farm's units in use, the products in use. A set's condition applies in addition.
+    QString UnitTBFilter() const;
+    static QString ProductTBFilter();
     void TempInvTBBeforePost(db::Table &table);
     void ShowMixTBBeforePost(db::Table &table);
 
@@ -292,6 +295,7 @@ public:
 private:
     friend class StockChange;
     friend struct RecordLayer;
+    struct MovementSums;
     struct TableSpec;
     void setUpTables();
     void bind(const TableSpec &spec);
@@ -301,9 +305,9 @@ private:
     void clearSources();
     void bindLookups();
     void bindCodeBook(bool readOnly);
-    void bindUnitTable(std::function<bool(int)> typeAccepted, bool readOnly);
+    void bindUnitTable(const QString &typeCondition, bool readOnly);
     void bindProductTable(const QString &index, const QString &fields,
-                          std::function<bool(int)> classAccepted, bool filtered, bool readOnly);
+                          const QString &classCondition, bool filtered, bool readOnly);
     void bindDetailOfProduct(db::Table &table, const QString &fileName, const QString &index,
                              bool readOnly);
     void bindScale(bool readOnly);
@@ -314,6 +318,8 @@ private:
     void setReceiptLabels();
     void setTransacLabels(const QString &fileName);
     bool openUnitsAfterOpen();
+    QList<ActiveUnitRow> activeUnits(); // the unit query
+    QList<ActiveUnitRow> officeUnits();
     QString farmFolder() const;
     QString siteFolder() const;
     QString programFolder() const;
@@ -335,10 +341,9 @@ private:
         m_testWt, m_testP2, m_dietName, m_dietHead, m_dietBody, m_mixHead, m_mixBody, m_showMix,
         m_growView, m_unit, m_unitLookup, m_productLookup, m_code, m_track;
     std::array<db::Table *, 8> m_sources{};
-    std::function<bool(int)> m_unitTypeAccepted;
-    std::function<bool(int)> m_productClassAccepted;
     QList<ActiveUnitRow> m_activeUnits;
     StockChange *m_change = nullptr;
+    std::unique_ptr<MovementSums> m_sums; // the stock as at a date's passes, while the set is open
     double m_lastPostedValue = 0;
     bool m_payableIsReceipt = false;
 };

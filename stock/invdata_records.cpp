@@ -493,7 +493,7 @@ struct RecordLayer {
             Convert<R> convert = nullptr)
     {
         record = R{};
-        if (r.getRefresh)
+        if (r.getRefresh && !data.coveredByChange(table))
             table.refresh();
         if (!data.findKey(table, layout.front().name, key)) {
             errorSoundBox(r.getMessage + QString::number(key));
@@ -516,7 +516,7 @@ struct RecordLayer {
             if (!lock.ok)
                 return -1;
         }
-        if (r.putRefresh)
+        if (r.putRefresh && !data.coveredByChange(table))
             table.refresh();
         if (!data.findKey(table, layout.front().name, key)) {
             errorSoundBox(r.putMessage + QString::number(key));
@@ -545,7 +545,7 @@ struct RecordLayer {
         lockFor(table, r.addLock, lock);
         if (!lock.ok)
             return -1;
-        if (r.addRefresh)
+        if (r.addRefresh && !data.coveredByChange(table))
             table.refresh();
         R converted = record;
         if (convert)
@@ -564,7 +564,7 @@ struct RecordLayer {
         lockFor(table, r.delLock, lock);
         if (!lock.ok)
             return;
-        if (r.delRefresh)
+        if (r.delRefresh && !data.coveredByChange(table))
             table.refresh();
         if (data.findKey(table, keyField, key))
             table.deleteRecord();

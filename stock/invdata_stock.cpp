@@ -8,6 +8,9 @@
 #include "stock/stockchange.h"
 #include "stock/stocktables.h"
 
+#include "db/query.h"
+#include "db/storage.h"
+
 #include <cmath>
 #include <optional>
 
@@ -41,16 +44,14 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
                               qint16 sign, bool post, bool averagePrice)
 {
     m_lastPostedValue = 0;
-    // The read-modify-write of the running row holds the locks of both stock tables; inside
-    // the caller's change it joins that change.
+    // The read-modify-write of the running row holds the locks of both stock tables (which
+    // reads them afresh); inside the caller's change it joins that change.
     std::optional<StockChange> own;
     if (!coveredByChange(m_inventor) || !coveredByChange(m_checkInv)) {
         own.emplace(*this);
         if (!own->ok())
             return 0;
     }
-    m_inventor.refresh();
-    m_checkInv.refresh();
     if (!KeepInStock(product.ProdClass))
         return 0;
     if (m_product.isEmpty() ||
@@ -155,51 +156,10 @@ int TInvData::FindInventory(int prodCode, const TScaleRec &scale, bool convert,
     }
     const double counted = record.Date;
 
-    // Each pass walks the product's rows of one table in date order after the count.
-    auto replay = [&](db::Table &table, auto &&apply) {
-        if (!table.isOpen())
-            return;
-        table.refresh();
-        table.findNearest({prodCode, counted});
-        for (; !table.isEmpty() && !table.eof(); table.next()) {
-            const double day = table.fieldByName(fld::Date).asDateTime();
-            if (day <= counted)
-                continue;
-            if (day > date)
-                break;
-            apply(table);
-        }
-    };
-    auto add = [&](db::Table &t, double sign) {
-        record.TotalUnit += sign * t.fieldByName(fld::Amount).asFloat();
-        record.TotalStdUnit += sign * t.fieldByName(fld::PerAmount).asFloat();
-        record.TotalValue += sign * t.fieldByName(fld::TotalValue).asFloat();
-    };
-    replay(m_bought, [&](db::Table &t) {
-        if (t.fieldByName(fld::GetGoody).asBoolean() && t.fieldByName(fld::GoInvt).asBoolean())
-            add(t, 1);
-    });
-    replay(m_return, [&](db::Table &t) { add(t, 1); });
-    replay(m_sold, [&](db::Table &t) {
-        if (!t.fieldByName(fld::GetGoody).asBoolean() || !t.fieldByName(fld::GoInvt).asBoolean())
-            return;
-        record.TotalUnit -= t.fieldByName(fld::Amount).asFloat();
-        record.TotalStdUnit -= t.fieldByName(fld::PerAmount).asFloat();
-        record.TotalValue -= t.fieldByName(fld::ValueDrawn).asFloat();
-    });
-    replay(m_transac, [&](db::Table &t) { add(t, -1); });
-    replay(m_lost, [&](db::Table &t) {
-        if (GetUnitType(t.fieldByName(fld::TargetUnit).asInteger()) == 51)
-            add(t, -1);
-    });
-    replay(m_mixHead, [&](db::Table &t) {
-        record.TotalStdUnit += t.fieldByName(fld::Amount).asFloat();
-        record.TotalValue += t.fieldByName(fld::TotalValue).asFloat();
-    });
-    replay(m_mixBody, [&](db::Table &t) {
-        record.TotalStdUnit -= t.fieldByName(fld::Amount).asFloat();
-        record.TotalValue -= t.fieldByName(fld::TotalValue).asFloat();
-    });
+    // The movements after the count up to the date, summed pass by pass.
+    if (!m_sums)
+        m_sums = std::make_unique<MovementSums>(*this);
+    m_sums->add(prodCode, counted, date, record);
     setPrices(record);
     if (convert && (scale.IsWeight || scale.IsVolume)) {
         record.TotalStdUnit = scale.StdUnit > 0 ? record.TotalStdUnit / scale.StdUnit : 0;
@@ -207,6 +167,87 @@ int TInvData::FindInventory(int prodCode, const TScaleRec &scale, bool convert,
     }
     record.Date = date;
     return 1;
+}
+
+// --- The passes of the stock as at a date -------------------------------------------------------
+
+namespace {
+
+// One pass: a movement table, how its rows count, and which rows it takes.
+struct Pass {
+    const QString &file;
+    double sign;
+    const QString &unitField; // empty: the pass leaves the ordinary quantity alone
+    const QString &stdField;
+    const QString &valueField;
+    QString condition; // filter on the pass's rows, or empty
+};
+
+} // namespace
+
+TInvData::MovementSums::MovementSums(TInvData &data) : query(data.farmFolder())
+{
+    query.setReadOnly(true);
+    // Losses count at the farm's office units only.
+    QStringList offices;
+    for (const ActiveUnitRow &unit : data.officeUnits())
+        offices << QString::number(unit.UnitNumber);
+    const QString received = QStringLiteral("coalesce(") + fld::GetGoody +
+                             QStringLiteral(", 0) <> 0 and coalesce(") + fld::GoInvt +
+                             QStringLiteral(", 0) <> 0");
+    QStringList officeMarks;
+    for (int i = 0; i < offices.size(); ++i)
+        officeMarks << QStringLiteral(":office%1").arg(i);
+    const QString none;
+    const Pass passes[] = {
+        {File::Purchase, 1, fld::Amount, fld::PerAmount, fld::TotalValue, received},
+        {File::Return, 1, fld::Amount, fld::PerAmount, fld::TotalValue, {}},
+        {File::Sold, -1, fld::Amount, fld::PerAmount, fld::ValueDrawn, received},
+        {File::TranSac, -1, fld::Amount, fld::PerAmount, fld::TotalValue, {}},
+        {File::Lost, -1, fld::Amount, fld::PerAmount, fld::TotalValue,
+         fld::TargetUnit + QStringLiteral(" in (") + officeMarks.join(QLatin1Char(',')) +
+             QLatin1Char(')')},
+        {File::MixHead, 1, none, fld::Amount, fld::TotalValue, {}},
+        {File::MixBody, -1, none, fld::Amount, fld::TotalValue, {}},
+    };
+    // Each pass reads the range of the product's rows after the count up to the date from the
+    // product-and-date index, which carries the fields summed.
+    const db::TableDef keys = transacTableDef(File::TranSac);
+    const QString product = db::storage::keyExpression(*keys.field(fld::ProdCode), false);
+    const QString day = db::storage::keyExpression(*keys.field(fld::Date), false);
+    QStringList selects;
+    for (const Pass &pass : passes) {
+        if (&pass.file == &File::Lost && offices.isEmpty())
+            continue;
+        auto total = [](const QString &field) {
+            return field.isEmpty() ? QStringLiteral("0")
+                                   : QStringLiteral("total(") + field + QLatin1Char(')');
+        };
+        selects << QStringLiteral("select %1, %2, %3, %4 from {%5} where %6 = :product and %7 > "
+                                  ":counted and %7 <= :date%8")
+                       .arg(pass.sign)
+                       .arg(total(pass.unitField), total(pass.stdField), total(pass.valueField),
+                            pass.file, product, day,
+                            pass.condition.isEmpty() ? QString()
+                                                     : QStringLiteral(" and ") + pass.condition);
+    }
+    query.prepare(selects.join(QStringLiteral(" union all ")));
+    for (int i = 0; i < offices.size(); ++i)
+        query.bindValue(QStringLiteral("office%1").arg(i), offices[i].toInt());
+}
+
+void TInvData::MovementSums::add(int prodCode, double counted, double date, TCheckInvRec &record)
+{
+    query.bindValue(QStringLiteral("product"), prodCode);
+    query.bindValue(QStringLiteral("counted"), counted);
+    query.bindValue(QStringLiteral("date"), date);
+    query.exec();
+    while (query.next()) {
+        const double sign = query.value(0).toDouble();
+        record.TotalUnit += sign * query.value(1).toDouble();
+        record.TotalStdUnit += sign * query.value(2).toDouble();
+        record.TotalValue += sign * query.value(3).toDouble();
+    }
 }
 
 } // namespace stock

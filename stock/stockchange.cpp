@@ -29,6 +29,22 @@ StockChange::StockChange(TInvData &data, std::initializer_list<db::Table *> tabl
         m_locks.push_back(std::move(lock));
         m_lockedTables.push_back(table);
     }
+    // What others wrote before the locks is read now; while they are held only this change
+    // writes these tables, so the routines that join it need not read them again.
+    for (db::Table *table : m_lockedTables)
+        if (table->isOpen())
+            table->refresh();
+    // The catalogue and unit tables that every posting consults are read in batches while
+    // the change lasts (each batch sees others' changes again after a moment).
+    if (!m_outer) {
+        for (db::Table *table : {&data.ProductTB(), &data.PLookupTB(), &data.ScaleTB(),
+                                 &data.UnitTB(), &data.ULookupTB(), &data.CodeTB()}) {
+            if (table->isOpen() && !table->readBatch()) {
+                table->setReadBatch(true);
+                m_batched.push_back(table);
+            }
+        }
+    }
     m_ok = true;
     data.m_change = this;
 }
@@ -39,6 +55,8 @@ StockChange::~StockChange()
         m_data.m_change = m_outer;
     if (!m_done)
         undo();
+    for (db::Table *table : m_batched)
+        table->setReadBatch(false);
 }
 
 bool StockChange::covers(const db::Table &table) const

@@ -25,7 +25,8 @@ class TInvData;
 // exception) nothing of it is kept, and the locks are released in the reverse order.
 //
 // The stock data module's record and posting routines join the change that is active on
-// it: they take no lock of their own on the tables it covers and do not end it.
+// it: they take no lock of their own on the tables it covers, do not end it, and do not read
+// those tables again (the change read them when it locked them; only it writes them).
 class StockChange {
 public:
     StockChange(TInvData &data, std::initializer_list<db::Table *> tables = {});
@@ -47,6 +48,7 @@ private:
     std::vector<db::Table *> m_tables;
     std::vector<std::unique_ptr<ZqUtil::TableWriteLock>> m_locks;
     std::vector<db::Table *> m_lockedTables; // the tables of m_locks, in the same order
+    std::vector<db::Table *> m_batched;      // tables read in batches while the change lasts
     bool m_ok = false;
     bool m_done = false;
 };

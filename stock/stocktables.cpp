@@ -47,6 +47,15 @@ db::IndexDef index(const QString &name, const QStringList &fields)
     return db::makeIndex(name, fields);
 }
 
+// A product's movements in date order: what the stock as at a date, the stock cards and the
+// cost engines walk, product by product. The index carries the rows, so such a walk reads
+// one product's rows together instead of their pages scattered over the whole table.
+db::IndexDef movementsByProduct()
+{
+    return db::makeIndex(ind::ProdCodeDateInd, {fld::ProdCode, fld::Date},
+                         db::IndexOption::Covering);
+}
+
 // The quantities of a running stock row and of a stock count row.
 QList<db::FieldDef> stockRowFields(const QString &dateLabel, const QString &unitLabel,
                                    const QString &valueUnitLabel, const QString &format)
@@ -180,8 +189,7 @@ db::TableDef transacTableDef(const QString &fileName)
                      f(fld::TargetUnit, T::Long, QStringLiteral("ชื่อยูนิตที่เบิก")),
                      f(fld::Gref, T::Long, QStringLiteral("อ้างอิงขุน")),
                  },
-                 {index(ind::DateInd, {fld::Date}),
-                  index(ind::ProdCodeDateInd, {fld::ProdCode, fld::Date}),
+                 {index(ind::DateInd, {fld::Date}), movementsByProduct(),
                   index(ind::TargetUnitDateInd, {fld::TargetUnit, fld::Date})});
 }
 
@@ -232,8 +240,7 @@ db::TableDef mixHeadTableDef()
                      f(fld::TotalValue, T::Number, QStringLiteral("มูลค่ารวม (บาท)"), 0, Dec3),
                      f(fld::DietNo, T::Long, QStringLiteral("อ้างอิงสูตร")),
                  },
-                 {index(ind::DateInd, {fld::Date}),
-                  index(ind::ProdCodeDateInd, {fld::ProdCode, fld::Date})});
+                 {index(ind::DateInd, {fld::Date}), movementsByProduct()});
 }
 
 db::TableDef mixBodyTableDef()
@@ -247,8 +254,7 @@ db::TableDef mixBodyTableDef()
                      f(fld::TotalValue, T::Number, QStringLiteral("มูลค่าวัตถุดิบ"), 0, Money2),
                      f(fld::Date, T::Date),
                  },
-                 {index(ind::HeadRefInd, {fld::HeadRef}),
-                  index(ind::ProdCodeDateInd, {fld::ProdCode, fld::Date})});
+                 {index(ind::HeadRefInd, {fld::HeadRef}), movementsByProduct()});
 }
 
 db::TableDef showMixTableDef()
@@ -292,8 +298,7 @@ db::TableDef purchaseTableDef(const QString &fileName)
                      f(fld::GetNo, T::Long, QStringLiteral("อ้างอิงใบรับของ")),
                      f(fld::Gref, T::Long, QStringLiteral("อ้างอิงขุน")),
                  },
-                 {index(ind::DateInd, {fld::Date}),
-                  index(ind::ProdCodeDateInd, {fld::ProdCode, fld::Date}),
+                 {index(ind::DateInd, {fld::Date}), movementsByProduct(),
                   index(ind::EndInUnitDateInd, {fld::EndInUnit, fld::Date})});
 }
 

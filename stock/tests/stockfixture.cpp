@@ -106,7 +106,7 @@ StockFarm::StockFarm(const QString &farmName, bool withUnits)
 
 StockFarm::~StockFarm() = default;
 
-int StockFarm::addFarm(const QString &name)
+int StockFarm::addFarm(const QString &name, const QString &nurseryName)
 {
     farmdata::TFarmData data(ctx);
     EXPECT_TRUE(data.OpenFarmDataDB(ctx.zqMainFilePath));
@@ -114,6 +114,10 @@ int StockFarm::addFarm(const QString &name)
     state.SelSiteFolder = ctx.zqMainFilePath;
     farmdata::FarmEntryLogic logic(ctx, data, state);
     EXPECT_EQ(logic.CreateFarm(name), farmdata::FarmEntryLogic::CreateResult::Created);
+    farmdata::TUnitRec unit;
+    unit.UnitName = nurseryName;
+    unit.UnitType = qint16(farmdata::UnitType::Nursery);
+    EXPECT_TRUE(logic.SaveUnit(unit));
     data.CloseFarmDataDB();
     return state.SelHerdRef;
 }

@@ -48,8 +48,8 @@ public:
     QString siteFolder() const { return ctx.zqMainFilePath; }
     QString farmFolder() const { return ctx.zqFarmFilePath; }
     int unit(const QString &name) const { return m_units.value(name, -1); }
-    // Adds a second farm to the same site (its units are of no concern); its herd reference.
-    int addFarm(const QString &name);
+    // Adds a second farm with one nursery unit to the same site; its herd reference.
+    int addFarm(const QString &name, const QString &nurseryName);
 
 private:
     testsupport::TempFolder m_temp;
