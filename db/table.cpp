@@ -1120,10 +1120,12 @@ void Table::refresh()
     } else {
         const KeyPos oldKey = d->keyOf(*cur);
         Row row;
-        if (d->readById(cur->rowid, row, 0, true))
-            d->positionAt(d->keyOf(row), true);
-        else
-            d->positionAt(oldKey, true);
+        const bool placed = d->readById(cur->rowid, row, 0, true)
+                                ? d->positionAt(d->keyOf(row), true)
+                                : d->positionAt(oldKey, true);
+        // The row and every one after it are gone: the last row left, or none.
+        if (!placed)
+            d->lastInternal();
     }
     // Details re-read their rows too, even when this record stayed the same.
     if (d->m_disabled > 0)

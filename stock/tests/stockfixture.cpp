@@ -85,12 +85,14 @@ StockFarm::StockFarm(const QString &farmName, bool withUnits)
             {SaleHouse, T::SaleHouse},
             {FeedHouse, T::FeedHouse},
         };
+        // Straight into the unit lists: the stock tests need no herd tables or backups.
         for (const auto &[name, type] : units) {
             farmdata::TUnitRec unit;
             unit.UnitName = name;
             unit.UnitType = qint16(type);
             unit.OperExpAlloc = 1;
-            EXPECT_TRUE(logic.SaveUnit(unit)) << name.toStdString();
+            unit.Status = 1;
+            EXPECT_GT(data.AddUnit(ctx.zqFarmFilePath, unit, ctx.HerdRef), 0) << name.toStdString();
         }
     }
     for (const QString &name : logic.UnitNames(true)) {
