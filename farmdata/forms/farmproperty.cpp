@@ -3,6 +3,7 @@
 #include "ui_farmproperty.h"
 
 #include "core/zqutil.h"
+#include "core/forms/zqutilcombo.h"
 #include "core/zqutilnumbers.h"
 #include "farmdata/codebook.h"
 

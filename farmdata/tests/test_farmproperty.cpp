@@ -5,7 +5,7 @@
 #include "core/scriptedmessages.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
-#include "farmdata/farmentry.h"
+#include "farmdata/forms/farmentry.h"
 #include "farmdata/forms/farmproperty.h"
 #include "testsupport/testsupport.h"
 
