@@ -58,31 +58,6 @@ bool readResource(const QString &path, QByteArray &bytes, QString &error)
     return true;
 }
 
-// A new file from the definition, then every row in one write.
-template <typename Row, typename Fill>
-void writeTable(const QString &filePath, const db::TableDef &def, const QList<Row> &rows, Fill fill)
-{
-    db::Table::createTable(filePath, def);
-    db::Table table;
-    table.setTableName(filePath);
-    table.setExclusive(true);
-    table.open();
-    // Under the table lock the posts share one commit.
-    table.lockTable();
-    try {
-        for (const Row &row : rows) {
-            table.append();
-            fill(table, row);
-            table.post();
-        }
-    } catch (...) {
-        table.cancel();
-        table.close();
-        throw;
-    }
-    table.unlockTable();
-    table.close();
-}
 
 } // namespace
 

@@ -13,7 +13,7 @@
 #include "stock/stockchange.h"
 #include "stock/stocktables.h"
 
-#include <QDateTime>
+#include <QTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -102,13 +102,8 @@ TInvData::~TInvData()
 
 void TInvData::InvDataCreate()
 {
-    if (!core::Global::NetworkControlFileExists(m_ctx.zqnetfilepath)) {
-        core::messages().beep(core::Beep::Error);
-        core::ShownMessage box;
-        box.kind = core::MessageKind::Error;
-        box.text = QStringLiteral("ไม่พบ Network Control File, PDOXUSRS.NET");
-        core::messages().message(box);
-    }
+    if (!core::Global::NetworkControlFileExists(m_ctx.zqnetfilepath))
+        core::ErrorSoundBox(QStringLiteral("ไม่พบ Network Control File, PDOXUSRS.NET"));
 }
 
 QString TInvData::farmFolder() const
@@ -1029,52 +1024,53 @@ void TInvData::CloseCheckPigFiles()
     clearSources();
 }
 
+// The pig in/out and test sets: one table of the farm's units' rows by unit and date, with
+// the unit table and the lookups.
+bool TInvData::openUnitRowsSet(db::Table &table, const QString &fileName,
+                               const QString &typeCondition)
+{
+    bind({&table, farmFolder(), fileName, ind::UnitNumberDateInd});
+    bindLookups();
+    bindUnitTable(typeCondition, false);
+    setSources({{Source::S1, &m_unit}, {Source::S2, &table}, {Source::SA, &m_unit}});
+    const bool all = openTables({&table, &m_productLookup, &m_unitLookup});
+    return openUnitsAfterOpen() && all;
+}
+
+void TInvData::closeUnitRowsSet(db::Table &table)
+{
+    closeTables({&m_unit, &m_unitLookup, &m_productLookup, &table});
+    clearSources();
+}
+
 bool TInvData::OpenRunPigFiles()
 {
-    bindLookups();
-    bind({&m_runPigInv, farmFolder(), File::RunPigInv, ind::UnitNumberDateInd});
-    bindUnitTable({}, false);
-    setSources({{Source::S1, &m_unit}, {Source::S2, &m_runPigInv}, {Source::SA, &m_unit}});
-    const bool all = openTables({&m_productLookup, &m_unitLookup, &m_runPigInv});
-    return openUnitsAfterOpen() && all;
+    return openUnitRowsSet(m_runPigInv, File::RunPigInv, {});
 }
 
 void TInvData::CloseRunPigFiles()
 {
-    closeTables({&m_unit, &m_runPigInv, &m_unitLookup, &m_productLookup});
-    clearSources();
+    closeUnitRowsSet(m_runPigInv);
 }
 
 bool TInvData::OpenTestWtFiles()
 {
-    bind({&m_testWt, farmFolder(), File::TestWt, ind::UnitNumberDateInd});
-    bindLookups();
-    bindUnitTable(codesBetween(fld::UnitType, 56, 59), false);
-    setSources({{Source::S1, &m_unit}, {Source::S2, &m_testWt}, {Source::SA, &m_unit}});
-    const bool all = openTables({&m_testWt, &m_productLookup, &m_unitLookup});
-    return openUnitsAfterOpen() && all;
+    return openUnitRowsSet(m_testWt, File::TestWt, codesBetween(fld::UnitType, 56, 59));
 }
 
 void TInvData::CloseTestWtFiles()
 {
-    closeTables({&m_unit, &m_unitLookup, &m_productLookup, &m_testWt});
-    clearSources();
+    closeUnitRowsSet(m_testWt);
 }
 
 bool TInvData::OpenTestP2Files()
 {
-    bind({&m_testP2, farmFolder(), File::TestP2, ind::UnitNumberDateInd});
-    bindLookups();
-    bindUnitTable(codesBetween(fld::UnitType, 56, 59), false);
-    setSources({{Source::S1, &m_unit}, {Source::S2, &m_testP2}, {Source::SA, &m_unit}});
-    const bool all = openTables({&m_testP2, &m_productLookup, &m_unitLookup});
-    return openUnitsAfterOpen() && all;
+    return openUnitRowsSet(m_testP2, File::TestP2, codesBetween(fld::UnitType, 56, 59));
 }
 
 void TInvData::CloseTestP2Files()
 {
-    closeTables({&m_unit, &m_unitLookup, &m_productLookup, &m_testP2});
-    clearSources();
+    closeUnitRowsSet(m_testP2);
 }
 
 bool TInvData::OpenMixFiles()
@@ -1237,10 +1233,9 @@ void TInvData::AddToTrack(const QString &tableName, int number, int action)
         return;
     m_track.refresh();
     m_track.append();
-    const QDateTime now = QDateTime::currentDateTime();
-    m_track.fieldByName(fld::Date).setAsDateTime(
-        m_ctx.today > 0 ? m_ctx.today : now.date().toJulianDay() - 2415019);
-    m_track.fieldByName(fld::Time).setAsDateTime(now.time().msecsSinceStartOfDay() / 86400000.0);
+    m_track.fieldByName(fld::Date).setAsDateTime(core::Global::CurrentDateNumber());
+    m_track.fieldByName(fld::Time).setAsDateTime(QTime::currentTime().msecsSinceStartOfDay() /
+                                                 86400000.0);
     m_track.fieldByName(fld::TabName).setAsString(tableName);
     m_track.fieldByName(fld::TrackNo).setAsInteger(number);
     m_track.fieldByName(fld::Action).setAsInteger(action);
@@ -1301,7 +1296,7 @@ void TInvData::TestUnitProductCompat(QString &unitName, int &unitNumber, int dir
     }
     unitName.clear();
     unitNumber = 0;
-    errorSoundBox(text);
+    core::ErrorSoundBox(text);
 }
 
 } // namespace stock

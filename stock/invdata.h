@@ -314,6 +314,8 @@ private:
     bool openTradeSet(bool sale);
     bool openPaySet(bool receipts);
     bool openTransacSet(const QString &fileName);
+    bool openUnitRowsSet(db::Table &table, const QString &fileName, const QString &typeCondition);
+    void closeUnitRowsSet(db::Table &table);
     void setTradeLabels(bool sale);
     void setReceiptLabels();
     void setTransacLabels(const QString &fileName);

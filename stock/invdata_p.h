@@ -8,9 +8,6 @@
 // Helpers shared by the stock data module's source files.
 namespace stock {
 
-// The error box after the error sound (not the warning sound of core::ErrorBox).
-void errorSoundBox(const QString &text);
-
 // The movement passes of the stock as at a date as one prepared statement over the farm's
 // movement tables: each pass sums the product's rows after the count up to the date.
 struct TInvData::MovementSums {

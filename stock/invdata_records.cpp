@@ -15,15 +15,6 @@
 
 namespace stock {
 
-void errorSoundBox(const QString &text)
-{
-    core::messages().beep(core::Beep::Error);
-    core::ShownMessage box;
-    box.kind = core::MessageKind::Error;
-    box.text = text;
-    core::messages().message(box);
-}
-
 namespace {
 
 // One field of a record: its name in the table and the member that holds it.
@@ -496,7 +487,7 @@ struct RecordLayer {
         if (r.getRefresh && !data.coveredByChange(table))
             table.refresh();
         if (!data.findKey(table, layout.front().name, key)) {
-            errorSoundBox(r.getMessage + QString::number(key));
+            core::ErrorSoundBox(r.getMessage + QString::number(key));
             return -1;
         }
         readRow(table, layout, record);
@@ -519,7 +510,7 @@ struct RecordLayer {
         if (r.putRefresh && !data.coveredByChange(table))
             table.refresh();
         if (!data.findKey(table, layout.front().name, key)) {
-            errorSoundBox(r.putMessage + QString::number(key));
+            core::ErrorSoundBox(r.putMessage + QString::number(key));
             return -1;
         }
         if (!lockFirst) {
@@ -634,12 +625,12 @@ int TInvData::PutProdRecord(const TProductRec &record, int prodCode)
         return -1;
     m_product.refresh();
     if (!findKey(m_product, fld::ProdCode, prodCode)) {
-        errorSoundBox(productRules().putMessage + QString::number(prodCode));
+        core::ErrorSoundBox(productRules().putMessage + QString::number(prodCode));
         return -1;
     }
     const QVariant other = m_product.lookup(fld::ProdName, {record.ProdName}, fld::ProdCode);
     if (other.isValid() && other.toInt() != prodCode) {
-        errorSoundBox(QStringLiteral("ชื่อสินค้าจะซ้ำกันไม่ได้"));
+        core::ErrorSoundBox(QStringLiteral("ชื่อสินค้าจะซ้ำกันไม่ได้"));
         return -1;
     }
     findKey(m_product, fld::ProdCode, prodCode);
@@ -658,7 +649,7 @@ int TInvData::AddProdRecord(const TProductRec &record)
         return -1;
     m_product.refresh();
     if (m_product.lookup(fld::ProdName, {record.ProdName}, fld::ProdCode).isValid()) {
-        errorSoundBox(QStringLiteral("ชื่อสินค้าใหม่ซ้ำกับสินค้าเก่าที่มีบันทึกอยู่แล้ว"));
+        core::ErrorSoundBox(QStringLiteral("ชื่อสินค้าใหม่ซ้ำกับสินค้าเก่าที่มีบันทึกอยู่แล้ว"));
         return -1;
     }
     m_product.append();
@@ -676,7 +667,7 @@ constexpr int ProdNameWidth = 30;
 void TInvData::DelProdRecord(int prodCode)
 {
     if (!findKey(m_product, fld::ProdCode, prodCode)) {
-        errorSoundBox(QStringLiteral("ไม่พบ Product Record ที่ต้องการลบ"));
+        core::ErrorSoundBox(QStringLiteral("ไม่พบ Product Record ที่ต้องการลบ"));
         return;
     }
     RecordLayer layer{*this};
@@ -695,7 +686,7 @@ void TInvData::DelProdRecord(int prodCode)
 void TInvData::UnDelProdRecord(int prodCode)
 {
     if (!findKey(m_product, fld::ProdCode, prodCode)) {
-        errorSoundBox(QStringLiteral("ไม่พบ Product Record ที่ต้องการ Undelete"));
+        core::ErrorSoundBox(QStringLiteral("ไม่พบ Product Record ที่ต้องการ Undelete"));
         return;
     }
     RecordLayer layer{*this};
@@ -733,23 +724,44 @@ const Rules &purchaseRules()
 
 } // namespace
 
-int TInvData::GetPurRecord(TPurchaseRec &record, int purchaseNo, bool convert)
-{
-    return RecordLayer{*this}.get(m_purchase, purchaseLayout(), purchaseRules(), record, purchaseNo,
-                                  convert ? &convertPerAmount<TPurchaseRec> : nullptr);
-}
+// The four accessors of a record as one-line calls of the record layer; the second form
+// takes the conversion flag of standard amounts.
+#define TELLORN_ACCESSORS(Rec, Get, Put, Add, Del, table, layout, rulesOf, keyField)               \
+    int TInvData::Get(Rec &record, int key)                                                        \
+    {                                                                                              \
+        return RecordLayer{*this}.get(table, layout(), rulesOf(), record, key);                    \
+    }                                                                                              \
+    int TInvData::Put(const Rec &record, int key)                                                  \
+    {                                                                                              \
+        return RecordLayer{*this}.put(table, layout(), rulesOf(), record, key);                    \
+    }                                                                                              \
+    int TInvData::Add(const Rec &record)                                                           \
+    {                                                                                              \
+        return RecordLayer{*this}.add(table, layout(), rulesOf(), record);                         \
+    }                                                                                              \
+    void TInvData::Del(int key)                                                                    \
+    {                                                                                              \
+        RecordLayer{*this}.del(table, keyField, rulesOf(), key);                                   \
+    }
+#define TELLORN_CONVERTING_ACCESSORS(Rec, Get, Put, Add, table, layout, rulesOf, convertOf)        \
+    int TInvData::Get(Rec &record, int key, bool convert)                                          \
+    {                                                                                              \
+        return RecordLayer{*this}.get(table, layout(), rulesOf(), record, key,                     \
+                                      convert ? &convertOf : nullptr);                             \
+    }                                                                                              \
+    int TInvData::Put(const Rec &record, int key, bool convert)                                    \
+    {                                                                                              \
+        return RecordLayer{*this}.put(table, layout(), rulesOf(), record, key,                     \
+                                      convert ? &convertOf : nullptr);                             \
+    }                                                                                              \
+    int TInvData::Add(const Rec &record, bool convert)                                             \
+    {                                                                                              \
+        return RecordLayer{*this}.add(table, layout(), rulesOf(), record,                          \
+                                      convert ? &convertOf : nullptr);                             \
+    }
 
-int TInvData::PutPurRecord(const TPurchaseRec &record, int purchaseNo, bool convert)
-{
-    return RecordLayer{*this}.put(m_purchase, purchaseLayout(), purchaseRules(), record, purchaseNo,
-                                  convert ? &convertPerAmount<TPurchaseRec> : nullptr);
-}
-
-int TInvData::AddPurRecord(const TPurchaseRec &record, bool convert)
-{
-    return RecordLayer{*this}.add(m_purchase, purchaseLayout(), purchaseRules(), record,
-                                  convert ? &convertPerAmount<TPurchaseRec> : nullptr);
-}
+TELLORN_CONVERTING_ACCESSORS(TPurchaseRec, GetPurRecord, PutPurRecord, AddPurRecord, m_purchase,
+                             purchaseLayout, purchaseRules, convertPerAmount<TPurchaseRec>)
 
 void TInvData::DelPurRecord(int purchaseNo)
 {
@@ -770,22 +782,8 @@ void TInvData::DelPurRecord(int purchaseNo)
         return r;                                                                                  \
     }                                                                                              \
     }                                                                                              \
-    int TInvData::Get##Name##Record(Rec &record, int key)                                          \
-    {                                                                                              \
-        return RecordLayer{*this}.get(table, layout(), Name##Rules(), record, key);                \
-    }                                                                                              \
-    int TInvData::Put##Name##Record(const Rec &record, int key)                                    \
-    {                                                                                              \
-        return RecordLayer{*this}.put(table, layout(), Name##Rules(), record, key);                \
-    }                                                                                              \
-    int TInvData::Add##Name##Record(const Rec &record)                                             \
-    {                                                                                              \
-        return RecordLayer{*this}.add(table, layout(), Name##Rules(), record);                     \
-    }                                                                                              \
-    void TInvData::Del##Name##Record(int key)                                                      \
-    {                                                                                              \
-        RecordLayer{*this}.del(table, keyField, Name##Rules(), key);                               \
-    }
+    TELLORN_ACCESSORS(Rec, Get##Name##Record, Put##Name##Record, Add##Name##Record,                \
+                      Del##Name##Record, table, layout, Name##Rules, keyField)
 
 TELLORN_PLAIN_ACCESSORS(TPayRec, Pay, m_payable, payLayout, fld::PayNo, "PayNo", false, false,
                         false)
@@ -917,105 +915,34 @@ const Rules &mixBodyRules()
 
 } // namespace
 
-int TInvData::GetMovePigRecord(TMovePigRec &record, int refNo)
-{
-    return RecordLayer{*this}.get(m_movePig, movePigLayout(), movePigRules(), record, refNo);
-}
-
-int TInvData::PutMovePigRecord(const TMovePigRec &record, int refNo)
-{
-    return RecordLayer{*this}.put(m_movePig, movePigLayout(), movePigRules(), record, refNo);
-}
-
-int TInvData::AddMovePigRecord(const TMovePigRec &record)
-{
-    return RecordLayer{*this}.add(m_movePig, movePigLayout(), movePigRules(), record);
-}
-
-void TInvData::DelMovePigRecord(int refNo)
-{
-    RecordLayer{*this}.del(m_movePig, fld::RefNo, movePigRules(), refNo);
-}
-
-int TInvData::GetBillRecord(TBillRec &record, int purchaseNo)
-{
-    return RecordLayer{*this}.get(m_bill, billLayout(), billRules(), record, purchaseNo);
-}
-
-int TInvData::PutBillRecord(const TBillRec &record, int purchaseNo)
-{
-    return RecordLayer{*this}.put(m_bill, billLayout(), billRules(), record, purchaseNo);
-}
-
-int TInvData::AddBillRecord(const TBillRec &record)
-{
-    return RecordLayer{*this}.add(m_bill, billLayout(), billRules(), record);
-}
-
-void TInvData::DelBillRecord(int purchaseNo)
-{
-    RecordLayer{*this}.del(m_bill, fld::PurchaseNo, billRules(), purchaseNo);
-}
-
-int TInvData::GetInvoiceRecord(TInvoiceRec &record, int purchaseNo, bool convert)
-{
-    return RecordLayer{*this}.get(m_invoice, invoiceLayout(), invoiceRules(), record, purchaseNo,
-                                  convert ? &convertPerAmount<TInvoiceRec> : nullptr);
-}
-
-int TInvData::PutInvoiceRecord(const TInvoiceRec &record, int purchaseNo, bool convert)
-{
-    return RecordLayer{*this}.put(m_invoice, invoiceLayout(), invoiceRules(), record, purchaseNo,
-                                  convert ? &convertPerAmount<TInvoiceRec> : nullptr);
-}
-
-int TInvData::AddInvoiceRecord(const TInvoiceRec &record, bool convert)
-{
-    return RecordLayer{*this}.add(m_invoice, invoiceLayout(), invoiceRules(), record,
-                                  convert ? &convertPerAmount<TInvoiceRec> : nullptr);
-}
+TELLORN_ACCESSORS(TMovePigRec, GetMovePigRecord, PutMovePigRecord, AddMovePigRecord,
+                  DelMovePigRecord, m_movePig, movePigLayout, movePigRules, fld::RefNo)
+TELLORN_ACCESSORS(TBillRec, GetBillRecord, PutBillRecord, AddBillRecord, DelBillRecord, m_bill,
+                  billLayout, billRules, fld::PurchaseNo)
+TELLORN_CONVERTING_ACCESSORS(TInvoiceRec, GetInvoiceRecord, PutInvoiceRecord, AddInvoiceRecord,
+                             m_invoice, invoiceLayout, invoiceRules, convertPerAmount<TInvoiceRec>)
+TELLORN_ACCESSORS(TPigPriceRec, GetPriceRecord, PutPriceRecord, AddPriceRecord, DelPriceRecord,
+                  m_pigPrice, pigPriceLayout, priceRules, fld::PriceNo)
+TELLORN_CONVERTING_ACCESSORS(TSendProdRec, GetSendProd, PutSendProd, AddSendProd, m_sendProd,
+                             sendProdLayout, sendProdRules, convertPerAmount<TSendProdRec>)
+TELLORN_CONVERTING_ACCESSORS(TCheckInvRec, GetInvRecord, PutInvRecord, AddInvRecord, m_inventor,
+                             stockRowLayout, inventorRules, convertStockRow)
+TELLORN_CONVERTING_ACCESSORS(TCheckInvRec, GetCheckInvRecord, PutCheckInvRecord, AddCheckInvRecord,
+                             m_checkInv, stockRowLayout, checkInvRules, convertStockRow)
+TELLORN_CONVERTING_ACCESSORS(TTransacRec, GetTransacRecord, PutTransacRecord, AddTransacRecord,
+                             m_transac, transacLayout, transacRules, convertPerAmount<TTransacRec>)
+TELLORN_ACCESSORS(TDietHeadRec, GetDietHead, PutDietHead, AddDietHead, DelDietHead, m_dietHead,
+                  dietHeadLayout, dietHeadRules, fld::DietNo)
+TELLORN_ACCESSORS(TDietBodyRec, GetDietBody, PutDietBody, AddDietBody, DelDietBody, m_dietBody,
+                  dietBodyLayout, dietBodyRules, fld::BodyNo)
+TELLORN_ACCESSORS(TMixHeadRec, GetMixHead, PutMixHead, AddMixHead, DelMixHead, m_mixHead,
+                  mixHeadLayout, mixHeadRules, fld::HeadRef)
+TELLORN_ACCESSORS(TMixBodyRec, GetMixBody, PutMixBody, AddMixBody, DelMixBody, m_mixBody,
+                  mixBodyLayout, mixBodyRules, fld::BodyRef)
 
 void TInvData::DelInvoiceRecord(int purchaseNo)
 {
     RecordLayer{*this}.del(m_invoice, fld::PurchaseNo, invoiceRules(), purchaseNo);
-}
-
-int TInvData::GetPriceRecord(TPigPriceRec &record, int priceNo)
-{
-    return RecordLayer{*this}.get(m_pigPrice, pigPriceLayout(), priceRules(), record, priceNo);
-}
-
-int TInvData::PutPriceRecord(const TPigPriceRec &record, int priceNo)
-{
-    return RecordLayer{*this}.put(m_pigPrice, pigPriceLayout(), priceRules(), record, priceNo);
-}
-
-int TInvData::AddPriceRecord(const TPigPriceRec &record)
-{
-    return RecordLayer{*this}.add(m_pigPrice, pigPriceLayout(), priceRules(), record);
-}
-
-void TInvData::DelPriceRecord(int priceNo)
-{
-    RecordLayer{*this}.del(m_pigPrice, fld::PriceNo, priceRules(), priceNo);
-}
-
-int TInvData::GetSendProd(TSendProdRec &record, int sendNo, bool convert)
-{
-    return RecordLayer{*this}.get(m_sendProd, sendProdLayout(), sendProdRules(), record, sendNo,
-                                  convert ? &convertPerAmount<TSendProdRec> : nullptr);
-}
-
-int TInvData::PutSendProd(const TSendProdRec &record, int sendNo, bool convert)
-{
-    return RecordLayer{*this}.put(m_sendProd, sendProdLayout(), sendProdRules(), record, sendNo,
-                                  convert ? &convertPerAmount<TSendProdRec> : nullptr);
-}
-
-int TInvData::AddSendProd(const TSendProdRec &record, bool convert)
-{
-    return RecordLayer{*this}.add(m_sendProd, sendProdLayout(), sendProdRules(), record,
-                                  convert ? &convertPerAmount<TSendProdRec> : nullptr);
 }
 
 void TInvData::DelSendProd(int sendNo)
@@ -1023,144 +950,12 @@ void TInvData::DelSendProd(int sendNo)
     RecordLayer{*this}.del(m_sendProd, fld::SendNo, sendProdRules(), sendNo);
 }
 
-int TInvData::GetInvRecord(TCheckInvRec &record, int invNo, bool convert)
-{
-    return RecordLayer{*this}.get(m_inventor, stockRowLayout(), inventorRules(), record, invNo,
-                                  convert ? &convertStockRow : nullptr);
-}
-
-int TInvData::PutInvRecord(const TCheckInvRec &record, int invNo, bool convert)
-{
-    return RecordLayer{*this}.put(m_inventor, stockRowLayout(), inventorRules(), record, invNo,
-                                  convert ? &convertStockRow : nullptr);
-}
-
-int TInvData::AddInvRecord(const TCheckInvRec &record, bool convert)
-{
-    return RecordLayer{*this}.add(m_inventor, stockRowLayout(), inventorRules(), record,
-                                  convert ? &convertStockRow : nullptr);
-}
-
-int TInvData::GetCheckInvRecord(TCheckInvRec &record, int invNo, bool convert)
-{
-    return RecordLayer{*this}.get(m_checkInv, stockRowLayout(), checkInvRules(), record, invNo,
-                                  convert ? &convertStockRow : nullptr);
-}
-
-int TInvData::PutCheckInvRecord(const TCheckInvRec &record, int invNo, bool convert)
-{
-    return RecordLayer{*this}.put(m_checkInv, stockRowLayout(), checkInvRules(), record, invNo,
-                                  convert ? &convertStockRow : nullptr);
-}
-
-int TInvData::AddCheckInvRecord(const TCheckInvRec &record, bool convert)
-{
-    return RecordLayer{*this}.add(m_checkInv, stockRowLayout(), checkInvRules(), record,
-                                  convert ? &convertStockRow : nullptr);
-}
-
-int TInvData::GetTransacRecord(TTransacRec &record, int itemNo, bool convert)
-{
-    return RecordLayer{*this}.get(m_transac, transacLayout(), transacRules(), record, itemNo,
-                                  convert ? &convertPerAmount<TTransacRec> : nullptr);
-}
-
-int TInvData::PutTransacRecord(const TTransacRec &record, int itemNo, bool convert)
-{
-    return RecordLayer{*this}.put(m_transac, transacLayout(), transacRules(), record, itemNo,
-                                  convert ? &convertPerAmount<TTransacRec> : nullptr);
-}
-
-int TInvData::AddTransacRecord(const TTransacRec &record, bool convert)
-{
-    return RecordLayer{*this}.add(m_transac, transacLayout(), transacRules(), record,
-                                  convert ? &convertPerAmount<TTransacRec> : nullptr);
-}
-
 void TInvData::DelTranSacRecord(int itemNo)
 {
     RecordLayer{*this}.del(m_transac, fld::ItemNo, transacRules(), itemNo);
 }
-
-int TInvData::GetDietHead(TDietHeadRec &record, int dietNo)
-{
-    return RecordLayer{*this}.get(m_dietHead, dietHeadLayout(), dietHeadRules(), record, dietNo);
-}
-
-int TInvData::PutDietHead(const TDietHeadRec &record, int dietNo)
-{
-    return RecordLayer{*this}.put(m_dietHead, dietHeadLayout(), dietHeadRules(), record, dietNo);
-}
-
-int TInvData::AddDietHead(const TDietHeadRec &record)
-{
-    return RecordLayer{*this}.add(m_dietHead, dietHeadLayout(), dietHeadRules(), record);
-}
-
-void TInvData::DelDietHead(int dietNo)
-{
-    RecordLayer{*this}.del(m_dietHead, fld::DietNo, dietHeadRules(), dietNo);
-}
-
-int TInvData::GetDietBody(TDietBodyRec &record, int bodyNo)
-{
-    return RecordLayer{*this}.get(m_dietBody, dietBodyLayout(), dietBodyRules(), record, bodyNo);
-}
-
-int TInvData::PutDietBody(const TDietBodyRec &record, int bodyNo)
-{
-    return RecordLayer{*this}.put(m_dietBody, dietBodyLayout(), dietBodyRules(), record, bodyNo);
-}
-
-int TInvData::AddDietBody(const TDietBodyRec &record)
-{
-    return RecordLayer{*this}.add(m_dietBody, dietBodyLayout(), dietBodyRules(), record);
-}
-
-void TInvData::DelDietBody(int bodyNo)
-{
-    RecordLayer{*this}.del(m_dietBody, fld::BodyNo, dietBodyRules(), bodyNo);
-}
-
-int TInvData::GetMixHead(TMixHeadRec &record, int headRef)
-{
-    return RecordLayer{*this}.get(m_mixHead, mixHeadLayout(), mixHeadRules(), record, headRef);
-}
-
-int TInvData::PutMixHead(const TMixHeadRec &record, int headRef)
-{
-    return RecordLayer{*this}.put(m_mixHead, mixHeadLayout(), mixHeadRules(), record, headRef);
-}
-
-int TInvData::AddMixHead(const TMixHeadRec &record)
-{
-    return RecordLayer{*this}.add(m_mixHead, mixHeadLayout(), mixHeadRules(), record);
-}
-
-void TInvData::DelMixHead(int headRef)
-{
-    RecordLayer{*this}.del(m_mixHead, fld::HeadRef, mixHeadRules(), headRef);
-}
-
-int TInvData::GetMixBody(TMixBodyRec &record, int bodyRef)
-{
-    return RecordLayer{*this}.get(m_mixBody, mixBodyLayout(), mixBodyRules(), record, bodyRef);
-}
-
-int TInvData::PutMixBody(const TMixBodyRec &record, int bodyRef)
-{
-    return RecordLayer{*this}.put(m_mixBody, mixBodyLayout(), mixBodyRules(), record, bodyRef);
-}
-
-int TInvData::AddMixBody(const TMixBodyRec &record)
-{
-    return RecordLayer{*this}.add(m_mixBody, mixBodyLayout(), mixBodyRules(), record);
-}
-
-void TInvData::DelMixBody(int bodyRef)
-{
-    RecordLayer{*this}.del(m_mixBody, fld::BodyRef, mixBodyRules(), bodyRef);
-}
+#undef TELLORN_ACCESSORS
+#undef TELLORN_CONVERTING_ACCESSORS
 
 // --- Product, scale and price lookups ---------------------------------------------------------
 

@@ -57,7 +57,7 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     if (m_product.isEmpty() ||
         m_product.fieldByName(fld::ProdCode).asInteger() != product.ProdCode) {
         if (!m_product.locate(fld::ProdCode, {product.ProdCode})) {
-            errorSoundBox(QStringLiteral("ค้นทะเบียนสินค้าไม่พบครับ !"));
+            core::ErrorSoundBox(QStringLiteral("ค้นทะเบียนสินค้าไม่พบครับ !"));
             return 0;
         }
     }
@@ -92,8 +92,8 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
         if (product.StrictUnit) {
             const qint64 held = unitRatio(stock.TotalStdUnit, stock.TotalUnit);
             if (held != 0 && held != unitRatio(stdAmount, amount)) {
-                errorSoundBox(QStringLiteral("หน่วยมาตรฐานต่อหนึ่งหน่วยสามัญผิดไปจากเดิมครับ "
-                                             "น่าจะทำเป็นชื่อสินค้าอีกประเภทหนึ่งแยกกันต่างหาก ครับ !"));
+                core::ErrorSoundBox(QStringLiteral("หน่วยมาตรฐานต่อหนึ่งหน่วยสามัญผิดไปจากเดิมครับ "
+                                                   "น่าจะทำเป็นชื่อสินค้าอีกประเภทหนึ่งแยกกันต่างหาก ครับ !"));
                 return 0;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "db/errors.h"
 #include "db/table.h"
+#include "farmdata/codebook.h"
 
 #include <QDir>
 
@@ -719,47 +720,35 @@ bool writeStockReferenceTables(const QString &programFolder, QString &error)
 {
     const QDir folder(programFolder);
     try {
-        db::Table::createTable(folder.filePath(File::Scale), scaleTableDef());
-        db::Table scales;
-        scales.setTableName(folder.filePath(File::Scale));
-        scales.open();
-        scales.fieldByName(fld::ScaleCode).setReadOnly(false); // the codes are fixed
-        scales.lockTable();
-        for (const ScaleRow &row : ScaleRows) {
-            scales.append();
-            scales.fieldByName(fld::ScaleCode).setAsInteger(row.code);
-            scales.fieldByName(fld::ScaleName).setAsString(QString::fromUtf8(row.name));
-            scales.fieldByName(fld::IsWeight).setAsBoolean(row.weight);
-            scales.fieldByName(fld::IsPig).setAsBoolean(row.pig);
-            scales.fieldByName(fld::IsVolume).setAsBoolean(row.volume);
-            scales.fieldByName(fld::StdUnit).setAsFloat(row.factor);
-            scales.post();
-        }
-        scales.unlockTable();
-        scales.close();
-
-        db::Table::createTable(folder.filePath(File::Product), productTableDef());
-        db::Table products;
-        products.setTableName(folder.filePath(File::Product));
-        products.open();
-        products.lockTable();
-        for (const ProductRow &row : ProductRows) {
-            products.append();
-            products.fieldByName(fld::ProdClass).setAsInteger(row.prodClass);
-            products.fieldByName(fld::SubClass).setAsInteger(0);
-            products.fieldByName(fld::ProdName).setAsString(QString::fromUtf8(row.name));
-            products.fieldByName(fld::UnitCall).setAsString(QString::fromUtf8(row.unitCall));
-            products.fieldByName(fld::StdUnit).setAsInteger(row.scale);
-            products.fieldByName(fld::PriceStd).setAsBoolean(true);
-            products.fieldByName(fld::CanBeBought).setAsBoolean(!notForPurchase(row.prodClass));
-            products.fieldByName(fld::CanBeSold).setAsBoolean(true);
-            products.fieldByName(fld::StrictUnit).setAsBoolean(false);
-            products.fieldByName(fld::Deleted).setAsInteger(1);
-            products.fieldByName(fld::Default).setAsInteger(1);
-            products.post();
-        }
-        products.unlockTable();
-        products.close();
+        const QList<ScaleRow> scales(ScaleRows.begin(), ScaleRows.end());
+        farmdata::writeTable(
+            folder.filePath(File::Scale), scaleTableDef(), scales,
+            [](db::Table &t, const ScaleRow &row) {
+                db::Field code = t.fieldByName(fld::ScaleCode);
+                code.setReadOnly(false); // the codes are fixed
+                code.setAsInteger(row.code);
+                t.fieldByName(fld::ScaleName).setAsString(QString::fromUtf8(row.name));
+                t.fieldByName(fld::IsWeight).setAsBoolean(row.weight);
+                t.fieldByName(fld::IsPig).setAsBoolean(row.pig);
+                t.fieldByName(fld::IsVolume).setAsBoolean(row.volume);
+                t.fieldByName(fld::StdUnit).setAsFloat(row.factor);
+            });
+        const QList<ProductRow> products(ProductRows.begin(), ProductRows.end());
+        farmdata::writeTable(
+            folder.filePath(File::Product), productTableDef(), products,
+            [](db::Table &t, const ProductRow &row) {
+                t.fieldByName(fld::ProdClass).setAsInteger(row.prodClass);
+                t.fieldByName(fld::SubClass).setAsInteger(0);
+                t.fieldByName(fld::ProdName).setAsString(QString::fromUtf8(row.name));
+                t.fieldByName(fld::UnitCall).setAsString(QString::fromUtf8(row.unitCall));
+                t.fieldByName(fld::StdUnit).setAsInteger(row.scale);
+                t.fieldByName(fld::PriceStd).setAsBoolean(true);
+                t.fieldByName(fld::CanBeBought).setAsBoolean(!notForPurchase(row.prodClass));
+                t.fieldByName(fld::CanBeSold).setAsBoolean(true);
+                t.fieldByName(fld::StrictUnit).setAsBoolean(false);
+                t.fieldByName(fld::Deleted).setAsInteger(1);
+                t.fieldByName(fld::Default).setAsInteger(1);
+            });
     } catch (const db::DbError &e) {
         error = e.message();
         return false;
