@@ -95,6 +95,14 @@ TEST(InvData, EverySetOpensOnANewFarm)
     }
     EXPECT_TRUE(farm.messages.shownTexts().isEmpty())
         << farm.messages.shownTexts().join('|').toStdString();
+    // The audit table is made from its template and takes a row with the user's name.
+    ASSERT_TRUE(data.OpenTrackTBFiles());
+    data.AddToTrack(File::Purchase, 7, 2);
+    ASSERT_EQ(data.TrackTB().recordCount(), 1);
+    data.TrackTB().first();
+    EXPECT_EQ(data.TrackTB().fieldByName(fld::TabName).asString(), File::Purchase);
+    EXPECT_EQ(data.TrackTB().fieldByName(fld::UserName).asString(), QStringLiteral("tester"));
+    data.CloseTrackTBfiles();
     EXPECT_TRUE(QFile::exists(path(farm, File::Clients)));
     // The pig count set lists the farm's units in use by type.
     ASSERT_TRUE(data.OpenCheckPigFiles());
