@@ -19,7 +19,10 @@
 #include "core/scriptedmessages.h"
 #include "db/errors.h"
 #include "db/table.h"
+#include "db/fileset.h"
+#include "db/schema.h"
 #include "farmdata/farmdata.h"
+#include "farmdata/farmentrylogic.h"
 #include "stock/invdata.h"
 #include "stock/stockchange.h"
 #include "stock/stocktables.h"
@@ -91,8 +94,8 @@ void makeFarm(const QString &root, int products, core::GlobalContext &ctx)
         throw db::DbError(0, error);
     db::Table::createTable(ctx.programpath + farmdata::unitNameTableDef().fileName,
                            farmdata::unitNameTableDef());
-    for (const db::TableDef &def : stockTableDefs())
-        db::Table::createTable(ctx.zqFarmFilePath + def.fileName, def);
+    for (const QString &name : db::fileset::tableFiles(farmdata::FarmTableFiles()))
+        db::Table::createTable(ctx.zqFarmFilePath + name, *db::SchemaRegistry::find(name));
     QFile::remove(ctx.zqFarmFilePath + File::Scale);
     QFile::copy(ctx.programpath + File::Scale, ctx.zqFarmFilePath + File::Scale);
 

@@ -1,5 +1,6 @@
 #include "stock/invdata.h"
 
+#include "core/codebooktable.h"
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/zqdate.h"
@@ -8,6 +9,7 @@
 #include "db/fileset.h"
 #include "db/query.h"
 #include "farmdata/codebook.h"
+#include "farmdata/farmdata.h"
 #include "stock/invdata_p.h"
 #include "stock/movementrules.h"
 #include "stock/stockchange.h"
@@ -22,6 +24,7 @@ namespace stock {
 namespace {
 
 using T = db::FieldType;
+namespace Unit = farmdata::UnitNameFields; // "UnitName.DB" of the site folder
 
 db::FieldDef display(const QString &name, int size, const QString &label)
 {
@@ -177,8 +180,8 @@ void TInvData::setUpTables()
     };
     auto unitLookup = [this](db::Table &table, const QString &name, int size, const QString &label,
                              const QString &keyField) {
-        table.addLookupField(display(name, size, label), keyField, &m_unitLookup, fld::UnitNumber,
-                             fld::UnitName);
+        table.addLookupField(display(name, size, label), keyField, &m_unitLookup, Unit::UnitNumber,
+                             Unit::UnitName);
     };
     auto productLookup = [this](db::Table &table, int size, const QString &label) {
         table.addLookupField(display(fld::ProdName, size, label), fld::ProdCode, &m_productLookup,
@@ -298,7 +301,7 @@ void TInvData::setUpTables()
 
 QString TInvData::UnitTBFilter() const
 {
-    return fld::HerdNumber + QStringLiteral(" = %1 and ").arg(m_ctx.HerdRef) + fld::Status +
+    return Unit::HerdNumber + QStringLiteral(" = %1 and ").arg(m_ctx.HerdRef) + Unit::Status +
            QStringLiteral(" = 1");
 }
 
@@ -328,7 +331,7 @@ QString TInvData::unitNameOf(int unitNumber)
 {
     if (!m_unitLookup.isOpen())
         return {};
-    return m_unitLookup.lookup(fld::UnitNumber, {unitNumber}, fld::UnitName).toString();
+    return m_unitLookup.lookup(Unit::UnitNumber, {unitNumber}, Unit::UnitName).toString();
 }
 
 QString TInvData::codeName(int group, int code)
@@ -531,17 +534,17 @@ void TInvData::clearSources()
 void TInvData::bindLookups()
 {
     bind({&m_productLookup, farmFolder(), File::Product, {}, fld::ProdCode, true});
-    bind({&m_unitLookup, siteFolder(), File::UnitName, {}, fld::UnitNumber, true});
+    bind({&m_unitLookup, siteFolder(), File::UnitName, {}, Unit::UnitNumber, true});
 }
 
 void TInvData::bindCodeBook(bool readOnly)
 {
-    bind({&m_code, programFolder(), File::CodeBook, ind::CodeGroupInd, {}, readOnly});
+    bind({&m_code, programFolder(), core::CodeBookFileName, ind::CodeGroupInd, {}, readOnly});
 }
 
 void TInvData::bindUnitTable(const QString &typeCondition, bool readOnly)
 {
-    bind({&m_unit, siteFolder(), File::UnitName, {}, fld::HerdNumber, readOnly});
+    bind({&m_unit, siteFolder(), File::UnitName, {}, Unit::HerdNumber, readOnly});
     m_unit.setFilter(typeCondition.isEmpty()
                          ? UnitTBFilter()
                          : UnitTBFilter() + QStringLiteral(" and ") + typeCondition);
@@ -650,8 +653,8 @@ bool TInvData::OpenSendProdFiles()
     bindProductTable({}, fld::ProdName,
                      codesBetween(fld::ProdClass, ProductClass::Semen, ProductClass::Premarket),
                      true, false);
-    bindUnitTable(codeIsNot(fld::UnitType, 51) + QStringLiteral(" and ") +
-                      codeIsNot(fld::UnitType, 60),
+    bindUnitTable(codeIsNot(Unit::UnitType, 51) + QStringLiteral(" and ") +
+                      codeIsNot(Unit::UnitType, 60),
                   false);
     bind({&m_sendProd, farmFolder(), File::SendProd, ind::DateInd});
     bindDetailOfProduct(m_pigPrice, File::PigPrice, ind::ProdCodeDateInd, false);
@@ -925,7 +928,7 @@ bool TInvData::OpenCheckFile()
     bindDetailOfProduct(m_return, File::Return, ind::ProdCodeDateInd, true);
     bindDetailOfProduct(m_lost, File::Lost, ind::ProdCodeDateInd, true);
     bindUnitTable({}, true);
-    m_unit.setIndexFieldNames(fld::UnitNumber);
+    m_unit.setIndexFieldNames(Unit::UnitNumber);
     setSources({{Source::S1, &m_product}, {Source::S2, &m_checkInv}, {Source::S3, &m_tempInv}});
     const bool all = openTables({&m_productLookup, &m_unitLookup, &m_code, &m_scale, &m_product,
                                  &m_inventor, &m_checkInv, &m_tempInv, &m_mixHead, &m_mixBody,
@@ -970,11 +973,11 @@ QList<ActiveUnitRow> TInvData::activeUnits()
     db::Query query(siteFolder());
     query.setReadOnly(true);
     const auto rows = query.selectAll(
-        QStringLiteral("select ") + fld::UnitNumber + QStringLiteral(", ") + fld::UnitName +
-            QStringLiteral(", ") + fld::UnitType + QStringLiteral(" from {") + File::UnitName +
-            QStringLiteral("} where ") + fld::HerdNumber + QStringLiteral(" = ? and ") +
-            fld::Status + QStringLiteral(" = 1 order by ") + fld::UnitType + QStringLiteral(", ") +
-            fld::UnitName,
+        QStringLiteral("select ") + Unit::UnitNumber + QStringLiteral(", ") + Unit::UnitName +
+            QStringLiteral(", ") + Unit::UnitType + QStringLiteral(" from {") + File::UnitName +
+            QStringLiteral("} where ") + Unit::HerdNumber + QStringLiteral(" = ? and ") +
+            Unit::Status + QStringLiteral(" = 1 order by ") + Unit::UnitType +
+            QStringLiteral(", ") + Unit::UnitName,
         {m_ctx.HerdRef});
     for (const QVariantList &row : rows)
         units.append({row[0].toInt(), row[1].toString(), qint16(row[2].toInt())});
@@ -1055,7 +1058,7 @@ void TInvData::CloseRunPigFiles()
 
 bool TInvData::OpenTestWtFiles()
 {
-    return openUnitRowsSet(m_testWt, File::TestWt, codesBetween(fld::UnitType, 56, 59));
+    return openUnitRowsSet(m_testWt, File::TestWt, codesBetween(Unit::UnitType, 56, 59));
 }
 
 void TInvData::CloseTestWtFiles()
@@ -1065,7 +1068,7 @@ void TInvData::CloseTestWtFiles()
 
 bool TInvData::OpenTestP2Files()
 {
-    return openUnitRowsSet(m_testP2, File::TestP2, codesBetween(fld::UnitType, 56, 59));
+    return openUnitRowsSet(m_testP2, File::TestP2, codesBetween(Unit::UnitType, 56, 59));
 }
 
 void TInvData::CloseTestP2Files()
@@ -1081,7 +1084,7 @@ bool TInvData::OpenMixFiles()
     bindProductTable({}, fld::ProdName, {}, true, true);
     bind({&m_inventor, farmFolder(), File::Inventor, ind::ProdCodeInd});
     bind({&m_checkInv, farmFolder(), File::CheckInv, ind::ProdCodeDateInd});
-    bindUnitTable(codesBetween(fld::UnitType, 60, 60), true);
+    bindUnitTable(codesBetween(Unit::UnitType, 60, 60), true);
     bind({&m_dietName, farmFolder(), File::DietName, ind::DietNameInd, {}, false, true});
     bind({&m_dietHead,
           farmFolder(),
@@ -1151,8 +1154,8 @@ bool TInvData::OpenMovePigFiles()
                      codesBetween(fld::ProdClass, ProductClass::FirstPig, ProductClass::LastPig),
                      true, false);
     bind({&m_movePig, farmFolder(), File::MovePig, ind::DateInd});
-    bindUnitTable(codeIsNot(fld::UnitType, 51) + QStringLiteral(" and ") +
-                      codeIsNot(fld::UnitType, 60),
+    bindUnitTable(codeIsNot(Unit::UnitType, 51) + QStringLiteral(" and ") +
+                      codeIsNot(Unit::UnitType, 60),
                   false);
     setSources({{Source::S1, &m_unit},
                 {Source::S2, &m_movePig},
@@ -1189,7 +1192,7 @@ void TInvData::CloseClientsFiles()
 
 bool TInvData::OpenGrowView()
 {
-    bindUnitTable(codesBetween(fld::UnitType, 56, 57), true);
+    bindUnitTable(codesBetween(Unit::UnitType, 56, 57), true);
     bind({&m_growView,
           farmFolder(),
           File::GrowView,
@@ -1198,7 +1201,7 @@ bool TInvData::OpenGrowView()
           false,
           false,
           &m_unit,
-          fld::UnitNumber});
+          Unit::UnitNumber});
     setSources({{Source::S1, &m_unit}, {Source::S2, &m_growView}});
     const bool units = openUnitsAfterOpen();
     return openTables({&m_growView}) && units;
@@ -1249,7 +1252,7 @@ int TInvData::GetUnitType(int unitNumber)
 {
     if (!m_unit.isOpen())
         return -1;
-    const QVariant type = m_unit.lookup(fld::UnitNumber, {unitNumber}, fld::UnitType);
+    const QVariant type = m_unit.lookup(Unit::UnitNumber, {unitNumber}, Unit::UnitType);
     return type.isValid() ? type.toInt() : -1;
 }
 
@@ -1257,28 +1260,28 @@ int TInvData::GetUnitNumber(const QString &unitName)
 {
     if (!m_unit.isOpen())
         return -1;
-    if (!m_unit.locate(fld::UnitName + QLatin1Char(';') + fld::HerdNumber,
+    if (!m_unit.locate(Unit::UnitName + QLatin1Char(';') + Unit::HerdNumber,
                        {unitName, m_ctx.HerdRef}, db::LocateOption::CaseInsensitive))
         return -1;
-    return m_unit.fieldByName(fld::UnitNumber).asInteger();
+    return m_unit.fieldByName(Unit::UnitNumber).asInteger();
 }
 
 void TInvData::GetUnitName(int unitNumber, QString &unitName)
 {
     unitName.clear();
     if (m_unit.isOpen())
-        unitName = m_unit.lookup(fld::UnitNumber, {unitNumber}, fld::UnitName).toString();
+        unitName = m_unit.lookup(Unit::UnitNumber, {unitNumber}, Unit::UnitName).toString();
 }
 
 void TInvData::TestUnitProductCompat(QString &unitName, int &unitNumber, int direction,
                                      int prodClass)
 {
     if (!m_unit.isOpen() ||
-        !m_unit.locate(fld::UnitName + QLatin1Char(';') + fld::HerdNumber,
+        !m_unit.locate(Unit::UnitName + QLatin1Char(';') + Unit::HerdNumber,
                        {unitName, m_ctx.HerdRef}, db::LocateOption::CaseInsensitive))
         return;
-    unitNumber = m_unit.fieldByName(fld::UnitNumber).asInteger();
-    const int type = m_unit.fieldByName(fld::UnitType).asInteger();
+    unitNumber = m_unit.fieldByName(Unit::UnitNumber).asInteger();
+    const int type = m_unit.fieldByName(Unit::UnitType).asInteger();
     const QString name = unitName;
     QString text;
     switch (MovementRule(type, prodClass, direction)) {

@@ -609,57 +609,48 @@ db::TableDef bankBodyTableDef(const QString &fileName)
 
 // --- Registration -----------------------------------------------------------------------------
 
-QList<db::TableDef> stockTableDefs()
-{
-    return {
-        productTableDef(),
-        scaleTableDef(),
-        inventorTableDef(),
-        checkInvTableDef(),
-        tempInvTableDef(),
-        transacTableDef(File::TranSac),
-        transacTableDef(File::Return),
-        transacTableDef(File::Lost),
-        dietNameTableDef(),
-        dietHeadTableDef(),
-        dietBodyTableDef(),
-        mixHeadTableDef(),
-        mixBodyTableDef(),
-        showMixTableDef(),
-        purchaseTableDef(File::Purchase),
-        purchaseTableDef(File::Sold),
-        payTableDef(File::Payable),
-        payTableDef(File::Recvable),
-        payDataTableDef(File::PayData),
-        payDataTableDef(File::RecvData),
-        billTableDef(File::PBill),
-        billTableDef(File::SBill),
-        invoiceTableDef(File::PInvoice),
-        invoiceTableDef(File::SInvoice),
-        clientsTableDef(),
-        pigPriceTableDef(),
-        showPriceTableDef(),
-        sendProdTableDef(),
-        runPigInvTableDef(),
-        pigCountTableDef(File::CheckPigInv),
-        pigCountTableDef(File::ShowPigInv),
-        movePigTableDef(),
-        testWtTableDef(),
-        testP2TableDef(),
-        growViewTableDef(),
-        trackTableDef(),
-        bankHeadTableDef(File::CreditHead),
-        bankBodyTableDef(File::CreditBody),
-        bankHeadTableDef(File::DebitHead),
-        bankBodyTableDef(File::DebitBody),
-    };
-}
-
-void registerStockTables()
-{
-    for (const db::TableDef &def : stockTableDefs())
-        db::SchemaRegistry::add(def);
-}
+const db::SchemaRegistrar registrar{
+    {.define = productTableDef},
+    {.define = scaleTableDef},
+    {.define = inventorTableDef},
+    {.define = checkInvTableDef},
+    {.define = tempInvTableDef},
+    {.define = [] { return transacTableDef(File::TranSac); }},
+    {.define = [] { return transacTableDef(File::Return); }},
+    {.define = [] { return transacTableDef(File::Lost); }},
+    {.define = dietNameTableDef},
+    {.define = dietHeadTableDef},
+    {.define = dietBodyTableDef},
+    {.define = mixHeadTableDef},
+    {.define = mixBodyTableDef},
+    {.define = showMixTableDef},
+    {.define = [] { return purchaseTableDef(File::Purchase); }},
+    {.define = [] { return purchaseTableDef(File::Sold); }},
+    {.define = [] { return payTableDef(File::Payable); }},
+    {.define = [] { return payTableDef(File::Recvable); }},
+    {.define = [] { return payDataTableDef(File::PayData); }},
+    {.define = [] { return payDataTableDef(File::RecvData); }},
+    {.define = [] { return billTableDef(File::PBill); }},
+    {.define = [] { return billTableDef(File::SBill); }},
+    {.define = [] { return invoiceTableDef(File::PInvoice); }},
+    {.define = [] { return invoiceTableDef(File::SInvoice); }},
+    {.define = clientsTableDef},
+    {.define = pigPriceTableDef},
+    {.define = showPriceTableDef},
+    {.define = sendProdTableDef},
+    {.define = runPigInvTableDef},
+    {.define = [] { return pigCountTableDef(File::CheckPigInv); }},
+    {.define = [] { return pigCountTableDef(File::ShowPigInv); }},
+    {.define = movePigTableDef},
+    {.define = testWtTableDef},
+    {.define = testP2TableDef},
+    {.define = growViewTableDef},
+    {.define = trackTableDef},
+    {.define = [] { return bankHeadTableDef(File::CreditHead); }},
+    {.define = [] { return bankBodyTableDef(File::CreditBody); }},
+    {.define = [] { return bankHeadTableDef(File::DebitHead); }},
+    {.define = [] { return bankBodyTableDef(File::DebitBody); }},
+};
 
 namespace {
 

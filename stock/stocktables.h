@@ -55,9 +55,8 @@ inline const QString CreditHead = QStringLiteral("CreditHead.DB");
 inline const QString CreditBody = QStringLiteral("CreditBody.DB");
 inline const QString DebitHead = QStringLiteral("DebitHead.DB");
 inline const QString DebitBody = QStringLiteral("DebitBody.DB");
-// Tables of the site and program folders that the stock sets read.
+// The site folder's unit list, which the stock sets read.
 inline const QString UnitName = QStringLiteral("UnitName.DB");
-inline const QString CodeBook = QStringLiteral("CodeBook.DB");
 } // namespace File
 
 // Field names. One name serves every table that has a field of that name.
@@ -228,11 +227,8 @@ TELLORN_FIELD(Kind);
 TELLORN_FIELD(Term);
 TELLORN_FIELD(ExtraInteger);
 TELLORN_FIELD(ExtraReal);
-// The farm's units ("UnitName.DB" of the site folder), as the stock sets read them.
-TELLORN_FIELD(HerdNumber);
+// The unit's name, as the display fields of several tables show it.
 TELLORN_FIELD(UnitName);
-TELLORN_FIELD(UnitType);
-TELLORN_FIELD(Status);
 // Display fields the stock data module adds to its tables.
 TELLORN_FIELD(DateThai);
 TELLORN_FIELD(DateGetThai);
@@ -367,10 +363,8 @@ db::TableDef trackTableDef();
 db::TableDef bankHeadTableDef(const QString &fileName); // CreditHead, DebitHead
 db::TableDef bankBodyTableDef(const QString &fileName); // CreditBody, DebitBody
 
-// Every definition above, one per file.
-QList<db::TableDef> stockTableDefs();
-// Registers them with the schema registry (templates in the program folder).
-void registerStockTables();
+// Every definition above is registered with the schema registry (templates in the program
+// folder) by this library.
 
 // Writes the program folder's templates that ship with rows: the units of measure of
 // "Scale.DB" and the semen and pig products of "Product.DB" (classes 616 to 625, which the

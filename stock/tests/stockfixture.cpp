@@ -19,9 +19,7 @@ namespace stocktest {
 
 bool writeProgramFolder(const QString &folder, QString &error)
 {
-    farmdata::registerFarmTables();
-    farmdata::registerSowTables();
-    stock::registerStockTables();
+    // The libraries this program links have registered their tables.
     const QDir dir(folder);
     try {
         for (const db::TableDef &def : db::SchemaRegistry::templates())

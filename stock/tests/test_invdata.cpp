@@ -3,6 +3,7 @@
 // count list; one user at a time on the exclusive tables; the labels of the sale and
 // receipt sets.
 #include "db/table.h"
+#include "farmdata/farmdata.h"
 #include "stock/invdata.h"
 #include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
@@ -138,8 +139,8 @@ TEST(InvData, FiltersAndLookups)
     db::Table units;
     units.setTableName(QDir(farm.siteFolder()).filePath(File::UnitName));
     units.open();
-    ASSERT_TRUE(units.locate(fld::UnitName, {QStringLiteral("ONUR")}));
-    const int foreignUnit = units.fieldByName(fld::UnitNumber).asInteger();
+    ASSERT_TRUE(units.locate(farmdata::UnitNameFields::UnitName, {QStringLiteral("ONUR")}));
+    const int foreignUnit = units.fieldByName(farmdata::UnitNameFields::UnitNumber).asInteger();
     TTransacRec line;
     line.ProdCode = gone;
     line.TargetUnit = foreignUnit;
