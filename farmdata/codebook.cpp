@@ -58,7 +58,6 @@ bool readResource(const QString &path, QByteArray &bytes, QString &error)
     return true;
 }
 
-
 } // namespace
 
 QString codeGroupCaption(int group)
