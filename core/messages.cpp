@@ -115,6 +115,12 @@ void ErrorBox(const QString &text)
     show(MessageKind::Error, Buttons::Ok, text);
 }
 
+void ErrorSoundBox(const QString &text)
+{
+    messages().beep(Beep::Error);
+    show(MessageKind::Error, Buttons::Ok, text);
+}
+
 void ErrorBox2(const QString &text)
 {
     ErrorBox(text);

@@ -137,6 +137,8 @@ private:
 // The message-box family. Error and warning boxes beep (warning sound) first;
 // information and confirmation boxes do not.
 void ErrorBox(const QString &text);
+// The error box after the error sound (where a routine sounds the error, not the warning).
+void ErrorSoundBox(const QString &text);
 void ErrorBox2(const QString &text); // the same box, offered to report and tool forms
 void WarningBox(const QString &text);
 void InfoBox(const QString &text);

@@ -45,16 +45,6 @@ bool askRepair(const QString &tableName, bool damagedIndex)
     return messages().message(box) == Answer::Yes;
 }
 
-// The error box preceded by the error sound (not the warning sound of ErrorBox).
-void errorSoundBox(const QString &text)
-{
-    messages().beep(Beep::Error);
-    core::ShownMessage box;
-    box.kind = core::MessageKind::Error;
-    box.text = text;
-    messages().message(box);
-}
-
 // A folder that receives new files must be a plain, existing folder; a path glued from a
 // bad name must not lead the copy somewhere else.
 QString targetFolderError(const QString &folder)
@@ -426,8 +416,9 @@ bool CopyTemplates(const QStringList &files, const QString &templateFolder,
     // The space that matters is where the files are about to go.
     const qint64 free = DiskFreeUnit::DriveFreeBytes(targetFolder);
     if (free <= 1000000) {
-        errorSoundBox(QStringLiteral("พื้นที่บนจานเก็บข้อมูลน้อยกว่า 1 เมกกะไบท์่ไม่สามารถทำสำรองข้อมูลระบบได้ "
-                                     "ท่านกำลังอยู่ในภาวะเสี่ยงที่ข้อมูลจะสูญหาย !!!"));
+        core::ErrorSoundBox(
+            QStringLiteral("พื้นที่บนจานเก็บข้อมูลน้อยกว่า 1 เมกกะไบท์่ไม่สามารถทำสำรองข้อมูลระบบได้ "
+                           "ท่านกำลังอยู่ในภาวะเสี่ยงที่ข้อมูลจะสูญหาย !!!"));
         return false;
     }
     const QDir target(targetFolder);

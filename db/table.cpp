@@ -356,8 +356,13 @@ QVariant TableImpl::valueOf(int field)
         return m_probe->extras.empty() ? QVariant()
                                        : m_probe->extras[size_t(field - m_storedCount)];
     }
-    if (m_editing)
+    if (m_editing) {
+        if (field >= m_storedCount && m_editExtrasStale) {
+            m_editExtrasStale = false;
+            computeEditExtras();
+        }
         return m_edit[size_t(field)];
+    }
     if (!isOpen())
         return QVariant();
     Row *row = const_cast<Row *>(currentRow());
@@ -408,8 +413,9 @@ void TableImpl::setValueOf(int field, const QVariant &value, bool force)
                                               info.def.name + QLatin1Char('\''));
     m_edit[size_t(field)] = std::move(v);
     m_modified = true;
-    if (m_storedCount < int(m_fields.size()))
-        computeEditExtras();
+    // Lookup and calculated values follow when they are read: a record layer writing every
+    // field of a row would otherwise run every lookup once per field.
+    m_editExtrasStale = m_storedCount < int(m_fields.size());
     emitData();
 }
 
@@ -1134,10 +1140,12 @@ void Table::refresh()
     } else {
         const KeyPos oldKey = d->keyOf(*cur);
         Row row;
-        if (d->readById(cur->rowid, row, 0, true))
-            d->positionAt(d->keyOf(row), true);
-        else
-            d->positionAt(oldKey, true);
+        const bool placed = d->readById(cur->rowid, row, 0, true)
+                                ? d->positionAt(d->keyOf(row), true)
+                                : d->positionAt(oldKey, true);
+        // The row and every one after it are gone: the last row left, or none.
+        if (!placed)
+            d->lastInternal();
     }
     // Details re-read their rows too, even when this record stayed the same.
     if (d->m_disabled > 0)
@@ -1499,11 +1507,7 @@ void Table::edit()
     d->m_edit.assign(d->m_fields.size(), QVariant());
     for (int i = 0; i < d->m_storedCount; ++i)
         d->m_edit[size_t(i)] = d->cellValue(slot, i);
-    if (d->m_storedCount < int(d->m_fields.size())) {
-        d->ensureExtras(slot);
-        for (int i = d->m_storedCount; i < int(d->m_fields.size()); ++i)
-            d->m_edit[size_t(i)] = slot.extras[size_t(i - d->m_storedCount)];
-    }
+    d->m_editExtrasStale = d->m_storedCount < int(d->m_fields.size());
     d->m_editRowid = id;
     d->m_modified = false;
     d->m_editing = true;

@@ -208,8 +208,7 @@ void TableImpl::startNewRecord(bool append)
             for (int i = 0; i < m_linkCount; ++i)
                 setValueOf(m_linkFieldIdx.at(i), master->valueOf(m_masterFieldIdx.at(i)), true);
         }
-        if (m_storedCount < int(m_fields.size()))
-            computeEditExtras();
+        m_editExtrasStale = m_storedCount < int(m_fields.size());
         if (m_onNewRecord)
             m_onNewRecord(*q);
     } catch (...) {

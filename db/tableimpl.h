@@ -120,6 +120,8 @@ public:
     QHash<QString, FieldOverride> m_overrides; // by lower-case name; survive close/open
 
     std::function<void(Table &)> m_onCalc;
+    // The lookup and calculated values of the edit buffer are computed again when next read.
+    bool m_editExtrasStale = false;
     std::function<bool(Table &)> m_onFilter;
     std::function<void(Table &)> m_beforePost;
     std::function<void(Table &)> m_afterPost;

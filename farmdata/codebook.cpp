@@ -59,24 +59,6 @@ bool readResource(const QString &path, QByteArray &bytes, QString &error)
     return true;
 }
 
-// A new file from the definition, then every row in one write.
-template <typename Row, typename Fill>
-void writeTable(const QString &filePath, const db::TableDef &def, const QList<Row> &rows, Fill fill)
-{
-    db::Table::createTable(filePath, def);
-    db::Table table;
-    table.setTableName(filePath);
-    table.setExclusive(true);
-    table.open();
-    db::Transaction change; // the posts share one commit
-    for (const Row &row : rows) {
-        table.append();
-        fill(table, row);
-        table.post();
-    }
-    change.commit();
-}
-
 } // namespace
 
 QString codeGroupCaption(int group)

@@ -2,6 +2,8 @@
 
 #include "core/codebooktable.h"
 #include "db/schema.h"
+#include "db/table.h"
+#include "db/transaction.h"
 
 #include <QByteArray>
 #include <QList>
@@ -76,6 +78,26 @@ bool parseEventTitleText(const QByteArray &text, QList<EventTitleRow> &rows, QSt
 // The reference rows that ship with the program (embedded in this library).
 bool referenceCodeBookRows(QList<CodeBookRow> &rows, QString &error);
 bool referenceEventTitleRows(QList<EventTitleRow> &rows, QString &error);
+
+// A new table file from the definition (replacing one of that name), then every row in one
+// write: `fill` sets the fields of the appended row. Table-layer failures are raised as
+// db::DbError.
+template <typename Row, typename Fill>
+void writeTable(const QString &filePath, const db::TableDef &def, const QList<Row> &rows, Fill fill)
+{
+    db::Table::createTable(filePath, def);
+    db::Table table;
+    table.setTableName(filePath);
+    table.setExclusive(true);
+    table.open();
+    db::Transaction change; // the posts share one commit; none lands if one fails
+    for (const Row &row : rows) {
+        table.append();
+        fill(table, row);
+        table.post();
+    }
+    change.commit();
+}
 
 // Creates (or replaces) the table file and fills it with the rows, in one write. Table-layer
 // failures are raised as db::DbError.

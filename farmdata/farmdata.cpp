@@ -479,19 +479,11 @@ bool writeReferenceTables(const QString &programFolder, QString &error)
     try {
         writeCodeBookTable(folder.filePath(CodeBookFile), codes);
         writeEventTitleTable(folder.filePath(eventTitleTableDef().fileName), titles);
-        for (const QString &name : BackupSlotTableNames()) {
-            const QString path = folder.filePath(name);
-            db::Table::createTable(path, backupSlotTableDef(name));
-            db::Table table;
-            table.setTableName(path);
-            table.open();
-            for (const QString &slot : BackupSlotNames(name)) {
-                table.append();
-                setText(table, BackupSlotFields::Name, slot);
-                table.post();
-            }
-            table.close();
-        }
+        for (const QString &name : BackupSlotTableNames())
+            writeTable(folder.filePath(name), backupSlotTableDef(name), BackupSlotNames(name),
+                       [](db::Table &table, const QString &slot) {
+                           setText(table, BackupSlotFields::Name, slot);
+                       });
     } catch (const db::DbError &e) {
         error = e.message();
         return false;

@@ -51,15 +51,6 @@ QStringList split(const char *text)
     return QString::fromLatin1(text).split(QLatin1Char(' '));
 }
 
-void errorSoundBox(const QString &text)
-{
-    core::messages().beep(core::Beep::Error);
-    core::ShownMessage box;
-    box.kind = core::MessageKind::Error;
-    box.text = text;
-    core::messages().message(box);
-}
-
 // The information box with Yes and No, after a plain beep.
 bool infoQuestion(const QString &text)
 {
@@ -109,8 +100,8 @@ bool copyFarmSet(const QString &sourceFolder, const QString &targetFolder, bool 
         total += file.size();
     }
     if (total >= DiskFreeUnit::DriveFreeBytes(targetFolder)) {
-        errorSoundBox(QStringLiteral("พื้นที่บนจานเก็บข้อมูล ไม่พอที่จะสร้างฟาร์มใหม่หรือ "
-                                     "ทำสำรองข้อมูลได้ สถานการณ์นี้ถือว่าอันตรายมากครับ !!!"));
+        core::ErrorSoundBox(QStringLiteral("พื้นที่บนจานเก็บข้อมูล ไม่พอที่จะสร้างฟาร์มใหม่หรือ "
+                                           "ทำสำรองข้อมูลได้ สถานการณ์นี้ถือว่าอันตรายมากครับ !!!"));
         return false;
     }
     bool complete = true;
@@ -174,6 +165,8 @@ QStringList FarmTableFiles()
     n << withExtensions({"PBill", "PInvoice", "SBill", "SInvoice"}, payable);
     n << withExtensions({"MovePig"}, pairs(4)) << withExtensions({"GrowView"}, pairs(9));
     n << withExtensions({"ShowPigInv"}, oneIndex);
+    // The mix confirmation table lives in the farm folder too; no other set brings it.
+    n << QStringLiteral("ShowMix.DB");
     return n;
 }
 

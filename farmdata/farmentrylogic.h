@@ -26,7 +26,7 @@ struct FarmEntryState {
 
 // The file lists of the editor, as the old layout names them (companions included; only the
 // table files among them exist here).
-QStringList FarmTableFiles();  // 280 names of 40 tables
+QStringList FarmTableFiles();  // 281 names of 40 tables
 QStringList SiteTableFiles();  // 14 names: unit, farm and installation tables
 QStringList HerdTableFiles();  // 24 names, appended to a unit name
 QStringList GroupTableFiles(); // 12 names, appended to a unit name

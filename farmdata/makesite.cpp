@@ -18,15 +18,6 @@ namespace {
 
 const QString CentralChosenText = QStringLiteral("ไฟล์ใน \"ส่วนกลาง\" ได้ถูกเลือกเป็นฐานข้อมูลแล้วครับ !!!");
 
-void errorSoundBox(const QString &text)
-{
-    core::messages().beep(core::Beep::Error);
-    core::ShownMessage box;
-    box.kind = core::MessageKind::Error;
-    box.text = text;
-    core::messages().message(box);
-}
-
 // The empty table a site template stands for, made from its definition.
 bool createFromDefinition(const QString &name, const QString &path)
 {
@@ -95,8 +86,9 @@ QStringList SiteTemplateFiles()
 bool CreateSiteTables(const QString &SourceFolder, const QString &TargetFolder)
 {
     if (DiskFreeUnit::DriveFreeBytes(TargetFolder) <= 1000000) {
-        errorSoundBox(QStringLiteral("พื้นที่บนจานเก็บข้อมูลน้อยกว่า 1 เมกกะไบท์่ไม่สามารถทำสำรองข้อมูลระบบได้ "
-                                     "ท่านกำลังอยู่ในภาวะเสี่ยงที่ข้อมูลจะสูญหาย !!!"));
+        core::ErrorSoundBox(
+            QStringLiteral("พื้นที่บนจานเก็บข้อมูลน้อยกว่า 1 เมกกะไบท์่ไม่สามารถทำสำรองข้อมูลระบบได้ "
+                           "ท่านกำลังอยู่ในภาวะเสี่ยงที่ข้อมูลจะสูญหาย !!!"));
         return false;
     }
     const QDir target(TargetFolder);

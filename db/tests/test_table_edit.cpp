@@ -351,6 +351,24 @@ TEST_F(HerdTable, CursorsShareTheFileAndRefreshSeesChanges)
     t.first();
     t.deleteRecord();
     EXPECT_EQ(errorCode([&] { other.edit(); }), Code::KeyOrRecordDeleted);
+    // Reading again after the current row and every later one went: the last row left, and
+    // then none at all.
+    add(t, "S", "C", 1);
+    add(t, "S", "D", 1);
+    other.refresh();
+    other.last();
+    t.last();
+    t.deleteRecord();
+    other.refresh();
+    EXPECT_FALSE(other.isEmpty());
+    EXPECT_EQ(other.fieldByName(QStringLiteral("SowID")).asString(), QStringLiteral("C"));
+    t.first();
+    t.deleteRecord();
+    t.first();
+    t.deleteRecord();
+    other.refresh();
+    EXPECT_TRUE(other.isEmpty());
+    EXPECT_EQ(other.recordCount(), 0);
 }
 
 TEST_F(HerdTable, TableWriteLockRefusesOtherCursorsUntilReleased)

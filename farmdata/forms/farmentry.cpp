@@ -8,6 +8,7 @@
 #include "db/errors.h"
 #include "db/tablemodel.h"
 #include "farmdata/codebook.h"
+#include "farmdata/forms/farmproperty.h"
 
 #include <QFile>
 #include <QLabel>
@@ -110,9 +111,8 @@ TFarmEntry::TFarmEntry(core::GlobalContext &ctx, QWidget *parent)
     connect(m_ui->VFNext, &QPushButton::clicked, this, [this] { m_data->FarmTable().next(); });
     connect(m_ui->VFLast, &QPushButton::clicked, this, [this] { m_data->FarmTable().last(); });
     connect(m_ui->FarmPages, &QTabWidget::currentChanged, this, &TFarmEntry::onPageChanged);
-    // The property dialog is not part of this form yet.
-    m_ui->SFProperty->setVisible(false);
-    m_ui->CFProperty->setVisible(false);
+    connect(m_ui->SFProperty, &QPushButton::clicked, this, &TFarmEntry::PropertyClick);
+    connect(m_ui->CFProperty, &QPushButton::clicked, this, &TFarmEntry::PropertyClick);
 
     connect(m_ui->AUUnitNameCB->lineEdit(), &QLineEdit::editingFinished, this,
             &TFarmEntry::AUUnitNameExit);
@@ -241,6 +241,8 @@ void TFarmEntry::Activate()
             core::ErrorBox(e.message());
         }
     }
+    m_ui->SFProperty->setEnabled(farm);
+    m_ui->CFProperty->setEnabled(farm);
     const bool unit = farm && !m_state.SelUnitName.isEmpty() && m_state.SelUnitRef > 0;
     for (QPushButton *b :
          {m_ui->ModAddEquipBut, m_ui->ModEditEquipBut, m_ui->ModSoldEquipBut, m_ui->ModDelEquipBut})
@@ -255,6 +257,36 @@ void TFarmEntry::Activate()
         }
     }
     showNames();
+}
+
+void TFarmEntry::PropertyClick()
+{
+    try {
+        if (m_data->HerdNameExists(m_state.SelFarmName) <= 0) {
+            core::ErrorBox(QStringLiteral("ไม่พบชื่อฟาร์มในฐานข้อมูลครับ !"));
+            return;
+        }
+        if (m_data->GetFarmRecord(m_farm, m_state.SelFarmName) < 0)
+            return;
+        TFarmRec edited = m_farm;
+        if (!m_propertyRunner(edited))
+            return;
+        m_farm = edited;
+        m_data->PutFarmRecord(m_farm, m_state.SelFarmName);
+    } catch (const db::DbError &e) {
+        core::ErrorBox(e.message());
+    }
+}
+
+bool TFarmEntry::runPropertyDialog(TFarmRec &record)
+{
+    const QStringList herdTypes = pickList(m_ctx.programpath, QStringLiteral("HerdType.STR"),
+                                           m_data->CodeTable(), CodeGroup::HerdType);
+    TFarmProperty dialog(record, herdTypes, m_data->CodeTable(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    record = dialog.Record();
+    return true;
 }
 
 void TFarmEntry::onPageChanged(int index)

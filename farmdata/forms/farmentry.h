@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -55,6 +56,13 @@ public:
     void VFCloseClick();
     void RefreshButtonClick();
     void Activate();
+    // Either property button: the chosen farm's properties in the property dialog, written
+    // back on OK. Tests put their own runner in the dialog's place.
+    void PropertyClick();
+    void setPropertyDialogRunner(std::function<bool(TFarmRec &)> runner)
+    {
+        m_propertyRunner = std::move(runner);
+    }
 
     void AUUnitNameExit(); // Tag 1
     void AUUnitTypeExit(); // Tag 2
@@ -86,6 +94,7 @@ private:
     double numberOf(const QString &text, double fallback) const;
     double dateOf(const QString &text, double fallback) const;
     void showEquip(const TEquipRec &equip);
+    bool runPropertyDialog(TFarmRec &record);
 
     core::GlobalContext &m_ctx;
     std::unique_ptr<Ui::TFarmEntry> m_ui;
@@ -102,6 +111,9 @@ private:
     std::unique_ptr<db::TableModel> m_farmModel;
     std::unique_ptr<db::TableModel> m_unitModel;
     std::unique_ptr<db::TableModel> m_equipModel;
+    std::function<bool(TFarmRec &)> m_propertyRunner = [this](TFarmRec &record) {
+        return runPropertyDialog(record);
+    };
 };
 
 // The factory of the main window's file-structure command.

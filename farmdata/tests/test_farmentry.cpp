@@ -148,7 +148,7 @@ TEST(FarmEntryFiles, ListsHoldTheirNamesAndTables)
         int count;
         int tables;
     };
-    const Case cases[] = {{FarmTableFiles(), 280, 39},
+    const Case cases[] = {{FarmTableFiles(), 281, 40},
                           {SiteTableFiles(), 14, 3},
                           {HerdTableFiles(), 24, 2},
                           {GroupTableFiles(), 12, 2},

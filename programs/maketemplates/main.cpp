@@ -1,13 +1,15 @@
 // Writes the program folder's tables at every build: the empty template of every table the
 // data libraries register, the tables that ship with rows (code book, event titles, backup slots,
-// report tables) and the empty network control file that start-up looks for. Rewriting them each
-// time keeps the folder in step with the definitions in code.
+// report tables, units of measure and pig products) and the empty network control file that
+// start-up looks for. Rewriting them each time keeps the folder in step with the definitions in
+// code.
 #include "core/global.h"
 #include "db/errors.h"
 #include "db/schema.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "reporting/repdata.h"
+#include "stock/stocktables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,7 +48,8 @@ int main(int argc, char **argv)
 
     QString error;
     if (!farmdata::writeReferenceTables(folderPath, error) ||
-        !reporting::writeReportTemplates(folderPath, error))
+        !reporting::writeReportTemplates(folderPath, error) ||
+        !stock::writeStockReferenceTables(folderPath, error))
         return fail(error);
 
     QFile control(folder.filePath(core::Global::NetControlFileName));

@@ -1,0 +1,254 @@
+// Running stock benchmark: prints figures and whether each bar is met. Not a test.
+//
+//   bench_stock [--folder DIR] [--products N] [--postings N] [--movements N] [--reuse]
+//
+// 1. Posting: N postings (default 100,000; half receipts, half issues) over the products
+//    (default 500), each a running-stock posting and its movement row, all under one write
+//    lock of the tables (one change). Bar: at least 20,000 postings a second.
+// 2. Stock as at a date: the movement tables hold N rows (default 1,000,000: purchases,
+//    returns, withdrawals and sales) written straight into the files; the stock of every
+//    product as at a date near the end is recomputed from them. Bar: all products in under
+//    1 second.
+//
+// The farm is made in DIR (a temporary folder unless given).
+
+#include "bench/datagen.h"
+#include "bench/measure.h"
+
+#include "core/global.h"
+#include "core/scriptedmessages.h"
+#include "db/errors.h"
+#include "db/table.h"
+#include "db/fileset.h"
+#include "db/schema.h"
+#include "farmdata/farmdata.h"
+#include "farmdata/farmentrylogic.h"
+#include "stock/invdata.h"
+#include "stock/stockchange.h"
+#include "stock/stocktables.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+using namespace stock;
+
+constexpr double FirstDay = 44000; // 18 June 2020
+constexpr int PieceScale = 6;
+
+struct Options {
+    QString folder;
+    int products = 500;
+    int postings = 100000;
+    int movements = 1000000;
+    bool reuse = false; // the farm of an earlier run in --folder: only the stock as at a date
+};
+
+Options parse(const QStringList &args)
+{
+    Options o;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QStringLiteral("--folder"))
+            o.folder = args[i + 1];
+        else if (args[i] == QStringLiteral("--products"))
+            o.products = args[i + 1].toInt();
+        else if (args[i] == QStringLiteral("--postings"))
+            o.postings = args[i + 1].toInt();
+        else if (args[i] == QStringLiteral("--movements"))
+            o.movements = args[i + 1].toInt();
+    }
+    o.reuse = args.contains(QStringLiteral("--reuse"));
+    return o;
+}
+
+// The folders of the farm under `root`.
+void useFarm(const QString &root, core::GlobalContext &ctx)
+{
+    const QDir dir(root);
+    ctx.programpath = core::Global::WithSeparator(dir.filePath(QStringLiteral("program")));
+    ctx.zqnetfilepath = ctx.programpath;
+    ctx.zqMainFilePath = ctx.programpath;
+    ctx.zqFarmFilePath = core::Global::WithSeparator(dir.filePath(QStringLiteral("farm")));
+    ctx.zqPrivateDir = core::Global::WithSeparator(dir.filePath(QStringLiteral("private")));
+    ctx.HerdRef = 1;
+    ctx.TimeOutRound = 10;
+    ctx.zqTimeOut = 20000000;
+}
+
+// A program folder with the code book and units of measure, a site with the unit table and
+// a farm folder with every stock table, the products written straight in.
+void makeFarm(const QString &root, int products, core::GlobalContext &ctx)
+{
+    const QDir dir(root);
+    for (const char *sub : {"program", "farm", "private"})
+        dir.mkpath(QString::fromLatin1(sub));
+    useFarm(root, ctx);
+    QString error;
+    if (!farmdata::writeReferenceTables(ctx.programpath, error) ||
+        !writeStockReferenceTables(ctx.programpath, error))
+        throw db::DbError(0, error);
+    db::Table::createTable(ctx.programpath + farmdata::unitNameTableDef().fileName,
+                           farmdata::unitNameTableDef());
+    for (const QString &name : db::fileset::tableFiles(farmdata::FarmTableFiles()))
+        db::Table::createTable(ctx.zqFarmFilePath + name, *db::SchemaRegistry::find(name));
+    QFile::remove(ctx.zqFarmFilePath + File::Scale);
+    QFile::copy(ctx.programpath + File::Scale, ctx.zqFarmFilePath + File::Scale);
+
+    bench::TableWriter writer(ctx.zqFarmFilePath + File::Product, productTableDef());
+    for (int code = 1; code <= products; ++code)
+        writer.add({code, 601 + code % 12, 0, QStringLiteral("สินค้า %1").arg(code),
+                    QStringLiteral("ถุง"), PieceScale, true, 0.0, 0.0, true, true, false, 1, 0});
+    writer.finish(products + 1);
+}
+
+// Postings through the record layer, half receipts (returns) then half issues (withdrawals),
+// each half one change under the write locks.
+void benchPostings(const Options &o, core::GlobalContext &ctx)
+{
+    TInvData data(ctx);
+    bench::Rng rng(7);
+    QElapsedTimer timer;
+    qint64 elapsed = 0;
+    const int half = o.postings / 2;
+    for (int phase = 0; phase < 2; ++phase) {
+        const bool receipts = phase == 0;
+        if (!(receipts ? data.OpenReturnFile() : data.OpenTransacFile()))
+            throw db::DbError(0, QStringLiteral("the movement set did not open"));
+        std::vector<TProductRec> products(size_t(o.products) + 1);
+        for (int code = 1; code <= o.products; ++code)
+            data.GetProdRecord(products[size_t(code)], code);
+        timer.start();
+        {
+            StockChange change(data, {&data.TransacTB()});
+            if (!change.ok())
+                throw db::DbError(0, QStringLiteral("the tables could not be locked"));
+            for (int i = 0; i < half; ++i) {
+                const TProductRec &p = products[size_t(rng.between(1, o.products))];
+                TTransacRec line;
+                line.Date = FirstDay + i / 100;
+                line.ProdCode = p.ProdCode;
+                line.Amount = rng.between(1, 20);
+                line.PerAmount = line.Amount;
+                line.TotalValue = line.Amount * rng.between(50, 150);
+                TCheckInvRec row;
+                if (data.AdJustInventory(p, {}, row, line.Date, line.Amount, line.PerAmount,
+                                         line.TotalValue, receipts ? 1 : -1, true, !receipts) != 1)
+                    throw db::DbError(0, QStringLiteral("a posting was refused"));
+                line.TotalValue = std::abs(data.LastPostedValue());
+                data.AddTransacRecord(line, false);
+            }
+            change.commit();
+        }
+        elapsed += timer.nsecsElapsed();
+        receipts ? data.CloseReturnFile() : data.CloseTransacFile();
+    }
+    const double seconds = double(elapsed) / 1e9;
+    const double rate = 2.0 * half / seconds;
+    std::printf("%-44s %7.3f s %10.0f postings/s   bar 20000: %s\n", "posting under one write lock",
+                seconds, rate, rate >= 20000 ? "met" : "NOT MET");
+}
+
+// The movement tables filled straight, in date order, as a farm records them.
+void writeMovements(const Options &o, const core::GlobalContext &ctx)
+{
+    bench::Rng rng(11);
+    const int quarter = o.movements / 4;
+    const QString farm = ctx.zqFarmFilePath;
+    for (const QString &name : {File::Purchase, File::Sold}) {
+        bench::TableWriter writer(farm + name, purchaseTableDef(name));
+        for (int i = 0; i < quarter; ++i) {
+            const double amount = rng.between(1, 20);
+            const double value = amount * rng.between(50, 150);
+            writer.add({i + 1,
+                        FirstDay + i / 200,
+                        rng.between(1, o.products),
+                        amount,
+                        amount,
+                        true,
+                        true,
+                        value,
+                        0,
+                        0,
+                        true,
+                        FirstDay + i / 200,
+                        1,
+                        0,
+                        ProcStatus::Posted,
+                        QString(),
+                        value,
+                        0,
+                        0,
+                        0,
+                        0});
+        }
+        writer.finish(quarter + 1);
+    }
+    for (const QString &name : {File::Return, File::TranSac}) {
+        bench::TableWriter writer(farm + name, transacTableDef(name));
+        for (int i = 0; i < quarter; ++i) {
+            const double amount = rng.between(1, 20);
+            writer.add({i + 1, FirstDay + i / 200, rng.between(1, o.products), amount, amount,
+                        amount * rng.between(50, 150), 1, 0});
+        }
+        writer.finish(quarter + 1);
+    }
+}
+
+void benchStockAsAt(const Options &o, core::GlobalContext &ctx)
+{
+    if (!o.reuse)
+        writeMovements(o, ctx);
+    for (const QString &name : {File::Purchase, File::Sold, File::Return, File::TranSac})
+        bench::warmFile(ctx.zqFarmFilePath + name);
+    TInvData data(ctx);
+    if (!data.OpenCheckFile())
+        throw db::DbError(0, QStringLiteral("the stock count set did not open"));
+    const double asAt = FirstDay + o.movements / 4 / 200 - 30;
+    double best = 1e9;
+    double check = 0;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        check = 0;
+        for (int code = 1; code <= o.products; ++code) {
+            TCheckInvRec row;
+            data.FindInventory(code, {}, false, row, asAt);
+            check += row.TotalValue;
+        }
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    std::printf("%-44s %7.3f s %10d products     bar 1 s: %s   (check %.2f, peak %.1f MB)\n",
+                "stock as at a date over the movements", best, o.products,
+                best < 1.0 ? "met" : "NOT MET", check, bench::mb(bench::peakRssKb()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const Options o = parse(app.arguments());
+    QTemporaryDir temp;
+    const QString root = o.folder.isEmpty() ? temp.path() : o.folder;
+    core::ScriptedMessageScope messages; // a negative stock is told, not shown
+    try {
+        core::GlobalContext ctx;
+        if (o.reuse) {
+            useFarm(root, ctx);
+        } else {
+            makeFarm(root, o.products, ctx);
+            std::printf("farm of %d products in %s\n", o.products, qPrintable(root));
+            benchPostings(o, ctx);
+        }
+        benchStockAsAt(o, ctx);
+    } catch (const db::DbError &e) {
+        std::fprintf(stderr, "bench_stock: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

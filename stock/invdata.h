@@ -1,0 +1,353 @@
+#pragma once
+
+#include "db/table.h"
+#include "stock/stockrecords.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace core {
+struct GlobalContext;
+}
+
+namespace stock {
+
+class StockChange;
+struct RecordLayer;
+
+// One active unit of the current farm as the unit query gives it.
+struct ActiveUnitRow {
+    qint32 UnitNumber = 0;
+    QString UnitName;
+    qint16 UnitType = 0;
+};
+
+// The stock data module: the one way the stock, trading, money and pig-stock entry forms
+// reach the farm's transaction tables. It owns one cursor per table, groups them into table
+// sets (each entry form opens exactly one), computes the display fields, filters rows, and
+// completes rows before they are posted. On top of the sets sit the record layer (plain
+// records copied to and from rows), the running stock at moving average cost and the unit
+// and product-class movement rules.
+//
+// Failures the user can meet are told through the message service and reported in the
+// result (-1 from get, put and add, 0 from a refused posting); errors of the table layer
+// that the routines do not name are raised as db::DbError, with every lock released and
+// every unfinished change undone.
+class TInvData : public QObject {
+    Q_OBJECT
+public:
+    explicit TInvData(core::GlobalContext &ctx, QObject *parent = nullptr);
+    explicit TInvData(QObject *parent = nullptr); // the program's context
+    ~TInvData() override;
+
+    // The data sources the sets bind for the forms' grids and lookup combos.
+    enum class Source { S1, S2, S3, S4, SA, SB, SC, SD };
+    db::Table *DataSource(Source source) const;
+
+    // --- Components ------------------------------------------------------------------------
+    db::Table &ScaleTB() { return m_scale; }
+    db::Table &ProductTB() { return m_product; }
+    db::Table &PurchaseTB() { return m_purchase; } // Purchase.DB or Sold.DB
+    db::Table &SoldTB() { return m_sold; }
+    db::Table &BougthTB() { return m_bought; }
+    db::Table &TransacTB() { return m_transac; } // TranSac.DB, Return.DB or Lost.DB
+    db::Table &ReturnTB() { return m_return; }
+    db::Table &LostTB() { return m_lost; }
+    db::Table &InventorTB() { return m_inventor; }
+    db::Table &CheckInvTB() { return m_checkInv; }
+    db::Table &TempInvTB() { return m_tempInv; }
+    db::Table &PayableTB() { return m_payable; }  // Payable.DB or Recvable.DB
+    db::Table &PayDataTB() { return m_payData; }  // PayData.DB or RecvData.DB
+    db::Table &PBillTB() { return m_bill; }       // PBill.DB or SBill.DB
+    db::Table &PInvoiceTB() { return m_invoice; } // PInvoice.DB or SInvoice.DB
+    db::Table &ClientsTB() { return m_clients; }
+    db::Table &PigPriceTB() { return m_pigPrice; }
+    db::Table &ShowPriceTB() { return m_showPrice; }
+    db::Table &SendProdTB() { return m_sendProd; }
+    db::Table &RunPigInvTB() { return m_runPigInv; }
+    db::Table &CheckPigInvTB() { return m_checkPigInv; }
+    db::Table &ShowPigInvTB() { return m_showPigInv; }
+    db::Table &MovePigTB() { return m_movePig; }
+    db::Table &TestWtTB() { return m_testWt; }
+    db::Table &TestP2TB() { return m_testP2; }
+    db::Table &DietNameTB() { return m_dietName; }
+    db::Table &DietHeadTB() { return m_dietHead; }
+    db::Table &DietBodyTB() { return m_dietBody; }
+    db::Table &MixHeadTB() { return m_mixHead; }
+    db::Table &MixBodyTB() { return m_mixBody; }
+    db::Table &ShowMixTB() { return m_showMix; }
+    db::Table &GrowViewTB() { return m_growView; }
+    db::Table &UnitTB() { return m_unit; }
+    db::Table &ULookupTB() { return m_unitLookup; }
+    db::Table &PLookupTB() { return m_productLookup; }
+    db::Table &CodeTB() { return m_code; }
+    db::Table &TrackTB() { return m_track; }
+    // The farm's active units (the unit query), as last run by a set that names it.
+    const QList<ActiveUnitRow> &qUName() const { return m_activeUnits; }
+    void RunUnitQuery();
+
+    // --- Table sets ------------------------------------------------------------------------
+    // Each open routine binds its tables (folder, name, order, access, filter, master link),
+    // the data sources, and opens the tables one by one through the safe open, going on after
+    // a failure. True when every table of the set is open.
+    bool OpenProductFile();
+    void CloseProductFile();
+    bool OpenPigPriceFile();
+    void ClosePigPriceFile();
+    bool OpenSendProdFiles();
+    void CloseSendProdFiles();
+    bool OpenPurchaseFile();
+    void ClosePurchaseFile();
+    bool OpenSoldFile();
+    void CloseSoldFile();
+    bool OpenPaymentFile();
+    void ClosePaymentFile();
+    bool OpenRecvFile();
+    void CloseRecvFile();
+    bool OpenTransacFile();
+    void CloseTransacFile();
+    bool OpenReturnFile();
+    void CloseReturnFile();
+    bool OpenLostFile();
+    void CloseLostFile();
+    bool OpenCheckFile();
+    void CloseCheckFile();
+    bool OpenCheckPigFiles();
+    void CloseCheckPigFiles();
+    bool OpenRunPigFiles();
+    void CloseRunPigFiles();
+    bool OpenTestWtFiles();
+    void CloseTestWtFiles();
+    bool OpenTestP2Files();
+    void CloseTestP2Files();
+    bool OpenMixFiles();
+    void CloseMixFiles();
+    bool OpenMovePigFiles();
+    void CloseMovePigFiles();
+    bool OpenClientsFiles();
+    void CloseClientsFiles();
+    bool OpenGrowView();
+    void CloseGrowView();
+    bool OpenTrackTBFiles();
+    void CloseTrackTBfiles();
+
+    // Copies the empty trading-partner (audit) table from the program folder over the farm
+    // folder's. False when the copy failed.
+    bool CreateClientsTable();
+    bool CreateTrackTable();
+
+    // Creation check: tells the user when the network control file is missing.
+    void InvDataCreate();
+
+    // --- Record filters and row completion ------------------------------------------------
+    // The filters as filter text, so that the table layer selects the rows: the current
+    // farm's units in use, the products in use. A set's condition applies in addition.
+    QString UnitTBFilter() const;
+    static QString ProductTBFilter();
+    void TempInvTBBeforePost(db::Table &table);
+    void ShowMixTBBeforePost(db::Table &table);
+
+    // --- Unit lookups (the current farm's units through UnitTB) ------------------------------
+    int GetUnitType(int unitNumber);                     // -1 when absent
+    int GetUnitNumber(const QString &unitName);          // letter case ignored; -1 when absent
+    void GetUnitName(int unitNumber, QString &unitName); // empty when absent
+
+    // --- Record layer -------------------------------------------------------------------------
+    // Get returns the key or -1 (error box naming the routine and the key, record zeroed);
+    // Put returns the key or -1; Add the new key or -1; Del does nothing when the key is
+    // missing. `convert` turns standard amounts of weight and volume scales between the
+    // scale's unit (records) and the base unit (tables).
+    int GetProdRecord(TProductRec &record, int prodCode);
+    int PutProdRecord(const TProductRec &record, int prodCode);
+    int AddProdRecord(const TProductRec &record);
+    void DelProdRecord(int prodCode);
+    void UnDelProdRecord(int prodCode);
+    int GetScaleRecord(TScaleRec &record, int scaleCode);
+    int GetPurRecord(TPurchaseRec &record, int purchaseNo, bool convert);
+    int PutPurRecord(const TPurchaseRec &record, int purchaseNo, bool convert);
+    int AddPurRecord(const TPurchaseRec &record, bool convert);
+    void DelPurRecord(int purchaseNo);
+    int GetPayRecord(TPayRec &record, int payNo);
+    int PutPayRecord(const TPayRec &record, int payNo);
+    int AddPayRecord(const TPayRec &record);
+    void DelPayRecord(int payNo);
+    int GetPayDataRecord(TPayDataRec &record, int payDataNo);
+    int PutPayDataRecord(const TPayDataRec &record, int payDataNo);
+    int AddPayDataRecord(const TPayDataRec &record);
+    void DelPayDataRecord(int payDataNo);
+    int GetBillRecord(TBillRec &record, int purchaseNo);
+    int PutBillRecord(const TBillRec &record, int purchaseNo);
+    int AddBillRecord(const TBillRec &record);
+    void DelBillRecord(int purchaseNo);
+    int GetInvoiceRecord(TInvoiceRec &record, int purchaseNo, bool convert);
+    int PutInvoiceRecord(const TInvoiceRec &record, int purchaseNo, bool convert);
+    int AddInvoiceRecord(const TInvoiceRec &record, bool convert);
+    void DelInvoiceRecord(int purchaseNo);
+    int GetClientRecord(TClientRec &record, int refNo);
+    int PutClientRecord(const TClientRec &record, int refNo);
+    int AddClientRecord(const TClientRec &record);
+    void DelClientRecord(int refNo);
+    int GetPriceRecord(TPigPriceRec &record, int priceNo);
+    int PutPriceRecord(const TPigPriceRec &record, int priceNo);
+    int AddPriceRecord(const TPigPriceRec &record);
+    void DelPriceRecord(int priceNo);
+    int GetSendProd(TSendProdRec &record, int sendNo, bool convert);
+    int PutSendProd(const TSendProdRec &record, int sendNo, bool convert);
+    int AddSendProd(const TSendProdRec &record, bool convert);
+    void DelSendProd(int sendNo);
+    int GetInvRecord(TCheckInvRec &record, int invNo, bool convert);
+    int PutInvRecord(const TCheckInvRec &record, int invNo, bool convert); // caller holds the locks
+    int AddInvRecord(const TCheckInvRec &record, bool convert);
+    int GetCheckInvRecord(TCheckInvRec &record, int invNo, bool convert);
+    int PutCheckInvRecord(const TCheckInvRec &record, int invNo, bool convert);
+    int AddCheckInvRecord(const TCheckInvRec &record, bool convert);
+    int GetTransacRecord(TTransacRec &record, int itemNo, bool convert);
+    int PutTransacRecord(const TTransacRec &record, int itemNo, bool convert);
+    int AddTransacRecord(const TTransacRec &record, bool convert);
+    void DelTranSacRecord(int itemNo);
+    int GetRunPigRecord(TRunPigRec &record, int pigInvNo);
+    int PutRunPigRecord(const TRunPigRec &record, int pigInvNo);
+    int AddRunPigRecord(const TRunPigRec &record);
+    void DelRunPigRecord(int pigInvNo);
+    int GetTestWtRecord(TTestWtRec &record, int testRef);
+    int PutTestWtRecord(const TTestWtRec &record, int testRef);
+    int AddTestWtRecord(const TTestWtRec &record);
+    void DelTestWtRecord(int testRef);
+    int GetTestP2Record(TTestP2Rec &record, int testRef);
+    int PutTestP2Record(const TTestP2Rec &record, int testRef);
+    int AddTestP2Record(const TTestP2Rec &record);
+    void DelTestP2Record(int testRef);
+    int GetCheckPigRecord(TCheckPigRec &record, int pigInvNo);
+    int PutCheckPigRecord(const TCheckPigRec &record, int pigInvNo);
+    int AddCheckPigRecord(const TCheckPigRec &record);
+    void DelCheckPigRecord(int pigInvNo);
+    int GetMovePigRecord(TMovePigRec &record, int refNo);
+    int PutMovePigRecord(const TMovePigRec &record, int refNo);
+    int AddMovePigRecord(const TMovePigRec &record);
+    void DelMovePigRecord(int refNo);
+    int GetDietHead(TDietHeadRec &record, int dietNo);
+    int PutDietHead(const TDietHeadRec &record, int dietNo);
+    int AddDietHead(const TDietHeadRec &record);
+    void DelDietHead(int dietNo);
+    int GetDietBody(TDietBodyRec &record, int bodyNo);
+    int PutDietBody(const TDietBodyRec &record, int bodyNo);
+    int AddDietBody(const TDietBodyRec &record);
+    void DelDietBody(int bodyNo);
+    int GetMixHead(TMixHeadRec &record, int headRef);
+    int PutMixHead(const TMixHeadRec &record, int headRef);
+    int AddMixHead(const TMixHeadRec &record);
+    void DelMixHead(int headRef);
+    int GetMixBody(TMixBodyRec &record, int bodyRef);
+    int PutMixBody(const TMixBodyRec &record, int bodyRef);
+    int AddMixBody(const TMixBodyRec &record);
+    void DelMixBody(int bodyRef);
+
+    // --- Product, scale and price lookups ----------------------------------------------------
+    // ProdCode and ProdName move ProductTB (so its details follow) among the products the
+    // set lets through; the record is zeroed, and filled when `fill` is set.
+    int ProdCode(const QString &name, TProductRec &record, bool fill);
+    void ProdName(int prodCode, TProductRec &record, QString &name, bool fill);
+    void ScaleName(int scaleCode, TScaleRec &record, QString &name, bool fill);
+    int ScaleCode(const QString &name, TScaleRec &record, bool fill);
+    void ProdCodeGetScaleRec(int prodCode, TScaleRec &record);
+    double ProdCodeScaleUnit(int prodCode); // the factor when above 0, else -1
+    // The price in force at a date: of the latest price date on or before it, the first row
+    // of that date in index order. PigPriceTB must be the detail of ProductTB standing on the
+    // product. The row's position, or -1 with the record zeroed.
+    int GetPigPrice(TPigPriceRec &record, int prodCode, double date);
+
+    // --- Running stock ------------------------------------------------------------------------
+    // Posts one movement of the product to its running row at moving average cost (amounts
+    // and value positive, `sign` +1 into stock, -1 out). 1 when accepted (posted; in a dry
+    // run postable; or dated on or before the last count, which leaves the row alone), 0
+    // when refused. The stock record receives the row as posted or as it would be. Inside a
+    // StockChange the posting joins the change; otherwise it is a change of its own.
+    int AdJustInventory(const TProductRec &product, const TScaleRec &scale, TCheckInvRec &stock,
+                        double date, double amount, double stdAmount, double value, qint16 sign,
+                        bool post, bool averagePrice);
+    // The value the last accepted posting added to the running row (signed): the given value,
+    // or the average-price value when that flag was set. 0 after a refusal or a posting on or
+    // before the last count.
+    double LastPostedValue() const { return m_lastPostedValue; }
+
+    // Stock of a product as at a date, from its latest count on or before the date and the
+    // movements after it (standard amounts in base units unless `convert`). 1, or -1 with a
+    // zeroed record when the product is not in ProductTB's current set.
+    int FindInventory(int prodCode, const TScaleRec &scale, bool convert, TCheckInvRec &record,
+                      double date);
+
+    // --- Movement rules -----------------------------------------------------------------------
+    // Whether a unit of the farm may take in (direction 1) or give out (0) a product of the
+    // class. A refusal is told and empties the name and sets the number to 0; a name that is
+    // not one of the farm's units in use changes nothing.
+    void TestUnitProductCompat(QString &unitName, int &unitNumber, int direction, int prodClass);
+
+    // The audit row (table name, row number, action) with today's date, the time and the user.
+    void AddToTrack(const QString &tableName, int number, int action);
+
+    core::GlobalContext &context() { return m_ctx; }
+
+private:
+    friend class StockChange;
+    friend struct RecordLayer;
+    struct MovementSums;
+    struct TableSpec;
+    void setUpTables();
+    void bind(const TableSpec &spec);
+    bool openTables(std::initializer_list<db::Table *> tables);
+    void closeTables(std::initializer_list<db::Table *> tables);
+    void setSources(std::initializer_list<std::pair<Source, db::Table *>> sources);
+    void clearSources();
+    void bindLookups();
+    void bindCodeBook(bool readOnly);
+    void bindUnitTable(const QString &typeCondition, bool readOnly);
+    void bindProductTable(const QString &index, const QString &fields,
+                          const QString &classCondition, bool filtered, bool readOnly);
+    void bindDetailOfProduct(db::Table &table, const QString &fileName, const QString &index,
+                             bool readOnly);
+    void bindScale(bool readOnly);
+    bool openTradeSet(bool sale);
+    bool openPaySet(bool receipts);
+    bool openTransacSet(const QString &fileName);
+    bool openUnitRowsSet(db::Table &table, const QString &fileName, const QString &typeCondition);
+    void closeUnitRowsSet(db::Table &table);
+    void setTradeLabels(bool sale);
+    void setReceiptLabels();
+    void setTransacLabels(const QString &fileName);
+    bool openUnitsAfterOpen();
+    QList<ActiveUnitRow> activeUnits(); // the unit query
+    QList<ActiveUnitRow> officeUnits();
+    QString farmFolder() const;
+    QString siteFolder() const;
+    QString programFolder() const;
+
+    // Calculated fields of the components.
+    void calcFields(db::Table &table);
+    QString unitNameOf(int unitNumber);
+    QString codeName(int group, int code);
+    double scaleFactorOf(int prodCode);
+
+    // The record layer's common steps.
+    bool findKey(db::Table &table, const QString &keyField, int key);
+    bool coveredByChange(const db::Table &table) const;
+
+    core::GlobalContext &m_ctx;
+    db::Table m_scale, m_product, m_purchase, m_sold, m_bought, m_transac, m_return, m_lost,
+        m_inventor, m_checkInv, m_tempInv, m_payable, m_payData, m_bill, m_invoice, m_clients,
+        m_pigPrice, m_showPrice, m_sendProd, m_runPigInv, m_checkPigInv, m_showPigInv, m_movePig,
+        m_testWt, m_testP2, m_dietName, m_dietHead, m_dietBody, m_mixHead, m_mixBody, m_showMix,
+        m_growView, m_unit, m_unitLookup, m_productLookup, m_code, m_track;
+    std::array<db::Table *, 8> m_sources{};
+    QList<ActiveUnitRow> m_activeUnits;
+    StockChange *m_change = nullptr;
+    std::unique_ptr<MovementSums> m_sums; // the stock as at a date's passes, while the set is open
+    double m_lastPostedValue = 0;
+    bool m_payableIsReceipt = false;
+};
+
+} // namespace stock

@@ -1,0 +1,141 @@
+#include "stock/tests/stockfixture.h"
+
+#include "db/errors.h"
+#include "db/schema.h"
+#include "db/table.h"
+#include "farmdata/farmdata.h"
+#include "farmdata/farmentrylogic.h"
+#include "farmdata/makesite.h"
+#include "farmdata/sowrecords.h"
+#include "stock/invdata.h"
+#include "stock/stocktables.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace stocktest {
+
+bool writeProgramFolder(const QString &folder, QString &error)
+{
+    // The libraries this program links have registered their tables.
+    const QDir dir(folder);
+    try {
+        for (const db::TableDef &def : db::SchemaRegistry::templates())
+            db::Table::createTable(dir.filePath(def.fileName), def);
+    } catch (const db::DbError &e) {
+        error = e.message();
+        return false;
+    }
+    if (!farmdata::writeReferenceTables(folder, error) ||
+        !stock::writeStockReferenceTables(folder, error))
+        return false;
+    testsupport::writeBytes(dir.filePath(core::Global::NetControlFileName), {});
+    return true;
+}
+
+QString templateFolder()
+{
+    static QTemporaryDir dir;
+    static const QString folder = [] {
+        QString error;
+        const QString path = core::Global::WithSeparator(dir.path());
+        if (!writeProgramFolder(path, error))
+            ADD_FAILURE() << "templates: " << error.toStdString();
+        return path;
+    }();
+    return folder;
+}
+
+StockFarm::StockFarm(const QString &farmName, bool withUnits)
+{
+    ctx.programpath = templateFolder();
+    ctx.zqnetfilepath = ctx.programpath;
+    ctx.zqMainFilePath = core::Global::WithSeparator(m_temp.subfolder(QStringLiteral("SITE")));
+    ctx.zqPrivateDir = core::Global::WithSeparator(m_temp.subfolder(QStringLiteral("private")));
+    ctx.TimeOutRound = 3;
+    ctx.zqTimeOut = 1000;
+    ctx.today = 45000; // 15 March 2023
+    ctx.LoginName = QStringLiteral("tester");
+    EXPECT_TRUE(farmdata::CreateSiteTables(ctx.programpath, ctx.zqMainFilePath));
+
+    farmdata::TFarmData data(ctx);
+    EXPECT_TRUE(data.OpenFarmDataDB(ctx.zqMainFilePath));
+    farmdata::FarmEntryState state;
+    state.SelSiteFolder = ctx.zqMainFilePath;
+    farmdata::FarmEntryLogic logic(ctx, data, state);
+    EXPECT_EQ(logic.CreateFarm(farmName), farmdata::FarmEntryLogic::CreateResult::Created)
+        << messages.shownTexts().join(QLatin1Char('|')).toStdString();
+    ctx.FarmName = state.SelFarmName;
+    ctx.HerdRef = state.SelHerdRef;
+    ctx.zqFarmFilePath = state.SelFarmFolder;
+    if (withUnits) {
+        using T = farmdata::UnitType;
+        const std::pair<QString, T> units[] = {
+            {Sow, T::Sow},
+            {Boar, T::Boar},
+            {Parent, T::ParentStock},
+            {Parent2, T::ParentStockNursery},
+            {Nursery, T::Nursery},
+            {Finisher, T::Finisher},
+            {Gilt, T::ReplacementGilt},
+            {SaleHouse, T::SaleHouse},
+            {FeedHouse, T::FeedHouse},
+        };
+        // Straight into the unit lists: the stock tests need no herd tables or backups.
+        for (const auto &[name, type] : units) {
+            farmdata::TUnitRec unit;
+            unit.UnitName = name;
+            unit.UnitType = qint16(type);
+            unit.OperExpAlloc = 1;
+            unit.Status = 1;
+            EXPECT_GT(data.AddUnit(ctx.zqFarmFilePath, unit, ctx.HerdRef), 0) << name.toStdString();
+        }
+    }
+    for (const QString &name : logic.UnitNames(true)) {
+        bool deleted = false;
+        bool found = false;
+        int number = 0;
+        data.FindUnitInfo(farmName, name, deleted, number, found);
+        m_units.insert(name, number);
+    }
+    data.CloseFarmDataDB();
+    messages.clear();
+}
+
+StockFarm::~StockFarm() = default;
+
+int StockFarm::addFarm(const QString &name, const QString &nurseryName)
+{
+    farmdata::TFarmData data(ctx);
+    EXPECT_TRUE(data.OpenFarmDataDB(ctx.zqMainFilePath));
+    farmdata::FarmEntryState state;
+    state.SelSiteFolder = ctx.zqMainFilePath;
+    farmdata::FarmEntryLogic logic(ctx, data, state);
+    EXPECT_EQ(logic.CreateFarm(name), farmdata::FarmEntryLogic::CreateResult::Created);
+    farmdata::TUnitRec unit;
+    unit.UnitName = nurseryName;
+    unit.UnitType = qint16(farmdata::UnitType::Nursery);
+    EXPECT_TRUE(logic.SaveUnit(unit));
+    data.CloseFarmDataDB();
+    return state.SelHerdRef;
+}
+
+int addProduct(stock::TInvData &data, const QString &name, int prodClass, int scaleCode,
+               bool strictUnit, bool priceStd)
+{
+    stock::TProductRec product;
+    product.ProdClass = qint16(prodClass);
+    product.ProdName = name;
+    product.UnitCall = QStringLiteral("กระสอบ");
+    product.StdUnit = scaleCode;
+    product.PriceStd = priceStd;
+    product.CanBeBought = true;
+    product.CanBeSold = true;
+    product.StrictUnit = strictUnit;
+    product.Deleted = 1;
+    return data.AddProdRecord(product);
+}
+
+} // namespace stocktest

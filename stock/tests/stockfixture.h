@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/global.h"
+#include "core/scriptedmessages.h"
+#include "stock/stockrecords.h"
+#include "testsupport/testsupport.h"
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+namespace stock {
+class TInvData;
+}
+
+// Fixtures of the stock tests: a program folder of templates written from the table
+// definitions, and a site with one farm made through the structure editor's logic.
+namespace stocktest {
+
+// Writes every registered template and the tables that ship with rows into `folder`, as
+// the build does for the program folder. False with the reason in `error`.
+bool writeProgramFolder(const QString &folder, QString &error);
+
+// One program folder of templates per test program, written on first use and only read.
+QString templateFolder();
+
+// Unit names of the fixture farm by type; the office is the farm's own.
+inline const QString Sow = QStringLiteral("SOW");
+inline const QString Boar = QStringLiteral("BOAR");
+inline const QString Parent = QStringLiteral("PS");
+inline const QString Parent2 = QStringLiteral("PS2");
+inline const QString Nursery = QStringLiteral("NUR");
+inline const QString Finisher = QStringLiteral("FIN");
+inline const QString Gilt = QStringLiteral("GILT");
+inline const QString SaleHouse = QStringLiteral("SALE");
+inline const QString FeedHouse = QStringLiteral("FEED");
+
+// A site folder with one farm holding one unit of each type; the context names the farm as
+// the current one. Messages go to the scripted service, which the fixture installs.
+class StockFarm {
+public:
+    explicit StockFarm(const QString &farmName = QStringLiteral("FARM"), bool withUnits = true);
+    ~StockFarm();
+
+    core::ScriptedMessageScope messages;
+    core::GlobalContext ctx;
+    QString siteFolder() const { return ctx.zqMainFilePath; }
+    QString farmFolder() const { return ctx.zqFarmFilePath; }
+    int unit(const QString &name) const { return m_units.value(name, -1); }
+    // Adds a second farm with one nursery unit to the same site; its herd reference.
+    int addFarm(const QString &name, const QString &nurseryName);
+
+private:
+    testsupport::TempFolder m_temp;
+    QMap<QString, int> m_units;
+};
+
+// A product of the farm, appended through the record layer of an open product set.
+int addProduct(stock::TInvData &data, const QString &name, int prodClass, int scaleCode,
+               bool strictUnit = false, bool priceStd = true);
+
+} // namespace stocktest

@@ -1,0 +1,233 @@
+// The stock data module's table sets on a new farm: every set opens whole; the product and
+// unit filters; display fields through the unfiltered lookups; row completion of the stock
+// count list; one user at a time on the exclusive tables; the labels of the sale and
+// receipt sets.
+#include "db/table.h"
+#include "farmdata/farmdata.h"
+#include "stock/invdata.h"
+#include "stock/stocktables.h"
+#include "stock/tests/stockfixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace stock;
+using stocktest::StockFarm;
+
+namespace {
+
+constexpr double Day = 45000;
+
+QString path(const StockFarm &farm, const QString &name)
+{
+    return QDir(farm.farmFolder()).filePath(name);
+}
+
+} // namespace
+
+TEST(InvData, EverySetOpensOnANewFarm)
+{
+    StockFarm farm;
+    // The pig price form puts its work table into the private folder before the set opens.
+    ASSERT_TRUE(QFile::copy(farm.ctx.programpath + File::ShowPrice,
+                            farm.ctx.zqPrivateDir + File::ShowPrice));
+    // A new farm has no trading partners' table; the purchase set copies the empty one.
+    ASSERT_FALSE(QFile::exists(path(farm, File::Clients)));
+    TInvData data(farm.ctx);
+    struct Set {
+        const char *name;
+        std::function<bool()> open;
+        std::function<void()> close;
+        TInvData::Source source; // bound while open
+    };
+    const Set sets[] = {
+        {"product", [&] { return data.OpenProductFile(); }, [&] { data.CloseProductFile(); },
+         TInvData::Source::S2},
+        {"pig price", [&] { return data.OpenPigPriceFile(); }, [&] { data.ClosePigPriceFile(); },
+         TInvData::Source::S2},
+        {"transfers", [&] { return data.OpenSendProdFiles(); }, [&] { data.CloseSendProdFiles(); },
+         TInvData::Source::SD},
+        {"purchase", [&] { return data.OpenPurchaseFile(); }, [&] { data.ClosePurchaseFile(); },
+         TInvData::Source::S4},
+        {"sale", [&] { return data.OpenSoldFile(); }, [&] { data.CloseSoldFile(); },
+         TInvData::Source::S4},
+        {"payment", [&] { return data.OpenPaymentFile(); }, [&] { data.ClosePaymentFile(); },
+         TInvData::Source::S3},
+        {"receipt", [&] { return data.OpenRecvFile(); }, [&] { data.CloseRecvFile(); },
+         TInvData::Source::S3},
+        {"withdrawal", [&] { return data.OpenTransacFile(); }, [&] { data.CloseTransacFile(); },
+         TInvData::Source::SB},
+        {"return", [&] { return data.OpenReturnFile(); }, [&] { data.CloseReturnFile(); },
+         TInvData::Source::SB},
+        {"loss", [&] { return data.OpenLostFile(); }, [&] { data.CloseLostFile(); },
+         TInvData::Source::SB},
+        {"stock count", [&] { return data.OpenCheckFile(); }, [&] { data.CloseCheckFile(); },
+         TInvData::Source::S3},
+        {"pig count", [&] { return data.OpenCheckPigFiles(); }, [&] { data.CloseCheckPigFiles(); },
+         TInvData::Source::S4},
+        {"pig in/out", [&] { return data.OpenRunPigFiles(); }, [&] { data.CloseRunPigFiles(); },
+         TInvData::Source::S2},
+        {"weight test", [&] { return data.OpenTestWtFiles(); }, [&] { data.CloseTestWtFiles(); },
+         TInvData::Source::S2},
+        {"carcass test", [&] { return data.OpenTestP2Files(); }, [&] { data.CloseTestP2Files(); },
+         TInvData::Source::S2},
+        {"mixing", [&] { return data.OpenMixFiles(); }, [&] { data.CloseMixFiles(); },
+         TInvData::Source::S3},
+        {"pig move", [&] { return data.OpenMovePigFiles(); }, [&] { data.CloseMovePigFiles(); },
+         TInvData::Source::S2},
+        {"partners", [&] { return data.OpenClientsFiles(); }, [&] { data.CloseClientsFiles(); },
+         TInvData::Source::S1},
+        {"groups", [&] { return data.OpenGrowView(); }, [&] { data.CloseGrowView(); },
+         TInvData::Source::S2},
+        {"audit", [&] { return data.OpenTrackTBFiles(); }, [&] { data.CloseTrackTBfiles(); },
+         TInvData::Source::S1},
+    };
+    for (const Set &set : sets) {
+        SCOPED_TRACE(set.name);
+        EXPECT_TRUE(set.open());
+        if (QByteArray(set.name) != "audit")
+            EXPECT_NE(data.DataSource(set.source), nullptr);
+        set.close();
+        EXPECT_EQ(data.DataSource(set.source), nullptr);
+    }
+    EXPECT_TRUE(farm.messages.shownTexts().isEmpty())
+        << farm.messages.shownTexts().join('|').toStdString();
+    // The audit table is made from its template and takes a row with the user's name.
+    ASSERT_TRUE(data.OpenTrackTBFiles());
+    data.AddToTrack(File::Purchase, 7, 2);
+    ASSERT_EQ(data.TrackTB().recordCount(), 1);
+    data.TrackTB().first();
+    EXPECT_EQ(data.TrackTB().fieldByName(fld::TabName).asString(), File::Purchase);
+    EXPECT_EQ(data.TrackTB().fieldByName(fld::UserName).asString(), QStringLiteral("tester"));
+    data.CloseTrackTBfiles();
+    EXPECT_TRUE(QFile::exists(path(farm, File::Clients)));
+    // The pig count set lists the farm's units in use by type.
+    ASSERT_TRUE(data.OpenCheckPigFiles());
+    ASSERT_EQ(data.qUName().size(), 10);
+    EXPECT_EQ(data.qUName().front().UnitType, 51);
+    EXPECT_EQ(data.qUName().back().UnitName, stocktest::FeedHouse);
+}
+
+// Deleted products and other farms' units are left out of the sets but still named in the
+// grids through the unfiltered lookups.
+TEST(InvData, FiltersAndLookups)
+{
+    StockFarm farm;
+    farm.addFarm(QStringLiteral("OTHER"), QStringLiteral("ONUR"));
+    TInvData data(farm.ctx);
+    ASSERT_TRUE(data.OpenProductFile());
+    const int kept = stocktest::addProduct(data, QStringLiteral("ยา"), 601, 6);
+    const int gone = stocktest::addProduct(data, QStringLiteral("ยาเก่า"), 601, 6);
+    data.DelProdRecord(gone);
+    EXPECT_EQ(data.ProductTB().recordCount(), 12); // ten shipped pig and semen products, two here
+    data.CloseProductFile();
+
+    ASSERT_TRUE(data.OpenTransacFile());
+    TProductRec p;
+    EXPECT_EQ(data.ProdCode(QStringLiteral("ยา"), p, false), kept);
+    EXPECT_EQ(data.ProdCode(QStringLiteral("ยาเก่า*"), p, false), -1);
+    EXPECT_EQ(data.ProductTB().recordCount(), 1); // no pig classes, no deleted product
+    EXPECT_EQ(data.GetUnitNumber(QStringLiteral("ONUR")), -1);
+    EXPECT_EQ(data.GetUnitNumber(QStringLiteral("nur")), farm.unit(stocktest::Nursery));
+    EXPECT_EQ(data.GetUnitType(farm.unit(stocktest::FeedHouse)), 60);
+
+    // A withdrawal of the deleted product by the other farm's unit, with no date.
+    db::Table units;
+    units.setTableName(QDir(farm.siteFolder()).filePath(File::UnitName));
+    units.open();
+    ASSERT_TRUE(units.locate(farmdata::UnitNameFields::UnitName, {QStringLiteral("ONUR")}));
+    const int foreignUnit = units.fieldByName(farmdata::UnitNameFields::UnitNumber).asInteger();
+    TTransacRec line;
+    line.ProdCode = gone;
+    line.TargetUnit = foreignUnit;
+    line.PerAmount = 3;
+    const int item = data.AddTransacRecord(line, false);
+    ASSERT_GT(item, 0);
+    db::Table &t = data.TransacTB();
+    ASSERT_TRUE(t.locate(fld::ItemNo, {item}));
+    EXPECT_EQ(t.fieldByName(fld::ProdName).asString(), QStringLiteral("ยาเก่า*"));
+    EXPECT_EQ(t.fieldByName(fld::TargetUnitName).asString(), QStringLiteral("ONUR"));
+    EXPECT_EQ(t.fieldByName(fld::DateThai).asString(), QStringLiteral("-"));
+    EXPECT_EQ(t.fieldByName(fld::PerAmountX).asFloat(), 3); // pieces: no factor
+    line.Date = Day;
+    data.PutTransacRecord(line, item, false);
+    EXPECT_EQ(t.fieldByName(fld::DateThai).asString(), QStringLiteral("15 มีนาคม 2566"));
+}
+
+// The counter types a value or a unit price; the other follows, negatives become 0.
+TEST(InvData, StockCountRowsAreCompleted)
+{
+    StockFarm farm{QStringLiteral("FARM"), false};
+    TInvData data(farm.ctx);
+    ASSERT_TRUE(data.OpenCheckFile());
+    struct Case {
+        double unit, stdUnit, value, stdPrice;
+        double expectUnit, expectStd, expectValue, expectStdPrice;
+    };
+    const Case cases[] = {
+        {2, 100, 500, 0, 2, 100, 500, 5},
+        {2, 100, 0, 4, 2, 100, 400, 4},
+        {-2, -100, -500, 3, 0, 0, 0, 3},
+        {1, 0, 50, 0, 1, 0, 50, 0},
+    };
+    db::Table &t = data.TempInvTB();
+    for (const Case &c : cases) {
+        t.append();
+        t.fieldByName(fld::TotalUnit).setAsFloat(c.unit);
+        t.fieldByName(fld::TotalStdUnit).setAsFloat(c.stdUnit);
+        t.fieldByName(fld::TotalValue).setAsFloat(c.value);
+        t.fieldByName(fld::ValueStdUnit).setAsFloat(c.stdPrice);
+        t.post();
+        EXPECT_EQ(t.fieldByName(fld::ActionCode).asInteger(), 1);
+        EXPECT_EQ(t.fieldByName(fld::WasEdit).asString(), QStringLiteral("ใช่"));
+        EXPECT_EQ(t.fieldByName(fld::TotalUnit).asFloat(), c.expectUnit);
+        EXPECT_EQ(t.fieldByName(fld::TotalStdUnit).asFloat(), c.expectStd);
+        EXPECT_EQ(t.fieldByName(fld::TotalValue).asFloat(), c.expectValue);
+        EXPECT_EQ(t.fieldByName(fld::ValueStdUnit).asFloat(), c.expectStdPrice);
+    }
+}
+
+// The stock count list is one counter's at a time: a second workstation's count set does
+// not open while the first holds it.
+TEST(InvData, CountListIsExclusive)
+{
+    StockFarm farm{QStringLiteral("FARM"), false};
+    TInvData first(farm.ctx);
+    ASSERT_TRUE(first.OpenCheckFile());
+    TInvData second(farm.ctx);
+    farm.messages.clear();
+    EXPECT_FALSE(second.OpenCheckFile());
+    EXPECT_FALSE(second.TempInvTB().isOpen());
+    EXPECT_FALSE(farm.messages.shownTexts().isEmpty());
+    first.CloseCheckFile();
+    second.CloseCheckFile();
+    EXPECT_TRUE(second.OpenCheckFile());
+}
+
+TEST(InvData, SaleAndReceiptSetsRelabel)
+{
+    StockFarm farm{QStringLiteral("FARM"), false};
+    TInvData data(farm.ctx);
+    ASSERT_TRUE(data.OpenPurchaseFile());
+    EXPECT_EQ(data.PurchaseTB().fieldByName(fld::PurchaseNo).displayLabel(),
+              QStringLiteral("รหัสซื้อ"));
+    data.ClosePurchaseFile();
+    ASSERT_TRUE(data.OpenSoldFile());
+    EXPECT_EQ(data.PurchaseTB().fieldByName(fld::PurchaseNo).displayLabel(),
+              QStringLiteral("รหัสขาย"));
+    EXPECT_EQ(data.PurchaseTB().fieldByName(fld::Remark).displayLabel(), QStringLiteral("ขายให้"));
+    // The sale set keeps the payment labels on its receipts.
+    EXPECT_EQ(data.PayableTB().fieldByName(fld::PayNo).displayLabel(), QStringLiteral("รหัสจ่าย"));
+    data.CloseSoldFile();
+    ASSERT_TRUE(data.OpenRecvFile());
+    EXPECT_EQ(data.PayableTB().fieldByName(fld::PayNo).displayLabel(), QStringLiteral("รหัสรับ"));
+    EXPECT_EQ(data.PayableTB().fieldByName(fld::DateThai).displayLabel(), QStringLiteral("วันที่รับ"));
+    data.CloseRecvFile();
+    ASSERT_TRUE(data.OpenLostFile());
+    EXPECT_EQ(data.TransacTB().fieldByName(fld::ItemNo).displayLabel(),
+              QStringLiteral("รหัสเสียหาย"));
+}
