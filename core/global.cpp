@@ -172,7 +172,6 @@ QString kindWord(NameKind kind)
     return {};
 }
 
-
 QString &networkControlDirectory()
 {
     static QString folder;
@@ -276,9 +275,17 @@ QString NameError(NameKind kind, const QString &name)
 {
     if (name.trimmed().isEmpty())
         return QStringLiteral("กรุณาระบุชื่อ%1ด้วยครับ !").arg(kindWord(kind));
-    if (IsUsableFileName(name))
+    // File systems take 255 bytes for one name; Windows drops a folder name's trailing dots
+    // and blanks, so "F1." would be the folder of farm "F1".
+    if (name.toUtf8().size() > MaxFileNameBytes)
+        return QStringLiteral("ชื่อ%1 \"%2\" ยาวเกินกว่าที่ระบบไฟล์รับได้ครับ กรุณาใช้ชื่อที่สั้นลงครับ !!!")
+            .arg(kindWord(kind), ShownName(name));
+    const bool folder = kind != NameKind::Unit;
+    if (IsUsableFileName(name) &&
+        !(folder && (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))))
         return {};
     return QStringLiteral("ชื่อ%1 \"%2\" ใช้เป็นชื่อโฟลเดอร์หรือไฟล์ไม่ได้ครับ ชื่อต้องไม่ใช่ . หรือ .. "
+                          "ต้องไม่ลงท้ายด้วยจุดหรือช่องว่าง "
                           "และต้องไม่มีอักขระควบคุมหรือเครื่องหมาย / \\ : * ? \" < > | ครับ !!!")
         .arg(kindWord(kind), ShownName(name));
 }

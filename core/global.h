@@ -117,6 +117,9 @@ struct PathResult {
     bool ok() const { return error.isEmpty(); }
 };
 enum class NameKind { Site, Farm, Unit };
+constexpr int MaxFileNameBytes = 255; // UTF-8 bytes of one path component
+// Site and farm names become folders, so they must also not end in a dot or blank; no name
+// may be longer than MaxFileNameBytes.
 // Empty when `name` may be used as a folder or file name; otherwise the Thai message.
 QString NameError(NameKind kind, const QString &name);
 // True when a non-blank `name` can stand as a file or folder name as it is: not only dots

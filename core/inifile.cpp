@@ -64,7 +64,12 @@ void IniFile::parse(const QString &text)
     m_sections.push_back(Section{});
     m_sections.back().header = false;
 
-    QStringList lines = text.split(QLatin1Char('\n'));
+    // A second byte-order mark (an editor that added its own) would hide the first header
+    // until the file is written without it; drop every one at the start.
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start) == QChar(0xFEFF))
+        ++start;
+    QStringList lines = QStringView(text).mid(start).toString().split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast(); // the break that ends the last line
     for (QString raw : lines) {

@@ -30,8 +30,10 @@ constexpr int SlotSize = 9;
 constexpr int SlotSaltSize = 3;
 constexpr int SlotDigestSize = 5;
 constexpr unsigned char HashedFlag = 0x80;
-constexpr int MaxCostExponent = 24;     // a slot asking for more is refused (a hand-made file)
 constexpr int DefaultCostExponent = 17; // 131,072 iterations: about a quarter second
+// The program never writes more than the default, so a slot or setting asking for more is
+// a hand-made file that would make every login check run for minutes: it matches nothing.
+constexpr int MaxCostExponent = DefaultCostExponent;
 
 // The cost of new hashes, as a power of two. Verifying always uses the cost stored with
 // the hash, so lowering this (tests do, to stay quick) never locks anyone out.

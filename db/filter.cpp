@@ -6,6 +6,8 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 // Semantics shared by evaluate() and toSql(), so that a filter run in memory and one run
 // by SQLite keep the same rows:
@@ -202,8 +204,8 @@ struct Node {
     };
 
     Kind kind = Kind::Constant;
-    std::unique_ptr<Node> a;
-    std::unique_ptr<Node> b;
+    std::unique_ptr<Node> a;                  // Not: the negated condition
+    std::vector<std::unique_ptr<Node>> items; // And, Or: the terms, kept flat
     int field = -1;
     int field2 = -1;
     bool textual = false; // compares as text
@@ -229,9 +231,11 @@ struct Node {
     {
         switch (kind) {
         case Kind::And:
-            return a->test(value) && b->test(value);
+            return std::all_of(items.begin(), items.end(),
+                               [&value](const auto &item) { return item->test(value); });
         case Kind::Or:
-            return a->test(value) || b->test(value);
+            return std::any_of(items.begin(), items.end(),
+                               [&value](const auto &item) { return item->test(value); });
         case Kind::Not:
             return !a->test(value);
         case Kind::Constant:
@@ -313,12 +317,8 @@ struct Node {
     {
         switch (kind) {
         case Kind::And:
-        case Kind::Or: {
-            QString s = QStringLiteral("(") + a->sql(column, binds);
-            s += kind == Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
-            s += b->sql(column, binds) + QStringLiteral(")");
-            return s;
-        }
+        case Kind::Or:
+            return listSql(0, int(items.size()), column, binds);
         case Kind::Not:
             return QStringLiteral("(NOT ") + a->sql(column, binds) + QStringLiteral(")");
         case Kind::Constant:
@@ -388,12 +388,27 @@ struct Node {
         return QStringLiteral("0");
     }
 
+    // A long list nests in halves: SQLite's parser and expression trees are bounded in
+    // depth, and a flat chain of thousands of terms is one level per term to them.
+    QString listSql(int from, int to, const std::function<QString(int)> &column,
+                    QVariantList &binds) const
+    {
+        if (to - from == 1)
+            return items[size_t(from)]->sql(column, binds);
+        const int middle = from + (to - from) / 2;
+        // Separate statements: the binds must follow the text's order.
+        QString s = QStringLiteral("(") + listSql(from, middle, column, binds);
+        s += kind == Kind::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
+        s += listSql(middle, to, column, binds) + QStringLiteral(")");
+        return s;
+    }
+
     void collectFields(QList<int> &out) const
     {
         if (a)
             a->collectFields(out);
-        if (b)
-            b->collectFields(out);
+        for (const auto &item : items)
+            item->collectFields(out);
         if (field >= 0 && !out.contains(field))
             out.append(field);
         if (field2 >= 0 && !out.contains(field2))
@@ -441,6 +456,8 @@ private:
     const QString &m_dateFormat;
     QList<Token> m_tokens;
     int m_next = 0;
+    int m_depth = 0;
+    int m_conditions = 0;
 
     [[noreturn]] void failAt(int pos, const QString &what, const QString &near = {}) const
     {
@@ -526,8 +543,8 @@ private:
                 }
                 t.text = m_text.mid(i, j - i);
                 bool ok = false;
-                QLocale::c().toDouble(t.text, &ok);
-                if (j == digitsStart || !ok ||
+                const double value = QLocale::c().toDouble(t.text, &ok);
+                if (j == digitsStart || !ok || !std::isfinite(value) ||
                     (j < n && (m_text.at(j).isLetterOrNumber() || m_text.at(j) == u'_')))
                     failAt(i, QStringLiteral("malformed number"), m_text.mid(i, 20));
                 i = j;
@@ -583,30 +600,31 @@ private:
     }
 
     // --- Grammar: or := and {OR and}; and := not {AND not}; not := NOT not | primary -----
-    std::unique_ptr<Node> parseOr()
-    {
-        auto left = parseAnd();
-        while (isKeyword(peek(), "or")) {
-            take();
-            left = combine(Node::Kind::Or, std::move(left), parseAnd());
-        }
-        return left;
-    }
+    // Lists of AND and OR terms stay flat however long; nesting (brackets and NOT) is
+    // bounded, so neither this parser nor SQLite's runs out of stack.
+    std::unique_ptr<Node> parseOr() { return parseList(Node::Kind::Or, "or"); }
 
-    std::unique_ptr<Node> parseAnd()
+    std::unique_ptr<Node> parseAnd() { return parseList(Node::Kind::And, "and"); }
+
+    std::unique_ptr<Node> parseList(Node::Kind kind, const char *keyword)
     {
-        auto left = parseNot();
-        while (isKeyword(peek(), "and")) {
+        auto first = kind == Node::Kind::Or ? parseAnd() : parseNot();
+        if (!isKeyword(peek(), keyword))
+            return first;
+        auto node = std::make_unique<Node>();
+        node->kind = kind;
+        node->items.push_back(std::move(first));
+        while (isKeyword(peek(), keyword)) {
             take();
-            left = combine(Node::Kind::And, std::move(left), parseNot());
+            node->items.push_back(kind == Node::Kind::Or ? parseAnd() : parseNot());
         }
-        return left;
+        return node;
     }
 
     std::unique_ptr<Node> parseNot()
     {
         if (isKeyword(peek(), "not")) {
-            take();
+            const Nesting nested(*this, take());
             auto node = std::make_unique<Node>();
             node->kind = Node::Kind::Not;
             node->a = parseNot();
@@ -615,15 +633,23 @@ private:
         return parsePrimary();
     }
 
-    static std::unique_ptr<Node> combine(Node::Kind kind, std::unique_ptr<Node> a,
-                                         std::unique_ptr<Node> b)
-    {
-        auto node = std::make_unique<Node>();
-        node->kind = kind;
-        node->a = std::move(a);
-        node->b = std::move(b);
-        return node;
-    }
+    // One more level of brackets or NOT for as long as it lives.
+    class Nesting {
+    public:
+        Nesting(Parser &parser, const Token &at) : m_parser(parser)
+        {
+            if (++m_parser.m_depth > MaxNesting)
+                m_parser.fail(
+                    at,
+                    QStringLiteral("brackets and NOT nested more than %1 deep").arg(MaxNesting));
+        }
+        ~Nesting() { --m_parser.m_depth; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+
+    private:
+        Parser &m_parser;
+    };
 
     // One side of a comparison: a field, or a literal still as typed.
     struct Operand {
@@ -635,7 +661,7 @@ private:
     {
         const Token &t = peek();
         if (t.type == Token::Type::LParen) {
-            take();
+            const Nesting nested(*this, take());
             auto inner = parseOr();
             if (peek().type != Token::Type::RParen)
                 fail(peek(), peek().type == Token::Type::End ? QStringLiteral("missing \")\"")
@@ -645,6 +671,8 @@ private:
         }
         if (t.type == Token::Type::End)
             fail(t, QStringLiteral("expected a condition at the end of the text"));
+        if (++m_conditions > MaxConditions)
+            fail(t, QStringLiteral("more than %1 conditions").arg(MaxConditions));
         if (t.type == Token::Type::RParen || t.type == Token::Type::Operator ||
             isKeyword(t, "and") || isKeyword(t, "or") || isKeyword(t, "is"))
             fail(t, QStringLiteral("expected a condition"));
@@ -809,6 +837,10 @@ private:
             return node;
         }
         node->number = numberLiteral(lit, f);
+        // Past 2^63 a number no longer converts to the integer SQLite compares with.
+        if (isIntegerType(f.type) && !(std::abs(node->number) < 0x1p63))
+            fail(lit,
+                 QStringLiteral("\"%1\" is out of range for field \"%2\"").arg(lit.text, f.name));
         if (f.type == FieldType::Date || f.type == FieldType::Time ||
             f.type == FieldType::Timestamp || !isIntegerType(f.type) ||
             node->number != double(qlonglong(node->number)))
@@ -827,7 +859,7 @@ private:
             return isKeyword(lit, "true") ? 1.0 : 0.0;
         }
         if (lit.type == Token::Type::Number)
-            return QLocale::c().toDouble(lit.text);
+            return QLocale::c().toDouble(lit.text); // finite: the tokenizer checked
 
         const QString s = lit.text.trimmed();
         bool ok = false;
@@ -867,8 +899,9 @@ private:
             return value;
         }
         default:
+            // "nan" and "inf" would compare one way here and another in SQLite.
             value = QLocale::c().toDouble(s, &ok);
-            if (!ok)
+            if (!ok || !std::isfinite(value))
                 fail(lit, QStringLiteral("\"%1\" is not a number for field \"%2\"")
                               .arg(lit.text, f.name));
             return value;

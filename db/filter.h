@@ -17,6 +17,10 @@ namespace db::filter {
 
 struct Node;
 
+// Bounds that keep a filter within the parser's and SQLite's stacks and bind limits.
+inline constexpr int MaxNesting = 16;       // brackets and NOTs inside one another
+inline constexpr int MaxConditions = 10000; // comparisons in one filter
+
 class Expression {
 public:
     Expression();

@@ -26,6 +26,14 @@ QString decodeWindows874(const char *bytes, int length);
 // code page lacks becomes '?'.
 QByteArray encodeWindows874(QStringView text, int maxChars);
 
+// One row of the vaccination programme as the dialog edits it. Declared outside the packed
+// records: a QString must keep its own alignment.
+struct VaccineProgrammeRow {
+    QString name;
+    bool beforeFarrowing = true;
+    int week = 0;
+};
+
 #pragma pack(push, 1)
 
 // A length-prefixed text of at most N characters in N + 1 bytes (one length byte, then
@@ -203,11 +211,7 @@ struct HerdParams {
     // Replaces the programme with the rows whose name is not empty, packed from entry 1
     // in the given order; the rest of the area is zeroed. Rows beyond 8 used ones are
     // dropped.
-    struct VaccineRow {
-        QString name;
-        bool beforeFarrowing = true;
-        int week = 0;
-    };
+    using VaccineRow = VaccineProgrammeRow;
     void setVaccineProgramme(const QList<VaccineRow> &rows);
 };
 

@@ -452,6 +452,31 @@ TEST(GlobalFolders, UnitFilesAndRefusals)
         EXPECT_FALSE(r.ok()) << bad;
         EXPECT_TRUE(r.error.contains(QStringLiteral("ยูนิต"))) << bad;
     }
+    // Folder names: no trailing dot or blank (Windows drops them), at most 255 bytes.
+    const QString longest = QString(85, QChar(0x0E01)); // 3 bytes each in UTF-8
+    const struct {
+        Global::NameKind kind;
+        QString name;
+        bool ok;
+    } names[] = {
+        {Global::NameKind::Farm, QStringLiteral("F1."), false},
+        {Global::NameKind::Site, QStringLiteral("North "), false},
+        {Global::NameKind::Farm, QStringLiteral("F.1"), true},
+        {Global::NameKind::Unit, QStringLiteral("U1."), true},
+        {Global::NameKind::Farm, longest, true},
+        {Global::NameKind::Farm, longest + QLatin1Char('x'), false},
+        {Global::NameKind::Unit, longest + QLatin1Char('x'), false},
+    };
+    for (const auto &n : names) {
+        const QString error = Global::NameError(n.kind, n.name);
+        EXPECT_EQ(error.isEmpty(), n.ok) << n.name.toStdString();
+        if (!n.ok) {
+            EXPECT_TRUE(error.contains(QStringLiteral("ครับ"))) << error.toStdString();
+        }
+    }
+    EXPECT_FALSE(Global::UnitFile(farm, QString(251, u'u'), QStringLiteral("SH.DB")).ok());
+    EXPECT_TRUE(Global::UnitFile(farm, QString(250, u'u'), QStringLiteral("SH.DB")).ok());
+
     // The Thai message names the refused name with control characters made visible.
     const QString message = Global::NameError(Global::NameKind::Farm, QStringLiteral("a\x01/b"));
     EXPECT_TRUE(message.contains(QStringLiteral("\"a\uFFFD/b\""))) << message.toStdString();

@@ -132,6 +132,8 @@ TEST_F(IniFileTest, ReadsEveryLineEndingAndSkipsByteOrderMark)
         "[A]\r\nk=v\r\nn=2",
         "[A]\rk=v\rn=2\r",
         "\xEF\xBB\xBF[A]\r\nk=v\r\nn=2\r\n",
+        // An editor that added its own mark: the header still counts, before and after a write.
+        "\xEF\xBB\xBF\xEF\xBB\xBF[A]\nk=v\nn=2\n",
     };
     for (const QByteArray &bytes : variants) {
         IniFile ini(file(bytes));

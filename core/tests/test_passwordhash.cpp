@@ -153,6 +153,20 @@ TEST(PasswordSlot, OldFormAndBrokenSlots)
         EXPECT_EQ(PH::VerifySlot(c.slot, c.typed), c.accepted) << c.name;
 }
 
+// A slot whose cost exceeds what the program writes is refused even when its digest is
+// right: honouring it would let one byte of the file stretch each check to minutes.
+TEST(PasswordSlot, CostBeyondWhatTheProgramWritesIsRefused)
+{
+    const int e = PH::MaxCostExponent + 1;
+    const QByteArray salt("abc");
+    QByteArray slot(1, char(PH::HashedFlag | e));
+    slot += salt;
+    slot += PH::Pbkdf2Sha256(QByteArrayLiteral("123456"), salt, 1 << e, PH::SlotDigestSize);
+    EXPECT_FALSE(PH::VerifySlot(slot, QStringLiteral("123456")));
+    EXPECT_TRUE(PH::VerifySlot(PH::MakeSlot(QStringLiteral("123456"), salt, PH::MaxCostExponent),
+                               QStringLiteral("123456")));
+}
+
 TEST(SettingHash, RoundTripAndRefusals)
 {
     const QString stored = PH::MakeSettingHash(QStringLiteral("246810"), QByteArray(16, 'x'), 64);
@@ -170,6 +184,7 @@ TEST(SettingHash, RoundTripAndRefusals)
         QStringLiteral("pbkdf2-sha1$64$eHh4eHh4$") + stored.section(QLatin1Char('$'), 3),
         QStringLiteral("pbkdf2-sha256$64$!!!$") + stored.section(QLatin1Char('$'), 3),
         stored.section(QLatin1Char('$'), 0, 2) + QStringLiteral("$AAAA"),
+        QStringLiteral("pbkdf2-sha256$16777216$") + stored.section(QLatin1Char('$'), 2),
     };
     for (const QString &text : broken) {
         EXPECT_FALSE(PH::IsSettingHash(text)) << text.toStdString();

@@ -343,6 +343,14 @@ const std::vector<InvalidCase> invalidCases = {
     {"Status = 1 # 2", "unexpected character \"#\""},
     {"Status = 1 + 2", "unexpected character \"+\""},
     {"Name = 'x' and and Status = 1", "position 16"},
+    // Values that would compare differently in memory and in SQLite, or not convert.
+    {"Weight = 'nan'", "not a number"},
+    {"Weight < 'inf'", "not a number"},
+    {"Amount > '-INF'", "not a number"},
+    {"Weight = 1e999", "malformed number"},
+    {"UnitType = 99999999999999999999", "out of range"},
+    {"Status < -9223372036854775809", "out of range"},
+    {"Status = '1e30'", "out of range"},
 };
 
 TEST(FilterParse, InvalidTextsRaiseInvalidFilter)
@@ -628,13 +636,10 @@ protected:
 
     Sqlite m_sqlite;
     sqlite3 *m_db = nullptr;
-};
-
-TEST_F(FilterSql, SelectsTheSameRowsAsEvaluate)
-{
-    for (const char *text : sqlFilters) {
-        SCOPED_TRACE(text);
-        const Expression e = Expression::parse(QString::fromUtf8(text), fields());
+    // Runs `text` in memory and in SQLite; gives the rows both kept.
+    QSet<int> expectSameRows(const QString &text)
+    {
+        const Expression e = Expression::parse(text, fields());
         QSet<int> expected;
         for (size_t r = 0; r < fixtureRows().size(); ++r) {
             if (e.evaluate(getter(fixtureRows()[r])))
@@ -642,9 +647,18 @@ TEST_F(FilterSql, SelectsTheSameRowsAsEvaluate)
         }
         QVariantList binds;
         const QString where = e.toSql(&column, binds);
-        const QSet<int> actual = selected(where, binds);
-        EXPECT_EQ(actual, expected) << where.toStdString();
+        EXPECT_EQ(selected(where, binds), expected) << where.left(400).toStdString();
+        return expected;
     }
+};
+
+TEST_F(FilterSql, SelectsTheSameRowsAsEvaluate)
+{
+    for (const char *text : sqlFilters) {
+        SCOPED_TRACE(text);
+        expectSameRows(QString::fromUtf8(text));
+    }
+
     // The fixture table is still there: no text of a filter ran as SQL.
     EXPECT_EQ(selected(QStringLiteral("1"), {}).size(), int(fixtureRows().size()));
 }
@@ -698,6 +712,58 @@ TEST(FilterToSql, NoFilterTextReachesTheSql)
             if (b == l.bound) {
                 EXPECT_EQ(b.typeId(), l.bound.typeId());
             }
+        }
+    }
+}
+
+QString repeated(const QString &part, int times, const QString &separator = {})
+{
+    QStringList parts;
+    for (int i = 0; i < times; ++i)
+        parts << part;
+    return parts.join(separator);
+}
+
+// Long AND/OR lists and the deepest nesting allowed run in memory and in SQLite alike;
+// one step past a bound is refused as a filter error, never a crash or an SQL failure.
+TEST_F(FilterSql, LongListsRunAndDeepNestingIsRefused)
+{
+    QStringList terms;
+    for (int i = 0; i < 8900; ++i)
+        terms << QStringLiteral("Status = %1").arg(i % 7);
+    EXPECT_FALSE(expectSameRows(terms.join(QStringLiteral(" or "))).isEmpty());
+    expectSameRows(terms.join(QStringLiteral(" and ")));
+    QStringList unequal;
+    for (int i = 0; i < db::filter::MaxConditions; ++i)
+        unequal << QStringLiteral("Name <> 'n%1'").arg(i);
+    expectSameRows(unequal.join(QStringLiteral(" and ")));
+
+    const int deep = db::filter::MaxNesting;
+    // The deepest nesting around the longest list: both add to SQLite's parser depth.
+    const QString mixed =
+        repeated(QStringLiteral("not ("), deep / 2) + QStringLiteral("Status = 1 or ") +
+        unequal.mid(1).join(QStringLiteral(" or ")) + repeated(QStringLiteral(")"), deep / 2);
+    expectSameRows(mixed);
+    expectSameRows(repeated(QStringLiteral("("), deep) + QStringLiteral("Status = 1") +
+                   repeated(QStringLiteral(")"), deep));
+    expectSameRows(repeated(QStringLiteral("not "), deep) + QStringLiteral("Status = 1"));
+
+    const QString refused[] = {
+        repeated(QStringLiteral("("), deep + 1) + QStringLiteral("Status = 1") +
+            repeated(QStringLiteral(")"), deep + 1),
+        repeated(QStringLiteral("not "), deep + 1) + QStringLiteral("Status = 1"),
+        repeated(QStringLiteral("("), 11000) + QStringLiteral("Status = 1") +
+            repeated(QStringLiteral(")"), 11000),
+        repeated(QStringLiteral("not "), 8900) + QStringLiteral("Status = 1"),
+        unequal.join(QStringLiteral(" or ")) + QStringLiteral(" or Status = 1"),
+    };
+    for (const QString &text : refused) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        try {
+            Expression::parse(text, fields());
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), db::ErrorCode::InvalidFilter);
         }
     }
 }

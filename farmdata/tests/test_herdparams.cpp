@@ -128,6 +128,10 @@ TEST(HerdParamsBlock, TextsAreCutToTheirWidth)
     EXPECT_EQ(+p.ManagerName.length, 0) << "the next field is untouched";
 }
 
+// The rows the dialog hands over hold texts: packing them like the file's records would
+// put a QString at an odd address.
+static_assert(alignof(HerdParams::VaccineRow) == alignof(QString));
+
 TEST(HerdParamsBlock, VaccineProgrammeKeepsOnlyUsedRowsInOrder)
 {
     HerdParams p = HerdParams::defaults();
