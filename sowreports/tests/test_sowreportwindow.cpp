@@ -195,7 +195,7 @@ TEST_F(SowReportWindowTest, TheChoiceBecomesTheProgramsSelection)
 TEST_F(SowReportWindowTest, ReportsToComeSayTheyAreNotAvailable)
 {
     window->OpenFileClick();
-    for (const char *item : {"mPerform", "mAction", "mEntList", "N4", "N17"}) {
+    for (const char *item : {"mServEff", "mAction", "mEntList", "N4", "N17"}) {
         messages.clear();
         trigger(item);
         EXPECT_EQ(messages.shownTexts(), QStringList({core::MainCommands::NotAvailableText}))
@@ -217,7 +217,7 @@ TEST_F(SowReportWindowTest, ReportsToComeSayTheyAreNotAvailable)
 
 TEST_F(SowReportWindowTest, AReportWithAPasswordStartsOnlyWithThatNumber)
 {
-    output.passwords[PerformReportId - 1] = 1234;
+    output.passwords[ServEffReportId - 1] = 1234;
     window = std::make_unique<TSowReport>(nullptr, h.ctx()); // reads the passwords
     window->OpenFileClick();
     struct Case {
@@ -228,7 +228,7 @@ TEST_F(SowReportWindowTest, AReportWithAPasswordStartsOnlyWithThatNumber)
         messages.clear();
         output.asked.clear();
         output.answers = {c.answer};
-        window->Generator(PerformReportId);
+        window->Generator(ServEffReportId);
         ASSERT_EQ(output.asked.size(), 1);
         // The prompt is given the report's title; it puts "ชื่อรายงาน: " before it itself.
         EXPECT_FALSE(output.asked[0].isEmpty());
@@ -238,7 +238,7 @@ TEST_F(SowReportWindowTest, AReportWithAPasswordStartsOnlyWithThatNumber)
     }
     // Reports without a password ask nothing.
     output.asked.clear();
-    window->Generator(SubsetReportId);
+    window->Generator(BoarPerfReportId);
     EXPECT_TRUE(output.asked.isEmpty());
     window->CloseFileClick();
 }
