@@ -382,6 +382,48 @@ TEST_F(SowPerfFormTest, AFarmOrUnitNotInTheTablesIsPicked)
     EXPECT_TRUE(messages.shownTexts().isEmpty());
 }
 
+TEST_F(SowPerfFormTest, F5PicksFromTheListOfTheControl)
+{
+    messages.queuePick(QStringLiteral("site2"));
+    messages.queuePick(QStringLiteral("farm9"));
+    messages.queuePick(QStringLiteral("u9"));
+    run(Maker<TUnitComp>(), {[&](TSowPerfForm &form) {
+            auto &units = static_cast<TUnitComp &>(form);
+            units.SitenameEd->setFocus();
+            QTest::keyClick(units.SitenameEd, Qt::Key_F5);
+            EXPECT_EQ(units.SitenameEd->text(), QStringLiteral("SITE2"));
+            units.FarmNameEd->setFocus(); // leaving the site takes it
+            EXPECT_EQ(h.ctx().SiteName, QStringLiteral("SITE2"));
+            QTest::keyClick(units.FarmNameEd, Qt::Key_F5);
+            units.StrGrid->setFocus();
+            EXPECT_EQ(h.ctx().FarmName, QStringLiteral("FARM9"));
+            QTest::keyClick(units.StrGrid, Qt::Key_F5);
+            EXPECT_EQ(Shown(form, "StrGrid:0"), QStringLiteral("U9"));
+        }});
+    EXPECT_EQ(messages.pendingPicks(), 0);
+    EXPECT_TRUE(messages.shownTexts().isEmpty());
+}
+
+TEST_F(SowPerfFormTest, EscDuringTheWalkShowsNothingAndTheFormComesBack)
+{
+    QString next;
+    rep.GetOutputName(PerformReportId, next);
+    messages.pressEscAtUpdate(1);
+    run(Maker<TPerform>(), {[&](TSowPerfForm &form) {
+                                Enter(form, {"PeriodlenEd", "1 ปี"});
+                                Enter(form, {"LastDayEd", "9/8/53"});
+                                form.RunButton()->click();
+                            },
+                            [&](TSowPerfForm &form) {
+                                EXPECT_TRUE(form.LastDayEdit()->hasFocus());
+                                form.DoneButton()->click();
+                            }});
+    EXPECT_TRUE(output.shown.empty());
+    QString after;
+    rep.GetOutputName(PerformReportId, after);
+    EXPECT_EQ(after, next);
+}
+
 TEST_F(SowPerfFormTest, TheListCheckOfTheComparisons)
 {
     const QString noUnits = QStringLiteral("รายชื่อยูนิตที่ต้องการเปรียบเทียบไม่ผ่านขั้นตอนการตรวจสอบครับ!!!");
