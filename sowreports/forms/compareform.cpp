@@ -129,6 +129,21 @@ void ReapplyUnitFilter(db::Table &units)
     }
 }
 
+// The name as `table` holds it (letter case ignored), the pick list choosing when the
+// table does not hold `typed`; the table is left on that row. Empty when nothing was found
+// or picked.
+QString LocateOrPickName(db::Table &table, const QString &field, const QString &typed,
+                         bool exactCase)
+{
+    if (typed.isEmpty() || !table.isOpen())
+        return QString();
+    QString name = typed;
+    ZqUtil::LocateOrPick(0, 0, 186, exactCase, true, name, field, table, 162);
+    if (name.isEmpty() || !table.locate(field, {name}, db::LocateOption::CaseInsensitive))
+        return QString();
+    return table.fieldByName(field).asString();
+}
+
 reporting::TRepData &Rep()
 {
     reporting::TRepData *rep = reporting::RepData();
@@ -280,17 +295,7 @@ void TCompareForm::ProcessSiteData(bool tell)
     }
     if (text == c.SiteName || (text == CentralSiteName && c.SiteName.isEmpty()))
         return;
-    db::Table &sites = Rep().SiteTB();
-    QString name = text;
-    if (sites.isOpen())
-        ZqUtil::LocateOrPick(0, 0, 186, true, true, name, QStringLiteral("SiteName"), sites, 162);
-    else
-        name.clear();
-    // The picked or found name, as the site list holds it.
-    name = name.isEmpty() || !sites.locate(QStringLiteral("SiteName"), {name},
-                                           db::LocateOption::CaseInsensitive)
-               ? QString()
-               : sites.fieldByName(QStringLiteral("SiteName")).asString();
+    const QString name = LocateOrPickName(Rep().SiteTB(), QStringLiteral("SiteName"), text, true);
     if (name.isEmpty() || name == CentralSiteName) {
         ChooseCentralSite();
     } else {
@@ -324,19 +329,9 @@ void TCompareForm::ProcessFarmData(bool tell)
     if (text == c.FarmName)
         return;
     db::Table &farms = Rep().FarmTB();
-    QString name = text;
-    if (farms.isOpen())
-        ZqUtil::LocateOrPick(0, 0, 186, false, true, name, QStringLiteral("FarmName"), farms, 162);
-    else
-        name.clear();
-    int herd = 0;
-    if (!name.isEmpty() &&
-        farms.locate(QStringLiteral("FarmName"), {name}, db::LocateOption::CaseInsensitive)) {
-        name = farms.fieldByName(QStringLiteral("FarmName")).asString();
-        herd = farms.fieldByName(QStringLiteral("HerdNumber")).asInteger();
-    } else {
-        name.clear();
-    }
+    const QString name = LocateOrPickName(farms, QStringLiteral("FarmName"), text, false);
+    const int herd =
+        name.isEmpty() ? 0 : farms.fieldByName(QStringLiteral("HerdNumber")).asInteger();
     slot = name;
     c.FarmName = name;
     c.HerdRef = herd;
@@ -411,13 +406,9 @@ bool TCompareForm::DataPresent(const QString &name)
 void TCompareForm::StoreGridRow(int row)
 {
     QString &slot = Options()[NameSlot(row)];
-    QString name = GridText(StrGrid, row).trimmed().left(NameLength).toUpper();
-    if (!name.isEmpty()) {
-        db::Table *table = NameTable();
-        if (table->isOpen())
-            ZqUtil::LocateOrPick(0, 0, 186, false, true, name, NameField(), *table, 162);
-        name = FindName(name);
-    }
+    QString name =
+        LocateOrPickName(*NameTable(), NameField(),
+                         GridText(StrGrid, row).trimmed().left(NameLength).toUpper(), false);
     if (!name.isEmpty() && Kind() != SowPerfKind::UnitComp && !DataPresent(name)) {
         core::ErrorBox((Kind() == SowPerfKind::FarmComp ? QStringLiteral("ข้อมูลสำหรับฟาร์ม ")
                                                         : QStringLiteral("ข้อมูลสำหรับสถานที่ ")) +

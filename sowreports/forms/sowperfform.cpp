@@ -309,21 +309,26 @@ bool TSowPerfForm::LastDayExit(QLineEdit *edit, QString &slot)
     return valid;
 }
 
+QString TSowPerfForm::TakePeriod(const QString &text, int count, int unit, QString &slot)
+{
+    int position = 1;
+    QString option;
+    QString error;
+    ParsePeriod(text, position, count, unit, option, error);
+    if (error.isEmpty()) {
+        Params().PeriodLen = count;
+        Params().PeriodUnit = unit;
+        slot = option;
+    }
+    return error;
+}
+
 void TSowPerfForm::PeriodOpen(QLineEdit *edit, QString &slot)
 {
     if (slot.isEmpty())
         slot = OneMonthText;
-    int position = 1;
-    int count = 1;
-    int unit = 0; // a number alone names no period here
-    QString option;
-    QString error;
-    ParsePeriod(slot, position, count, unit, option, error);
-    if (error.isEmpty() && unit != 0) {
-        Params().PeriodLen = count;
-        Params().PeriodUnit = unit;
-        slot = option;
-    } else {
+    // No unit to fall back on: a stored number alone is no period.
+    if (!TakePeriod(slot, 1, 0, slot).isEmpty() || Params().PeriodUnit == 0) {
         Params().PeriodLen = 1;
         Params().PeriodUnit = PeriodUnit::Months;
         slot = OneMonthText;
@@ -333,17 +338,8 @@ void TSowPerfForm::PeriodOpen(QLineEdit *edit, QString &slot)
 
 bool TSowPerfForm::PeriodExit(QLineEdit *edit, QString &slot)
 {
-    int position = 1;
-    int count = Params().PeriodLen;
-    int unit = Params().PeriodUnit;
-    QString option;
-    QString error;
-    ParsePeriod(edit->text().trimmed(), position, count, unit, option, error);
-    if (error.isEmpty()) {
-        Params().PeriodLen = count;
-        Params().PeriodUnit = unit;
-        slot = option;
-    }
+    const QString error =
+        TakePeriod(edit->text().trimmed(), Params().PeriodLen, Params().PeriodUnit, slot);
     edit->setText(slot);
     if (!error.isEmpty()) {
         Refuse(edit, error);

@@ -92,6 +92,9 @@ protected:
     QTableWidget *Grid() const { return m_grid; }
 
 private:
+    // Parses a period into the parameters and the slot (from `count` and `unit`, which a
+    // number alone keeps); the parser's message, or empty.
+    QString TakePeriod(const QString &text, int count, int unit, QString &slot);
     void addTagged(QObject *control, int tag);
     // Takes in the text of the control that has the focus (Insert runs without leaving it).
     void commitFocused();

@@ -80,26 +80,19 @@ QString ExpectedParseError(const QString &text, bool groups)
 
 class SowPerfFormTest : public ::testing::Test {
 protected:
-    // The central site: FARM1 (U1: A and B; U2: E and a boar; NURSE, a nursery; U4 without
-    // tables), FARM2 (U3), FARM3 (its folder gone). Sites SITE2 (FARM9, U9) and SITE3
-    // (empty), and GONE (in the site list, its folder gone).
+    // The sample farms, with a nursery NURSE and a unit U4 without tables in FARM1, FARM3
+    // whose folder is gone, the empty site SITE3 and GONE (in the site list, its folder
+    // gone).
     static void SetUpTestSuite()
     {
         core::ScriptedMessageScope quiet;
         s_herd = new HerdFixture;
         HerdFixture &h = *s_herd;
         h.addReportTemplates();
+        addSampleFarms(h);
         const QString farm1 = QStringLiteral("FARM1");
-        h.addFarm(farm1);
-        h.addUnit(farm1, QStringLiteral("U1"), 52);
-        h.addUnit(farm1, QStringLiteral("U2"), 53);
         h.addUnit(farm1, QStringLiteral("NURSE"), 56);
         h.addUnit(farm1, QStringLiteral("U4"), 52);
-        h.addAnimals(farm1, QStringLiteral("U1"), {giltA(), sowB()});
-        h.addAnimals(farm1, QStringLiteral("U2"), {sowE(), boarC()});
-        h.addFarm(QStringLiteral("FARM2"));
-        h.addUnit(QStringLiteral("FARM2"), QStringLiteral("U3"), 54);
-        h.addAnimals(QStringLiteral("FARM2"), QStringLiteral("U3"), {giltA()});
         h.addFarm(QStringLiteral("FARM3"));
         QDir(h.farmFolder(QStringLiteral("FARM3"))).removeRecursively();
         h.addSite(QStringLiteral("SITE2"));

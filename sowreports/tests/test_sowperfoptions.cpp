@@ -48,7 +48,7 @@ TEST(SowPerfOptions, ARollingWindowIsComparedWithThePeriodInDays)
         bool notLonger;
     };
     const Case cases[] = {
-        {1, PeriodUnit::Weeks, 1, PeriodUnit::Months, true}, // a week is not longer than a month
+        {1, PeriodUnit::Weeks, 1, PeriodUnit::Months, true},  // a week is not longer than a month
         {3, PeriodUnit::Months, 1, PeriodUnit::Weeks, false}, // three months are
         {30, PeriodUnit::Days, 1, PeriodUnit::Months, true},
         {31, PeriodUnit::Days, 1, PeriodUnit::Months, false},
@@ -127,8 +127,8 @@ TEST(SowPerfOptions, ColumnsOfTheSubsetParityAndComparisonReports)
     p.PeriodUnit = PeriodUnit::Years;
     p.HasSummary = true;
     // Values in rows 2 and 5 only: two columns in that order, and the summary.
-    PrepareSubset(p, {QString(), QStringLiteral(" lw"), QString(), QString(),
-                      QStringLiteral("Lr ")});
+    PrepareSubset(p,
+                  {QString(), QStringLiteral(" lw"), QString(), QString(), QStringLiteral("Lr ")});
     EXPECT_EQ(p.SubsetCount, 2);
     EXPECT_EQ(p.SubsetCols, 3);
     EXPECT_EQ(p.ColumnNames[1], QStringLiteral("LW"));

@@ -101,15 +101,6 @@ TEST(SowPerfLayout, RowsOfTheTwoLayouts)
 
 namespace {
 
-farmdata::PackedSow bred(farmdata::PackedSow sow, const QString &id, const QString &breed)
-{
-    sow.SowID.setText(id);
-    sow.Breed.setText(breed);
-    return sow;
-}
-
-// The central site: FARM1 with units U1 (A, B) and U2 (E and a boar) and the stock
-// movements of U1; FARM2 with U3 (a copy of A). Site SITE2: FARM9 with U9 (a copy of E).
 class SowPerfGoldenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -117,21 +108,8 @@ protected:
         core::ScriptedMessageScope quiet;
         s_herd = new HerdFixture;
         HerdFixture &h = *s_herd;
+        addSampleFarms(h);
         const QString farm1 = QStringLiteral("FARM1");
-        h.addFarm(farm1);
-        h.addUnit(farm1, QStringLiteral("U1"), 52);
-        h.addUnit(farm1, QStringLiteral("U2"), 53);
-        h.addAnimals(farm1, QStringLiteral("U1"),
-                     {bred(giltA(), "A", "LW"), bred(sowB(), "B", "LR")});
-        h.addAnimals(farm1, QStringLiteral("U2"), {bred(sowE(), "E", "LW"), boarC()});
-        h.addFarm(QStringLiteral("FARM2"));
-        h.addUnit(QStringLiteral("FARM2"), QStringLiteral("U3"), 54);
-        h.addAnimals(QStringLiteral("FARM2"), QStringLiteral("U3"), {bred(giltA(), "A3", "DU")});
-        h.addSite(QStringLiteral("SITE2"));
-        h.addFarm(QStringLiteral("FARM9"), QStringLiteral("SITE2"));
-        h.addUnit(QStringLiteral("FARM9"), QStringLiteral("U9"), 55, 1, QStringLiteral("SITE2"));
-        h.addAnimals(QStringLiteral("FARM9"), QStringLiteral("U9"), {bred(sowE(), "E9", "LW")},
-                     QStringLiteral("SITE2"));
         // U1's inputs: lactation feed, a medicine, and feed returned.
         h.chooseSite();
         h.chooseFarm(farm1);
