@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/zqutil.h"
 #include "db/table.h"
+#include "farmdata/farmdata.h"
 #include "farmdata/makesite.h"
 #include "reporting/repdata.h"
 #include "sowreports/sowperfoptions.h"
@@ -23,6 +24,9 @@ namespace sowreports {
 namespace {
 
 using farmdata::CentralSiteName;
+namespace FarmNameFields = farmdata::FarmNameFields;
+namespace SiteFields = farmdata::SiteFields;
+namespace UnitNameFields = farmdata::UnitNameFields;
 
 const QString NoSiteText = QStringLiteral("ไม่มีข้อมูลสถานที่นี้อยู่บนคอมพิวเตอร์เครื่องนี้ครับ !!!");
 const QString NoFarmText = QStringLiteral("ไม่มีข้อมูลฟาร์มนี้อยู่บนคอมพิวเตอร์เครื่องนี้ครับ!!!");
@@ -148,7 +152,7 @@ reporting::TRepData &Rep()
 {
     reporting::TRepData *rep = reporting::RepData();
     if (!rep)
-        throw std::runtime_error("report tables are not open");
+        throw std::runtime_error(QStringLiteral("ยังไม่ได้เปิดไฟล์ข้อมูลรายงานครับ !!!").toStdString());
     return *rep;
 }
 
@@ -168,8 +172,8 @@ TCompareForm::TCompareForm(SowPerfKind kind, const QString &title, QWidget *pare
             AddEdit(QStringLiteral("FarmNameEd"), QStringLiteral("ชื่อฟาร์ม"),
                     QStringLiteral("ชื่อฟาร์มที่ท่านต้องการนำยูนิตของฟาร์มนี้มาเปรียบเทียบกัน"), 2, NameLength);
     }
-    StrGrid = AddGrid(Text(spec.gridCaption), Text(spec.nameHeader), Text(spec.gridHint), m_gridTag,
-                      NameLength);
+    StrGrid =
+        AddGrid(Text(spec.gridCaption), Text(spec.nameHeader), Text(spec.gridHint), m_gridTag);
     LastDayEd = AddEdit(QStringLiteral("LastDayEd"), QStringLiteral("วันสุดท้าย"),
                         Text(spec.lastDayHint), Tag(LastDayOffset), 12);
     PeriodlenEd = AddEdit(QStringLiteral("PeriodlenEd"), QStringLiteral("ความยาวช่วงเวลา"),
@@ -211,8 +215,8 @@ void TCompareForm::SiteOpen()
         slot = CentralSiteName;
     db::Table &sites = Rep().SiteTB();
     if (sites.isOpen() &&
-        sites.locate(QStringLiteral("SiteName"), {slot}, db::LocateOption::CaseInsensitive)) {
-        const QString name = sites.fieldByName(QStringLiteral("SiteName")).asString();
+        sites.locate(SiteFields::SiteName, {slot}, db::LocateOption::CaseInsensitive)) {
+        const QString name = sites.fieldByName(SiteFields::SiteName).asString();
         const QString folder = SiteFolderOf(ctx(), name);
         if (name != CentralSiteName && IsFolder(folder)) {
             ctx().SiteName = name;
@@ -234,13 +238,13 @@ void TCompareForm::FarmOpen()
     QString &slot = Options()[2];
     db::Table &farms = Rep().FarmTB();
     if (!slot.isEmpty() && farms.isOpen() &&
-        farms.locate(QStringLiteral("FarmName"), {slot}, db::LocateOption::CaseInsensitive)) {
-        const QString name = farms.fieldByName(QStringLiteral("FarmName")).asString();
+        farms.locate(FarmNameFields::FarmName, {slot}, db::LocateOption::CaseInsensitive)) {
+        const QString name = farms.fieldByName(FarmNameFields::FarmName).asString();
         const QString folder = FarmFolderOf(ctx(), name);
         if (IsFolder(folder)) {
             slot = name;
             ctx().FarmName = name;
-            ctx().HerdRef = farms.fieldByName(QStringLiteral("HerdNumber")).asInteger();
+            ctx().HerdRef = farms.fieldByName(FarmNameFields::HerdNumber).asInteger();
             ctx().zqFarmFilePath = folder;
             ReapplyUnitFilter(Rep().UnitTB());
         } else {
@@ -295,7 +299,7 @@ void TCompareForm::ProcessSiteData(bool tell)
     }
     if (text == c.SiteName || (text == CentralSiteName && c.SiteName.isEmpty()))
         return;
-    const QString name = LocateOrPickName(Rep().SiteTB(), QStringLiteral("SiteName"), text, true);
+    const QString name = LocateOrPickName(Rep().SiteTB(), SiteFields::SiteName, text, true);
     if (name.isEmpty() || name == CentralSiteName) {
         ChooseCentralSite();
     } else {
@@ -329,9 +333,8 @@ void TCompareForm::ProcessFarmData(bool tell)
     if (text == c.FarmName)
         return;
     db::Table &farms = Rep().FarmTB();
-    const QString name = LocateOrPickName(farms, QStringLiteral("FarmName"), text, false);
-    const int herd =
-        name.isEmpty() ? 0 : farms.fieldByName(QStringLiteral("HerdNumber")).asInteger();
+    const QString name = LocateOrPickName(farms, FarmNameFields::FarmName, text, false);
+    const int herd = name.isEmpty() ? 0 : farms.fieldByName(FarmNameFields::HerdNumber).asInteger();
     slot = name;
     c.FarmName = name;
     c.HerdRef = herd;
@@ -368,11 +371,11 @@ QString TCompareForm::NameField() const
 {
     switch (Kind()) {
     case SowPerfKind::UnitComp:
-        return QStringLiteral("UnitName");
+        return UnitNameFields::UnitName;
     case SowPerfKind::FarmComp:
-        return QStringLiteral("FarmName");
+        return FarmNameFields::FarmName;
     default:
-        return QStringLiteral("SiteName");
+        return SiteFields::SiteName;
     }
 }
 
@@ -499,7 +502,7 @@ bool TCompareForm::eventFilter(QObject *watched, QEvent *event)
             const bool site = watched == SitenameEd;
             db::Table &table = site ? Rep().SiteTB() : Rep().FarmTB();
             const QString picked =
-                Pick(table, site ? QStringLiteral("SiteName") : QStringLiteral("FarmName"),
+                Pick(table, site ? SiteFields::SiteName : FarmNameFields::FarmName,
                      static_cast<QLineEdit *>(watched)->text());
             if (!picked.isEmpty())
                 static_cast<QLineEdit *>(watched)->setText(picked.toUpper());

@@ -143,7 +143,7 @@ QLineEdit *TSowPerfForm::AddDeviceEdit(const QString &hint, int tag)
 }
 
 QTableWidget *TSowPerfForm::AddGrid(const QString &caption, const QString &nameHeader,
-                                    const QString &hint, int tag, int maxLength)
+                                    const QString &hint, int tag)
 {
     auto *grid = new NameGrid(GridRows, 2, this);
     grid->setObjectName(QStringLiteral("StrGrid"));
@@ -175,7 +175,6 @@ QTableWidget *TSowPerfForm::AddGrid(const QString &caption, const QString &nameH
             m_storing = false;
         }
     });
-    grid->setProperty("maxLength", maxLength);
     m_grid = grid;
     return grid;
 }

@@ -58,7 +58,7 @@ protected:
                            const QString &hint, int tag);
     QLineEdit *AddDeviceEdit(const QString &hint, int tag);
     QTableWidget *AddGrid(const QString &caption, const QString &nameHeader, const QString &hint,
-                          int tag, int maxLength);
+                          int tag);
     void SetLastDayEdit(QLineEdit *edit) { m_lastDay = edit; }
     QVBoxLayout *RightColumn() const { return m_right; }
 
