@@ -50,6 +50,14 @@ public:
     }
 
 protected:
+    // Enter in an open editor takes the text in and moves on, as Enter on a closed cell does.
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        QTableWidget::closeEditor(editor, hint);
+        if (hint == QAbstractItemDelegate::SubmitModelCache && currentRow() < rowCount() - 1)
+            setCurrentCell(currentRow() + 1, 1);
+    }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

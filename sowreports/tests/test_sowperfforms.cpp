@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 
@@ -695,6 +696,89 @@ TEST_F(SowPerfFormTest, TheDetailsSwitchIsHiddenUntilAsked)
     run(Maker<TPerform>(), {[&](TSowPerfForm &form) {
             EXPECT_TRUE(static_cast<TPerform &>(form).cbShowDetails->isChecked());
         }});
+}
+
+TEST_F(SowPerfFormTest, EachFormIsWorkedByTheKeyboardAlone)
+{
+    struct Case {
+        const char *name;
+        MakeForm make;
+        std::function<void(core::GlobalContext &)> scope;
+    };
+    const Case cases[] = {
+        {"perform", Maker<TPerform>(), {}},
+        {"subset", Maker<TSubset>(), {}},
+        {"parity", Maker<TParity>(), {}},
+        {"unitcomp", Maker<TUnitComp>(), UnitCompScope},
+        {"farmcomp", Maker<TFarmComp>(), FarmCompScope},
+        {"sitecomp", Maker<TSiteComp>(), SiteCompScope},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        run(c.make, {[&](TSowPerfForm &form) {
+                // Tab goes round every option control and the three buttons.
+                QSet<QWidget *> reached;
+                for (int i = 0; i < 40; ++i) {
+                    QWidget *focus = QApplication::focusWidget();
+                    ASSERT_TRUE(focus) << c.name;
+                    reached.insert(focus);
+                    QTest::keyClick(focus, Qt::Key_Tab);
+                }
+                for (QLineEdit *edit : form.findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+                    EXPECT_TRUE(!edit->isVisible() || reached.contains(edit))
+                        << c.name << " " << qPrintable(edit->objectName());
+                for (QButtonGroup *group : form.findChildren<QButtonGroup *>()) {
+                    bool any = false;
+                    for (QAbstractButton *button : group->buttons())
+                        any = any || reached.contains(button);
+                    EXPECT_TRUE(any) << c.name << " " << qPrintable(group->objectName());
+                }
+                if (QTableWidget *grid = Grid(form)) {
+                    EXPECT_TRUE(reached.contains(grid)) << c.name;
+                }
+                for (QWidget *button : {static_cast<QWidget *>(form.RunButton()),
+                                        static_cast<QWidget *>(form.PrevButton()),
+                                        static_cast<QWidget *>(form.DoneButton())})
+                    EXPECT_TRUE(reached.contains(button)) << c.name;
+            }},
+            c.scope);
+        EXPECT_TRUE(messages.shownTexts().isEmpty())
+            << c.name << ": " << qPrintable(messages.shownTexts().join('\n'));
+    }
+
+    // Typing into the grid: Enter stores the row and moves to the next; arrows choose an
+    // item; Insert runs and saves what was chosen.
+    const auto type = [](const QString &text, Qt::Key end) {
+        for (const QChar ch : text)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), end);
+        QCoreApplication::processEvents(); // the editor hands its text in after the key
+    };
+    run(Maker<TSubset>(), {[&](TSowPerfForm &form) {
+            auto &subset = static_cast<TSubset &>(form);
+            for (int r = 0; r < 12; ++r)
+                subset.StrGrid->item(r, 1)->setText(QString());
+            subset.StrGrid->setFocus();
+            subset.StrGrid->setCurrentCell(0, 1);
+            type(QStringLiteral("lw"), Qt::Key_Return);
+            type(QStringLiteral("landrace-x-large"), Qt::Key_Return);
+            EXPECT_EQ(Shown(form, "StrGrid:0"), QStringLiteral("LW"));
+            EXPECT_EQ(Shown(form, "StrGrid:1"), QStringLiteral("LANDRACE-X-L"));
+            EXPECT_EQ(subset.StrGrid->currentRow(), 2);
+            QTest::keyClick(subset.StrGrid, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), subset.LastdayEd);
+
+            subset.CompareByGr->checkedButton()->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            EXPECT_EQ(Shown(form, "CompareByGr"), QStringLiteral("เบอร์สำรอง"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        }});
+    EXPECT_EQ(output.shown.size(), 1u);
+    reporting::ReportOptions saved;
+    rep.GetReportParam(SubsetReportId, saved);
+    EXPECT_EQ(saved[1], QStringLiteral("เบอร์สำรอง"));
+    EXPECT_EQ(saved[2], QStringLiteral("LW"));
+    EXPECT_EQ(saved[3], QStringLiteral("LANDRACE-X-L"));
 }
 
 TEST_F(SowPerfFormTest, TheReportWindowShowsReportsOneAndFour)
