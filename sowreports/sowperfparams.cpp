@@ -20,22 +20,24 @@ QString SetParityGroups(SowPerfParams &params, const QString &groupList)
     ParseGroupList(false, groupList, position, from, to, count, option, error);
     if (!error.isEmpty())
         return error;
-    int total = 0;
-    int shown = 0;
-    int above = 0;
-    BuildGroupIndex(from, to, params.HasSummary, params.ParityGroupOf, count, total, shown, above);
     params.ParityGroupCount = count;
     params.ParityGroupFrom = from;
     params.ParityGroupTo = to;
-    params.ParitySummaryCol = total;
-    params.ParityCols = above;
+    BuildParityColumns(params);
     return QString();
+}
+
+void BuildParityColumns(SowPerfParams &params)
+{
+    reporting::ScanRep::BuildGroupIndex(
+        params.ParityGroupFrom, params.ParityGroupTo, params.HasSummary, params.ParityGroupOf,
+        params.ParityGroupCount, params.ParitySummaryCol, params.ParityCols, params.ParityAboveCol);
 }
 
 int ParityColumn(const SowPerfParams &params, int parity)
 {
     if (parity > reporting::ScanRep::MaxGroupValue)
-        return params.ParityCols;
+        return params.ParityAboveCol;
     return params.ParityGroupOf[size_t(parity < 0 ? 0 : parity)];
 }
 

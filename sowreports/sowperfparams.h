@@ -52,13 +52,15 @@ struct SowPerfParams {
     bool UseParityGroups = false;
     // Parity groups 1 .. ParityGroupCount from a group list; ParitySummaryCol is the total
     // column (every parity 0 to 30, and where a parity of no listed group goes); ParityCols
-    // is where parities above 30 go.
+    // the columns a report shows (the total among them when HasSummary); ParityAboveCol
+    // where parities above 30 go.
     int ParityGroupCount = 0;
     reporting::ScanRep::GroupBounds ParityGroupFrom{};
     reporting::ScanRep::GroupBounds ParityGroupTo{};
     reporting::ScanRep::GroupIndex ParityGroupOf{};
     int ParityCols = 0;
     int ParitySummaryCol = 0;
+    int ParityAboveCol = 0;
     int CompareCount = 0; // names accepted
     int CompareCols = 0;
     bool UseColumnNames = true;
@@ -75,8 +77,12 @@ SowPerfParams &sowPerfParams();
 // follows HasSummary. Returns the parser's Thai message (the groups stay as they were) or
 // an empty text.
 QString SetParityGroups(SowPerfParams &params, const QString &groupList);
+// The columns of the groups already parsed into ParityGroupCount, ParityGroupFrom and
+// ParityGroupTo: the map of each parity, the total column, the columns shown (with the
+// total when HasSummary) and the column of parities above 30.
+void BuildParityColumns(SowPerfParams &params);
 
-// The column of a parity: its group, or ParityCols above 30.
+// The column of a parity: its group, or ParityAboveCol above 30.
 int ParityColumn(const SowPerfParams &params, int parity);
 
 } // namespace sowreports

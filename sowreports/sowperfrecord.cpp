@@ -555,7 +555,7 @@ void SowPerfCollector::ParityGroupRuns(int row, Window w)
         int group;
         int last;
         if (j > MaxParity) {
-            group = m_params.ParityCols;
+            group = m_params.ParityAboveCol;
             last = j - 1;
         } else {
             group = groupOf(j);

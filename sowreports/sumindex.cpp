@@ -18,7 +18,8 @@ const std::array<IndicatorInfo, IndicatorCount> Indicators = {{
     {u"หมูสาวมีบันทึกวันสัมผัสพ่อ", false, allservs, 0, IndicatorKind::Raw}, // nentserv
     {u"# หมูนางผสมครั้งแรกหลังหย่า", false, allservs, 0, IndicatorKind::Raw}, // nsow1stserv
     {u"# หมูนางผสมภายใน 7 วันหลังหย่า", false, allservs, 0, IndicatorKind::Raw}, // nserv7days
-    {u"% หมูนางผสมภายใน 7 วันหลังหย่า", false, allservs, 1, IndicatorKind::Derived}, // pserv7days
+    // Printed over the sows served after a weaning: without one, no share (not 0 %).
+    {u"% หมูนางผสมภายใน 7 วันหลังหย่า", false, nsow1stserv, 1, IndicatorKind::Derived}, // pserv7days
     {u"", false, nsow1stserv, 0, IndicatorKind::Raw}, // totwean1st
     {u"ช่วงหย่านม-ผสมครั้งแรก", false, nsow1stserv, 1, IndicatorKind::Derived}, // wean1stserv
     {u"จำนวนแม่เข้าคลอดจริง", false, sneverzero, 0, IndicatorKind::Raw}, // nfarrowed
@@ -134,9 +135,10 @@ QString IndicatorCaption(sumindex member, const QStringList &feedNames)
 {
     const IndicatorInfo &info = Indicator(member);
     QString caption = QString::fromUtf16(info.caption);
-    if (info.feedCaption)
-        caption += feedNames.value(FeedOf(member) - 1);
-    return caption.left(30);
+    if (!info.feedCaption)
+        return caption.left(30);
+    caption += feedNames.value(FeedOf(member) - 1);
+    return caption.left((member - feed1weight) % 2 == 0 ? 24 : 29);
 }
 
 } // namespace sowreports

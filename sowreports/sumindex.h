@@ -166,7 +166,8 @@ struct IndicatorInfo {
 const IndicatorInfo &Indicator(sumindex member);
 
 // The row caption of a member (at most 30 characters); the ten feed rows join their prefix
-// with the caption of their feed (feed 1 to 5 from `feedNames`, as the input usage sets it).
+// with the caption of their feed (feed 1 to 5 from `feedNames`, as the input usage sets it),
+// cut to 24 characters for a weight and 29 for a value.
 QString IndicatorCaption(sumindex member, const QStringList &feedNames);
 
 // The feed (1 to 5) of the feed rows 88 to 97, 0 for every other member.

@@ -13,6 +13,10 @@
 #include "reporting/repdata.h"
 #include "reporting/reportfonts.h"
 #include "sowreports/forms/comparetarget.h"
+#include "sowreports/forms/compareform.h"
+#include "sowreports/forms/parityform.h"
+#include "sowreports/forms/performform.h"
+#include "sowreports/forms/subsetform.h"
 #include "sowreports/reportrun.h"
 #include "sowreports/sowreports.h"
 
@@ -76,18 +80,18 @@ const MenuEntry Entries[] = {
     {1, "mBoarUse",  u"การใช้พ่อพันธุ์",              Ctrl | Qt::Key_J,  ItemKind::Report, BoarUseReportId,   nullptr},
     {1, "mBgSetup",  u"ประสิทธิภาพกลุ่มผสม:ผู้ใช้",     Ctrl | Qt::Key_K,  ItemKind::Report, BGSetupReportId,   nullptr},
     {1, "mBGWeekly", u"สรุปกลุ่มผสม:สัปดาห์",         Ctrl | Qt::Key_L,  ItemKind::Report, BGWeeklyReportId,  nullptr},
-    {1, "mPerform",  u"ประสิทธิภาพโดยรวม",          Ctrl | Qt::Key_M,  ItemKind::Report, PerformReportId,   nullptr},
+    {1, "mPerform",  u"ประสิทธิภาพโดยรวม",          Ctrl | Qt::Key_M,  ItemKind::Report, PerformReportId,   &RunPerformReport},
     {2, "mBreedP",   u"ประสิทธิภาพการผสม",          Ctrl | Qt::Key_N,  ItemKind::Report, BreedPReportId,    nullptr},
     {2, "mBoarPerf", u"ประสิทธิภาพพ่อพันธุ์",          Ctrl | Qt::Key_O,  ItemKind::Report, BoarPerfReportId,  nullptr},
     {2, "mServEff",  u"วิเคราะห์ผสมหลังหย่านม",       Ctrl | Qt::Key_P,  ItemKind::Report, ServEffReportId,   nullptr},
     {2, "mCullSow",  u"วิเคราะห์การคัดทิ้ง",           Ctrl | Qt::Key_Q,  ItemKind::Report, CullSowReportId,   nullptr},
     {2, "mRemvSows", u"สาเหตุการคัดทิ้ง",             Ctrl | Qt::Key_R,  ItemKind::Report, RemvSowsReportId,  nullptr},
     {2, "mPigsDeat", u"สาเหตุลูกหมูตาย",             Ctrl | Qt::Key_S,  ItemKind::Report, PigsDeatReportId,  nullptr},
-    {2, "mSubset",   u"จำแนกประสิทธิภาพด้วยตัวแปร",   Ctrl | Qt::Key_T,  ItemKind::Report, SubsetReportId,    nullptr},
-    {2, "mParity",   u"เปรียบเทียบโดยลำดับท้อง",      Ctrl | Qt::Key_U,  ItemKind::Report, ParityReportId,    nullptr},
-    {2, "mSiteComp", u"เปรียบเทียบสถานที่",           Ctrl | Qt::Key_V,  ItemKind::Report, SiteCompReportId,  nullptr},
-    {2, "mFarmComp", u"เปรียบเทียบฟาร์ม",            Ctrl | Qt::Key_W,  ItemKind::Report, FarmCompReportId,  nullptr},
-    {2, "mUnitComp", u"เปรียบเทียบยูนิต",             Ctrl | Qt::Key_X,  ItemKind::Report, UnitCompReportId,  nullptr},
+    {2, "mSubset",   u"จำแนกประสิทธิภาพด้วยตัวแปร",   Ctrl | Qt::Key_T,  ItemKind::Report, SubsetReportId,    &RunSubsetReport},
+    {2, "mParity",   u"เปรียบเทียบโดยลำดับท้อง",      Ctrl | Qt::Key_U,  ItemKind::Report, ParityReportId,    &RunParityReport},
+    {2, "mSiteComp", u"เปรียบเทียบสถานที่",           Ctrl | Qt::Key_V,  ItemKind::Report, SiteCompReportId,  &RunSiteCompReport},
+    {2, "mFarmComp", u"เปรียบเทียบฟาร์ม",            Ctrl | Qt::Key_W,  ItemKind::Report, FarmCompReportId,  &RunFarmCompReport},
+    {2, "mUnitComp", u"เปรียบเทียบยูนิต",             Ctrl | Qt::Key_X,  ItemKind::Report, UnitCompReportId,  &RunUnitCompReport},
     {2, "mRemvList", u"แม่พันธุ์ที่คัดทิ้ง",             Ctrl | Qt::Key_Y,  ItemKind::Report, RemvListReportId,  nullptr},
     {2, "mServList", u"แม่พันธุ์ที่ผสม",              Ctrl | Qt::Key_Z,  ItemKind::Report, ServListReportId,  nullptr},
     {2, "mWeanList", u"แม่พันธุ์ที่หย่านม",            Ctrl | Qt::Key_F1, ItemKind::Report, WeanListReportId,  nullptr},

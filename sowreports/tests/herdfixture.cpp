@@ -339,4 +339,35 @@ farmdata::PackedSow sowE()
         testfixture::SowBuilder(QStringLiteral("E")).entry(-200).service(-20).farrow(104, 10));
 }
 
+farmdata::PackedSow renamed(farmdata::PackedSow animal, const QString &id, const QString &breed)
+{
+    animal.SowID.setText(id);
+    if (!breed.isEmpty())
+        animal.Breed.setText(breed);
+    return animal;
+}
+
+void addSampleFarms(HerdFixture &h)
+{
+    const QString farm1 = QStringLiteral("FARM1");
+    h.addFarm(farm1);
+    h.addUnit(farm1, QStringLiteral("U1"), 52);
+    h.addUnit(farm1, QStringLiteral("U2"), 53);
+    h.addAnimals(farm1, QStringLiteral("U1"),
+                 {renamed(giltA(), QStringLiteral("A"), QStringLiteral("LW")),
+                  renamed(sowB(), QStringLiteral("B"), QStringLiteral("LR"))});
+    h.addAnimals(farm1, QStringLiteral("U2"),
+                 {renamed(sowE(), QStringLiteral("E"), QStringLiteral("LW")), boarC()});
+    h.addFarm(QStringLiteral("FARM2"));
+    h.addUnit(QStringLiteral("FARM2"), QStringLiteral("U3"), 54);
+    h.addAnimals(QStringLiteral("FARM2"), QStringLiteral("U3"),
+                 {renamed(giltA(), QStringLiteral("A3"), QStringLiteral("DU"))});
+    const QString site2 = QStringLiteral("SITE2");
+    h.addSite(site2);
+    h.addFarm(QStringLiteral("FARM9"), site2);
+    h.addUnit(QStringLiteral("FARM9"), QStringLiteral("U9"), 55, 1, site2);
+    h.addAnimals(QStringLiteral("FARM9"), QStringLiteral("U9"),
+                 {renamed(sowE(), QStringLiteral("E9"), QStringLiteral("LW"))}, site2);
+}
+
 } // namespace sowtest

@@ -95,4 +95,13 @@ farmdata::PackedSow boarC();
 // Served on -20, farrowing 124 days later on 104.
 farmdata::PackedSow sowE();
 
+// An animal under another ear number (and breed, when one is given).
+farmdata::PackedSow renamed(farmdata::PackedSow animal, const QString &id,
+                            const QString &breed = QString());
+
+// The sample farms: the central site with FARM1 (U1: A of breed LW and B of LR; U2: E of
+// LW and the boar C) and FARM2 (U3: A3, a copy of A of breed DU), and the site SITE2 with
+// FARM9 (U9: E9, a copy of E). Units are numbered in that order.
+void addSampleFarms(HerdFixture &h);
+
 } // namespace sowtest

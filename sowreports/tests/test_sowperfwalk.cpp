@@ -43,15 +43,7 @@ SowPerfParams compared(const QStringList &names)
     return params;
 }
 
-farmdata::PackedSow renamed(farmdata::PackedSow sow, const QString &id)
-{
-    sow.SowID.setText(id);
-    return sow;
-}
-
-// The central site: FARM1 with breeding units U1 (A, B) and U2 (E and a boar), a nursery
-// and a unit out of use that must never be walked; FARM2 with U3 (a copy of A). Site SITE2
-// with FARM9 whose unit U9 holds a copy of E.
+// The sample farms, with a nursery and a unit out of use in FARM1 that must never be walked.
 class SowPerfWalkTest : public ::testing::Test {
 protected:
     // Built once; every test works on a copy of its own.
@@ -60,23 +52,11 @@ protected:
         core::ScriptedMessageScope quiet;
         s_herd = new HerdFixture;
         HerdFixture &h = *s_herd;
-        h.addFarm(QStringLiteral("FARM1"));
-        h.addUnit(QStringLiteral("FARM1"), QStringLiteral("U1"), 52);
-        h.addUnit(QStringLiteral("FARM1"), QStringLiteral("U2"), 53);
+        addSampleFarms(h);
         h.addUnit(QStringLiteral("FARM1"), QStringLiteral("NURSE"), 56);
         h.addUnit(QStringLiteral("FARM1"), QStringLiteral("OLD"), 52, 0);
-        h.addAnimals(QStringLiteral("FARM1"), QStringLiteral("U1"), {giltA(), sowB()});
-        h.addAnimals(QStringLiteral("FARM1"), QStringLiteral("U2"), {sowE(), boarC()});
         for (const QString &unit : {QStringLiteral("NURSE"), QStringLiteral("OLD")})
             h.addAnimals(QStringLiteral("FARM1"), unit, {renamed(giltA(), unit)});
-        h.addFarm(QStringLiteral("FARM2"));
-        h.addUnit(QStringLiteral("FARM2"), QStringLiteral("U3"), 54);
-        h.addAnimals(QStringLiteral("FARM2"), QStringLiteral("U3"), {renamed(giltA(), "A3")});
-        h.addSite(QStringLiteral("SITE2"));
-        h.addFarm(QStringLiteral("FARM9"), QStringLiteral("SITE2"));
-        h.addUnit(QStringLiteral("FARM9"), QStringLiteral("U9"), 55, 1, QStringLiteral("SITE2"));
-        h.addAnimals(QStringLiteral("FARM9"), QStringLiteral("U9"), {renamed(sowE(), "E9")},
-                     QStringLiteral("SITE2"));
     }
     static void TearDownTestSuite()
     {

@@ -7,15 +7,18 @@
 #include "core/scriptedmessages.h"
 #include "fakeoutput.h"
 #include "herdfixture.h"
+#include "reporting/repdata.h"
 #include "sowreports/forms/comparetarget.h"
 #include "sowreports/sowreports.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -192,10 +195,65 @@ TEST_F(SowReportWindowTest, TheChoiceBecomesTheProgramsSelection)
     window->CloseFileClick();
 }
 
+TEST_F(SowReportWindowTest, EachHerdPerformanceReportOpensItsFormAndTheSiteComesBack)
+{
+    // The menu's runners work on the program's selection: the window does too here.
+    core::GlobalContext &global = core::globalContext();
+    struct Restore {
+        core::GlobalContext &global;
+        const core::GlobalContext saved = global;
+        ~Restore() { global = saved; }
+    } restore{global};
+    global = ctx();
+    window.reset(); // its report tables first: one set at a time
+    window = std::make_unique<TSowReport>(nullptr, global);
+    window->OpenFileClick();
+    const QString site = global.SiteName;
+    const QString folder = global.zqMainFilePath;
+    const int level = global.ReportLevel;
+    const struct {
+        const char *item;
+        const char *form;
+    } cases[] = {
+        {"mPerform", "sowreports::TPerform"},   {"mSubset", "sowreports::TSubset"},
+        {"mParity", "sowreports::TParity"},     {"mUnitComp", "sowreports::TUnitComp"},
+        {"mFarmComp", "sowreports::TFarmComp"}, {"mSiteComp", "sowreports::TSiteComp"},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        QStringList opened;
+        core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+            opened << dialog.metaObject()->className();
+            // A comparison moved over another site while its form is open.
+            if (auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("SitenameEd"))) {
+                dialog.show();
+                QApplication::setActiveWindow(&dialog);
+                edit->setFocus();
+                edit->setText(QStringLiteral("SITE2"));
+                dialog.findChild<QPushButton *>(QStringLiteral("DoneButton"))->setFocus();
+                EXPECT_EQ(global.SiteName, QStringLiteral("SITE2")) << c.item;
+            }
+            return int(QDialog::Rejected);
+        });
+        trigger(c.item);
+        EXPECT_EQ(opened, QStringList({QString::fromLatin1(c.form)})) << c.item;
+        EXPECT_TRUE(messages.shownTexts().isEmpty())
+            << c.item << ": " << qPrintable(messages.shownTexts().join('\n'));
+        EXPECT_EQ(global.SiteName, site) << c.item;
+        EXPECT_EQ(global.zqMainFilePath, folder) << c.item;
+        EXPECT_EQ(global.ReportLevel, level) << c.item;
+        ASSERT_TRUE(reporting::RepData());
+        EXPECT_EQ(QDir(reporting::RepData()->FarmTB().databaseName()), QDir(folder)) << c.item;
+        EXPECT_EQ(QDir(reporting::RepData()->UnitTB().databaseName()), QDir(folder)) << c.item;
+    }
+    window->CloseFileClick();
+    window.reset();
+}
+
 TEST_F(SowReportWindowTest, ReportsToComeSayTheyAreNotAvailable)
 {
     window->OpenFileClick();
-    for (const char *item : {"mPerform", "mAction", "mEntList", "N4", "N17"}) {
+    for (const char *item : {"mServEff", "mAction", "mEntList", "N4", "N17"}) {
         messages.clear();
         trigger(item);
         EXPECT_EQ(messages.shownTexts(), QStringList({core::MainCommands::NotAvailableText}))
@@ -217,7 +275,7 @@ TEST_F(SowReportWindowTest, ReportsToComeSayTheyAreNotAvailable)
 
 TEST_F(SowReportWindowTest, AReportWithAPasswordStartsOnlyWithThatNumber)
 {
-    output.passwords[PerformReportId - 1] = 1234;
+    output.passwords[ServEffReportId - 1] = 1234;
     window = std::make_unique<TSowReport>(nullptr, h.ctx()); // reads the passwords
     window->OpenFileClick();
     struct Case {
@@ -228,7 +286,7 @@ TEST_F(SowReportWindowTest, AReportWithAPasswordStartsOnlyWithThatNumber)
         messages.clear();
         output.asked.clear();
         output.answers = {c.answer};
-        window->Generator(PerformReportId);
+        window->Generator(ServEffReportId);
         ASSERT_EQ(output.asked.size(), 1);
         // The prompt is given the report's title; it puts "ชื่อรายงาน: " before it itself.
         EXPECT_FALSE(output.asked[0].isEmpty());
@@ -238,7 +296,7 @@ TEST_F(SowReportWindowTest, AReportWithAPasswordStartsOnlyWithThatNumber)
     }
     // Reports without a password ask nothing.
     output.asked.clear();
-    window->Generator(SubsetReportId);
+    window->Generator(BoarPerfReportId);
     EXPECT_TRUE(output.asked.isEmpty());
     window->CloseFileClick();
 }

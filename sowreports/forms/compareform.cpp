@@ -1,0 +1,579 @@
+#include "sowreports/forms/compareform.h"
+
+#include "core/messages.h"
+#include "core/zqutil.h"
+#include "db/table.h"
+#include "farmdata/farmdata.h"
+#include "farmdata/makesite.h"
+#include "reporting/repdata.h"
+#include "sowreports/sowperfoptions.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace sowreports {
+
+namespace {
+
+using farmdata::CentralSiteName;
+namespace FarmNameFields = farmdata::FarmNameFields;
+namespace SiteFields = farmdata::SiteFields;
+namespace UnitNameFields = farmdata::UnitNameFields;
+
+const QString NoSiteText = QStringLiteral("ไม่มีข้อมูลสถานที่นี้อยู่บนคอมพิวเตอร์เครื่องนี้ครับ !!!");
+const QString NoFarmText = QStringLiteral("ไม่มีข้อมูลฟาร์มนี้อยู่บนคอมพิวเตอร์เครื่องนี้ครับ!!!");
+const QString NoUnitAccessText = QStringLiteral("ระบบยังไม่สามารถเข้าหาข้อมูลของยูนิตได้???");
+const QString NoFarmAccessText = QStringLiteral("ระบบยังไม่สามารถเข้าหาข้อมูลของฟาร์มได้???");
+const QString NumbersText = QStringLiteral("ตัวเลข");
+constexpr int NameLength = 8;
+
+// What differs between the three forms.
+struct CompareSpec {
+    const char16_t *title;
+    int gridTag;
+    const char16_t *gridCaption;
+    const char16_t *nameHeader;
+    const char16_t *gridHint;
+    const char16_t *siteHint;
+    const char16_t *lastDayHint;
+    const char16_t *summaryHint;
+    const char16_t *headingItem;
+    const char16_t *headingHint;
+    const char16_t *deviceHint;
+    const char16_t *noNamesText;
+};
+
+const CompareSpec &SpecOf(SowPerfKind kind)
+{
+    static const CompareSpec units = {
+        u"เปรียบเทียบยูนิตแม่พันธุ์",
+        3,
+        u"ชื่อยูนิตที่ต้องการเปรียบเทียบ",
+        u"ชื่อยูนิต",
+        u"ชื่อยูนิตที่ท่านต้องการเปรียบเทียบ",
+        u"ถ้าท่านไม่เคยนำข้อมูลจากที่อื่นมาลงในระบบเลย สถานที่ของท่านคือ \"ส่วนกลาง\" ครับ",
+        u"วันสุดท้านของช่วงเวลาที่ต้องการรายงานประสิทธิภาพ",
+        u"ต้องการให้มีคอลลัมน์สรุปในรายงานหรือไม่",
+        u"ชื่อยูนิต",
+        u"ให้ใช้ชื่อยูนิตเป็นชื่อคอลลัมน์ หรือให้ระบบจัดสรรตัวเลขให้เอง",
+        u"ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ",
+        u"รายชื่อยูนิตที่ต้องการเปรียบเทียบไม่ผ่านขั้นตอนการตรวจสอบครับ!!!"};
+    static const CompareSpec farms = {u"เปรียบเทียบฟาร์ม",
+                                      2,
+                                      u"ชื่อฟาร์มที่ต้องการเปรียบเทียบ",
+                                      u"ชื่อฟาร์ม",
+                                      u"ให้ชื่อฟาร์มที่ท่านต้องการเปรียบเทียบ",
+                                      u"ถ้าท่านไม่เคยนำข้อมูลจากที่อื่นมาลง สถานที่จะเป็น \"ส่วนกลาง\" ครับ",
+                                      u"วันสุดท้ายของช่วงเวลาที่ต้องการให้รายงานประสิทธิภาพ",
+                                      u"ต้องการให้รายงานมีคอลลัมน์สรุปหรือไม่",
+                                      u"ชื่อฟาร์ม",
+                                      u"จะให้ใช้ชื่อฟาร์มเป็นชื่อคอลลัมน์ หรือ ให้ใช้เป็นตัวเลขแทน",
+                                      u"ต้องการให้ส่งรายงานไปที่จอภาพหรือเครื่องพิมพ์",
+                                      u"รายชื่อฟาร์มที่ต้องการเปรียบเทียบไม่ผ่านขั้นตอนการตรวจสอบครับ!!!"};
+    static const CompareSpec sites = {u"เปรียบเทียบสถานที่",
+                                      1,
+                                      u"สถานที่ที่ต้องการเปรียบเทียบ",
+                                      u"ชื่อสถานที่",
+                                      u"ให้ชื่อสถานที่ที่ท่านต้องการเปรียบเทียบ",
+                                      u"",
+                                      u"วันสุดท้ายของช่วงเวลาที่ต้องการให้รายงานประสิทธิภาพ",
+                                      u"ต้องการให้รายงานมีคอลลัมน์สรุปหรือไม่",
+                                      u"ชื่อสถานที่",
+                                      u"จะให้ใช้ชื่อสถานที่เป็นชื่อคอลลัมน์ หรือ ให้ใช้เป็นตัวเลขแทน",
+                                      u"ต้องการให้ส่งรายงานไปที่จอภาพหรือเครื่องพิมพ์",
+                                      u"รายชื่อสถานที่ที่ต้องการเปรียบเทียบไม่ผ่านขั้นตอนการตรวจสอบครับ!!!"};
+    switch (kind) {
+    case SowPerfKind::UnitComp:
+        return units;
+    case SowPerfKind::FarmComp:
+        return farms;
+    default:
+        return sites;
+    }
+}
+
+QString Text(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+bool IsFolder(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+// The site's folder; empty for a name that cannot be one.
+QString SiteFolderOf(const core::GlobalContext &ctx, const QString &name)
+{
+    if (name.isEmpty() || name == CentralSiteName)
+        return ctx.programpath;
+    const core::Global::PathResult folder = core::Global::SiteFolder(ctx.programpath, name);
+    return folder.ok() ? folder.path : QString();
+}
+
+QString FarmFolderOf(const core::GlobalContext &ctx, const QString &name)
+{
+    const core::Global::PathResult folder = core::Global::FarmFolder(ctx.zqMainFilePath, name);
+    return folder.ok() && !name.isEmpty() ? folder.path : QString();
+}
+
+void ReapplyUnitFilter(db::Table &units)
+{
+    if (units.isOpen()) {
+        units.setFiltered(false);
+        units.setFiltered(true);
+    }
+}
+
+// The name as `table` holds it (letter case ignored), the pick list choosing when the
+// table does not hold `typed`; the table is left on that row. Empty when nothing was found
+// or picked.
+QString LocateOrPickName(db::Table &table, const QString &field, const QString &typed,
+                         bool exactCase)
+{
+    if (typed.isEmpty() || !table.isOpen())
+        return QString();
+    QString name = typed;
+    ZqUtil::LocateOrPick(0, 0, 186, exactCase, true, name, field, table, 162);
+    if (name.isEmpty() || !table.locate(field, {name}, db::LocateOption::CaseInsensitive))
+        return QString();
+    return table.fieldByName(field).asString();
+}
+
+reporting::TRepData &Rep()
+{
+    reporting::TRepData *rep = reporting::RepData();
+    if (!rep)
+        throw std::runtime_error(QStringLiteral("ยังไม่ได้เปิดไฟล์ข้อมูลรายงานครับ !!!").toStdString());
+    return *rep;
+}
+
+} // namespace
+
+TCompareForm::TCompareForm(SowPerfKind kind, const QString &title, QWidget *parent,
+                           core::GlobalContext &ctx)
+    : TSowPerfForm(kind, title, parent, ctx), m_gridTag(SpecOf(kind).gridTag)
+{
+    const CompareSpec &spec = SpecOf(kind);
+    if (kind != SowPerfKind::SiteComp) {
+        SitenameEd = AddEdit(QStringLiteral("SitenameEd"), QStringLiteral("ชื่อสถานที่"),
+                             Text(spec.siteHint), 1, NameLength);
+    }
+    if (kind == SowPerfKind::UnitComp) {
+        FarmNameEd =
+            AddEdit(QStringLiteral("FarmNameEd"), QStringLiteral("ชื่อฟาร์ม"),
+                    QStringLiteral("ชื่อฟาร์มที่ท่านต้องการนำยูนิตของฟาร์มนี้มาเปรียบเทียบกัน"), 2, NameLength);
+    }
+    StrGrid =
+        AddGrid(Text(spec.gridCaption), Text(spec.nameHeader), Text(spec.gridHint), m_gridTag);
+    LastDayEd = AddEdit(QStringLiteral("LastDayEd"), QStringLiteral("วันสุดท้าย"),
+                        Text(spec.lastDayHint), Tag(LastDayOffset), 12);
+    PeriodlenEd = AddEdit(QStringLiteral("PeriodlenEd"), QStringLiteral("ความยาวช่วงเวลา"),
+                          QStringLiteral("ความยาวช่วงเวลาอาจเป็น วัน เดือน ปี หรือ สัปดาห์ก็ได้"),
+                          Tag(PeriodOffset), 10);
+    SumColGr = AddRadio(QStringLiteral("SumColGr"), QStringLiteral("คอลลัมน์สรุป"),
+                        {WantedText, NotWantedText}, Text(spec.summaryHint), Tag(SummaryOffset));
+    UseIdGr =
+        AddRadio(QStringLiteral("UseIdGr"), QStringLiteral("ชื่อคอลลัมน์ใช้เป็น"),
+                 {Text(spec.headingItem), NumbersText}, Text(spec.headingHint), Tag(HeadingOffset));
+    DeviceNameEd = AddDeviceEdit(Text(spec.deviceHint), Tag(DeviceOffset));
+    RightColumn()->addStretch();
+    SetLastDayEdit(LastDayEd);
+}
+
+// ---- opening
+
+void TCompareForm::ChooseCentralSite()
+{
+    ctx().SiteName.clear();
+    ctx().zqMainFilePath = ctx().programpath;
+    Options()[1] = CentralSiteName;
+}
+
+void TCompareForm::ClearFarm()
+{
+    if (Kind() == SowPerfKind::UnitComp)
+        Options()[2].clear();
+    ctx().FarmName.clear();
+    ctx().HerdRef = 0;
+    ctx().zqFarmFilePath.clear();
+    ReapplyUnitFilter(Rep().UnitTB());
+}
+
+void TCompareForm::SiteOpen()
+{
+    QString &slot = Options()[1];
+    if (slot.isEmpty())
+        slot = CentralSiteName;
+    db::Table &sites = Rep().SiteTB();
+    if (sites.isOpen() &&
+        sites.locate(SiteFields::SiteName, {slot}, db::LocateOption::CaseInsensitive)) {
+        const QString name = sites.fieldByName(SiteFields::SiteName).asString();
+        const QString folder = SiteFolderOf(ctx(), name);
+        if (name != CentralSiteName && IsFolder(folder)) {
+            ctx().SiteName = name;
+            ctx().zqMainFilePath = folder;
+            slot = name;
+        } else {
+            ChooseCentralSite();
+        }
+    } else {
+        ChooseCentralSite();
+    }
+    ctx().zqFarmFilePath.clear();
+    PointSiteTables(ctx().zqMainFilePath);
+    SitenameEd->setText(slot);
+}
+
+void TCompareForm::FarmOpen()
+{
+    QString &slot = Options()[2];
+    db::Table &farms = Rep().FarmTB();
+    if (!slot.isEmpty() && farms.isOpen() &&
+        farms.locate(FarmNameFields::FarmName, {slot}, db::LocateOption::CaseInsensitive)) {
+        const QString name = farms.fieldByName(FarmNameFields::FarmName).asString();
+        const QString folder = FarmFolderOf(ctx(), name);
+        if (IsFolder(folder)) {
+            slot = name;
+            ctx().FarmName = name;
+            ctx().HerdRef = farms.fieldByName(FarmNameFields::HerdNumber).asInteger();
+            ctx().zqFarmFilePath = folder;
+            ReapplyUnitFilter(Rep().UnitTB());
+        } else {
+            ClearFarm();
+        }
+    } else {
+        ClearFarm();
+    }
+    FarmNameEd->setText(slot);
+}
+
+void TCompareForm::LoadOptions()
+{
+    SowPerfParams &p = Params();
+    reporting::ReportOptions &o = Options();
+    p.PassCount = 1;
+    p.CompareCount = 0;
+    for (QString &name : p.ColumnNames)
+        name.clear();
+    if (SitenameEd)
+        SiteOpen();
+    if (FarmNameEd)
+        FarmOpen();
+    for (int r = 0; r < 12; ++r)
+        SetGridText(StrGrid, r, o[NameSlot(r)]);
+    LastDayOpen(LastDayEd, o[Slot(LastDayOffset)]);
+    PeriodOpen(PeriodlenEd, o[Slot(PeriodOffset)]);
+    SummaryOpen(SumColGr, o[Slot(SummaryOffset)]);
+    p.UseColumnNames = RadioOpen(UseIdGr, o[Slot(HeadingOffset)], 0) == 0;
+    DeviceOpen(DeviceNameEd, o[Slot(DeviceOffset)]);
+}
+
+// ---- site and farm entries
+
+QString TCompareForm::Pick(db::Table &table, const QString &field, const QString &start)
+{
+    core::PickRequest request;
+    request.fieldName = field;
+    request.table = &table;
+    request.value = start;
+    return core::PickFromTable(request);
+}
+
+void TCompareForm::ProcessSiteData(bool tell)
+{
+    core::GlobalContext &c = ctx();
+    QString &slot = Options()[1];
+    const QString text = SitenameEd->text().trimmed().toUpper();
+    if (text.isEmpty()) {
+        SitenameEd->setText(c.SiteName.isEmpty() ? CentralSiteName : c.SiteName);
+        return;
+    }
+    if (text == c.SiteName || (text == CentralSiteName && c.SiteName.isEmpty()))
+        return;
+    const QString name = LocateOrPickName(Rep().SiteTB(), SiteFields::SiteName, text, true);
+    if (name.isEmpty() || name == CentralSiteName) {
+        ChooseCentralSite();
+    } else {
+        slot = name;
+        c.SiteName = name;
+        c.zqMainFilePath = SiteFolderOf(c, name);
+    }
+    c.zqFarmFilePath.clear();
+    c.FarmName.clear();
+    c.HerdRef = 0;
+    c.UnitName.clear();
+    c.UnitRef = 0;
+    const bool present = IsFolder(c.zqMainFilePath);
+    if (!present)
+        ChooseCentralSite();
+    PointSiteTables(c.zqMainFilePath);
+    SitenameEd->setText(slot);
+    if (!present && tell)
+        core::ErrorBox(NoSiteText);
+}
+
+void TCompareForm::ProcessFarmData(bool tell)
+{
+    core::GlobalContext &c = ctx();
+    QString &slot = Options()[2];
+    const QString text = FarmNameEd->text().trimmed().toUpper();
+    if (text.isEmpty()) {
+        FarmNameEd->setText(c.FarmName);
+        return;
+    }
+    if (text == c.FarmName)
+        return;
+    db::Table &farms = Rep().FarmTB();
+    const QString name = LocateOrPickName(farms, FarmNameFields::FarmName, text, false);
+    const int herd = name.isEmpty() ? 0 : farms.fieldByName(FarmNameFields::HerdNumber).asInteger();
+    slot = name;
+    c.FarmName = name;
+    c.HerdRef = herd;
+    c.zqFarmFilePath = FarmFolderOf(c, name);
+    c.UnitName.clear();
+    c.UnitRef = 0;
+    ReapplyUnitFilter(Rep().UnitTB());
+    if (herd > 0 && IsFolder(c.zqFarmFilePath)) {
+        FarmNameEd->setText(slot);
+        return;
+    }
+    ClearFarm();
+    FarmNameEd->clear();
+    if (tell)
+        core::ErrorBox(NoFarmText);
+}
+
+// ---- the grid
+
+db::Table *TCompareForm::NameTable() const
+{
+    reporting::TRepData &rep = Rep();
+    switch (Kind()) {
+    case SowPerfKind::UnitComp:
+        return &rep.UnitTB();
+    case SowPerfKind::FarmComp:
+        return &rep.FarmTB();
+    default:
+        return &rep.SiteTB();
+    }
+}
+
+QString TCompareForm::NameField() const
+{
+    switch (Kind()) {
+    case SowPerfKind::UnitComp:
+        return UnitNameFields::UnitName;
+    case SowPerfKind::FarmComp:
+        return FarmNameFields::FarmName;
+    default:
+        return SiteFields::SiteName;
+    }
+}
+
+QString TCompareForm::FindName(const QString &name) const
+{
+    db::Table *table = NameTable();
+    if (name.isEmpty() || !table->isOpen() ||
+        !table->locate(NameField(), {name}, db::LocateOption::CaseInsensitive))
+        return QString();
+    return table->fieldByName(NameField()).asString();
+}
+
+bool TCompareForm::DataPresent(const QString &name)
+{
+    const core::GlobalContext &c = ctx();
+    switch (Kind()) {
+    case SowPerfKind::UnitComp: {
+        const core::Global::PathResult header =
+            core::Global::UnitFile(c.zqFarmFilePath, name, QStringLiteral("SH.DB"));
+        return header.ok() && !c.zqFarmFilePath.isEmpty() &&
+               QFileInfo::exists(
+                   core::Global::ResolveFile(c.zqFarmFilePath, name + QStringLiteral("SH.DB")));
+    }
+    case SowPerfKind::FarmComp:
+        return IsFolder(FarmFolderOf(c, name));
+    default:
+        return name == CentralSiteName || IsFolder(SiteFolderOf(c, name));
+    }
+}
+
+void TCompareForm::StoreGridRow(int row)
+{
+    QString &slot = Options()[NameSlot(row)];
+    QString name =
+        LocateOrPickName(*NameTable(), NameField(),
+                         GridText(StrGrid, row).trimmed().left(NameLength).toUpper(), false);
+    if (!name.isEmpty() && Kind() != SowPerfKind::UnitComp && !DataPresent(name)) {
+        core::ErrorBox((Kind() == SowPerfKind::FarmComp ? QStringLiteral("ข้อมูลสำหรับฟาร์ม ")
+                                                        : QStringLiteral("ข้อมูลสำหรับสถานที่ ")) +
+                       name + QStringLiteral(" ไม่ได้เก็บรักษาไว้ในระบบแล้วครับ !!!"));
+        name.clear();
+    }
+    slot = name;
+    SetGridText(StrGrid, row, name);
+}
+
+// ---- exits and the run
+
+bool TCompareForm::CompareExit(int tag)
+{
+    reporting::ReportOptions &o = Options();
+    if (SitenameEd && tag == 1) {
+        ProcessSiteData();
+        return true;
+    }
+    if (FarmNameEd && tag == 2) {
+        ProcessFarmData();
+        return true;
+    }
+    if (tag == Tag(LastDayOffset))
+        return LastDayExit(LastDayEd, o[Slot(LastDayOffset)]);
+    if (tag == Tag(PeriodOffset))
+        return PeriodExit(PeriodlenEd, o[Slot(PeriodOffset)]);
+    if (tag == Tag(SummaryOffset))
+        SummaryExit(SumColGr, o[Slot(SummaryOffset)]);
+    else if (tag == Tag(HeadingOffset))
+        Params().UseColumnNames = RadioExit(UseIdGr, o[Slot(HeadingOffset)]) == 0;
+    else if (tag == Tag(DeviceOffset))
+        DeviceExit(DeviceNameEd, o[Slot(DeviceOffset)]);
+    return true;
+}
+
+bool TCompareForm::Prepare()
+{
+    core::GlobalContext &c = ctx();
+    if (Kind() == SowPerfKind::UnitComp) {
+        ProcessSiteData(false);
+        ProcessFarmData(false);
+        if (c.HerdRef <= 0 || !IsFolder(c.zqFarmFilePath)) {
+            core::ErrorBox(NoUnitAccessText);
+            return false;
+        }
+    } else if (Kind() == SowPerfKind::FarmComp) {
+        ProcessSiteData(false);
+        if (!IsFolder(c.zqMainFilePath)) {
+            core::ErrorBox(NoFarmAccessText);
+            return false;
+        }
+    }
+    SowPerfParams &p = Params();
+    p.CompareCount = 0;
+    for (QString &name : p.ColumnNames)
+        name.clear();
+    // The stored names only: a text never taken in is never looked at.
+    for (int r = 0; r < 12; ++r) {
+        QString &slot = Options()[NameSlot(r)];
+        if (slot.trimmed().isEmpty())
+            continue;
+        const QString name = FindName(slot.trimmed());
+        if (name.isEmpty() || !DataPresent(name)) {
+            slot.clear();
+            SetGridText(StrGrid, r, QString());
+            continue;
+        }
+        const auto end = p.ColumnNames.begin() + 1 + p.CompareCount;
+        if (std::find(p.ColumnNames.begin() + 1, end, name) == end)
+            p.ColumnNames[size_t(++p.CompareCount)] = name;
+    }
+    if (p.CompareCount == 0) {
+        core::ErrorBox(Text(SpecOf(Kind()).noNamesText));
+        return false;
+    }
+    p.HasSummary = SumColGr->checkedId() == 0;
+    p.UseColumnNames = UseIdGr->checkedId() == 0;
+    PrepareCompare(p);
+    return true;
+}
+
+bool TCompareForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
+        // F5 picks from the list of the control.
+        if (watched == SitenameEd || watched == FarmNameEd) {
+            const bool site = watched == SitenameEd;
+            db::Table &table = site ? Rep().SiteTB() : Rep().FarmTB();
+            const QString picked =
+                Pick(table, site ? SiteFields::SiteName : FarmNameFields::FarmName,
+                     static_cast<QLineEdit *>(watched)->text());
+            if (!picked.isEmpty())
+                static_cast<QLineEdit *>(watched)->setText(picked.toUpper());
+            return true;
+        }
+        if (watched == StrGrid) {
+            const QString picked =
+                Pick(*NameTable(), NameField(), GridText(StrGrid, StrGrid->currentRow()));
+            if (!picked.isEmpty() && StrGrid->currentRow() >= 0)
+                StrGrid->item(StrGrid->currentRow(), 1)->setText(picked.toUpper());
+            return true;
+        }
+    }
+    return TSowPerfForm::eventFilter(watched, event);
+}
+
+// ---- the three forms and their runners
+
+TUnitComp::TUnitComp(QWidget *parent, core::GlobalContext &ctx)
+    : TCompareForm(SowPerfKind::UnitComp, Text(SpecOf(SowPerfKind::UnitComp).title), parent, ctx)
+{
+}
+
+TFarmComp::TFarmComp(QWidget *parent, core::GlobalContext &ctx)
+    : TCompareForm(SowPerfKind::FarmComp, Text(SpecOf(SowPerfKind::FarmComp).title), parent, ctx)
+{
+}
+
+TSiteComp::TSiteComp(QWidget *parent, core::GlobalContext &ctx)
+    : TCompareForm(SowPerfKind::SiteComp, Text(SpecOf(SowPerfKind::SiteComp).title), parent, ctx)
+{
+}
+
+void UnitCompScope(core::GlobalContext &ctx)
+{
+    ctx.ReportLevel = 3;
+    ctx.UnitName.clear();
+    ctx.UnitRef = 0;
+}
+
+void FarmCompScope(core::GlobalContext &ctx)
+{
+    ctx.ReportLevel = 2;
+    ctx.FarmName.clear();
+    ctx.HerdRef = 0;
+    ctx.zqFarmFilePath.clear();
+    ctx.UnitName.clear();
+    ctx.UnitRef = 0;
+}
+
+void SiteCompScope(core::GlobalContext &ctx)
+{
+    FarmCompScope(ctx);
+    ctx.ReportLevel = 1;
+    ctx.zqMainFilePath.clear();
+    ctx.SiteName.clear();
+}
+
+void RunUnitCompReport()
+{
+    RunSowPerfReport([] { return std::make_unique<TUnitComp>(); }, UnitCompScope);
+}
+
+void RunFarmCompReport()
+{
+    RunSowPerfReport([] { return std::make_unique<TFarmComp>(); }, FarmCompScope);
+}
+
+void RunSiteCompReport()
+{
+    RunSowPerfReport([] { return std::make_unique<TSiteComp>(); }, SiteCompScope);
+}
+
+} // namespace sowreports

@@ -1,0 +1,194 @@
+#include "sowreports/forms/performform.h"
+
+#include "core/messages.h"
+#include "core/zqdate.h"
+#include "core/zqutilnumbers.h"
+#include "sowreports/sowperfoptions.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace sowreports {
+
+namespace {
+
+const QString CumulativeText = QStringLiteral("สะสม");
+constexpr int NoSummary = 3;
+
+} // namespace
+
+TPerform::TPerform(QWidget *parent, core::GlobalContext &ctx)
+    : TSowPerfForm(SowPerfKind::Overall, QStringLiteral("ประสิทธิภาพโดยรวม"), parent, ctx)
+{
+    LastDayEd = AddEdit(QStringLiteral("LastDayEd"), QStringLiteral("วันสุดท้าย"),
+                        QStringLiteral("วันสุดท้ายของช่วงเวลาที่ต้องการออกรายงาน"), LastDay, 12);
+    nperiodsEd = AddEdit(QStringLiteral("nperiodsEd"), QStringLiteral("จำนวนช่วง"),
+                         QStringLiteral("จำนวนช่วงเวลาที่ต้องการเปรียบเทียบ"), Periods, 2);
+    PeriodlenEd = AddEdit(QStringLiteral("PeriodlenEd"), QStringLiteral("ความยาวช่วงเวลา"),
+                          QStringLiteral("เช่น 1 วัน เดือน ปี หรือ สัปดาห์"), PeriodLength, 20);
+    RollenEd = AddEdit(QStringLiteral("RollenEd"), QStringLiteral("ความยาวเฉลี่ยสมทบ"),
+                       QStringLiteral("ความยาวช่วงสมทบต้องมากกว่าความยาวช่วงเวลา"), RollLength, 20);
+    SummaryGr = AddRadio(QStringLiteral("SummaryGr"), QStringLiteral("คอลลัมน์สรุป"),
+                         {QStringLiteral("ปี"), CumulativeText, NotWantedText},
+                         QStringLiteral("ต้องการคอลลัมน์สรุปแบบใด"), Summary);
+    DeviceNameEd = AddDeviceEdit(QStringLiteral("ต้องการออกรายงานทางจอภาพหรือเครื่องพิมพ์"), Device);
+    cbShowDetails = new QCheckBox(QStringLiteral("รายละเอียด"), this);
+    cbShowDetails->setObjectName(QStringLiteral("cbShowDetails"));
+    cbShowDetails->hide();
+    RightColumn()->addWidget(cbShowDetails);
+    RightColumn()->addStretch();
+    SetLastDayEdit(LastDayEd);
+    connect(cbShowDetails, &QCheckBox::clicked, this, &TPerform::cbShowDetailsClick);
+    auto *details = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+    connect(details, &QShortcut::activated, this, &TPerform::FormKeyUp);
+}
+
+void TPerform::LoadOptions()
+{
+    SowPerfParams &p = Params();
+    reporting::ReportOptions &o = Options();
+    const double today = ctx().today;
+    LastDayOpen(LastDayEd, o[LastDay]);
+
+    if (o[Periods].isEmpty())
+        o[Periods] = QStringLiteral("6");
+    p.NPeriods = ZqUtil::StrToIntDef0(o[Periods]);
+    if (p.NPeriods < 1 || p.NPeriods > MaxColumns - 1) {
+        p.NPeriods = 6;
+        o[Periods] = QStringLiteral("6");
+    }
+    nperiodsEd->setText(o[Periods]);
+
+    PeriodOpen(PeriodlenEd, o[PeriodLength]);
+    if (p.PeriodUnit == reporting::ScanRep::PeriodUnit::Months) {
+        // Monthly periods end on the last whole month, whatever day was stored.
+        p.LastDay = ZqDate::LastDayOfMonth(today - 27);
+        o[LastDay] = ZqDate::ThaiDateText(1, p.LastDay);
+        LastDayEd->setText(o[LastDay]);
+    }
+
+    // A rolling average is chosen afresh at every opening.
+    p.RollLen = 0;
+    p.RollUnit = reporting::ScanRep::PeriodUnit::Months;
+    o[RollLength] = NotWantedText;
+    RollenEd->setText(o[RollLength]);
+
+    if (o[Summary].isEmpty())
+        o[Summary] = CumulativeText;
+    p.SummaryKind = RadioOpen(SummaryGr, o[Summary], 1) + 1;
+
+    DeviceOpen(DeviceNameEd, o[Device]);
+    cbShowDetails->setVisible(p.ShowDetails);
+    cbShowDetails->setChecked(p.ShowDetails);
+}
+
+bool TPerform::LastDayEdExit(int tag)
+{
+    SowPerfParams &p = Params();
+    reporting::ReportOptions &o = Options();
+    switch (tag) {
+    case LastDay:
+        return LastDayExit(LastDayEd, o[LastDay]);
+    case Periods:
+        return PeriodCountExit(nperiodsEd, o[Periods]);
+    case PeriodLength:
+        if (!PeriodExit(PeriodlenEd, o[PeriodLength]))
+            return false;
+        // A rolling window must stay longer than the period.
+        if (p.RollLen > 0 && RollNotLonger(p.RollLen, p.RollUnit, p.PeriodLen, p.PeriodUnit)) {
+            p.RollLen = 0;
+            o[RollLength] = NotWantedText;
+            RollenEd->setText(o[RollLength]);
+        }
+        return true;
+    case RollLength:
+        return RollenEdExit();
+    case Summary:
+        SummaryGrExit();
+        return true;
+    case Device:
+        DeviceExit(DeviceNameEd, o[Device]);
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool TPerform::RollenEdExit()
+{
+    SowPerfParams &p = Params();
+    reporting::ReportOptions &o = Options();
+    const QString text = RollenEd->text().trimmed();
+    QString message;
+    if (text.section(QLatin1Char(' '), 0, 0).startsWith(NotWantedText)) {
+        p.RollLen = 0;
+        o[RollLength] = NotWantedText;
+    } else {
+        int position = 1;
+        int count = p.RollLen > 0 ? p.RollLen : 1;
+        int unit = p.RollLen > 0 ? p.RollUnit : p.PeriodUnit;
+        QString option;
+        reporting::ScanRep::ParsePeriod(text, position, count, unit, option, message);
+        if (message.isEmpty() && count != 0 &&
+            RollNotLonger(count, unit, p.PeriodLen, p.PeriodUnit))
+            message = RollTooShortText;
+        if (message.isEmpty()) {
+            p.RollLen = count;
+            p.RollUnit = unit;
+            o[RollLength] = option;
+        }
+    }
+    // Rolling columns have no summary column.
+    if (p.RollLen > 0 && p.SummaryKind != NoSummary) {
+        p.SummaryKind = NoSummary;
+        o[Summary] = NotWantedText;
+        SelectRadio(SummaryGr, NoSummary - 1);
+    }
+    RollenEd->setText(o[RollLength]);
+    if (!message.isEmpty()) {
+        Refuse(RollenEd, message);
+        return false;
+    }
+    return true;
+}
+
+void TPerform::SummaryGrExit()
+{
+    SowPerfParams &p = Params();
+    reporting::ReportOptions &o = Options();
+    p.SummaryKind = RadioExit(SummaryGr, o[Summary]) + 1;
+    if (p.RollLen > 0 && p.SummaryKind != NoSummary) {
+        core::ErrorBox(NoSummaryWithRollText);
+        p.SummaryKind = NoSummary;
+        o[Summary] = NotWantedText;
+        SelectRadio(SummaryGr, NoSummary - 1);
+    }
+}
+
+void TPerform::FormKeyUp()
+{
+    cbShowDetails->setVisible(!cbShowDetails->isVisible());
+}
+
+void TPerform::cbShowDetailsClick()
+{
+    Params().ShowDetails = cbShowDetails->isChecked();
+}
+
+bool TPerform::Prepare()
+{
+    SowPerfParams &p = Params();
+    p.SummaryKind = p.RollLen > 0 ? NoSummary : std::max(0, SummaryGr->checkedId()) + 1;
+    PrepareOverall(p);
+    return true;
+}
+
+void RunPerformReport()
+{
+    RunSowPerfReport([] { return std::make_unique<TPerform>(); });
+}
+
+} // namespace sowreports

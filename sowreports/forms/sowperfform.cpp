@@ -1,0 +1,508 @@
+#include "sowreports/forms/sowperfform.h"
+
+#include "core/messages.h"
+#include "core/zqdate.h"
+#include "core/zqutil.h"
+#include "core/zqutilnumbers.h"
+#include "reporting/repdata.h"
+#include "reporting/reportoptions.h"
+#include "sowreports/sowperfcollector.h"
+#include "sowreports/sowperfoptions.h"
+#include "sowreports/sowperfwriter.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace sowreports {
+
+namespace {
+
+using namespace reporting::ScanRep;
+
+constexpr int GridRows = 12;
+
+// The name grid: Enter moves to the next row, and an open editor can be taken in.
+class NameGrid : public QTableWidget {
+public:
+    using QTableWidget::QTableWidget;
+
+    // Takes in the text of an open editor, as leaving the cell would.
+    void commitPending()
+    {
+        QWidget *focus = QApplication::focusWidget();
+        if (state() == EditingState && focus && focus != this && isAncestorOf(focus)) {
+            commitData(focus);
+            closeEditor(focus, QAbstractItemDelegate::NoHint);
+        }
+    }
+
+protected:
+    // Enter in an open editor takes the text in and moves on, as Enter on a closed cell does.
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        QTableWidget::closeEditor(editor, hint);
+        if (hint == QAbstractItemDelegate::SubmitModelCache && currentRow() < rowCount() - 1)
+            setCurrentCell(currentRow() + 1, 1);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            state() != EditingState) {
+            if (currentRow() < rowCount() - 1)
+                setCurrentCell(currentRow() + 1, 1);
+            return;
+        }
+        QTableWidget::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+TSowPerfForm::TSowPerfForm(SowPerfKind kind, const QString &title, QWidget *parent,
+                           core::GlobalContext &ctx)
+    : TSowReportForm({int(kind), title, reporting::ReportView::Column, true}, parent, ctx),
+      m_kind(kind)
+{
+    auto *columns = new QHBoxLayout;
+    m_left = new QGridLayout;
+    m_right = new QVBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addLayout(m_left);
+    left->addStretch();
+    columns->addLayout(left);
+    columns->addLayout(m_right);
+    OptionsArea()->addLayout(columns);
+}
+
+TSowPerfForm::~TSowPerfForm() = default;
+
+void TSowPerfForm::addTagged(QObject *control, int tag)
+{
+    m_tags.insert(control, tag);
+    control->installEventFilter(this);
+}
+
+QLineEdit *TSowPerfForm::AddEdit(const QString &name, const QString &label, const QString &hint,
+                                 int tag, int maxLength)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setToolTip(hint);
+    edit->setMaxLength(maxLength);
+    auto *caption = new QLabel(label, this);
+    caption->setBuddy(edit);
+    const int row = m_left->rowCount();
+    m_left->addWidget(caption, row, 0);
+    m_left->addWidget(edit, row, 1);
+    addTagged(edit, tag);
+    return edit;
+}
+
+QButtonGroup *TSowPerfForm::AddRadio(const QString &name, const QString &caption,
+                                     const QStringList &items, const QString &hint, int tag)
+{
+    auto *box = new QGroupBox(caption, this);
+    box->setObjectName(name);
+    box->setToolTip(hint);
+    auto *layout = new QVBoxLayout(box);
+    auto *group = new QButtonGroup(box);
+    group->setObjectName(name);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items[i], box);
+        layout->addWidget(button);
+        group->addButton(button, i);
+    }
+    m_right->addWidget(box);
+    m_tags.insert(group, tag);
+    // Choosing an item is leaving the group: its check runs at once.
+    connect(group, &QButtonGroup::idToggled, this, [this, tag](int, bool checked) {
+        if (checked && !m_inExit)
+            ControlExit(tag);
+    });
+    return group;
+}
+
+QLineEdit *TSowPerfForm::AddDeviceEdit(const QString &hint, int tag)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("DeviceNameEd"));
+    edit->setToolTip(hint);
+    edit->setMaxLength(20);
+    auto *caption = new QLabel(QStringLiteral("ส่งรายงานไปที่"), this);
+    caption->setBuddy(edit);
+    m_right->addWidget(caption);
+    m_right->addWidget(edit);
+    addTagged(edit, tag);
+    return edit;
+}
+
+QTableWidget *TSowPerfForm::AddGrid(const QString &caption, const QString &nameHeader,
+                                    const QString &hint, int tag)
+{
+    auto *grid = new NameGrid(GridRows, 2, this);
+    grid->setObjectName(QStringLiteral("StrGrid"));
+    grid->setToolTip(hint);
+    grid->setHorizontalHeaderLabels({QStringLiteral("ลำดับที่"), nameHeader});
+    grid->verticalHeader()->hide();
+    grid->setColumnWidth(0, 56);
+    grid->setColumnWidth(1, 120);
+    grid->setTabKeyNavigation(false);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setFixedWidth(56 + 120 + 2 * grid->frameWidth() + 20);
+    for (int r = 0; r < GridRows; ++r) {
+        auto *number = new QTableWidgetItem(QString::number(r + 1));
+        number->setFlags(Qt::ItemIsEnabled);
+        grid->setItem(r, 0, number);
+        grid->setItem(r, 1, new QTableWidgetItem);
+    }
+    grid->setCurrentCell(0, 1);
+    auto *label = new QLabel(caption, this);
+    label->setBuddy(grid);
+    const int row = m_left->rowCount();
+    m_left->addWidget(label, row, 0, 1, 2);
+    m_left->addWidget(grid, row + 1, 0, 1, 2);
+    addTagged(grid, tag);
+    connect(grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!m_storing && item->column() == 1) {
+            m_storing = true;
+            StoreGridRow(item->row());
+            m_storing = false;
+        }
+    });
+    m_grid = grid;
+    return grid;
+}
+
+QString TSowPerfForm::GridText(const QTableWidget *grid, int row)
+{
+    const QTableWidgetItem *item = grid->item(row, 1);
+    return item ? item->text() : QString();
+}
+
+void TSowPerfForm::SetGridText(QTableWidget *grid, int row, const QString &text)
+{
+    const bool storing = m_storing;
+    m_storing = true;
+    grid->item(row, 1)->setText(text);
+    m_storing = storing;
+}
+
+bool TSowPerfForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && m_tags.contains(watched)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        // A box or menu opening over the form is not leaving the control.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            watched != m_grid)
+            ControlExit(m_tags.value(watched));
+    }
+    return TSowReportForm::eventFilter(watched, event);
+}
+
+bool TSowPerfForm::ControlExit(int tag)
+{
+    if (m_inExit)
+        return true;
+    m_inExit = true;
+    const bool ok = ExitControl(tag);
+    m_inExit = false;
+    m_refused = !ok;
+    return ok;
+}
+
+void TSowPerfForm::Refuse(QWidget *control, const QString &message)
+{
+    if (!message.isEmpty())
+        core::ErrorBox(message);
+    // After the control has seen its own focus change.
+    QTimer::singleShot(0, control, [control] { control->setFocus(); });
+}
+
+void TSowPerfForm::commitFocused()
+{
+    if (auto *grid = static_cast<NameGrid *>(m_grid))
+        grid->commitPending();
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && m_tags.contains(focus) && focus != m_grid)
+        ControlExit(m_tags.value(focus));
+}
+
+bool TSowPerfForm::PrepareRun()
+{
+    commitFocused();
+    if (m_refused) {
+        m_refused = false;
+        return false;
+    }
+    return Prepare();
+}
+
+TSowReportForm::Written TSowPerfForm::WriteReport(const QString &textFile)
+{
+    // About 147 kB: on the heap, freed however the run ends.
+    auto blocks = std::make_unique<SowPerfBlocks>();
+    SowPerfRunOptions options;
+    options.progress = &Working();
+    const SowPerfResult result = CalculateSowPerformance(m_kind, Params(), *blocks, ctx(), options);
+    for (const QString &message : result.messages)
+        core::ErrorBox(message);
+    if (result.cancelled)
+        return Written::Cancelled;
+    WriteSowPerformanceReport(m_kind, textFile, Params(), *blocks, result.FeedNames, ctx(),
+                              &Working());
+    return Written::Done;
+}
+
+void TSowPerfForm::SetIniFile()
+{
+    SetSowPerfIniFile(m_kind, Params(), RepIniFile(), ctx());
+}
+
+int TSowPerfForm::OutputDevice() const
+{
+    return sowPerfParams().ReportDevice;
+}
+
+void TSowPerfForm::ShownAgain()
+{
+    adjustSize();
+    if (m_lastDay)
+        m_lastDay->setFocus();
+}
+
+// ---- the shared rules
+
+void TSowPerfForm::LastDayOpen(QLineEdit *edit, QString &slot)
+{
+    Params().LastDay = OpeningLastDay(slot, ctx().today);
+    edit->setText(slot);
+}
+
+bool TSowPerfForm::LastDayExit(QLineEdit *edit, QString &slot)
+{
+    const double today = ctx().today;
+    QString text = edit->text().trimmed();
+    double date = Params().LastDay;
+    bool valid = true;
+    if (text.isEmpty()) {
+        date = 0; // an empty edit is the working date
+    } else {
+        QString typed = text;
+        double parsed = date;
+        QString error;
+        ZqDate::ParseThaiDate(typed, parsed, error, 1);
+        valid = error.isEmpty() && parsed >= 0 && parsed <= today;
+    }
+    ZqDate::ValidateDateText(text, date, false, 0, today, today);
+    Params().LastDay = date;
+    slot = text;
+    edit->setText(text);
+    if (!valid)
+        Refuse(edit);
+    return valid;
+}
+
+QString TSowPerfForm::TakePeriod(const QString &text, int count, int unit, QString &slot)
+{
+    int position = 1;
+    QString option;
+    QString error;
+    ParsePeriod(text, position, count, unit, option, error);
+    if (error.isEmpty()) {
+        Params().PeriodLen = count;
+        Params().PeriodUnit = unit;
+        slot = option;
+    }
+    return error;
+}
+
+void TSowPerfForm::PeriodOpen(QLineEdit *edit, QString &slot)
+{
+    if (slot.isEmpty())
+        slot = OneMonthText;
+    // No unit to fall back on: a stored number alone is no period.
+    if (!TakePeriod(slot, 1, 0, slot).isEmpty() || Params().PeriodUnit == 0) {
+        Params().PeriodLen = 1;
+        Params().PeriodUnit = PeriodUnit::Months;
+        slot = OneMonthText;
+    }
+    edit->setText(slot);
+}
+
+bool TSowPerfForm::PeriodExit(QLineEdit *edit, QString &slot)
+{
+    const QString error =
+        TakePeriod(edit->text().trimmed(), Params().PeriodLen, Params().PeriodUnit, slot);
+    edit->setText(slot);
+    if (!error.isEmpty()) {
+        Refuse(edit, error);
+        return false;
+    }
+    return true;
+}
+
+bool TSowPerfForm::PeriodCountExit(QLineEdit *edit, QString &slot)
+{
+    QString text = edit->text().trimmed();
+    int value = 0;
+    const bool valid = text.isEmpty() ||
+                       (ZqUtil::TryStrToInt(text, value) && value >= 1 && value <= MaxColumns - 1);
+    ZqUtil::ValidateIntText(text, 1, MaxColumns - 1, value, 5, false);
+    Params().NPeriods = value;
+    slot = text;
+    edit->setText(text);
+    if (!valid)
+        Refuse(edit);
+    return valid;
+}
+
+void TSowPerfForm::DeviceOpen(QLineEdit *edit, QString &slot)
+{
+    if (slot.isEmpty())
+        slot = QStringLiteral("จอภาพ");
+    int position = 1;
+    int device = OutputDevice::Screen;
+    QString option = QStringLiteral("จอภาพ");
+    QString error;
+    ParseOutputDevice(slot, position, device, option, error);
+    Params().ReportDevice = device;
+    Params().ReportDeviceText = option;
+    slot = option;
+    edit->setText(slot);
+}
+
+void TSowPerfForm::DeviceExit(QLineEdit *edit, QString &slot)
+{
+    QString text = edit->text().trimmed();
+    if (text.isEmpty())
+        text = slot;
+    slot = text;
+    DeviceOpen(edit, slot);
+}
+
+void TSowPerfForm::SelectRadio(QButtonGroup *group, int index)
+{
+    const bool inExit = m_inExit;
+    m_inExit = true;
+    if (QAbstractButton *button = group->button(index))
+        button->setChecked(true);
+    m_inExit = inExit;
+}
+
+int TSowPerfForm::RadioOpen(QButtonGroup *group, QString &slot, int defaultIndex)
+{
+    int index = defaultIndex;
+    for (QAbstractButton *button : group->buttons()) {
+        if (button->text() == slot)
+            index = group->id(button);
+    }
+    SelectRadio(group, index);
+    slot = group->button(index)->text();
+    return index;
+}
+
+int TSowPerfForm::RadioExit(QButtonGroup *group, QString &slot)
+{
+    const int index = std::max(0, group->checkedId());
+    slot = group->button(index)->text();
+    return index;
+}
+
+void TSowPerfForm::SummaryOpen(QButtonGroup *group, QString &slot)
+{
+    if (slot.isEmpty())
+        slot = WantedText;
+    Params().HasSummary = RadioOpen(group, slot, 0) == 0;
+}
+
+void TSowPerfForm::SummaryExit(QButtonGroup *group, QString &slot)
+{
+    Params().HasSummary = RadioExit(group, slot) == 0;
+}
+
+QString TSowPerfForm::ParseParityGroups(const QString &text, QString &option)
+{
+    SowPerfParams &p = Params();
+    int position = 1;
+    QString error;
+    ParseGroupList(true, text, position, p.ParityGroupFrom, p.ParityGroupTo, p.ParityGroupCount,
+                   option, error);
+    return error;
+}
+
+bool TSowPerfForm::ParityGroupsExit(QLineEdit *edit, QString &slot)
+{
+    QString option;
+    const QString error = ParseParityGroups(edit->text().trimmed(), option);
+    if (error.isEmpty())
+        slot = option;
+    edit->setText(slot);
+    if (!error.isEmpty()) {
+        Refuse(edit, error);
+        return false;
+    }
+    return true;
+}
+
+// ---- the runner
+
+void RunSowPerfReport(const std::function<std::unique_ptr<TSowPerfForm>()> &makeForm,
+                      const std::function<void(core::GlobalContext &)> &moveScope,
+                      core::GlobalContext &ctx)
+{
+    // Runs after the runner put the selection back: the site lists follow it again.
+    struct SiteTablesBack {
+        core::GlobalContext &ctx;
+        bool active;
+        ~SiteTablesBack()
+        {
+            if (active)
+                PointSiteTables(ctx.zqMainFilePath);
+        }
+    } back{ctx, bool(moveScope)};
+    RunSowReport(
+        0,
+        [&] {
+            if (moveScope)
+                moveScope(ctx);
+            return makeForm();
+        },
+        ctx);
+}
+
+void PointSiteTables(const QString &siteFolder)
+{
+    reporting::TRepData *rep = reporting::RepData();
+    if (!rep)
+        return;
+    db::Table &farms = rep->FarmTB();
+    db::Table &units = rep->UnitTB();
+    const bool open = farms.isOpen() || units.isOpen();
+    if (farms.isOpen() && units.isOpen() && QDir(farms.databaseName()) == QDir(siteFolder) &&
+        QDir(units.databaseName()) == QDir(siteFolder))
+        return;
+    farms.close();
+    units.close();
+    farms.setDatabaseName(siteFolder);
+    units.setDatabaseName(siteFolder);
+    if (open && !siteFolder.isEmpty() && QFileInfo(siteFolder).isDir()) {
+        ZqUtil::OpenTableSafe(farms);
+        ZqUtil::OpenTableSafe(units);
+    }
+}
+
+} // namespace sowreports

@@ -1,0 +1,115 @@
+#include "sowreports/forms/subsetform.h"
+
+#include "sowreports/sowperfoptions.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace sowreports {
+
+TSubset::TSubset(QWidget *parent, core::GlobalContext &ctx)
+    : TSowPerfForm(SowPerfKind::Subset, QStringLiteral("จำแนกประสิทธิภาพด้วยตัวแปร"), parent, ctx)
+{
+    CompareByGr =
+        AddRadio(QStringLiteral("CompareByGr"), QStringLiteral("เปรียบเทียบโดย"),
+                 {QStringLiteral("สายพันธุ์"), QStringLiteral("เบอร์สำรอง"), QStringLiteral("แหล่งที่มา"),
+                  QStringLiteral("เบอร์พ่อ"), QStringLiteral("เบอร์แม่")},
+                 QStringLiteral("ต้องการเปรียบเทียบโดยใช้ข้อมูลใด"), CompareBy);
+    StrGrid = AddGrid(QStringLiteral("ชื่อที่ต้องการเปรียบเทียบ"), QStringLiteral("ชื่อ"),
+                      QStringLiteral("ชื่อที่ต้องการเปรียบเทียบ"), Names);
+    LastdayEd = AddEdit(QStringLiteral("LastdayEd"), QStringLiteral("วันสุดท้าย"),
+                        QStringLiteral("วันสุดท้ายของช่วงเวลาที่ต้องการออกรายงาน"), LastDayTag, 12);
+    PeriodLenEd = AddEdit(QStringLiteral("PeriodLenEd"), QStringLiteral("ความยาวช่วงเวลา"),
+                          QStringLiteral("เช่น 1 วัน เดือน ปี หรือ สัปดาห์"), PeriodTag, 20);
+    ParityEd = AddEdit(QStringLiteral("ParityEd"), QStringLiteral("การจำแนกตามลำดับท้อง"),
+                       QStringLiteral("รูปแบบการจำแนกเช่น 0..6,7+ หรือ ไม่ต้องการ"), ParityTag, 20);
+    SumColGr = AddRadio(QStringLiteral("SumColGr"), QStringLiteral("คอลลัมน์สรุป"),
+                        {WantedText, NotWantedText}, QStringLiteral("ต้องการให้มีคอลลัมน์สรุปหรือไม่ ?"),
+                        SummaryTag);
+    DeviceNameEd = AddDeviceEdit(QStringLiteral("ต้องการออกรายงานทางจอภาพหรือเครื่องพิมพ์"), DeviceTag);
+    RightColumn()->addStretch();
+    SetLastDayEdit(LastdayEd);
+}
+
+void TSubset::LoadOptions()
+{
+    SowPerfParams &p = Params();
+    reporting::ReportOptions &o = Options();
+    p.PassCount = 1;
+    for (int r = 0; r < 12; ++r)
+        SetGridText(StrGrid, r, o[FirstValueSlot + r]);
+    if (o[FieldSlot].isEmpty())
+        o[FieldSlot] = CompareByGr->button(0)->text();
+    p.SubsetKind = RadioOpen(CompareByGr, o[FieldSlot], 0) + 1;
+    p.SubsetCount = 0;
+    p.SubsetCols = 0;
+    for (QString &name : p.ColumnNames)
+        name.clear();
+    LastDayOpen(LastdayEd, o[LastDaySlot]);
+    PeriodOpen(PeriodLenEd, o[PeriodSlot]);
+    SummaryOpen(SumColGr, o[SummarySlot]);
+    if (o[ParitySlot].isEmpty())
+        o[ParitySlot] = NotWantedText;
+    QString option;
+    if (ParseParityGroups(o[ParitySlot], option).isEmpty()) {
+        o[ParitySlot] = option;
+    } else {
+        p.ParityGroupCount = 0;
+        o[ParitySlot] = NotWantedText;
+    }
+    ParityEd->setText(o[ParitySlot]);
+    DeviceOpen(DeviceNameEd, o[DeviceSlot]);
+}
+
+bool TSubset::CompareByGrExit(int tag)
+{
+    SowPerfParams &p = Params();
+    reporting::ReportOptions &o = Options();
+    switch (tag) {
+    case CompareBy:
+        p.SubsetKind = RadioExit(CompareByGr, o[FieldSlot]) + 1;
+        return true;
+    case LastDayTag:
+        return LastDayExit(LastdayEd, o[LastDaySlot]);
+    case PeriodTag:
+        return PeriodExit(PeriodLenEd, o[PeriodSlot]);
+    case SummaryTag:
+        SummaryExit(SumColGr, o[SummarySlot]);
+        return true;
+    case ParityTag:
+        return ParityGroupsExit(ParityEd, o[ParitySlot]);
+    case DeviceTag:
+        DeviceExit(DeviceNameEd, o[DeviceSlot]);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void TSubset::StoreGridRow(int row)
+{
+    const QString text = GridText(StrGrid, row).left(12).toUpper();
+    SetGridText(StrGrid, row, text);
+    Options()[FirstValueSlot + row] = text;
+}
+
+bool TSubset::Prepare()
+{
+    SowPerfParams &p = Params();
+    p.HasSummary = SumColGr->checkedId() == 0;
+    QStringList values;
+    for (int r = 0; r < 12; ++r)
+        values << Options()[FirstValueSlot + r];
+    PrepareSubset(p, values);
+    return true;
+}
+
+void RunSubsetReport()
+{
+    RunSowPerfReport([] { return std::make_unique<TSubset>(); });
+}
+
+} // namespace sowreports
