@@ -31,12 +31,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <functional>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -76,25 +72,14 @@ Run measure(const std::function<void()> &work, const QString &file)
 {
     Run run;
     run.rssBefore = currentRssKb();
-    std::atomic<bool> working{true};
-    std::vector<long> samples;
-    std::thread sampler([&] {
-        while (working) {
-            samples.push_back(currentRssKb());
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
+    bench::PeakSampler sampler(5);
     QElapsedTimer timer;
     timer.start();
     const double cpu0 = cpuSeconds();
     work();
     run.cpu = cpuSeconds() - cpu0;
     run.wall = timer.nsecsElapsed() / 1e9;
-    working = false;
-    sampler.join();
-    run.peak = std::max(run.rssBefore, currentRssKb());
-    for (long kb : samples)
-        run.peak = std::max(run.peak, kb);
+    run.peak = sampler.Stop();
     run.bytes = QFile(file).size();
     return run;
 }

@@ -34,14 +34,10 @@ ReportRun WriteEntListReport(const EntListParams &params, farmdata::TSowData &da
                              const core::GlobalContext &ctx, core::ProgressWindow *progress,
                              const QString &textFile)
 {
-    const std::unique_ptr<EntListResult> result = CollectEntList(params, data, ctx, progress);
-    if (result->cancelled)
-        return ReportRun::Cancelled;
-    reporting::ReportTextFile file(textFile);
-    TextReportWriter writer(file, EntListLineChars);
-    WriteEntList(writer, *result, CodeNames(ctx.programpath));
-    file.Close();
-    return ReportRun::Written;
+    const auto result = CollectEntList(params, data, ctx, progress);
+    return WriteCollected(textFile, EntListLineChars, *result, [&](TextReportWriter &writer) {
+        WriteEntList(writer, *result, CodeNames(ctx.programpath));
+    });
 }
 
 } // namespace sowreports

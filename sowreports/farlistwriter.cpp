@@ -88,14 +88,9 @@ ReportRun WriteFarListReport(const FarListParams &params, farmdata::TSowData &da
                              const core::GlobalContext &ctx, core::ProgressWindow *progress,
                              const QString &textFile)
 {
-    const std::unique_ptr<FarListResult> result = CollectFarList(params, data, ctx, progress);
-    if (result->cancelled)
-        return ReportRun::Cancelled;
-    reporting::ReportTextFile file(textFile);
-    TextReportWriter writer(file, FarListLineChars);
-    WriteFarList(writer, params, *result);
-    file.Close();
-    return ReportRun::Written;
+    const auto result = CollectFarList(params, data, ctx, progress);
+    return WriteCollected(textFile, FarListLineChars, *result,
+                          [&](TextReportWriter &writer) { WriteFarList(writer, params, *result); });
 }
 
 } // namespace sowreports

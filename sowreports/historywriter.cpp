@@ -235,17 +235,15 @@ ReportRun WriteHistoryReport(const HistoryParams &params, farmdata::TSowData &da
                              const core::GlobalContext &ctx, core::ProgressWindow *progress,
                              const QString &textFile)
 {
-    reporting::ReportTextFile file(textFile);
-    TextReportWriter writer(file, HistoryLineChars);
-    const CodeNames names(ctx.programpath);
-    HistoryCardWriter cards(writer, names);
-    const ReportRun run = CollectHistoryCards(
-        params, data, ctx, progress, [&](const HistoryCard &card) { cards.WriteCard(card); });
-    if (run != ReportRun::Written)
+    return WriteTextReport(textFile, HistoryLineChars, [&](TextReportWriter &writer) {
+        const CodeNames names(ctx.programpath);
+        HistoryCardWriter cards(writer, names);
+        const ReportRun run = CollectHistoryCards(
+            params, data, ctx, progress, [&](const HistoryCard &card) { cards.WriteCard(card); });
+        if (run == ReportRun::Written)
+            writer.Finish();
         return run;
-    writer.Finish();
-    file.Close();
-    return run;
+    });
 }
 
 } // namespace sowreports

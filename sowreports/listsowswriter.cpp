@@ -97,13 +97,8 @@ ReportRun WriteListSowsReport(const ListSowsParams &params, farmdata::TSowData &
                               const QString &textFile)
 {
     const ListSowsResult result = CollectListSows(params, data, ctx, progress);
-    if (result.cancelled)
-        return ReportRun::Cancelled;
-    reporting::ReportTextFile file(textFile);
-    TextReportWriter writer(file, ListSowsLineChars);
-    WriteListSows(writer, params, result);
-    file.Close();
-    return ReportRun::Written;
+    return WriteCollected(textFile, ListSowsLineChars, result,
+                          [&](TextReportWriter &writer) { WriteListSows(writer, params, result); });
 }
 
 } // namespace sowreports

@@ -41,14 +41,10 @@ ReportRun WriteRemvListReport(const RemvListParams &params, farmdata::TSowData &
                               const core::GlobalContext &ctx, core::ProgressWindow *progress,
                               const QString &textFile)
 {
-    const std::unique_ptr<RemvListResult> result = CollectRemvList(params, data, ctx, progress);
-    if (result->cancelled)
-        return ReportRun::Cancelled;
-    reporting::ReportTextFile file(textFile);
-    TextReportWriter writer(file, RemvListLineChars);
-    WriteRemvList(writer, *result, CodeNames(ctx.programpath));
-    file.Close();
-    return ReportRun::Written;
+    const auto result = CollectRemvList(params, data, ctx, progress);
+    return WriteCollected(textFile, RemvListLineChars, *result, [&](TextReportWriter &writer) {
+        WriteRemvList(writer, *result, CodeNames(ctx.programpath));
+    });
 }
 
 } // namespace sowreports

@@ -229,14 +229,10 @@ ReportRun WriteServListReport(const ServListParams &params, farmdata::TSowData &
                               const core::GlobalContext &ctx, core::ProgressWindow *progress,
                               const QString &textFile)
 {
-    const std::unique_ptr<ServListResult> result = CollectServList(params, data, ctx, progress);
-    if (result->cancelled)
-        return ReportRun::Cancelled;
-    reporting::ReportTextFile file(textFile);
-    TextReportWriter writer(file, params.LineChars());
-    WriteServList(writer, params, *result);
-    file.Close();
-    return ReportRun::Written;
+    const auto result = CollectServList(params, data, ctx, progress);
+    return WriteCollected(textFile, params.LineChars(), *result, [&](TextReportWriter &writer) {
+        WriteServList(writer, params, *result);
+    });
 }
 
 } // namespace sowreports

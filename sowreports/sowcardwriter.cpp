@@ -311,17 +311,15 @@ ReportRun WriteSowCardReport(const SowCardParams &params, farmdata::TSowData &da
                              const core::GlobalContext &ctx, core::ProgressWindow *progress,
                              const QString &textFile)
 {
-    reporting::ReportTextFile file(textFile);
-    TextReportWriter writer(file, SowCardLineChars);
-    const CodeNames names(ctx.programpath);
-    SowCardWriter cards(writer, names, params.form);
-    const ReportRun run = CollectSowCards(params, data, ctx, progress,
-                                          [&](const SowCard &card) { cards.WriteCard(card); });
-    if (run != ReportRun::Written)
+    return WriteTextReport(textFile, SowCardLineChars, [&](TextReportWriter &writer) {
+        const CodeNames names(ctx.programpath);
+        SowCardWriter cards(writer, names, params.form);
+        const ReportRun run = CollectSowCards(params, data, ctx, progress,
+                                              [&](const SowCard &card) { cards.WriteCard(card); });
+        if (run == ReportRun::Written)
+            writer.Finish();
         return run;
-    writer.Finish();
-    file.Close();
-    return run;
+    });
 }
 
 } // namespace sowreports

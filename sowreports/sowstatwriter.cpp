@@ -142,14 +142,11 @@ ReportRun WriteSowStatReport(const SowStatParams &params, farmdata::TSowData &da
                              const core::GlobalContext &ctx, core::ProgressWindow *progress,
                              const QString &textFile)
 {
-    reporting::ReportTextFile file(textFile);
     const SowStatResult result = CollectSowStatus(params, data, ctx, progress);
-    if (result.cancelled)
-        return ReportRun::Cancelled;
-    TextReportWriter writer(file, SowStatLineChars(params));
-    WriteSowStatus(writer, params, result, CodeNames(ctx.programpath), ctx.today);
-    file.Close();
-    return ReportRun::Written;
+    return WriteCollected(
+        textFile, SowStatLineChars(params), result, [&](TextReportWriter &writer) {
+            WriteSowStatus(writer, params, result, CodeNames(ctx.programpath), ctx.today);
+        });
 }
 
 } // namespace sowreports

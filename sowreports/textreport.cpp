@@ -59,6 +59,17 @@ void TextReportWriter::Finish()
     reporting::EndReportFile(m_file);
 }
 
+ReportRun WriteTextReport(const QString &textFile, int charsPerLine,
+                          const std::function<ReportRun(TextReportWriter &)> &write)
+{
+    reporting::ReportTextFile file(textFile);
+    TextReportWriter writer(file, charsPerLine);
+    const ReportRun run = write(writer);
+    if (run == ReportRun::Written)
+        file.Close();
+    return run;
+}
+
 void SetTextReportLayout(reporting::TRepIniFile &ini, const QString &title, int charsPerLine,
                          const core::GlobalContext &ctx, const QString &dateLine)
 {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace core {
 struct GlobalContext;
 }
@@ -76,6 +78,24 @@ private:
     int m_pageLength;
     int m_line = 1;
 };
+
+// Writes a report's text file through a writer of `charsPerLine` characters: `write` fills
+// it and says how the run ended. The file appears under its name only when it was written;
+// otherwise the previous one stays as it was.
+ReportRun WriteTextReport(const QString &textFile, int charsPerLine,
+                          const std::function<ReportRun(TextReportWriter &)> &write);
+// The same for a collected result: nothing when its collection was cancelled.
+template <typename Result>
+ReportRun WriteCollected(const QString &textFile, int charsPerLine, const Result &result,
+                         const std::function<void(TextReportWriter &)> &write)
+{
+    if (result.cancelled)
+        return ReportRun::Cancelled;
+    return WriteTextReport(textFile, charsPerLine, [&](TextReportWriter &writer) {
+        write(writer);
+        return ReportRun::Written;
+    });
+}
 
 // The layout of a text report: default alignment ">", 4 header rows and the characters a
 // line; left header the title, the date line when there is one and the scope line; right

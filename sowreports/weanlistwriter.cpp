@@ -94,14 +94,10 @@ ReportRun WriteWeanListReport(const WeanListParams &params, farmdata::TSowData &
                               const core::GlobalContext &ctx, core::ProgressWindow *progress,
                               const QString &textFile)
 {
-    const std::unique_ptr<WeanListResult> result = CollectWeanList(params, data, ctx, progress);
-    if (result->cancelled)
-        return ReportRun::Cancelled;
-    reporting::ReportTextFile file(textFile);
-    TextReportWriter writer(file, WeanListLineChars);
-    WriteWeanList(writer, params, *result, CodeNames(ctx.programpath));
-    file.Close();
-    return ReportRun::Written;
+    const auto result = CollectWeanList(params, data, ctx, progress);
+    return WriteCollected(textFile, WeanListLineChars, *result, [&](TextReportWriter &writer) {
+        WriteWeanList(writer, params, *result, CodeNames(ctx.programpath));
+    });
 }
 
 } // namespace sowreports

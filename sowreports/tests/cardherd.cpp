@@ -115,6 +115,36 @@ QString CardHerd::output(const QString &name) const
     return m_h.privateFolder() + name;
 }
 
+CardHerd *CardHerdTest::s_herd = nullptr;
+
+void CardHerdTest::SetUpTestSuite()
+{
+    s_herd = new CardHerd;
+}
+
+void CardHerdTest::TearDownTestSuite()
+{
+    delete s_herd;
+    s_herd = nullptr;
+}
+
+core::GlobalContext &CardHerdTest::ctx()
+{
+    return s_herd->ctx();
+}
+
+QString CardHerdTest::output(const QString &name)
+{
+    return s_herd->output(name);
+}
+
+farmdata::TSowData &CardHerdTest::data()
+{
+    if (!m_data)
+        m_data = std::make_unique<farmdata::TSowData>(ctx(), m_sow, m_params);
+    return *m_data;
+}
+
 void ExpectGoldenIn(const QString &folder, const QString &name, const QString &textFile,
                     const QString &layoutFile)
 {

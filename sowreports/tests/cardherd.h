@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/scriptedmessages.h"
+#include "farmdata/sowdata.h"
 #include "herdfixture.h"
+
+#include <gtest/gtest.h>
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace reporting {
 class TRepIniFile;
@@ -36,6 +41,26 @@ public:
 
 private:
     HerdFixture m_h;
+};
+
+// A test suite over one herd shared by its tests, which only read it.
+class CardHerdTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+    core::GlobalContext &ctx();
+    QString output(const QString &name);
+    // A sow data module over the herd's unit.
+    farmdata::TSowData &data();
+
+    core::ScriptedMessageScope messages;
+
+private:
+    farmdata::SowContext m_sow;
+    farmdata::HerdParams m_params{};
+    std::unique_ptr<farmdata::TSowData> m_data;
+    static CardHerd *s_herd;
 };
 
 // Compares a run's text file, and its layout file when one is given, byte for byte with

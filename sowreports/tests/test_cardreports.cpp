@@ -24,38 +24,15 @@ using namespace sowtest;
 
 namespace {
 
-class CardReports : public ::testing::Test {
+class CardReports : public CardHerdTest {
 protected:
-    static void SetUpTestSuite() { s_herd = new CardHerd; }
-    static void TearDownTestSuite()
-    {
-        delete s_herd;
-        s_herd = nullptr;
-    }
-
-    core::GlobalContext &ctx() { return s_herd->ctx(); }
-    QString output(const QString &name) { return s_herd->output(name); }
-    farmdata::TSowData &data()
-    {
-        if (!m_data)
-            m_data = std::make_unique<farmdata::TSowData>(ctx(), m_sow, m_params);
-        return *m_data;
-    }
     QString layout(const QString &textFile, const QString &title, int chars)
     {
         return WriteLayout(textFile, [&](reporting::TRepIniFile &ini) {
             SetTextReportLayout(ini, title, chars, ctx());
         });
     }
-
-    core::ScriptedMessageScope messages;
-    farmdata::SowContext m_sow;
-    farmdata::HerdParams m_params{};
-    std::unique_ptr<farmdata::TSowData> m_data;
-    static CardHerd *s_herd;
 };
-
-CardHerd *CardReports::s_herd = nullptr;
 
 } // namespace
 

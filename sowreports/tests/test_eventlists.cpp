@@ -25,23 +25,8 @@ using testfixture::day;
 
 namespace {
 
-class EventLists : public ::testing::Test {
+class EventLists : public CardHerdTest {
 protected:
-    static void SetUpTestSuite() { s_herd = new CardHerd; }
-    static void TearDownTestSuite()
-    {
-        delete s_herd;
-        s_herd = nullptr;
-    }
-
-    core::GlobalContext &ctx() { return s_herd->ctx(); }
-    QString output(const QString &name) { return s_herd->output(name); }
-    farmdata::TSowData &data()
-    {
-        if (!m_data)
-            m_data = std::make_unique<farmdata::TSowData>(ctx(), m_sow, m_params);
-        return *m_data;
-    }
     // The whole history of the herd, no condition.
     static EventListParams period(double first = 0, double last = 600)
     {
@@ -82,15 +67,7 @@ protected:
         EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
         return params;
     }
-
-    core::ScriptedMessageScope messages;
-    farmdata::SowContext m_sow;
-    farmdata::HerdParams m_params{};
-    std::unique_ptr<farmdata::TSowData> m_data;
-    static CardHerd *s_herd;
 };
-
-CardHerd *EventLists::s_herd = nullptr;
 
 template <typename Rec> QStringList earsOf(const EventListStore<Rec> &store)
 {
