@@ -1,9 +1,9 @@
 // The option forms of the unit's cards and lists (reports 11 to 14, 37 to 40, 42 and 53),
 // run through their runners as the sow report window starts them: each form fits the
-// screen and is stored as a screenshot, an ear number typed in another letter case finds
-// its animal and a missing one is told, the event lists' period check and condition
-// controls, the served list's summary classes, and the population structure's run that
-// does nothing.
+// screen, is stored as a screenshot and has every control reached with Tab, an ear number
+// typed in another letter case finds its animal and a missing one is told, the event
+// lists' period check and condition controls, the served list's summary classes, and the
+// population structure's run that does nothing.
 
 #include "cardherd.h"
 #include "fakeoutput.h"
@@ -23,6 +23,7 @@
 #include "sowreports/forms/sowstatform.h"
 #include "sowreports/reportrun.h"
 #include "sowreports/sowreports.h"
+#include "testsupport/screenwalk.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +33,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace sowreports;
@@ -94,16 +99,60 @@ protected:
     std::unique_ptr<reporting::TRepData> rep;
 };
 
-// Stores the form as shown under build/artifacts and checks that it fits the screen.
+// Stores the form as shown under build/artifacts and checks it against what a farm office
+// cannot work with (too big for the screen, a control without a label, English buttons).
 void screenshot(QWidget &form, const QString &name)
 {
     QCoreApplication::processEvents();
-    EXPECT_LE(form.width(), 1024) << qPrintable(name);
-    EXPECT_LE(form.height(), 768) << qPrintable(name);
-    const QString artifacts =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../artifacts");
-    ASSERT_TRUE(QDir().mkpath(artifacts));
-    EXPECT_TRUE(form.grab().save(artifacts + QLatin1Char('/') + name + QStringLiteral(".png")));
+    const QStringList problems = testsupport::CheckScreen(form, name);
+    EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join(QLatin1Char('\n')));
+    EXPECT_TRUE(testsupport::SaveScreenshot(form, name)) << qPrintable(name);
+}
+
+// The controls a user works that Tab, pressed round the form, never reaches (their names,
+// joined). A radio group counts as reached through its checked button (the arrows move
+// within it).
+QString unreachedByTab(QWidget &form)
+{
+    auto owner = [](QWidget *w) -> QWidget * {
+        for (QWidget *p = w; p; p = p->parentWidget()) {
+            if (qobject_cast<QComboBox *>(p))
+                return p;
+        }
+        return w;
+    };
+    QList<QWidget *> controls;
+    for (QWidget *w : form.findChildren<QWidget *>()) {
+        const bool control = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+                             qobject_cast<QAbstractButton *>(w);
+        if (control && owner(w) == w && w->isVisibleTo(&form) && w->isEnabled() &&
+            !w->objectName().startsWith(QLatin1String("qt_")))
+            controls << w;
+    }
+    QSet<QWidget *> reached;
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    if (!QApplication::focusWidget() && !controls.isEmpty())
+        controls.first()->setFocus(Qt::TabFocusReason);
+    for (int press = 0; press <= 2 * controls.size(); ++press) {
+        if (QWidget *focus = QApplication::focusWidget())
+            reached << owner(focus);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form,
+                        Qt::Key_Tab);
+    }
+    QStringList missing;
+    for (QWidget *w : controls) {
+        if (reached.contains(w))
+            continue;
+        if (auto *radio = qobject_cast<QRadioButton *>(w)) {
+            const auto siblings = radio->parentWidget()->findChildren<QRadioButton *>();
+            if (std::any_of(siblings.begin(), siblings.end(),
+                            [&](QRadioButton *r) { return reached.contains(r); }))
+                continue;
+        }
+        missing << w->objectName();
+    }
+    return missing.join(QStringLiteral(", "));
 }
 
 // Insert where the user presses it: on the control that has the focus.
@@ -137,6 +186,7 @@ TEST_F(CardListForms, EveryFormOpensFromItsRunnerFitsTheScreenAndRuns)
         output.shown.clear();
         run<TSowReportForm>(c.runner, {[&](TSowReportForm &form) {
                                 screenshot(form, QString::fromLatin1(c.name));
+                                EXPECT_EQ(unreachedByTab(form).toStdString(), "") << c.name;
                                 EXPECT_EQ(form.RunButton()->text(), QStringLiteral("ตกลง"));
                                 EXPECT_EQ(form.DoneButton()->text(), QStringLiteral("เสร็จแล้ว"));
                                 // Insert runs the report as the run button does.
@@ -269,6 +319,7 @@ TEST_F(CardListForms, ThePopulationStructureRunDoesNothing)
     }();
     run<TInventory>(RunInventoryReport, {[&](TInventory &form) {
                         screenshot(form, QStringLiteral("inventory"));
+                        EXPECT_EQ(unreachedByTab(form).toStdString(), "");
                         EXPECT_EQ(form.edPeriods->text(), QStringLiteral("10"));
                         EXPECT_EQ(form.edPeriodLen->text(), QStringLiteral("1 เดือน"));
                         pressInsert(form);
