@@ -8,6 +8,7 @@
 #include "core/scriptedmessages.h"
 #include "farmdata/sowdata.h"
 #include "farmdata/tests/sowbuilder.h"
+#include "reporting/reportfile.h"
 #include "sowreports/codenames.h"
 #include "sowreports/historywriter.h"
 #include "sowreports/listsowswriter.h"
@@ -204,4 +205,59 @@ TEST_F(CardReports, EscStopsASelectionAndLeavesThePreviousFile)
     progress = core::messages().createProgressWindow();
     EXPECT_EQ(WriteSowStatReport({}, data(), ctx(), progress.get(), file), ReportRun::Cancelled);
     EXPECT_EQ(testsupport::readBytes(file), QByteArray("before"));
+}
+
+TEST(CardReportsOnAUnitWithoutBoars, NumbersWrapAtEightAndServedSowsAreExpectedPregnantAfter30Days)
+{
+    // Twenty sows and no boar: T01 served 30 days before the working date, T02 31 days.
+    std::vector<farmdata::PackedSow> sows;
+    for (int i = 1; i <= 20; ++i) {
+        testfixture::SowBuilder sow(QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0')));
+        sow.entry(100, QStringLiteral("GP1"));
+        if (i <= 2)
+            sow.service(i == 1 ? 570 : 569, QStringLiteral("B01"));
+        sows.push_back(finished(sow));
+    }
+    HerdFixture h;
+    h.addFarm(QStringLiteral("FARM1"));
+    h.addUnit(QStringLiteral("FARM1"), QStringLiteral("U2"));
+    h.addAnimals(QStringLiteral("FARM1"), QStringLiteral("U2"), sows);
+    h.chooseFarm(QStringLiteral("FARM1"));
+    h.chooseUnit(QStringLiteral("U2"));
+    h.ctx().today = CardHerdToday();
+    core::ScriptedMessageScope messages;
+    farmdata::SowContext sow;
+    farmdata::HerdParams herdParams{};
+    farmdata::TSowData data(h.ctx(), sow, herdParams);
+    const QString file = h.privateFolder() + QStringLiteral("list.txt");
+    auto lines = [&] { return reporting::ReadReportTextFile(file).lines; };
+
+    SowStatParams status;
+    status.kind = SowStatParams::Both;
+    ASSERT_EQ(WriteSowStatReport(status, data, h.ctx(), nullptr, file), ReportRun::Written);
+    QStringList text = lines();
+    EXPECT_TRUE(text.value(2).startsWith(QStringLiteral("12<T01|8^0|20<ผสมแล้ว|")))
+        << qPrintable(text.value(2));
+    EXPECT_TRUE(text.value(3).startsWith(QStringLiteral("12<T02|8^0|20<คาดว่าท้อง|")))
+        << qPrintable(text.value(3));
+    // No boar: the boar header, an empty line and the summary of none.
+    EXPECT_EQ(text.mid(text.size() - 6),
+              QStringList({"\f", "12<เบอร์พ่อ|20<สถานภาพ|30<วันสุดท้ายของเหตุการณ์|", "12<--|20<--|30<--|",
+                           "", "100<พ่อหมู 0 ตัวถูกคัดเลือกออกรายงาน|", "\f"}));
+
+    // The numbers, eight to a line; after the sows' summary the page break of the sow list
+    // and the file's final one, nothing for the boars.
+    ListSowsParams numbers;
+    numbers.kind = ListSowsParams::Both;
+    ASSERT_EQ(WriteListSowsReport(numbers, data, h.ctx(), nullptr, file), ReportRun::Written);
+    text = lines();
+    QList<int> perLine;
+    for (const QString &line : text) {
+        if (line.startsWith(QLatin1String("15<T")))
+            perLine << int(line.count(QLatin1String("15<T")));
+    }
+    EXPECT_EQ(perLine, QList<int>({8, 8, 4}));
+    EXPECT_EQ(text.mid(text.size() - 4),
+              QStringList({"", "120<คัดเบอร์ แม่หมูออกรายงานจำนวน 20 ตัวจากจำนวนทั้งหมด 20 บนฐานข้อมูล|",
+                           "\f", "\f"}));
 }
