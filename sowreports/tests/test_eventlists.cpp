@@ -8,6 +8,7 @@
 #include "core/scriptedmessages.h"
 #include "farmdata/sowdata.h"
 #include "farmdata/tests/sowbuilder.h"
+#include "reporting/reportfile.h"
 #include "reporting/reportoptions.h"
 #include "sowreports/codenames.h"
 #include "sowreports/entlistwriter.h"
@@ -255,4 +256,27 @@ TEST(EventListSkeleton, PagingOfTheListAndItsCountLines)
         EXPECT_EQ(read.lines.mid(read.lines.size() - c.tail.size()), c.tail) << c.lines;
         EXPECT_EQ(reporting::CountTextPages(read.lines), c.pages) << c.lines;
     }
+}
+
+TEST_F(EventLists, ServedListsOfOneDayOfNoneAndOfASingleClass)
+{
+    // A period of one day holds that day's services: S04's on 580.
+    ServListParams served = servParams(ServSummaryBy::Parity, QStringLiteral("0..2,3-6,7+"));
+    served.list = period(580, 580);
+    EXPECT_EQ(earsOf(CollectServList(served, data(), ctx(), nullptr)->store), QStringList({"S04"}));
+
+    // A summary wanted but no heat listed: after the count line an empty page.
+    served.list = period(2, 2);
+    const QString file = output(QStringLiteral("servlist_none.txt"));
+    ASSERT_EQ(WriteServListReport(served, data(), ctx(), nullptr, file), ReportRun::Written);
+    const QStringList none = reporting::ReadReportTextFile(file).lines;
+    EXPECT_EQ(none.mid(none.size() - 3),
+              QStringList({"116<แม่สุกรคัดออกรายงานจำนวน 0  ตัว|", "\f", "\f"}));
+
+    // The single class "0+": one class column and no total column.
+    served = servParams(ServSummaryBy::Parity, QStringLiteral("0+"));
+    ASSERT_EQ(WriteServListReport(served, data(), ctx(), nullptr, file), ReportRun::Written);
+    const QStringList single = reporting::ReadReportTextFile(file).lines;
+    EXPECT_TRUE(single.contains(QStringLiteral("23<% ตายก่อนหย่านม|9>5.6|")))
+        << qPrintable(single.join(QLatin1Char('\n')));
 }
