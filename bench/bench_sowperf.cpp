@@ -29,12 +29,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -105,14 +101,7 @@ Run collect(const bench::SowFarmFigures &farm, const QString &program, int threa
     options.threads = threads;
     Run run;
     run.rssBefore = currentRssKb();
-    std::atomic<bool> working{true};
-    std::vector<long> samples;
-    std::thread sampler([&] {
-        while (working) {
-            samples.push_back(currentRssKb());
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
+    bench::PeakSampler sampler;
     QElapsedTimer timer;
     timer.start();
     const double cpu0 = cpuSeconds();
@@ -120,12 +109,8 @@ Run collect(const bench::SowFarmFigures &farm, const QString &program, int threa
                                                      *blocks, ctx, options);
     run.cpu = cpuSeconds() - cpu0;
     run.wall = timer.nsecsElapsed() / 1e9;
-    working = false;
-    sampler.join();
+    run.peak = sampler.Stop();
     run.rssAfter = currentRssKb();
-    run.peak = std::max(run.rssBefore, run.rssAfter);
-    for (long kb : samples)
-        run.peak = std::max(run.peak, kb);
     for (int c = 1; c <= params.NCols; ++c)
         run.checksum += blocks->value(c, 1, sowreports::nfarrowed) +
                         blocks->value(c, 1, sowreports::sowdays) +

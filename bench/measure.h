@@ -9,6 +9,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 // Memory and cache helpers the benchmark programs share.
 namespace bench {
 
@@ -38,6 +43,40 @@ inline double cpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+// Samples the resident set every few milliseconds from its creation to Stop(): the peak of
+// the work in between (the highest sample, the first and the last included).
+class PeakSampler {
+public:
+    explicit PeakSampler(int everyMs = 10)
+        : m_peak(currentRssKb()), m_thread([this, everyMs] {
+              while (m_working) {
+                  m_peak = std::max(m_peak.load(), currentRssKb());
+                  std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+              }
+          })
+    {
+    }
+    ~PeakSampler() { Stop(); }
+    PeakSampler(const PeakSampler &) = delete;
+    PeakSampler &operator=(const PeakSampler &) = delete;
+
+    // Stops sampling; the peak in kB.
+    long Stop()
+    {
+        if (m_thread.joinable()) {
+            m_working = false;
+            m_thread.join();
+            m_peak = std::max(m_peak.load(), currentRssKb());
+        }
+        return m_peak;
+    }
+
+private:
+    std::atomic<bool> m_working{true};
+    std::atomic<long> m_peak;
+    std::thread m_thread;
+};
 
 inline double mb(long kb)
 {

@@ -116,7 +116,7 @@ QByteArrayView trimmedAscii(QByteArrayView bytes)
 // 2^53 and the power of ten is exact, so one division rounds correctly as toDouble() does.
 bool readPlainDecimal(QByteArrayView text, double *value)
 {
-    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     qsizetype i = 0;
     const bool negative = !text.isEmpty() && text[0] == '-';
@@ -588,10 +588,8 @@ db::TableDef sowHeaderTableDef()
         db::makeIndex(QString(), {SowHeaderFields::Rectype, SowHeaderFields::SowID},
                       db::IndexOption::Primary | db::IndexOption::Unique |
                           db::IndexOption::CaseInsensitive),
-        db::makeIndex(QStringLiteral("StatusInd"),
-                      {SowHeaderFields::Status, SowHeaderFields::Lastevent}),
-        db::makeIndex(QStringLiteral("SowRefInd"), {SowHeaderFields::SowRef},
-                      db::IndexOption::Unique),
+        db::makeIndex(SowIndexes::Status, {SowHeaderFields::Status, SowHeaderFields::Lastevent}),
+        db::makeIndex(SowIndexes::SowRef, {SowHeaderFields::SowRef}, db::IndexOption::Unique),
     };
     return def;
 }
@@ -619,8 +617,7 @@ db::TableDef sowEventTableDef()
         // walks read them animal by animal.
         db::makeIndex(QStringLiteral("StandardInd"), {SowEventFields::RefNo, SowEventFields::RecNo},
                       db::IndexOption::Covering),
-        db::makeIndex(QStringLiteral("EventNumBoarIDInd"),
-                      {SowEventFields::EventNum, SowEventFields::F1},
+        db::makeIndex(SowIndexes::EventBoar, {SowEventFields::EventNum, SowEventFields::F1},
                       db::IndexOption::CaseInsensitive),
     };
     return def;

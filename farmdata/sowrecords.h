@@ -430,6 +430,12 @@ inline const QString F2 = QStringLiteral("F2");
 inline const QString F3 = QStringLiteral("F3");
 inline const QString F4 = QStringLiteral("F4");
 } // namespace SowEventFields
+// The names of the herd tables' secondary indexes.
+namespace SowIndexes {
+inline const QString Status = QStringLiteral("StatusInd");            // header: Status, Lastevent
+inline const QString SowRef = QStringLiteral("SowRefInd");            // header: SowRef
+inline const QString EventBoar = QStringLiteral("EventNumBoarIDInd"); // event: EventNum, F1
+} // namespace SowIndexes
 // The field names of the event titles.
 namespace EventTitleFields {
 inline const QString EventNum = QStringLiteral("EventNum");

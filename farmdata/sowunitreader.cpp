@@ -46,7 +46,7 @@ bool SowUnitReader::open(const QString &farmFolder, const QString &unitName)
     try {
         d->head.setDatabaseName(farmFolder);
         d->head.setTableName(unitName + QStringLiteral("SH.DB"));
-        d->head.setIndexName(QStringLiteral("SowRefInd"));
+        d->head.setIndexName(SowIndexes::SowRef);
         d->head.setReadOnly(true);
         d->events.setDatabaseName(farmFolder);
         d->events.setTableName(unitName + QStringLiteral("SE.DB"));

@@ -17,6 +17,12 @@
 #include "sowreports/forms/parityform.h"
 #include "sowreports/forms/performform.h"
 #include "sowreports/forms/subsetform.h"
+#include "sowreports/forms/eventlistforms.h"
+#include "sowreports/forms/historyform.h"
+#include "sowreports/forms/inventoryform.h"
+#include "sowreports/forms/listsowsform.h"
+#include "sowreports/forms/sowcardform.h"
+#include "sowreports/forms/sowstatform.h"
 #include "sowreports/reportrun.h"
 #include "sowreports/sowreports.h"
 
@@ -72,10 +78,10 @@ const MenuEntry Entries[] = {
     {0, "mGiltSel",  u"ช่วยคัดเลือกสุกรสาว",         Ctrl | Qt::Key_B,  ItemKind::Report, GiltSelReportId,   nullptr},
     {0, "mSowPerf",  u"ช่วยคัดเลือกแม่พันธุ์",        Ctrl | Qt::Key_C,  ItemKind::Report, SowPerfReportId,   nullptr},
     {0, "mPigletNo", u"จำนวนลูกสุกรในเล้าคลอด",      Ctrl | Qt::Key_D,  ItemKind::Report, PigletNoReportId,  nullptr},
-    {0, "mHistory",  u"ประวัติพ่อแม่พันธุ์",           Ctrl | Qt::Key_E,  ItemKind::Report, HistoryReportId,   nullptr},
-    {0, "mSowStat",  u"สถานภาพพ่อแม่พันธุ์",          Ctrl | Qt::Key_F,  ItemKind::Report, SowStatReportId,   nullptr},
-    {0, "mSowCard",  u"สรุปประวัติแม่พันธุ์",          Ctrl | Qt::Key_G,  ItemKind::Report, SowCardReportId,   nullptr},
-    {0, "mListSows", u"เรียกเบอร์พ่อแม่พันธุ์",         Ctrl | Qt::Key_H,  ItemKind::Report, ListSowsReportId,  nullptr},
+    {0, "mHistory",  u"ประวัติพ่อแม่พันธุ์",           Ctrl | Qt::Key_E,  ItemKind::Report, HistoryReportId,   RunHistoryReport},
+    {0, "mSowStat",  u"สถานภาพพ่อแม่พันธุ์",          Ctrl | Qt::Key_F,  ItemKind::Report, SowStatReportId,   RunSowStatReport},
+    {0, "mSowCard",  u"สรุปประวัติแม่พันธุ์",          Ctrl | Qt::Key_G,  ItemKind::Report, SowCardReportId,   RunSowCardReport},
+    {0, "mListSows", u"เรียกเบอร์พ่อแม่พันธุ์",         Ctrl | Qt::Key_H,  ItemKind::Report, ListSowsReportId,  RunListSowsReport},
     {1, "mFarRate",  u"การเข้าคลอด",                Ctrl | Qt::Key_I,  ItemKind::Report, FarRateReportId,   nullptr},
     {1, "mBoarUse",  u"การใช้พ่อพันธุ์",              Ctrl | Qt::Key_J,  ItemKind::Report, BoarUseReportId,   nullptr},
     {1, "mBgSetup",  u"ประสิทธิภาพกลุ่มผสม:ผู้ใช้",     Ctrl | Qt::Key_K,  ItemKind::Report, BGSetupReportId,   nullptr},
@@ -92,16 +98,16 @@ const MenuEntry Entries[] = {
     {2, "mSiteComp", u"เปรียบเทียบสถานที่",           Ctrl | Qt::Key_V,  ItemKind::Report, SiteCompReportId,  &RunSiteCompReport},
     {2, "mFarmComp", u"เปรียบเทียบฟาร์ม",            Ctrl | Qt::Key_W,  ItemKind::Report, FarmCompReportId,  &RunFarmCompReport},
     {2, "mUnitComp", u"เปรียบเทียบยูนิต",             Ctrl | Qt::Key_X,  ItemKind::Report, UnitCompReportId,  &RunUnitCompReport},
-    {2, "mRemvList", u"แม่พันธุ์ที่คัดทิ้ง",             Ctrl | Qt::Key_Y,  ItemKind::Report, RemvListReportId,  nullptr},
-    {2, "mServList", u"แม่พันธุ์ที่ผสม",              Ctrl | Qt::Key_Z,  ItemKind::Report, ServListReportId,  nullptr},
-    {2, "mWeanList", u"แม่พันธุ์ที่หย่านม",            Ctrl | Qt::Key_F1, ItemKind::Report, WeanListReportId,  nullptr},
-    {2, "mFarList",  u"แม่พันธุ์ที่เข้าคลอด",           Ctrl | Qt::Key_F2, ItemKind::Report, FarListReportId,   nullptr},
+    {2, "mRemvList", u"แม่พันธุ์ที่คัดทิ้ง",             Ctrl | Qt::Key_Y,  ItemKind::Report, RemvListReportId,  RunRemvListReport},
+    {2, "mServList", u"แม่พันธุ์ที่ผสม",              Ctrl | Qt::Key_Z,  ItemKind::Report, ServListReportId,  RunServListReport},
+    {2, "mWeanList", u"แม่พันธุ์ที่หย่านม",            Ctrl | Qt::Key_F1, ItemKind::Report, WeanListReportId,  RunWeanListReport},
+    {2, "mFarList",  u"แม่พันธุ์ที่เข้าคลอด",           Ctrl | Qt::Key_F2, ItemKind::Report, FarListReportId,   RunFarListReport},
     {2, "mSowAbort", u"แม่พันธุ์แท้งลูก",             Ctrl | Qt::Key_F3, ItemKind::Report, SowAbortReportId,  nullptr},
-    {2, "mEntList",  u"แม่สาวเข้าฝูง",               Ctrl | Qt::Key_F4, ItemKind::Report, EntListReportId,   nullptr},
+    {2, "mEntList",  u"แม่สาวเข้าฝูง",               Ctrl | Qt::Key_F4, ItemKind::Report, EntListReportId,   RunEntListReport},
     {3, "N17",       u"ทำชื่อกลุ่มยูนิตแม่พันธุ์",        Ctrl | Qt::Key_F5, ItemKind::UnitGroups, 0,           nullptr},
     {3, "N4",        u"เปรียบเทียบกลุ่มยูนิต",          Ctrl | Qt::Key_F6, ItemKind::Report, UCompReportId,     nullptr},
     {3, "N6",        u"ประสิทธิภาพกลุ่มยูนิต",          Ctrl | Qt::Key_F7, ItemKind::Report, MUnitReportId,     nullptr},
-    {3, "N10",       u"โครงสร้างประชากร",            Ctrl | Qt::Key_F8, ItemKind::Report, InventoryReportId, nullptr},
+    {3, "N10",       u"โครงสร้างประชากร",            Ctrl | Qt::Key_F8, ItemKind::Report, InventoryReportId, RunInventoryReport},
     {3, "N7",        u"",                           0,                 ItemKind::Separator, 0,              nullptr},
     {3, "N8",        u"ตั้งค่าเครื่องพิมพ์",             Alt | Qt::Key_P,   ItemKind::PrinterSetup, 0,         nullptr},
     {3, "N9",        u"ตั้งวันที่",                    Alt | Qt::Key_D,   ItemKind::WorkingDate, 0,          nullptr},

@@ -1,0 +1,231 @@
+#include "sowreports/forms/eventlistform.h"
+
+#include "core/forms/jxedit.h"
+#include "core/messages.h"
+#include "core/zqdate.h"
+#include "core/zqutilnumbers.h"
+#include "reporting/forms/repformhelpers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QStackedWidget>
+
+namespace sowreports {
+
+namespace {
+namespace Helpers = reporting::RepFormHelpers;
+using Helpers::OptionKind::ComboItem;
+
+const QString ReversedPeriodText = QStringLiteral("วันเริ่มต้น ต้องก่อนหน้าวันสิ้นสุด");
+} // namespace
+
+TEventListForm::TEventListForm(const ListSpec &spec, core::GlobalContext &ctx)
+    : TUnitReportForm({spec.reportId, spec.title, reporting::ReportView::Text}, ctx), m_spec(spec)
+{
+    edFirstDay = Kit().Edit(QStringLiteral("edFirstDay"), QStringLiteral("วันเริ่มต้นการค้นข้อมูล"), 1,
+                            spec.firstDayHint);
+    edLastDay = Kit().Edit(QStringLiteral("edLastDay"), QStringLiteral("วันสิ้นสุดท้ายการค้นข้อมูล"), 2,
+                           QStringLiteral("จนถึงวันที่ อะไร"));
+    cbConditionList = Kit().Combo(QStringLiteral("cbConditionList"),
+                                  QStringLiteral("กำหนดเงื่อนไขด้วย"), 3, spec.kindsHint);
+    cbConditionType =
+        Kit().Combo(QStringLiteral("cbConditionType"), QStringLiteral("ลักษณะของเงื่อนไข"), 4,
+                    QStringLiteral("ลักษณะของเงื่อนไขอาจเป็น มากกว่า น้อยกว่า หรือ เท่ากับ"));
+    lbConditionType = Kit().LastLabel();
+    lbConditionType->setObjectName(QStringLiteral("lbConditionType"));
+    valuePlace = Kit().Place(QStringLiteral("lbConditionValue"), &lbConditionValue);
+    lbConditionValue->setText(QStringLiteral("ค่าของเงื่อนไข"));
+    lbConditionValue->setBuddy(valuePlace);
+    connect(cbConditionList, &QComboBox::activated, this, &TEventListForm::cbConditionListClick);
+}
+
+void TEventListForm::AddValueControl(QWidget *control, const QString &name, int tag,
+                                     const QString &hint)
+{
+    Kit().AddToPlace(valuePlace, control, name, tag, hint);
+    m_valueTags.insert(tag, control);
+}
+
+void TEventListForm::SetKinds(const QList<Kind> &kinds)
+{
+    m_kinds = kinds;
+}
+
+void TEventListForm::AddDeviceEdit()
+{
+    edDeviceName = Kit().Edit(QStringLiteral("edDeviceName"), QStringLiteral("ส่งรายงานไปที่"),
+                              m_spec.deviceTag, QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
+}
+
+int TEventListForm::CurrentKind() const
+{
+    return std::clamp(cbConditionList->currentIndex(), 0, int(m_kinds.size()) - 1);
+}
+
+float TEventListForm::ListValue(int, const QComboBox *list) const
+{
+    return float(list->currentIndex());
+}
+
+void TEventListForm::applyNoCondition()
+{
+    const Kind &kind = m_kinds[CurrentKind()];
+    const bool none = kind.value == ValueKind::None;
+    for (QWidget *control :
+         {static_cast<QWidget *>(lbConditionType), static_cast<QWidget *>(cbConditionType),
+          static_cast<QWidget *>(lbConditionValue), static_cast<QWidget *>(valuePlace)})
+        control->setEnabled(!none);
+    if (kind.control)
+        valuePlace->setCurrentWidget(kind.control);
+}
+
+void TEventListForm::LoadOptions()
+{
+    Helpers::SetDateRangeFromParams(edFirstDay, edLastDay, Slot(0), Slot(1));
+    QStringList items;
+    for (const Kind &kind : m_kinds)
+        items << kind.item;
+    Helpers::FillComboFromList(cbConditionList, items, int(items.size()) - 1, Slot(2),
+                               int(items.size()) - 1);
+    cbConditionType->addItems(ComparisonItems());
+    Helpers::SelectComboFromParam(cbConditionType, Slot(3), int(Comparison::Equal));
+    m_remembered.clear();
+    for (const Kind &kind : m_kinds)
+        m_remembered << kind.defaultText;
+    const int current = CurrentKind();
+    Kind &kind = m_kinds[current];
+    QString &value = m_remembered[current];
+    switch (kind.value) {
+    case ValueKind::Number:
+        value = Slot(4);
+        Helpers::SetFloatEditFromParam(qobject_cast<QLineEdit *>(kind.control),
+                                       ZqUtil::StrToFloatDef0(kind.defaultText), kind.low,
+                                       kind.high, value, kind.decimals);
+        break;
+    case ValueKind::List:
+        value = Slot(4);
+        Helpers::SelectComboOrFirst(qobject_cast<QComboBox *>(kind.control), value);
+        break;
+    case ValueKind::Text:
+        value = Slot(4);
+        qobject_cast<QLineEdit *>(kind.control)->setText(value);
+        break;
+    case ValueKind::None:
+        value = m_spec.zeroWhenNone ? QStringLiteral("0") : QString();
+        if (auto *edit = qobject_cast<QLineEdit *>(kind.control))
+            edit->setText(value);
+        break;
+    }
+    Helpers::SetOutputDeviceEdit(edDeviceName, Slot(m_spec.deviceSlot));
+    applyNoCondition();
+}
+
+void TEventListForm::cbConditionListClick()
+{
+    applyNoCondition();
+    const int current = CurrentKind();
+    const Kind &kind = m_kinds[current];
+    if (auto *edit = qobject_cast<QLineEdit *>(kind.control))
+        edit->setText(m_remembered[current]);
+}
+
+bool TEventListForm::readValue(int current)
+{
+    const Kind &kind = m_kinds[current];
+    QString &value = m_remembered[current];
+    switch (kind.value) {
+    case ValueKind::Number:
+        return Helpers::ReadFloatEditParam(qobject_cast<QLineEdit *>(kind.control), kind.low,
+                                           kind.high, value, kind.decimals);
+    case ValueKind::List:
+        return Helpers::ReadReportOptionCombo(kind.control, ComboItem, value);
+    case ValueKind::Text:
+        value = Helpers::OptionText(qobject_cast<QLineEdit *>(kind.control)->text());
+        return true;
+    case ValueKind::None:
+        // Leaving the value while no condition is chosen keeps the no-condition value.
+        if (auto *edit = qobject_cast<QLineEdit *>(kind.control))
+            edit->setText(value);
+        return true;
+    }
+    return true;
+}
+
+bool TEventListForm::OnExitControl(int tag)
+{
+    switch (tag) {
+    case 1:
+        return Helpers::ReadReportOptionCombo(edFirstDay, Helpers::OptionKind::FirstDate, Slot(0));
+    case 2:
+        return Helpers::ReadReportOptionCombo(edLastDay, Helpers::OptionKind::LastDate, Slot(1));
+    case 3:
+        return Helpers::ReadReportOptionCombo(cbConditionList, ComboItem, Slot(2));
+    case 4:
+        return Helpers::ReadReportOptionCombo(cbConditionType, ComboItem, Slot(3));
+    default:
+        break;
+    }
+    if (tag == m_spec.deviceTag)
+        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device,
+                                              Slot(m_spec.deviceSlot));
+    if (QWidget *control = m_valueTags.value(tag)) {
+        // Only the control of the chosen kind holds that kind's value.
+        const int current = CurrentKind();
+        if (m_kinds[current].control == control)
+            return readValue(current);
+    }
+    return true;
+}
+
+QList<int> TEventListForm::OptionTags() const
+{
+    QList<int> tags{1, 2, 3, 4};
+    tags << m_valueTags.keys() << m_spec.deviceTag;
+    return tags;
+}
+
+bool TEventListForm::ReadOptions()
+{
+    const double first = ZqDate::ThaiTextToDate(Slot(0));
+    const double last = ZqDate::ThaiTextToDate(Slot(1));
+    if (last < first) {
+        core::ErrorBox(ReversedPeriodText);
+        Slot(0) = ZqDate::ThaiDateText(1, last - 7);
+        edFirstDay->setText(Slot(0));
+        edFirstDay->setFocus();
+        edFirstDay->selectAll();
+        return false;
+    }
+    m_list = EventListParams();
+    m_list.FirstDay = first;
+    m_list.LastDay = last;
+    const int current = CurrentKind();
+    const Kind &kind = m_kinds[current];
+    m_list.Kind = current;
+    m_list.NoCondition = kind.value == ValueKind::None;
+    m_list.Compare = Comparison(std::clamp(cbConditionType->currentIndex(), 0, 2));
+    Slot(4) = m_list.NoCondition ? (m_spec.zeroWhenNone ? QStringLiteral("0") : QString())
+                                 : m_remembered[current];
+    switch (kind.value) {
+    case ValueKind::Number:
+        m_list.Value = kind.decimals == 0 ? float(ZqUtil::StrToIntDef0(Slot(4)))
+                                          : float(ZqUtil::StrToFloatDef0(Slot(4)));
+        break;
+    case ValueKind::List:
+        m_list.Value = ListValue(current, qobject_cast<QComboBox *>(kind.control));
+        break;
+    case ValueKind::Text:
+        m_list.Text = Slot(4);
+        break;
+    case ValueKind::None:
+        break;
+    }
+    return true;
+}
+
+void TEventListForm::SetIniFile()
+{
+    SetEventListLayout(RepIniFile(), m_spec.title, LineChars(), m_list, ctx());
+}
+
+} // namespace sowreports

@@ -1,0 +1,182 @@
+#include "sowreports/forms/historyform.h"
+
+#include "core/forms/dblistcb.h"
+#include "core/forms/jxedit.h"
+#include "core/zqdate.h"
+#include "reporting/forms/repformhelpers.h"
+#include "sowreports/historywriter.h"
+#include "sowreports/sowreports.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QStackedWidget>
+
+namespace sowreports {
+
+namespace {
+
+namespace Helpers = reporting::RepFormHelpers;
+using Helpers::OptionKind::ComboItem;
+
+const QStringList MethodItems{QStringLiteral("เบอร์หู"), QStringLiteral("วันที่ลงข้อมูล"),
+                              QStringLiteral("สถานภาพ")};
+const QStringList StatusItems{QStringLiteral("หมูในฝูง"), QStringLiteral("หมูคัดทิ้ง"),
+                              QStringLiteral("ทั้งหมด")};
+
+} // namespace
+
+TfmHistory::TfmHistory(core::GlobalContext &ctx)
+    : TUnitReportForm({HistoryReportId, HistoryTitle, reporting::ReportView::Text}, ctx)
+{
+    setObjectName(QStringLiteral("fmHistory"));
+    rgRptType = Kit().Radio(QStringLiteral("rgRptType"), QStringLiteral("ชนิดของประวัติ"),
+                            {QStringLiteral("แม่พันธุ์"), QStringLiteral("พ่อพันธุ์")}, 1);
+    cbMethod = Kit().Combo(QStringLiteral("cbMethod"), QStringLiteral("วิธีคัดเลือกประวัติ"), 2);
+    valuePlace = Kit().Place(QStringLiteral("lbValue"), &lbValue);
+    dbViewSowID = new core::TDBListCombo(this);
+    Kit().AddToPlace(valuePlace, dbViewSowID, QStringLiteral("dbViewSowID"), 5);
+    dbViewBoarID = new core::TDBListCombo(this);
+    Kit().AddToPlace(valuePlace, dbViewBoarID, QStringLiteral("dbViewBoarID"), 6);
+    edDate = new core::TjxEdit(this);
+    edDate->setMaxLength(20);
+    Kit().AddToPlace(valuePlace, edDate, QStringLiteral("edDate"), 3);
+    cbStatus = new QComboBox(this);
+    Kit().AddToPlace(valuePlace, cbStatus, QStringLiteral("cbStatus"), 4);
+    lbValue->setBuddy(valuePlace);
+    edDeviceName = Kit().Edit(QStringLiteral("edDeviceName"), QStringLiteral("ส่งรายงานไปที่"), 7,
+                              QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
+    connect(rgRptType, &QButtonGroup::idClicked, this, &TfmHistory::rgRptTypeClick);
+    connect(cbMethod, &QComboBox::activated, this, &TfmHistory::cbMethodClick);
+}
+
+void TfmHistory::LoadOptions()
+{
+    OpenEarNumberList(m_tbSow, dbViewSowID, false);
+    OpenEarNumberList(m_tbBoar, dbViewBoarID, true);
+    Helpers::SetRadioFromParam(rgRptType, Slot(0), 0);
+    Helpers::FillComboFromList(cbMethod, MethodItems, 2, Slot(1), 0);
+    cbStatus->addItems(StatusItems);
+    cbStatus->setCurrentIndex(0);
+    m_params.kind = rgRptType->checkedId();
+    m_params.method = cbMethod->currentIndex();
+    ShowValueControl();
+    m_dateText = ZqDate::ThaiDateText(1, ctx().today);
+    m_status.clear();
+    m_sowEar.clear();
+    m_boarEar.clear();
+    switch (m_params.method) {
+    case HistoryParams::ByEarNumber: {
+        const bool boars = m_params.kind == HistoryParams::Boars;
+        core::TDBListCombo *list = boars ? dbViewBoarID : dbViewSowID;
+        Helpers::SelectComboOrDefault(list, 0, Slot(2));
+        (boars ? m_boarEar : m_sowEar) = list->currentText();
+        break;
+    }
+    case HistoryParams::ByLastEventDate:
+        Helpers::SetDateEditFromParam(edDate, Slot(2));
+        m_dateText = Slot(2);
+        break;
+    default:
+        Helpers::SelectComboOrFirst(cbStatus, Slot(2));
+        m_status = Slot(2);
+        break;
+    }
+    Helpers::SetOutputDeviceEdit(edDeviceName, Slot(3));
+}
+
+void TfmHistory::ShowValueControl()
+{
+    const bool boars = m_params.kind == HistoryParams::Boars;
+    switch (m_params.method) {
+    case HistoryParams::ByEarNumber:
+        valuePlace->setCurrentWidget(boars ? dbViewBoarID : dbViewSowID);
+        lbValue->setText(boars ? QStringLiteral("เบอร์พ่อ") : QStringLiteral("เบอร์แม่"));
+        break;
+    case HistoryParams::ByLastEventDate:
+        valuePlace->setCurrentWidget(edDate);
+        lbValue->setText(QStringLiteral("วันที่ลงข้อมูล"));
+        break;
+    default:
+        valuePlace->setCurrentWidget(cbStatus);
+        lbValue->setText(QStringLiteral("สถานภาพ"));
+        break;
+    }
+}
+
+void TfmHistory::rgRptTypeClick()
+{
+    m_params.kind = rgRptType->checkedId();
+    ShowValueControl();
+}
+
+void TfmHistory::cbMethodClick()
+{
+    m_params.method = cbMethod->currentIndex();
+    ShowValueControl();
+    if (m_params.method == HistoryParams::ByLastEventDate)
+        edDate->setText(m_dateText);
+}
+
+bool TfmHistory::OnExitControl(int tag)
+{
+    switch (tag) {
+    case 1:
+        return Helpers::ReadReportOptionCombo(rgRptType, Helpers::OptionKind::RadioItem, Slot(0));
+    case 2:
+        return Helpers::ReadReportOptionCombo(cbMethod, ComboItem, Slot(1));
+    case 3:
+        return Helpers::ReadReportOptionCombo(edDate, Helpers::OptionKind::LastDate, m_dateText);
+    case 4:
+        return Helpers::ReadReportOptionCombo(cbStatus, ComboItem, m_status);
+    case 5:
+        m_sowEar = dbViewSowID->currentText().trimmed();
+        return true;
+    case 6:
+        m_boarEar = dbViewBoarID->currentText().trimmed();
+        return true;
+    case 7:
+        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Slot(3));
+    default:
+        return true;
+    }
+}
+
+bool TfmHistory::ReadOptions()
+{
+    m_params.kind = rgRptType->checkedId();
+    m_params.method = cbMethod->currentIndex();
+    const bool boars = m_params.kind == HistoryParams::Boars;
+    switch (m_params.method) {
+    case HistoryParams::ByEarNumber:
+        m_params.earNumber = boars ? m_boarEar : m_sowEar;
+        Slot(2) = Helpers::OptionText(m_params.earNumber);
+        break;
+    case HistoryParams::ByLastEventDate:
+        Slot(2) = m_dateText;
+        m_params.fromDate = ZqDate::ThaiTextToDate(m_dateText);
+        break;
+    default:
+        Slot(2) = m_status;
+        m_params.statusItem = std::max(cbStatus->currentIndex(), 0);
+        break;
+    }
+    return true;
+}
+
+TSowReportForm::Written TfmHistory::WriteReport(const QString &textFile)
+{
+    return Outcome(WriteHistoryReport(m_params, SowData(), ctx(), &Working(), textFile));
+}
+
+void TfmHistory::SetIniFile()
+{
+    SetTextReportLayout(RepIniFile(), HistoryTitle, HistoryLineChars, ctx());
+}
+
+void RunHistoryReport()
+{
+    RunSowReport(3, [] { return std::make_unique<TfmHistory>(); });
+}
+
+} // namespace sowreports

@@ -1,0 +1,79 @@
+#include "sowreports/forms/listsowsform.h"
+
+#include "core/forms/jxedit.h"
+#include "reporting/forms/repformhelpers.h"
+#include "sowreports/listsowswriter.h"
+#include "sowreports/sowreports.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+
+namespace sowreports {
+
+namespace Helpers = reporting::RepFormHelpers;
+
+TListSows::TListSows(core::GlobalContext &ctx)
+    : TUnitReportForm({ListSowsReportId, ListSowsTitle, reporting::ReportView::Text}, ctx)
+{
+    setObjectName(QStringLiteral("ListSows"));
+    rgRptType =
+        Kit().Radio(QStringLiteral("rgRptType"), QStringLiteral("เบอร์ที่ต้องการ"),
+                    {QStringLiteral("แม่"), QStringLiteral("พ่อ"), QStringLiteral("ทั้งหมด")}, 1);
+    rgStatus = Kit().Radio(
+        QStringLiteral("rgStatus"), QStringLiteral("ชนิดสถานภาพ"),
+        {QStringLiteral("หมูในฝูง"), QStringLiteral("หมูคัดทิ้ง"), QStringLiteral("ทั้งหมด")}, 2);
+    rgHeader = Kit().Radio(QStringLiteral("rgHeader"), QStringLiteral("รายงานหัวใบประวัติ"),
+                           {QStringLiteral("ต้องการ"), QStringLiteral("ไม่ต้องการ")}, 3);
+    edDeviceName = Kit().Edit(QStringLiteral("edDeviceName"), QStringLiteral("ส่งรายงานไปที่"), 4,
+                              QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
+}
+
+void TListSows::LoadOptions()
+{
+    Helpers::SetRadioFromParam(rgRptType, Slot(0), 0);
+    Helpers::SetRadioFromParam(rgStatus, Slot(1), 0);
+    Helpers::SetRadioFromParam(rgHeader, Slot(2), 1);
+    Helpers::SetOutputDeviceEdit(edDeviceName, Slot(3));
+}
+
+bool TListSows::OnExitControl(int tag)
+{
+    switch (tag) {
+    case 1:
+    case 2:
+    case 3: {
+        QButtonGroup *group = tag == 1 ? rgRptType : (tag == 2 ? rgStatus : rgHeader);
+        return Helpers::ReadReportOptionCombo(group, Helpers::OptionKind::RadioItem, Slot(tag - 1));
+    }
+    case 4:
+        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Slot(3));
+    default:
+        return true;
+    }
+}
+
+bool TListSows::ReadOptions()
+{
+    m_params.kind = rgRptType->checkedId();
+    m_params.statusItem = rgStatus->checkedId();
+    m_params.statusText = rgStatus->checkedButton() ? rgStatus->checkedButton()->text() : QString();
+    m_params.withHeader = rgHeader->checkedId() == 0;
+    return true;
+}
+
+TSowReportForm::Written TListSows::WriteReport(const QString &textFile)
+{
+    return Outcome(WriteListSowsReport(m_params, SowData(), ctx(), &Working(), textFile));
+}
+
+void TListSows::SetIniFile()
+{
+    SetTextReportLayout(RepIniFile(), ListSowsTitle, ListSowsLineChars, ctx());
+}
+
+void RunListSowsReport()
+{
+    RunSowReport(3, [] { return std::make_unique<TListSows>(); });
+}
+
+} // namespace sowreports

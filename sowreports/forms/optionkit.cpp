@@ -1,0 +1,134 @@
+#include "sowreports/forms/optionkit.h"
+
+#include "core/forms/jxedit.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace sowreports {
+
+namespace {
+const char *const TagProperty = "Tag";
+}
+
+OptionKit::OptionKit(QWidget *form, QVBoxLayout *area, ExitHandler onExit)
+    : QObject(form), m_form(form), m_area(area), m_onExit(std::move(onExit))
+{
+}
+
+QLabel *OptionKit::label(const QString &text)
+{
+    auto *caption = new QLabel(text, m_form);
+    m_area->addWidget(caption);
+    m_lastLabel = caption;
+    return caption;
+}
+
+QButtonGroup *OptionKit::Radio(const QString &name, const QString &caption,
+                               const QStringList &items, int tag, const QString &hint)
+{
+    auto *box = new QGroupBox(caption, m_form);
+    box->setObjectName(name);
+    box->setToolTip(hint);
+    auto *layout = new QVBoxLayout(box);
+    auto *group = new QButtonGroup(box);
+    group->setObjectName(name + QStringLiteral("Group"));
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items[i], box);
+        button->setObjectName(name + QString::number(i));
+        layout->addWidget(button);
+        group->addButton(button, i);
+        Watch(button, tag);
+    }
+    box->setProperty(TagProperty, tag);
+    m_area->addWidget(box);
+    return group;
+}
+
+core::TjxEdit *OptionKit::Edit(const QString &name, const QString &labelText, int tag,
+                               const QString &hint, int maxLength)
+{
+    label(labelText);
+    auto *edit = new core::TjxEdit(m_form);
+    edit->setObjectName(name);
+    edit->setToolTip(hint);
+    edit->setMaxLength(maxLength);
+    m_lastLabel->setBuddy(edit);
+    m_area->addWidget(edit);
+    Watch(edit, tag);
+    return edit;
+}
+
+QComboBox *OptionKit::Combo(const QString &name, const QString &labelText, int tag,
+                            const QString &hint)
+{
+    label(labelText);
+    auto *combo = new QComboBox(m_form);
+    combo->setObjectName(name);
+    combo->setToolTip(hint);
+    m_lastLabel->setBuddy(combo);
+    m_area->addWidget(combo);
+    Watch(combo, tag);
+    return combo;
+}
+
+QStackedWidget *OptionKit::Place(const QString &labelName, QLabel **caption)
+{
+    QLabel *made = label(QString());
+    made->setObjectName(labelName);
+    if (caption)
+        *caption = made;
+    auto *place = new QStackedWidget(m_form);
+    m_area->addWidget(place);
+    return place;
+}
+
+void OptionKit::AddToPlace(QStackedWidget *place, QWidget *control, const QString &name, int tag,
+                           const QString &hint)
+{
+    control->setObjectName(name);
+    control->setToolTip(hint);
+    place->addWidget(control);
+    Watch(control, tag);
+}
+
+void OptionKit::Watch(QWidget *control, int tag)
+{
+    control->setProperty(TagProperty, tag);
+    if (auto *edit = qobject_cast<core::TjxEdit *>(control)) {
+        // The edit's own check runs before its OnExit.
+        connect(edit, &core::TjxEdit::OnExit, this, [this, tag] { m_onExit(tag); });
+        return;
+    }
+    control->installEventFilter(this);
+}
+
+bool OptionKit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto *focus = static_cast<QFocusEvent *>(event);
+        // Only a move to another control of the form is an exit: not a popup opening, not
+        // the window losing the activation.
+        const bool leaving = focus->reason() != Qt::PopupFocusReason &&
+                             focus->reason() != Qt::ActiveWindowFocusReason;
+        QWidget *now = QApplication::focusWidget();
+        auto *control = qobject_cast<QWidget *>(watched);
+        const bool within = now && control && (now == control || control->isAncestorOf(now));
+        // Moving between the buttons of one radio group does not leave the group.
+        const bool sameGroup = now && control && now->parentWidget() == control->parentWidget() &&
+                               qobject_cast<QRadioButton *>(now) &&
+                               qobject_cast<QRadioButton *>(control);
+        if (leaving && !within && !sameGroup)
+            m_onExit(watched->property(TagProperty).toInt());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace sowreports

@@ -1,0 +1,147 @@
+#include "sowreports/forms/sowcardform.h"
+
+#include "core/forms/dblistcb.h"
+#include "core/forms/jxedit.h"
+#include "core/zqdate.h"
+#include "reporting/forms/repformhelpers.h"
+#include "sowreports/sowcardwriter.h"
+#include "sowreports/sowreports.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QStackedWidget>
+
+namespace sowreports {
+
+namespace {
+
+namespace Helpers = reporting::RepFormHelpers;
+using Helpers::OptionKind::ComboItem;
+
+const QStringList MethodItems{QStringLiteral("สถานภาพ"), QStringLiteral("เบอร์หู")};
+const QStringList StatusItems{QStringLiteral("อยู่ในฝูง"), QStringLiteral("หย่านม"),
+                              QStringLiteral("ผสม"),    QStringLiteral("คัดทิ้ง"),
+                              QStringLiteral("เลี้ยงลูก"), QStringLiteral("ทั้งหมด")};
+
+} // namespace
+
+TSowCard::TSowCard(core::GlobalContext &ctx)
+    : TUnitReportForm({SowCardReportId, SowCardTitle, reporting::ReportView::Text}, ctx)
+{
+    setObjectName(QStringLiteral("SowCard"));
+    rgRptType = Kit().Radio(
+        QStringLiteral("rgRptType"), QStringLiteral("รูปแบบรายงาน"),
+        {QStringLiteral("5 ท้องหลัง"), QStringLiteral("ทุกท้อง"), QStringLiteral("แบบฟอร์ม")}, 1);
+    edDeviceName = Kit().Edit(QStringLiteral("edDeviceName"), QStringLiteral("ส่งรายงานไปที่"), 2,
+                              QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
+    cbMethod = Kit().Combo(QStringLiteral("cbMethod"), QStringLiteral("คัดประวัติโดยอาศัย"), 3);
+    valuePlace = Kit().Place(QStringLiteral("lbValue"), &lbValue);
+    cbStatus = new QComboBox(this);
+    Kit().AddToPlace(valuePlace, cbStatus, QStringLiteral("cbStatus"), 5);
+    dbViewSowID = new core::TDBListCombo(this);
+    Kit().AddToPlace(valuePlace, dbViewSowID, QStringLiteral("dbViewSowID"), 4);
+    lbValue->setBuddy(valuePlace);
+    edDate = Kit().Edit(QStringLiteral("edDate"), QStringLiteral("วันที่เปลี่ยนสถานภาพ"), 6);
+    lbDate = Kit().LastLabel();
+    connect(cbMethod, &QComboBox::activated, this, &TSowCard::cbMethodClick);
+}
+
+void TSowCard::LoadOptions()
+{
+    cbStatus->addItems(StatusItems);
+    cbStatus->setCurrentIndex(0);
+    OpenEarNumberList(m_tbSow, dbViewSowID, false);
+    Helpers::SetRadioFromParam(rgRptType, Slot(0), 0);
+    Helpers::SetOutputDeviceEdit(edDeviceName, Slot(1));
+    Helpers::FillComboFromList(cbMethod, MethodItems, 1, Slot(2), SowCardParams::ByEarNumber);
+    m_params.method = cbMethod->currentIndex();
+    ShowValueControl();
+    m_dateText = ZqDate::ThaiDateText(1, ctx().today);
+    m_status.clear();
+    m_ear.clear();
+    if (m_params.method == SowCardParams::ByStatus) {
+        Helpers::SelectComboOrDefault(cbStatus, SowCardParams::Weaned, Slot(3));
+        m_status = Slot(3);
+        Helpers::SetDateEditFromParam(edDate, Slot(4));
+        m_dateText = Slot(4);
+    } else {
+        Helpers::SelectComboOrDefault(dbViewSowID, 0, Slot(3));
+        m_ear = dbViewSowID->currentText();
+    }
+}
+
+void TSowCard::ShowValueControl()
+{
+    const bool byStatus = m_params.method == SowCardParams::ByStatus;
+    valuePlace->setCurrentWidget(byStatus ? static_cast<QWidget *>(cbStatus) : dbViewSowID);
+    lbValue->setText(byStatus ? QStringLiteral("สถานภาพแม่ที่ต้องการ")
+                              : QStringLiteral("เบอร์หูที่ต้องการ"));
+    lbDate->setVisible(byStatus);
+    edDate->setVisible(byStatus);
+}
+
+void TSowCard::cbMethodClick()
+{
+    m_params.method = cbMethod->currentIndex();
+    ShowValueControl();
+    if (m_params.method == SowCardParams::ByStatus)
+        edDate->setText(m_dateText);
+}
+
+bool TSowCard::OnExitControl(int tag)
+{
+    switch (tag) {
+    case 1:
+        return Helpers::ReadReportOptionCombo(rgRptType, Helpers::OptionKind::RadioItem, Slot(0));
+    case 2:
+        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Slot(1));
+    case 3:
+        return Helpers::ReadReportOptionCombo(cbMethod, ComboItem, Slot(2));
+    case 4:
+        m_ear = dbViewSowID->currentText().trimmed();
+        return true;
+    case 5:
+        return Helpers::ReadReportOptionCombo(cbStatus, ComboItem, m_status);
+    case 6:
+        // The date belongs to the status method only.
+        if (m_params.method != SowCardParams::ByStatus)
+            return true;
+        return Helpers::ReadReportOptionCombo(edDate, Helpers::OptionKind::LastDate, m_dateText);
+    default:
+        return true;
+    }
+}
+
+bool TSowCard::ReadOptions()
+{
+    m_params.form = rgRptType->checkedId();
+    m_params.method = cbMethod->currentIndex();
+    if (m_params.method == SowCardParams::ByEarNumber) {
+        m_params.earNumber = m_ear;
+        Slot(3) = Helpers::OptionText(m_ear);
+    } else {
+        Slot(3) = m_status;
+        Slot(4) = m_dateText;
+        m_params.statusItem = std::max(cbStatus->currentIndex(), 0);
+        m_params.fromDate = ZqDate::ThaiTextToDate(m_dateText);
+    }
+    return true;
+}
+
+TSowReportForm::Written TSowCard::WriteReport(const QString &textFile)
+{
+    return Outcome(WriteSowCardReport(m_params, SowData(), ctx(), &Working(), textFile));
+}
+
+void TSowCard::SetIniFile()
+{
+    SetTextReportLayout(RepIniFile(), SowCardTitle, SowCardLineChars, ctx());
+}
+
+void RunSowCardReport()
+{
+    RunSowReport(3, [] { return std::make_unique<TSowCard>(); });
+}
+
+} // namespace sowreports

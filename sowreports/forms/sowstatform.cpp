@@ -1,0 +1,72 @@
+#include "sowreports/forms/sowstatform.h"
+
+#include "core/forms/jxedit.h"
+#include "reporting/forms/repformhelpers.h"
+#include "sowreports/sowreports.h"
+#include "sowreports/sowstatwriter.h"
+
+#include <QButtonGroup>
+
+namespace sowreports {
+
+namespace Helpers = reporting::RepFormHelpers;
+
+TSowStat::TSowStat(core::GlobalContext &ctx)
+    : TUnitReportForm({SowStatReportId, SowStatTitle, reporting::ReportView::Text}, ctx)
+{
+    setObjectName(QStringLiteral("SowStat"));
+    rgRptType =
+        Kit().Radio(QStringLiteral("rgRptType"), QStringLiteral("ชนิดของประวัติ"),
+                    {QStringLiteral("แม่"), QStringLiteral("พ่อ"), QStringLiteral("ทั้งหมด")}, 1);
+    rgSort = Kit().Radio(QStringLiteral("rgSort"), QStringLiteral("จัดเรียงรายงานตาม"),
+                         {QStringLiteral("เบอร์หู"), QStringLiteral("บริเวณ"), QStringLiteral("ท้องที่"),
+                          QStringLiteral("สถานภาพ"), QStringLiteral("วันสุดท้าย")},
+                         2);
+    edDeviceName = Kit().Edit(QStringLiteral("edDeviceName"), QStringLiteral("ส่งรายงานไปที่"), 3,
+                              QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
+}
+
+void TSowStat::LoadOptions()
+{
+    Helpers::SetRadioFromParam(rgRptType, Slot(0), 0);
+    Helpers::SetRadioFromParam(rgSort, Slot(1), 0);
+    Helpers::SetOutputDeviceEdit(edDeviceName, Slot(2));
+}
+
+bool TSowStat::OnExitControl(int tag)
+{
+    switch (tag) {
+    case 1:
+        return Helpers::ReadReportOptionCombo(rgRptType, Helpers::OptionKind::RadioItem, Slot(0));
+    case 2:
+        return Helpers::ReadReportOptionCombo(rgSort, Helpers::OptionKind::RadioItem, Slot(1));
+    case 3:
+        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Slot(2));
+    default:
+        return true;
+    }
+}
+
+bool TSowStat::ReadOptions()
+{
+    m_params.kind = rgRptType->checkedId();
+    m_params.sortKey = rgSort->checkedId();
+    return true;
+}
+
+TSowReportForm::Written TSowStat::WriteReport(const QString &textFile)
+{
+    return Outcome(WriteSowStatReport(m_params, SowData(), ctx(), &Working(), textFile));
+}
+
+void TSowStat::SetIniFile()
+{
+    SetTextReportLayout(RepIniFile(), SowStatTitle, SowStatLineChars(m_params), ctx());
+}
+
+void RunSowStatReport()
+{
+    RunSowReport(3, [] { return std::make_unique<TSowStat>(); });
+}
+
+} // namespace sowreports

@@ -1,0 +1,52 @@
+#include "sowreports/forms/unitreportform.h"
+
+#include "core/forms/dblistcb.h"
+#include "core/global.h"
+#include "core/messages.h"
+#include "core/zqutil.h"
+#include "db/table.h"
+#include "farmdata/sowrecords.h"
+#include "sowreports/eventlist.h"
+
+namespace sowreports {
+
+TUnitReportForm::TUnitReportForm(const Spec &spec, core::GlobalContext &ctx)
+    : TSowReportForm(spec, nullptr, ctx)
+{
+    m_kit = new OptionKit(this, OptionsArea(), [this](int tag) { OnExitControl(tag); });
+}
+
+bool TUnitReportForm::PrepareRun()
+{
+    for (const int tag : OptionTags()) {
+        if (!OnExitControl(tag))
+            return false;
+    }
+    return ReadOptions();
+}
+
+TSowReportForm::Written TUnitReportForm::Outcome(ReportRun run)
+{
+    if (run == ReportRun::NotFound)
+        core::ErrorBox(EarNumberNotFoundText);
+    return run == ReportRun::Written ? Written::Done : Written::Cancelled;
+}
+
+void TUnitReportForm::OpenEarNumberList(db::Table &table, core::TDBListCombo *combo, bool boars)
+{
+    table.setDatabaseName(ctx().zqFarmFilePath);
+    table.setTableName(ctx().UnitName + QStringLiteral("SH.DB"));
+    table.setIndexFieldNames(farmdata::SowHeaderFields::Rectype + QLatin1Char(';') +
+                             farmdata::SowHeaderFields::SowID);
+    table.setReadOnly(true);
+    ZqUtil::OpenTableSafe(table);
+    if (table.isOpen())
+        RangeToRecordType(table, boars);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setListField(farmdata::SowHeaderFields::SowID);
+    combo->setListSource(&table);
+    combo->RefreshItems();
+}
+
+} // namespace sowreports

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "sowreports/forms/optionkit.h"
+#include "sowreports/forms/sowreportform.h"
+#include "sowreports/textreport.h"
+
+#include <QList>
+
+namespace core {
+class TDBListCombo;
+}
+namespace db {
+class Table;
+}
+
+// The option forms of the unit reports of this folder (cards, lists, event lists): the
+// report's option slots as its Part numbers them (from 0), controls built with OptionKit,
+// one exit handler by Tag, and a run that reads every option control through that handler
+// first, so a run never takes a text that was not checked.
+namespace sowreports {
+
+// What the user is told when the animal asked for is not in the unit.
+inline const QString EarNumberNotFoundText = QStringLiteral("ไม่พบเบอร์สุกรที่ต้องการออกรายงาน");
+
+class TUnitReportForm : public TSowReportForm {
+    Q_OBJECT
+public:
+    TUnitReportForm(const Spec &spec, core::GlobalContext &ctx);
+
+    // Slot k of the report's option array, counted from 0.
+    QString &Slot(int k) { return Options()[k + 1]; }
+
+protected:
+    // Reads the control of `tag` back into its option; false after a refused text (the
+    // user was told and the control has the focus again).
+    virtual bool OnExitControl(int tag) = 0;
+    // The Tags of the option controls, in the order a run reads them.
+    virtual QList<int> OptionTags() const = 0;
+    // The controls into the report's parameters, after every control was read.
+    virtual bool ReadOptions() { return true; }
+
+    bool PrepareRun() override;
+    OptionKit &Kit() { return *m_kit; }
+    // A collector's outcome as the form pattern takes it; an ear number not found is told.
+    Written Outcome(ReportRun run);
+    // The unit's headers of one kind as the list source of an ear-number pick list, which
+    // also takes an ear number typed in any letter case.
+    void OpenEarNumberList(db::Table &table, core::TDBListCombo *combo, bool boars);
+
+private:
+    OptionKit *m_kit = nullptr;
+};
+
+} // namespace sowreports
