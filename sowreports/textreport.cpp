@@ -98,4 +98,10 @@ void TextReport::finish()
     m_file.Close();
 }
 
+void TextReport::close()
+{
+    m_file.Flush();
+    m_file.Close();
+}
+
 } // namespace sowreports

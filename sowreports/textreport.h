@@ -113,6 +113,8 @@ public:
     void setLines(int lines) { m_lines = lines; }
     // The final form feed; the file appears under its name.
     void finish();
+    // The file appears under its name as it stands.
+    void close();
 
 private:
     reporting::ReportTextFile m_file;
