@@ -127,7 +127,8 @@ BoarPerfResult CollectBoarPerformance(const BoarPerfParams &params, const core::
     if (!walk.title && walk.fixedTitle.isEmpty())
         walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานประสิทธิภาพพ่อพันธุ์"));
     result.walk = WalkReportScope(
-        ctx, [&params](const farmdata::ReportUnit &) { return std::make_unique<BoarPerfUnit>(params); },
+        ctx,
+        [&params](const farmdata::ReportUnit &) { return std::make_unique<BoarPerfUnit>(params); },
         [&](UnitCollector &collector) {
             auto &unit = static_cast<BoarPerfUnit &>(collector);
             boars << unit.boars;

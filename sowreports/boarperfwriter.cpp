@@ -50,7 +50,8 @@ public:
             m_out.left(BoarPerfLineChars, QStringLiteral("จำนวนพ่อสุกรคัดออกรายงานมีมากกว่า ") +
                                               IntText(BoarPerfTableRows) + QStringLiteral(" ตัว"));
             m_out.line();
-            m_out.left(BoarPerfLineChars, QStringLiteral("พ่อสุกรจำนวนอีก ") + IntText(m_r.OverflowBoars) +
+            m_out.left(BoarPerfLineChars, QStringLiteral("พ่อสุกรจำนวนอีก ") +
+                                              IntText(m_r.OverflowBoars) +
                                               QStringLiteral(" ตัวไม่สามารถแสดงในรายงานได้"));
             m_out.line();
         }
@@ -68,14 +69,14 @@ private:
 
     void heading()
     {
-        headingLine(QString(), {QStringLiteral("# สัด"), QStringLiteral("เฉลี่ยท้อง"),
-                                QStringLiteral("# สัดที่"), QString(), QString(),
-                                QStringLiteral("เฉลี่ย"), QStringLiteral("เฉลี่ย"),
-                                QStringLiteral("เฉลี่ย")});
-        headingLine(QString(), {QStringLiteral("ที่ผสม"), QStringLiteral("แม่ที่"),
-                                QStringLiteral("ผสมด้วย"), QString(), QStringLiteral("# เข้า"),
-                                QStringLiteral("คลอด"), QStringLiteral("คลอด"),
-                                QStringLiteral("ท้องแม่")});
+        headingLine(QString(),
+                    {QStringLiteral("# สัด"), QStringLiteral("เฉลี่ยท้อง"), QStringLiteral("# สัดที่"),
+                     QString(), QString(), QStringLiteral("เฉลี่ย"), QStringLiteral("เฉลี่ย"),
+                     QStringLiteral("เฉลี่ย")});
+        headingLine(QString(),
+                    {QStringLiteral("ที่ผสม"), QStringLiteral("แม่ที่"), QStringLiteral("ผสมด้วย"),
+                     QString(), QStringLiteral("# เข้า"), QStringLiteral("คลอด"),
+                     QStringLiteral("คลอด"), QStringLiteral("ท้องแม่")});
         headingLine(QStringLiteral("เบอร์พ่อ"),
                     {QStringLiteral("ทั้งหมด"), QStringLiteral("ถูกผสม"), QStringLiteral("พ่อเดียว"),
                      QStringLiteral("# กลับสัด"), QStringLiteral("คลอด"), QStringLiteral("เป็น"),
@@ -119,7 +120,8 @@ void WriteBoarPerformance(const QString &path, const BoarPerfResult &result)
 void SetBoarPerfLayout(reporting::TRepIniFile &ini, const BoarPerfParams &params,
                        const core::GlobalContext &ctx)
 {
-    SetTextReportLayout(ini, BoarPerfTitle, params.FirstDay, params.LastDay, BoarPerfLineChars, ctx);
+    SetTextReportLayout(ini, BoarPerfTitle, params.FirstDay, params.LastDay, BoarPerfLineChars,
+                        ctx);
 }
 
 } // namespace sowreports

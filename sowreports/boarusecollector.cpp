@@ -41,9 +41,8 @@ public:
         if (sow.Rectype.text() == QLatin1String("B")) {
             if (BoarListed(sow, firstDay, lastDay)) {
                 const double birth = sow.BirthDate;
-                const float age = birth == 0 || birth <= NoDate
-                                      ? 0.0f
-                                      : float((lastDay - birth) / DaysPerMonth);
+                const float age =
+                    birth == 0 || birth <= NoDate ? 0.0f : float((lastDay - birth) / DaysPerMonth);
                 boars.push_back({sow.SowID.text(), age});
             }
             return;
@@ -102,7 +101,8 @@ BoarUseResult CollectBoarUsage(const BoarUseParams &params, const core::GlobalCo
     if (!walk.title && walk.fixedTitle.isEmpty())
         walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานการใช้พ่อพันธุ์"));
     result.walk = WalkReportScope(
-        ctx, [&params](const farmdata::ReportUnit &) { return std::make_unique<BoarUseUnit>(params); },
+        ctx,
+        [&params](const farmdata::ReportUnit &) { return std::make_unique<BoarUseUnit>(params); },
         [&](UnitCollector &collector) {
             auto &unit = static_cast<BoarUseUnit &>(collector);
             boars.insert(boars.end(), unit.boars.begin(), unit.boars.end());
@@ -139,10 +139,9 @@ BoarUseResult CollectBoarUsage(const BoarUseParams &params, const core::GlobalCo
         if (boar.isEmpty())
             return result.rows.front();
         const auto first = result.rows.begin() + 1;
-        const auto it = std::lower_bound(first, result.rows.end(), boar,
-                                         [](const BoarUseRow &row, const QString &id) {
-                                             return BoarNumberLess(row.boar, id);
-                                         });
+        const auto it = std::lower_bound(
+            first, result.rows.end(), boar,
+            [](const BoarUseRow &row, const QString &id) { return BoarNumberLess(row.boar, id); });
         return it != result.rows.end() && it->boar == boar ? *it : others;
     };
     for (auto it = services.cbegin(); it != services.cend(); ++it) {

@@ -116,7 +116,8 @@ void collectLitter(const PackedSow &sow, int s, double farrowDate, LitterRecord 
     for (int k = s + 1; k <= count; ++k) {
         if (sow.event(k - 1).Parity != parity)
             break;
-        if (sow.event(k).EventNum == SowEventCode::Farrowing && sow.event(k).EventDate == farrowDate) {
+        if (sow.event(k).EventNum == SowEventCode::Farrowing &&
+            sow.event(k).EventDate == farrowDate) {
             f = k;
             break;
         }
@@ -199,7 +200,7 @@ HeatRecord MakeHeatRecord(const PackedSow &sow, int s, double date, double worki
         heat.Class = HeatClass::TestedPregnant;
     } else {
         heat.Class = date + OutcomeKnownDays >= workingDate ? HeatClass::NotYetKnown
-                                                             : HeatClass::PresumedPregnant;
+                                                            : HeatClass::PresumedPregnant;
     }
     if (heat.Class == HeatClass::Returned && end > 0)
         heat.ReturnDays = int(core::Round(end - date));
@@ -208,7 +209,8 @@ HeatRecord MakeHeatRecord(const PackedSow &sow, int s, double date, double worki
     return heat;
 }
 
-void BreedGroupFigures::AddHeat(int g, int total, const HeatRecord &heat, const LitterRecord &litter)
+void BreedGroupFigures::AddHeat(int g, int total, const HeatRecord &heat,
+                                const LitterRecord &litter)
 {
     BreedingGroup &group = groups[size_t(g)];
     BreedingGroup &totalGroup = groups[size_t(total)];
@@ -394,7 +396,8 @@ private:
 
 } // namespace
 
-BreedGroupResult CollectBreedingGroups(const BreedGroupParams &params, const core::GlobalContext &ctx,
+BreedGroupResult CollectBreedingGroups(const BreedGroupParams &params,
+                                       const core::GlobalContext &ctx,
                                        const ScopeWalkOptions &options)
 {
     BreedGroupResult result;
@@ -408,7 +411,9 @@ BreedGroupResult CollectBreedingGroups(const BreedGroupParams &params, const cor
         return result;
     result.walk = WalkReportScope(
         ctx,
-        [&params](const farmdata::ReportUnit &) { return std::make_unique<BreedGroupUnit>(params); },
+        [&params](const farmdata::ReportUnit &) {
+            return std::make_unique<BreedGroupUnit>(params);
+        },
         [&](UnitCollector &collector) {
             result.figures.Add(static_cast<BreedGroupUnit &>(collector).figures(),
                                params.FirstGroup, params.TotalIndex);

@@ -92,7 +92,8 @@ struct BreedGroupResult {
 
 // Walks the sows of ctx's scope into the groups of `params` (not finished). Raises
 // SowWalkError when a unit's tables fail.
-BreedGroupResult CollectBreedingGroups(const BreedGroupParams &params, const core::GlobalContext &ctx,
+BreedGroupResult CollectBreedingGroups(const BreedGroupParams &params,
+                                       const core::GlobalContext &ctx,
                                        const ScopeWalkOptions &options = {});
 
 // Expected farrowing dates, the total column's sums, and every column's ratios.

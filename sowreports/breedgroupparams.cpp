@@ -38,7 +38,8 @@ BreedGroupParams UserPeriodGroups(double lastDay, int length, int unit, int n)
     return params;
 }
 
-BreedGroupParams WeekSystemGroups(double firstDay, int firstWeekDays, int lastWeekDays, int a, int b)
+BreedGroupParams WeekSystemGroups(double firstDay, int firstWeekDays, int lastWeekDays, int a,
+                                  int b)
 {
     BreedGroupParams params;
     firstWeekDays = std::clamp(firstWeekDays, 1, 7);

@@ -124,9 +124,9 @@ void Writer::shortHeading()
         m_out.add(ColumnCell(QStringLiteral("%")));
     m_out.add(ColumnCell(QStringLiteral("ลูกมีชีวิต"))).add(ColumnCell(QStringLiteral("หย่านม")));
     m_out.line();
-    for (const char16_t *cell : {u"ที่", u"เริ่มต้น", u"", u"สิ้นสุด", u"รวม", u"กส", u"คา", u"ทอ",
-                                 u"ไม", u"แท", u"ทล", u"คท", u"ยา", u"บห", u"ยง", u"คล",
-                                 u"ต่อครอก", u"ต่อครอก"})
+    for (const char16_t *cell :
+         {u"ที่", u"เริ่มต้น", u"", u"สิ้นสุด", u"รวม", u"กส", u"คา", u"ทอ", u"ไม", u"แท", u"ทล", u"คท",
+          u"ยา", u"บห", u"ยง", u"คล", u"ต่อครอก", u"ต่อครอก"})
         m_out.add(ColumnCell(text(cell)));
     m_out.line();
     for (int i = 0; i < ShortLayoutColumns; ++i)
@@ -210,7 +210,8 @@ void Writer::writeLong(int lastIndex)
             case 0:
                 captionLine(QStringLiteral("ดัชนีการผสม"));
                 captionLine(Separator);
-                dateLine(QStringLiteral("วันแรกของการผสม"), first, last, &BreedingGroup::FirstService);
+                dateLine(QStringLiteral("วันแรกของการผสม"), first, last,
+                         &BreedingGroup::FirstService);
                 dateLine(QStringLiteral("วันสุดท้ายการผสม"), first, last, &BreedingGroup::LastService);
                 break;
             case 10:
@@ -283,7 +284,8 @@ BreedGroupResult MakeBreedingGroupReport(const BreedGroupParams &params, const Q
     if (result.walk.cancelled)
         return result;
     FinishBreedingGroups(params, result.figures);
-    WriteBreedingGroupReport(outName + reporting::ReportFile::TextExtension, params, result.figures);
+    WriteBreedingGroupReport(outName + reporting::ReportFile::TextExtension, params,
+                             result.figures);
     return result;
 }
 
@@ -302,11 +304,12 @@ void SetBreedingGroupLayout(reporting::TRepIniFile &ini, const BreedGroupParams 
         ini.SetColFormat(QStringLiteral("<28") + QStringLiteral("|8").repeated(columns - 1));
     }
     const double first = params.groups[size_t(std::max(params.FirstGroup, 1))].StartDate;
-    const double last = params.groups[size_t(std::clamp(params.LastGroup, 1, MaxBreedingGroups))].EndDate;
-    ini.SetLeftHeader({QStringLiteral("ประสิทธิภาพกลุ่มผสม"),
-                       params.WeekFlag ? QStringLiteral("(ระบบสัปดาห์)")
-                                       : QStringLiteral("(ผู้ใช้กำหนดเอง)"),
-                       ReportDateLine(first, last), ReportScopeLine(ctx)});
+    const double last =
+        params.groups[size_t(std::clamp(params.LastGroup, 1, MaxBreedingGroups))].EndDate;
+    ini.SetLeftHeader(
+        {QStringLiteral("ประสิทธิภาพกลุ่มผสม"),
+         params.WeekFlag ? QStringLiteral("(ระบบสัปดาห์)") : QStringLiteral("(ผู้ใช้กำหนดเอง)"),
+         ReportDateLine(first, last), ReportScopeLine(ctx)});
     ini.SetRightHeader({ReportVersionLine(ctx), ReportPrintedLine(ctx)});
 }
 

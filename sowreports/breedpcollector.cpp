@@ -55,7 +55,8 @@ public:
                 bool earLost = false;
                 bool movedOut = false;
                 PackedEvent farrowing{};
-                Rfh::ClassifyServiceOutcome(sow, index, date, end, kind, earLost, movedOut, farrowing);
+                Rfh::ClassifyServiceOutcome(sow, index, date, end, kind, earLost, movedOut,
+                                            farrowing);
                 if (movedOut) {
                     excluded = true;
                 } else {
@@ -189,7 +190,8 @@ BreedPResult CollectBreedingPerformance(const ParityGroupParams &params,
     if (!walk.title && walk.fixedTitle.isEmpty())
         walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานประสิทธิภาพการผสม"));
     result.walk = WalkReportScope(
-        ctx, [&params](const farmdata::ReportUnit &) { return std::make_unique<BreedPUnit>(params); },
+        ctx,
+        [&params](const farmdata::ReportUnit &) { return std::make_unique<BreedPUnit>(params); },
         [&result](UnitCollector &unit) {
             result.figures.Add(static_cast<BreedPUnit &>(unit).figures);
         },

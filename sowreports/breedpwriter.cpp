@@ -78,10 +78,12 @@ private:
                            : DecimalText(Percent(field(s[size_t(g)]), s[size_t(g)].known), 1);
             };
         };
-        row(35, QStringLiteral("# เป็นสัดและผสม"), [&s](int g) { return IntText(s[size_t(g)].served); },
-            true);
-        row(35, QStringLiteral("# การผสมที่ทราบผล"), [&s](int g) { return IntText(s[size_t(g)].known); },
-            true);
+        row(
+            35, QStringLiteral("# เป็นสัดและผสม"),
+            [&s](int g) { return IntText(s[size_t(g)].served); }, true);
+        row(
+            35, QStringLiteral("# การผสมที่ทราบผล"),
+            [&s](int g) { return IntText(s[size_t(g)].known); }, true);
         const auto farrowed = [](const BreedPSummary &x) { return x.farrowed; };
         const auto notFarrowed = [](const BreedPSummary &x) { return x.known - x.farrowed; };
         row(35, QStringLiteral("    # เข้าคลอด"), count(farrowed));
@@ -91,15 +93,15 @@ private:
         for (int c = 0; c < 5; ++c) {
             const auto outcome = [c](const BreedPSummary &x) { return x.outcome[size_t(c)]; };
             row(35, QStringLiteral("    ") + QString::fromUtf16(OutcomeCounts[c]), count(outcome));
-            row(35, QStringLiteral("    ") + QString::fromUtf16(OutcomePercents[c]), percent(outcome),
-                true);
+            row(35, QStringLiteral("    ") + QString::fromUtf16(OutcomePercents[c]),
+                percent(outcome), true);
         }
-        row(35, QStringLiteral("# การผสมที่ไม่ทราบผล"),
+        row(
+            35, QStringLiteral("# การผสมที่ไม่ทราบผล"),
             [&s](int g) { return IntText(s[size_t(g)].served - s[size_t(g)].known); }, true);
         note(QStringLiteral("ประวัติแม่ที่ใช้ในการออกรายงานนี้ เป็นประวัติของ") +
              QStringLiteral("แม่ที่มีรายงานการผสมในช่วงเวลาที่ออกรายงาน"));
-        note(QStringLiteral(
-            "ดัชนีต่างๆที่คำนวณในรูปของเปอร์เซ็นต์ จะคิดคำนวณจากการผสมที่ทราบผลของการผสมแล้ว"));
+        note(QStringLiteral("ดัชนีต่างๆที่คำนวณในรูปของเปอร์เซ็นต์ จะคิดคำนวณจากการผสมที่ทราบผลของการผสมแล้ว"));
         note(QStringLiteral("ประวัติแม่ที่ยังไม่ทราบผลของการผสมจะไม่นำมาใช้เป็นตัวหารในการคำนวณดัชนี"));
         if (m_f.ExcludedSows > 0) {
             note(QStringLiteral("แม่ ") + IntText(m_f.ExcludedSows) +

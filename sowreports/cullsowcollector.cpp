@@ -33,7 +33,8 @@ public:
             inPeriod(first.EventDate))
             follow(sow, 1);
         for (int k = 1; k <= count; ++k) {
-            if (sow.event(k).EventNum == SowEventCode::Farrowing && inPeriod(sow.event(k).EventDate))
+            if (sow.event(k).EventNum == SowEventCode::Farrowing &&
+                inPeriod(sow.event(k).EventDate))
                 follow(sow, k);
         }
     }
@@ -116,7 +117,8 @@ CullSowResult CollectCullingCohort(const ParityGroupParams &params, const core::
     if (!walk.title && walk.fixedTitle.isEmpty())
         walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานวิเคราะห์การคัดทิ้ง"));
     result.walk = WalkReportScope(
-        ctx, [&params](const farmdata::ReportUnit &) { return std::make_unique<CullSowUnit>(params); },
+        ctx,
+        [&params](const farmdata::ReportUnit &) { return std::make_unique<CullSowUnit>(params); },
         [&result](UnitCollector &unit) {
             const CullSowFigures &part = static_cast<CullSowUnit &>(unit).figures;
             for (size_t g = 0; g < result.figures.groups.size(); ++g)

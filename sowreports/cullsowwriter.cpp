@@ -26,24 +26,31 @@ public:
         note(QStringLiteral("ประวัติหมูที่ใช้ในการสร้างรายงานนี้เป็นประวัติของหมูสาวที่เข้าฝูง หรือ แม่หมู"));
         note(QStringLiteral("ที่มีวันเข้าฝูง หรือ วันคลอด ตกอยู่ในช่วงเวลาที่ออกรายงาน"));
         head();
-        row(QStringLiteral("# หมูสาวเข้าฝูงหรือหมูนางคลอด"), [](const CullSowGroup &x, int) { return x.members; });
+        row(QStringLiteral("# หมูสาวเข้าฝูงหรือหมูนางคลอด"),
+            [](const CullSowGroup &x, int) { return x.members; });
         m_out.line();
-        row(QStringLiteral("# ที่ประวัติสมบูรณ์แล้ว"), [](const CullSowGroup &x, int) { return x.complete; });
+        row(QStringLiteral("# ที่ประวัติสมบูรณ์แล้ว"),
+            [](const CullSowGroup &x, int) { return x.complete; });
         m_out.line();
-        row(QStringLiteral("# ประวัติจบด้วยคลอด"), [](const CullSowGroup &x, int) { return x.endedFarrowing; });
+        row(QStringLiteral("# ประวัติจบด้วยคลอด"),
+            [](const CullSowGroup &x, int) { return x.endedFarrowing; });
         m_out.line();
-        row(QStringLiteral("# ประวัติจบด้วยคัดทิ้ง"), [](const CullSowGroup &x, int) { return x.endedRemoval; });
+        row(QStringLiteral("# ประวัติจบด้วยคัดทิ้ง"),
+            [](const CullSowGroup &x, int) { return x.endedRemoval; });
         m_out.line();
         for (int c = 0; c < CullClasses; ++c) {
             row(QString::fromUtf16(ClassCaptions[c]),
                 [c](const CullSowGroup &x, int) { return x.removals[size_t(c)][0]; });
             stageRows([c](const CullSowGroup &x) { return x.removals[size_t(c)][0]; },
-                      [c](const CullSowGroup &x, int stage) { return x.removals[size_t(c)][size_t(stage)]; });
+                      [c](const CullSowGroup &x, int stage) {
+                          return x.removals[size_t(c)][size_t(stage)];
+                      });
             m_out.line();
         }
         m_out.left(8 * (m_groups.count + 1) + 32, QStringLiteral("--"));
         m_out.line();
-        row(QStringLiteral("# ประวัติที่ยังไม่สมบูรณ์"), [](const CullSowGroup &x, int) { return x.open[0]; });
+        row(QStringLiteral("# ประวัติที่ยังไม่สมบูรณ์"),
+            [](const CullSowGroup &x, int) { return x.open[0]; });
         stageRows([](const CullSowGroup &x) { return x.open[0]; },
                   [](const CullSowGroup &x, int stage) { return x.open[size_t(stage)]; });
         m_out.finish();
@@ -82,7 +89,8 @@ private:
         for (int g = 1; g <= m_groups.total; ++g) {
             const CullSowGroup &group = m_f.groups[size_t(g)];
             const bool listed = g <= m_groups.count;
-            m_out.right(8, listed && blank && blank(group, g) ? QString() : IntText(value(group, g)));
+            m_out.right(8,
+                        listed && blank && blank(group, g) ? QString() : IntText(value(group, g)));
         }
         m_out.line();
     }
@@ -94,7 +102,8 @@ private:
                    const std::function<int(const CullSowGroup &, int stage)> &value)
     {
         for (int stage = 1; stage <= CullStages; ++stage) {
-            row(QString::fromUtf16(StageCaptions[stage - 1]),
+            row(
+                QString::fromUtf16(StageCaptions[stage - 1]),
                 [&value, stage](const CullSowGroup &x, int) { return value(x, stage); },
                 [this, &total, stage](const CullSowGroup &x, int g) {
                     return total(x) == 0 ||
@@ -126,8 +135,8 @@ void WriteCullingCohort(const QString &path, const ParityGroupParams &params,
 void SetCullSowLayout(reporting::TRepIniFile &ini, const ParityGroupParams &params,
                       const core::GlobalContext &ctx)
 {
-    SetTextReportLayout(ini, CullSowTitle, params.FirstDay, params.LastDay, CullSowLineChars(params),
-                        ctx);
+    SetTextReportLayout(ini, CullSowTitle, params.FirstDay, params.LastDay,
+                        CullSowLineChars(params), ctx);
 }
 
 } // namespace sowreports

@@ -141,7 +141,8 @@ FarRateResult CollectFarrowRates(const FarRateParams &params, const core::Global
     if (!walk.title && walk.fixedTitle.isEmpty())
         walk.title = UnitWalkTitle;
     result.walk = WalkReportScope(
-        ctx, [&params](const farmdata::ReportUnit &) { return std::make_unique<FarRateUnit>(params); },
+        ctx,
+        [&params](const farmdata::ReportUnit &) { return std::make_unique<FarRateUnit>(params); },
         [&result](UnitCollector &unit) {
             result.figures.Add(static_cast<FarRateUnit &>(unit).figures());
         },

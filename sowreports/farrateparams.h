@@ -6,8 +6,8 @@
 namespace sowreports {
 
 struct FarRateParams {
-    ReportPeriods periods; // 1 to 24 service periods
-    bool countPart = true; // the weekly counts
+    ReportPeriods periods;  // 1 to 24 service periods
+    bool countPart = true;  // the weekly counts
     bool causePart = false; // the outcomes of the heats that did not farrow
     double WorkingDate = 0;
 };

@@ -34,8 +34,8 @@ public:
     }
 
 private:
-    void countRow(double start, double end, int heats, const std::array<int, FarRateWeeks + 1> &weeks,
-                  int farrowed)
+    void countRow(double start, double end, int heats,
+                  const std::array<int, FarRateWeeks + 1> &weeks, int farrowed)
     {
         m_out.left(9, dateText(start)).left(2, QStringLiteral("-")).left(9, dateText(end));
         m_out.right(5, IntText(heats));
@@ -161,7 +161,8 @@ private:
 
 } // namespace
 
-void WriteFarrowRates(const QString &path, const FarRateParams &params, const FarRateFigures &figures)
+void WriteFarrowRates(const QString &path, const FarRateParams &params,
+                      const FarRateFigures &figures)
 {
     Writer(path, params, figures).write();
 }

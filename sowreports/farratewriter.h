@@ -16,7 +16,8 @@ namespace sowreports {
 constexpr int FarRateLineChars = 141;
 inline const QString FarRateTitle = QStringLiteral("ติดตามการเข้าคลอด");
 
-void WriteFarrowRates(const QString &path, const FarRateParams &params, const FarRateFigures &figures);
+void WriteFarrowRates(const QString &path, const FarRateParams &params,
+                      const FarRateFigures &figures);
 void SetFarRateLayout(reporting::TRepIniFile &ini, const FarRateParams &params,
                       const core::GlobalContext &ctx);
 

@@ -142,7 +142,8 @@ private:
         addLitter(period, litter, fosteredOff, weaned);
         if (periods.n > 1) {
             for (int d = 0; d < litter.deathCount; ++d)
-                period.deaths[size_t(litter.deaths[size_t(d)].cause)] += litter.deaths[size_t(d)].count;
+                period.deaths[size_t(litter.deaths[size_t(d)].cause)] +=
+                    litter.deaths[size_t(d)].count;
         }
         if (end < periods.start[size_t(periods.n)])
             return;
@@ -155,10 +156,12 @@ private:
             }
         }
         if (m_params.parityGroups.count > 0) {
-            DeathColumn &group = figures.parities[size_t(m_params.parityGroups.GroupOf(litter.parity))];
+            DeathColumn &group =
+                figures.parities[size_t(m_params.parityGroups.GroupOf(litter.parity))];
             addLitter(group, litter, fosteredOff, weaned);
             for (int d = 0; d < litter.deathCount; ++d)
-                group.deaths[size_t(litter.deaths[size_t(d)].cause)] += litter.deaths[size_t(d)].count;
+                group.deaths[size_t(litter.deaths[size_t(d)].cause)] +=
+                    litter.deaths[size_t(d)].count;
         }
         if (m_params.level != DeathLocationLevel::None)
             countLocation(litter, weaned);
@@ -297,7 +300,8 @@ PigsDeatResult CollectPigletDeaths(const PigsDeatParams &params, const core::Glo
     if (!walk.title && walk.fixedTitle.isEmpty())
         walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานสาเหตุลูกหมูตาย"));
     result.walk = WalkReportScope(
-        ctx, [&params](const farmdata::ReportUnit &) { return std::make_unique<PigsDeatUnit>(params); },
+        ctx,
+        [&params](const farmdata::ReportUnit &) { return std::make_unique<PigsDeatUnit>(params); },
         [&result](UnitCollector &unit) {
             result.figures.Add(static_cast<PigsDeatUnit &>(unit).figures);
         },
@@ -311,7 +315,8 @@ PigsDeatResult CollectPigletDeaths(const PigsDeatParams &params, const core::Glo
     if (params.parityGroups.count > 0)
         sumColumns(f.parities, params.parityGroups.total);
     for (DeathLocation &entry : f.locations)
-        entry.total = entry.causes[0] + entry.causes[1] + entry.causes[2] + entry.causes[3] + entry.other;
+        entry.total =
+            entry.causes[0] + entry.causes[1] + entry.causes[2] + entry.causes[3] + entry.other;
     DeathLocation &none = f.noLocation;
     none.total = none.causes[0] + none.causes[1] + none.causes[2] + none.causes[3] + none.other;
     return result;

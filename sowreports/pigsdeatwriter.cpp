@@ -85,7 +85,9 @@ private:
         if (m_params.periodUnit == reporting::ScanRep::PeriodUnit::Months)
             style = 3;
         else if (m_params.periodUnit == reporting::ScanRep::PeriodUnit::Years)
-            style = ZqDate::LastDayOfMonth(m_params.periods.LastDay()) == m_params.periods.LastDay() ? 3 : 2;
+            style = ZqDate::LastDayOfMonth(m_params.periods.LastDay()) == m_params.periods.LastDay()
+                        ? 3
+                        : 2;
         return ZqDate::ThaiDateText(style, date);
     }
 
@@ -139,14 +141,16 @@ private:
         const auto ended = [&cols](int c) {
             return cols[size_t(c)].littersWeaned > 0 || cols[size_t(c)].fosteredOff > 0;
         };
-        deathRows(22, columns, cols, ended, [&cols](int c) { return IntText(cols[size_t(c)].losses); });
+        deathRows(22, columns, cols, ended,
+                  [&cols](int c) { return IntText(cols[size_t(c)].losses); });
         m_out.line();
         if (cols[size_t(columns)].deaths[0] > 0) {
             m_out.page();
             fullLine(QStringLiteral("สาเหตุลูกหมูตายแยกโดยช่วงเวลา"));
             periodHead(DeathSharesTitle);
             for (int cause = 1; cause <= DeathCauses; ++cause)
-                row(22, DeathCauseName(cause) + QStringLiteral(" (%)"), columns, share(cols, cause));
+                row(22, DeathCauseName(cause) + QStringLiteral(" (%)"), columns,
+                    share(cols, cause));
         }
         notes();
         m_out.page();
@@ -155,7 +159,8 @@ private:
     // The rows of the causes, the total of the recorded deaths and the losses; a column
     // for which `shown` is false stays blank.
     void deathRows(int captionWidth, int columns, const Columns &cols,
-                   const std::function<bool(int c)> &shown, const std::function<QString(int c)> &losses)
+                   const std::function<bool(int c)> &shown,
+                   const std::function<QString(int c)> &losses)
     {
         for (int cause = 1; cause <= DeathCauses; ++cause)
             row(captionWidth, DeathCauseName(cause), columns, [&](int c) {
@@ -172,7 +177,8 @@ private:
     {
         return [&cols, cause](int c) {
             const DeathColumn &x = cols[size_t(c)];
-            return x.deaths[0] == 0 ? QString() : DecimalText(Percent(x.deaths[size_t(cause)], x.deaths[0]), 0);
+            return x.deaths[0] == 0 ? QString()
+                                    : DecimalText(Percent(x.deaths[size_t(cause)], x.deaths[0]), 0);
         };
     }
 
@@ -182,7 +188,8 @@ private:
         title(text, 8 * groups.shown);
         m_out.left(12).left(10, ages ? QStringLiteral("อายุ") : QStringLiteral("ท้องที่"));
         for (int g = 1; g <= groups.count; ++g)
-            m_out.right(8, GroupLabel(groups.lower[size_t(g)], groups.upper[size_t(g)], QStringLiteral("-")));
+            m_out.right(8, GroupLabel(groups.lower[size_t(g)], groups.upper[size_t(g)],
+                                      QStringLiteral("-")));
         m_out.right(8, QStringLiteral("รวม"));
         m_out.line();
         m_out.left(22);
@@ -201,7 +208,8 @@ private:
         const DeathColumn &lastPeriod = m_f.periods[size_t(m_params.periods.n)];
         fullLine(heading);
         groupHead(groups, ages, DeathsTitle);
-        const auto litterRow = [&](const QString &caption, int DeathColumn::*member, bool blankUnweaned) {
+        const auto litterRow = [&](const QString &caption, int DeathColumn::*member,
+                                   bool blankUnweaned) {
             if (ages) {
                 m_out.left(22, caption).right(8 * columns, IntText(lastPeriod.*member));
                 m_out.line();
@@ -222,11 +230,14 @@ private:
                 row(22, DeathCauseName(cause), columns,
                     [&](int c) { return IntText(cols[size_t(c)].deaths[size_t(cause)]); });
             m_out.line();
-            row(22, DeathCauseName(0), columns, [&](int c) { return IntText(cols[size_t(c)].deaths[0]); });
-            m_out.left(22, QStringLiteral("# ตาย (คลอด-หย่านม)")).right(8 * columns, IntText(lastPeriod.losses));
+            row(22, DeathCauseName(0), columns,
+                [&](int c) { return IntText(cols[size_t(c)].deaths[0]); });
+            m_out.left(22, QStringLiteral("# ตาย (คลอด-หย่านม)"))
+                .right(8 * columns, IntText(lastPeriod.losses));
             m_out.line();
         } else {
-            deathRows(22, columns, cols, shown, [&cols](int c) { return IntText(cols[size_t(c)].losses); });
+            deathRows(22, columns, cols, shown,
+                      [&cols](int c) { return IntText(cols[size_t(c)].losses); });
         }
         const DeathColumn &total = cols[size_t(groups.total)];
         if (total.deaths[0] > 0) {
@@ -260,11 +271,12 @@ private:
         m_out.line();
         m_out.left(labels).left(12).right(12, QStringLiteral("คลอดเป็น"));
         m_out.line();
-        const QStringList levels = {QStringLiteral("คอก"), QStringLiteral("ล๊อก"), QStringLiteral("เล้า")};
+        const QStringList levels = {QStringLiteral("คอก"), QStringLiteral("ล๊อก"),
+                                    QStringLiteral("เล้า")};
         for (int l = 0; l < level(); ++l)
             m_out.left(5, levels[l]);
-        for (const char16_t *caption : {u"# ครอก", u"ฝากเลี้ยง", u"อ่อนแอ", u"แม่ทับ", u"ขาดอาหาร",
-                                        u"ท้องเสีย", u"อื่นๆ", u"รวม"})
+        for (const char16_t *caption :
+             {u"# ครอก", u"ฝากเลี้ยง", u"อ่อนแอ", u"แม่ทับ", u"ขาดอาหาร", u"ท้องเสีย", u"อื่นๆ", u"รวม"})
             m_out.right(12, QString::fromUtf16(caption));
         m_out.line();
         for (int l = 0; l < level(); ++l)

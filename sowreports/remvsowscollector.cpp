@@ -98,7 +98,8 @@ RemvSowsResult CollectRemovals(const ParityGroupParams &params, const core::Glob
     if (!walk.title && walk.fixedTitle.isEmpty())
         walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานสาเหตุการคัดทิ้ง"));
     result.walk = WalkReportScope(
-        ctx, [&params](const farmdata::ReportUnit &) { return std::make_unique<RemvSowsUnit>(params); },
+        ctx,
+        [&params](const farmdata::ReportUnit &) { return std::make_unique<RemvSowsUnit>(params); },
         [&result](UnitCollector &unit) {
             result.figures.Add(static_cast<RemvSowsUnit &>(unit).figures);
         },

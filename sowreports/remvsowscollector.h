@@ -13,7 +13,7 @@ struct GlobalContext;
 // (code-book group 34) and, for the first two kinds, by cause (group 33), by parity group.
 namespace sowreports {
 
-constexpr int RemovalKinds = 5;  // 0..4
+constexpr int RemovalKinds = 5;   // 0..4
 constexpr int RemovalCauses = 51; // 1..51
 constexpr int MaxGroupColumns = reporting::ScanRep::MaxGroups + 2;
 

@@ -23,8 +23,7 @@ public:
             if (kind <= 3)
                 pageCheck();
             const int kindTotal = m_f.kinds[total][size_t(kind)];
-            row(m_names.kinds[size_t(kind)],
-                [&](size_t g) { return m_f.kinds[g][size_t(kind)]; });
+            row(m_names.kinds[size_t(kind)], [&](size_t g) { return m_f.kinds[g][size_t(kind)]; });
             if (kindTotal > 0)
                 shares(kindTotal, all, m_f.kindParity[size_t(kind)]);
             else
@@ -66,7 +65,9 @@ private:
         for (int g = 1; g <= m_groups.count; ++g)
             m_out.right(8, GroupLabel(m_groups.lower[size_t(g)], m_groups.upper[size_t(g)],
                                       QStringLiteral("-")));
-        m_out.right(8, QStringLiteral("รวม")).right(7, QStringLiteral("%")).right(6, QStringLiteral("ท้อง"));
+        m_out.right(8, QStringLiteral("รวม"))
+            .right(7, QStringLiteral("%"))
+            .right(6, QStringLiteral("ท้อง"));
         m_out.line();
         const QString rule = QStringLiteral("--");
         m_out.left(22, rule);
@@ -92,8 +93,7 @@ private:
         return false;
     }
 
-    template <typename Count>
-    void row(const QString &caption, Count count)
+    template <typename Count> void row(const QString &caption, Count count)
     {
         m_out.left(22, caption);
         for (int g = 1; g <= m_groups.total; ++g)
@@ -102,7 +102,8 @@ private:
 
     void shares(int total, int all, double paritySum)
     {
-        m_out.right(7, DecimalText(Percent(total, all), 1)).right(6, DecimalText(paritySum / total, 1));
+        m_out.right(7, DecimalText(Percent(total, all), 1))
+            .right(6, DecimalText(paritySum / total, 1));
     }
 
     TextReport m_out;
@@ -118,8 +119,8 @@ int RemvSowsLineChars(const ParityGroupParams &params)
     return 8 * params.groups.count + 46;
 }
 
-void WriteRemovals(const QString &path, const ParityGroupParams &params, const RemvSowsFigures &figures,
-                   const RemovalNames &names)
+void WriteRemovals(const QString &path, const ParityGroupParams &params,
+                   const RemvSowsFigures &figures, const RemovalNames &names)
 {
     reporting::SetLinesPerPage(4);
     Writer(path, params, figures, names).write();
@@ -128,8 +129,8 @@ void WriteRemovals(const QString &path, const ParityGroupParams &params, const R
 void SetRemvSowsLayout(reporting::TRepIniFile &ini, const ParityGroupParams &params,
                        const core::GlobalContext &ctx)
 {
-    SetTextReportLayout(ini, RemvSowsTitle, params.FirstDay, params.LastDay, RemvSowsLineChars(params),
-                        ctx);
+    SetTextReportLayout(ini, RemvSowsTitle, params.FirstDay, params.LastDay,
+                        RemvSowsLineChars(params), ctx);
 }
 
 } // namespace sowreports

@@ -16,8 +16,8 @@ namespace sowreports {
 inline const QString RemvSowsTitle = QStringLiteral("สาเหตุการคัดทิ้ง");
 
 int RemvSowsLineChars(const ParityGroupParams &params);
-void WriteRemovals(const QString &path, const ParityGroupParams &params, const RemvSowsFigures &figures,
-                   const RemovalNames &names);
+void WriteRemovals(const QString &path, const ParityGroupParams &params,
+                   const RemvSowsFigures &figures, const RemovalNames &names);
 void SetRemvSowsLayout(reporting::TRepIniFile &ini, const ParityGroupParams &params,
                        const core::GlobalContext &ctx);
 

@@ -15,8 +15,7 @@ namespace Rfh = reporting::RepFormHelpers;
 namespace {
 
 // The first class whose upper bound is at least `days`; -1 beyond the last.
-template <size_t N>
-int classOf(const std::array<int, N> &upper, int days)
+template <size_t N> int classOf(const std::array<int, N> &upper, int days)
 {
     for (size_t c = 0; c < N; ++c) {
         if (days <= upper[c])
@@ -129,7 +128,8 @@ void ServEffGroup::Add(const ServEffGroup &other)
     returnSum += other.returnSum;
 }
 
-ServEffResult CollectServiceIntervals(const ParityGroupParams &params, const core::GlobalContext &ctx,
+ServEffResult CollectServiceIntervals(const ParityGroupParams &params,
+                                      const core::GlobalContext &ctx,
                                       const ScopeWalkOptions &options)
 {
     ServEffResult result;
@@ -137,7 +137,8 @@ ServEffResult CollectServiceIntervals(const ParityGroupParams &params, const cor
     if (!walk.title && walk.fixedTitle.isEmpty())
         walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานวิเคราะห์ผสมหลังหย่านม"));
     result.walk = WalkReportScope(
-        ctx, [&params](const farmdata::ReportUnit &) { return std::make_unique<ServEffUnit>(params); },
+        ctx,
+        [&params](const farmdata::ReportUnit &) { return std::make_unique<ServEffUnit>(params); },
         [&result](UnitCollector &unit) {
             const ServEffFigures &part = static_cast<ServEffUnit &>(unit).figures;
             for (size_t g = 0; g < result.figures.groups.size(); ++g)
@@ -151,7 +152,8 @@ ServEffResult CollectServiceIntervals(const ParityGroupParams &params, const cor
     for (size_t g = 1; g < total; ++g)
         groups[total].Add(groups[g]);
     for (size_t g = 1; g <= total; ++g) {
-        groups[g].weanAverage = float(ZqUtil::SafeDivide(groups[g].weanSum, groups[g].firstServices));
+        groups[g].weanAverage =
+            float(ZqUtil::SafeDivide(groups[g].weanSum, groups[g].firstServices));
         groups[g].returnAverage =
             float(ZqUtil::SafeDivide(groups[g].returnSum, groups[g].repeatServices));
     }

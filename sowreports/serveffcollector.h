@@ -48,7 +48,8 @@ struct ServEffResult {
 
 // Walks the sows of the unit of ctx; totals and averages unless cancelled. Raises
 // SowWalkError when its tables fail.
-ServEffResult CollectServiceIntervals(const ParityGroupParams &params, const core::GlobalContext &ctx,
+ServEffResult CollectServiceIntervals(const ParityGroupParams &params,
+                                      const core::GlobalContext &ctx,
                                       const ScopeWalkOptions &options = {});
 
 } // namespace sowreports

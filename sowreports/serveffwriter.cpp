@@ -100,8 +100,9 @@ private:
             captionLine(QStringLiteral("ช่วงหย่านม-ผสมครั้งแรก"));
             for (int c = 0; c < WeanClasses; ++c) {
                 const bool last = c == WeanClasses - 1;
-                const QString middle = last ? QStringLiteral("+")
-                                            : (percent ? QStringLiteral("-") : QStringLiteral(" -"));
+                const QString middle = last
+                                           ? QStringLiteral("+")
+                                           : (percent ? QStringLiteral("-") : QStringLiteral(" -"));
                 row(classCaption(WeanClassLower[size_t(c)], middle,
                                  last ? QString() : IntText(WeanClassUpper[size_t(c)])),
                     [c, percent](const ServEffGroup &x, int) {
@@ -151,9 +152,10 @@ private:
                     });
             }
             if (!percent)
-                row(CenterCell(28, QStringLiteral("เฉลี่ยช่วงผสม-ผสม")), [](const ServEffGroup &x, int) {
-                    return x.repeatServices == 0 ? QString() : DecimalText(x.returnAverage, 1);
-                });
+                row(CenterCell(28, QStringLiteral("เฉลี่ยช่วงผสม-ผสม")),
+                    [](const ServEffGroup &x, int) {
+                        return x.repeatServices == 0 ? QString() : DecimalText(x.returnAverage, 1);
+                    });
         }
     }
 
@@ -180,8 +182,8 @@ void WriteServiceIntervals(const QString &path, const ParityGroupParams &params,
 void SetServEffLayout(reporting::TRepIniFile &ini, const ParityGroupParams &params,
                       const core::GlobalContext &ctx)
 {
-    SetTextReportLayout(ini, ServEffTitle, params.FirstDay, params.LastDay, ServEffLineChars(params),
-                        ctx);
+    SetTextReportLayout(ini, ServEffTitle, params.FirstDay, params.LastDay,
+                        ServEffLineChars(params), ctx);
 }
 
 } // namespace sowreports

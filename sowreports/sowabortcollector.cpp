@@ -113,7 +113,8 @@ bool FindLatestAbortion(const PackedSow &sow, double firstDay, double lastDay, A
     if (service > 0 && before.EventNum == SowEventCode::Service &&
         abortion.EventDate - before.EventDate < GestationDays) {
         item.serviceDate = before.EventDate;
-        item.age = std::uint8_t(std::clamp<qint64>(core::Round(abortion.EventDate - before.EventDate), 0, 255));
+        item.age = std::uint8_t(
+            std::clamp<qint64>(core::Round(abortion.EventDate - before.EventDate), 0, 255));
     }
     // Earlier abortions of the same run of events, each more than 30 days before the one
     // counted last, raise the number.
@@ -150,7 +151,8 @@ SowAbortResult CollectAbortions(const SowAbortParams &params, const core::Global
     if (!walk.title && walk.fixedTitle.isEmpty())
         walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานแม่พันธุ์ที่แท้งลูก"));
     result.walk = WalkReportScope(
-        ctx, [&params](const farmdata::ReportUnit &) { return std::make_unique<SowAbortUnit>(params); },
+        ctx,
+        [&params](const farmdata::ReportUnit &) { return std::make_unique<SowAbortUnit>(params); },
         [&result](UnitCollector &collector) {
             auto &unit = static_cast<SowAbortUnit &>(collector);
             for (size_t g = 0; g < result.table.size(); ++g)
@@ -196,8 +198,8 @@ QHash<int, QString> LoadStatusNames(const std::vector<AbortionItem> &items,
     QHash<int, QString> names;
     if (items.empty())
         return names;
-    Rfh::OpenCodeBook(QStringLiteral("GroupNumber = ") + QString::number(farmdata::CodeGroup::HerdStatus),
-                      &ctx);
+    Rfh::OpenCodeBook(
+        QStringLiteral("GroupNumber = ") + QString::number(farmdata::CodeGroup::HerdStatus), &ctx);
     struct Close {
         ~Close() { Rfh::CloseCodeBook(); }
     } close;

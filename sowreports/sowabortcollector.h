@@ -37,7 +37,8 @@ struct AbortionItem {
 
 // Columns: 0 aborted sows; 1 first abortion; 2 repeated; 3..11 the age classes; 12 no
 // service date; 13 average gestation age; 14 the sum of the ages.
-using AbortionTable = std::array<std::array<float, AbortColumns>, reporting::ScanRep::MaxGroups + 2>;
+using AbortionTable =
+    std::array<std::array<float, AbortColumns>, reporting::ScanRep::MaxGroups + 2>;
 
 struct SowAbortResult {
     ScopeWalkResult walk;

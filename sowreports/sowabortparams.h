@@ -8,7 +8,7 @@ namespace sowreports {
 struct SowAbortParams {
     double FirstDay = 0;
     double LastDay = 0;
-    ValueGroups groups;      // with the summary group unless the one group is 0 to 30
+    ValueGroups groups; // with the summary group unless the one group is 0 to 30
     bool totalWanted = true;
     bool listWanted = false; // the list of the aborted sows
 };

@@ -67,7 +67,8 @@ private:
         m_out.line();
         m_out.left(22, QStringLiteral("ลำดับท้อง"));
         for (int g = 1; g <= groups.count; ++g)
-            m_out.right(8, GroupLabel(groups.lower[size_t(g)], groups.upper[size_t(g)], QStringLiteral("-")));
+            m_out.right(8, GroupLabel(groups.lower[size_t(g)], groups.upper[size_t(g)],
+                                      QStringLiteral("-")));
         if (m_params.totalWanted)
             m_out.right(8, QStringLiteral("ทุกท้อง"));
         m_out.line();
@@ -158,8 +159,8 @@ int SowAbortLineChars(const SowAbortParams &params)
     return std::max(8 * params.groups.shown + 22, 90);
 }
 
-void WriteAbortReport(const QString &path, const SowAbortParams &params, const SowAbortResult &result,
-                      const QHash<int, QString> &statusNames)
+void WriteAbortReport(const QString &path, const SowAbortParams &params,
+                      const SowAbortResult &result, const QHash<int, QString> &statusNames)
 {
     reporting::SetLinesPerPage(4);
     Writer(path, params, result, statusNames).write();

@@ -16,8 +16,8 @@ namespace sowreports {
 inline const QString SowAbortTitle = QStringLiteral("แม่พันธุ์ที่แท้งลูก");
 
 int SowAbortLineChars(const SowAbortParams &params);
-void WriteAbortReport(const QString &path, const SowAbortParams &params, const SowAbortResult &result,
-                      const QHash<int, QString> &statusNames);
+void WriteAbortReport(const QString &path, const SowAbortParams &params,
+                      const SowAbortResult &result, const QHash<int, QString> &statusNames);
 void SetSowAbortLayout(reporting::TRepIniFile &ini, const SowAbortParams &params,
                        const core::GlobalContext &ctx);
 

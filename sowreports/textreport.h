@@ -98,9 +98,18 @@ public:
         m_file.Write(cells);
         return *this;
     }
-    TextReport &left(int width, const QString &text = QString()) { return add(LeftCell(width, text)); }
-    TextReport &right(int width, const QString &text = QString()) { return add(RightCell(width, text)); }
-    TextReport &center(int width, const QString &text = QString()) { return add(CenterCell(width, text)); }
+    TextReport &left(int width, const QString &text = QString())
+    {
+        return add(LeftCell(width, text));
+    }
+    TextReport &right(int width, const QString &text = QString())
+    {
+        return add(RightCell(width, text));
+    }
+    TextReport &center(int width, const QString &text = QString())
+    {
+        return add(CenterCell(width, text));
+    }
 
     // Ends the line and counts it (WriteReportLine).
     void line() { reporting::WriteReportLine(m_file, m_lines); }

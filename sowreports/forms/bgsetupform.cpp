@@ -33,9 +33,10 @@ TBreedGroupForm::TBreedGroupForm(int reportId, const QString &title, QWidget *pa
 void TBreedGroupForm::AddLayoutAndDevice(int layoutTag, int deviceTag)
 {
     m_layoutTag = layoutTag;
-    rgFormType = AddRadioGroup(QStringLiteral("rgFormType"), layoutTag, QStringLiteral("รูปแบบรายงาน"),
-                               {QStringLiteral("สั้น"), QStringLiteral("ยาว"), QStringLiteral("เต็มรูปแบบ")},
-                               QStringLiteral("ต้องการให้พิมพ์รายงานแบบสั้น ยาว หรือ เต็มรูปแบบ"));
+    rgFormType =
+        AddRadioGroup(QStringLiteral("rgFormType"), layoutTag, QStringLiteral("รูปแบบรายงาน"),
+                      {QStringLiteral("สั้น"), QStringLiteral("ยาว"), QStringLiteral("เต็มรูปแบบ")},
+                      QStringLiteral("ต้องการให้พิมพ์รายงานแบบสั้น ยาว หรือ เต็มรูปแบบ"));
     edDeviceName = AddEdit(QStringLiteral("edDeviceName"), deviceTag, DeviceLabel, DeviceHint);
 }
 
@@ -63,7 +64,8 @@ TSowReportForm::Written TBreedGroupForm::WriteReport(const QString &textFile)
 {
     const QFileInfo file(textFile);
     const QString outName = file.path() + QLatin1Char('/') + file.completeBaseName();
-    const BreedGroupResult result = MakeBreedingGroupReport(m_params, outName, ctx(), WalkOptions(0));
+    const BreedGroupResult result =
+        MakeBreedingGroupReport(m_params, outName, ctx(), WalkOptions(0));
     ShowWalkMessages(result.walk.messages);
     return result.walk.cancelled ? Written::Cancelled : Written::Done;
 }
@@ -125,11 +127,12 @@ TBGWeekly::TBGWeekly(QWidget *parent, core::GlobalContext &ctx)
 {
     edLastDay = AddEdit(QStringLiteral("edLastDay"), 1, QStringLiteral("วันแรกของกลุ่มผสม สด.ที่ 1"),
                         QStringLiteral("วันแรกของสัปดาห์แรกในปีนี้คือวันที่เท่าไร"));
-    edDayNoInFirstWk = AddEdit(QStringLiteral("edDayNoInFirstWk"), 2, QStringLiteral("สัปดาห์แรกมีกี่วัน"),
-                               QStringLiteral("จำนวนวันในสัปดาห์ที่ 1 มีกี่วัน"));
-    edDayNoInLastWk = AddEdit(QStringLiteral("edDayNoInLastWk"), 3,
-                              QStringLiteral("สัปดาห์สุดท้ายมีกี่วัน"),
-                              QStringLiteral("จำนวนวันในสัปดาห์ที่ 52 มีกี่วัน"));
+    edDayNoInFirstWk =
+        AddEdit(QStringLiteral("edDayNoInFirstWk"), 2, QStringLiteral("สัปดาห์แรกมีกี่วัน"),
+                QStringLiteral("จำนวนวันในสัปดาห์ที่ 1 มีกี่วัน"));
+    edDayNoInLastWk =
+        AddEdit(QStringLiteral("edDayNoInLastWk"), 3, QStringLiteral("สัปดาห์สุดท้ายมีกี่วัน"),
+                QStringLiteral("จำนวนวันในสัปดาห์ที่ 52 มีกี่วัน"));
     edStartWk = AddEdit(QStringLiteral("edStartWk"), 4, QStringLiteral("กลุ่มผสมเริ่มจากสัปดาห์ที่"),
                         QStringLiteral("กลุ่มผสมที่ต้องการรายงานสรุปเริ่มจากสัปดาห์ที่"));
     edStopWk = AddEdit(QStringLiteral("edStopWk"), 5, QStringLiteral("ไปจนถึงกลุ่มผสมในสัปดาห์ที่"),

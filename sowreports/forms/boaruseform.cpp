@@ -83,8 +83,9 @@ void TBoarUse::SetIniFile()
 // --- Report 32 ------------------------------------------------------------------------------
 
 TBoarPerf::TBoarPerf(QWidget *parent, core::GlobalContext &ctx)
-    : TSowOptionForm({BoarPerfReportId, QStringLiteral("ประสิทธิภาพพ่อพันธุ์"), reporting::ReportView::Text},
-                     parent, ctx)
+    : TSowOptionForm(
+          {BoarPerfReportId, QStringLiteral("ประสิทธิภาพพ่อพันธุ์"), reporting::ReportView::Text}, parent,
+          ctx)
 {
     edLastDay = AddEdit(QStringLiteral("edLastDay"), 1, LastDayLabel, LastDayHint);
     edPeriodLen = AddEdit(QStringLiteral("edPeriodLen"), 2, PeriodLabel,

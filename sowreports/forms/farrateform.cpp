@@ -17,9 +17,10 @@ TFarRate::TFarRate(QWidget *parent, core::GlobalContext &ctx)
     : TSowOptionForm({FarRateReportId, QStringLiteral("การเข้าคลอด"), reporting::ReportView::Text},
                      parent, ctx)
 {
-    rgRptType = AddRadioGroup(QStringLiteral("rgRptType"), 1, QStringLiteral("รูปแบบของรายงาน"),
-                              {QStringLiteral("นับจำนวน"), QStringLiteral("สาเหตุ"), QStringLiteral("ทั้งหมด")},
-                              QStringLiteral("รายงานอาจเลือกออกเป็นตัวๆไป หรือ ทั้งหมดก็ได้"));
+    rgRptType =
+        AddRadioGroup(QStringLiteral("rgRptType"), 1, QStringLiteral("รูปแบบของรายงาน"),
+                      {QStringLiteral("นับจำนวน"), QStringLiteral("สาเหตุ"), QStringLiteral("ทั้งหมด")},
+                      QStringLiteral("รายงานอาจเลือกออกเป็นตัวๆไป หรือ ทั้งหมดก็ได้"));
     edLastDay = AddEdit(QStringLiteral("edLastDay"), 2, QStringLiteral("วันสุดท้าย"),
                         QStringLiteral("วันสุดท้ายของการออกรายงาน"));
     edPeriods = AddEdit(QStringLiteral("edPeriods"), 3, QStringLiteral("จำนวนช่วง"),

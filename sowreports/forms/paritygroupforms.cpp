@@ -17,7 +17,8 @@ using Rfh::OptionKind::Period;
 
 TParityGroupForm::TParityGroupForm(int reportId, const QString &title, LastDayDefault lastDay,
                                    QWidget *parent, core::GlobalContext &ctx)
-    : TSowOptionForm({reportId, title, reporting::ReportView::Text}, parent, ctx), m_lastDay(lastDay)
+    : TSowOptionForm({reportId, title, reporting::ReportView::Text}, parent, ctx),
+      m_lastDay(lastDay)
 {
     edLastDay = AddEdit(QStringLiteral("edLastDay"), 1, QStringLiteral("วันสุดท้าย"),
                         QStringLiteral("วันสุดท้ายของการออกรายงาน"));
@@ -49,7 +50,8 @@ bool TParityGroupForm::OnExitControl(int tag)
         return Rfh::ReadReportOptionCombo(edPeriodLen, Period, Options()[2]);
     case 3: {
         const QString previous = Options()[3];
-        return Rfh::ReadGroupListEdit(edParityGroup, Options()[3], m_count, m_lower, m_upper, previous);
+        return Rfh::ReadGroupListEdit(edParityGroup, Options()[3], m_count, m_lower, m_upper,
+                                      previous);
     }
     default:
         return Rfh::ReadReportOptionCombo(edDeviceName, Device, Options()[4]);
@@ -68,8 +70,8 @@ bool TParityGroupForm::PrepareParams()
 // --- Report 31 ------------------------------------------------------------------------------
 
 TBreedP::TBreedP(QWidget *parent, core::GlobalContext &ctx)
-    : TParityGroupForm(BreedPReportId, QStringLiteral("ประสิทธิภาพการผสม"), LastDayDefault::ServiceEnd,
-                       parent, ctx)
+    : TParityGroupForm(BreedPReportId, QStringLiteral("ประสิทธิภาพการผสม"),
+                       LastDayDefault::ServiceEnd, parent, ctx)
 {
 }
 
@@ -91,8 +93,8 @@ void TBreedP::SetIniFile()
 // --- Report 33 ------------------------------------------------------------------------------
 
 TServEff::TServEff(QWidget *parent, core::GlobalContext &ctx)
-    : TParityGroupForm(ServEffReportId, QStringLiteral("วิเคราะห์ผสมหลังหย่านม"), LastDayDefault::MonthEnd,
-                       parent, ctx)
+    : TParityGroupForm(ServEffReportId, QStringLiteral("วิเคราะห์ผสมหลังหย่านม"),
+                       LastDayDefault::MonthEnd, parent, ctx)
 {
 }
 
@@ -114,8 +116,8 @@ void TServEff::SetIniFile()
 // --- Report 34 ------------------------------------------------------------------------------
 
 TCullSow::TCullSow(QWidget *parent, core::GlobalContext &ctx)
-    : TParityGroupForm(CullSowReportId, QStringLiteral("วิเคราะห์การคัดทิ้ง"), LastDayDefault::ServiceEnd,
-                       parent, ctx)
+    : TParityGroupForm(CullSowReportId, QStringLiteral("วิเคราะห์การคัดทิ้ง"),
+                       LastDayDefault::ServiceEnd, parent, ctx)
 {
 }
 

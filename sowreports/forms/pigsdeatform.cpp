@@ -25,8 +25,9 @@ const QString DeviceHint = QStringLiteral("ส่งรายงานไปท�
 // --- Report 36 ------------------------------------------------------------------------------
 
 TPigsDeat::TPigsDeat(QWidget *parent, core::GlobalContext &ctx)
-    : TSowOptionForm({PigsDeatReportId, QStringLiteral("สาเหตุลูกหมูตาย"), reporting::ReportView::Text},
-                     parent, ctx)
+    : TSowOptionForm(
+          {PigsDeatReportId, QStringLiteral("สาเหตุลูกหมูตาย"), reporting::ReportView::Text}, parent,
+          ctx)
 {
     edLastDay = AddEdit(QStringLiteral("edLastDay"), 1, QStringLiteral("วันสุดท้าย"),
                         QStringLiteral("ควรเป็น 114 วันก่อนหน้าวันปัจจุบัน"));
@@ -38,8 +39,9 @@ TPigsDeat::TPigsDeat(QWidget *parent, core::GlobalContext &ctx)
                                {QStringLiteral("คอก"), QStringLiteral("ล๊อก"), QStringLiteral("เล้า"),
                                 QStringLiteral("ไม่ต้องการ")},
                                QStringLiteral("แยกดูความถี่ของการตาย ตามระดับคอก ล๊อก เล้า"));
-    edParityGroup = AddEdit(QStringLiteral("edParityGroup"), 5, QStringLiteral("จำแนกผลตามจำนวนท้อง"),
-                            QStringLiteral("หมายถึงออกรายงานแบ่งแยกตามจำนวนท้อง รูปแบบไหน"));
+    edParityGroup =
+        AddEdit(QStringLiteral("edParityGroup"), 5, QStringLiteral("จำแนกผลตามจำนวนท้อง"),
+                QStringLiteral("หมายถึงออกรายงานแบ่งแยกตามจำนวนท้อง รูปแบบไหน"));
     edPeriods = AddEdit(QStringLiteral("edPeriods"), 6, QStringLiteral("จำนวนช่วง"),
                         QStringLiteral("ถ้ามากกว่า 0 จะออกรายงานการตายจำแนกโดยช่วงเวลาให้"));
     edDeviceName = AddEdit(QStringLiteral("edDeviceName"), 7, DeviceLabel, DeviceHint);
@@ -66,8 +68,8 @@ bool TPigsDeat::OnExitControl(int tag)
         return Rfh::ReadReportOptionCombo(edPeriodLen, Period, Options()[2]);
     case 3: {
         const QString previous = Options()[3];
-        return Rfh::ReadAgeGroupListEdit(edAgeGroup, Options()[3], m_ageCount, m_ageLower, m_ageUpper,
-                                         previous);
+        return Rfh::ReadAgeGroupListEdit(edAgeGroup, Options()[3], m_ageCount, m_ageLower,
+                                         m_ageUpper, previous);
     }
     case 4:
         return Rfh::ReadReportOptionCombo(rgLocLevel, RadioItem, Options()[4]);
@@ -135,9 +137,10 @@ TSowAbort::TSowAbort(QWidget *parent, core::GlobalContext &ctx)
                           QStringLiteral("จากวันสุดท้ายของเวลา มองย้อนกลับไปในอดีตนานเท่าใด"));
     edParityGroup = AddEdit(QStringLiteral("edParityGroup"), 3, QStringLiteral("การจำแนกจำนวนท้อง"),
                             QStringLiteral("จัดกลุ่มตามลำดับท้องของแม่เพื่อการแสดงผลเช่น 1..2,3-6,7+"));
-    rgWantDetail = AddRadioGroup(QStringLiteral("rgWantDetail"), 4, QStringLiteral("ต้องการรายงานแม่แท้ง"),
-                                 {QStringLiteral("ต้องการ"), QStringLiteral("ไม่ต้องการ")},
-                                 QStringLiteral("ต้องการบัญชีรายชื่อแม่แท้งที่ใช้ในการวิเคราะห์"));
+    rgWantDetail =
+        AddRadioGroup(QStringLiteral("rgWantDetail"), 4, QStringLiteral("ต้องการรายงานแม่แท้ง"),
+                      {QStringLiteral("ต้องการ"), QStringLiteral("ไม่ต้องการ")},
+                      QStringLiteral("ต้องการบัญชีรายชื่อแม่แท้งที่ใช้ในการวิเคราะห์"));
     edDeviceName = AddEdit(QStringLiteral("edDeviceName"), 5, DeviceLabel, DeviceHint);
 }
 

@@ -112,7 +112,8 @@ int TSowOptionForm::IntOption(int slot, int fallback)
     return ZqUtil::TryStrToInt(Options()[slot], value) ? value : fallback;
 }
 
-ReportPeriods TSowOptionForm::PeriodsOption(int lastDaySlot, int periodSlot, int n, QLineEdit *writeBack)
+ReportPeriods TSowOptionForm::PeriodsOption(int lastDaySlot, int periodSlot, int n,
+                                            QLineEdit *writeBack)
 {
     int count = 1;
     int unit = reporting::ScanRep::PeriodUnit::Months;

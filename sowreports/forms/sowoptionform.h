@@ -59,7 +59,8 @@ protected:
     int IntOption(int slot, int fallback);
     // n periods of the period option ending on the date option. With `writeBack`, a last
     // day that periods of months moved to a month's end goes back into its edit and slot.
-    ReportPeriods PeriodsOption(int lastDaySlot, int periodSlot, int n, QLineEdit *writeBack = nullptr);
+    ReportPeriods PeriodsOption(int lastDaySlot, int periodSlot, int n,
+                                QLineEdit *writeBack = nullptr);
     // The checked item of a radio group (its button id), `fallback` when none is.
     int RadioIndex(int tag, int fallback) const;
 
