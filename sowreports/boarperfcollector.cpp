@@ -3,6 +3,7 @@
 #include "farmdata/sowrecords.h"
 #include "reporting/repformhelpers.h"
 #include "sowreports/boarusecollector.h"
+#include "sowreports/heats.h"
 
 #include <QHash>
 
@@ -18,9 +19,6 @@ using farmdata::SowStatus;
 namespace Rfh = reporting::RepFormHelpers;
 
 namespace {
-
-constexpr double GestationDays = 114;
-constexpr double SameHeatDays = 10;
 
 // The figures are kept by boar number while the unit is read: which numbers the list
 // holds is known only after the last boar. A heat served by one boar number counts for
@@ -47,16 +45,10 @@ public:
                 boars << sow.SowID.text();
             return;
         }
-        const int count = sow.eventCount();
-        double previous = 0;
-        double found = 0;
-        int index = 0;
-        while (index < count && found <= m_params.LastDay) {
-            Rfh::FindNextService(sow, index + 1, previous, found, index);
-            if (found >= m_params.FirstDay && found <= m_params.LastDay)
-                countHeat(sow, index, found);
-            previous = found;
-        }
+        ForEachHeat(sow, m_params.LastDay, [this, &sow](const HeatVisit &heat) {
+            if (heat.date >= m_params.FirstDay && heat.date <= m_params.LastDay)
+                countHeat(sow, heat.index, heat.date);
+        });
     }
 
     QStringList boars;
@@ -90,7 +82,7 @@ private:
         ++row.heats;
         row.paritySum += sow.event(s).Parity;
         const double f = farrowing.EventDate;
-        if (std::abs(f - GestationDays - d) < 10) {
+        if (FarrowedFromService(f, d)) {
             ++row.farrowed;
             row.farrowParitySum += farrowing.Parity;
             row.bornAliveSum += farrowing.int16At(0);
@@ -123,19 +115,13 @@ BoarPerfResult CollectBoarPerformance(const BoarPerfParams &params, const core::
     BoarPerfResult result;
     QStringList boars;
     QHash<QString, BoarPerfRow> rows;
-    ScopeWalkOptions walk = options;
-    if (!walk.title && walk.fixedTitle.isEmpty())
-        walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานประสิทธิภาพพ่อพันธุ์"));
-    result.walk = WalkReportScope(
-        ctx,
-        [&params](const farmdata::ReportUnit &) { return std::make_unique<BoarPerfUnit>(params); },
-        [&](UnitCollector &collector) {
-            auto &unit = static_cast<BoarPerfUnit &>(collector);
+    result.walk = WalkUnits<BoarPerfUnit>(
+        params, ctx, options, SowWalkTitle(QStringLiteral("รายงานประสิทธิภาพพ่อพันธุ์")),
+        [&](BoarPerfUnit &unit) {
             boars << unit.boars;
             for (auto it = unit.rows.cbegin(); it != unit.rows.cend(); ++it)
                 rows[it.key()].Add(it.value());
-        },
-        walk);
+        });
     if (result.walk.cancelled)
         return result;
     std::stable_sort(boars.begin(), boars.end(), BoarNumberLess);

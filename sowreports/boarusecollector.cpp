@@ -97,22 +97,16 @@ BoarUseResult CollectBoarUsage(const BoarUseParams &params, const core::GlobalCo
     BoarUseResult result;
     std::vector<Boar> boars;
     QHash<QString, std::array<int, MaxBoarUsePeriods + 1>> services;
-    ScopeWalkOptions walk = options;
-    if (!walk.title && walk.fixedTitle.isEmpty())
-        walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานการใช้พ่อพันธุ์"));
-    result.walk = WalkReportScope(
-        ctx,
-        [&params](const farmdata::ReportUnit &) { return std::make_unique<BoarUseUnit>(params); },
-        [&](UnitCollector &collector) {
-            auto &unit = static_cast<BoarUseUnit &>(collector);
+    result.walk = WalkUnits<BoarUseUnit>(
+        params, ctx, options, SowWalkTitle(QStringLiteral("รายงานการใช้พ่อพันธุ์")),
+        [&](BoarUseUnit &unit) {
             boars.insert(boars.end(), unit.boars.begin(), unit.boars.end());
             for (auto it = unit.services.cbegin(); it != unit.services.cend(); ++it) {
                 auto &counts = services[it.key()];
                 for (size_t k = 0; k < counts.size(); ++k)
                     counts[k] += it.value()[k];
             }
-        },
-        walk);
+        });
     if (result.walk.cancelled)
         return result;
 

@@ -5,6 +5,7 @@
 #include "core/zqutilnumbers.h"
 #include "farmdata/sowrecords.h"
 #include "reporting/repformhelpers.h"
+#include "sowreports/heats.h"
 #include "sowreports/textreport.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@ namespace Rfh = reporting::RepFormHelpers;
 
 namespace {
 
-constexpr double SameHeatDays = 10;
-constexpr double GestationDays = 114;
 constexpr double OutcomeKnownDays = 30;
 
 double wholeDay(double date)
@@ -351,25 +350,23 @@ public:
         m_last = params.groups[size_t(params.LastGroup)].EndDate;
     }
 
+    // Boar records have no services: their events are not worth reading.
+    bool Wanted(const PackedSow &header) const override
+    {
+        return header.Rectype.text() != QLatin1String("B");
+    }
+
     void AddRecord(const PackedSow &sow) override
     {
-        const int count = sow.eventCount();
-        double previous = 0;
-        double found = 0;
-        int index = 0;
-        while (index <= count && found <= m_last) {
-            Rfh::FindNextService(sow, index + 1, previous, found, index);
-            if (found != 0) {
-                const int g = groupOf(found);
-                if (g > 0) {
-                    LitterRecord litter;
-                    const HeatRecord heat =
-                        MakeHeatRecord(sow, index, found, m_params.WorkingDate, litter);
-                    m_figures.AddHeat(g, m_params.TotalIndex, heat, litter);
-                }
-            }
-            previous = found;
-        }
+        ForEachHeat(sow, m_last, [this, &sow](const HeatVisit &visit) {
+            const int g = groupOf(visit.date);
+            if (g == 0)
+                return;
+            LitterRecord litter;
+            const HeatRecord heat =
+                MakeHeatRecord(sow, visit.index, visit.date, m_params.WorkingDate, litter);
+            m_figures.AddHeat(g, m_params.TotalIndex, heat, litter);
+        });
     }
 
     const BreedGroupFigures &figures() const { return m_figures; }
@@ -402,23 +399,14 @@ BreedGroupResult CollectBreedingGroups(const BreedGroupParams &params,
 {
     BreedGroupResult result;
     result.figures.groups = params.groups;
-    ScopeWalkOptions walk = options;
-    if (!walk.title && walk.fixedTitle.isEmpty())
-        walk.title = UnitWalkTitle;
     // Groups the builders cannot make hold no heat.
     if (params.FirstGroup < 1 || params.FirstGroup > params.LastGroup ||
         params.TotalIndex > MaxBreedingGroups)
         return result;
-    result.walk = WalkReportScope(
-        ctx,
-        [&params](const farmdata::ReportUnit &) {
-            return std::make_unique<BreedGroupUnit>(params);
-        },
-        [&](UnitCollector &collector) {
-            result.figures.Add(static_cast<BreedGroupUnit &>(collector).figures(),
-                               params.FirstGroup, params.TotalIndex);
-        },
-        walk);
+    result.walk =
+        WalkUnits<BreedGroupUnit>(params, ctx, options, QString(), [&](BreedGroupUnit &collector) {
+            result.figures.Add(collector.figures(), params.FirstGroup, params.TotalIndex);
+        });
     return result;
 }
 

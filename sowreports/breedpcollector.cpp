@@ -2,6 +2,7 @@
 
 #include "farmdata/sowrecords.h"
 #include "reporting/repformhelpers.h"
+#include "sowreports/heats.h"
 
 #include <cmath>
 
@@ -15,8 +16,6 @@ namespace Rfh = reporting::RepFormHelpers;
 
 namespace {
 
-constexpr double GestationDays = 114;
-constexpr double SameHeatDays = 10;
 constexpr double KnownAfterDays = 104;
 
 class BreedPUnit : public UnitCollector {
@@ -33,42 +32,24 @@ public:
     void AddRecord(const PackedSow &sow) override
     {
         bool excluded = false;
-        int currentParity = -1;
-        int order = 0;
-        double previous = 0;
-        int index = 0;
-        for (;;) {
-            double date = 0;
-            Rfh::FindNextService(sow, index + 1, previous, date, index);
-            if (date == 0)
-                break;
-            const int parity = sow.event(index).Parity;
-            if (parity == currentParity) {
-                ++order;
-            } else {
-                order = 1;
-                currentParity = parity;
+        ForEachHeat(sow, m_params.LastDay, [&](const HeatVisit &heat) {
+            if (heat.date < m_params.FirstDay || heat.date > m_params.LastDay)
+                return;
+            double end = 0;
+            int kind = 0;
+            bool earLost = false;
+            bool movedOut = false;
+            PackedEvent farrowing{};
+            Rfh::ClassifyServiceOutcome(sow, heat.index, heat.date, end, kind, earLost, movedOut,
+                                        farrowing);
+            if (movedOut) {
+                excluded = true;
+                return;
             }
-            if (date >= m_params.FirstDay && date <= m_params.LastDay) {
-                double end = 0;
-                int kind = 0;
-                bool earLost = false;
-                bool movedOut = false;
-                PackedEvent farrowing{};
-                Rfh::ClassifyServiceOutcome(sow, index, date, end, kind, earLost, movedOut,
-                                            farrowing);
-                if (movedOut) {
-                    excluded = true;
-                } else {
-                    if (earLost)
-                        end = 0;
-                    countService(sow, index, date, end, kind, farrowing, order);
-                }
-            }
-            previous = date;
-            if (date > m_params.LastDay)
-                break;
-        }
+            if (earLost)
+                end = 0;
+            countService(sow, heat.index, heat.date, end, kind, farrowing, heat.order);
+        });
         if (excluded)
             ++figures.ExcludedSows;
     }
@@ -99,7 +80,7 @@ private:
         ++summary.known;
         byMatings[1] += 1;
         byOrder[1] += 1;
-        if (std::abs(f - GestationDays - date) < 10) {
+        if (FarrowedFromService(f, date)) {
             ++summary.farrowed;
             const int alive = farrowing.int16At(0);
             const int dead = farrowing.int16At(2) + farrowing.int16At(4);
@@ -186,16 +167,9 @@ BreedPResult CollectBreedingPerformance(const ParityGroupParams &params,
                                         const ScopeWalkOptions &options)
 {
     BreedPResult result;
-    ScopeWalkOptions walk = options;
-    if (!walk.title && walk.fixedTitle.isEmpty())
-        walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานประสิทธิภาพการผสม"));
-    result.walk = WalkReportScope(
-        ctx,
-        [&params](const farmdata::ReportUnit &) { return std::make_unique<BreedPUnit>(params); },
-        [&result](UnitCollector &unit) {
-            result.figures.Add(static_cast<BreedPUnit &>(unit).figures);
-        },
-        walk);
+    result.walk = WalkUnits<BreedPUnit>(
+        params, ctx, options, SowWalkTitle(QStringLiteral("รายงานประสิทธิภาพการผสม")),
+        [&result](BreedPUnit &unit) { result.figures.Add(unit.figures); });
     if (!result.walk.cancelled)
         finish(params.groups, result.figures);
     return result;

@@ -113,24 +113,14 @@ CullSowResult CollectCullingCohort(const ParityGroupParams &params, const core::
                                    const ScopeWalkOptions &options)
 {
     CullSowResult result;
-    ScopeWalkOptions walk = options;
-    if (!walk.title && walk.fixedTitle.isEmpty())
-        walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานวิเคราะห์การคัดทิ้ง"));
-    result.walk = WalkReportScope(
-        ctx,
-        [&params](const farmdata::ReportUnit &) { return std::make_unique<CullSowUnit>(params); },
-        [&result](UnitCollector &unit) {
-            const CullSowFigures &part = static_cast<CullSowUnit &>(unit).figures;
-            for (size_t g = 0; g < result.figures.groups.size(); ++g)
-                result.figures.groups[g].Add(part.groups[g]);
-        },
-        walk);
+    result.walk = WalkUnits<CullSowUnit>(
+        params, ctx, options, SowWalkTitle(QStringLiteral("รายงานวิเคราะห์การคัดทิ้ง")),
+        [&result](CullSowUnit &unit) { AddColumns(result.figures.groups, unit.figures.groups); });
     if (result.walk.cancelled)
         return result;
     auto &groups = result.figures.groups;
     const size_t total = size_t(params.groups.total);
-    for (size_t g = 1; g < total; ++g)
-        groups[total].Add(groups[g]);
+    SumIntoTotal(groups, params.groups.total);
     for (size_t g = 1; g <= total; ++g) {
         CullSowGroup &group = groups[g];
         group.endedRemoval = 0;

@@ -2,6 +2,7 @@
 
 #include "farmdata/sowrecords.h"
 #include "reporting/repformhelpers.h"
+#include "sowreports/heats.h"
 
 #include <cmath>
 
@@ -13,7 +14,6 @@ namespace Rfh = reporting::RepFormHelpers;
 
 namespace {
 
-constexpr double GestationDays = 114;
 // A period is complete for the count total when its farrowings are all due.
 constexpr double CompleteDays = 121;
 
@@ -37,29 +37,23 @@ public:
     {
         const double firstDay = m_params.periods.FirstDay();
         const double lastDay = m_params.periods.LastDay();
-        const int count = sow.eventCount();
         bool movedOut = false;
-        double previous = 0;
-        double found = 0;
-        int index = 0;
-        while (index < count && found <= lastDay) {
-            Rfh::FindNextService(sow, index + 1, previous, found, index);
-            if (found >= firstDay && found <= lastDay) {
-                double end = 0;
-                int kind = 0;
-                bool earLost = false;
-                bool culledKind3 = false;
-                farmdata::PackedEvent farrowing{};
-                Rfh::ClassifyServiceOutcome(sow, index, found, end, kind, earLost, culledKind3,
-                                            farrowing);
-                // A heat whose ear number was lost is dropped without trace.
-                if (culledKind3 && !earLost)
-                    movedOut = true;
-                else if (!earLost)
-                    countHeat(found, end, kind, farrowing.EventDate);
-            }
-            previous = found;
-        }
+        ForEachHeat(sow, lastDay, [&](const HeatVisit &heat) {
+            if (heat.date < firstDay || heat.date > lastDay)
+                return;
+            double end = 0;
+            int kind = 0;
+            bool earLost = false;
+            bool culledKind3 = false;
+            farmdata::PackedEvent farrowing{};
+            Rfh::ClassifyServiceOutcome(sow, heat.index, heat.date, end, kind, earLost, culledKind3,
+                                        farrowing);
+            // A heat whose ear number was lost is dropped without trace.
+            if (culledKind3 && !earLost)
+                movedOut = true;
+            else if (!earLost)
+                countHeat(heat.date, end, kind, farrowing.EventDate);
+        });
         if (movedOut)
             ++m_figures.ExcludedSows;
     }
@@ -73,7 +67,7 @@ private:
         if (k < 1 || k > MaxFarRatePeriods)
             return;
         int lastWeek = FarRateWeeks;
-        if (std::abs(farrowDate - GestationDays - d) < 10) {
+        if (FarrowedFromService(farrowDate, d)) {
             ++m_figures.FarrowedCount[size_t(k)];
         } else if (end != 0) {
             ++m_figures.OutcomeCounts[size_t(k)][size_t(std::clamp(kind, 0, 4))];
@@ -137,16 +131,10 @@ FarRateResult CollectFarrowRates(const FarRateParams &params, const core::Global
                                  const ScopeWalkOptions &options)
 {
     FarRateResult result;
-    ScopeWalkOptions walk = options;
-    if (!walk.title && walk.fixedTitle.isEmpty())
-        walk.title = UnitWalkTitle;
-    result.walk = WalkReportScope(
-        ctx,
-        [&params](const farmdata::ReportUnit &) { return std::make_unique<FarRateUnit>(params); },
-        [&result](UnitCollector &unit) {
-            result.figures.Add(static_cast<FarRateUnit &>(unit).figures());
-        },
-        walk);
+    result.walk =
+        WalkUnits<FarRateUnit>(params, ctx, options, QString(), [&result](FarRateUnit &unit) {
+            result.figures.Add(unit.figures());
+        });
     if (!result.walk.cancelled)
         sumTotals(params, result.figures);
     return result;

@@ -2,6 +2,7 @@
 
 #include "core/numformat.h"
 #include "farmdata/sowrecords.h"
+#include "sowreports/paritygroupparams.h"
 
 #include <algorithm>
 
@@ -207,8 +208,7 @@ private:
 
 void sumColumns(std::array<DeathColumn, MaxDeathColumns> &columns, int total)
 {
-    for (int c = 1; c < total; ++c)
-        columns[size_t(total)].Add(columns[size_t(c)]);
+    SumIntoTotal(columns, total);
     for (int c = 1; c <= total; ++c) {
         DeathColumn &column = columns[size_t(c)];
         column.deaths[0] = 0;
@@ -271,11 +271,9 @@ void DeathLocation::Add(const DeathLocation &other)
 
 void PigsDeatFigures::Add(const PigsDeatFigures &other)
 {
-    for (size_t c = 0; c < periods.size(); ++c) {
-        periods[c].Add(other.periods[c]);
-        ages[c].Add(other.ages[c]);
-        parities[c].Add(other.parities[c]);
-    }
+    AddColumns(periods, other.periods);
+    AddColumns(ages, other.ages);
+    AddColumns(parities, other.parities);
     for (const DeathLocation &entry : other.locations) {
         const auto at = std::lower_bound(locations.begin(), locations.end(), entry.key,
                                          [](const DeathLocation &e, const QString &key) {
@@ -296,16 +294,9 @@ PigsDeatResult CollectPigletDeaths(const PigsDeatParams &params, const core::Glo
                                    const ScopeWalkOptions &options)
 {
     PigsDeatResult result;
-    ScopeWalkOptions walk = options;
-    if (!walk.title && walk.fixedTitle.isEmpty())
-        walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานสาเหตุลูกหมูตาย"));
-    result.walk = WalkReportScope(
-        ctx,
-        [&params](const farmdata::ReportUnit &) { return std::make_unique<PigsDeatUnit>(params); },
-        [&result](UnitCollector &unit) {
-            result.figures.Add(static_cast<PigsDeatUnit &>(unit).figures);
-        },
-        walk);
+    result.walk = WalkUnits<PigsDeatUnit>(
+        params, ctx, options, SowWalkTitle(QStringLiteral("รายงานสาเหตุลูกหมูตาย")),
+        [&result](PigsDeatUnit &unit) { result.figures.Add(unit.figures); });
     if (result.walk.cancelled)
         return result;
     PigsDeatFigures &f = result.figures;

@@ -94,16 +94,9 @@ RemvSowsResult CollectRemovals(const ParityGroupParams &params, const core::Glob
                                const ScopeWalkOptions &options)
 {
     RemvSowsResult result;
-    ScopeWalkOptions walk = options;
-    if (!walk.title && walk.fixedTitle.isEmpty())
-        walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานสาเหตุการคัดทิ้ง"));
-    result.walk = WalkReportScope(
-        ctx,
-        [&params](const farmdata::ReportUnit &) { return std::make_unique<RemvSowsUnit>(params); },
-        [&result](UnitCollector &unit) {
-            result.figures.Add(static_cast<RemvSowsUnit &>(unit).figures);
-        },
-        walk);
+    result.walk = WalkUnits<RemvSowsUnit>(
+        params, ctx, options, SowWalkTitle(QStringLiteral("รายงานสาเหตุการคัดทิ้ง")),
+        [&result](RemvSowsUnit &unit) { result.figures.Add(unit.figures); });
     if (result.walk.cancelled)
         return result;
     RemvSowsFigures &f = result.figures;

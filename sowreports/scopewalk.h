@@ -98,4 +98,25 @@ QString SowWalkTitle(const QString &report);
 ScopeWalkResult WalkReportScope(const core::GlobalContext &ctx, const MakeUnitCollector &make,
                                 const AddUnitCollector &add, const ScopeWalkOptions &options = {});
 
+// The walk of one report: a collector Unit(params) for each unit, each handed to `add` in
+// the walk's order. The progress title is `title`, or with an empty one the unit's
+// (UnitWalkTitle), unless the options give one.
+template <typename Unit, typename Params, typename Add>
+ScopeWalkResult WalkUnits(const Params &params, const core::GlobalContext &ctx,
+                          ScopeWalkOptions options, const QString &title, Add add)
+{
+    if (!options.title && options.fixedTitle.isEmpty()) {
+        if (title.isEmpty())
+            options.title = UnitWalkTitle;
+        else
+            options.fixedTitle = title;
+    }
+    return WalkReportScope(
+        ctx,
+        [&params](const farmdata::ReportUnit &) -> std::unique_ptr<UnitCollector> {
+            return std::make_unique<Unit>(params);
+        },
+        [&add](UnitCollector &collector) { add(static_cast<Unit &>(collector)); }, options);
+}
+
 } // namespace sowreports

@@ -4,6 +4,7 @@
 #include "farmdata/sowrecords.h"
 #include "core/zqutilnumbers.h"
 #include "reporting/repformhelpers.h"
+#include "sowreports/heats.h"
 
 namespace sowreports {
 
@@ -41,34 +42,16 @@ public:
 
     void AddRecord(const PackedSow &sow) override
     {
-        int currentParity = -1;
-        int order = 0;
-        double previous = 0;
-        int index = 0;
-        for (;;) {
-            double date = 0;
-            Rfh::FindNextService(sow, index + 1, previous, date, index);
-            if (date == 0)
-                break;
-            const int parity = sow.event(index).Parity;
-            const bool sameParity = parity == currentParity;
-            if (sameParity) {
-                ++order;
-            } else {
-                order = 1;
-                currentParity = parity;
-            }
-            if (date >= m_params.FirstDay && date <= m_params.LastDay) {
-                ServEffGroup &group = figures.groups[size_t(m_params.groups.GroupOf(parity))];
-                if (order == 1 && parity >= 1)
-                    weanToService(sow, index, date, group);
-                else if (order >= 2)
-                    returnInterval(date, previous, group);
-            }
-            previous = date;
-            if (date > m_params.LastDay)
-                break;
-        }
+        ForEachHeat(sow, m_params.LastDay, [&](const HeatVisit &heat) {
+            if (heat.date < m_params.FirstDay || heat.date > m_params.LastDay)
+                return;
+            const int parity = sow.event(heat.index).Parity;
+            ServEffGroup &group = figures.groups[size_t(m_params.groups.GroupOf(parity))];
+            if (heat.order == 1 && parity >= 1)
+                weanToService(sow, heat.index, heat.date, group);
+            else if (heat.order >= 2)
+                returnInterval(heat.date, heat.previous, group);
+        });
     }
 
     ServEffFigures figures;
@@ -133,24 +116,14 @@ ServEffResult CollectServiceIntervals(const ParityGroupParams &params,
                                       const ScopeWalkOptions &options)
 {
     ServEffResult result;
-    ScopeWalkOptions walk = options;
-    if (!walk.title && walk.fixedTitle.isEmpty())
-        walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานวิเคราะห์ผสมหลังหย่านม"));
-    result.walk = WalkReportScope(
-        ctx,
-        [&params](const farmdata::ReportUnit &) { return std::make_unique<ServEffUnit>(params); },
-        [&result](UnitCollector &unit) {
-            const ServEffFigures &part = static_cast<ServEffUnit &>(unit).figures;
-            for (size_t g = 0; g < result.figures.groups.size(); ++g)
-                result.figures.groups[g].Add(part.groups[g]);
-        },
-        walk);
+    result.walk = WalkUnits<ServEffUnit>(
+        params, ctx, options, SowWalkTitle(QStringLiteral("รายงานวิเคราะห์ผสมหลังหย่านม")),
+        [&result](ServEffUnit &unit) { AddColumns(result.figures.groups, unit.figures.groups); });
     if (result.walk.cancelled)
         return result;
     auto &groups = result.figures.groups;
     const size_t total = size_t(params.groups.total);
-    for (size_t g = 1; g < total; ++g)
-        groups[total].Add(groups[g]);
+    SumIntoTotal(groups, params.groups.total);
     for (size_t g = 1; g <= total; ++g) {
         groups[g].weanAverage =
             float(ZqUtil::SafeDivide(groups[g].weanSum, groups[g].firstServices));

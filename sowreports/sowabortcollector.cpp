@@ -6,6 +6,7 @@
 #include "farmdata/sowsearch.h"
 #include "reporting/repformhelpers.h"
 #include "sowreports/boarusecollector.h"
+#include "sowreports/heats.h"
 
 #include <algorithm>
 
@@ -19,7 +20,6 @@ using farmdata::SowStatus;
 
 namespace {
 
-constexpr double GestationDays = 114;
 constexpr double SameAbortionDays = 30;
 constexpr int AbortionCause = 5;
 
@@ -147,20 +147,14 @@ SowAbortResult CollectAbortions(const SowAbortParams &params, const core::Global
                                 const ScopeWalkOptions &options)
 {
     SowAbortResult result;
-    ScopeWalkOptions walk = options;
-    if (!walk.title && walk.fixedTitle.isEmpty())
-        walk.fixedTitle = SowWalkTitle(QStringLiteral("รายงานแม่พันธุ์ที่แท้งลูก"));
-    result.walk = WalkReportScope(
-        ctx,
-        [&params](const farmdata::ReportUnit &) { return std::make_unique<SowAbortUnit>(params); },
-        [&result](UnitCollector &collector) {
-            auto &unit = static_cast<SowAbortUnit &>(collector);
+    result.walk = WalkUnits<SowAbortUnit>(
+        params, ctx, options, SowWalkTitle(QStringLiteral("รายงานแม่พันธุ์ที่แท้งลูก")),
+        [&result](SowAbortUnit &unit) {
             for (size_t g = 0; g < result.table.size(); ++g)
                 for (size_t c = 0; c < AbortColumns; ++c)
                     result.table[g][c] += unit.table[g][c];
             result.items.insert(result.items.end(), unit.items.begin(), unit.items.end());
-        },
-        walk);
+        });
     if (result.walk.cancelled)
         return result;
     // The list takes the sows in the header table's order, ear numbers ascending.

@@ -66,8 +66,7 @@ TSowReportForm::Written TBreedGroupForm::WriteReport(const QString &textFile)
     const QString outName = file.path() + QLatin1Char('/') + file.completeBaseName();
     const BreedGroupResult result =
         MakeBreedingGroupReport(m_params, outName, ctx(), WalkOptions(0));
-    ShowWalkMessages(result.walk.messages);
-    return result.walk.cancelled ? Written::Cancelled : Written::Done;
+    return WrittenAfter(result.walk, {});
 }
 
 void TBreedGroupForm::SetIniFile()

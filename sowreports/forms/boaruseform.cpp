@@ -68,11 +68,7 @@ bool TBoarUse::PrepareParams()
 TSowReportForm::Written TBoarUse::WriteReport(const QString &textFile)
 {
     const BoarUseResult result = CollectBoarUsage(m_params, ctx(), WalkOptions());
-    ShowWalkMessages(result.walk.messages);
-    if (result.walk.cancelled)
-        return Written::Cancelled;
-    WriteBoarUsage(textFile, m_params, result);
-    return Written::Done;
+    return WrittenAfter(result.walk, [&] { WriteBoarUsage(textFile, m_params, result); });
 }
 
 void TBoarUse::SetIniFile()
@@ -123,11 +119,7 @@ bool TBoarPerf::PrepareParams()
 TSowReportForm::Written TBoarPerf::WriteReport(const QString &textFile)
 {
     const BoarPerfResult result = CollectBoarPerformance(m_params, ctx(), WalkOptions());
-    ShowWalkMessages(result.walk.messages);
-    if (result.walk.cancelled)
-        return Written::Cancelled;
-    WriteBoarPerformance(textFile, result);
-    return Written::Done;
+    return WrittenAfter(result.walk, [&] { WriteBoarPerformance(textFile, result); });
 }
 
 void TBoarPerf::SetIniFile()

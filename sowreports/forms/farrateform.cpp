@@ -70,11 +70,7 @@ bool TFarRate::PrepareParams()
 TSowReportForm::Written TFarRate::WriteReport(const QString &textFile)
 {
     const FarRateResult result = CollectFarrowRates(m_params, ctx(), WalkOptions(0));
-    ShowWalkMessages(result.walk.messages);
-    if (result.walk.cancelled)
-        return Written::Cancelled;
-    WriteFarrowRates(textFile, m_params, result.figures);
-    return Written::Done;
+    return WrittenAfter(result.walk, [&] { WriteFarrowRates(textFile, m_params, result.figures); });
 }
 
 void TFarRate::SetIniFile()

@@ -78,11 +78,8 @@ TBreedP::TBreedP(QWidget *parent, core::GlobalContext &ctx)
 TSowReportForm::Written TBreedP::WriteReport(const QString &textFile)
 {
     const BreedPResult result = CollectBreedingPerformance(m_params, ctx(), WalkOptions());
-    ShowWalkMessages(result.walk.messages);
-    if (result.walk.cancelled)
-        return Written::Cancelled;
-    WriteBreedingPerformance(textFile, m_params, result.figures);
-    return Written::Done;
+    return WrittenAfter(result.walk,
+                        [&] { WriteBreedingPerformance(textFile, m_params, result.figures); });
 }
 
 void TBreedP::SetIniFile()
@@ -101,11 +98,8 @@ TServEff::TServEff(QWidget *parent, core::GlobalContext &ctx)
 TSowReportForm::Written TServEff::WriteReport(const QString &textFile)
 {
     const ServEffResult result = CollectServiceIntervals(m_params, ctx(), WalkOptions());
-    ShowWalkMessages(result.walk.messages);
-    if (result.walk.cancelled)
-        return Written::Cancelled;
-    WriteServiceIntervals(textFile, m_params, result.figures);
-    return Written::Done;
+    return WrittenAfter(result.walk,
+                        [&] { WriteServiceIntervals(textFile, m_params, result.figures); });
 }
 
 void TServEff::SetIniFile()
@@ -124,11 +118,8 @@ TCullSow::TCullSow(QWidget *parent, core::GlobalContext &ctx)
 TSowReportForm::Written TCullSow::WriteReport(const QString &textFile)
 {
     const CullSowResult result = CollectCullingCohort(m_params, ctx(), WalkOptions());
-    ShowWalkMessages(result.walk.messages);
-    if (result.walk.cancelled)
-        return Written::Cancelled;
-    WriteCullingCohort(textFile, m_params, result.figures);
-    return Written::Done;
+    return WrittenAfter(result.walk,
+                        [&] { WriteCullingCohort(textFile, m_params, result.figures); });
 }
 
 void TCullSow::SetIniFile()
@@ -147,11 +138,9 @@ TRemvSows::TRemvSows(QWidget *parent, core::GlobalContext &ctx)
 TSowReportForm::Written TRemvSows::WriteReport(const QString &textFile)
 {
     const RemvSowsResult result = CollectRemovals(m_params, ctx(), WalkOptions());
-    ShowWalkMessages(result.walk.messages);
-    if (result.walk.cancelled)
-        return Written::Cancelled;
-    WriteRemovals(textFile, m_params, result.figures, LoadRemovalNames(ctx()));
-    return Written::Done;
+    return WrittenAfter(result.walk, [&] {
+        WriteRemovals(textFile, m_params, result.figures, LoadRemovalNames(ctx()));
+    });
 }
 
 void TRemvSows::SetIniFile()

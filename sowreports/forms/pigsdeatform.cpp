@@ -103,11 +103,8 @@ bool TPigsDeat::PrepareParams()
 TSowReportForm::Written TPigsDeat::WriteReport(const QString &textFile)
 {
     const PigsDeatResult result = CollectPigletDeaths(m_params, ctx(), WalkOptions());
-    ShowWalkMessages(result.walk.messages);
-    if (result.walk.cancelled)
-        return Written::Cancelled;
-    WritePigletDeaths(textFile, m_params, result.figures);
-    return Written::Done;
+    return WrittenAfter(result.walk,
+                        [&] { WritePigletDeaths(textFile, m_params, result.figures); });
 }
 
 void TPigsDeat::SetIniFile()
@@ -186,11 +183,9 @@ bool TSowAbort::PrepareParams()
 TSowReportForm::Written TSowAbort::WriteReport(const QString &textFile)
 {
     const SowAbortResult result = CollectAbortions(m_params, ctx(), WalkOptions());
-    ShowWalkMessages(result.walk.messages);
-    if (result.walk.cancelled)
-        return Written::Cancelled;
-    WriteAbortReport(textFile, m_params, result, LoadStatusNames(result.items, ctx()));
-    return Written::Done;
+    return WrittenAfter(result.walk, [&] {
+        WriteAbortReport(textFile, m_params, result, LoadStatusNames(result.items, ctx()));
+    });
 }
 
 void TSowAbort::SetIniFile()

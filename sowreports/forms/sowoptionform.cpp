@@ -140,10 +140,16 @@ ScopeWalkOptions TSowOptionForm::WalkOptions(int threads)
     return options;
 }
 
-void TSowOptionForm::ShowWalkMessages(const QStringList &messages)
+TSowReportForm::Written TSowOptionForm::WrittenAfter(const ScopeWalkResult &walk,
+                                                     const std::function<void()> &write)
 {
-    for (const QString &message : messages)
+    for (const QString &message : walk.messages)
         core::ErrorBox(message);
+    if (walk.cancelled)
+        return Written::Cancelled;
+    if (write)
+        write();
+    return Written::Done;
 }
 
 } // namespace sowreports

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 
 class QButtonGroup;
@@ -17,7 +18,8 @@ class TjxEdit;
 }
 namespace sowreports {
 struct ScopeWalkOptions;
-}
+struct ScopeWalkResult;
+} // namespace sowreports
 
 // The option forms of the sow reports built from labelled edits and radio groups: each
 // control has its report's name and Tag, is filled from its option slot when the form is
@@ -66,8 +68,9 @@ protected:
 
     // How the collection walks: the progress window, threads for reports over many units.
     ScopeWalkOptions WalkOptions(int threads = 1);
-    // Tells the user what the walk met (a unit that could not be read, ...).
-    static void ShowWalkMessages(const QStringList &messages);
+    // After a report's collection: tells the user what the walk met (a unit that could not
+    // be read, ...); a cancelled walk writes nothing, otherwise `write` writes the text.
+    Written WrittenAfter(const ScopeWalkResult &walk, const std::function<void()> &write);
 
 private:
     QFormLayout *form();
