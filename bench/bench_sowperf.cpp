@@ -24,17 +24,10 @@
 #include "sowreports/sowperfcollector.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -104,15 +97,8 @@ Run collect(const bench::SowFarmFigures &farm, const QString &program, int threa
     sowreports::SowPerfRunOptions options;
     options.threads = threads;
     Run run;
-    run.rssBefore = currentRssKb();
-    std::atomic<bool> working{true};
-    std::vector<long> samples;
-    std::thread sampler([&] {
-        while (working) {
-            samples.push_back(currentRssKb());
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
+    bench::RssSampler sampler;
+    run.rssBefore = sampler.before();
     QElapsedTimer timer;
     timer.start();
     const double cpu0 = cpuSeconds();
@@ -120,12 +106,8 @@ Run collect(const bench::SowFarmFigures &farm, const QString &program, int threa
                                                      *blocks, ctx, options);
     run.cpu = cpuSeconds() - cpu0;
     run.wall = timer.nsecsElapsed() / 1e9;
-    working = false;
-    sampler.join();
+    run.peak = sampler.stop();
     run.rssAfter = currentRssKb();
-    run.peak = std::max(run.rssBefore, run.rssAfter);
-    for (long kb : samples)
-        run.peak = std::max(run.peak, kb);
     for (int c = 1; c <= params.NCols; ++c)
         run.checksum += blocks->value(c, 1, sowreports::nfarrowed) +
                         blocks->value(c, 1, sowreports::sowdays) +
@@ -158,28 +140,12 @@ int main(int argc, char **argv)
         return bench::GenerateFarmChild(args.mid(2));
 
     const bench::Options options(args);
-    QString folder = options.value(QStringLiteral("--folder"));
-    const int units = options.number(QStringLiteral("--units"), 10);
-    const int headers = options.number(QStringLiteral("--headers"), 15000);
     const int threads = options.number(QStringLiteral("--threads"), 0);
     const int repeat = options.number(QStringLiteral("--repeat"), 1);
-    QTemporaryDir temporary;
-    if (folder.isEmpty())
-        folder = temporary.path();
-    const QString site = QDir(folder).filePath(QStringLiteral("site"));
-    const QString program = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
-    QDir().mkpath(program);
-
-    bench::SowFarmFigures farm;
-    farm.siteFolder = site;
-    farm.farmName = QStringLiteral("FARM1");
-    farm.farmFolder = QDir(site).filePath(farm.farmName) + QLatin1Char('/');
-    if (!QFile::exists(QDir(site).filePath(QStringLiteral("UnitName.DB")))) {
-        bench::GenerateFarmInChild(app.applicationFilePath(), site, units, headers);
-    }
-    for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
-        bench::warmFile(info.absoluteFilePath());
-    std::printf("folder %s; start: RSS %.1f MB\n\n", qPrintable(folder), mb(currentRssKb()));
+    const bench::BenchSite site = bench::PrepareBenchSite(app.applicationFilePath(), options);
+    const bench::SowFarmFigures &farm = site.farm;
+    const QString &program = site.program;
+    std::printf("folder %s; start: RSS %.1f MB\n\n", qPrintable(site.folder), mb(currentRssKb()));
 
     Run single;
     Run parallel;

@@ -6,6 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -72,6 +78,45 @@ public:
 
 private:
     QStringList m_args;
+};
+
+// The resident set sampled every 10 ms from its creation to stop() (or its end), so that a
+// run's peak is seen even when the process's own peak was set before it.
+class RssSampler {
+public:
+    RssSampler() : m_before(currentRssKb()), m_thread([this] { sample(); }) {}
+    ~RssSampler() { stop(); }
+    RssSampler(const RssSampler &) = delete;
+    RssSampler &operator=(const RssSampler &) = delete;
+
+    // Stops sampling; the highest resident set seen, in kB.
+    long stop()
+    {
+        if (m_thread.joinable()) {
+            m_working = false;
+            m_thread.join();
+            m_peak = std::max(m_before, currentRssKb());
+            for (long kb : m_samples)
+                m_peak = std::max(m_peak, kb);
+        }
+        return m_peak;
+    }
+    long before() const { return m_before; }
+
+private:
+    void sample()
+    {
+        while (m_working) {
+            m_samples.push_back(currentRssKb());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    long m_before;
+    long m_peak = 0;
+    std::atomic<bool> m_working{true};
+    std::vector<long> m_samples;
+    std::thread m_thread;
 };
 
 // Reads a file through once so that the first measured run does not pay for the disk.

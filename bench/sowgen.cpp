@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 
 #include <algorithm>
@@ -360,6 +363,30 @@ void GenerateFarmInChild(const QString &program, const QString &siteFolder, int 
     std::printf("generated %s events of %s animals in %s s (generator peak %s MB)\n",
                 qPrintable(figures.value(0)), qPrintable(figures.value(1)),
                 qPrintable(figures.value(2)), qPrintable(figures.value(3).trimmed()));
+}
+
+BenchSite PrepareBenchSite(const QString &program, const Options &options, int units, int headers)
+{
+    BenchSite site;
+    site.folder = options.value(QStringLiteral("--folder"));
+    if (site.folder.isEmpty()) {
+        site.temporary = std::make_shared<QTemporaryDir>();
+        site.folder = site.temporary->path();
+    }
+    const QString siteFolder = QDir(site.folder).filePath(QStringLiteral("site"));
+    site.program = QDir(site.folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
+    QDir().mkpath(site.program);
+    SowFarmFigures &farm = site.farm;
+    farm.siteFolder = siteFolder;
+    farm.farmName = QStringLiteral("FARM1");
+    farm.farmFolder = QDir(siteFolder).filePath(farm.farmName) + QLatin1Char('/');
+    if (!QFile::exists(QDir(siteFolder).filePath(QStringLiteral("UnitName.DB"))))
+        GenerateFarmInChild(program, siteFolder, options.number(QStringLiteral("--units"), units),
+                            options.number(QStringLiteral("--headers"), headers));
+    farm.breedingUnits = {QStringLiteral("SOW1")};
+    for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
+        warmFile(info.absoluteFilePath());
+    return site;
 }
 
 int GenerateFarmChild(const QStringList &args)
