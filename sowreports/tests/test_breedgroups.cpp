@@ -3,9 +3,12 @@
 // reports. The whole engine on the fixed herd is checked by the golden files.
 
 #include "breedherd.h"
+#include "core/global.h"
+#include "reporting/reportlayout.h"
 #include "reporting/reportoptions.h"
 #include "sowreports/breedgroupcollector.h"
 #include "sowreports/breedgroupparams.h"
+#include "sowreports/breedgroupwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -182,4 +185,35 @@ TEST(BreedingGroupTables, UserPeriodsAndTheWeekSystem)
     const BreedGroupParams one = WeekSystemGroups(friday, 7, 7, 5, 5);
     EXPECT_FALSE(one.TotalFlag);
     EXPECT_EQ(one.ColumnCount, 1);
+}
+
+TEST(BreedingGroupTables, TheLayoutFormatsEveryCellOfABlock)
+{
+    // One entry per cell: the caption and the value columns of the widest block, the
+    // total column too when the report fits in one block.
+    const double friday = 40186;
+    struct Case {
+        const char *what;
+        BreedGroupParams params;
+        BreedingGroupLayout layout;
+        int cells;
+    };
+    const Case cases[] = {
+        {"three weeks and the total", WeekSystemGroups(friday, 7, 7, 5, 7),
+         BreedingGroupLayout::Long, 5},
+        {"one week", WeekSystemGroups(friday, 7, 7, 5, 5), BreedingGroupLayout::Long, 2},
+        {"fourteen weeks in two blocks", WeekSystemGroups(friday, 7, 7, 1, 14),
+         BreedingGroupLayout::Long, 14},
+        {"three months and the total", UserPeriodGroups(40257, 1, ScanRep::PeriodUnit::Months, 3),
+         BreedingGroupLayout::Full, 5},
+    };
+    const core::GlobalContext ctx;
+    for (const Case &c : cases) {
+        BreedGroupParams params = c.params;
+        params.FormType = c.layout;
+        reporting::TRepIniFile ini;
+        SetBreedingGroupLayout(ini, params, ctx);
+        EXPECT_EQ(ini.ColCount(), c.cells) << c.what;
+        EXPECT_EQ(ini.ColFormat().split(QLatin1Char('|')).size(), c.cells) << c.what;
+    }
 }
