@@ -55,20 +55,8 @@ struct Run {
 
 core::GlobalContext scope(const bench::SowFarmFigures &farm, const QString &program, bool oneUnit)
 {
-    core::GlobalContext ctx;
-    ctx.programpath = program;
-    ctx.zqPrivateDir = program;
-    ctx.zqMainFilePath = farm.siteFolder + QLatin1Char('/');
+    core::GlobalContext ctx = bench::ReportContext(farm, program, oneUnit);
     ctx.today = LastDay;
-    ctx.ReportLevel = 1;
-    if (oneUnit) {
-        ctx.FarmName = farm.farmName;
-        ctx.HerdRef = 1;
-        ctx.zqFarmFilePath = farm.farmFolder;
-        ctx.UnitName = farm.breedingUnits.value(0);
-        ctx.UnitRef = 2;
-        ctx.ReportLevel = 3;
-    }
     return ctx;
 }
 

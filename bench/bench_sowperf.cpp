@@ -78,19 +78,7 @@ Run collect(const bench::SowFarmFigures &farm, const QString &program, int threa
             bool oneUnit = false)
 {
     core::ScriptedMessageScope messages;
-    core::GlobalContext ctx;
-    ctx.programpath = program;
-    ctx.zqPrivateDir = program;
-    ctx.zqMainFilePath = farm.siteFolder + QLatin1Char('/');
-    ctx.ReportLevel = 1;
-    if (oneUnit) {
-        ctx.FarmName = farm.farmName;
-        ctx.HerdRef = 1;
-        ctx.zqFarmFilePath = farm.farmFolder;
-        ctx.UnitName = QStringLiteral("SOW1");
-        ctx.UnitRef = 2;
-        ctx.ReportLevel = 3;
-    }
+    const core::GlobalContext ctx = bench::ReportContext(farm, program, oneUnit);
 
     const sowreports::SowPerfParams params = overallParams();
     auto blocks = std::make_unique<sowreports::SowPerfBlocks>();

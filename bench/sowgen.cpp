@@ -2,6 +2,8 @@
 
 #include "bench/measure.h"
 
+#include "core/global.h"
+
 #include "farmdata/farmdata.h"
 #include "farmdata/sowrecords.h"
 
@@ -387,6 +389,24 @@ BenchSite PrepareBenchSite(const QString &program, const Options &options, int u
     for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
         warmFile(info.absoluteFilePath());
     return site;
+}
+
+core::GlobalContext ReportContext(const SowFarmFigures &farm, const QString &program, bool oneUnit)
+{
+    core::GlobalContext ctx;
+    ctx.programpath = program;
+    ctx.zqPrivateDir = program;
+    ctx.zqMainFilePath = farm.siteFolder + QLatin1Char('/');
+    ctx.ReportLevel = 1;
+    if (oneUnit) {
+        ctx.FarmName = farm.farmName;
+        ctx.HerdRef = 1;
+        ctx.zqFarmFilePath = farm.farmFolder;
+        ctx.UnitName = farm.breedingUnits.value(0);
+        ctx.UnitRef = 2;
+        ctx.ReportLevel = 3;
+    }
+    return ctx;
 }
 
 int GenerateFarmChild(const QStringList &args)

@@ -9,6 +9,9 @@
 #include <memory>
 
 class QTemporaryDir;
+namespace core {
+struct GlobalContext;
+}
 
 // Breeding herds with the histories real animals have, for the sow-herd benchmarks: gilts
 // enter, are served (often more than one mating, sometimes returning to heat), checked,
@@ -77,5 +80,9 @@ struct BenchSite {
 class Options;
 BenchSite PrepareBenchSite(const QString &program, const Options &options, int units = 10,
                            int headers = 15000);
+
+// A report's scope on the site: the whole site, or (oneUnit) the farm's first breeding unit;
+// `program` as the program and private work folder.
+core::GlobalContext ReportContext(const SowFarmFigures &farm, const QString &program, bool oneUnit);
 
 } // namespace bench

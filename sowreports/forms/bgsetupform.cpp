@@ -17,13 +17,6 @@ using Rfh::OptionKind::LastDate;
 using Rfh::OptionKind::Period;
 using Rfh::OptionKind::RadioItem;
 
-namespace {
-
-const QString DeviceLabel = QStringLiteral("ส่งรายงานไปที่");
-const QString DeviceHint = QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ");
-
-} // namespace
-
 TBreedGroupForm::TBreedGroupForm(int reportId, const QString &title, QWidget *parent,
                                  core::GlobalContext &ctx)
     : TSowOptionForm({reportId, title, reporting::ReportView::Column}, parent, ctx)
@@ -37,7 +30,7 @@ void TBreedGroupForm::AddLayoutAndDevice(int layoutTag, int deviceTag)
         AddRadioGroup(QStringLiteral("rgFormType"), layoutTag, QStringLiteral("รูปแบบรายงาน"),
                       {QStringLiteral("สั้น"), QStringLiteral("ยาว"), QStringLiteral("เต็มรูปแบบ")},
                       QStringLiteral("ต้องการให้พิมพ์รายงานแบบสั้น ยาว หรือ เต็มรูปแบบ"));
-    edDeviceName = AddEdit(QStringLiteral("edDeviceName"), deviceTag, DeviceLabel, DeviceHint);
+    edDeviceName = AddDeviceEdit(deviceTag);
 }
 
 void TBreedGroupForm::LoadLayoutAndDevice(int layoutSlot, int deviceSlot)

@@ -18,8 +18,6 @@ namespace {
 const QString LastDayLabel = QStringLiteral("วันสุดท้าย");
 const QString LastDayHint = QStringLiteral("วันสุดท้ายของการออกรายงาน");
 const QString PeriodLabel = QStringLiteral("ความยาวช่วงเวลา");
-const QString DeviceLabel = QStringLiteral("ส่งรายงานไปที่");
-const QString DeviceHint = QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ");
 
 } // namespace
 
@@ -34,7 +32,7 @@ TBoarUse::TBoarUse(QWidget *parent, core::GlobalContext &ctx)
                         QStringLiteral("จำนวนช่วงเวลาในรายงาน"));
     edPeriodLen = AddEdit(QStringLiteral("edPeriodLen"), 3, PeriodLabel,
                           QStringLiteral("ความยาวของแต่ละช่วงเวลา อาจเป็น วัน เดือน ปี หรือ สัปดาห์"));
-    edDeviceName = AddEdit(QStringLiteral("edDeviceName"), 4, DeviceLabel, DeviceHint);
+    edDeviceName = AddDeviceEdit(4);
 }
 
 void TBoarUse::LoadOptions()
@@ -86,7 +84,7 @@ TBoarPerf::TBoarPerf(QWidget *parent, core::GlobalContext &ctx)
     edLastDay = AddEdit(QStringLiteral("edLastDay"), 1, LastDayLabel, LastDayHint);
     edPeriodLen = AddEdit(QStringLiteral("edPeriodLen"), 2, PeriodLabel,
                           QStringLiteral("จำนวนช่วงเวลาในรายงาน"));
-    edDeviceName = AddEdit(QStringLiteral("edDeviceName"), 3, DeviceLabel, DeviceHint);
+    edDeviceName = AddDeviceEdit(3);
 }
 
 void TBoarPerf::LoadOptions()

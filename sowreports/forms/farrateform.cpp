@@ -27,8 +27,7 @@ TFarRate::TFarRate(QWidget *parent, core::GlobalContext &ctx)
                         QStringLiteral("จำนวนช่วงเวลาที่ต้องการ"));
     edPeriodLen = AddEdit(QStringLiteral("edPeriodLen"), 4, QStringLiteral("ความยาวช่วงเวลา"),
                           QStringLiteral("ความยาวของแต่ละช่วงเวลา อาจเป็น วัน เดือน ปี หรือ สัปดาห์"));
-    edDeviceName = AddEdit(QStringLiteral("edDeviceName"), 5, QStringLiteral("ส่งรายงานไปที่"),
-                           QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
+    edDeviceName = AddDeviceEdit(5);
 }
 
 void TFarRate::LoadOptions()

@@ -26,8 +26,7 @@ TParityGroupForm::TParityGroupForm(int reportId, const QString &title, LastDayDe
                           QStringLiteral("ความยาวของช่วงออกรายงาน"));
     edParityGroup = AddEdit(QStringLiteral("edParityGroup"), 3, QStringLiteral("การจำแนกจำนวนท้อง"),
                             QStringLiteral("เช่น 1..2,3-4,6+ หรือ 1..6,7+ เป็นต้น"));
-    edDeviceName = AddEdit(QStringLiteral("edDeviceName"), 4, QStringLiteral("ส่งรายงานไปที่"),
-                           QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
+    edDeviceName = AddDeviceEdit(4);
 }
 
 void TParityGroupForm::LoadOptions()

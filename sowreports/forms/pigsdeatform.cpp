@@ -15,13 +15,6 @@ using Rfh::OptionKind::LastDate;
 using Rfh::OptionKind::Period;
 using Rfh::OptionKind::RadioItem;
 
-namespace {
-
-const QString DeviceLabel = QStringLiteral("ส่งรายงานไปที่");
-const QString DeviceHint = QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ");
-
-} // namespace
-
 // --- Report 36 ------------------------------------------------------------------------------
 
 TPigsDeat::TPigsDeat(QWidget *parent, core::GlobalContext &ctx)
@@ -44,7 +37,7 @@ TPigsDeat::TPigsDeat(QWidget *parent, core::GlobalContext &ctx)
                 QStringLiteral("หมายถึงออกรายงานแบ่งแยกตามจำนวนท้อง รูปแบบไหน"));
     edPeriods = AddEdit(QStringLiteral("edPeriods"), 6, QStringLiteral("จำนวนช่วง"),
                         QStringLiteral("ถ้ามากกว่า 0 จะออกรายงานการตายจำแนกโดยช่วงเวลาให้"));
-    edDeviceName = AddEdit(QStringLiteral("edDeviceName"), 7, DeviceLabel, DeviceHint);
+    edDeviceName = AddDeviceEdit(7);
 }
 
 void TPigsDeat::LoadOptions()
@@ -138,7 +131,7 @@ TSowAbort::TSowAbort(QWidget *parent, core::GlobalContext &ctx)
         AddRadioGroup(QStringLiteral("rgWantDetail"), 4, QStringLiteral("ต้องการรายงานแม่แท้ง"),
                       {QStringLiteral("ต้องการ"), QStringLiteral("ไม่ต้องการ")},
                       QStringLiteral("ต้องการบัญชีรายชื่อแม่แท้งที่ใช้ในการวิเคราะห์"));
-    edDeviceName = AddEdit(QStringLiteral("edDeviceName"), 5, DeviceLabel, DeviceHint);
+    edDeviceName = AddDeviceEdit(5);
 }
 
 void TSowAbort::LoadOptions()

@@ -58,6 +58,12 @@ core::TjxEdit *TSowOptionForm::AddEdit(const QString &name, int tag, const QStri
     return edit;
 }
 
+core::TjxEdit *TSowOptionForm::AddDeviceEdit(int tag)
+{
+    return AddEdit(QStringLiteral("edDeviceName"), tag, QStringLiteral("ส่งรายงานไปที่"),
+                   QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
+}
+
 QButtonGroup *TSowOptionForm::AddRadioGroup(const QString &name, int tag, const QString &caption,
                                             const QStringList &items, const QString &hint)
 {

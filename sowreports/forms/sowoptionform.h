@@ -40,6 +40,8 @@ public:
 protected:
     // An edit with its label and hint; OnExit reads it (Tag).
     core::TjxEdit *AddEdit(const QString &name, int tag, const QString &label, const QString &hint);
+    // The edit of where the report goes ("edDeviceName"): printer or screen.
+    core::TjxEdit *AddDeviceEdit(int tag);
     // A radio group of items (button ids 0..n-1) in a box with its caption; a click reads it.
     QButtonGroup *AddRadioGroup(const QString &name, int tag, const QString &caption,
                                 const QStringList &items, const QString &hint);
