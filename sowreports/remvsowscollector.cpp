@@ -79,7 +79,12 @@ RemovalNames LoadRemovalNames(const core::GlobalContext &ctx)
 {
     namespace Rfh = reporting::RepFormHelpers;
     RemovalNames names;
-    Rfh::OpenCodeBook(QStringLiteral("(GroupNumber = 33) OR (GroupNumber = 34)"), &ctx);
+    const QString group = farmdata::CodeBookFields::GroupNumber + QStringLiteral(" = ");
+    Rfh::OpenCodeBook(QStringLiteral("(%1%2) OR (%1%3)")
+                          .arg(group)
+                          .arg(farmdata::CodeGroup::CullingCauses)
+                          .arg(farmdata::CodeGroup::CullingKinds),
+                      &ctx);
     struct Close {
         ~Close() { Rfh::CloseCodeBook(); }
     } close;

@@ -192,8 +192,9 @@ QHash<int, QString> LoadStatusNames(const std::vector<AbortionItem> &items,
     QHash<int, QString> names;
     if (items.empty())
         return names;
-    Rfh::OpenCodeBook(
-        QStringLiteral("GroupNumber = ") + QString::number(farmdata::CodeGroup::HerdStatus), &ctx);
+    Rfh::OpenCodeBook(farmdata::CodeBookFields::GroupNumber + QStringLiteral(" = ") +
+                          QString::number(farmdata::CodeGroup::HerdStatus),
+                      &ctx);
     struct Close {
         ~Close() { Rfh::CloseCodeBook(); }
     } close;
