@@ -350,10 +350,12 @@ public:
         m_last = params.groups[size_t(params.LastGroup)].EndDate;
     }
 
-    // Boar records have no services: their events are not worth reading.
+    // Boar records have no services, and a sow whose last event came before the first
+    // group has no heat in a group: their events are not worth reading.
     bool Wanted(const PackedSow &header) const override
     {
-        return header.Rectype.text() != QLatin1String("B");
+        return header.Rectype.text() != QLatin1String("B") &&
+               !(header.Lastevent < m_first && header.Lastevent != 0);
     }
 
     void AddRecord(const PackedSow &sow) override
