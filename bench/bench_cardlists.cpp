@@ -72,14 +72,14 @@ Run measure(const std::function<void()> &work, const QString &file)
 {
     Run run;
     run.rssBefore = currentRssKb();
-    bench::PeakSampler sampler(5);
+    bench::RssSampler sampler;
     QElapsedTimer timer;
     timer.start();
     const double cpu0 = cpuSeconds();
     work();
     run.cpu = cpuSeconds() - cpu0;
     run.wall = timer.nsecsElapsed() / 1e9;
-    run.peak = sampler.Stop();
+    run.peak = sampler.stop();
     run.bytes = QFile(file).size();
     return run;
 }

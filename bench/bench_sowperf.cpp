@@ -24,10 +24,7 @@
 #include "sowreports/sowperfcollector.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -81,27 +78,15 @@ Run collect(const bench::SowFarmFigures &farm, const QString &program, int threa
             bool oneUnit = false)
 {
     core::ScriptedMessageScope messages;
-    core::GlobalContext ctx;
-    ctx.programpath = program;
-    ctx.zqPrivateDir = program;
-    ctx.zqMainFilePath = farm.siteFolder + QLatin1Char('/');
-    ctx.ReportLevel = 1;
-    if (oneUnit) {
-        ctx.FarmName = farm.farmName;
-        ctx.HerdRef = 1;
-        ctx.zqFarmFilePath = farm.farmFolder;
-        ctx.UnitName = QStringLiteral("SOW1");
-        ctx.UnitRef = 2;
-        ctx.ReportLevel = 3;
-    }
+    const core::GlobalContext ctx = bench::ReportContext(farm, program, oneUnit);
 
     const sowreports::SowPerfParams params = overallParams();
     auto blocks = std::make_unique<sowreports::SowPerfBlocks>();
     sowreports::SowPerfRunOptions options;
     options.threads = threads;
     Run run;
-    run.rssBefore = currentRssKb();
-    bench::PeakSampler sampler;
+    bench::RssSampler sampler;
+    run.rssBefore = sampler.before();
     QElapsedTimer timer;
     timer.start();
     const double cpu0 = cpuSeconds();
@@ -109,7 +94,7 @@ Run collect(const bench::SowFarmFigures &farm, const QString &program, int threa
                                                      *blocks, ctx, options);
     run.cpu = cpuSeconds() - cpu0;
     run.wall = timer.nsecsElapsed() / 1e9;
-    run.peak = sampler.Stop();
+    run.peak = sampler.stop();
     run.rssAfter = currentRssKb();
     for (int c = 1; c <= params.NCols; ++c)
         run.checksum += blocks->value(c, 1, sowreports::nfarrowed) +
@@ -143,28 +128,12 @@ int main(int argc, char **argv)
         return bench::GenerateFarmChild(args.mid(2));
 
     const bench::Options options(args);
-    QString folder = options.value(QStringLiteral("--folder"));
-    const int units = options.number(QStringLiteral("--units"), 10);
-    const int headers = options.number(QStringLiteral("--headers"), 15000);
     const int threads = options.number(QStringLiteral("--threads"), 0);
     const int repeat = options.number(QStringLiteral("--repeat"), 1);
-    QTemporaryDir temporary;
-    if (folder.isEmpty())
-        folder = temporary.path();
-    const QString site = QDir(folder).filePath(QStringLiteral("site"));
-    const QString program = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
-    QDir().mkpath(program);
-
-    bench::SowFarmFigures farm;
-    farm.siteFolder = site;
-    farm.farmName = QStringLiteral("FARM1");
-    farm.farmFolder = QDir(site).filePath(farm.farmName) + QLatin1Char('/');
-    if (!QFile::exists(QDir(site).filePath(QStringLiteral("UnitName.DB")))) {
-        bench::GenerateFarmInChild(app.applicationFilePath(), site, units, headers);
-    }
-    for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
-        bench::warmFile(info.absoluteFilePath());
-    std::printf("folder %s; start: RSS %.1f MB\n\n", qPrintable(folder), mb(currentRssKb()));
+    const bench::BenchSite site = bench::PrepareBenchSite(app.applicationFilePath(), options);
+    const bench::SowFarmFigures &farm = site.farm;
+    const QString &program = site.program;
+    std::printf("folder %s; start: RSS %.1f MB\n\n", qPrintable(site.folder), mb(currentRssKb()));
 
     Run single;
     Run parallel;

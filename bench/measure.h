@@ -6,6 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -44,40 +50,6 @@ inline double cpuSeconds()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Samples the resident set every few milliseconds from its creation to Stop(): the peak of
-// the work in between (the highest sample, the first and the last included).
-class PeakSampler {
-public:
-    explicit PeakSampler(int everyMs = 10)
-        : m_peak(currentRssKb()), m_thread([this, everyMs] {
-              while (m_working) {
-                  m_peak = std::max(m_peak.load(), currentRssKb());
-                  std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
-              }
-          })
-    {
-    }
-    ~PeakSampler() { Stop(); }
-    PeakSampler(const PeakSampler &) = delete;
-    PeakSampler &operator=(const PeakSampler &) = delete;
-
-    // Stops sampling; the peak in kB.
-    long Stop()
-    {
-        if (m_thread.joinable()) {
-            m_working = false;
-            m_thread.join();
-            m_peak = std::max(m_peak.load(), currentRssKb());
-        }
-        return m_peak;
-    }
-
-private:
-    std::atomic<bool> m_working{true};
-    std::atomic<long> m_peak;
-    std::thread m_thread;
-};
-
 inline double mb(long kb)
 {
     return kb / 1024.0;
@@ -111,6 +83,45 @@ public:
 
 private:
     QStringList m_args;
+};
+
+// The resident set sampled every 10 ms from its creation to stop() (or its end), so that a
+// run's peak is seen even when the process's own peak was set before it.
+class RssSampler {
+public:
+    RssSampler() : m_before(currentRssKb()), m_thread([this] { sample(); }) {}
+    ~RssSampler() { stop(); }
+    RssSampler(const RssSampler &) = delete;
+    RssSampler &operator=(const RssSampler &) = delete;
+
+    // Stops sampling; the highest resident set seen, in kB.
+    long stop()
+    {
+        if (m_thread.joinable()) {
+            m_working = false;
+            m_thread.join();
+            m_peak = std::max(m_before, currentRssKb());
+            for (long kb : m_samples)
+                m_peak = std::max(m_peak, kb);
+        }
+        return m_peak;
+    }
+    long before() const { return m_before; }
+
+private:
+    void sample()
+    {
+        while (m_working) {
+            m_samples.push_back(currentRssKb());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    long m_before;
+    long m_peak = 0;
+    std::atomic<bool> m_working{true};
+    std::vector<long> m_samples;
+    std::thread m_thread;
 };
 
 // Reads a file through once so that the first measured run does not pay for the disk.

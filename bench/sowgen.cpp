@@ -2,11 +2,16 @@
 
 #include "bench/measure.h"
 
+#include "core/global.h"
+
 #include "farmdata/farmdata.h"
 #include "farmdata/sowrecords.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 
 #include <algorithm>
@@ -360,6 +365,48 @@ void GenerateFarmInChild(const QString &program, const QString &siteFolder, int 
     std::printf("generated %s events of %s animals in %s s (generator peak %s MB)\n",
                 qPrintable(figures.value(0)), qPrintable(figures.value(1)),
                 qPrintable(figures.value(2)), qPrintable(figures.value(3).trimmed()));
+}
+
+BenchSite PrepareBenchSite(const QString &program, const Options &options, int units, int headers)
+{
+    BenchSite site;
+    site.folder = options.value(QStringLiteral("--folder"));
+    if (site.folder.isEmpty()) {
+        site.temporary = std::make_shared<QTemporaryDir>();
+        site.folder = site.temporary->path();
+    }
+    const QString siteFolder = QDir(site.folder).filePath(QStringLiteral("site"));
+    site.program = QDir(site.folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
+    QDir().mkpath(site.program);
+    SowFarmFigures &farm = site.farm;
+    farm.siteFolder = siteFolder;
+    farm.farmName = QStringLiteral("FARM1");
+    farm.farmFolder = QDir(siteFolder).filePath(farm.farmName) + QLatin1Char('/');
+    if (!QFile::exists(QDir(siteFolder).filePath(QStringLiteral("UnitName.DB"))))
+        GenerateFarmInChild(program, siteFolder, options.number(QStringLiteral("--units"), units),
+                            options.number(QStringLiteral("--headers"), headers));
+    farm.breedingUnits = {QStringLiteral("SOW1")};
+    for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
+        warmFile(info.absoluteFilePath());
+    return site;
+}
+
+core::GlobalContext ReportContext(const SowFarmFigures &farm, const QString &program, bool oneUnit)
+{
+    core::GlobalContext ctx;
+    ctx.programpath = program;
+    ctx.zqPrivateDir = program;
+    ctx.zqMainFilePath = farm.siteFolder + QLatin1Char('/');
+    ctx.ReportLevel = 1;
+    if (oneUnit) {
+        ctx.FarmName = farm.farmName;
+        ctx.HerdRef = 1;
+        ctx.zqFarmFilePath = farm.farmFolder;
+        ctx.UnitName = farm.breedingUnits.value(0);
+        ctx.UnitRef = 2;
+        ctx.ReportLevel = 3;
+    }
+    return ctx;
 }
 
 int GenerateFarmChild(const QStringList &args)

@@ -65,7 +65,7 @@ void HistoryCardWriter::writeHeader(const PackedSow &animal, bool boar, bool col
         m_w.WriteLine(titles);
         m_w.WriteLine(LeftCell(12, dash) + LeftCell(22, dash) + LeftCell(63, dash));
     } else {
-        m_w.WriteLine(CentreCell(8, QStringLiteral("ท้องที่")) + titles);
+        m_w.WriteLine(CenterCell(8, QStringLiteral("ท้องที่")) + titles);
         m_w.WriteLine(LeftCell(8, dash) + LeftCell(12, dash) + LeftCell(22, dash) +
                       LeftCell(55, dash));
     }
@@ -170,7 +170,7 @@ void HistoryCardWriter::writeSow(const PackedSow &sow)
                 parity = QString::number(event.Parity);
                 previousParity = event.Parity;
             }
-            m_w.WriteLine(CentreCell(8, parity) + eventCells(event));
+            m_w.WriteLine(CenterCell(8, parity) + eventCells(event));
         }
         if (next > count) {
             m_w.EnsureLinesLeft(1);

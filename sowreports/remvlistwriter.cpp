@@ -29,7 +29,7 @@ void WriteRemvList(TextReportWriter &writer, const RemvListResult &result, const
             point = boar ? QStringLiteral("พ่อเข้าฝูง-คัดทิ้ง  (") : QStringLiteral("แม่เข้าฝูง-คัดทิ้ง  (");
         point += QString::number(rec.Days) + QLatin1Char(')');
         return LeftCell(18, rec.SowID.text()) + LeftCell(12, ShortDate(rec.CullDate)) +
-               CentreCell(12, boar ? QStringLiteral("-") : QString::number(rec.Parity)) +
+               CenterCell(12, boar ? QStringLiteral("-") : QString::number(rec.Parity)) +
                LeftCell(15, names.Name(farmdata::CodeGroup::CullingKinds, rec.CullType)) +
                LeftCell(20, names.Name(farmdata::CodeGroup::CullingCauses, rec.CullReason)) +
                LeftCell(30, point);

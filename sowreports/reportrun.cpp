@@ -6,6 +6,8 @@
 #include "db/errors.h"
 #include "reporting/reportfile.h"
 #include "reporting/repformhelpers.h"
+#include "reporting/reportlayout.h"
+#include "sowreports/scopewalk.h"
 #include "sowreports/sowperfcollector.h"
 
 namespace sowreports {
@@ -48,6 +50,21 @@ QString ReportScopeLine(const core::GlobalContext &ctx)
     return line;
 }
 
+QString ReportPrintedLine(const core::GlobalContext &ctx)
+{
+    return QStringLiteral("พิมพ์เมื่อ: ") + ZqDate::ThaiDateText(1, ctx.today);
+}
+
+void SetTextReportLayout(reporting::TRepIniFile &ini, const QString &title, double firstDay,
+                         double lastDay, int charCount, const core::GlobalContext &ctx)
+{
+    ini.SetDefAlignment(QLatin1Char('>'));
+    ini.SetHeaderRows(4);
+    ini.SetCharCount(charCount);
+    ini.SetLeftHeader({title, ReportDateLine(firstDay, lastDay), ReportScopeLine(ctx)});
+    ini.SetRightHeader({ReportVersionLine(ctx), ReportPrintedLine(ctx)});
+}
+
 QString FailureMessage(const std::exception &error)
 {
     if (const auto *db = dynamic_cast<const db::DbError *>(&error))
@@ -55,6 +72,8 @@ QString FailureMessage(const std::exception &error)
     if (const auto *file = dynamic_cast<const reporting::ReportFileError *>(&error))
         return file->message();
     if (const auto *walk = dynamic_cast<const SowPerfError *>(&error))
+        return walk->message();
+    if (const auto *walk = dynamic_cast<const SowWalkError *>(&error))
         return walk->message();
     return QString::fromUtf8(error.what());
 }

@@ -6,6 +6,10 @@
 
 #include <exception>
 
+namespace reporting {
+class TRepIniFile;
+}
+
 // The data side of running a sow report (the forms side is forms/sowreportform.h): the
 // selection a runner keeps and puts back, the lines every report header shares, and the
 // texts of a run that fails.
@@ -34,6 +38,15 @@ QString ReportVersionLine(const core::GlobalContext &ctx = core::globalContext()
 QString ReportDateLine(double firstDay, double lastDay);
 // The scope line: "สถานที่: " and the site, then the farm and the unit by ReportLevel.
 QString ReportScopeLine(const core::GlobalContext &ctx = core::globalContext());
+
+// Right header, line 2 of a text report: "พิมพ์เมื่อ: " and the working date.
+QString ReportPrintedLine(const core::GlobalContext &ctx = core::globalContext());
+// The layout of a text report: alignment ">", 4 header rows, `charCount` characters a line;
+// left header the title, the date line and the scope line; right header the version line
+// and the printed line.
+void SetTextReportLayout(reporting::TRepIniFile &ini, const QString &title, double firstDay,
+                         double lastDay, int charCount,
+                         const core::GlobalContext &ctx = core::globalContext());
 
 // What the user is told when a run fails, before the failure's own message.
 inline const QString RunErrorText = QStringLiteral("เกิดข้อผิดพลาดขณะสรุปข้อมูลระบบแจ้งข่าวสารดังนี้ \r\n");

@@ -77,11 +77,11 @@ void writeList(TextReportWriter &w, const ServListResult &result)
     text.header = {
         LeftCell(18, QString()) + LeftCell(12, QString()) + RightCell(10, QStringLiteral("หย่านม")) +
             RightCell(10, QStringLiteral("ลำดับ")) + RightCell(10, QStringLiteral("ท้องนี้ผสม")) +
-            LeftCell(3, QString()) + CentreCell(39, QString()) + LeftCell(14, QString()),
+            LeftCell(3, QString()) + CenterCell(39, QString()) + LeftCell(14, QString()),
         LeftCell(18, QStringLiteral("เบอร์แม่")) + LeftCell(12, QStringLiteral("วันผสม")) +
             RightCell(10, QStringLiteral("ถึงผสม")) + RightCell(10, QStringLiteral("ลำดับท้อง")) +
             RightCell(10, QStringLiteral("เป็นครั้งที่")) + LeftCell(3, QString()) +
-            CentreCell(39, QStringLiteral("เบอร์พ่อพันธุ์")) + LeftCell(14, QStringLiteral("ผลการผสม")),
+            CenterCell(39, QStringLiteral("เบอร์พ่อพันธุ์")) + LeftCell(14, QStringLiteral("ผลการผสม")),
         LeftCell(18, dash()) + LeftCell(12, dash()) + RightCell(10, dash()) +
             RightCell(10, dash()) + RightCell(10, dash()) + LeftCell(3, QString()) +
             LeftCell(39, dash()) + LeftCell(14, dash())};
@@ -144,7 +144,7 @@ public:
             for (const int c : m_columns) {
                 const float value = m_summary.columns[size_t(c)].rows[size_t(row.row)];
                 cells += RightCell(ColumnWidth, value == 0 ? QStringLiteral(".")
-                                                           : Decimals(value, row.decimals));
+                                                           : DecimalText(value, row.decimals));
             }
             m_w.WriteLine(cells);
         }
@@ -176,7 +176,7 @@ private:
         const int listed = m_params.classCount;
         const QString name = ServSummaryNames().value(m_params.summaryBy);
         m_w.WriteLine(LeftCell(CaptionWidth, QString()) +
-                      (listed >= 2 ? CentreCell(ColumnWidth * listed, name) : RightCell(10, name)));
+                      (listed >= 2 ? CenterCell(ColumnWidth * listed, name) : RightCell(10, name)));
         QString labels = LeftCell(CaptionWidth, QString());
         for (int c = 1; c <= listed; ++c)
             labels += RightCell(ColumnWidth, classLabel(c));

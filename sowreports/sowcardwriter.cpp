@@ -47,14 +47,14 @@ QString dateOr(double date)
 std::function<QString(const CardAverages &)> over(float CardAverages::*sum, int decimals)
 {
     return [sum, decimals](const CardAverages &a) {
-        return Decimals(double(a.*sum) / a.farrowed, decimals);
+        return DecimalText(double(a.*sum) / a.farrowed, decimals);
     };
 }
 
 std::function<QString(const CardAverages &)> mean(CardAverage CardAverages::*measure, int decimals)
 {
     return [measure, decimals](const CardAverages &a) {
-        return Decimals((a.*measure).Value(), decimals);
+        return DecimalText((a.*measure).Value(), decimals);
     };
 }
 
@@ -94,7 +94,7 @@ const std::vector<Row> &rows()
          mean(&CardAverages::farrowInterval, 0), countOf(&CardAverages::farrowInterval)},
         {u"นน.เกิดเฉลี่ย",
          [](const CardParity &r) {
-             return r.AvgBirthWeight != 0 ? Decimals(r.AvgBirthWeight, 1) : QString();
+             return r.AvgBirthWeight != 0 ? DecimalText(r.AvgBirthWeight, 1) : QString();
          },
          mean(&CardAverages::birthWeight, 1), countOf(&CardAverages::birthWeight)},
         {u"ฝากเลี้ยง",
@@ -108,17 +108,17 @@ const std::vector<Row> &rows()
          mean(&CardAverages::weaned, 1), countOf(&CardAverages::weaned)},
         {u"อายุลูกเมื่อหย่า",
          [](const CardParity &r) {
-             return r.WeanDate != 0 && r.FarrowDate != 0 ? Decimals(r.WeanDate - r.FarrowDate, 0)
+             return r.WeanDate != 0 && r.FarrowDate != 0 ? DecimalText(r.WeanDate - r.FarrowDate, 0)
                                                          : QString();
          },
          mean(&CardAverages::weaningAge, 1), countOf(&CardAverages::weaningAge)},
         {u"นน.หย่าเฉลี่ย",
          [](const CardParity &r) {
-             return r.AvgWeanWeight != 0 ? Decimals(r.AvgWeanWeight, 1) : QString();
+             return r.AvgWeanWeight != 0 ? DecimalText(r.AvgWeanWeight, 1) : QString();
          },
          mean(&CardAverages::weanWeight, 1), countOf(&CardAverages::weanWeight)},
         {u"ดัชนี SPI",
-         [](const CardParity &r) { return r.SpiIndex != 0 ? Decimals(r.SpiIndex, 0) : QString(); },
+         [](const CardParity &r) { return r.SpiIndex != 0 ? DecimalText(r.SpiIndex, 0) : QString(); },
          mean(&CardAverages::spi, 0), countOf(&CardAverages::spi)},
         {u"ลูกรับเลี้ยง-หย่า",
          [](const CardParity &r) {
@@ -186,7 +186,7 @@ void SowCardWriter::writeHeader(const SowCard &card, const Page &page)
                   LeftCell(22, QStringLiteral("พ่อ: ") + sow.Sire.text()) +
                   LeftCell(28, QStringLiteral("พันธุ์: ") + sow.Breed.text()));
     m_w.WriteLine(rule());
-    QString columns = CentreCell(CaptionWidth, QStringLiteral("ท้องที่"));
+    QString columns = CenterCell(CaptionWidth, QStringLiteral("ท้องที่"));
     for (int p = page.first; p <= page.last; ++p)
         columns += RightCell(ValueWidth, QString::number(p));
     if (page.average)

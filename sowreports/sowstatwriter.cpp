@@ -81,7 +81,7 @@ void writeSows(TextReportWriter &w, const SowStatResult &result, const CodeNames
         if (SowStatus(sow.Status) == SowStatus::Served && dated &&
             workingDate - sow.LastEventDate > ExpectedPregnantDays)
             status = QStringLiteral("คาดว่าท้อง");
-        w.WriteLine(LeftCell(12, sow.SowID.text()) + CentreCell(8, QString::number(sow.Parity)) +
+        w.WriteLine(LeftCell(12, sow.SowID.text()) + CenterCell(8, QString::number(sow.Parity)) +
                     LeftCell(20, status) +
                     LeftCell(18, dated ? lastEventKind(sow.Status) : QString()) +
                     LeftCell(12, ShortDate(sow.LastEventDate)) + LeftCell(10, sow.Pen.text()) +

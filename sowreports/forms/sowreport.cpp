@@ -12,6 +12,8 @@
 #include "reporting/forms/reportoutput.h"
 #include "reporting/repdata.h"
 #include "reporting/reportfonts.h"
+#include "sowreports/forms/bgsetupform.h"
+#include "sowreports/forms/boaruseform.h"
 #include "sowreports/forms/comparetarget.h"
 #include "sowreports/forms/compareform.h"
 #include "sowreports/forms/parityform.h"
@@ -23,6 +25,9 @@
 #include "sowreports/forms/listsowsform.h"
 #include "sowreports/forms/sowcardform.h"
 #include "sowreports/forms/sowstatform.h"
+#include "sowreports/forms/farrateform.h"
+#include "sowreports/forms/paritygroupforms.h"
+#include "sowreports/forms/pigsdeatform.h"
 #include "sowreports/reportrun.h"
 #include "sowreports/sowreports.h"
 
@@ -82,17 +87,17 @@ const MenuEntry Entries[] = {
     {0, "mSowStat",  u"สถานภาพพ่อแม่พันธุ์",          Ctrl | Qt::Key_F,  ItemKind::Report, SowStatReportId,   RunSowStatReport},
     {0, "mSowCard",  u"สรุปประวัติแม่พันธุ์",          Ctrl | Qt::Key_G,  ItemKind::Report, SowCardReportId,   RunSowCardReport},
     {0, "mListSows", u"เรียกเบอร์พ่อแม่พันธุ์",         Ctrl | Qt::Key_H,  ItemKind::Report, ListSowsReportId,  RunListSowsReport},
-    {1, "mFarRate",  u"การเข้าคลอด",                Ctrl | Qt::Key_I,  ItemKind::Report, FarRateReportId,   nullptr},
-    {1, "mBoarUse",  u"การใช้พ่อพันธุ์",              Ctrl | Qt::Key_J,  ItemKind::Report, BoarUseReportId,   nullptr},
-    {1, "mBgSetup",  u"ประสิทธิภาพกลุ่มผสม:ผู้ใช้",     Ctrl | Qt::Key_K,  ItemKind::Report, BGSetupReportId,   nullptr},
-    {1, "mBGWeekly", u"สรุปกลุ่มผสม:สัปดาห์",         Ctrl | Qt::Key_L,  ItemKind::Report, BGWeeklyReportId,  nullptr},
+    {1, "mFarRate",  u"การเข้าคลอด",                Ctrl | Qt::Key_I,  ItemKind::Report, FarRateReportId,   RunFarRateReport},
+    {1, "mBoarUse",  u"การใช้พ่อพันธุ์",              Ctrl | Qt::Key_J,  ItemKind::Report, BoarUseReportId,   RunBoarUseReport},
+    {1, "mBgSetup",  u"ประสิทธิภาพกลุ่มผสม:ผู้ใช้",     Ctrl | Qt::Key_K,  ItemKind::Report, BGSetupReportId,   RunBGSetupReport},
+    {1, "mBGWeekly", u"สรุปกลุ่มผสม:สัปดาห์",         Ctrl | Qt::Key_L,  ItemKind::Report, BGWeeklyReportId,  RunBGWeeklyReport},
     {1, "mPerform",  u"ประสิทธิภาพโดยรวม",          Ctrl | Qt::Key_M,  ItemKind::Report, PerformReportId,   &RunPerformReport},
-    {2, "mBreedP",   u"ประสิทธิภาพการผสม",          Ctrl | Qt::Key_N,  ItemKind::Report, BreedPReportId,    nullptr},
-    {2, "mBoarPerf", u"ประสิทธิภาพพ่อพันธุ์",          Ctrl | Qt::Key_O,  ItemKind::Report, BoarPerfReportId,  nullptr},
-    {2, "mServEff",  u"วิเคราะห์ผสมหลังหย่านม",       Ctrl | Qt::Key_P,  ItemKind::Report, ServEffReportId,   nullptr},
-    {2, "mCullSow",  u"วิเคราะห์การคัดทิ้ง",           Ctrl | Qt::Key_Q,  ItemKind::Report, CullSowReportId,   nullptr},
-    {2, "mRemvSows", u"สาเหตุการคัดทิ้ง",             Ctrl | Qt::Key_R,  ItemKind::Report, RemvSowsReportId,  nullptr},
-    {2, "mPigsDeat", u"สาเหตุลูกหมูตาย",             Ctrl | Qt::Key_S,  ItemKind::Report, PigsDeatReportId,  nullptr},
+    {2, "mBreedP",   u"ประสิทธิภาพการผสม",          Ctrl | Qt::Key_N,  ItemKind::Report, BreedPReportId,    RunBreedPReport},
+    {2, "mBoarPerf", u"ประสิทธิภาพพ่อพันธุ์",          Ctrl | Qt::Key_O,  ItemKind::Report, BoarPerfReportId,  RunBoarPerfReport},
+    {2, "mServEff",  u"วิเคราะห์ผสมหลังหย่านม",       Ctrl | Qt::Key_P,  ItemKind::Report, ServEffReportId,   RunServEffReport},
+    {2, "mCullSow",  u"วิเคราะห์การคัดทิ้ง",           Ctrl | Qt::Key_Q,  ItemKind::Report, CullSowReportId,   RunCullSowReport},
+    {2, "mRemvSows", u"สาเหตุการคัดทิ้ง",             Ctrl | Qt::Key_R,  ItemKind::Report, RemvSowsReportId,  RunRemvSowsReport},
+    {2, "mPigsDeat", u"สาเหตุลูกหมูตาย",             Ctrl | Qt::Key_S,  ItemKind::Report, PigsDeatReportId,  RunPigsDeatReport},
     {2, "mSubset",   u"จำแนกประสิทธิภาพด้วยตัวแปร",   Ctrl | Qt::Key_T,  ItemKind::Report, SubsetReportId,    &RunSubsetReport},
     {2, "mParity",   u"เปรียบเทียบโดยลำดับท้อง",      Ctrl | Qt::Key_U,  ItemKind::Report, ParityReportId,    &RunParityReport},
     {2, "mSiteComp", u"เปรียบเทียบสถานที่",           Ctrl | Qt::Key_V,  ItemKind::Report, SiteCompReportId,  &RunSiteCompReport},
@@ -102,7 +107,7 @@ const MenuEntry Entries[] = {
     {2, "mServList", u"แม่พันธุ์ที่ผสม",              Ctrl | Qt::Key_Z,  ItemKind::Report, ServListReportId,  RunServListReport},
     {2, "mWeanList", u"แม่พันธุ์ที่หย่านม",            Ctrl | Qt::Key_F1, ItemKind::Report, WeanListReportId,  RunWeanListReport},
     {2, "mFarList",  u"แม่พันธุ์ที่เข้าคลอด",           Ctrl | Qt::Key_F2, ItemKind::Report, FarListReportId,   RunFarListReport},
-    {2, "mSowAbort", u"แม่พันธุ์แท้งลูก",             Ctrl | Qt::Key_F3, ItemKind::Report, SowAbortReportId,  nullptr},
+    {2, "mSowAbort", u"แม่พันธุ์แท้งลูก",             Ctrl | Qt::Key_F3, ItemKind::Report, SowAbortReportId,  RunSowAbortReport},
     {2, "mEntList",  u"แม่สาวเข้าฝูง",               Ctrl | Qt::Key_F4, ItemKind::Report, EntListReportId,   RunEntListReport},
     {3, "N17",       u"ทำชื่อกลุ่มยูนิตแม่พันธุ์",        Ctrl | Qt::Key_F5, ItemKind::UnitGroups, 0,           nullptr},
     {3, "N4",        u"เปรียบเทียบกลุ่มยูนิต",          Ctrl | Qt::Key_F6, ItemKind::Report, UCompReportId,     nullptr},

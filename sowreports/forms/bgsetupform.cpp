@@ -1,0 +1,187 @@
+#include "sowreports/forms/bgsetupform.h"
+
+#include "core/forms/jxedit.h"
+#include "core/messages.h"
+#include "reporting/forms/repformhelpers.h"
+#include "sowreports/breedgroupwriter.h"
+#include "sowreports/sowreports.h"
+
+#include <QButtonGroup>
+#include <QFileInfo>
+
+namespace sowreports {
+
+namespace Rfh = reporting::RepFormHelpers;
+using Rfh::OptionKind::Device;
+using Rfh::OptionKind::LastDate;
+using Rfh::OptionKind::Period;
+using Rfh::OptionKind::RadioItem;
+
+TBreedGroupForm::TBreedGroupForm(int reportId, const QString &title, QWidget *parent,
+                                 core::GlobalContext &ctx)
+    : TSowOptionForm({reportId, title, reporting::ReportView::Column}, parent, ctx)
+{
+}
+
+void TBreedGroupForm::AddLayoutAndDevice(int layoutTag, int deviceTag)
+{
+    m_layoutTag = layoutTag;
+    rgFormType =
+        AddRadioGroup(QStringLiteral("rgFormType"), layoutTag, QStringLiteral("รูปแบบรายงาน"),
+                      {QStringLiteral("สั้น"), QStringLiteral("ยาว"), QStringLiteral("เต็มรูปแบบ")},
+                      QStringLiteral("ต้องการให้พิมพ์รายงานแบบสั้น ยาว หรือ เต็มรูปแบบ"));
+    edDeviceName = AddDeviceEdit(deviceTag);
+}
+
+void TBreedGroupForm::LoadLayoutAndDevice(int layoutSlot, int deviceSlot)
+{
+    Rfh::SetRadioFromParam(rgFormType, Options()[layoutSlot], 1);
+    Rfh::SetOutputDeviceEdit(edDeviceName, Options()[deviceSlot]);
+}
+
+bool TBreedGroupForm::ReadLayoutOrDevice(int tag, int layoutSlot, int deviceSlot)
+{
+    if (tag == m_layoutTag)
+        return Rfh::ReadReportOptionCombo(rgFormType, RadioItem, Options()[layoutSlot]);
+    return Rfh::ReadReportOptionCombo(edDeviceName, Device, Options()[deviceSlot]);
+}
+
+void TBreedGroupForm::SetGroups(const BreedGroupParams &groups)
+{
+    m_params = groups;
+    m_params.FormType = BreedingGroupLayout(RadioIndex(m_layoutTag, 1));
+    m_params.WorkingDate = ctx().today;
+}
+
+TSowReportForm::Written TBreedGroupForm::WriteReport(const QString &textFile)
+{
+    const QFileInfo file(textFile);
+    const QString outName = file.path() + QLatin1Char('/') + file.completeBaseName();
+    const BreedGroupResult result =
+        MakeBreedingGroupReport(m_params, outName, ctx(), WalkOptions(0));
+    return WrittenAfter(result.walk, {});
+}
+
+void TBreedGroupForm::SetIniFile()
+{
+    SetBreedingGroupLayout(RepIniFile(), m_params, ctx());
+}
+
+// --- Report 23 ----------------------------------------------------------------------------
+
+TBGSetup::TBGSetup(QWidget *parent, core::GlobalContext &ctx)
+    : TBreedGroupForm(BGSetupReportId, QStringLiteral("สรุปกลุ่มผสม: ผู้ใช้กำหนดช่วงเวลา"), parent, ctx)
+{
+    edLastDay = AddEdit(QStringLiteral("edLastDay"), 1, QStringLiteral("วันสุดท้าย"),
+                        QStringLiteral("วันสุดท้ายของรายงานคือวันที่เท่าไร"));
+    edPeriodLen = AddEdit(QStringLiteral("edPeriodLen"), 2, QStringLiteral("ความยาวช่วงเวลา"),
+                          QStringLiteral("ความยาวช่วงเวลา อาจเป็นวัน เดือน ปี หรือ สัปดาห์"));
+    edPeriods = AddEdit(QStringLiteral("edPeriods"), 3, QStringLiteral("จำนวนช่วง"),
+                        QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
+    AddLayoutAndDevice(4, 5);
+}
+
+void TBGSetup::LoadOptions()
+{
+    Rfh::SetPeriodEditsStoredEnd(edLastDay, edPeriodLen, Options()[1], Options()[2],
+                                 reporting::ScanRep::PeriodUnit::Months);
+    Rfh::SetIntEditFromParam(edPeriods, 6, 1, 12, Options()[3]);
+    LoadLayoutAndDevice(4, 5);
+}
+
+bool TBGSetup::OnExitControl(int tag)
+{
+    switch (tag) {
+    case 1:
+        return Rfh::ReadReportOptionCombo(edLastDay, LastDate, Options()[1]);
+    case 2:
+        return Rfh::ReadReportOptionCombo(edPeriodLen, Period, Options()[2]);
+    case 3:
+        return Rfh::ReadIntEditParam(edPeriods, 1, 12, Options()[3]);
+    default:
+        return ReadLayoutOrDevice(tag, 4, 5);
+    }
+}
+
+bool TBGSetup::PrepareParams()
+{
+    int count = 1;
+    int unit = reporting::ScanRep::PeriodUnit::Months;
+    PeriodOption(2, count, unit);
+    SetGroups(UserPeriodGroups(DateOption(1), count, unit, IntOption(3, 6)));
+    return true;
+}
+
+// --- Report 24 ----------------------------------------------------------------------------
+
+TBGWeekly::TBGWeekly(QWidget *parent, core::GlobalContext &ctx)
+    : TBreedGroupForm(BGWeeklyReportId, QStringLiteral("สรุปกลุ่มผสม: ระบบสัปดาห์"), parent, ctx)
+{
+    edLastDay = AddEdit(QStringLiteral("edLastDay"), 1, QStringLiteral("วันแรกของกลุ่มผสม สด.ที่ 1"),
+                        QStringLiteral("วันแรกของสัปดาห์แรกในปีนี้คือวันที่เท่าไร"));
+    edDayNoInFirstWk =
+        AddEdit(QStringLiteral("edDayNoInFirstWk"), 2, QStringLiteral("สัปดาห์แรกมีกี่วัน"),
+                QStringLiteral("จำนวนวันในสัปดาห์ที่ 1 มีกี่วัน"));
+    edDayNoInLastWk =
+        AddEdit(QStringLiteral("edDayNoInLastWk"), 3, QStringLiteral("สัปดาห์สุดท้ายมีกี่วัน"),
+                QStringLiteral("จำนวนวันในสัปดาห์ที่ 52 มีกี่วัน"));
+    edStartWk = AddEdit(QStringLiteral("edStartWk"), 4, QStringLiteral("กลุ่มผสมเริ่มจากสัปดาห์ที่"),
+                        QStringLiteral("กลุ่มผสมที่ต้องการรายงานสรุปเริ่มจากสัปดาห์ที่"));
+    edStopWk = AddEdit(QStringLiteral("edStopWk"), 5, QStringLiteral("ไปจนถึงกลุ่มผสมในสัปดาห์ที่"),
+                       QStringLiteral("กลุ่มผสมกลุ่มสุดท้ายคือกลุ่มในสัปดาห์ที่"));
+    AddLayoutAndDevice(6, 7);
+}
+
+void TBGWeekly::LoadOptions()
+{
+    Rfh::SetDateEditFromParam(edLastDay, Options()[1]);
+    Rfh::SetIntEditFromParam(edDayNoInFirstWk, 7, 1, 7, Options()[2]);
+    Rfh::SetIntEditFromParam(edDayNoInLastWk, 7, 1, 7, Options()[3]);
+    Rfh::SetIntEditFromParam(edStartWk, 1, 1, 52, Options()[4]);
+    Rfh::SetIntEditFromParam(edStopWk, 52, 1, 52, Options()[5]);
+    LoadLayoutAndDevice(6, 7);
+}
+
+bool TBGWeekly::OnExitControl(int tag)
+{
+    switch (tag) {
+    case 1:
+        return Rfh::ReadReportOptionCombo(edLastDay, LastDate, Options()[1]);
+    case 2:
+        return Rfh::ReadIntEditParam(edDayNoInFirstWk, 1, 7, Options()[2]);
+    case 3:
+        return Rfh::ReadIntEditParam(edDayNoInLastWk, 1, 7, Options()[3]);
+    case 4:
+        return Rfh::ReadIntEditParam(edStartWk, 1, 52, Options()[4]);
+    case 5:
+        return Rfh::ReadIntEditParam(edStopWk, 1, 52, Options()[5]);
+    default:
+        return ReadLayoutOrDevice(tag, 6, 7);
+    }
+}
+
+bool TBGWeekly::PrepareParams()
+{
+    const int a = IntOption(4, 1);
+    const int b = IntOption(5, 52);
+    // Weeks in reverse would make groups of negative size.
+    if (a > b) {
+        core::ErrorBox(StartWeekAfterStopText);
+        edStartWk->setFocus();
+        return false;
+    }
+    SetGroups(WeekSystemGroups(DateOption(1), IntOption(2, 7), IntOption(3, 7), a, b));
+    return true;
+}
+
+void RunBGSetupReport()
+{
+    RunSowReport(0, [] { return std::make_unique<TBGSetup>(); });
+}
+
+void RunBGWeeklyReport()
+{
+    RunSowReport(0, [] { return std::make_unique<TBGWeekly>(); });
+}
+
+} // namespace sowreports

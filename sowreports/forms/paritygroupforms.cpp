@@ -1,0 +1,170 @@
+#include "sowreports/forms/paritygroupforms.h"
+
+#include "core/forms/jxedit.h"
+#include "reporting/forms/repformhelpers.h"
+#include "sowreports/breedpwriter.h"
+#include "sowreports/cullsowwriter.h"
+#include "sowreports/remvsowswriter.h"
+#include "sowreports/serveffwriter.h"
+#include "sowreports/sowreports.h"
+
+namespace sowreports {
+
+namespace Rfh = reporting::RepFormHelpers;
+using Rfh::OptionKind::Device;
+using Rfh::OptionKind::LastDate;
+using Rfh::OptionKind::Period;
+
+TParityGroupForm::TParityGroupForm(int reportId, const QString &title, LastDayDefault lastDay,
+                                   QWidget *parent, core::GlobalContext &ctx)
+    : TSowOptionForm({reportId, title, reporting::ReportView::Text}, parent, ctx),
+      m_lastDay(lastDay)
+{
+    edLastDay = AddEdit(QStringLiteral("edLastDay"), 1, QStringLiteral("วันสุดท้าย"),
+                        QStringLiteral("วันสุดท้ายของการออกรายงาน"));
+    edPeriodLen = AddEdit(QStringLiteral("edPeriodLen"), 2, QStringLiteral("ความยาวช่วงเวลา"),
+                          QStringLiteral("ความยาวของช่วงออกรายงาน"));
+    edParityGroup = AddEdit(QStringLiteral("edParityGroup"), 3, QStringLiteral("การจำแนกจำนวนท้อง"),
+                            QStringLiteral("เช่น 1..2,3-4,6+ หรือ 1..6,7+ เป็นต้น"));
+    edDeviceName = AddDeviceEdit(4);
+}
+
+void TParityGroupForm::LoadOptions()
+{
+    const int months = reporting::ScanRep::PeriodUnit::Months;
+    if (m_lastDay == LastDayDefault::ServiceEnd)
+        Rfh::SetPeriodEditsServiceEnd(edLastDay, edPeriodLen, Options()[1], Options()[2], months);
+    else
+        Rfh::SetPeriodEditsMonthEnd(edLastDay, edPeriodLen, Options()[1], Options()[2], months);
+    Rfh::SetGroupListEditFromParam(edParityGroup, Options()[3], m_count, m_lower, m_upper);
+    Rfh::SetOutputDeviceEdit(edDeviceName, Options()[4]);
+}
+
+bool TParityGroupForm::OnExitControl(int tag)
+{
+    switch (tag) {
+    case 1:
+        return Rfh::ReadReportOptionCombo(edLastDay, LastDate, Options()[1]);
+    case 2:
+        return Rfh::ReadReportOptionCombo(edPeriodLen, Period, Options()[2]);
+    case 3: {
+        const QString previous = Options()[3];
+        return Rfh::ReadGroupListEdit(edParityGroup, Options()[3], m_count, m_lower, m_upper,
+                                      previous);
+    }
+    default:
+        return Rfh::ReadReportOptionCombo(edDeviceName, Device, Options()[4]);
+    }
+}
+
+bool TParityGroupForm::PrepareParams()
+{
+    const ReportPeriods period = PeriodsOption(1, 2, 1);
+    m_params.FirstDay = period.FirstDay();
+    m_params.LastDay = period.LastDay();
+    m_params.groups = ValueGroups::Make(m_lower, m_upper, m_count);
+    return true;
+}
+
+// --- Report 31 ------------------------------------------------------------------------------
+
+TBreedP::TBreedP(QWidget *parent, core::GlobalContext &ctx)
+    : TParityGroupForm(BreedPReportId, QStringLiteral("ประสิทธิภาพการผสม"),
+                       LastDayDefault::ServiceEnd, parent, ctx)
+{
+}
+
+TSowReportForm::Written TBreedP::WriteReport(const QString &textFile)
+{
+    const BreedPResult result = CollectBreedingPerformance(m_params, ctx(), WalkOptions());
+    return WrittenAfter(result.walk,
+                        [&] { WriteBreedingPerformance(textFile, m_params, result.figures); });
+}
+
+void TBreedP::SetIniFile()
+{
+    SetBreedPLayout(RepIniFile(), m_params, ctx());
+}
+
+// --- Report 33 ------------------------------------------------------------------------------
+
+TServEff::TServEff(QWidget *parent, core::GlobalContext &ctx)
+    : TParityGroupForm(ServEffReportId, QStringLiteral("วิเคราะห์ผสมหลังหย่านม"),
+                       LastDayDefault::MonthEnd, parent, ctx)
+{
+}
+
+TSowReportForm::Written TServEff::WriteReport(const QString &textFile)
+{
+    const ServEffResult result = CollectServiceIntervals(m_params, ctx(), WalkOptions());
+    return WrittenAfter(result.walk,
+                        [&] { WriteServiceIntervals(textFile, m_params, result.figures); });
+}
+
+void TServEff::SetIniFile()
+{
+    SetServEffLayout(RepIniFile(), m_params, ctx());
+}
+
+// --- Report 34 ------------------------------------------------------------------------------
+
+TCullSow::TCullSow(QWidget *parent, core::GlobalContext &ctx)
+    : TParityGroupForm(CullSowReportId, QStringLiteral("วิเคราะห์การคัดทิ้ง"),
+                       LastDayDefault::ServiceEnd, parent, ctx)
+{
+}
+
+TSowReportForm::Written TCullSow::WriteReport(const QString &textFile)
+{
+    const CullSowResult result = CollectCullingCohort(m_params, ctx(), WalkOptions());
+    return WrittenAfter(result.walk,
+                        [&] { WriteCullingCohort(textFile, m_params, result.figures); });
+}
+
+void TCullSow::SetIniFile()
+{
+    SetCullSowLayout(RepIniFile(), m_params, ctx());
+}
+
+// --- Report 35 ------------------------------------------------------------------------------
+
+TRemvSows::TRemvSows(QWidget *parent, core::GlobalContext &ctx)
+    : TParityGroupForm(RemvSowsReportId, QStringLiteral("สาเหตุการคัดทิ้ง"), LastDayDefault::ServiceEnd,
+                       parent, ctx)
+{
+}
+
+TSowReportForm::Written TRemvSows::WriteReport(const QString &textFile)
+{
+    const RemvSowsResult result = CollectRemovals(m_params, ctx(), WalkOptions());
+    return WrittenAfter(result.walk, [&] {
+        WriteRemovals(textFile, m_params, result.figures, LoadRemovalNames(ctx()));
+    });
+}
+
+void TRemvSows::SetIniFile()
+{
+    SetRemvSowsLayout(RepIniFile(), m_params, ctx());
+}
+
+void RunBreedPReport()
+{
+    RunSowReport(3, [] { return std::make_unique<TBreedP>(); });
+}
+
+void RunServEffReport()
+{
+    RunSowReport(3, [] { return std::make_unique<TServEff>(); });
+}
+
+void RunCullSowReport()
+{
+    RunSowReport(3, [] { return std::make_unique<TCullSow>(); });
+}
+
+void RunRemvSowsReport()
+{
+    RunSowReport(3, [] { return std::make_unique<TRemvSows>(); });
+}
+
+} // namespace sowreports

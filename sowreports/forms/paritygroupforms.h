@@ -1,0 +1,91 @@
+#pragma once
+
+#include "sowreports/forms/sowoptionform.h"
+#include "sowreports/paritygroupparams.h"
+
+namespace core {
+class TjxEdit;
+}
+
+// The unit reports by parity group with one period: 31 breeding performance (TBreedP), 33
+// service after weaning (TServEff), 34 culling analysis (TCullSow) and 35 removal causes
+// (TRemvSows). Their forms hold the same options: the last day, the period length, the
+// parity groups and the output device.
+namespace sowreports {
+
+class TParityGroupForm : public TSowOptionForm {
+    Q_OBJECT
+public:
+    const ParityGroupParams &Params() const { return m_params; }
+
+    core::TjxEdit *edLastDay = nullptr;
+    core::TjxEdit *edPeriodLen = nullptr;
+    core::TjxEdit *edParityGroup = nullptr;
+    core::TjxEdit *edDeviceName = nullptr;
+
+protected:
+    // How the last day is filled when the form opens.
+    enum class LastDayDefault { ServiceEnd, MonthEnd };
+
+    TParityGroupForm(int reportId, const QString &title, LastDayDefault lastDay, QWidget *parent,
+                     core::GlobalContext &ctx);
+
+    void LoadOptions() override;
+    bool OnExitControl(int tag) override;
+    bool PrepareParams() override;
+
+    ParityGroupParams m_params;
+
+private:
+    LastDayDefault m_lastDay;
+    reporting::ScanRep::GroupBounds m_lower{};
+    reporting::ScanRep::GroupBounds m_upper{};
+    int m_count = 0;
+};
+
+class TBreedP : public TParityGroupForm {
+    Q_OBJECT
+public:
+    explicit TBreedP(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());
+
+protected:
+    Written WriteReport(const QString &textFile) override;
+    void SetIniFile() override;
+};
+
+class TServEff : public TParityGroupForm {
+    Q_OBJECT
+public:
+    explicit TServEff(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());
+
+protected:
+    Written WriteReport(const QString &textFile) override;
+    void SetIniFile() override;
+};
+
+class TCullSow : public TParityGroupForm {
+    Q_OBJECT
+public:
+    explicit TCullSow(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());
+
+protected:
+    Written WriteReport(const QString &textFile) override;
+    void SetIniFile() override;
+};
+
+class TRemvSows : public TParityGroupForm {
+    Q_OBJECT
+public:
+    explicit TRemvSows(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());
+
+protected:
+    Written WriteReport(const QString &textFile) override;
+    void SetIniFile() override;
+};
+
+void RunBreedPReport();
+void RunServEffReport();
+void RunCullSowReport();
+void RunRemvSowsReport();
+
+} // namespace sowreports
