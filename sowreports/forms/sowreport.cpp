@@ -12,6 +12,7 @@
 #include "reporting/forms/reportoutput.h"
 #include "reporting/repdata.h"
 #include "reporting/reportfonts.h"
+#include "sowreports/forms/actionform.h"
 #include "sowreports/forms/comparetarget.h"
 #include "sowreports/reportrun.h"
 #include "sowreports/sowreports.h"
@@ -64,7 +65,7 @@ const std::array<const char16_t *, 4> Headers = {u"&จัดการวัน�
 // The menu and the dispatch table: each report, its id and its runner.
 // clang-format off
 const MenuEntry Entries[] = {
-    {0, "mAction",   u"ช่วยการปฏิบัติงาน",          Ctrl | Qt::Key_A,  ItemKind::Report, ActionReportId,    nullptr},
+    {0, "mAction",   u"ช่วยการปฏิบัติงาน",          Ctrl | Qt::Key_A,  ItemKind::Report, ActionReportId,    &RunActionReport},
     {0, "mGiltSel",  u"ช่วยคัดเลือกสุกรสาว",         Ctrl | Qt::Key_B,  ItemKind::Report, GiltSelReportId,   nullptr},
     {0, "mSowPerf",  u"ช่วยคัดเลือกแม่พันธุ์",        Ctrl | Qt::Key_C,  ItemKind::Report, SowPerfReportId,   nullptr},
     {0, "mPigletNo", u"จำนวนลูกสุกรในเล้าคลอด",      Ctrl | Qt::Key_D,  ItemKind::Report, PigletNoReportId,  nullptr},
