@@ -8,6 +8,7 @@
 #include "reporting/reportoptions.h"
 #include "sowreports/actioncollector.h"
 #include "sowreports/actionwriter.h"
+#include "sowreports/forms/optioncontrols.h"
 #include "sowreports/sowreports.h"
 
 #include <QButtonGroup>
@@ -15,7 +16,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -79,7 +79,7 @@ TAction::TAction(QWidget *parent, core::GlobalContext &ctx)
 
     auto *typeBox = new QGroupBox(QStringLiteral("ชนิดของรายงาน"), this);
     typeBox->setObjectName(QStringLiteral("rgRepType"));
-    m_repType = radioGroup(typeBox, ListItems, 2);
+    m_repType = options::RadioGroup(typeBox, ListItems, 2);
     left->addWidget(typeBox);
 
     auto *edits = new QGridLayout;
@@ -105,11 +105,11 @@ TAction::TAction(QWidget *parent, core::GlobalContext &ctx)
 
     auto *locBox = new QGroupBox(QStringLiteral("พิมพ์สถานที่ที่แม่หมูอยู่"), this);
     locBox->setObjectName(QStringLiteral("rgPrintLoc"));
-    m_printLoc = radioGroup(locBox, YesNo, 1);
+    m_printLoc = options::RadioGroup(locBox, YesNo, 1);
     right->addWidget(locBox);
     auto *formBox = new QGroupBox(QStringLiteral("พิมพ์ฟอร์มเก็บข้อมูล"), this);
     formBox->setObjectName(QStringLiteral("rgPrintForm"));
-    m_printForm = radioGroup(formBox, YesNo, 1);
+    m_printForm = options::RadioGroup(formBox, YesNo, 1);
     right->addWidget(formBox);
     m_device =
         edit(QStringLiteral("edDeviceName"), QStringLiteral("ส่งรายงานไปที่"), 20, Opt::Device + 1);
@@ -127,27 +127,9 @@ TAction::TAction(QWidget *parent, core::GlobalContext &ctx)
     m_repType->button(0)->setFocus();
 }
 
-QButtonGroup *TAction::radioGroup(QGroupBox *box, const QStringList &items, int columns)
-{
-    auto *group = new QButtonGroup(box);
-    auto *grid = new QGridLayout(box);
-    const int rows = int((items.size() + columns - 1) / columns);
-    for (int i = 0; i < items.size(); ++i) {
-        auto *button = new QRadioButton(items[i], box);
-        group->addButton(button, i);
-        grid->addWidget(button, i % rows, i / rows);
-    }
-    return group;
-}
-
 core::TjxEdit *TAction::edit(const QString &name, const QString &label, int maxLength, int tag)
 {
-    auto *e = new core::TjxEdit(this);
-    e->setObjectName(name);
-    e->setMaxLength(maxLength);
-    auto *caption = new QLabel(label, this);
-    caption->setBuddy(e);
-    e->setProperty("label", QVariant::fromValue(caption));
+    core::TjxEdit *e = options::LabelledEdit(this, nullptr, name, label, maxLength);
     connect(e, &core::TjxEdit::OnExit, this, [this, tag] { rgRepTypeExit(tag); });
     return e;
 }

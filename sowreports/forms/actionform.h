@@ -42,7 +42,6 @@ protected:
     void SetIniFile() override;
 
 private:
-    QButtonGroup *radioGroup(QGroupBox *box, const QStringList &items, int columns);
     core::TjxEdit *edit(const QString &name, const QString &label, int maxLength, int tag);
     void refuse(core::TjxEdit *edit, const QString &slotText);
 

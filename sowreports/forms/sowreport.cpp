@@ -14,6 +14,7 @@
 #include "reporting/reportfonts.h"
 #include "sowreports/forms/actionform.h"
 #include "sowreports/forms/comparetarget.h"
+#include "sowreports/forms/giltselform.h"
 #include "sowreports/reportrun.h"
 #include "sowreports/sowreports.h"
 
@@ -66,7 +67,7 @@ const std::array<const char16_t *, 4> Headers = {u"&จัดการวัน�
 // clang-format off
 const MenuEntry Entries[] = {
     {0, "mAction",   u"ช่วยการปฏิบัติงาน",          Ctrl | Qt::Key_A,  ItemKind::Report, ActionReportId,    &RunActionReport},
-    {0, "mGiltSel",  u"ช่วยคัดเลือกสุกรสาว",         Ctrl | Qt::Key_B,  ItemKind::Report, GiltSelReportId,   nullptr},
+    {0, "mGiltSel",  u"ช่วยคัดเลือกสุกรสาว",         Ctrl | Qt::Key_B,  ItemKind::Report, GiltSelReportId,   &RunGiltSelReport},
     {0, "mSowPerf",  u"ช่วยคัดเลือกแม่พันธุ์",        Ctrl | Qt::Key_C,  ItemKind::Report, SowPerfReportId,   nullptr},
     {0, "mPigletNo", u"จำนวนลูกสุกรในเล้าคลอด",      Ctrl | Qt::Key_D,  ItemKind::Report, PigletNoReportId,  nullptr},
     {0, "mHistory",  u"ประวัติพ่อแม่พันธุ์",           Ctrl | Qt::Key_E,  ItemKind::Report, HistoryReportId,   nullptr},
@@ -528,8 +529,7 @@ void TSowReport::Generator(int reportId)
                        .lookup(reporting::ReportHeadFields::ReportID, {reportId},
                                reporting::ReportHeadFields::ReportName)
                        .toString();
-        const std::optional<int> typed =
-            reporting::reportOutput().AskReportPassword(this, name);
+        const std::optional<int> typed = reporting::reportOutput().AskReportPassword(this, name);
         if (!typed || *typed != password)
             return; // a wrong or cancelled password starts nothing, silently
     }
