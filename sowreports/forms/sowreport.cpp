@@ -15,6 +15,7 @@
 #include "sowreports/forms/actionform.h"
 #include "sowreports/forms/comparetarget.h"
 #include "sowreports/forms/giltselform.h"
+#include "sowreports/forms/pigletnoform.h"
 #include "sowreports/reportrun.h"
 #include "sowreports/sowreports.h"
 
@@ -69,7 +70,7 @@ const MenuEntry Entries[] = {
     {0, "mAction",   u"ช่วยการปฏิบัติงาน",          Ctrl | Qt::Key_A,  ItemKind::Report, ActionReportId,    &RunActionReport},
     {0, "mGiltSel",  u"ช่วยคัดเลือกสุกรสาว",         Ctrl | Qt::Key_B,  ItemKind::Report, GiltSelReportId,   &RunGiltSelReport},
     {0, "mSowPerf",  u"ช่วยคัดเลือกแม่พันธุ์",        Ctrl | Qt::Key_C,  ItemKind::Report, SowPerfReportId,   nullptr},
-    {0, "mPigletNo", u"จำนวนลูกสุกรในเล้าคลอด",      Ctrl | Qt::Key_D,  ItemKind::Report, PigletNoReportId,  nullptr},
+    {0, "mPigletNo", u"จำนวนลูกสุกรในเล้าคลอด",      Ctrl | Qt::Key_D,  ItemKind::Report, PigletNoReportId,  &RunPigletNoReport},
     {0, "mHistory",  u"ประวัติพ่อแม่พันธุ์",           Ctrl | Qt::Key_E,  ItemKind::Report, HistoryReportId,   nullptr},
     {0, "mSowStat",  u"สถานภาพพ่อแม่พันธุ์",          Ctrl | Qt::Key_F,  ItemKind::Report, SowStatReportId,   nullptr},
     {0, "mSowCard",  u"สรุปประวัติแม่พันธุ์",          Ctrl | Qt::Key_G,  ItemKind::Report, SowCardReportId,   nullptr},

@@ -8,6 +8,7 @@
 #include "core/forms/maincommands.h"
 #include "core/scriptedmessages.h"
 #include "fakeoutput.h"
+#include "formsteps.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/tests/sowbuilder.h"
 #include "herdfixture.h"
@@ -73,21 +74,9 @@ protected:
         rep.SaveReportParam(ActionReportId, options);
     }
 
-    // Runs the report through its runner; each time the form is shown the next step works it.
-    void run(std::vector<std::function<void(TAction &)>> steps)
+    void run(const std::vector<std::function<void(TAction &)>> &steps)
     {
-        size_t shown = 0;
-        core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
-            auto &form = static_cast<TAction &>(dialog);
-            form.show();
-            QApplication::setActiveWindow(&form);
-            if (shown < steps.size())
-                steps[shown](form);
-            ++shown;
-            return form.result();
-        });
-        RunActionReport(h.ctx());
-        EXPECT_EQ(shown, steps.size());
+        EXPECT_EQ(RunFormSteps<TAction>([this] { RunActionReport(h.ctx()); }, steps), steps.size());
     }
 
     // Types into an edit and leaves it with Tab, as a user would.
