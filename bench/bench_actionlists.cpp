@@ -4,11 +4,11 @@
 //   bench_actionlists [--folder DIR] [--headers N] [--repeat N]
 //
 // One breeding unit of N animals (130,000 by default: with the generator's ten years of
-// history about 25,000 of them are still in the herd, with some 4 million events) is generated into
-// DIR (a temporary folder unless given) by a child process, as bench/sowgen does. The lists then
-// run over it on the generator's last day with a 7-day period, the report text written as the
-// report writes it. Printed: the headers of the unit and those read in the lists' status ranges,
-// the sows whose events were read and those events against all events of the unit. Bar:
+// history about 25,000 of them are still in the herd, with some 4 million events) is
+// generated into DIR (a temporary folder unless given) by a child process. The lists then
+// run over it on the generator's last day with a 7-day period, the report text written as
+// the report writes it. Printed: the headers of the unit and those in the herd, the headers
+// read in the lists' status ranges, the sows whose events were read and those events. Bar:
 // the run under 1 s. Take the best of a few --repeat runs on a quiet machine.
 
 #include "bench/measure.h"
@@ -104,18 +104,11 @@ int main(int argc, char **argv)
     QTemporaryDir temporary;
     if (folder.isEmpty())
         folder = temporary.path();
-    const QString site = QDir(folder).filePath(QStringLiteral("site"));
     const QString program = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
     QDir().mkpath(program);
-
-    bench::SowFarmFigures farm;
-    farm.siteFolder = site;
-    farm.farmName = QStringLiteral("FARM1");
-    farm.farmFolder = QDir(site).filePath(farm.farmName) + QLatin1Char('/');
-    if (!QFile::exists(QDir(site).filePath(QStringLiteral("UnitName.DB"))))
-        bench::GenerateFarmInChild(app.applicationFilePath(), site, 1, headers);
-    for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
-        bench::warmFile(info.absoluteFilePath());
+    const bench::SowFarmFigures farm =
+        bench::OpenGeneratedFarm(app.applicationFilePath(), folder, 1, headers);
+    const QString site = farm.siteFolder;
 
     // The unit's figures: every header and those still in the herd (the generator prints
     // the events).

@@ -166,19 +166,10 @@ int main(int argc, char **argv)
     QTemporaryDir temporary;
     if (folder.isEmpty())
         folder = temporary.path();
-    const QString site = QDir(folder).filePath(QStringLiteral("site"));
     const QString program = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
     QDir().mkpath(program);
-
-    bench::SowFarmFigures farm;
-    farm.siteFolder = site;
-    farm.farmName = QStringLiteral("FARM1");
-    farm.farmFolder = QDir(site).filePath(farm.farmName) + QLatin1Char('/');
-    if (!QFile::exists(QDir(site).filePath(QStringLiteral("UnitName.DB")))) {
-        bench::GenerateFarmInChild(app.applicationFilePath(), site, units, headers);
-    }
-    for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
-        bench::warmFile(info.absoluteFilePath());
+    const bench::SowFarmFigures farm =
+        bench::OpenGeneratedFarm(app.applicationFilePath(), folder, units, headers);
     std::printf("folder %s; start: RSS %.1f MB\n\n", qPrintable(folder), mb(currentRssKb()));
 
     Run single;

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -374,6 +376,21 @@ int GenerateFarmChild(const QStringList &args)
     std::printf("%lld %d %.1f %.1f\n", farm.events, farm.headers, timer.nsecsElapsed() / 1e9,
                 mb(peakRssKb()));
     return 0;
+}
+
+SowFarmFigures OpenGeneratedFarm(const QString &program, const QString &folder, int units,
+                                 int headersPerUnit, EventOrder order)
+{
+    SowFarmFigures farm;
+    farm.siteFolder = QDir(folder).filePath(QStringLiteral("site"));
+    farm.farmName = QStringLiteral("FARM1");
+    farm.herdNumber = 1;
+    farm.farmFolder = QDir(farm.siteFolder).filePath(farm.farmName) + QLatin1Char('/');
+    if (!QFile::exists(QDir(farm.siteFolder).filePath(QStringLiteral("UnitName.DB"))))
+        GenerateFarmInChild(program, farm.siteFolder, units, headersPerUnit, order);
+    for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
+        warmFile(info.absoluteFilePath());
+    return farm;
 }
 
 } // namespace bench

@@ -15,6 +15,7 @@
 #include "farmdata/sowdata.h"
 #include "farmdata/tests/sowbuilder.h"
 #include "herdfixture.h"
+#include "unitherdtest.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"
 #include "testsupport/testsupport.h"
@@ -124,30 +125,13 @@ std::vector<farmdata::PackedSow> edgeHerd()
     };
 }
 
-class ActionListsTest : public ::testing::Test {
+class ActionListsTest : public UnitHerdTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        core::ScriptedMessageScope quiet;
-        s_herd = new HerdFixture;
-        s_herd->addFarm(QStringLiteral("FARM1"));
-        s_herd->addUnit(QStringLiteral("FARM1"), QStringLiteral("U1"));
-        s_herd->addAnimals(QStringLiteral("FARM1"), QStringLiteral("U1"), edgeHerd());
-        s_herd->addUnit(QStringLiteral("FARM1"), QStringLiteral("U2"));
-        s_herd->addAnimals(QStringLiteral("FARM1"), QStringLiteral("U2"), {});
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_herd;
-        s_herd = nullptr;
-    }
+    static void SetUpTestSuite() { BuildHerd(edgeHerd()); }
 
     void SetUp() override
     {
-        h = std::make_unique<HerdFixture>(*s_herd);
-        h->chooseFarm(QStringLiteral("FARM1"));
-        h->chooseUnit(QStringLiteral("U1"));
-        h->ctx().today = day(300);
+        SetUpHerd(day(300));
         p.WorkingDate = day(300);
         p.WindowStart = day(300);
         p.WindowEnd = day(306);
@@ -170,10 +154,8 @@ protected:
     ActionCollectResult collect(std::vector<ActionList> &lists,
                                 core::ProgressWindow *progress = nullptr)
     {
-        farmdata::SowContext sowContext;
-        farmdata::HerdParams params{};
-        farmdata::TSowData data(h->ctx(), sowContext, params);
-        return CollectActionLists(data, p, progress,
+        UnitData unit(h->ctx());
+        return CollectActionLists(unit.data, p, progress,
                                   [&](const ActionList &list) { lists.push_back(list); });
     }
 
@@ -214,12 +196,8 @@ protected:
         return base + QStringLiteral(".txt");
     }
 
-    static HerdFixture *s_herd;
-    std::unique_ptr<HerdFixture> h;
     ActionParams p;
 };
-
-HerdFixture *ActionListsTest::s_herd = nullptr;
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "farmdata/sowdata.h"
 #include "farmdata/tests/sowbuilder.h"
 #include "herdfixture.h"
+#include "unitherdtest.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"
 #include "testsupport/testsupport.h"
@@ -116,45 +117,25 @@ std::vector<farmdata::PackedSow> litterHerd()
     };
 }
 
-class GiltSelTest : public ::testing::Test {
+class GiltSelTest : public UnitHerdTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        core::ScriptedMessageScope quiet;
-        s_herd = new HerdFixture;
-        s_herd->addFarm(QStringLiteral("FARM1"));
-        s_herd->addUnit(QStringLiteral("FARM1"), QStringLiteral("U1"));
-        s_herd->addAnimals(QStringLiteral("FARM1"), QStringLiteral("U1"), litterHerd());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_herd;
-        s_herd = nullptr;
-    }
+    static void SetUpTestSuite() { BuildHerd(litterHerd()); }
+
     void SetUp() override
     {
-        h = std::make_unique<HerdFixture>(*s_herd);
-        h->chooseFarm(QStringLiteral("FARM1"));
-        h->chooseUnit(QStringLiteral("U1"));
-        h->ctx().today = day(420);
+        SetUpHerd(day(420));
         p.FirstDay = day(200);
         p.LastDay = day(400);
     }
 
     GiltSelResult collect(core::ProgressWindow *progress = nullptr)
     {
-        farmdata::SowContext sowContext;
-        farmdata::HerdParams params{};
-        farmdata::TSowData data(h->ctx(), sowContext, params);
-        return CollectLitters(data, p, progress);
+        UnitData unit(h->ctx());
+        return CollectLitters(unit.data, p, progress);
     }
 
-    static HerdFixture *s_herd;
-    std::unique_ptr<HerdFixture> h;
     GiltSelParams p;
 };
-
-HerdFixture *GiltSelTest::s_herd = nullptr;
 
 QStringList names(const std::vector<LitterRow> &rows)
 {

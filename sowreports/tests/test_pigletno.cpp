@@ -13,6 +13,7 @@
 #include "farmdata/sowdata.h"
 #include "farmdata/tests/sowbuilder.h"
 #include "herdfixture.h"
+#include "unitherdtest.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"
 #include "testsupport/testsupport.h"
@@ -57,36 +58,20 @@ std::vector<farmdata::PackedSow> farrowingHouse()
     };
 }
 
-class PigletNoTest : public ::testing::Test {
+class PigletNoTest : public UnitHerdTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        core::ScriptedMessageScope quiet;
-        s_herd = new HerdFixture;
-        s_herd->addFarm(QStringLiteral("FARM1"));
-        s_herd->addUnit(QStringLiteral("FARM1"), QStringLiteral("U1"));
-        s_herd->addAnimals(QStringLiteral("FARM1"), QStringLiteral("U1"), farrowingHouse());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_herd;
-        s_herd = nullptr;
-    }
+    static void SetUpTestSuite() { BuildHerd(farrowingHouse()); }
+
     void SetUp() override
     {
-        h = std::make_unique<HerdFixture>(*s_herd);
-        h->chooseFarm(QStringLiteral("FARM1"));
-        h->chooseUnit(QStringLiteral("U1"));
-        h->ctx().today = day(300);
+        SetUpHerd(day(300));
         p.CountDate = day(300);
     }
 
     PigletNoResult collect(core::ProgressWindow *progress = nullptr)
     {
-        farmdata::SowContext sowContext;
-        farmdata::HerdParams params{};
-        farmdata::TSowData data(h->ctx(), sowContext, params);
-        return CollectPiglets(data, p, progress);
+        UnitData unit(h->ctx());
+        return CollectPiglets(unit.data, p, progress);
     }
 
     QByteArray write(const PigletNoResult &result, const QString &name)
@@ -98,12 +83,8 @@ protected:
         return testsupport::readBytes(path);
     }
 
-    static HerdFixture *s_herd;
-    std::unique_ptr<HerdFixture> h;
     PigletNoParams p;
 };
-
-HerdFixture *PigletNoTest::s_herd = nullptr;
 
 } // namespace
 
