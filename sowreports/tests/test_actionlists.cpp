@@ -306,8 +306,9 @@ TEST_F(ActionListsTest, OneListChosenIsWrittenEvenEmptyAndAnEmptyRunIsOneFormFee
                   type == ActionType::Served ? 1u : 0u);
         EXPECT_EQ(sizes.count(QStringLiteral("แม่พันธุ์ที่ต้องทำวัคซีน AD 1 สัปดาห์ หลังคลอด")),
                   type == ActionType::Vaccinations ? 1u : 0u);
-        if (type != ActionType::All)
+        if (type != ActionType::All) {
             EXPECT_EQ(lists.size(), type == ActionType::Served ? 1u : 2u);
+        }
     }
 
     // A unit without sows under "all": one form feed, 100 characters a line.

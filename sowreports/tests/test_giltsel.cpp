@@ -201,7 +201,7 @@ TEST_F(GiltSelTest, GoldenReportSortedByBirthDate)
     SetGiltSelLayout(ini, p, h->ctx());
     ini.WriteIni();
     const QString golden = QStringLiteral(TELLORN_TEST_SOURCE_DIR "/golden/GiltSelReport");
-    for (const QString ext : {QStringLiteral(".txt"), QStringLiteral(".ini")}) {
+    for (const QString &ext : {QStringLiteral(".txt"), QStringLiteral(".ini")}) {
         if (qEnvironmentVariableIsSet("TELLORN_UPDATE_GOLDEN"))
             testsupport::writeBytes(golden + ext, testsupport::readBytes(base + ext));
         EXPECT_EQ(testsupport::readBytes(base + ext), testsupport::readBytes(golden + ext))
