@@ -9,6 +9,7 @@
 #include "sowreports/actioncollector.h"
 #include "sowreports/actionwriter.h"
 #include "sowreports/forms/optioncontrols.h"
+#include "sowreports/forms/unitparamsrun.h"
 #include "sowreports/sowreports.h"
 
 #include <QButtonGroup>
@@ -306,31 +307,7 @@ void TAction::SetIniFile()
 
 void RunActionReport(core::GlobalContext &ctx)
 {
-    // The form reads the unit's herd parameters; the farm's come back however it ends.
-    struct FarmParamsBack {
-        core::GlobalContext &ctx;
-        bool armed = false;
-        ~FarmParamsBack()
-        {
-            if (!armed)
-                return;
-            try {
-                farmdata::RWParam::ReadHerdParams(ctx.zqFarmFilePath + QStringLiteral("KTParam"),
-                                                  farmdata::programHerdParams());
-            } catch (const farmdata::RWParam::ParamFileError &error) {
-                core::ErrorBox(error.message());
-            }
-        }
-    } back{ctx};
-    RunSowReport(
-        3,
-        [&ctx, &back] {
-            back.armed = true;
-            farmdata::RWParam::ReadHerdParams(ctx.zqFarmFilePath + ctx.UnitName,
-                                              farmdata::programHerdParams());
-            return std::make_unique<TAction>(nullptr, ctx);
-        },
-        ctx);
+    RunWithUnitHerdParams([&ctx] { return std::make_unique<TAction>(nullptr, ctx); }, ctx);
 }
 
 void RunActionReport()

@@ -16,6 +16,7 @@
 #include "sowreports/forms/comparetarget.h"
 #include "sowreports/forms/giltselform.h"
 #include "sowreports/forms/pigletnoform.h"
+#include "sowreports/forms/sowselform.h"
 #include "sowreports/reportrun.h"
 #include "sowreports/sowreports.h"
 
@@ -69,7 +70,7 @@ const std::array<const char16_t *, 4> Headers = {u"&จัดการวัน�
 const MenuEntry Entries[] = {
     {0, "mAction",   u"ช่วยการปฏิบัติงาน",          Ctrl | Qt::Key_A,  ItemKind::Report, ActionReportId,    &RunActionReport},
     {0, "mGiltSel",  u"ช่วยคัดเลือกสุกรสาว",         Ctrl | Qt::Key_B,  ItemKind::Report, GiltSelReportId,   &RunGiltSelReport},
-    {0, "mSowPerf",  u"ช่วยคัดเลือกแม่พันธุ์",        Ctrl | Qt::Key_C,  ItemKind::Report, SowPerfReportId,   nullptr},
+    {0, "mSowPerf",  u"ช่วยคัดเลือกแม่พันธุ์",        Ctrl | Qt::Key_C,  ItemKind::Report, SowPerfReportId,   &RunSowPerfReport},
     {0, "mPigletNo", u"จำนวนลูกสุกรในเล้าคลอด",      Ctrl | Qt::Key_D,  ItemKind::Report, PigletNoReportId,  &RunPigletNoReport},
     {0, "mHistory",  u"ประวัติพ่อแม่พันธุ์",           Ctrl | Qt::Key_E,  ItemKind::Report, HistoryReportId,   nullptr},
     {0, "mSowStat",  u"สถานภาพพ่อแม่พันธุ์",          Ctrl | Qt::Key_F,  ItemKind::Report, SowStatReportId,   nullptr},

@@ -1,9 +1,11 @@
-// The option forms and runners of reports 8 and 10: the gilt selection aid's last day set to
-// the end of the month 27 days before the working date and its period of whole months, the
-// piglet count's date refused after the working date; runs by Insert and by the run button.
+// The option forms and runners of reports 8 to 10: the sow selection aid by the keyboard; the gilt
+// selection aid's last day set to the end of the month 27 days before the working date and its
+// period of whole months, the piglet count's date refused after the working date; runs by Insert
+// and by the run button.
 
 #include "sowreports/forms/giltselform.h"
 #include "sowreports/forms/pigletnoform.h"
+#include "sowreports/forms/sowselform.h"
 
 #include "core/forms/jxedit.h"
 #include "core/forms/maincommands.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QPushButton>
@@ -123,4 +126,28 @@ TEST_F(ListFormTest, PigletNoCountsOnTheWorkingDateUnlessAnEarlierDateIsTyped)
     const QByteArray text = testsupport::readBytes(output.shown[0].textFile);
     EXPECT_TRUE(text.contains("12<        |12<|8>.|12>11|12>.|12>.|12>.|12>11|"))
         << text.toStdString();
+}
+
+TEST_F(ListFormTest, SowPerfListsTheNursingSowsChosenByTheKeyboard)
+{
+    std::vector<std::function<void(TSowPerf &)>> steps = {
+        [&](TSowPerf &form) {
+            EXPECT_EQ(form.rgSowStatus()->checkedId(), 0);
+            EXPECT_EQ(form.rgSort()->checkedId(), 9);
+            const QStringList problems = testsupport::CheckScreen(form, QStringLiteral("SowPerf"));
+            EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+            EXPECT_TRUE(
+                testsupport::SaveScreenshot(form, QStringLiteral("sowreports_sowperf_form")));
+            QAbstractButton *nursing = form.rgSowStatus()->button(2);
+            nursing->setFocus();
+            QTest::keyClick(nursing, Qt::Key_Space);
+            QTest::keyClick(nursing, Qt::Key_Insert);
+        },
+        [](TSowPerf &form) { form.DoneButton()->click(); }};
+    EXPECT_EQ(RunFormSteps<TSowPerf>([&] { RunSowPerfReport(h.ctx()); }, steps), steps.size());
+    ASSERT_EQ(output.shown.size(), 1u) << messages.shownTexts().join('\n').toStdString();
+    EXPECT_EQ(output.shown[0].reportId, SowPerfReportId);
+    const QByteArray text = testsupport::readBytes(output.shown[0].textFile);
+    EXPECT_TRUE(text.contains("50<สถานภาพ: เลี้ยงลูก|")) << text.toStdString();
+    EXPECT_TRUE(text.contains("18<D1|23<|12<10 ธค. 66|8>1|8>11|")) << text.toStdString();
 }

@@ -195,7 +195,7 @@ TEST_F(SowReportWindowTest, TheChoiceBecomesTheProgramsSelection)
 TEST_F(SowReportWindowTest, ReportsToComeSayTheyAreNotAvailable)
 {
     window->OpenFileClick();
-    for (const char *item : {"mPerform", "mSowPerf", "mEntList", "N4", "N17"}) {
+    for (const char *item : {"mPerform", "mHistory", "mEntList", "N4", "N17"}) {
         messages.clear();
         trigger(item);
         EXPECT_EQ(messages.shownTexts(), QStringList({core::MainCommands::NotAvailableText}))
