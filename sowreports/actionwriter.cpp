@@ -151,9 +151,7 @@ void ActionReportWriter::WriteActionList(const ActionList &list)
     reporting::WriteReportLine(m_file, m_line);
     if (list.Overflow) {
         reporting::EnsureLinesLeft(m_file, m_line, 1, m_pageLength);
-        m_file.Write(QStringLiteral("100<จำนวนสุกรคัดออกรายงานมีมากกว่า  ") +
-                     QString::number(m_p.ItemLimit) +
-                     QStringLiteral("  ตัว  สุกรบางตัวจึงอาจตกหล่นจากรายงานได้|"));
+        m_file.Write(cells::SowLimitLine(m_p.ItemLimit));
         reporting::WriteReportLine(m_file, m_line);
     }
     reporting::NewReportPage(m_file, m_line);

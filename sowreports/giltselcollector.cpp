@@ -2,6 +2,7 @@
 
 #include "core/numformat.h"
 #include "farmdata/sowdata.h"
+#include "sowreports/listcells.h"
 #include "sowreports/listprogress.h"
 #include "sowreports/statusrangewalk.h"
 
@@ -141,13 +142,9 @@ GiltSelResult CollectLitters(farmdata::TSowData &data, const GiltSelParams &para
 
 void SortLitterRows(std::vector<LitterRow> &rows, int sortKind)
 {
-    std::stable_sort(rows.begin(), rows.end(), [sortKind](const LitterRow &a, const LitterRow &b) {
-        const int ka = sortKey(a, sortKind);
-        const int kb = sortKey(b, sortKind);
-        if (ka != kb)
-            return ka < kb;
-        return a.LitterName.compare(b.LitterName) < 0;
-    });
+    cells::SortByKeyThenName(
+        rows, [sortKind](const LitterRow &row) { return sortKey(row, sortKind); },
+        &LitterRow::LitterName);
 }
 
 } // namespace sowreports

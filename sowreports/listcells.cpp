@@ -40,6 +40,12 @@ QString TenthsText(int timesTen)
     return sign + QString::number(v / 10) + QLatin1Char('.') + QString::number(v % 10);
 }
 
+QString SowLimitLine(int limit)
+{
+    return QStringLiteral("100<จำนวนสุกรคัดออกรายงานมีมากกว่า  ") + QString::number(limit) +
+           QStringLiteral("  ตัว  สุกรบางตัวจึงอาจตกหล่นจากรายงานได้|");
+}
+
 void SetTextListLayout(reporting::TRepIniFile &ini, const QString &title, int charsPerLine,
                        const QString &dateLine, const core::GlobalContext &ctx)
 {

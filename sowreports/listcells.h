@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QChar>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
 
 namespace core {
 struct GlobalContext;
@@ -44,6 +47,20 @@ int AverageTimesTen(double sum, double count);
 // A value kept as ten times an average, printed as its whole part, "." and the tenths
 // digit: 104 is "10.4", 95 is "9.5".
 QString TenthsText(int timesTen);
+
+// Sorts rows ascending by key(row), equal keys by the text of `name` (its code order).
+template <typename Row, typename Key>
+void SortByKeyThenName(std::vector<Row> &rows, Key key, QString Row::*name)
+{
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
+        const int ka = key(a);
+        const int kb = key(b);
+        return ka != kb ? ka < kb : (a.*name).compare(b.*name) < 0;
+    });
+}
+
+// The line that says a list stopped at `limit` sows.
+QString SowLimitLine(int limit);
 
 // The layout file of these text reports: default alignment ">", 4 header rows and the
 // characters a line; left header the title, the date line when there is one and the scope

@@ -2,6 +2,7 @@
 
 #include "core/numformat.h"
 #include "farmdata/sowdata.h"
+#include "sowreports/listcells.h"
 #include "sowreports/listprogress.h"
 #include "sowreports/statusrangewalk.h"
 
@@ -147,13 +148,9 @@ SowSelResult CollectSowSel(farmdata::TSowData &data, const SowSelParams &params,
 
 void SortSowSelRows(std::vector<SowSelRow> &rows, int sortKind)
 {
-    std::stable_sort(rows.begin(), rows.end(), [sortKind](const SowSelRow &a, const SowSelRow &b) {
-        const int ka = sortKey(a, sortKind);
-        const int kb = sortKey(b, sortKind);
-        if (ka != kb)
-            return ka < kb;
-        return a.SowID.compare(b.SowID) < 0;
-    });
+    cells::SortByKeyThenName(
+        rows, [sortKind](const SowSelRow &row) { return sortKey(row, sortKind); },
+        &SowSelRow::SowID);
 }
 
 } // namespace sowreports

@@ -110,9 +110,7 @@ void WriteSowPerfReport(reporting::ReportTextFile &file, const SowSelResult &res
     reporting::WriteReportLine(file, line);
     if (result.overflow) {
         reporting::EnsureLinesLeft(file, line, 1, page);
-        file.Write(QStringLiteral("100<จำนวนสุกรคัดออกรายงานมีมากกว่า  ") +
-                   QString::number(params.RowLimit) +
-                   QStringLiteral("  ตัว  สุกรบางตัวจึงอาจตกหล่นจากรายงานได้|"));
+        file.Write(SowLimitLine(params.RowLimit));
         reporting::WriteReportLine(file, line);
     }
     reporting::EndReportFile(file);
