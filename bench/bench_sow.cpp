@@ -42,12 +42,6 @@ using bench::peakRssKb;
 
 constexpr double Bar = 1'000'000.0;
 
-void warm(const QString &folder)
-{
-    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files))
-        bench::warmFile(info.absoluteFilePath());
-}
-
 struct Walk {
     long long animals = 0;
     long long events = 0;
@@ -170,19 +164,9 @@ int main(int argc, char **argv)
     if (folder.isEmpty())
         folder = temporary.path();
     QDir().mkpath(folder);
-    const QString site = QDir(folder).filePath(QStringLiteral("site"));
-
-    bench::SowFarmFigures farm;
-    farm.siteFolder = site;
-    farm.farmName = QStringLiteral("FARM1");
-    farm.herdNumber = 1;
-    farm.farmFolder = QDir(site).filePath(farm.farmName) + QLatin1Char('/');
-    if (!QFile::exists(QDir(site).filePath(QStringLiteral("UnitName.DB")))) {
-        bench::GenerateFarmInChild(app.applicationFilePath(), site, units, headers,
-                                   byAnimal ? bench::EventOrder::ByAnimal
-                                            : bench::EventOrder::ByDay);
-    }
-    warm(farm.farmFolder);
+    const bench::SowFarmFigures farm =
+        bench::OpenGeneratedFarm(app.applicationFilePath(), folder, units, headers,
+                                 byAnimal ? bench::EventOrder::ByAnimal : bench::EventOrder::ByDay);
     std::printf("folder %s; start: RSS %.1f MB, peak %.1f MB\n\n", qPrintable(folder),
                 mb(currentRssKb()), mb(peakRssKb()));
 

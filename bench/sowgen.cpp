@@ -375,19 +375,11 @@ BenchSite PrepareBenchSite(const QString &program, const Options &options, int u
         site.temporary = std::make_shared<QTemporaryDir>();
         site.folder = site.temporary->path();
     }
-    const QString siteFolder = QDir(site.folder).filePath(QStringLiteral("site"));
     site.program = QDir(site.folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
     QDir().mkpath(site.program);
-    SowFarmFigures &farm = site.farm;
-    farm.siteFolder = siteFolder;
-    farm.farmName = QStringLiteral("FARM1");
-    farm.farmFolder = QDir(siteFolder).filePath(farm.farmName) + QLatin1Char('/');
-    if (!QFile::exists(QDir(siteFolder).filePath(QStringLiteral("UnitName.DB"))))
-        GenerateFarmInChild(program, siteFolder, options.number(QStringLiteral("--units"), units),
-                            options.number(QStringLiteral("--headers"), headers));
-    farm.breedingUnits = {QStringLiteral("SOW1")};
-    for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
-        warmFile(info.absoluteFilePath());
+    site.farm =
+        OpenGeneratedFarm(program, site.folder, options.number(QStringLiteral("--units"), units),
+                          options.number(QStringLiteral("--headers"), headers));
     return site;
 }
 
@@ -421,6 +413,22 @@ int GenerateFarmChild(const QStringList &args)
     std::printf("%lld %d %.1f %.1f\n", farm.events, farm.headers, timer.nsecsElapsed() / 1e9,
                 mb(peakRssKb()));
     return 0;
+}
+
+SowFarmFigures OpenGeneratedFarm(const QString &program, const QString &folder, int units,
+                                 int headersPerUnit, EventOrder order)
+{
+    SowFarmFigures farm;
+    farm.siteFolder = QDir(folder).filePath(QStringLiteral("site"));
+    farm.farmName = QStringLiteral("FARM1");
+    farm.herdNumber = 1;
+    farm.farmFolder = QDir(farm.siteFolder).filePath(farm.farmName) + QLatin1Char('/');
+    farm.breedingUnits = {QStringLiteral("SOW1")};
+    if (!QFile::exists(QDir(farm.siteFolder).filePath(QStringLiteral("UnitName.DB"))))
+        GenerateFarmInChild(program, farm.siteFolder, units, headersPerUnit, order);
+    for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
+        warmFile(info.absoluteFilePath());
+    return farm;
 }
 
 } // namespace bench

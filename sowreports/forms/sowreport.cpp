@@ -28,6 +28,10 @@
 #include "sowreports/forms/farrateform.h"
 #include "sowreports/forms/paritygroupforms.h"
 #include "sowreports/forms/pigsdeatform.h"
+#include "sowreports/forms/actionform.h"
+#include "sowreports/forms/giltselform.h"
+#include "sowreports/forms/pigletnoform.h"
+#include "sowreports/forms/sowselform.h"
 #include "sowreports/reportrun.h"
 #include "sowreports/sowreports.h"
 
@@ -79,10 +83,10 @@ const std::array<const char16_t *, 4> Headers = {u"&จัดการวัน�
 // The menu and the dispatch table: each report, its id and its runner.
 // clang-format off
 const MenuEntry Entries[] = {
-    {0, "mAction",   u"ช่วยการปฏิบัติงาน",          Ctrl | Qt::Key_A,  ItemKind::Report, ActionReportId,    nullptr},
-    {0, "mGiltSel",  u"ช่วยคัดเลือกสุกรสาว",         Ctrl | Qt::Key_B,  ItemKind::Report, GiltSelReportId,   nullptr},
-    {0, "mSowPerf",  u"ช่วยคัดเลือกแม่พันธุ์",        Ctrl | Qt::Key_C,  ItemKind::Report, SowPerfReportId,   nullptr},
-    {0, "mPigletNo", u"จำนวนลูกสุกรในเล้าคลอด",      Ctrl | Qt::Key_D,  ItemKind::Report, PigletNoReportId,  nullptr},
+    {0, "mAction",   u"ช่วยการปฏิบัติงาน",          Ctrl | Qt::Key_A,  ItemKind::Report, ActionReportId,    &RunActionReport},
+    {0, "mGiltSel",  u"ช่วยคัดเลือกสุกรสาว",         Ctrl | Qt::Key_B,  ItemKind::Report, GiltSelReportId,   &RunGiltSelReport},
+    {0, "mSowPerf",  u"ช่วยคัดเลือกแม่พันธุ์",        Ctrl | Qt::Key_C,  ItemKind::Report, SowPerfReportId,   &RunSowPerfReport},
+    {0, "mPigletNo", u"จำนวนลูกสุกรในเล้าคลอด",      Ctrl | Qt::Key_D,  ItemKind::Report, PigletNoReportId,  &RunPigletNoReport},
     {0, "mHistory",  u"ประวัติพ่อแม่พันธุ์",           Ctrl | Qt::Key_E,  ItemKind::Report, HistoryReportId,   RunHistoryReport},
     {0, "mSowStat",  u"สถานภาพพ่อแม่พันธุ์",          Ctrl | Qt::Key_F,  ItemKind::Report, SowStatReportId,   RunSowStatReport},
     {0, "mSowCard",  u"สรุปประวัติแม่พันธุ์",          Ctrl | Qt::Key_G,  ItemKind::Report, SowCardReportId,   RunSowCardReport},
@@ -542,8 +546,7 @@ void TSowReport::Generator(int reportId)
                        .lookup(reporting::ReportHeadFields::ReportID, {reportId},
                                reporting::ReportHeadFields::ReportName)
                        .toString();
-        const std::optional<int> typed =
-            reporting::reportOutput().AskReportPassword(this, name);
+        const std::optional<int> typed = reporting::reportOutput().AskReportPassword(this, name);
         if (!typed || *typed != password)
             return; // a wrong or cancelled password starts nothing, silently
     }

@@ -253,7 +253,7 @@ TEST_F(SowReportWindowTest, EachHerdPerformanceReportOpensItsFormAndTheSiteComes
 TEST_F(SowReportWindowTest, ReportsToComeSayTheyAreNotAvailable)
 {
     window->OpenFileClick();
-    for (const char *item : {"mServEff", "mAction", "mSowAbort", "N4", "N17"}) {
+    for (const char *item : {"mPerform", "N4", "N17"}) {
         messages.clear();
         trigger(item);
         EXPECT_EQ(messages.shownTexts(), QStringList({core::MainCommands::NotAvailableText}))

@@ -1,0 +1,170 @@
+#include "sowreports/forms/giltselform.h"
+
+#include "core/forms/jxedit.h"
+#include "core/zqdate.h"
+#include "farmdata/herdparams.h"
+#include "reporting/forms/repformhelpers.h"
+#include "reporting/reportfile.h"
+#include "reporting/reportoptions.h"
+#include "sowreports/forms/optioncontrols.h"
+#include "sowreports/giltselwriter.h"
+#include "sowreports/sowreports.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace sowreports {
+
+namespace Helpers = reporting::RepFormHelpers;
+using reporting::ScanRep::PeriodUnit::Months;
+
+namespace {
+
+namespace Opt {
+constexpr int LastDay = 0;
+constexpr int PeriodLen = 1;
+constexpr int Sort = 2;
+constexpr int Device = 3;
+} // namespace Opt
+
+// A date not long enough ago for its month's litters to be named: the month before.
+constexpr double NamingDays = 27;
+
+int slot(int option)
+{
+    return reporting::OptionSlot(option, 0);
+}
+
+// The last day of the month of the day `NamingDays` before `date`.
+double lastNamedMonthEnd(double date)
+{
+    return ZqDate::LastDayOfMonth(date - NamingDays);
+}
+
+} // namespace
+
+TGiltSel::TGiltSel(QWidget *parent, core::GlobalContext &ctx)
+    : TSowReportForm({GiltSelReportId, GiltSelTitle, reporting::ReportView::Text}, parent, ctx)
+{
+    setObjectName(QStringLiteral("GiltSel"));
+    auto *left = new QVBoxLayout;
+    OptionsArea()->addLayout(left);
+    auto connectExit = [this](core::TjxEdit *e, int tag) {
+        connect(e, &core::TjxEdit::OnExit, this, [this, tag] { edLastDayExit(tag); });
+    };
+    m_lastDay = options::LabelledEdit(this, left, QStringLiteral("edLastDay"),
+                                      QStringLiteral("วันสุดท้าย"), 20);
+    connectExit(m_lastDay, Opt::LastDay + 1);
+    m_periodLen = options::LabelledEdit(this, left, QStringLiteral("edPeriodLen"),
+                                        QStringLiteral("ความยาวช่วงเวลา"), 10);
+    connectExit(m_periodLen, Opt::PeriodLen + 1);
+    auto *box = new QGroupBox(QStringLiteral("จัดเรียงรายงานตาม"), this);
+    box->setObjectName(QStringLiteral("rgSort"));
+    m_sort = options::RadioGroup(box,
+                                 {QStringLiteral("ชื่อครอก"), QStringLiteral("วันเกิด"),
+                                  QStringLiteral("ขนาดครอก"), QStringLiteral("จำนวนหย่า"),
+                                  QStringLiteral("ดัชนีการผลิต")},
+                                 1);
+    connect(m_sort, &QButtonGroup::idClicked, this, [this] { edLastDayExit(Opt::Sort + 1); });
+    left->addWidget(box);
+    m_device = options::LabelledEdit(this, left, QStringLiteral("edDeviceName"),
+                                     QStringLiteral("ส่งรายงานไปที่"), 20);
+    connectExit(m_device, Opt::Device + 1);
+}
+
+void TGiltSel::LoadOptions()
+{
+    reporting::ReportOptions &o = Options();
+    Helpers::SetPeriodEditsFromParams(m_lastDay, m_periodLen, o[slot(Opt::LastDay)],
+                                      o[slot(Opt::PeriodLen)], Months);
+    Helpers::SetRadioFromParam(m_sort, o[slot(Opt::Sort)], 0);
+    Helpers::SetOutputDeviceEdit(m_device, o[slot(Opt::Device)]);
+    // The month whose litters are all named by now, whatever was stored.
+    Helpers::ReportLastDate = lastNamedMonthEnd(ctx().today);
+    o[slot(Opt::LastDay)] = ZqDate::ThaiDateText(1, Helpers::ReportLastDate);
+    m_lastDay->setText(o[slot(Opt::LastDay)]);
+    m_lastDay->setFocus();
+    m_lastDay->selectAll();
+}
+
+bool TGiltSel::edLastDayExit(int tag)
+{
+    reporting::ReportOptions &o = Options();
+    switch (tag - 1) {
+    case Opt::LastDay:
+        return Helpers::ReadReportOptionCombo(m_lastDay, Helpers::OptionKind::LastDate,
+                                              o[slot(Opt::LastDay)]);
+    case Opt::PeriodLen:
+        return Helpers::ReadReportOptionCombo(m_periodLen, Helpers::OptionKind::Period,
+                                              o[slot(Opt::PeriodLen)]);
+    case Opt::Sort:
+        return Helpers::ReadReportOptionCombo(m_sort, Helpers::OptionKind::RadioItem,
+                                              o[slot(Opt::Sort)]);
+    case Opt::Device:
+        return Helpers::ReadReportOptionCombo(m_device, Helpers::OptionKind::Device,
+                                              o[slot(Opt::Device)]);
+    default:
+        return true;
+    }
+}
+
+bool TGiltSel::PrepareRun()
+{
+    for (int tag = 1; tag <= Opt::Device + 1; ++tag) {
+        if (!edLastDayExit(tag))
+            return false;
+    }
+    GiltSelParams &p = m_params;
+    p.SortKind = std::max(0, m_sort->checkedId());
+    double last = Helpers::ReportLastDate;
+    if (Helpers::ReportPeriodUnit == Months) {
+        last = lastNamedMonthEnd(last);
+        Helpers::ReportLastDate = last;
+        Options()[slot(Opt::LastDay)] = ZqDate::ThaiDateText(1, last);
+        m_lastDay->setText(Options()[slot(Opt::LastDay)]);
+    }
+    int count = Helpers::ReportPeriodCount;
+    int unit = Helpers::ReportPeriodUnit;
+    double first = last;
+    reporting::ScanRep::PeriodStartDate(count, unit, first, last);
+    p.FirstDay = first;
+    p.LastDay = last;
+    // The weight switch as the performance engine takes it.
+    p.WeightsInPounds = farmdata::programHerdParams().WeightsInKg != 0;
+    p.SiteName = ctx().SiteName;
+    p.FarmName = ctx().FarmName;
+    p.UnitName = ctx().UnitName;
+    return true;
+}
+
+TSowReportForm::Written TGiltSel::WriteReport(const QString &textFile)
+{
+    GiltSelResult result = CollectLitters(SowData(), m_params, &Working());
+    if (result.cancelled)
+        return Written::Cancelled;
+    SortLitterRows(result.rows, m_params.SortKind);
+    reporting::ReportTextFile file(textFile);
+    WriteLitterReport(file, result, m_params);
+    file.Close();
+    return Written::Done;
+}
+
+void TGiltSel::SetIniFile()
+{
+    SetGiltSelLayout(RepIniFile(), m_params, ctx());
+}
+
+void RunGiltSelReport(core::GlobalContext &ctx)
+{
+    RunSowReport(
+        3, [&ctx] { return std::make_unique<TGiltSel>(nullptr, ctx); }, ctx);
+}
+
+void RunGiltSelReport()
+{
+    RunGiltSelReport(core::globalContext());
+}
+
+} // namespace sowreports

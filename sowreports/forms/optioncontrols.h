@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QBoxLayout;
+class QButtonGroup;
+class QGroupBox;
+class QWidget;
+
+namespace core {
+class TjxEdit;
+}
+
+// The controls the list reports' option forms are made of.
+namespace sowreports::options {
+
+// Radio buttons for the items in `columns` columns inside the box; the button ids are the
+// item indexes.
+QButtonGroup *RadioGroup(QGroupBox *box, const QStringList &items, int columns);
+// An edit with its label above it (the label's buddy, so Alt and the label reach it),
+// added to `layout` when one is given.
+core::TjxEdit *LabelledEdit(QWidget *owner, QBoxLayout *layout, const QString &name,
+                            const QString &label, int maxLength);
+
+} // namespace sowreports::options

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "sowreports/forms/sowreportform.h"
+#include "sowreports/pigletnocollector.h"
+
+namespace core {
+class TjxEdit;
+}
+
+// Report 10's option form: the counting date and the output device.
+namespace sowreports {
+
+class TPigletNo : public TSowReportForm {
+    Q_OBJECT
+public:
+    explicit TPigletNo(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());
+
+    core::TjxEdit *edLastDay() const { return m_lastDay; }
+    core::TjxEdit *edDeviceName() const { return m_device; }
+    const PigletNoParams &Params() const { return m_params; }
+
+    // Takes the option of the control with this tag (1 or 2) into its slot; false after a
+    // refused text (a date after the working date among them).
+    bool edLastDayExit(int tag);
+
+protected:
+    void LoadOptions() override;
+    bool PrepareRun() override;
+    Written WriteReport(const QString &textFile) override;
+    void SetIniFile() override;
+
+private:
+    core::TjxEdit *m_lastDay = nullptr;
+    core::TjxEdit *m_device = nullptr;
+    PigletNoParams m_params;
+};
+
+void RunPigletNoReport();
+void RunPigletNoReport(core::GlobalContext &ctx);
+
+} // namespace sowreports

@@ -1,0 +1,138 @@
+#include "sowreports/forms/sowselform.h"
+
+#include "core/forms/jxedit.h"
+#include "farmdata/herdparams.h"
+#include "reporting/forms/repformhelpers.h"
+#include "reporting/reportfile.h"
+#include "sowreports/forms/optioncontrols.h"
+#include "sowreports/forms/unitparamsrun.h"
+#include "sowreports/sowreports.h"
+#include "sowreports/sowselwriter.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace sowreports {
+
+namespace Helpers = reporting::RepFormHelpers;
+
+namespace {
+constexpr int StatusOption = 0;
+constexpr int SortOption = 1;
+constexpr int DeviceOption = 2;
+
+int slot(int option)
+{
+    return reporting::OptionSlot(option, 0);
+}
+} // namespace
+
+TSowPerf::TSowPerf(QWidget *parent, core::GlobalContext &ctx)
+    : TSowReportForm(
+          {SowPerfReportId, QStringLiteral("ช่วยคัดเลือกแม่พันธุ์"), reporting::ReportView::Text}, parent,
+          ctx)
+{
+    setObjectName(QStringLiteral("SowPerf"));
+    auto *left = new QVBoxLayout;
+    OptionsArea()->addLayout(left);
+    auto *statusBox = new QGroupBox(QStringLiteral("คัดเฉพาะหมูที่มีสถานะภาพ"), this);
+    statusBox->setObjectName(QStringLiteral("rgSowStatus"));
+    m_status = options::RadioGroup(statusBox,
+                                   {QStringLiteral("ทั้งหมด"), QStringLiteral("ท้องรอคลอด"),
+                                    QStringLiteral("เลี้ยงลูก"), QStringLiteral("หย่านม")},
+                                   2);
+    left->addWidget(statusBox);
+    auto *sortBox = new QGroupBox(QStringLiteral("จัดเรียงรายงานตาม"), this);
+    sortBox->setObjectName(QStringLiteral("rgSort"));
+    m_sort = options::RadioGroup(sortBox,
+                                 {QStringLiteral("กำหนดคลอด"), QStringLiteral("ท้องที่"),
+                                  QStringLiteral("นน.หย่านม"), QStringLiteral("ลูกคลอดเป็น"),
+                                  QStringLiteral("ลูกหย่านม"), QStringLiteral("วันคลอด"),
+                                  QStringLiteral("เฉลี่ย SPI"), QStringLiteral("เฉลี่ยคลอดเป็น"),
+                                  QStringLiteral("เฉลี่ยหย่านม"), QStringLiteral("เบอร์หู")},
+                                 2);
+    left->addWidget(sortBox);
+    m_device = options::LabelledEdit(this, left, QStringLiteral("edDeviceName"),
+                                     QStringLiteral("ส่งรายงานไปที่"), 20);
+    connect(m_status, &QButtonGroup::idClicked, this, [this] { OptionExit(StatusOption + 1); });
+    connect(m_sort, &QButtonGroup::idClicked, this, [this] { OptionExit(SortOption + 1); });
+    connect(m_device, &core::TjxEdit::OnExit, this, [this] { OptionExit(DeviceOption + 1); });
+}
+
+void TSowPerf::LoadOptions()
+{
+    Helpers::SetRadioFromParam(m_status, Options()[slot(StatusOption)], 0);
+    Helpers::SetRadioFromParam(m_sort, Options()[slot(SortOption)], SowSelSort::EarNumber);
+    Helpers::SetOutputDeviceEdit(m_device, Options()[slot(DeviceOption)]);
+    if (QAbstractButton *chosen = m_status->checkedButton())
+        chosen->setFocus();
+}
+
+bool TSowPerf::OptionExit(int tag)
+{
+    switch (tag - 1) {
+    case StatusOption:
+        return Helpers::ReadReportOptionCombo(m_status, Helpers::OptionKind::RadioItem,
+                                              Options()[slot(StatusOption)]);
+    case SortOption:
+        return Helpers::ReadReportOptionCombo(m_sort, Helpers::OptionKind::RadioItem,
+                                              Options()[slot(SortOption)]);
+    case DeviceOption:
+        return Helpers::ReadReportOptionCombo(m_device, Helpers::OptionKind::Device,
+                                              Options()[slot(DeviceOption)]);
+    default:
+        return true;
+    }
+}
+
+bool TSowPerf::PrepareRun()
+{
+    for (int tag = 1; tag <= DeviceOption + 1; ++tag) {
+        if (!OptionExit(tag))
+            return false;
+    }
+    SowSelParams &p = m_params;
+    p.StatusFilter = std::max(0, m_status->checkedId());
+    p.StatusText = Options()[slot(StatusOption)];
+    p.SortKind = std::max(0, m_sort->checkedId());
+    p.WorkingDate = ctx().today;
+    // The weight switch as the performance engine takes it.
+    p.WeightsInPounds = farmdata::programHerdParams().WeightsInKg != 0;
+    p.SiteName = ctx().SiteName;
+    p.FarmName = ctx().FarmName;
+    p.UnitName = ctx().UnitName;
+    return true;
+}
+
+TSowReportForm::Written TSowPerf::WriteReport(const QString &textFile)
+{
+    SowSelResult result = CollectSowSel(SowData(), m_params, &Working());
+    if (result.cancelled)
+        return Written::Cancelled;
+    SortSowSelRows(result.rows, m_params.SortKind);
+    reporting::ReportTextFile file(textFile);
+    WriteSowPerfReport(file, result, m_params);
+    file.Close();
+    return Written::Done;
+}
+
+void TSowPerf::SetIniFile()
+{
+    SetSowSelLayout(RepIniFile(), m_params, ctx());
+}
+
+void RunSowPerfReport(core::GlobalContext &ctx)
+{
+    RunWithUnitHerdParams([&ctx] { return std::make_unique<TSowPerf>(nullptr, ctx); }, ctx);
+}
+
+void RunSowPerfReport()
+{
+    RunSowPerfReport(core::globalContext());
+}
+
+} // namespace sowreports

@@ -1,0 +1,90 @@
+#include "sowreports/pigletnowriter.h"
+
+#include "reporting/reportfile.h"
+#include "sowreports/listcells.h"
+
+namespace sowreports {
+
+using namespace cells;
+
+namespace {
+
+const QString TotalsRule = QStringLiteral("12<|12<|12^--|12^--|12^--|12^--|12^--|12^--|");
+
+void writeHeader(reporting::ReportTextFile &file, int &line)
+{
+    file.Write(Left(12) + Left(12) + Centre(60, QStringLiteral("อายุลูกระหว่างสัปดาห์ที่")) +
+               Right(8, QStringLiteral("รวมโดย")));
+    file.WriteLineEnd();
+    file.Write(Left(12, QStringLiteral("สายพ่อ")) + Left(12, QStringLiteral("สายแม่")) +
+               Right(8, QStringLiteral("0 - 1")) + Right(12, QStringLiteral("1 - 2")) +
+               Right(12, QStringLiteral("2 - 3")) + Right(12, QStringLiteral("3 - 4")) +
+               Right(12, QStringLiteral("4 - 5")) + Right(12, QStringLiteral("สายพันธุ์")));
+    file.WriteLineEnd();
+    const QString rule = QStringLiteral("--");
+    file.Write(Left(12, rule) + Left(12, rule));
+    for (int i = 0; i < 6; ++i)
+        file.Write(Centre(12, rule));
+    file.WriteLineEnd();
+    line = 5;
+}
+
+// A 0 shows as ".".
+void writeCounts(reporting::ReportTextFile &file, int &line, const std::array<int, 6> &counts)
+{
+    for (size_t c = 0; c < counts.size(); ++c) {
+        const QString text = counts[c] == 0 ? QStringLiteral(".") : QString::number(counts[c]);
+        file.Write(Right(c == 0 ? 8 : 12, text));
+    }
+    reporting::WriteReportLine(file, line);
+}
+
+} // namespace
+
+void WritePigletReport(reporting::ReportTextFile &file, const PigletNoResult &result,
+                       const PigletNoParams &params)
+{
+    const int page = reporting::SetLinesPerPage(4);
+    int line = 1;
+    writeHeader(file, line);
+    const size_t n = result.rows.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 1 < n && line > page) {
+            reporting::NewReportPage(file, line);
+            writeHeader(file, line);
+        }
+        const PigletCountRow &row = result.rows[i];
+        file.Write(Left(12, row.SireLine) + Left(12, row.DamLine));
+        writeCounts(file, line, row.Counts);
+    }
+    if (!reporting::EnsureLinesLeft(file, line, 3, page))
+        writeHeader(file, line);
+    file.Write(TotalsRule);
+    reporting::WriteReportLine(file, line);
+    file.Write(Centre(24, QStringLiteral("รวมโดยอายุ")));
+    writeCounts(file, line, result.totals.Counts);
+    file.Write(TotalsRule);
+    reporting::WriteReportLine(file, line);
+    if (reporting::EnsureLinesLeft(file, line, 2, page))
+        reporting::WriteReportLine(file, line);
+    file.Write(QStringLiteral("96<จำนวนสายพันธุ์คัดออกรายงาน ") + QString::number(n) +
+               QStringLiteral(" สายพันธุ์|"));
+    reporting::WriteReportLine(file, line);
+    if (result.overflow) {
+        reporting::EnsureLinesLeft(file, line, 2, page);
+        file.Write(QStringLiteral("96<จำนวนสายพันธุ์มีมากกว่า ") + QString::number(params.RowLimit) +
+                   QStringLiteral(" สาย|"));
+        reporting::WriteReportLine(file, line);
+        file.Write(QStringLiteral("96<บางสายพันธุ์จึงอาจตกหล่นไปจากรายงานนี้ได้|"));
+        reporting::WriteReportLine(file, line);
+    }
+    reporting::EndReportFile(file);
+}
+
+void SetPigletNoLayout(reporting::TRepIniFile &ini, const PigletNoParams &params,
+                       const core::GlobalContext &ctx)
+{
+    SetTextListLayout(ini, PigletNoTitle, PigletNoLineWidth, ShortDate(params.CountDate), ctx);
+}
+
+} // namespace sowreports
