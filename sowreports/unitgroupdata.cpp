@@ -228,12 +228,22 @@ bool TGroupData::SaveGroup(const QString &name, const QStringList &units)
     QStringList list;
     for (const QString &unit : units.mid(0, MaxGroupUnits))
         list << unit.left(GroupUnitNameLength);
-    const bool saved = changeGroupTables([&] {
+    // A new head row lands on its own first, so that member rows never refer to a head
+    // number that a crash could give to another group.
+    {
+        ZqUtil::TableWriteLock headLock(m_head, m_ctx);
+        if (!headLock.locked())
+            return false;
+        m_head.refresh();
         if (!locateHead(key)) {
             m_head.append();
             m_head.fieldByName(GroupHeadFields::GroupName).setAsString(key);
             m_head.post();
         }
+    }
+    const bool saved = changeGroupTables([&] {
+        if (!locateHead(key))
+            return;
         // The members follow the head row: the old list goes, the new one comes in order.
         while (!m_body.isEmpty()) {
             m_body.first();
