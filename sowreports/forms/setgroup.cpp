@@ -8,6 +8,8 @@
 #include "sowreports/reportrun.h"
 #include "sowreports/unitgroupdata.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -97,12 +99,11 @@ TSetGroup::TSetGroup(TGroupData &data, core::GlobalContext &ctx, QWidget *parent
         buttons->addWidget(b);
         return b;
     };
-    m_save = button("bbSave", QStringLiteral("บันทึกการแก้ไข"),
-                    QStringLiteral("บันทึกรายละเอียดของกลุ่มข้อมูลนี้"));
-    m_cancel = button("bbCancel", QStringLiteral("ยกเลิกการแก้ไข"),
-                      QStringLiteral("ยกเลิกการแก้ไขเปลี่ยนแปลง"));
-    m_delete = button("bbDelete", QStringLiteral("ลบกลุ่มยูนิตนี้"),
-                      QStringLiteral("ลบกลุ่มยูนิตที่ปรากฎอยู่นี้"));
+    m_save =
+        button("bbSave", QStringLiteral("บันทึกการแก้ไข"), QStringLiteral("บันทึกรายละเอียดของกลุ่มข้อมูลนี้"));
+    m_cancel =
+        button("bbCancel", QStringLiteral("ยกเลิกการแก้ไข"), QStringLiteral("ยกเลิกการแก้ไขเปลี่ยนแปลง"));
+    m_delete = button("bbDelete", QStringLiteral("ลบกลุ่มยูนิตนี้"), QStringLiteral("ลบกลุ่มยูนิตที่ปรากฎอยู่นี้"));
     m_done = button("bbDone", QStringLiteral("เสร็จแล้ว"), QStringLiteral("กลับสู่โปรแกรมหลัก"));
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -111,6 +112,11 @@ TSetGroup::TSetGroup(TGroupData &data, core::GlobalContext &ctx, QWidget *parent
     connect(m_cancel, &QPushButton::clicked, this, &TSetGroup::bbCancelClick);
     connect(m_delete, &QPushButton::clicked, this, &TSetGroup::bbDeleteClick);
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
+    // A name typed into a cell is looked up as soon as its editor closes.
+    connect(m_grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        m_lastRow = m_grid->currentRow() + 1;
+        UnitGridClick();
+    });
     connect(m_grid, &QTableWidget::currentCellChanged, this,
             [this](int, int, int previousRow, int) {
                 if (previousRow >= 0)
@@ -155,19 +161,18 @@ void TSetGroup::FormCreate(const QString &groupName)
 {
     m_groupName = groupName.trimmed().toUpper();
     m_units.clear();
+    const QString farm = m_ctx.FarmName;
     // The site of the selection, when it is on file; otherwise the central site.
     m_data.tbSite().refresh();
-    const bool siteKnown =
-        !m_ctx.SiteName.isEmpty() && QFileInfo(m_ctx.zqMainFilePath).isDir() &&
-        m_data.tbSite().locate(farmdata::SiteFields::SiteName, {m_ctx.SiteName},
-                               db::LocateOption::CaseInsensitive);
-    if (!siteKnown)
+    const bool siteKnown = !m_ctx.SiteName.isEmpty() && QFileInfo(m_ctx.zqMainFilePath).isDir() &&
+                           m_data.tbSite().locate(farmdata::SiteFields::SiteName, {m_ctx.SiteName},
+                                                  db::LocateOption::CaseInsensitive);
+    if (!siteKnown && !m_ctx.SiteName.isEmpty())
         core::Global::SelectCentralSite(m_ctx);
     m_shownSite = m_ctx.SiteName.isEmpty() ? farmdata::CentralSiteName : m_ctx.SiteName;
     m_data.ReopenSiteFolder();
     m_site->setText(m_shownSite.toUpper());
     // The farm of the selection, when it is a farm of that site with a folder.
-    const QString farm = m_ctx.FarmName;
     if (!farm.isEmpty() && m_data.tbFarm().isOpen() &&
         m_data.tbFarm().locate(farmdata::FarmNameFields::FarmName, {farm},
                                db::LocateOption::CaseInsensitive) &&
@@ -350,14 +355,12 @@ void TSetGroup::UnitGridClick()
 {
     if (m_ctx.HerdRef <= 0)
         return;
-    if (m_grid->state() == QAbstractItemView::EditingState)
-        m_grid->setCurrentCell(m_grid->currentRow(), m_grid->currentColumn()); // commits
     QString text = gridText(m_lastRow).trimmed().left(GroupUnitNameLength).toUpper();
     if (!text.isEmpty()) {
         db::Table &units = m_data.tbUnit();
         if (units.isOpen() && !m_data.LocateUnit(text))
-            ZqUtil::LocateOrPick(0, 0, 186, false, true, text,
-                                 farmdata::UnitNameFields::UnitName, units, 162);
+            ZqUtil::LocateOrPick(0, 0, 186, false, true, text, farmdata::UnitNameFields::UnitName,
+                                 units, 162);
         else if (units.isOpen())
             text = units.fieldByName(farmdata::UnitNameFields::UnitName).asString();
         const QSignalBlocker quiet(m_grid);
@@ -440,8 +443,8 @@ void TSetGroup::bbDeleteClick()
     if (m_ctx.HerdRef <= 0 || m_groupName.trimmed().isEmpty())
         return;
     if (m_data.GroupExists(m_groupName)) {
-        if (core::ConfirmOkCancelBox(
-                QStringLiteral("กดปุ่ม   OK   เพื่อลบกลุ่ม %1").arg(m_groupName)) != core::Answer::Ok)
+        if (core::ConfirmOkCancelBox(QStringLiteral("กดปุ่ม   OK   เพื่อลบกลุ่ม %1").arg(m_groupName)) !=
+            core::Answer::Ok)
             return;
         m_data.DeleteGroup(m_groupName);
         fillGroupNames();
@@ -468,15 +471,26 @@ bool TSetGroup::eventFilter(QObject *watched, QEvent *event)
     const int tag = watched->property(TagProperty).toInt();
     if (tag == 0)
         return QDialog::eventFilter(watched, event);
+    // Focus that moves between the grid and its cell editor, or the combo and its edit,
+    // neither enters nor leaves the control.
+    if ((tag == 3 || tag == 4) &&
+        (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn)) {
+        QWidget *owner = tag == 3 ? static_cast<QWidget *>(m_group) : m_grid;
+        bool &in = tag == 3 ? m_inGroup : m_inGrid;
+        QWidget *focus = QApplication::focusWidget();
+        const bool inside = focus && (focus == owner || owner->isAncestorOf(focus));
+        if (event->type() == QEvent::FocusOut && inside)
+            return false;
+        if (event->type() == QEvent::FocusIn && in)
+            return false;
+        in = event->type() == QEvent::FocusIn;
+    }
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // A popup of the control itself (a pick list, the combo's list) is no leaving.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
-            !(tag == 3 && watched == m_group && m_group->lineEdit()->hasFocus()))
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             edSiteNameExit(tag);
     } else if (event->type() == QEvent::FocusIn && (tag == 3 || tag == 4)) {
-        if (watched == m_group->lineEdit())
-            return false;
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
             !UnitGridEnter())
@@ -487,7 +501,7 @@ bool TSetGroup::eventFilter(QObject *watched, QEvent *event)
             pickInto(static_cast<QLineEdit *>(watched));
             return true;
         }
-        if (tag == 4 && m_grid->state() != QAbstractItemView::EditingState) {
+        if (tag == 4) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 if (m_grid->currentRow() + 1 >= MaxGroupUnits)
                     UnitGridClick();

@@ -75,6 +75,8 @@ private:
     QString m_groupName;
     QStringList m_units;
     int m_lastRow = 1;
+    bool m_inGrid = false; // the focus is in the grid or its cell editor
+    bool m_inGroup = false;
     QLineEdit *m_site = nullptr;
     QLineEdit *m_farm = nullptr;
     QComboBox *m_group = nullptr;

@@ -195,7 +195,7 @@ TEST_F(SowReportWindowTest, TheChoiceBecomesTheProgramsSelection)
 TEST_F(SowReportWindowTest, ReportsToComeSayTheyAreNotAvailable)
 {
     window->OpenFileClick();
-    for (const char *item : {"mPerform", "mAction", "mEntList", "N4", "N17"}) {
+    for (const char *item : {"mPerform", "mAction", "mEntList", "N10"}) {
         messages.clear();
         trigger(item);
         EXPECT_EQ(messages.shownTexts(), QStringList({core::MainCommands::NotAvailableText}))
