@@ -106,12 +106,18 @@ void TGroupData::CloseSiteTables()
     m_site.close();
 }
 
+bool TGroupData::TooLittleSpaceForGroups(qint64 freeBytes)
+{
+    // A figure that cannot be had (-1) is no reason to refuse: the copy itself will tell.
+    return freeBytes >= 0 && freeBytes <= 1000000;
+}
+
 bool TGroupData::CopyGroupTables(const QString &source, const QString &target)
 {
-    // The space that counts is where the tables are about to go; a figure that cannot be
-    // had (-1) is no reason to refuse: the copy itself will tell.
-    const qint64 free = DiskFreeUnit::DriveFreeBytes(target);
-    if (free >= 0 && free <= 1000000) {
+    if (target.trimmed().isEmpty())
+        return false;
+    // The space that counts is where the tables are about to go.
+    if (TooLittleSpaceForGroups(DiskFreeUnit::DriveFreeBytes(target))) {
         core::ErrorBox(LowSpaceText);
         return false;
     }

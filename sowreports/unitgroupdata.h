@@ -82,6 +82,8 @@ public:
     // low-space box, when the storage of `target` is known to have 1,000,000 bytes or less
     // free; a copy failing twice is left to the opening to notice.
     static bool CopyGroupTables(const QString &source, const QString &target);
+    // Whether `freeBytes` (-1: not known) refuses the copy.
+    static bool TooLittleSpaceForGroups(qint64 freeBytes);
 
     // The names of the groups in table order.
     QStringList GroupNames();

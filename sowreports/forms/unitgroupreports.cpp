@@ -51,8 +51,8 @@ bool askToGoOn(const QString &question)
 
 TUnitGroupForm::TUnitGroupForm(const Spec &spec, const OptionSlots &optionSlots, int periodKind,
                                core::GlobalContext &ctx)
-    : TSowReportForm(spec, nullptr, ctx), m_data(std::make_unique<TGroupData>(ctx)), m_slots(optionSlots),
-      m_periodKind(periodKind)
+    : TSowReportForm(spec, nullptr, ctx), m_data(std::make_unique<TGroupData>(ctx)),
+      m_slots(optionSlots), m_periodKind(periodKind)
 {
     auto *form = new QFormLayout;
     auto edit = [this](const char *name, const QString &hint) {

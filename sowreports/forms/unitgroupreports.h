@@ -37,7 +37,8 @@ protected:
     struct OptionSlots {
         int group, lastDay, period, device;
     };
-    TUnitGroupForm(const Spec &spec, const OptionSlots &optionSlots, int periodKind, core::GlobalContext &ctx);
+    TUnitGroupForm(const Spec &spec, const OptionSlots &optionSlots, int periodKind,
+                   core::GlobalContext &ctx);
     ~TUnitGroupForm() override;
 
     void LoadOptions() override;

@@ -192,10 +192,23 @@ TEST_F(SowReportWindowTest, TheChoiceBecomesTheProgramsSelection)
     window->CloseFileClick();
 }
 
+TEST_F(SowReportWindowTest, TheUnitGroupItemOpensTheGroupEditor)
+{
+    window->OpenFileClick();
+    QStringList opened;
+    core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+        opened << dialog.metaObject()->className();
+        return int(QDialog::Accepted);
+    });
+    trigger("N17");
+    EXPECT_EQ(opened, QStringList({"sowreports::TSetGroup"}));
+    window->CloseFileClick();
+}
+
 TEST_F(SowReportWindowTest, ReportsToComeSayTheyAreNotAvailable)
 {
     window->OpenFileClick();
-    for (const char *item : {"mPerform", "mAction", "mEntList", "N10"}) {
+    for (const char *item : {"mPerform", "mAction", "mEntList"}) {
         messages.clear();
         trigger(item);
         EXPECT_EQ(messages.shownTexts(), QStringList({core::MainCommands::NotAvailableText}))

@@ -121,8 +121,12 @@ TEST_F(UnitGroupDataTest, FreeSpaceIsMeasuredOnTheFolderWritten)
     EXPECT_TRUE(QFile::exists(target + GroupHeadTableName));
     EXPECT_TRUE(messages.shownTexts().isEmpty());
     // Where the free space cannot be known, nothing is refused.
-    EXPECT_TRUE(TGroupData::CopyGroupTables(h.programFolder(), QString()));
-    EXPECT_TRUE(messages.shownTexts().isEmpty());
+    for (const auto &[free, refused] : std::vector<std::pair<qint64, bool>>{
+             {-1, false}, {0, true}, {1000000, true}, {1000001, false}})
+        EXPECT_EQ(TGroupData::TooLittleSpaceForGroups(free), refused) << free;
+    // No folder is no place to copy to (never the working folder).
+    EXPECT_FALSE(TGroupData::CopyGroupTables(h.programFolder(), QString()));
+    EXPECT_FALSE(QFile::exists(GroupHeadTableName));
 }
 
 TEST_F(UnitGroupDataTest, OnlyTheFarmsBreedingUnitsPassTheUnitFilter)

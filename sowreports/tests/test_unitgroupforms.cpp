@@ -8,6 +8,7 @@
 #include "core/forms/maincommands.h"
 #include "core/scriptedmessages.h"
 #include "fakeoutput.h"
+#include "farmdata/tests/sowbuilder.h"
 #include "herdfixture.h"
 #include "reporting/repdata.h"
 #include "reporting/reportfile.h"
@@ -157,6 +158,13 @@ TEST_F(UnitGroupFormTest, WithoutAFarmTheGroupAndTheGridSendTheUserToTheFarm)
 
 TEST_F(UnitGroupFormTest, BothReportsRunFromTheKeyboardIntoTheColumnView)
 {
+    // The option routines date their defaults by the program's working date.
+    const double today = core::globalContext().today;
+    core::globalContext().today = testfixture::day(399);
+    struct PutBack {
+        double today;
+        ~PutBack() { core::globalContext().today = today; }
+    } putBack{today};
     {
         TGroupData data(h.ctx());
         data.OpenGroupTables();

@@ -244,7 +244,8 @@ TEST(UnitGroupWriter, TwelveUnitsToAPagePairAndTheTotalOnce)
             EXPECT_EQ(titles.count(QLatin1Char('|')) - 1, c.columnsPerPair[pair])
                 << c.units << " pair " << pair;
         }
-        EXPECT_EQ(text.count(QLatin1Char('|') + TotalColumnTitle + QLatin1Char('|')), 2) << c.units; // both pages
+        EXPECT_EQ(text.count(QLatin1Char('|') + TotalColumnTitle + QLatin1Char('|')), 2)
+            << c.units; // both pages
         EXPECT_TRUE(text.contains(QStringLiteral("    จำนวนแม่เข้าคลอด|")));
     }
 }
