@@ -7,6 +7,7 @@
 #include "farmdata/sowunitreader.h"
 #include "reporting/repformhelpers.h"
 #include "sowreports/sowperfrecord.h"
+#include "sowreports/reportrun.h"
 #include "sowreports/unitgroupdata.h"
 
 #include <QFileInfo>
@@ -239,21 +240,10 @@ UnitGroupCollection GroupWalk::run(const QStringList &units)
     if (!planTasks(units) || m_tasks.empty())
         return m_result;
     m_parts.resize(m_tasks.size());
-    const int available = m_options.threads > 0
-                              ? m_options.threads
-                              : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    const int threads = std::max(1, std::min(available, int(m_tasks.size())));
+    const int threads = WalkThreads(m_options.threads, int(m_tasks.size()));
     m_result.threads = threads;
     m_progress = m_options.progress;
-    // The window goes away however the walk ends.
-    struct CloseProgress {
-        core::ProgressWindow *progress;
-        ~CloseProgress()
-        {
-            if (progress)
-                progress->ClosePanel();
-        }
-    } closeProgress{m_progress};
+    const ProgressPanelCloser closeProgress(m_progress); // however the walk ends
     if (threads == 1)
         runHere();
     else
