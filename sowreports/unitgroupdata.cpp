@@ -213,16 +213,14 @@ bool TGroupData::LoadGroup(const QString &name, QStringList &units)
 bool TGroupData::changeGroupTables(const std::function<void()> &change)
 {
     // Head before members, in every change: two workstations never wait for each other.
-    ZqUtil::TableWriteLock headLock(m_head, m_ctx);
-    if (!headLock.locked())
-        return false;
-    ZqUtil::TableWriteLock bodyLock(m_body, m_ctx);
-    if (!bodyLock.locked())
+    ZqUtil::TableWriteLock lock({&m_head, &m_body}, m_ctx);
+    if (!lock.locked())
         return false;
     // What another workstation saved before the locks were had counts.
     m_head.refresh();
     m_body.refresh();
     change();
+    lock.commit();
     return true;
 }
 
@@ -234,22 +232,13 @@ bool TGroupData::SaveGroup(const QString &name, const QStringList &units)
     QStringList list;
     for (const QString &unit : units.mid(0, MaxGroupUnits))
         list << unit.left(GroupUnitNameLength);
-    // A new head row lands on its own first, so that member rows never refer to a head
-    // number that a crash could give to another group.
-    {
-        ZqUtil::TableWriteLock headLock(m_head, m_ctx);
-        if (!headLock.locked())
-            return false;
-        m_head.refresh();
+    // The head row (for a new name) and the members land together or not at all.
+    const bool saved = changeGroupTables([&] {
         if (!locateHead(key)) {
             m_head.append();
             m_head.fieldByName(GroupHeadFields::GroupName).setAsString(key);
             m_head.post();
         }
-    }
-    const bool saved = changeGroupTables([&] {
-        if (!locateHead(key))
-            return;
         // The members follow the head row: the old list goes, the new one comes in order.
         while (!m_body.isEmpty()) {
             m_body.first();
