@@ -125,8 +125,9 @@ TEST_F(UnitGroupDataTest, FreeSpaceIsMeasuredOnTheFolderWritten)
              {-1, false}, {0, true}, {1000000, true}, {1000001, false}})
         EXPECT_EQ(TGroupData::TooLittleSpaceForGroups(free), refused) << free;
     // No folder is no place to copy to (never the working folder).
+    const bool before = QFile::exists(GroupHeadTableName);
     EXPECT_FALSE(TGroupData::CopyGroupTables(h.programFolder(), QString()));
-    EXPECT_FALSE(QFile::exists(GroupHeadTableName));
+    EXPECT_EQ(QFile::exists(GroupHeadTableName), before);
 }
 
 TEST_F(UnitGroupDataTest, OnlyTheFarmsBreedingUnitsPassTheUnitFilter)
