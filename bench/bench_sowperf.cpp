@@ -166,19 +166,13 @@ int main(int argc, char **argv)
     QTemporaryDir temporary;
     if (folder.isEmpty())
         folder = temporary.path();
-    const QString site = QDir(folder).filePath(QStringLiteral("site"));
-    const QString program = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
-    QDir().mkpath(program);
-
+    const bench::BenchFarm generated =
+        bench::PrepareBenchFarm(app.applicationFilePath(), folder, units, headers);
+    const QString program = generated.program;
     bench::SowFarmFigures farm;
-    farm.siteFolder = site;
+    farm.siteFolder = generated.site;
     farm.farmName = QStringLiteral("FARM1");
-    farm.farmFolder = QDir(site).filePath(farm.farmName) + QLatin1Char('/');
-    if (!QFile::exists(QDir(site).filePath(QStringLiteral("UnitName.DB")))) {
-        bench::GenerateFarmInChild(app.applicationFilePath(), site, units, headers);
-    }
-    for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
-        bench::warmFile(info.absoluteFilePath());
+    farm.farmFolder = generated.farmFolder;
     std::printf("folder %s; start: RSS %.1f MB\n\n", qPrintable(folder), mb(currentRssKb()));
 
     Run single;

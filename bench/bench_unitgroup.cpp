@@ -24,7 +24,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -107,14 +106,8 @@ int main(int argc, char **argv)
     QTemporaryDir temporary;
     if (folder.isEmpty())
         folder = temporary.path();
-    const QString site = QDir(folder).filePath(QStringLiteral("site"));
-    const QString program = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
-    QDir().mkpath(program);
-    const QString farmFolder = QDir(site).filePath(QStringLiteral("FARM1")) + QLatin1Char('/');
-    if (!QFile::exists(QDir(site).filePath(QStringLiteral("UnitName.DB"))))
-        bench::GenerateFarmInChild(app.applicationFilePath(), site, units, headers);
-    for (const QFileInfo &info : QDir(farmFolder).entryInfoList(QDir::Files))
-        bench::warmFile(info.absoluteFilePath());
+    const bench::BenchFarm farm =
+        bench::PrepareBenchFarm(app.applicationFilePath(), folder, units, headers);
     QStringList group;
     for (int i = 1; i <= units; ++i)
         group << QStringLiteral("SOW%1").arg(i);
@@ -122,11 +115,11 @@ int main(int argc, char **argv)
     Run single;
     Run parallel;
     for (int r = 0; r < repeat; ++r) {
-        const Run one = runReport(site, farmFolder, program, group, 1);
+        const Run one = runReport(farm.site, farm.farmFolder, farm.program, group, 1);
         print(one);
         if (r == 0 || one.wall < single.wall)
             single = one;
-        const Run many = runReport(site, farmFolder, program, group, threads);
+        const Run many = runReport(farm.site, farm.farmFolder, farm.program, group, threads);
         print(many);
         if (r == 0 || many.wall < parallel.wall)
             parallel = many;

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -374,6 +376,22 @@ int GenerateFarmChild(const QStringList &args)
     std::printf("%lld %d %.1f %.1f\n", farm.events, farm.headers, timer.nsecsElapsed() / 1e9,
                 mb(peakRssKb()));
     return 0;
+}
+
+BenchFarm PrepareBenchFarm(const QString &benchProgram, const QString &folder, int units,
+                           int headersPerUnit)
+{
+    BenchFarm farm;
+    farm.folder = folder;
+    farm.site = QDir(folder).filePath(QStringLiteral("site"));
+    farm.program = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
+    farm.farmFolder = QDir(farm.site).filePath(QStringLiteral("FARM1")) + QLatin1Char('/');
+    QDir().mkpath(farm.program);
+    if (!QFile::exists(QDir(farm.site).filePath(QStringLiteral("UnitName.DB"))))
+        GenerateFarmInChild(benchProgram, farm.site, units, headersPerUnit);
+    for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
+        warmFile(info.absoluteFilePath());
+    return farm;
 }
 
 } // namespace bench

@@ -60,4 +60,17 @@ void GenerateFarmInChild(const QString &program, const QString &siteFolder, int 
                          int headersPerUnit, EventOrder order = EventOrder::ByDay);
 int GenerateFarmChild(const QStringList &args);
 
+// The folders of a benchmark over one generated farm "FARM1": `folder` (a temporary one
+// unless --folder names it) holds "site" and "program"; the farm is generated (in a child
+// of `program`, the benchmark itself) unless the site holds one already, and its files are
+// read once so that the first run does not pay for the disk.
+struct BenchFarm {
+    QString folder;
+    QString site;       // without a separator
+    QString program;    // with one
+    QString farmFolder; // with one
+};
+BenchFarm PrepareBenchFarm(const QString &benchProgram, const QString &folder, int units,
+                           int headersPerUnit);
+
 } // namespace bench
