@@ -10,6 +10,7 @@
 #include "sowreports/unitgroupwriter.h"
 
 #include "core/scriptedmessages.h"
+#include "farmdata/sowimage.h"
 #include "farmdata/tests/sowbuilder.h"
 #include "herdfixture.h"
 #include "reporting/reportfile.h"
@@ -191,6 +192,29 @@ TEST_F(UnitGroupReportTest, UnitsThatCannotBeReportedAreAskedAbout)
     }
     EXPECT_EQ(MissingUnitFilesQuestion(QStringLiteral("U4")),
               QStringLiteral("แฟ้มข้อมูลของยูนิต: U4 ขาดหายไป\n\rต้องการออกรายงานต่อหรือไม่ ?"));
+}
+
+// Every figure of a farrowing belongs to the period it fell in: an earlier farrowing of the
+// same sow adds no gestation, interval or heat that could farrow.
+TEST(UnitIndicators, FarrowingFiguresBelongToThePeriodOfTheFarrowing)
+{
+    const farmdata::PackedSow sow = finished(testfixture::SowBuilder(QStringLiteral("F"))
+                                                 .entry(-30)
+                                                 .service(0)
+                                                 .farrow(114, 10)
+                                                 .wean(135, 9)
+                                                 .service(140)
+                                                 .farrow(254, 11));
+    auto image = std::make_unique<farmdata::SowImage>();
+    farmdata::SumSowImage(sow, *image);
+    UnitResult column;
+    AddSowToUnit(*image, sow, day(200), day(260), false, column);
+    EXPECT_EQ(column[R::Farrowings], 1);
+    EXPECT_EQ(column[R::Gestations], 1);
+    EXPECT_EQ(column[R::GestationDays], 114);
+    EXPECT_EQ(column[R::FarrowingIntervals], 1);
+    EXPECT_EQ(column[R::FarrowingIntervalDays], 140);
+    EXPECT_EQ(column[R::HeatsToFarrow], 1); // the heat of 140, not the farrowing of 114
 }
 
 TEST(UnitIndicators, ShortPeriodsShowNoYearlyRates)
