@@ -431,4 +431,17 @@ SowFarmFigures OpenGeneratedFarm(const QString &program, const QString &folder, 
     return farm;
 }
 
+BenchFarm PrepareBenchFarm(const QString &benchProgram, const QString &folder, int units,
+                           int headersPerUnit)
+{
+    BenchFarm farm;
+    farm.folder = folder;
+    farm.program = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
+    QDir().mkpath(farm.program);
+    const SowFarmFigures figures = OpenGeneratedFarm(benchProgram, folder, units, headersPerUnit);
+    farm.site = figures.siteFolder;
+    farm.farmFolder = figures.farmFolder;
+    return farm;
+}
+
 } // namespace bench

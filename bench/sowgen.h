@@ -89,5 +89,17 @@ core::GlobalContext ReportContext(const SowFarmFigures &farm, const QString &pro
 // run does not pay for a cold cache.
 SowFarmFigures OpenGeneratedFarm(const QString &program, const QString &folder, int units,
                                  int headersPerUnit, EventOrder order = EventOrder::ByDay);
+// The folders of a benchmark over one generated farm "FARM1": `folder` (a temporary one
+// unless --folder names it) holds "site" and "program"; the farm is generated (in a child
+// of `program`, the benchmark itself) unless the site holds one already, and its files are
+// read once so that the first run does not pay for the disk.
+struct BenchFarm {
+    QString folder;
+    QString site;       // without a separator
+    QString program;    // with one
+    QString farmFolder; // with one
+};
+BenchFarm PrepareBenchFarm(const QString &benchProgram, const QString &folder, int units,
+                           int headersPerUnit);
 
 } // namespace bench

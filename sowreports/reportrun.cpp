@@ -1,5 +1,6 @@
 #include "sowreports/reportrun.h"
 
+#include "core/messages.h"
 #include "core/product.h"
 #include "core/zqdate.h"
 #include "core/zqutilnumbers.h"
@@ -9,6 +10,9 @@
 #include "reporting/reportlayout.h"
 #include "sowreports/scopewalk.h"
 #include "sowreports/sowperfcollector.h"
+
+#include <algorithm>
+#include <thread>
 
 namespace sowreports {
 
@@ -76,6 +80,19 @@ QString FailureMessage(const std::exception &error)
     if (const auto *walk = dynamic_cast<const SowWalkError *>(&error))
         return walk->message();
     return QString::fromUtf8(error.what());
+}
+
+int WalkThreads(int requested, int units)
+{
+    const int available =
+        requested > 0 ? requested : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    return std::max(1, std::min(available, units));
+}
+
+ProgressPanelCloser::~ProgressPanelCloser()
+{
+    if (m_progress)
+        m_progress->ClosePanel();
 }
 
 } // namespace sowreports

@@ -13,7 +13,28 @@ class TRepIniFile;
 // The data side of running a sow report (the forms side is forms/sowreportform.h): the
 // selection a runner keeps and puts back, the lines every report header shares, and the
 // texts of a run that fails.
+namespace core {
+class ProgressWindow;
+}
+
 namespace sowreports {
+
+// The threads of a walk over `units` units: `requested` when above 0, otherwise a few (one
+// per processor up to 4: beyond that the units mostly wait for each other's reads); never
+// more than the units, at least one.
+int WalkThreads(int requested, int units);
+
+// Closes the panel of a walk's progress window (when there is one) however the walk ends.
+class ProgressPanelCloser {
+public:
+    explicit ProgressPanelCloser(core::ProgressWindow *progress) : m_progress(progress) {}
+    ~ProgressPanelCloser();
+    ProgressPanelCloser(const ProgressPanelCloser &) = delete;
+    ProgressPanelCloser &operator=(const ProgressPanelCloser &) = delete;
+
+private:
+    core::ProgressWindow *m_progress;
+};
 
 // The eight members of the selection each report runner saves before its form opens and
 // puts back when it closes, so that a report that moves the selection (the comparisons)

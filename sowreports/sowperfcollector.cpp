@@ -7,6 +7,7 @@
 #include "farmdata/herdparams.h"
 #include "farmdata/makesite.h"
 #include "farmdata/sowunitreader.h"
+#include "sowreports/reportrun.h"
 #include "sowreports/rp2data.h"
 #include "sowreports/sowperfdetails.h"
 #include "sowreports/sowperfrecord.h"
@@ -449,11 +450,7 @@ SowPerfResult Walk::run()
     m_result.units = int(m_tasks.size());
     openDetails();
 
-    // By default a few threads: beyond that the units mostly wait for each other's reads.
-    const int available = m_options.threads > 0
-                              ? m_options.threads
-                              : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    const int threads = std::max(1, std::min(available, int(m_tasks.size())));
+    const int threads = WalkThreads(m_options.threads, int(m_tasks.size()));
     m_result.threads = threads;
     m_progress = m_options.progress;
     if (m_progress && !m_tasks.empty()) {
@@ -461,15 +458,7 @@ SowPerfResult Walk::run()
         m_progress->StartPanel(first.SiteName, first.FarmName, first.UnitName, QString(),
                                CollectTitle, threads == 1 ? 0 : int(m_tasks.size()));
     }
-    // The window goes away however the walk ends.
-    struct CloseProgress {
-        core::ProgressWindow *progress;
-        ~CloseProgress()
-        {
-            if (progress)
-                progress->ClosePanel();
-        }
-    } closeProgress{m_progress};
+    const ProgressPanelCloser closeProgress(m_progress); // however the walk ends
 
     if (threads == 1)
         runHere();

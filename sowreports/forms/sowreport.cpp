@@ -32,6 +32,8 @@
 #include "sowreports/forms/giltselform.h"
 #include "sowreports/forms/pigletnoform.h"
 #include "sowreports/forms/sowselform.h"
+#include "sowreports/forms/setgroup.h"
+#include "sowreports/forms/unitgroupreports.h"
 #include "sowreports/reportrun.h"
 #include "sowreports/sowreports.h"
 
@@ -114,8 +116,8 @@ const MenuEntry Entries[] = {
     {2, "mSowAbort", u"แม่พันธุ์แท้งลูก",             Ctrl | Qt::Key_F3, ItemKind::Report, SowAbortReportId,  RunSowAbortReport},
     {2, "mEntList",  u"แม่สาวเข้าฝูง",               Ctrl | Qt::Key_F4, ItemKind::Report, EntListReportId,   RunEntListReport},
     {3, "N17",       u"ทำชื่อกลุ่มยูนิตแม่พันธุ์",        Ctrl | Qt::Key_F5, ItemKind::UnitGroups, 0,           nullptr},
-    {3, "N4",        u"เปรียบเทียบกลุ่มยูนิต",          Ctrl | Qt::Key_F6, ItemKind::Report, UCompReportId,     nullptr},
-    {3, "N6",        u"ประสิทธิภาพกลุ่มยูนิต",          Ctrl | Qt::Key_F7, ItemKind::Report, MUnitReportId,     nullptr},
+    {3, "N4",        u"เปรียบเทียบกลุ่มยูนิต",          Ctrl | Qt::Key_F6, ItemKind::Report, UCompReportId,     RunUCompReport},
+    {3, "N6",        u"ประสิทธิภาพกลุ่มยูนิต",          Ctrl | Qt::Key_F7, ItemKind::Report, MUnitReportId,     RunMUnitReport},
     {3, "N10",       u"โครงสร้างประชากร",            Ctrl | Qt::Key_F8, ItemKind::Report, InventoryReportId, RunInventoryReport},
     {3, "N7",        u"",                           0,                 ItemKind::Separator, 0,              nullptr},
     {3, "N8",        u"ตั้งค่าเครื่องพิมพ์",             Alt | Qt::Key_P,   ItemKind::PrinterSetup, 0,         nullptr},
@@ -580,7 +582,7 @@ void TSowReport::menuItemClick(int index)
         if (refuseClosedFiles())
             return;
         CheckReportLevel();
-        core::InfoBox(core::MainCommands::NotAvailableText);
+        ShowSetGroupDialog(QString(), this, m_ctx);
         FarmCombo()->setFocus();
         break;
     case ItemKind::PrinterSetup:

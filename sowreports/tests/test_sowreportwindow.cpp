@@ -250,14 +250,33 @@ TEST_F(SowReportWindowTest, EachHerdPerformanceReportOpensItsFormAndTheSiteComes
     window.reset();
 }
 
-TEST_F(SowReportWindowTest, ReportsToComeSayTheyAreNotAvailable)
+TEST_F(SowReportWindowTest, TheUnitGroupItemOpensTheGroupEditor)
 {
     window->OpenFileClick();
-    for (const char *item : {"mPerform", "N4", "N17"}) {
+    QStringList opened;
+    core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+        opened << dialog.metaObject()->className();
+        return int(QDialog::Accepted);
+    });
+    trigger("N17");
+    EXPECT_EQ(opened, QStringList({"sowreports::TSetGroup"}));
+    window->CloseFileClick();
+}
+
+TEST_F(SowReportWindowTest, EveryReportItemOpensItsReportAndOutOfRangeIdsAreRefused)
+{
+    window->OpenFileClick();
+    // Each form is closed as soon as it shows: what counts is that the item reaches a report.
+    core::MainCommands::ScopedModalRunner runner([](QDialog &) { return int(QDialog::Rejected); });
+    for (const char *item :
+         {"mAction",   "mGiltSel",  "mSowPerf",  "mPigletNo", "mHistory",  "mSowStat",  "mSowCard",
+          "mListSows", "mFarRate",  "mBoarUse",  "mBgSetup",  "mBGWeekly", "mPerform",  "mBreedP",
+          "mBoarPerf", "mServEff",  "mCullSow",  "mRemvSows", "mPigsDeat", "mSubset",   "mParity",
+          "mSiteComp", "mFarmComp", "mUnitComp", "mRemvList", "mServList", "mWeanList", "mFarList",
+          "mSowAbort", "mEntList",  "N4",        "N6",        "N10"}) {
         messages.clear();
         trigger(item);
-        EXPECT_EQ(messages.shownTexts(), QStringList({core::MainCommands::NotAvailableText}))
-            << item;
+        EXPECT_FALSE(messages.shownTexts().contains(core::MainCommands::NotAvailableText)) << item;
     }
     // An id in range without a report does nothing; one outside gives its box and a beep.
     messages.clear();
