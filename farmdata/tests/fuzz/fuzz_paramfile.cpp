@@ -3,7 +3,8 @@
 // written back and read again. A file of the wrong size must be refused with the Thai
 // message; a good one must come back byte for byte.
 
-#include "core/backoff.cpp"
+#include "core/retry.cpp"
+#include "db/retry.cpp"
 #include "core/codec.cpp"
 #include "farmdata/herdparams.cpp"
 
