@@ -56,7 +56,7 @@ Run runReport(const QString &site, const QString &farmFolder, const QString &pro
     ctx.HerdRef = 1;
     ctx.zqFarmFilePath = farmFolder;
     ctx.ReportLevel = 2;
-    const sowreports::ReportPeriods periods =
+    const sowreports::UnitGroupPeriods periods =
         sowreports::ConsecutivePeriods(LastDay, 12, 1, reporting::ScanRep::PeriodUnit::Months);
     sowreports::UnitGroupRunOptions options;
     options.threads = threads;

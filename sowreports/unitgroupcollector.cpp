@@ -66,7 +66,7 @@ struct UnitPart {
 
 class GroupWalk {
 public:
-    GroupWalk(const ReportPeriods &periods, const core::GlobalContext &ctx,
+    GroupWalk(const UnitGroupPeriods &periods, const core::GlobalContext &ctx,
               const UnitGroupRunOptions &options)
         : m_periods(periods), m_ctx(ctx), m_options(options),
           m_cutoff(periods.firstStart() - IdleDays)
@@ -93,7 +93,7 @@ private:
     void runThreads(int threads);
     void startPanel(const QString &unit, int maximum);
 
-    const ReportPeriods &m_periods;
+    const UnitGroupPeriods &m_periods;
     const core::GlobalContext &m_ctx;
     const UnitGroupRunOptions &m_options;
     const double m_cutoff;
@@ -295,7 +295,7 @@ QString UnitFailureQuestion(const QString &unitName)
     return QStringLiteral("พบปัญหาขณะรวบรวมข้อมูลยูนิต: %1 ").arg(unitName) + ContinueQuestion;
 }
 
-UnitGroupCollection CollectUnitGroup(const QStringList &units, const ReportPeriods &periods,
+UnitGroupCollection CollectUnitGroup(const QStringList &units, const UnitGroupPeriods &periods,
                                      const core::GlobalContext &ctx,
                                      const UnitGroupRunOptions &options)
 {

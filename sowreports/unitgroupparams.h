@@ -22,11 +22,11 @@ struct UnitGroupParams {
         return PeriodUnit == reporting::ScanRep::PeriodUnit::Months ? MonthEndLastDay(LastDay)
                                                                     : LastDay;
     }
-    ReportPeriods ComparisonPeriods() const // report 51
+    UnitGroupPeriods ComparisonPeriods() const // report 51
     {
         return SinglePeriod(EffectiveLastDay(), PeriodCount, PeriodUnit);
     }
-    ReportPeriods RankingPeriods() const // report 52
+    UnitGroupPeriods RankingPeriods() const // report 52
     {
         return ConsecutivePeriods(EffectiveLastDay(), Periods, PeriodCount, PeriodUnit);
     }

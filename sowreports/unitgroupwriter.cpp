@@ -74,7 +74,7 @@ TitleWriter unitTitles(const QStringList &titles)
 }
 
 // The header lines both reports share.
-void setGroupLayout(reporting::TRepIniFile &ini, const QString &title, const ReportPeriods &periods,
+void setGroupLayout(reporting::TRepIniFile &ini, const QString &title, const UnitGroupPeriods &periods,
                     const QString &groupName, const core::GlobalContext &ctx)
 {
     // The header names the farm: the reports work at farm level.
@@ -104,7 +104,7 @@ void setColumns(reporting::TRepIniFile &ini, int columns, int width)
 
 // --- Report 51 ---------------------------------------------------------------------------
 
-UCompResult MakeUCompResult(const UnitGroupCollection &collection, const ReportPeriods &periods)
+UCompResult MakeUCompResult(const UnitGroupCollection &collection, const UnitGroupPeriods &periods)
 {
     UCompResult result;
     result.periods = periods;
@@ -208,7 +208,7 @@ void SortRanking(std::vector<RankingItem> &items, int criterion)
                      });
 }
 
-MUnitResult MakeMUnitResult(const UnitGroupCollection &collection, const ReportPeriods &periods,
+MUnitResult MakeMUnitResult(const UnitGroupCollection &collection, const UnitGroupPeriods &periods,
                             int periodUnit, int criterion)
 {
     MUnitResult result;
@@ -242,7 +242,7 @@ namespace {
 // month; the first line then names only the total's first month).
 TitleWriter periodTitles(const MUnitResult &result)
 {
-    const ReportPeriods &periods = result.periods;
+    const UnitGroupPeriods &periods = result.periods;
     const bool monthly = result.periodUnit == reporting::ScanRep::PeriodUnit::Months;
     return [&periods, monthly](ReportTextFile &file, int &counter) {
         const int columns = periods.count + 1;

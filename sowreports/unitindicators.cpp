@@ -493,10 +493,10 @@ double MonthEndLastDay(double lastDay)
     return ZqDate::LastDayOfMonth(lastDay - 27);
 }
 
-ReportPeriods SinglePeriod(double lastDay, int count, int unit)
+UnitGroupPeriods SinglePeriod(double lastDay, int count, int unit)
 {
-    ReportPeriods periods;
-    periods.mode = ReportPeriods::Units;
+    UnitGroupPeriods periods;
+    periods.mode = UnitGroupPeriods::Units;
     periods.count = 1;
     double end = lastDay;
     double start = 0;
@@ -506,10 +506,10 @@ ReportPeriods SinglePeriod(double lastDay, int count, int unit)
     return periods;
 }
 
-ReportPeriods ConsecutivePeriods(double lastDay, int periods, int count, int unit)
+UnitGroupPeriods ConsecutivePeriods(double lastDay, int periods, int count, int unit)
 {
-    ReportPeriods result;
-    result.mode = ReportPeriods::Periods;
+    UnitGroupPeriods result;
+    result.mode = UnitGroupPeriods::Periods;
     result.count = std::clamp(periods, 1, MaxReportPeriods);
     double end = lastDay;
     for (int k = result.count; k >= 1; --k) {
@@ -551,7 +551,7 @@ void AddSowToUnit(const SowImage &image, const PackedSow &sow, double S, double 
     addSucklingPiglets(sow, window, column);
 }
 
-void ComputeUnitIndicators(std::vector<UnitResult> &columns, const ReportPeriods &periods,
+void ComputeUnitIndicators(std::vector<UnitResult> &columns, const UnitGroupPeriods &periods,
                            bool addTotal)
 {
     const auto &rows = UnitIndicatorRows();
@@ -559,7 +559,7 @@ void ComputeUnitIndicators(std::vector<UnitResult> &columns, const ReportPeriods
         for (int week = 0; week < 5; ++week)
             column[R::Suckling] += column[R::SucklingWeek1 + week];
     }
-    const bool byPeriod = periods.mode == ReportPeriods::Periods;
+    const bool byPeriod = periods.mode == UnitGroupPeriods::Periods;
     const size_t given = columns.size();
     if (addTotal) {
         UnitResult total;

@@ -133,7 +133,7 @@ constexpr int MaxReportPeriods = 12;
 
 // The periods of a run: report 51 has one and its columns are units; report 52 has up to
 // twelve consecutive ones and its columns are periods. Period 1 is the earliest.
-struct ReportPeriods {
+struct UnitGroupPeriods {
     enum Mode : int { Units = 1, Periods = 2 };
     int mode = Units;
     int count = 0;
@@ -150,10 +150,10 @@ struct ReportPeriods {
 // `lastDay`.
 double MonthEndLastDay(double lastDay);
 // Report 51: one period of `count` `unit`s (ScanRep::PeriodUnit) ending on `lastDay`.
-ReportPeriods SinglePeriod(double lastDay, int count, int unit);
+UnitGroupPeriods SinglePeriod(double lastDay, int count, int unit);
 // Report 52: `periods` (1 to 12) consecutive periods of that length, the latest ending on
 // `lastDay`, each earlier one ending the day before the next starts.
-ReportPeriods ConsecutivePeriods(double lastDay, int periods, int count, int unit);
+UnitGroupPeriods ConsecutivePeriods(double lastDay, int periods, int count, int unit);
 
 // The days of the window [a, b] on which an animal present from day p to day q (q no date:
 // still present) is present, both ends counted.
@@ -169,7 +169,7 @@ void AddSowToUnit(const farmdata::SowImage &image, const farmdata::PackedSow &so
 // column after the given ones (units: summed; periods: summed, the L rows the latest
 // period's, spanning the whole run), then every derived row of every column with the
 // column's days, and the short-period rows of a column under 28 days set to 0.
-void ComputeUnitIndicators(std::vector<UnitResult> &columns, const ReportPeriods &periods,
+void ComputeUnitIndicators(std::vector<UnitResult> &columns, const UnitGroupPeriods &periods,
                            bool addTotal);
 
 } // namespace sowreports

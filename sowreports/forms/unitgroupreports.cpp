@@ -197,7 +197,7 @@ bool TUnitGroupForm::Collect(bool failureEndsRun, UnitGroupCollection &collectio
     options.progress = &Working();
     options.askContinue = askToGoOn;
     options.failureEndsRun = failureEndsRun;
-    const ReportPeriods periods =
+    const UnitGroupPeriods periods =
         ReportId() == UCompReportId ? m_params.ComparisonPeriods() : m_params.RankingPeriods();
     collection = CollectUnitGroup(m_units, periods, ctx(), options);
     return collection.completed();
@@ -218,7 +218,7 @@ TSowReportForm::Written TUComp::WriteReport(const QString &textFile)
     UnitGroupCollection collection;
     if (!Collect(false, collection))
         return Written::Cancelled;
-    const ReportPeriods periods = m_params.ComparisonPeriods();
+    const UnitGroupPeriods periods = m_params.ComparisonPeriods();
     m_result = MakeUCompResult(collection, periods);
     WriteUCompReport(textFile, m_result);
     return Written::Done;
@@ -285,7 +285,7 @@ TSowReportForm::Written TMUnit::WriteReport(const QString &textFile)
     UnitGroupCollection collection;
     if (!Collect(true, collection))
         return Written::Cancelled;
-    const ReportPeriods periods = m_params.RankingPeriods();
+    const UnitGroupPeriods periods = m_params.RankingPeriods();
     m_result = MakeMUnitResult(collection, periods, m_params.PeriodUnit, m_params.Criterion);
     // The ranking pages keep the page length the report run before this one left.
     WriteMUnitReport(textFile, m_result, reporting::LinesPerPage());

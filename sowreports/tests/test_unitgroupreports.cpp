@@ -37,10 +37,10 @@ farmdata::PackedSow renamed(farmdata::PackedSow sow, const QString &id)
     return sow;
 }
 
-ReportPeriods periodsOf(const std::vector<std::pair<double, double>> &days)
+UnitGroupPeriods periodsOf(const std::vector<std::pair<double, double>> &days)
 {
-    ReportPeriods periods;
-    periods.mode = days.size() == 1 ? ReportPeriods::Units : ReportPeriods::Periods;
+    UnitGroupPeriods periods;
+    periods.mode = days.size() == 1 ? UnitGroupPeriods::Units : UnitGroupPeriods::Periods;
     periods.count = int(days.size());
     for (size_t k = 0; k < days.size(); ++k) {
         periods.start[k + 1] = day(days[k].first);
@@ -91,7 +91,7 @@ protected:
     }
     void SetUp() override { h.chooseFarm(Farm); }
 
-    UnitGroupCollection collect(const QStringList &units, const ReportPeriods &periods,
+    UnitGroupCollection collect(const QStringList &units, const UnitGroupPeriods &periods,
                                 std::function<bool(const QString &)> ask = {}, int threads = 1)
     {
         UnitGroupRunOptions options;
@@ -110,7 +110,7 @@ HerdFixture *UnitGroupReportTest::base = nullptr;
 TEST_F(UnitGroupReportTest, TheGroupOfThreeUnitsCollectsOnceAndWritesTheGoldenFiles)
 {
     const QStringList group = {"U1", "U2", "U3"};
-    const ReportPeriods single = periodsOf({{100, 399}});
+    const UnitGroupPeriods single = periodsOf({{100, 399}});
     const UnitGroupCollection units = collect(group, single);
     ASSERT_TRUE(units.completed());
     ASSERT_EQ(units.units.size(), 3u);
@@ -137,7 +137,7 @@ TEST_F(UnitGroupReportTest, TheGroupOfThreeUnitsCollectsOnceAndWritesTheGoldenFi
     ini51.WriteIni();
     expectGolden(h.privateFolder() + QStringLiteral("ucomp51.ini"), QStringLiteral("ucomp51.ini"));
 
-    const ReportPeriods three = periodsOf({{100, 199}, {200, 299}, {300, 399}});
+    const UnitGroupPeriods three = periodsOf({{100, 199}, {200, 299}, {300, 399}});
     const UnitGroupCollection periods = collect(group, three, {}, 3);
     ASSERT_TRUE(periods.completed());
     const MUnitResult munit =
@@ -162,7 +162,7 @@ TEST_F(UnitGroupReportTest, TheGroupOfThreeUnitsCollectsOnceAndWritesTheGoldenFi
 
 TEST_F(UnitGroupReportTest, UnitsThatCannotBeReportedAreAskedAbout)
 {
-    const ReportPeriods single = periodsOf({{100, 399}});
+    const UnitGroupPeriods single = periodsOf({{100, 399}});
     struct Case {
         const char *what;
         QStringList group;
