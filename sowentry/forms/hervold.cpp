@@ -5,6 +5,7 @@
 #include "db/errors.h"
 #include "farmdata/forms/formservices.h"
 #include "sowentry/forms/convertform.h"
+#include "sowentry/forms/sowentryform.h"
 #include "sowentry/hervoldcontext.h"
 #include "sowentry/oldherdfile.h"
 
@@ -22,11 +23,6 @@ QString connectionIniPath(const unsigned char *shortString)
 }
 
 namespace {
-
-void notAvailable()
-{
-    core::InfoBox(NotAvailableText);
-}
 
 // Runs the body of an export. The exports are called through a C interface, which an
 // exception must never cross: whatever the body raises is shown here and the export
@@ -83,7 +79,7 @@ void SowDataEntry(const QString &connectionIniPath)
             core::ErrorBox(error);
             return;
         }
-        notAvailable();
+        hervold::RunSowEntry(hervold::libraryContext());
     });
 }
 

@@ -1,0 +1,51 @@
+#include "sowentry/forms/goodbye.h"
+
+#include "core/maincommands.h"
+#include "core/messages.h"
+#include "core/previewtb.h"
+#include "core/product.h"
+#include "db/errors.h"
+#include "farmdata/sowdata.h"
+
+#include "ui_goodbye.h"
+
+#include <QStyle>
+
+namespace hervold {
+
+TGoodBye::TGoodBye(farmdata::TSowData &data, QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TGoodBye>()), m_data(data)
+{
+    m_ui->setupUi(this);
+    setWindowTitle(core::productCaption() + QStringLiteral(": ") + QStringLiteral("สวัสดี"));
+    m_ui->Picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(48, 48));
+    connect(m_ui->SayYes, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->SayNo, &QPushButton::clicked, this, [this] { done(ResultNo); });
+    connect(m_ui->SayPrint, &QPushButton::clicked, this, &TGoodBye::SayPrintClick);
+    m_ui->SayYes->setFocus();
+}
+
+TGoodBye::~TGoodBye() = default;
+
+void TGoodBye::SayPrintClick()
+{
+    // Widths of the eight fields of the change list, in tenths of an inch.
+    static constexpr int Widths[] = {7, 8, 7, 12, 10, 12, 10, 5};
+    db::Table &track = m_data.TrackTB();
+    core::PrintColumnList columns;
+    qint16 count = 0;
+    for (int field = 0; field < int(std::size(Widths)) && field < track.fieldCount(); ++field)
+        core::Global::AddPreviewColumn(columns, count, field, Widths[field],
+                                       track.field(field).displayLabel());
+    try {
+        core::TPreviewTB printer(this);
+        printer.SetPrintTable(track, columns, count);
+        printer.SetPrintIndex(QStringLiteral("StandardInd"));
+        printer.SetPrintTitle(QStringLiteral("Track.DB"));
+        core::MainCommands::ExecModal(printer);
+    } catch (const db::DbError &error) {
+        core::ErrorBox(error.message());
+    }
+}
+
+} // namespace hervold

@@ -1,0 +1,424 @@
+// The sow entry screen driven by keys as the farm office uses it: whole lives of a sow and a
+// boar, edits and deletions in edit mode (parities after a farrowing is changed or moved),
+// bad input, and a second workstation holding the animal.
+
+#include "sowentry/forms/sowentryform.h"
+
+#include "core/maincommands.h"
+#include "core/scriptedmessages.h"
+#include "core/zqdate.h"
+#include "farmdata/sowdata.h"
+#include "sowentry/eventrules.h"
+#include "sowentry/forms/mystringgrid.h"
+#include "sowentry/forms/newrec.h"
+#include "sowentry/sowentrylogic.h"
+
+#include "entryfixture.h"
+#include "rules_sow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+using namespace hervold;
+using entryfixture::Farm;
+using farmdata::PackedEvent;
+using farmdata::PackedSow;
+using farmdata::SowEventCode;
+using farmdata::SowStatus;
+using R = ChangeOutcome::Result;
+
+namespace {
+
+using Events = std::vector<std::pair<int, int>>; // (code, parity) in stored order
+
+QString typedDate(double date)
+{
+    int d = 0, m = 0, y = 0;
+    ZqDate::DecodeThaiDate(date, d, m, y);
+    return QStringLiteral("%1/%2/%3").arg(d).arg(m).arg(y, 2, 10, QLatin1Char('0'));
+}
+
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+}
+
+// Typed key by key; Thai characters come as the key events a Thai keyboard gives.
+void typeInto(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void typeText(const QString &text)
+{
+    typeInto(QApplication::focusWidget(), text);
+}
+
+void activate(QWidget &window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+}
+
+// An animal stored as another use of the screen leaves it, with its lock given back.
+void storeAnimal(const Farm &farm, const QString &unit, quint8 kind, const QString &id,
+                 PackedSow sow)
+{
+    core::GlobalContext global = farm.global();
+    farmdata::SowContext context;
+    context.SowUnitName = unit;
+    context.RecordKind = kind;
+    farmdata::HerdParams params{};
+    farmdata::TSowData data(global, context, params);
+    ASSERT_EQ(data.OpenSowFile(), 0);
+    sow.SowID.setText(id);
+    sow.SowRef = 0;
+    sow.EditFlag = 1;
+    for (int k = 1; k <= sow.eventCount(); ++k)
+        sow.event(k).RecNo = 0;
+    ASSERT_EQ(data.PutSow(true, sow), 0);
+    data.CloseSowFile();
+}
+
+// A sow with two litters: entry, service, check, farrowing (12), fostering out 2, weaning,
+// service, farrowing (11), weaning; parities 0 0 0 1 1 1 1 2 2.
+PackedSow twoLitters()
+{
+    return rulesfixture::RulesSow()
+        .entry(0)
+        .service(100)
+        .check(124, 0)
+        .farrow(214, 12)
+        .foster(216, -2)
+        .wean(235, 10)
+        .service(240)
+        .farrow(354, 11)
+        .wean(375, 11)
+        .build();
+}
+
+class EntryScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetLibraryContext();
+        m_farm.apply(libraryContext());
+        // The rules' questions are answered Yes, as a user who knows the animal would.
+        m_messages.setDefaultAnswer(core::Answer::Yes, core::Answer::Ok);
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        resetLibraryContext();
+    }
+
+    void openScreen()
+    {
+        m_form = std::make_unique<TSowEntry>(libraryContext());
+        m_form->Data().setCodePicker(m_picker.picker());
+        activate(*m_form);
+        m_form->findChild<QWidget *>(QStringLiteral("UnitNameDBCB"))->setFocus();
+    }
+    // The unit shown in the combo opened with Enter.
+    void openUnit(const QString &unit)
+    {
+        auto *combo = m_form->findChild<QComboBox *>(QStringLiteral("UnitNameDBCB"));
+        combo->setCurrentIndex(combo->findText(unit));
+        QTest::keyClick(combo, Qt::Key_Return);
+        ASSERT_TRUE(m_form->Grid()->isEnabled());
+    }
+
+    QLineEdit *cell() { return m_form->Grid()->editor(); }
+    void key(int key) { QTest::keyClick(cell(), Qt::Key(key)); }
+    void type(const QString &text)
+    {
+        QTest::keyClick(cell(), Qt::Key_A, Qt::ControlModifier);
+        typeInto(cell(), text);
+    }
+    void enter(const QString &text)
+    {
+        type(text);
+        key(Qt::Key_Return);
+    }
+    // One event as typed in add mode from the ear number row: ear number, date, event, its
+    // values; Insert after the last.
+    void enterEvent(const QString &earNo, const QString &date, const QString &event,
+                    const QStringList &values = {})
+    {
+        ASSERT_EQ(m_form->CurrentRow(), EntryRow::EarNumber)
+            << m_messages.shownTexts().join('|').toStdString();
+        enter(earNo);
+        enter(date);
+        if (values.isEmpty()) {
+            type(event);
+        } else {
+            enter(event);
+            for (int i = 0; i + 1 < values.size(); ++i)
+                enter(values[i]);
+            type(values.back());
+        }
+        key(Qt::Key_Insert);
+    }
+
+    // Runs the next modal dialog with a script; each script is used once.
+    void nextModal(std::function<int(QDialog &)> script) { m_modals.push_back(std::move(script)); }
+    int runModal(QDialog &dialog)
+    {
+        if (m_modals.empty()) {
+            ADD_FAILURE() << "unexpected dialog " << dialog.objectName().toStdString();
+            return QDialog::Rejected;
+        }
+        auto script = std::move(m_modals.front());
+        m_modals.pop_front();
+        activate(dialog);
+        const int result = script(dialog);
+        dialog.hide();
+        if (m_form)
+            QApplication::setActiveWindow(m_form.get());
+        return result;
+    }
+    // The new-record dialog typed through: each ear number in turn with the shared fields
+    // typed for the first; then Esc clears it and Esc closes it.
+    void newRecords(const QStringList &earNos, const QString &date, const QString &origin)
+    {
+        nextModal([=](QDialog &dialog) {
+            for (int i = 0; i < earNos.size(); ++i) {
+                typeText(earNos[i]);
+                if (i == 0) {
+                    press(Qt::Key_Tab); // to the record date (the parity is for restarts)
+                    typeText(date);
+                    press(Qt::Key_Tab);
+                    typeText(QStringLiteral("1/9/64"));
+                    press(Qt::Key_Tab);
+                    typeText(QStringLiteral("LW"));
+                    for (int skip = 0; skip < 3; ++skip)
+                        press(Qt::Key_Tab); // sire, dam, to the origin
+                    typeText(origin);
+                }
+                press(Qt::Key_Insert);
+            }
+            press(Qt::Key_Escape);
+            press(Qt::Key_Escape);
+            return dialog.result();
+        });
+    }
+    // The closing question answered with Exit.
+    void leaveOnQuestion()
+    {
+        nextModal([](QDialog &) {
+            press(Qt::Key_Return); // "ออก" has the focus
+            return int(QDialog::Accepted);
+        });
+    }
+    QListWidget *list(const char *name) { return m_form->findChild<QListWidget *>(QString::fromLatin1(name)); }
+    QString topField(const char *name)
+    {
+        return m_form->findChild<QLineEdit *>(QString::fromLatin1(name))->text();
+    }
+    QStringList errors() const
+    {
+        QStringList texts;
+        for (const core::ShownMessage &m : m_messages.shown())
+            if (m.kind == core::MessageKind::Error)
+                texts << m.text;
+        return texts;
+    }
+    // Edit mode: the animal `earNo` taken with command 1 from row 0.
+    void holdInEditMode(const QString &earNo)
+    {
+        key(Qt::Key_F3);
+        ASSERT_FALSE(m_form->AddMode());
+        ASSERT_EQ(m_form->CurrentRow(), EntryRow::Command);
+        key(Qt::Key_Return); // "เบอร์ต่อไป"
+        enter(earNo);
+        ASSERT_EQ(m_form->CurrentRow(), EntryRow::Command);
+        ASSERT_EQ(m_form->Logic().CurrentEarNo, earNo);
+    }
+    // A command typed in row 0 that picks a line of the event list: the line at `index`.
+    void pickLine(const QString &command, int index)
+    {
+        enter(command);
+        QListWidget *events = list("EditScr");
+        ASSERT_EQ(QApplication::focusWidget(), events);
+        while (events->currentRow() > index)
+            QTest::keyClick(events, Qt::Key_Up);
+        while (events->currentRow() < index)
+            QTest::keyClick(events, Qt::Key_Down);
+        QTest::keyClick(events, Qt::Key_Return);
+    }
+
+    Farm m_farm;
+    core::ScriptedMessageScope m_messages;
+    entryfixture::Picker m_picker;
+    std::deque<std::function<int(QDialog &)>> m_modals;
+    core::MainCommands::ScopedModalRunner m_runner{
+        [this](QDialog &dialog) { return runModal(dialog); }};
+    std::unique_ptr<TSowEntry> m_form;
+};
+
+TEST_F(EntryScreen, SowAndBoarLivesByKeysAlone)
+{
+    openScreen();
+    openUnit(QStringLiteral("SOW1"));
+    EXPECT_EQ(m_form->CurrentRow(), EntryRow::EarNumber);
+
+    // The sow: a gilt entering the herd, then her life event after event.
+    newRecords({QStringLiteral("S001")}, QStringLiteral("1/3/65"), QStringLiteral("GP1"));
+    key(Qt::Key_F8);
+    ASSERT_TRUE(m_modals.empty());
+    enterEvent(QStringLiteral("S001"), QStringLiteral("10/4/65"), QStringLiteral("ผสม"),
+               {QStringLiteral("B01")});
+    EXPECT_TRUE(m_form->Logic().CanEdit());
+    // The rules' note on the status bar.
+    EXPECT_EQ(m_form->StatusText(), EventRules::Text::GiltFirstService);
+    enterEvent(QStringLiteral("S001"), QStringLiteral("11/4/65"), QStringLiteral("ผสม"),
+               {QStringLiteral("B02")});
+    enterEvent(QStringLiteral("S001"), QStringLiteral("5/5/65"), QStringLiteral("ตรวจท้อง"),
+               {QStringLiteral("ท้อง")});
+    enterEvent(QStringLiteral("S001"), QStringLiteral("3/8/65"), QStringLiteral("คลอด"),
+               {QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"),
+                QStringLiteral("16.5")});
+    enterEvent(QStringLiteral("S001"), QStringLiteral("5/8/65"), QStringLiteral("ฝากเลี้ยง"),
+               {QStringLiteral("2 ฝากให้")});
+    enterEvent(QStringLiteral("S001"), QStringLiteral("24/8/65"), QStringLiteral("หย่านม"),
+               {QStringLiteral("10"), QStringLiteral("62")});
+    enterEvent(QStringLiteral("S001"), QStringLiteral("29/8/65"), QStringLiteral("ผสม"),
+               {QStringLiteral("B01")});
+    enterEvent(QStringLiteral("S001"), QStringLiteral("1/12/65"), QStringLiteral("คัดทิ้ง"),
+               {QStringLiteral("คัดขาย"), QStringLiteral("อายุมาก")});
+
+    // The boar, on the same unit's boar records.
+    key(Qt::Key_F7);
+    ASSERT_TRUE(m_form->Logic().IsBoarKind());
+    newRecords({QStringLiteral("B01")}, QStringLiteral("1/2/65"), QStringLiteral("AI"));
+    key(Qt::Key_F8);
+    ASSERT_TRUE(m_modals.empty());
+    enterEvent(QStringLiteral("B01"), QStringLiteral("1/5/65"), QStringLiteral("ชั่งน้ำหนัก"),
+               {QStringLiteral("150.5")});
+    enterEvent(QStringLiteral("B01"), QStringLiteral("2/5/65"), QStringLiteral("รักษา"),
+               {QStringLiteral("ฉีดยา"), QStringLiteral("PEN")});
+    enterEvent(QStringLiteral("B01"), QStringLiteral("1/12/65"), QStringLiteral("คัดทิ้ง"),
+               {QStringLiteral("ตาย"), QStringLiteral("ขาเจ็บ")});
+
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('|').toStdString();
+    EXPECT_TRUE(m_picker.requests().empty());
+    EXPECT_TRUE(m_messages.shown().empty()) << m_messages.shownTexts().join('|').toStdString();
+    // The change lines of this use: two records opened, eleven events added.
+    const QListWidget *changes = list("AddScr");
+    ASSERT_EQ(changes->count(), 13);
+    EXPECT_TRUE(changes->item(0)->text().startsWith(QStringLiteral("+ ")));
+    EXPECT_TRUE(changes->item(0)->text().contains(QStringLiteral("; S001; ")));
+    EXPECT_TRUE(changes->item(5)->text().contains(QStringLiteral("2 ฝากให้")));
+    EXPECT_EQ(entryfixture::trackRows(m_farm), 11);
+
+    // Esc on the ear number row leaves, after the closing question.
+    leaveOnQuestion();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(m_form->isVisible());
+    m_form.reset();
+
+    // The stored records as the status rule gives them.
+    const Events sowEvents{{0, 0}, {1, 0}, {1, 0}, {2, 0}, {4, 1},
+                           {5, 1}, {6, 1}, {1, 1}, {8, 1}};
+    EXPECT_EQ(entryfixture::storedEvents(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S001")),
+              sowEvents);
+    const PackedSow sow =
+        entryfixture::storedAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S001"));
+    EXPECT_EQ(sow.Status, SowStatus::CulledSow);
+    EXPECT_EQ(sow.LastParity, 1);
+    EXPECT_EQ(sow.Origin.text(), QStringLiteral("GP1"));
+    EXPECT_EQ(sow.Breed.text(), QStringLiteral("LW"));
+    EXPECT_EQ(sow.event(5).count(), 12);
+    EXPECT_EQ(sow.event(5).doubleAt(6), 16.5);
+    EXPECT_EQ(sow.event(6).count(), -2);
+    EXPECT_EQ(sow.event(9).int16At(2), 1); // อายุมาก
+    const Events boarEvents{{11, 0}, {9, 0}, {25, 0}, {8, 0}};
+    EXPECT_EQ(entryfixture::storedEvents(m_farm, QStringLiteral("SOW1"), 1, QStringLiteral("B01")),
+              boarEvents);
+    EXPECT_EQ(entryfixture::storedAnimal(m_farm, QStringLiteral("SOW1"), 1, QStringLiteral("B01"))
+                  .Status,
+              SowStatus::CulledBoar);
+
+    // Reopened, edit mode shows the sow's whole history and her status.
+    openScreen();
+    openUnit(QStringLiteral("SOW1"));
+    EXPECT_FALSE(m_form->Logic().IsBoarKind());
+    holdInEditMode(QStringLiteral("S001"));
+    EXPECT_EQ(list("EditScr")->count(), 9);
+    EXPECT_TRUE(list("EditScr")->item(4)->text().contains(QStringLiteral("คลอด  (1)")));
+    EXPECT_EQ(topField("StatusEd"), QStringLiteral("คัดทิ้ง"));
+    EXPECT_EQ(topField("ParityEd"), QStringLiteral("1"));
+    EXPECT_EQ(topField("OriginEd"), QStringLiteral("GP1"));
+}
+
+TEST_F(EntryScreen, EditAndDeleteKeepEveryStoredParity)
+{
+    for (const char *id : {"S002", "S003"})
+        storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QString::fromLatin1(id), twoLitters());
+    openScreen();
+    openUnit(QStringLiteral("SOW1"));
+
+    // The first farrowing turned into a note: every later parity goes down by one.
+    holdInEditMode(QStringLiteral("S002"));
+    pickLine(QStringLiteral("แก้เหตุการณ์"), 3);
+    EXPECT_EQ(m_form->CurrentRow(), EntryRow::Date);
+    EXPECT_EQ(m_form->Grid()->Cells(1, EntryRow::Event), QStringLiteral("คลอด"));
+    EXPECT_EQ(m_form->Grid()->Cells(1, 4), QStringLiteral("12"));
+    key(Qt::Key_Down);
+    enter(QStringLiteral("บันทึกทั่วไป"));
+    EXPECT_EQ(m_form->Grid()->Cells(0, 4), QStringLiteral("ข้อความ"));
+    type(QStringLiteral("NOTE"));
+    key(Qt::Key_Insert);
+    EXPECT_EQ(m_form->CurrentRow(), EntryRow::Command);
+    EXPECT_EQ(entryfixture::storedEvents(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S002")),
+              (Events{{0, 0}, {1, 0}, {2, 0}, {10, 0}, {5, 0}, {6, 0}, {1, 0}, {4, 1}, {6, 1}}));
+    EXPECT_TRUE(list("EditScr")->item(3)->text().contains(QStringLiteral("NOTE")));
+    EXPECT_TRUE(list("AddScr")->item(0)->text().startsWith(QStringLiteral("= ")));
+
+    // Deleting the second farrowing; the entry event cannot be deleted this way.
+    pickLine(QStringLiteral("ลบเหตุการณ์"), 0);
+    EXPECT_TRUE(m_messages.shownTexts().contains(QStringLiteral("ให้ใช้ฟังชั่นลบประวัติสุกรแทนครับ !")));
+    pickLine(QStringLiteral("ลบเหตุการณ์"), 7);
+    EXPECT_EQ(list("EditScr")->count(), 8);
+    EXPECT_EQ(entryfixture::storedEvents(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S002")),
+              (Events{{0, 0}, {1, 0}, {2, 0}, {10, 0}, {5, 0}, {6, 0}, {1, 0}, {6, 0}}));
+    EXPECT_TRUE(list("AddScr")->item(1)->text().startsWith(QStringLiteral("- ")));
+    // The deleted event is in the rows, ready to be entered again.
+    EXPECT_EQ(m_form->Grid()->Cells(1, EntryRow::Event), QStringLiteral("คลอด"));
+
+    // The first farrowing moved past the fostering two days later: stored in date order.
+    holdInEditMode(QStringLiteral("S003"));
+    pickLine(QStringLiteral("แก้เหตุการณ์"), 3);
+    type(typedDate(rulesfixture::day(217)));
+    key(Qt::Key_Insert);
+    EXPECT_EQ(entryfixture::storedEvents(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S003")),
+              (Events{{0, 0}, {1, 0}, {2, 0}, {5, 0}, {4, 1}, {6, 1}, {1, 1}, {4, 2}, {6, 2}}));
+    EXPECT_EQ(entryfixture::storedAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S003"))
+                  .event(5)
+                  .EventDate,
+              rulesfixture::day(217));
+    EXPECT_TRUE(list("EditScr")->item(4)->text().contains(QStringLiteral("คลอด")));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('|').toStdString();
+}
+
+} // namespace
