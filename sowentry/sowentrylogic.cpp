@@ -137,7 +137,8 @@ SignedCount ReadSignedCount(const QString &text, const QString &outWord, const Q
     TokenKind kind = TokenKind::End;
     ScanUnit::ScanToken(ScanUnit::ScanConfig::Option, text, position, token, kind);
     int sign = 1;
-    if (kind == TokenKind::Operator && (token == QLatin1String("+") || token == QLatin1String("-"))) {
+    if (kind == TokenKind::Operator &&
+        (token == QLatin1String("+") || token == QLatin1String("-"))) {
         sign = token == QLatin1String("-") ? -1 : 1;
         ScanUnit::ScanToken(ScanUnit::ScanConfig::Option, text, position, token, kind);
     }
@@ -444,8 +445,8 @@ bool SowEntryLogic::ReadValueRow(int row, QString &text, quint16 &key)
             decimal(2, 1, 200, 0.0);
         break;
     case 8:
-        coded(slot * 2, row == 4 ? farmdata::CodeGroup::CullingKinds
-                                 : farmdata::CodeGroup::CullingCauses,
+        coded(slot * 2,
+              row == 4 ? farmdata::CodeGroup::CullingKinds : farmdata::CodeGroup::CullingCauses,
               true);
         break;
     case 9:
@@ -715,7 +716,8 @@ ChangeOutcome SowEntryLogic::DeleteEvent(int k)
     out.result = R::Done;
     out.place = k;
     out.recNo = removed.RecNo;
-    out.changeLine = changeLine(QStringLiteral("- "), removed.RecNo, CurrentEarNo, EventLine(removed));
+    out.changeLine =
+        changeLine(QStringLiteral("- "), removed.RecNo, CurrentEarNo, EventLine(removed));
     return out;
 }
 

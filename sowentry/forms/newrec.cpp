@@ -54,9 +54,9 @@ TNewRec::TNewRec(farmdata::TSowData &data, quint8 recordKind, double today, QWid
             if (on)
                 EventKindClick();
         });
-    for (core::TjxEdit *edit : {m_ui->KeyIDEd, m_ui->ParityEd, m_ui->DateEd, m_ui->BirthDateEd,
-                                m_ui->BreedEd, m_ui->SireEd, m_ui->DamEd, m_ui->OriginEd,
-                                m_ui->AltIdEd}) {
+    for (core::TjxEdit *edit :
+         {m_ui->KeyIDEd, m_ui->ParityEd, m_ui->DateEd, m_ui->BirthDateEd, m_ui->BreedEd,
+          m_ui->SireEd, m_ui->DamEd, m_ui->OriginEd, m_ui->AltIdEd}) {
         connect(edit, &core::TjxEdit::OnExit, this, [this, edit] { EditExit(edit); });
         edit->installEventFilter(this);
     }
@@ -194,8 +194,8 @@ bool TNewRec::ValidateNewRecord()
     if (earNo.isEmpty())
         return refuse(m_ui->KeyIDEd, QStringLiteral("กรุณาป้อนเบอร์หูสุกรที่ต้องการเพิ่ม"));
     if (HeaderExists(m_data, m_kind, earNo))
-        return refuse(m_ui->KeyIDEd, QStringLiteral("เบอร์หู ") + earNo +
-                                         QStringLiteral(" มีอยู่แล้วบนฐานข้อมูลครับ !"));
+        return refuse(m_ui->KeyIDEd,
+                      QStringLiteral("เบอร์หู ") + earNo + QStringLiteral(" มีอยู่แล้วบนฐานข้อมูลครับ !"));
     if (m_ui->DateEd->text().isEmpty())
         return refuse(m_ui->DateEd, QStringLiteral("กรุณาป้อนวันที่เปิดบันทึก"));
     m_header->SowID.setText(earNo);
@@ -216,11 +216,11 @@ void TNewRec::SaveClick()
         return;
     if (restart() && m_event.Parity == 0) {
         core::messages().beep(core::Beep::Warning);
-        const core::Answer answer = core::messages().message(
-            {core::MessageKind::Warning, QString(),
-             QStringLiteral("ลำดับท้องของเหตุการณ์บันทึกใหม่ไม่ควรเป็น 0\n\r\n\r"
-                            "กด Yes เพื่อยืนยันการบันทึก\n\rกด Cancel เพื่อแก้ไข"),
-             core::Buttons::YesNo});
+        const core::Answer answer =
+            core::messages().message({core::MessageKind::Warning, QString(),
+                                      QStringLiteral("ลำดับท้องของเหตุการณ์บันทึกใหม่ไม่ควรเป็น 0\n\r\n\r"
+                                                     "กด Yes เพื่อยืนยันการบันทึก\n\rกด Cancel เพื่อแก้ไข"),
+                                      core::Buttons::YesNo});
         if (answer != core::Answer::Yes)
             return;
     }

@@ -60,7 +60,8 @@ void TPigHeader::KeyIdEdExit(QLineEdit *edit)
         core::WarningBox(EntryText::ControlCharacters);
     if (edit == m_ui->KeyIdEd) {
         const bool isOther = text.compare(sow.SowID.text(), Qt::CaseInsensitive) != 0;
-        if (isOther && HeaderExists(m_data, sow.Rectype.text() == QLatin1String("B") ? 1 : 0, text)) {
+        if (isOther &&
+            HeaderExists(m_data, sow.Rectype.text() == QLatin1String("B") ? 1 : 0, text)) {
             core::ErrorBox(QStringLiteral("เบอร์หู ") + text +
                            QStringLiteral(" มีอยู่แล้วบนฐานข้อมูลครับ!"));
             text = sow.SowID.text();

@@ -340,8 +340,7 @@ void TSowEntry::PostClick()
 {
     int row = m_grid->Row();
     setHint(rowHint(row));
-    if (!m_addMode && row == EntryRow::EarNumber &&
-        m_commandCode != EntryCommand::NextEarNumber) {
+    if (!m_addMode && row == EntryRow::EarNumber && m_commandCode != EntryCommand::NextEarNumber) {
         if (m_lastKey == VkUp)
             row = EntryRow::Command;
         else if (m_lastKey == VkDown || m_lastKey == VkEnter)
@@ -452,10 +451,10 @@ void TSowEntry::DoCommand(qint16 code)
 
 void TSowEntry::lockForListCommand(bool locked)
 {
-    for (QWidget *w : {static_cast<QWidget *>(m_ui->NewRecord),
-                       static_cast<QWidget *>(m_ui->UnitNameDBCB),
-                       static_cast<QWidget *>(m_ui->GetUnit), static_cast<QWidget *>(m_ui->Save),
-                       static_cast<QWidget *>(m_ui->Cancel), static_cast<QWidget *>(m_ui->Done)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_ui->NewRecord), static_cast<QWidget *>(m_ui->UnitNameDBCB),
+          static_cast<QWidget *>(m_ui->GetUnit), static_cast<QWidget *>(m_ui->Save),
+          static_cast<QWidget *>(m_ui->Cancel), static_cast<QWidget *>(m_ui->Done)})
         w->setEnabled(!locked);
     if (!locked)
         m_ui->Save->setEnabled(m_logic->CanEdit());
@@ -481,9 +480,9 @@ void TSowEntry::EditScrKeyDown(QKeyEvent *event)
         return;
     }
     // Enter: the controls come back whatever the command does.
-    for (QWidget *w : {static_cast<QWidget *>(m_ui->UnitNameDBCB),
-                       static_cast<QWidget *>(m_ui->GetUnit), static_cast<QWidget *>(m_ui->Save),
-                       static_cast<QWidget *>(m_ui->Cancel)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_ui->UnitNameDBCB), static_cast<QWidget *>(m_ui->GetUnit),
+          static_cast<QWidget *>(m_ui->Save), static_cast<QWidget *>(m_ui->Cancel)})
         w->setEnabled(true);
     const int index = list->currentRow();
     if (index < 0)
@@ -578,8 +577,7 @@ void TSowEntry::SaveClick()
 {
     // Insert reads the value being typed first, as leaving its row would; a value the row
     // refused is not saved.
-    if (m_grid->isEnabled() && m_currentRow >= EntryRow::Date &&
-        !processRow(m_currentRow, VkEnter))
+    if (m_grid->isEnabled() && m_currentRow >= EntryRow::Date && !processRow(m_currentRow, VkEnter))
         return;
     if (!m_ui->Save->isEnabled()) {
         if (m_logic->Held() && !m_logic->CanEdit() && !listCommand(m_commandCode)) {
@@ -669,8 +667,8 @@ void TSowEntry::NewRecordClick()
     TNewRec dialog(*m_data, m_ctx.sow.RecordKind, m_ctx.global.today, this);
     connect(&dialog, &TNewRec::NewRecordMessage, this,
             [this](qint32 recNo, const QString &earNo, const QString &line) {
-                addChangeLine(QStringLiteral("+ ") + QString::number(recNo) +
-                              QStringLiteral("; ") + earNo + QStringLiteral("; ") + line);
+                addChangeLine(QStringLiteral("+ ") + QString::number(recNo) + QStringLiteral("; ") +
+                              earNo + QStringLiteral("; ") + line);
             });
     core::MainCommands::ExecModal(dialog);
     m_grid->setFocus();
@@ -724,8 +722,7 @@ void TSowEntry::setMode(bool addMode)
 void TSowEntry::AddModeButtonClick()
 {
     if (listCommand(m_commandCode)) {
-        core::InfoBox(
-            QStringLiteral("ระหว่างใช้คำสั่งแก้ไขหรือลบข้อมูลจะเปลี่ยนโหมดข้อมูลไม่ได้ครับ!"));
+        core::InfoBox(QStringLiteral("ระหว่างใช้คำสั่งแก้ไขหรือลบข้อมูลจะเปลี่ยนโหมดข้อมูลไม่ได้ครับ!"));
         setMode(false);
         return;
     }
@@ -862,9 +859,9 @@ bool TSowEntry::eventFilter(QObject *watched, QEvent *event)
             return false;
         case QEvent::FocusOut: {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            const bool stays = m_commandCode == EntryCommand::DeleteEvent ||
-                               (m_commandCode == EntryCommand::EditEvent &&
-                                !m_logic->HasTakenEvent());
+            const bool stays =
+                m_commandCode == EntryCommand::DeleteEvent ||
+                (m_commandCode == EntryCommand::EditEvent && !m_logic->HasTakenEvent());
             if (stays && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
                           reason == Qt::MouseFocusReason))
                 QMetaObject::invokeMethod(m_ui->EditScr, qOverload<>(&QWidget::setFocus),

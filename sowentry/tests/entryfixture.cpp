@@ -42,12 +42,13 @@ Farm::Farm(const QString &folder)
     units.setDatabaseName(m_program);
     units.setTableName(QStringLiteral("UnitName.DB"));
     units.open();
-    for (const UnitRow &unit : {UnitRow{Herd, "SOW1", 52}, UnitRow{Herd, "BOAR1", 53},
-                                UnitRow{Herd, "PS1", 54}, UnitRow{Herd, "NUR1", 56},
-                                UnitRow{2, "OTHER", 52}}) {
+    for (const UnitRow &unit :
+         {UnitRow{Herd, "SOW1", 52}, UnitRow{Herd, "BOAR1", 53}, UnitRow{Herd, "PS1", 54},
+          UnitRow{Herd, "NUR1", 56}, UnitRow{2, "OTHER", 52}}) {
         units.append();
         units.fieldByName(farmdata::UnitNameFields::HerdNumber).setAsInteger(unit.herd);
-        units.fieldByName(farmdata::UnitNameFields::UnitName).setAsString(QString::fromLatin1(unit.name));
+        units.fieldByName(farmdata::UnitNameFields::UnitName)
+            .setAsString(QString::fromLatin1(unit.name));
         units.fieldByName(farmdata::UnitNameFields::UnitType).setAsInteger(unit.type);
         units.fieldByName(farmdata::UnitNameFields::Status).setAsInteger(1);
         units.post();

@@ -230,7 +230,10 @@ protected:
             return int(QDialog::Accepted);
         });
     }
-    QListWidget *list(const char *name) { return m_form->findChild<QListWidget *>(QString::fromLatin1(name)); }
+    QListWidget *list(const char *name)
+    {
+        return m_form->findChild<QListWidget *>(QString::fromLatin1(name));
+    }
     QString topField(const char *name)
     {
         return m_form->findChild<QLineEdit *>(QString::fromLatin1(name))->text();
@@ -295,9 +298,9 @@ TEST_F(EntryScreen, SowAndBoarLivesByKeysAlone)
                {QStringLiteral("B02")});
     enterEvent(QStringLiteral("S001"), QStringLiteral("5/5/65"), QStringLiteral("ตรวจท้อง"),
                {QStringLiteral("ท้อง")});
-    enterEvent(QStringLiteral("S001"), QStringLiteral("3/8/65"), QStringLiteral("คลอด"),
-               {QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"),
-                QStringLiteral("16.5")});
+    enterEvent(
+        QStringLiteral("S001"), QStringLiteral("3/8/65"), QStringLiteral("คลอด"),
+        {QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("16.5")});
     enterEvent(QStringLiteral("S001"), QStringLiteral("5/8/65"), QStringLiteral("ฝากเลี้ยง"),
                {QStringLiteral("2 ฝากให้")});
     enterEvent(QStringLiteral("S001"), QStringLiteral("24/8/65"), QStringLiteral("หย่านม"),
@@ -338,8 +341,7 @@ TEST_F(EntryScreen, SowAndBoarLivesByKeysAlone)
     m_form.reset();
 
     // The stored records as the status rule gives them.
-    const Events sowEvents{{0, 0}, {1, 0}, {1, 0}, {2, 0}, {4, 1},
-                           {5, 1}, {6, 1}, {1, 1}, {8, 1}};
+    const Events sowEvents{{0, 0}, {1, 0}, {1, 0}, {2, 0}, {4, 1}, {5, 1}, {6, 1}, {1, 1}, {8, 1}};
     EXPECT_EQ(entryfixture::storedEvents(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S001")),
               sowEvents);
     const PackedSow sow =
@@ -355,9 +357,9 @@ TEST_F(EntryScreen, SowAndBoarLivesByKeysAlone)
     const Events boarEvents{{11, 0}, {9, 0}, {25, 0}, {8, 0}};
     EXPECT_EQ(entryfixture::storedEvents(m_farm, QStringLiteral("SOW1"), 1, QStringLiteral("B01")),
               boarEvents);
-    EXPECT_EQ(entryfixture::storedAnimal(m_farm, QStringLiteral("SOW1"), 1, QStringLiteral("B01"))
-                  .Status,
-              SowStatus::CulledBoar);
+    EXPECT_EQ(
+        entryfixture::storedAnimal(m_farm, QStringLiteral("SOW1"), 1, QStringLiteral("B01")).Status,
+        SowStatus::CulledBoar);
 
     // Reopened, edit mode shows the sow's whole history and her status.
     openScreen();
