@@ -116,6 +116,9 @@ public:
     db::Table &SiteTB() { return m_site; }
     db::Table &FarmTB() { return m_farm; }
 
+    // The unit, its type and the record kind the module works on.
+    SowContext &Sow() { return m_sow; }
+
     // A picker for this module alone (tests, or a form that brings its own).
     void setCodePicker(CodePicker picker) { m_picker = std::move(picker); }
 

@@ -9,6 +9,7 @@
 #include "farmdata/forms/formservices.h"
 #include "farmdata/forms/farmparamform.h"
 #include "farmdata/forms/makesite.h"
+#include "farmdata/forms/sowtoolform.h"
 #include "programs/calculator/calculator.h"
 #include "reporting/forms/setfont.h"
 #include "reporting/forms/setrepword.h"
@@ -36,6 +37,7 @@ void wireMainCommands()
     using core::MainCommands::registerRoutine;
     registerForm(MainCommand::TMakeSite, &farmdata::CreateMakeSiteForm);
     registerForm(MainCommand::TFarmEntry, &farmdata::CreateFarmEntryForm);
+    registerForm(MainCommand::TSowTool, &farmdata::CreateSowToolForm);
     registerRoutine(MainCommand::ShowCalculator,
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,

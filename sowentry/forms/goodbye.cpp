@@ -1,8 +1,8 @@
 #include "sowentry/forms/goodbye.h"
 
-#include "core/maincommands.h"
+#include "core/forms/maincommands.h"
 #include "core/messages.h"
-#include "core/previewtb.h"
+#include "core/forms/previewtb.h"
 #include "core/product.h"
 #include "db/errors.h"
 #include "farmdata/sowdata.h"

@@ -1,7 +1,7 @@
 #include "sowentry/forms/newrec.h"
 
-#include "core/jxedit.h"
-#include "core/keytrap.h"
+#include "core/forms/jxedit.h"
+#include "core/forms/keytrap.h"
 #include "core/messages.h"
 #include "core/product.h"
 #include "core/zqdate.h"

@@ -1,6 +1,6 @@
 #include "sowentry/forms/pigheader.h"
 
-#include "core/jxedit.h"
+#include "core/forms/jxedit.h"
 #include "core/messages.h"
 #include "core/product.h"
 #include "core/zqdate.h"

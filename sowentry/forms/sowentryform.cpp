@@ -1,7 +1,7 @@
 #include "sowentry/forms/sowentryform.h"
 
 #include "core/codec.h"
-#include "core/maincommands.h"
+#include "core/forms/maincommands.h"
 #include "core/messages.h"
 #include "core/product.h"
 #include "core/zqdate.h"

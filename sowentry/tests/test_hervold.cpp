@@ -1,17 +1,20 @@
 #include "sowentry/forms/hervold.h"
 
 #include "core/codec.h"
-#include "core/global.h"
 #include "core/forms/maincommands.h"
+#include "core/global.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "core/scriptedmessages.h"
 #include "farmdata/herdparams.h"
+#include "sowentry/forms/sowentryform.h"
 #include "sowentry/hervoldcontext.h"
 #include "testsupport/testsupport.h"
 
+#include "entryfixture.h"
 #include "rules_print.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDirIterator>
 #include <QFile>
@@ -206,16 +209,6 @@ TEST_F(HervoldContext, EntryScreenNeedsFarmParametersAndDate)
 
 // --- The exports ------------------------------------------------------------------------
 
-TEST_F(HervoldContext, EntryScreenTellsThatItIsToCome)
-{
-    const auto path = shortPath(writeIni(callerState(m_folder.path())));
-    core::ScriptedMessageScope messages;
-    SowDataEntry(path.c_str());
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown()[0].kind, MessageKind::Information);
-    EXPECT_EQ(messages.shown()[0].text, hervold::NotAvailableText);
-}
-
 TEST_F(HervoldContext, ImportersOpenTheirScreensOnTheCallersFarm)
 {
     core::GlobalContext caller = callerState(m_folder.path());
@@ -262,6 +255,29 @@ TEST_F(HervoldContext, ImportersNeedAFarm)
     }
 }
 
+// The entry export on a farm: the screen shows modally with the connection's unit preset.
+TEST_F(HervoldContext, EntryExportShowsTheScreen)
+{
+    const entryfixture::Farm farm;
+    const auto path = shortPath(writeIni(farm.global()));
+    int shown = 0;
+    core::MainCommands::ScopedModalRunner runner([&shown](QDialog &dialog) {
+        auto *screen = qobject_cast<hervold::TSowEntry *>(&dialog);
+        EXPECT_NE(screen, nullptr);
+        if (screen) {
+            ++shown;
+            EXPECT_EQ(screen->findChild<QComboBox *>(QStringLiteral("UnitNameDBCB"))->currentText(),
+                      QStringLiteral("SOW1"));
+            EXPECT_TRUE(screen->AddMode());
+        }
+        return int(QDialog::Rejected);
+    });
+    core::ScriptedMessageScope messages;
+    SowDataEntry(path.c_str());
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(messages.shown().empty()) << messages.shownTexts().join('|').toStdString();
+}
+
 TEST_F(HervoldContext, EntryScreenRefusesAContextItCannotWorkOn)
 {
     core::GlobalContext caller = callerState(m_folder.path());
@@ -306,10 +322,15 @@ TEST_F(HervoldContext, APathLongerThanSixtyCharactersReachesItsFile)
     const QString path = writeIni(caller, name);
     ASSERT_GT(path.size(), 75);
 
+    int shown = 0;
+    core::MainCommands::ScopedModalRunner runner([&shown](QDialog &) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
     core::ScriptedMessageScope messages;
     SowDataEntry(shortPath(path).c_str());
     EXPECT_EQ(hervold::libraryContext().global.zqusername, QStringLiteral("LONG"));
-    EXPECT_EQ(messages.shownTexts(), QStringList{hervold::NotAvailableText});
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(HervoldContext, TheMainProgramsDeepThaiPathReachesTheLibraryWhole)
@@ -340,6 +361,7 @@ TEST_F(HervoldContext, TheMainProgramsDeepThaiPathReachesTheLibraryWhole)
 TEST_F(HervoldContext, LastOpenedUnitOutlivesTheNextCall)
 {
     hervold::libraryContext().sow.SowUnitName = QStringLiteral("SOW3");
+    core::MainCommands::ScopedModalRunner runner([](QDialog &) { return int(QDialog::Rejected); });
     core::ScriptedMessageScope messages;
     SowDataEntry(shortPath(writeIni(callerState(m_folder.path()))).c_str());
     EXPECT_EQ(hervold::libraryContext().sow.SowUnitName, QStringLiteral("SOW3"));

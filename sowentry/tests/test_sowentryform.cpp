@@ -4,7 +4,7 @@
 
 #include "sowentry/forms/sowentryform.h"
 
-#include "core/maincommands.h"
+#include "core/forms/maincommands.h"
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
 #include "farmdata/sowdata.h"
