@@ -575,9 +575,10 @@ void TSowEntry::addChangeLine(const QString &line)
 
 void TSowEntry::SaveClick()
 {
-    // Insert reads the value being typed first, as leaving its row would; a value the row
-    // refused is not saved.
-    if (m_grid->isEnabled() && m_currentRow >= EntryRow::Date && !processRow(m_currentRow, VkEnter))
+    // Insert reads what is being typed first, as leaving its row would: a value the row
+    // refused is not saved, and an ear number typed just now names the animal saved for.
+    if (m_grid->isEnabled() && m_currentRow >= EntryRow::EarNumber &&
+        !processRow(m_currentRow, VkEnter))
         return;
     if (!m_ui->Save->isEnabled()) {
         if (m_logic->Held() && !m_logic->CanEdit() && !listCommand(m_commandCode)) {

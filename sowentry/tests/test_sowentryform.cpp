@@ -17,6 +17,7 @@
 #include "rules_sow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
@@ -421,6 +422,121 @@ TEST_F(EntryScreen, EditAndDeleteKeepEveryStoredParity)
               rulesfixture::day(217));
     EXPECT_TRUE(list("EditScr")->item(4)->text().contains(QStringLiteral("คลอด")));
     EXPECT_TRUE(errors().isEmpty()) << errors().join('|').toStdString();
+}
+
+TEST_F(EntryScreen, BadInputIsRefusedAndStoresNothing)
+{
+    storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S001"),
+                rulesfixture::RulesSow().entry(0).service(100).check(124, 0).build());
+    openScreen();
+    openUnit(QStringLiteral("SOW1"));
+    const QString earNo = QStringLiteral("S001");
+    const QString date = typedDate(rulesfixture::day(130));
+    const QString intRange = QStringLiteral("ระวัง! ค่าต้องอยู่ระหว่าง");
+    const QString floatRange = QStringLiteral("ระวัง! ค่าจะค้องอยู่ระหว่าง");
+    struct Case {
+        const char *name;
+        QStringList rows; // typed with Enter from the ear number row on
+        QString bad;      // typed last, then Insert
+        QString message;  // a box shown that holds this text
+        int picks = 0;    // code pickers opened (and left with Cancel)
+    };
+    const Case cases[] = {
+        {"letters in a count",
+         {earNo, date, QStringLiteral("คลอด")},
+         QStringLiteral("AB"),
+         intRange},
+        {"a count out of range",
+         {earNo, date, QStringLiteral("คลอด"), QStringLiteral("10")},
+         QStringLiteral("41"),
+         intRange},
+        {"a weight that is no number",
+         {earNo, date, QStringLiteral("หย่านม"), QStringLiteral("10")},
+         QStringLiteral("6x"),
+         floatRange},
+        {"a body weight out of range",
+         {earNo, date, QStringLiteral("ชั่งน้ำหนัก")},
+         QStringLiteral("500"),
+         floatRange},
+        {"letters for fostered piglets",
+         {earNo, date, QStringLiteral("ฝากเลี้ยง")},
+         QStringLiteral("X ฝากให้"),
+         EntryText::CountNotWhole},
+        {"a date after the working date",
+         {earNo},
+         QStringLiteral("1/1/67"),
+         QStringLiteral("วันที่ค่าออกนอกพิสัยที่กำหนด !")},
+        {"a date that is no date", {earNo}, QStringLiteral("32/13/65"), QString()},
+        // The code picker is the answer to a name it does not know.
+        {"an unknown event", {earNo, date}, QStringLiteral("XYZ"), QString(), 1},
+        {"an unknown disease",
+         {earNo, date, QStringLiteral("ป่วย")},
+         QStringLiteral("XYZ"),
+         QString(),
+         1},
+        {"an ear number of 13 characters",
+         {},
+         QStringLiteral("S001234567890"),
+         EntryText::EarNumberTooLong},
+        {"pasted control characters",
+         {earNo, date, QStringLiteral("ผสม")},
+         QStringLiteral("B0\t1\n"),
+         EntryText::ControlCharacters},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (m_form->CurrentRow() != EntryRow::EarNumber)
+            key(Qt::Key_Escape);
+        ASSERT_EQ(m_form->CurrentRow(), EntryRow::EarNumber);
+        m_messages.clear();
+        const size_t picks = m_picker.requests().size();
+        for (const QString &text : c.rows)
+            enter(text);
+        if (QString(c.name).startsWith(QLatin1String("pasted"))) {
+            QApplication::clipboard()->setText(c.bad);
+            QTest::keyClick(cell(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(cell(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            type(c.bad);
+        }
+        key(Qt::Key_Insert);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(c.picks > 0 || !errors().isEmpty()) << "nothing told";
+        } else {
+            bool told = false;
+            for (const QString &text : m_messages.shownTexts())
+                told = told || text.contains(c.message);
+            EXPECT_TRUE(told) << m_messages.shownTexts().join('|').toStdString();
+        }
+        EXPECT_EQ(int(m_picker.requests().size() - picks), c.picks);
+        EXPECT_EQ(entryfixture::storedAnimal(m_farm, QStringLiteral("SOW1"), 0, earNo).eventCount(),
+                  3);
+        EXPECT_EQ(entryfixture::trackRows(m_farm), 0);
+    }
+    EXPECT_EQ(m_form->Logic().CurrentEarNo, earNo);
+    EXPECT_EQ(m_form->Logic().HeldSow().eventCount(), 3);
+}
+
+// Insert right after a new ear number saves the event the rows hold for that animal, not
+// for the one held before.
+TEST_F(EntryScreen, InsertOnTheEarNumberRowSavesForTheAnimalTyped)
+{
+    for (const char *id : {"S001", "S002"})
+        storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QString::fromLatin1(id),
+                    rulesfixture::RulesSow().entry(0).build());
+    openScreen();
+    openUnit(QStringLiteral("SOW1"));
+    enterEvent(QStringLiteral("S001"), typedDate(rulesfixture::day(100)), QStringLiteral("ผสม"),
+               {QStringLiteral("B01")});
+    type(QStringLiteral("S002"));
+    key(Qt::Key_Insert);
+    EXPECT_EQ(m_form->Logic().CurrentEarNo, QStringLiteral("S002"));
+    for (const char *id : {"S001", "S002"})
+        EXPECT_EQ(
+            entryfixture::storedEvents(m_farm, QStringLiteral("SOW1"), 0, QString::fromLatin1(id)),
+            (Events{{0, 0}, {1, 0}}))
+            << id;
+    EXPECT_EQ(list("AddScr")->count(), 2);
 }
 
 } // namespace
