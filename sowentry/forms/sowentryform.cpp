@@ -552,6 +552,8 @@ void TSowEntry::ClearEditScr()
 void TSowEntry::setEditTop(int top)
 {
     m_editTop = std::max(0, top);
+    // Laid out now, so that the scroll range already counts the lines just added.
+    m_ui->EditScr->doItemsLayout();
     m_ui->EditScr->verticalScrollBar()->setValue(m_editTop);
 }
 

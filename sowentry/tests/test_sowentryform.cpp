@@ -539,4 +539,119 @@ TEST_F(EntryScreen, InsertOnTheEarNumberRowSavesForTheAnimalTyped)
     EXPECT_EQ(list("AddScr")->count(), 2);
 }
 
+// Workstation A: the entry screen's logic holding an animal on the same farm (a private
+// folder of its own). It saves a weighing and gives the animal back when told.
+TELLORN_CHILD(holdInEntryScreen)
+{
+    const Farm farm(args.value(0));
+    LibraryContext ctx;
+    farm.apply(ctx);
+    ctx.global.zqPrivateDir = args.value(0) + QStringLiteral("/privateA/");
+    ctx.sow.SowUnitName = QStringLiteral("SOW1");
+    ctx.sow.SowUnitType = 52;
+    core::ScriptedMessageScope messages;
+    farmdata::TSowData data(ctx.global, ctx.sow, farmdata::programHerdParams());
+    if (data.OpenSowFile() != 0 || data.OpenTrackFile() != 0)
+        return 1;
+    SowEntryLogic logic(data, ctx);
+    logic.CurrentEarNo = args.value(1);
+    logic.GetSowData();
+    testsupport::tellParent(QStringLiteral("held %1").arg(logic.HeldSow().EditFlag));
+    if (testsupport::readFromParent() != QLatin1String("save"))
+        return 2;
+    PackedEvent weighing{};
+    weighing.EventNum = SowEventCode::BodyWeight;
+    weighing.EventDate = rulesfixture::day(150);
+    weighing.setDoubleAt(0, 150.0);
+    logic.ShowEvent(weighing);
+    testsupport::tellParent(
+        QStringLiteral("saved %1").arg(logic.SaveEntry().result == R::Done ? 1 : 0));
+    if (testsupport::readFromParent() != QLatin1String("release"))
+        return 3;
+    logic.ReleaseHeldSow();
+    testsupport::tellParent(QStringLiteral("released"));
+    testsupport::readFromParent();
+    return 0;
+}
+
+TEST_F(EntryScreen, SecondWorkstationWaitsForTheAnimalAndLosesNothing)
+{
+    storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S010"),
+                rulesfixture::RulesSow().entry(0).build());
+    testsupport::ChildProcess a(QStringLiteral("holdInEntryScreen"),
+                                {m_farm.root(), QStringLiteral("S010")});
+    ASSERT_EQ(a.readLine(), QStringLiteral("held 1"));
+
+    // B sees the animal read-only: Insert is refused with the message and writes nothing.
+    openScreen();
+    openUnit(QStringLiteral("SOW1"));
+    auto *save = m_form->findChild<QPushButton *>(QStringLiteral("Save"));
+    enter(QStringLiteral("S010"));
+    EXPECT_FALSE(m_form->Logic().CanEdit());
+    EXPECT_FALSE(save->isEnabled());
+    enter(typedDate(rulesfixture::day(100)));
+    enter(QStringLiteral("ผสม"));
+    type(QStringLiteral("B09"));
+    key(Qt::Key_Insert);
+    EXPECT_TRUE(m_messages.shownTexts().contains(EntryText::NoEditRight));
+    EXPECT_EQ(m_form->Logic().SaveEntry().result, R::NotAllowed);
+    // Not even the data module writes for B while A holds the animal.
+    PackedSow forced = m_form->Logic().HeldSow();
+    forced.EditFlag = 1;
+    PackedEvent event = m_form->Logic().EntryEvent;
+    EXPECT_EQ(m_form->Data().PutOneEvent(forced, event), -1);
+    EXPECT_EQ(entryfixture::storedAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S010"))
+                  .eventCount(),
+              1);
+
+    // A saves; B's timer does not take the animal while A holds it.
+    a.writeLine(QStringLiteral("save"));
+    ASSERT_EQ(a.readLine(), QStringLiteral("saved 1"));
+    m_form->zqtimerTimer();
+    EXPECT_FALSE(save->isEnabled());
+
+    // A lets go: within the next tick B reloads it with A's weighing and may write.
+    a.writeLine(QStringLiteral("release"));
+    ASSERT_EQ(a.readLine(), QStringLiteral("released"));
+    m_form->zqtimerTimer();
+    EXPECT_TRUE(m_form->Logic().CanEdit());
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(m_form->Logic().HeldSow().eventCount(), 2);
+    key(Qt::Key_Insert);
+    EXPECT_EQ(entryfixture::storedEvents(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S010")),
+              (Events{{0, 0}, {1, 0}, {9, 0}}));
+    a.writeLine(QStringLiteral("quit"));
+    EXPECT_EQ(a.waitForExit(), 0);
+}
+
+// Pictures of the screen in add mode after a few entries and in edit mode on a history.
+TEST_F(EntryScreen, Screenshots)
+{
+    storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S002"), twoLitters());
+    openScreen();
+    openUnit(QStringLiteral("SOW1"));
+    newRecords({QStringLiteral("S101"), QStringLiteral("S102")}, QStringLiteral("1/3/66"),
+               QStringLiteral("GP1"));
+    key(Qt::Key_F8);
+    for (const char *id : {"S101", "S102"})
+        enterEvent(QString::fromLatin1(id), QStringLiteral("10/3/66"), QStringLiteral("ผสม"),
+                   {QStringLiteral("B01")});
+    enter(QStringLiteral("S101"));
+    enter(QStringLiteral("12/3/66"));
+    enter(QStringLiteral("ผสม"));
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../artifacts");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(m_form->grab().save(folder + QStringLiteral("/sowentry_add.png")));
+
+    holdInEditMode(QStringLiteral("S002"));
+    enter(QStringLiteral("แก้เหตุการณ์"));
+    // The last seven events show, the line two below the top one picked.
+    QListWidget *events = list("EditScr");
+    EXPECT_EQ(events->indexAt(QPoint(2, 2)).row(), 2);
+    EXPECT_EQ(events->currentRow(), 4);
+    ASSERT_TRUE(m_form->grab().save(folder + QStringLiteral("/sowentry_edit.png")));
+    EXPECT_LE(m_form->width(), 1024);
+    EXPECT_LE(m_form->height(), 768);
+}
+
 } // namespace
