@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <gtest/gtest.h>
+
 namespace entryfixture {
 
 namespace {
@@ -78,6 +80,25 @@ void Farm::apply(hervold::LibraryContext &ctx) const
     ctx.global = global();
     farmdata::programHerdParams() = farmdata::HerdParams::defaults();
     ctx.params = &farmdata::programHerdParams();
+}
+
+void storeAnimal(const Farm &farm, const QString &unit, quint8 kind, const QString &id,
+                 farmdata::PackedSow sow)
+{
+    core::GlobalContext global = farm.global();
+    farmdata::SowContext context;
+    context.SowUnitName = unit;
+    context.RecordKind = kind;
+    farmdata::HerdParams params{};
+    farmdata::TSowData data(global, context, params);
+    ASSERT_EQ(data.OpenSowFile(), 0);
+    sow.SowID.setText(id);
+    sow.SowRef = 0;
+    sow.EditFlag = 1;
+    for (int k = 1; k <= sow.eventCount(); ++k)
+        sow.event(k).RecNo = 0;
+    ASSERT_EQ(data.PutSow(true, sow), 0);
+    data.CloseSowFile();
 }
 
 farmdata::PackedSow storedAnimal(const Farm &farm, const QString &unit, quint8 kind,

@@ -38,6 +38,9 @@ private:
     QString m_private;
 };
 
+// Stores an animal as another use of the screen leaves it, its lock given back.
+void storeAnimal(const Farm &farm, const QString &unit, quint8 kind, const QString &id,
+                 farmdata::PackedSow sow);
 // What a reader on another workstation sees of an animal: loaded without a lock.
 farmdata::PackedSow storedAnimal(const Farm &farm, const QString &unit, quint8 kind,
                                  const QString &id);

@@ -81,26 +81,6 @@ void activate(QWidget &window)
     QApplication::setActiveWindow(&window);
 }
 
-// An animal stored as another use of the screen leaves it, with its lock given back.
-void storeAnimal(const Farm &farm, const QString &unit, quint8 kind, const QString &id,
-                 PackedSow sow)
-{
-    core::GlobalContext global = farm.global();
-    farmdata::SowContext context;
-    context.SowUnitName = unit;
-    context.RecordKind = kind;
-    farmdata::HerdParams params{};
-    farmdata::TSowData data(global, context, params);
-    ASSERT_EQ(data.OpenSowFile(), 0);
-    sow.SowID.setText(id);
-    sow.SowRef = 0;
-    sow.EditFlag = 1;
-    for (int k = 1; k <= sow.eventCount(); ++k)
-        sow.event(k).RecNo = 0;
-    ASSERT_EQ(data.PutSow(true, sow), 0);
-    data.CloseSowFile();
-}
-
 // A sow with two litters: entry, service, check, farrowing (12), fostering out 2, weaning,
 // service, farrowing (11), weaning; parities 0 0 0 1 1 1 1 2 2.
 PackedSow twoLitters()
@@ -377,7 +357,8 @@ TEST_F(EntryScreen, SowAndBoarLivesByKeysAlone)
 TEST_F(EntryScreen, EditAndDeleteKeepEveryStoredParity)
 {
     for (const char *id : {"S002", "S003"})
-        storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QString::fromLatin1(id), twoLitters());
+        entryfixture::storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QString::fromLatin1(id),
+                                  twoLitters());
     openScreen();
     openUnit(QStringLiteral("SOW1"));
 
@@ -426,8 +407,8 @@ TEST_F(EntryScreen, EditAndDeleteKeepEveryStoredParity)
 
 TEST_F(EntryScreen, BadInputIsRefusedAndStoresNothing)
 {
-    storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S001"),
-                rulesfixture::RulesSow().entry(0).service(100).check(124, 0).build());
+    entryfixture::storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S001"),
+                              rulesfixture::RulesSow().entry(0).service(100).check(124, 0).build());
     openScreen();
     openUnit(QStringLiteral("SOW1"));
     const QString earNo = QStringLiteral("S001");
@@ -522,8 +503,8 @@ TEST_F(EntryScreen, BadInputIsRefusedAndStoresNothing)
 TEST_F(EntryScreen, InsertOnTheEarNumberRowSavesForTheAnimalTyped)
 {
     for (const char *id : {"S001", "S002"})
-        storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QString::fromLatin1(id),
-                    rulesfixture::RulesSow().entry(0).build());
+        entryfixture::storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QString::fromLatin1(id),
+                                  rulesfixture::RulesSow().entry(0).build());
     openScreen();
     openUnit(QStringLiteral("SOW1"));
     enterEvent(QStringLiteral("S001"), typedDate(rulesfixture::day(100)), QStringLiteral("ผสม"),
@@ -576,8 +557,8 @@ TELLORN_CHILD(holdInEntryScreen)
 
 TEST_F(EntryScreen, SecondWorkstationWaitsForTheAnimalAndLosesNothing)
 {
-    storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S010"),
-                rulesfixture::RulesSow().entry(0).build());
+    entryfixture::storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S010"),
+                              rulesfixture::RulesSow().entry(0).build());
     testsupport::ChildProcess a(QStringLiteral("holdInEntryScreen"),
                                 {m_farm.root(), QStringLiteral("S010")});
     ASSERT_EQ(a.readLine(), QStringLiteral("held 1"));
@@ -627,7 +608,8 @@ TEST_F(EntryScreen, SecondWorkstationWaitsForTheAnimalAndLosesNothing)
 // Pictures of the screen in add mode after a few entries and in edit mode on a history.
 TEST_F(EntryScreen, Screenshots)
 {
-    storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S002"), twoLitters());
+    entryfixture::storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S002"),
+                              twoLitters());
     openScreen();
     openUnit(QStringLiteral("SOW1"));
     newRecords({QStringLiteral("S101"), QStringLiteral("S102")}, QStringLiteral("1/3/66"),

@@ -1,0 +1,328 @@
+// The dialogs of the entry screen: opening new records (gilts one after another, a restart,
+// refusals), editing the header of the held animal, and leaving with the change list
+// printed.
+
+#include "sowentry/forms/goodbye.h"
+#include "sowentry/forms/newrec.h"
+#include "sowentry/forms/pigheader.h"
+#include "sowentry/forms/sowentryform.h"
+
+#include "core/forms/maincommands.h"
+#include "core/forms/previewtb.h"
+#include "core/scriptedmessages.h"
+#include "farmdata/sowdata.h"
+#include "sowentry/forms/mystringgrid.h"
+#include "sowentry/sowentrylogic.h"
+
+#include "entryfixture.h"
+#include "rules_sow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace hervold;
+using entryfixture::Farm;
+using farmdata::PackedSow;
+
+namespace {
+
+const QString Unit = QStringLiteral("SOW1");
+
+void activate(QWidget &window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+}
+
+template <typename T> T *child(QWidget &parent, const char *name)
+{
+    T *found = parent.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+// Prints into a PDF file.
+class PdfTarget : public core::TablePrintTarget {
+public:
+    explicit PdfTarget(QString file) : m_file(std::move(file)) {}
+    int paperWidth() override { return 2100; }
+    void run(core::TablePrintDestination destination, const QString &,
+             const std::function<void(QPagedPaintDevice &)> &paint) override
+    {
+        ++runs;
+        destinations << destination;
+        QPdfWriter writer(m_file);
+        writer.setResolution(254);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        paint(writer);
+    }
+    int runs = 0;
+    QList<core::TablePrintDestination> destinations;
+
+private:
+    QString m_file;
+};
+
+class EntryDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetLibraryContext();
+        m_farm.apply(libraryContext());
+        LibraryContext &ctx = libraryContext();
+        ctx.sow.SowUnitName = Unit;
+        ctx.sow.SowUnitType = 52;
+        m_data = std::make_unique<farmdata::TSowData>(ctx.global, ctx.sow,
+                                                      farmdata::programHerdParams());
+        ASSERT_EQ(m_data->OpenSowFile(), 0);
+    }
+    void TearDown() override
+    {
+        m_data.reset();
+        resetLibraryContext();
+    }
+
+    PackedSow stored(const QString &id) { return entryfixture::storedAnimal(m_farm, Unit, 0, id); }
+
+    Farm m_farm;
+    core::ScriptedMessageScope m_messages;
+    std::unique_ptr<farmdata::TSowData> m_data;
+};
+
+TEST_F(EntryDialogs, GiltsOneAfterAnotherNeedOnlyTheirEarNumbers)
+{
+    TNewRec dialog(*m_data, 0, entryfixture::Today);
+    QStringList added;
+    QObject::connect(&dialog, &TNewRec::NewRecordMessage, &dialog,
+                     [&added](qint32 recNo, const QString &earNo, const QString &line) {
+                         EXPECT_GT(recNo, 0);
+                         added << earNo + QStringLiteral("|") + line;
+                     });
+    activate(dialog);
+    EXPECT_FALSE(child<QRadioButton>(dialog, "rbBoarEnter")->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(dialog, "ParityEd")->isEnabled());
+    typeInto(child<QLineEdit>(dialog, "KeyIDEd"), QStringLiteral("g101"));
+    typeInto(child<QLineEdit>(dialog, "DateEd"), QStringLiteral("1/3/66"));
+    typeInto(child<QLineEdit>(dialog, "BirthDateEd"), QStringLiteral("1/10/65"));
+    typeInto(child<QLineEdit>(dialog, "BreedEd"), QStringLiteral("lw"));
+    typeInto(child<QLineEdit>(dialog, "SireEd"), QStringLiteral("D1"));
+    typeInto(child<QLineEdit>(dialog, "DamEd"), QStringLiteral("L2"));
+    typeInto(child<QLineEdit>(dialog, "OriginEd"), QStringLiteral("GP1"));
+    typeInto(child<QLineEdit>(dialog, "AltIdEd"), QStringLiteral("A1"));
+    QTest::keyClick(child<QLineEdit>(dialog, "AltIdEd"), Qt::Key_Insert);
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(dialog, "KeyIDEd"));
+    EXPECT_TRUE(child<QLineEdit>(dialog, "AltIdEd")->text().isEmpty());
+    EXPECT_EQ(child<QLineEdit>(dialog, "OriginEd")->text(), QStringLiteral("GP1"));
+    typeInto(child<QLineEdit>(dialog, "KeyIDEd"), QStringLiteral("G102"));
+    QTest::keyClick(child<QLineEdit>(dialog, "KeyIDEd"), Qt::Key_Insert);
+
+    ASSERT_EQ(added.size(), 2);
+    EXPECT_TRUE(added[0].startsWith(QStringLiteral("G101|")));
+    EXPECT_TRUE(added[1].contains(QStringLiteral("เข้าฝูง  มาจาก:GP1")));
+    for (const char *id : {"G101", "G102"}) {
+        SCOPED_TRACE(id);
+        const PackedSow gilt = stored(QString::fromLatin1(id));
+        ASSERT_EQ(gilt.eventCount(), 1);
+        EXPECT_EQ(gilt.event(1).EventNum, farmdata::SowEventCode::Entry);
+        EXPECT_EQ(gilt.event(1).EventDate, gilt.Lastevent);
+        EXPECT_EQ(gilt.Status, farmdata::SowStatus::Entered);
+        EXPECT_EQ(gilt.Breed.text(), QStringLiteral("LW"));
+        EXPECT_EQ(gilt.Dam.text(), QStringLiteral("L2"));
+        EXPECT_EQ(gilt.Origin.text(), QStringLiteral("GP1"));
+        EXPECT_EQ(gilt.BirthDate, stored(QStringLiteral("G101")).BirthDate);
+    }
+    EXPECT_EQ(stored(QStringLiteral("G101")).AltID.text(), QStringLiteral("A1"));
+    EXPECT_TRUE(stored(QStringLiteral("G102")).AltID.text().isEmpty());
+    // Nothing stays locked: another workstation can take the new animals at once.
+    PackedSow other{};
+    farmdata::SowContext sow = libraryContext().sow;
+    farmdata::TSowData second(libraryContext().global, sow, farmdata::programHerdParams());
+    ASSERT_EQ(second.OpenSowFile(), 0);
+    ASSERT_EQ(second.LoadSow(QStringLiteral("G102"), true, other), 0);
+    EXPECT_EQ(other.EditFlag, 1);
+    EXPECT_TRUE(m_messages.shown().empty()) << m_messages.shownTexts().join('|').toStdString();
+
+    // Esc clears the dialog; on an empty dialog it closes it.
+    QTest::keyClick(child<QLineEdit>(dialog, "KeyIDEd"), Qt::Key_Escape);
+    EXPECT_TRUE(child<QLineEdit>(dialog, "DateEd")->text().isEmpty());
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(child<QLineEdit>(dialog, "KeyIDEd"), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(EntryDialogs, NewRecordRefusalsAndTheRestartAtParityZero)
+{
+    entryfixture::storeAnimal(m_farm, Unit, 0, QStringLiteral("S001"),
+                              rulesfixture::RulesSow().entry(0).build());
+    TNewRec dialog(*m_data, 0, entryfixture::Today);
+    activate(dialog);
+    auto *earNo = child<QLineEdit>(dialog, "KeyIDEd");
+    auto *date = child<QLineEdit>(dialog, "DateEd");
+    auto *parity = child<QLineEdit>(dialog, "ParityEd");
+    struct Case {
+        const char *name;
+        QString earNo;
+        QString date;
+        QString message;
+        QLineEdit *focus;
+    };
+    for (const Case &c :
+         {Case{"no ear number", QString(), QStringLiteral("1/3/66"),
+               QStringLiteral("กรุณาป้อนเบอร์หูสุกรที่ต้องการเพิ่ม"), earNo},
+          Case{"an ear number that exists", QStringLiteral("s001"), QStringLiteral("1/3/66"),
+               QStringLiteral("เบอร์หู S001 มีอยู่แล้วบนฐานข้อมูลครับ !"), earNo},
+          Case{"no record date", QStringLiteral("S002"), QString(),
+               QStringLiteral("กรุณาป้อนวันที่เปิดบันทึก"), date}}) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        earNo->setText(c.earNo);
+        date->setText(c.date);
+        dialog.SaveClick();
+        EXPECT_EQ(m_messages.shownTexts(), QStringList{c.message});
+        EXPECT_EQ(QApplication::focusWidget(), c.focus);
+    }
+    EXPECT_EQ(stored(QStringLiteral("S002")).eventCount(), 0);
+
+    // A restart: the parity takes digits only; 0 is questioned, and Cancel changes nothing.
+    QTest::keyClick(child<QRadioButton>(dialog, "rbSowRetag"), Qt::Key_Space);
+    ASSERT_TRUE(child<QRadioButton>(dialog, "rbSowRetag")->isChecked());
+    EXPECT_EQ(parity->text(), QStringLiteral("1"));
+    typeInto(parity, QStringLiteral("x3"));
+    EXPECT_EQ(parity->text(), QStringLiteral("3"));
+    parity->setText(QStringLiteral("0"));
+    earNo->setText(QStringLiteral("S002"));
+    date->setText(QStringLiteral("1/3/66"));
+    m_messages.clear();
+    m_messages.queueAnswer(core::Answer::No);
+    dialog.SaveClick();
+    ASSERT_EQ(m_messages.shown().size(), 1u);
+    EXPECT_TRUE(m_messages.shown()[0].text.startsWith(
+        QStringLiteral("ลำดับท้องของเหตุการณ์บันทึกใหม่ไม่ควรเป็น 0")));
+    EXPECT_EQ(earNo->text(), QStringLiteral("S002"));
+    EXPECT_EQ(stored(QStringLiteral("S002")).eventCount(), 0);
+    parity->setText(QStringLiteral("4"));
+    dialog.SaveClick();
+    const PackedSow restarted = stored(QStringLiteral("S002"));
+    ASSERT_EQ(restarted.eventCount(), 1);
+    EXPECT_EQ(restarted.event(1).EventNum, farmdata::SowEventCode::ParityStart);
+    EXPECT_EQ(restarted.event(1).Parity, 4);
+    EXPECT_EQ(restarted.LastParity, 4);
+    EXPECT_EQ(parity->text(), QStringLiteral("4")) << "a restart keeps its parity";
+}
+
+// The header dialog through the screen's command 2, and leaving with the change list
+// printed and previewed.
+TEST_F(EntryDialogs, HeaderEditAndTheLeaveDialog)
+{
+    entryfixture::storeAnimal(
+        m_farm, Unit, 0, QStringLiteral("S001"),
+        rulesfixture::RulesSow().entry(0, QStringLiteral("GP1")).service(100).build());
+    m_data.reset();
+
+    std::deque<std::function<int(QDialog &)>> scripts;
+    core::MainCommands::ScopedModalRunner runner([&scripts](QDialog &dialog) {
+        EXPECT_FALSE(scripts.empty()) << dialog.objectName().toStdString();
+        if (scripts.empty())
+            return int(QDialog::Rejected);
+        auto script = std::move(scripts.front());
+        scripts.pop_front();
+        activate(dialog);
+        const int result = script(dialog);
+        dialog.hide();
+        return result;
+    });
+    TSowEntry screen(libraryContext());
+    activate(screen);
+    auto *combo = child<QComboBox>(screen, "UnitNameDBCB");
+    QTest::keyClick(combo, Qt::Key_Return);
+    QLineEdit *cell = screen.Grid()->editor();
+    QTest::keyClick(cell, Qt::Key_F3);
+    QTest::keyClick(cell, Qt::Key_Return);
+    QTest::keyClicks(cell, QStringLiteral("S001"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_TRUE(screen.Logic().CanEdit());
+
+    // Command 2: the origin changed in the header dialog is also the first event's.
+    scripts.push_back([](QDialog &dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("TPigHeader"));
+        EXPECT_FALSE(child<QLineEdit>(dialog, "KeyIdEd")->isEnabled());
+        typeInto(child<QLineEdit>(dialog, "OriginEd"), QStringLiteral("farm2"));
+        QTest::keyClick(child<QLineEdit>(dialog, "OriginEd"), Qt::Key_Insert);
+        return dialog.result();
+    });
+    QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+    const QString command = QStringLiteral("แก้หัวประวัติ");
+    for (const QChar c : command) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(cell, &press);
+    }
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_TRUE(scripts.empty());
+    EXPECT_TRUE(child<QListWidget>(screen, "EditScr")
+                    ->item(0)
+                    ->text()
+                    .contains(QStringLiteral("มาจาก:FARM2")));
+    EXPECT_EQ(child<QLineEdit>(screen, "OriginEd")->text(), QStringLiteral("FARM2"));
+    const PackedSow edited = stored(QStringLiteral("S001"));
+    EXPECT_EQ(edited.Origin.text(), QStringLiteral("FARM2"));
+    EXPECT_EQ(edited.event(1).textAt(0, 12), QStringLiteral("FARM2"));
+
+    // Leaving: print the change list (nothing was entered: an empty list), preview it, and
+    // go back; then leave.
+    const QString pdf = m_farm.root() + QStringLiteral("/track.pdf");
+    PdfTarget target(pdf);
+    core::ScopedTablePrintTarget targetScope(target);
+    int columns = 0;
+    scripts.push_back([&](QDialog &goodBye) {
+        EXPECT_EQ(goodBye.objectName(), QStringLiteral("TGoodBye"));
+        scripts.push_back([&columns](QDialog &printer) {
+            auto &table = dynamic_cast<core::TPreviewTB &>(printer);
+            columns = table.columnCount();
+            EXPECT_EQ(table.columns()[5].Width, 10); // numbered from 1
+            EXPECT_TRUE(table.PrintButtonClick());
+            EXPECT_TRUE(table.PreviewButtonClick());
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(child<QPushButton>(goodBye, "SayPrint"), Qt::Key_Space);
+        return int(TGoodBye::ResultNo);
+    });
+    screen.reject();
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_EQ(columns, 8);
+    EXPECT_EQ(target.runs, 2);
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+
+    scripts.push_back([](QDialog &) { return int(QDialog::Accepted); });
+    screen.reject();
+    EXPECT_FALSE(screen.isVisible());
+    // Given back on leaving.
+    EXPECT_EQ(stored(QStringLiteral("S001")).eventCount(), 2);
+    farmdata::SowContext sowContext = libraryContext().sow;
+    farmdata::TSowData other(libraryContext().global, sowContext, farmdata::programHerdParams());
+    ASSERT_EQ(other.OpenSowFile(), 0);
+    PackedSow again{};
+    other.LoadSow(QStringLiteral("S001"), true, again);
+    EXPECT_EQ(again.EditFlag, 1);
+}
+
+} // namespace
