@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/scanunit.h"
 #include "core/zqdate.h"
+#include "core/zqutil.h"
 #include "core/zqutilnumbers.h"
 #include "db/errors.h"
 #include "farmdata/codebook.h"
@@ -10,6 +11,7 @@
 #include "farmdata/sowdata.h"
 #include "sowentry/eventrules.h"
 
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -185,6 +187,7 @@ bool SowEntryLogic::IsBoarKind() const
 void SowEntryLogic::InitVariables()
 {
     CurrentEarNo.clear();
+    m_storedHeader.clear();
     std::memset(static_cast<void *>(m_held.get()), 0, sizeof(PackedSow));
     std::memset(static_cast<void *>(m_titles.get()), 0, sizeof(TitleBlock));
     EntryEvent = PackedEvent{};
@@ -208,8 +211,10 @@ int SowEntryLogic::GetSowData()
         for (db::Table *table : {&m_data.HeadTB(), &m_data.EventTB()})
             if (table->isOpen())
                 table->refresh();
-        if (m_data.LoadSow(CurrentEarNo, true, *m_held) == 0)
+        if (m_data.LoadSow(CurrentEarNo, true, *m_held) == 0) {
+            noteHeaderStored();
             return 0;
+        }
     } catch (const db::DbError &error) {
         core::ErrorBox(error.message());
         m_held->EditFlag = 0;
@@ -225,11 +230,34 @@ void SowEntryLogic::ReleaseHeldSow()
     if (CurrentEarNo.isEmpty() || m_held->EditFlag != 1)
         return;
     try {
-        m_data.PutHeader(m_held->SowID.text(), true, *m_held);
+        // Every change wrote the header with it; one only looked at is not written again
+        // (nor stamped as edited), its lock is just given back.
+        if (headerStored()) {
+            if (locateHeld())
+                ZqUtil::UnlockCurrentRecord(m_data.HeadTB());
+        } else {
+            m_data.PutHeader(m_held->SowID.text(), true, *m_held);
+        }
     } catch (const db::DbError &error) {
         core::ErrorBox(error.message());
     }
     m_held->EditFlag = 0;
+}
+
+// The header fields of the held animal (what PutHeader writes), as bytes.
+static QByteArray headerImage(const PackedSow &sow)
+{
+    return QByteArray(reinterpret_cast<const char *>(&sow), offsetof(PackedSow, EditFlag));
+}
+
+void SowEntryLogic::noteHeaderStored()
+{
+    m_storedHeader = headerImage(*m_held);
+}
+
+bool SowEntryLogic::headerStored() const
+{
+    return m_storedHeader == headerImage(*m_held);
 }
 
 bool SowEntryLogic::locateHeld()
@@ -602,6 +630,7 @@ int SowEntryLogic::writeChange(const PackedSow &before, int place, bool inPlace,
     }
     const PackedEvent &tracked = removed ? *removed : held.event(place);
     m_data.PutTrackFile(IsBoarKind(), CurrentEarNo, tracked, trackType);
+    noteHeaderStored();
     return 0;
 }
 
@@ -741,6 +770,7 @@ bool SowEntryLogic::WriteHeader(const PackedSow &edited)
         *m_held = *before;
         return false;
     }
+    noteHeaderStored();
     return true;
 }
 

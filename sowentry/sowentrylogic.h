@@ -3,6 +3,7 @@
 #include "farmdata/sowrecords.h"
 #include "sowentry/hervoldcontext.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -185,6 +186,8 @@ public:
 
 private:
     bool locateHeld();
+    void noteHeaderStored();
+    bool headerStored() const;
     bool pickCode(qint16 group, bool allowEmpty, QString &text, qint16 &code, quint16 &key);
     bool answerRules(int place, QString &note);
     int writeChange(const PackedSow &before, int place, bool inPlace, qint16 trackType,
@@ -195,6 +198,7 @@ private:
     LibraryContext &m_ctx;
     std::unique_ptr<PackedSow> m_held;
     std::unique_ptr<TitleBlock> m_titles;
+    QByteArray m_storedHeader; // the held animal's header as last read or written
     int m_code = -1;
     PackedEvent m_taken{};
     int m_takenPlace = 0;

@@ -1,0 +1,151 @@
+// The entry screen's widget-free half: signed piglet counts, events of one day, a refused
+// edit, and the lock of an animal only looked at.
+
+#include "sowentry/sowentrylogic.h"
+
+#include "core/scriptedmessages.h"
+#include "farmdata/sowdata.h"
+
+#include "entryfixture.h"
+#include "rules_sow.h"
+
+#include <gtest/gtest.h>
+
+using namespace hervold;
+using entryfixture::Farm;
+using farmdata::PackedEvent;
+using farmdata::SowEventCode;
+using rulesfixture::day;
+using R = ChangeOutcome::Result;
+
+namespace {
+
+using Events = std::vector<std::pair<int, int>>;
+const QString Unit = QStringLiteral("SOW1");
+
+TEST(SignedCount, WordsTurnTheSign)
+{
+    struct Case {
+        const char *text;
+        bool ok;
+        int value;
+    };
+    for (const Case &c : {Case{"3 ฝากให้", true, -3}, Case{"-3 รับฝาก", true, 3}, Case{"3", true, 3},
+                          Case{"+3 ฝาก", true, -3}, Case{"-2", true, -2},
+                          Case{"-2 ฝากให้", true, -2}, Case{"X ฝากให้", false, 0}, Case{"", false, 0},
+                          Case{"- ", false, 0}, Case{"40000", false, 0}}) {
+        SCOPED_TRACE(c.text);
+        const SignedCount count = ReadSignedCount(
+            QString::fromUtf8(c.text), EntryText::OutWordFostering, EntryText::InWordFostering);
+        EXPECT_EQ(count.ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(count.value, c.value);
+        }
+    }
+}
+
+class EntryLogic : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetLibraryContext();
+        m_farm.apply(libraryContext());
+        LibraryContext &ctx = libraryContext();
+        ctx.sow.SowUnitName = Unit;
+        ctx.sow.SowUnitType = 52;
+        m_data = std::make_unique<farmdata::TSowData>(ctx.global, ctx.sow,
+                                                      farmdata::programHerdParams());
+        ASSERT_EQ(m_data->OpenSowFile(), 0);
+        ASSERT_EQ(m_data->OpenTrackFile(), 0);
+        m_logic = std::make_unique<SowEntryLogic>(*m_data, ctx);
+    }
+    void TearDown() override
+    {
+        m_logic.reset();
+        m_data.reset();
+        resetLibraryContext();
+    }
+
+    void hold(const QString &id)
+    {
+        m_logic->CurrentEarNo = id;
+        ASSERT_EQ(m_logic->GetSowData(), 0);
+        ASSERT_TRUE(m_logic->CanEdit());
+    }
+    ChangeOutcome save(SowEventCode code, double date, int count = 0)
+    {
+        PackedEvent event{};
+        event.EventNum = code;
+        event.EventDate = date;
+        event.setInt16At(0, qint16(count));
+        m_logic->ShowEvent(event);
+        return m_logic->SaveEntry();
+    }
+
+    Farm m_farm;
+    core::ScriptedMessageScope m_messages;
+    std::unique_ptr<farmdata::TSowData> m_data;
+    std::unique_ptr<SowEntryLogic> m_logic;
+};
+
+TEST_F(EntryLogic, AnEventJoinsTheEndOfItsDayAndTheStoredOrderFollows)
+{
+    entryfixture::storeAnimal(m_farm, Unit, 0, QStringLiteral("S001"),
+                              rulesfixture::RulesSow()
+                                  .entry(0)
+                                  .service(100)
+                                  .check(121, 0)
+                                  .farrow(214, 12)
+                                  .wean(235, 10)
+                                  .build());
+    hold(QStringLiteral("S001"));
+    // A location on the farrowing day goes after the farrowing; a body weight dated before
+    // the check goes between: stored in date order, not at the end.
+    const ChangeOutcome location = save(SowEventCode::Location, day(214));
+    ASSERT_EQ(location.result, R::Done);
+    EXPECT_EQ(location.place, 5);
+    const ChangeOutcome weight = save(SowEventCode::BodyWeight, day(110));
+    ASSERT_EQ(weight.result, R::Done);
+    EXPECT_EQ(weight.place, 3);
+    EXPECT_EQ(entryfixture::storedEvents(m_farm, Unit, 0, QStringLiteral("S001")),
+              (Events{{0, 0}, {1, 0}, {9, 0}, {2, 0}, {4, 1}, {13, 1}, {6, 1}}));
+    EXPECT_TRUE(weight.changeLine.startsWith(QStringLiteral("+ ") + QString::number(weight.recNo) +
+                                             QStringLiteral("; S001; วันที่:")));
+    EXPECT_EQ(entryfixture::trackRows(m_farm), 2);
+}
+
+TEST_F(EntryLogic, ARefusedEditPutsTheTakenEventBackWhereItWas)
+{
+    entryfixture::storeAnimal(m_farm, Unit, 0, QStringLiteral("S001"),
+                              rulesfixture::RulesSow().entry(0).service(100).build());
+    hold(QStringLiteral("S001"));
+    ASSERT_TRUE(m_logic->TakeEvent(2));
+    m_logic->EntryEvent.EventDate = day(-5); // before the entry: refused
+    EXPECT_EQ(m_logic->SaveEntry().result, R::Refused);
+    EXPECT_FALSE(m_logic->HasTakenEvent());
+    ASSERT_EQ(m_logic->HeldSow().eventCount(), 2);
+    EXPECT_EQ(m_logic->HeldSow().event(2).EventDate, day(100));
+    EXPECT_EQ(entryfixture::trackRows(m_farm), 0);
+}
+
+TEST_F(EntryLogic, AnAnimalOnlyLookedAtIsGivenBackUnwritten)
+{
+    entryfixture::storeAnimal(m_farm, Unit, 0, QStringLiteral("S001"),
+                              rulesfixture::RulesSow().entry(0).build());
+    const double lastEdit =
+        entryfixture::storedAnimal(m_farm, Unit, 0, QStringLiteral("S001")).LastEdit;
+    libraryContext().global.today = entryfixture::Today + 1;
+    hold(QStringLiteral("S001"));
+    m_logic->ReleaseHeldSow();
+    EXPECT_EQ(entryfixture::storedAnimal(m_farm, Unit, 0, QStringLiteral("S001")).LastEdit,
+              lastEdit);
+    // Another workstation can take it at once.
+    farmdata::SowContext sow = libraryContext().sow;
+    farmdata::TSowData other(libraryContext().global, sow, farmdata::programHerdParams());
+    ASSERT_EQ(other.OpenSowFile(), 0);
+    farmdata::PackedSow again{};
+    ASSERT_EQ(other.LoadSow(QStringLiteral("S001"), true, again), 0);
+    EXPECT_EQ(again.EditFlag, 1);
+}
+
+} // namespace
