@@ -286,6 +286,8 @@ bool TSowEntry::GetEvent(int row, QString &text, quint16 &key)
         m_commandCode = m_logic->ReadCommandRow(text, key);
         if (key != VkF5)
             DoCommand(m_commandCode);
+        // A refused command left "next ear number" in the row.
+        text = m_grid->Cells(1, EntryRow::Command) == NextEarNumberText ? NextEarNumberText : text;
         return true;
     case EntryRow::EarNumber: {
         const SowEntryLogic::EarResult result = m_logic->ReadEarRow(text, key);

@@ -520,6 +520,77 @@ TEST_F(EntryScreen, InsertOnTheEarNumberRowSavesForTheAnimalTyped)
     EXPECT_EQ(list("AddScr")->count(), 2);
 }
 
+// The command row in edit mode: paging the event list, a command that does nothing, the
+// commands that need the animal's lock, Esc out of a line pick, and closing.
+TEST_F(EntryScreen, EditModeCommandsByKeys)
+{
+    PackedSow long_ = twoLitters();
+    for (int i = 0; i < 10; ++i) {
+        PackedEvent weighing{};
+        weighing.EventNum = SowEventCode::BodyWeight;
+        weighing.EventDate = rulesfixture::day(400 + i);
+        weighing.setDoubleAt(0, 150.0);
+        long_.appendEvent(weighing);
+    }
+    entryfixture::storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S001"), long_);
+    entryfixture::storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S002"),
+                              twoLitters());
+    openScreen();
+    openUnit(QStringLiteral("SOW1"));
+    holdInEditMode(QStringLiteral("S001"));
+    QListWidget *events = list("EditScr");
+    ASSERT_EQ(events->count(), 19);
+    const auto top = [events] { return events->indexAt(QPoint(2, 2)).row(); };
+    EXPECT_EQ(top(), 12);
+    enter(QStringLiteral("เลื่อนขึ้น"));
+    EXPECT_EQ(top(), 5);
+    EXPECT_EQ(m_form->CommandCode(), EntryCommand::None);
+    EXPECT_EQ(m_form->CurrentRow(), EntryRow::Command);
+    enter(QStringLiteral("เลื่อนขึ้น"));
+    EXPECT_EQ(top(), 0);
+    enter(QStringLiteral("เลื่อนลง"));
+    EXPECT_EQ(top(), 7);
+
+    // Command 3 leaves the screen as it is.
+    m_form->Data().setCodePicker([](const farmdata::CodePickRequest &) {
+        return farmdata::CodePickResult{QStringLiteral("-"), 3};
+    });
+    key(Qt::Key_F5);
+    EXPECT_EQ(m_form->CommandCode(), 3);
+    EXPECT_EQ(top(), 7);
+    EXPECT_EQ(events->count(), 19);
+    m_form->Data().setCodePicker(m_picker.picker());
+
+    // Esc leaves a line pick with everything as it was.
+    enter(QStringLiteral("ลบเหตุการณ์"));
+    ASSERT_EQ(QApplication::focusWidget(), events);
+    EXPECT_FALSE(m_form->findChild<QPushButton *>(QStringLiteral("Done"))->isEnabled());
+    QTest::keyClick(events, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), cell());
+    EXPECT_TRUE(m_form->findChild<QPushButton *>(QStringLiteral("Done"))->isEnabled());
+    EXPECT_EQ(events->count(), 19);
+
+    // An animal another workstation holds: the commands that change it are refused.
+    farmdata::SowContext sow = libraryContext().sow;
+    farmdata::TSowData other(libraryContext().global, sow, farmdata::programHerdParams());
+    ASSERT_EQ(other.OpenSowFile(), 0);
+    PackedSow held{};
+    ASSERT_EQ(other.LoadSow(QStringLiteral("S002"), true, held), 0);
+    holdInEditMode(QStringLiteral("S002"));
+    EXPECT_FALSE(m_form->Logic().CanEdit());
+    m_messages.clear();
+    enter(QStringLiteral("แก้เหตุการณ์"));
+    EXPECT_EQ(m_messages.shownTexts(), QStringList{EntryText::NoEditRight});
+    EXPECT_EQ(m_form->CommandCode(), EntryCommand::NextEarNumber);
+    EXPECT_EQ(m_form->Grid()->Cells(1, EntryRow::Command), QStringLiteral("เบอร์ต่อไป"));
+    EXPECT_EQ(m_form->CurrentRow(), EntryRow::Command);
+
+    // Command 8 closes the screen after the closing question.
+    leaveOnQuestion();
+    enter(QStringLiteral("ปิดหน้าจอ"));
+    EXPECT_FALSE(m_form->isVisible());
+}
+
 // Workstation A: the entry screen's logic holding an animal on the same farm (a private
 // folder of its own). It saves a weighing and gives the animal back when told.
 TELLORN_CHILD(holdInEntryScreen)
