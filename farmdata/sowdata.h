@@ -65,6 +65,10 @@ using CodePicker = std::function<CodePickResult(const CodePickRequest &)>;
 // empty picker (the start) answers every request as Cancel.
 void setDefaultCodePicker(CodePicker picker);
 
+// What the users of LoadSow show when it fails.
+inline const QString LoadSowFailedText =
+    QStringLiteral("LoadSow ไม่สามารถอ่านข้อมูลประวัติได้ครับ  !");
+
 // Kinds of change in the change list.
 namespace TrackEntry {
 constexpr qint16 Deleted = 6;

@@ -107,7 +107,7 @@ bool DeleteAnimal(TSowData &data, bool unitOpen, const QString &id)
     const QString kind = KindWord(data.Sow().RecordKind);
     const auto sow = std::make_unique<PackedSow>();
     if (data.LoadSow(id, true, *sow) == -1) {
-        core::ErrorBox(Text::LoadFailed);
+        core::ErrorBox(LoadSowFailedText);
         return false;
     }
     const auto release = [&data, &sow, &id] {

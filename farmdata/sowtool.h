@@ -40,7 +40,6 @@ inline const QString NoOldId = QStringLiteral("กรุณาเลือกเ
 inline const QString NoNewId = QStringLiteral("กรุณาป้อนเบอร์ใหม่ของสุกร");
 inline const QString SameId = QStringLiteral("เบอร์ใหม่กับเบอร์เก่าจะเหมือนกันไม่ได้");
 inline const QString ChangeFailed = QStringLiteral("พบปัญหาในการเปลี่ยนเบอร์สุกร");
-inline const QString LoadFailed = QStringLiteral("LoadSow ไม่สามารถอ่านข้อมูลประวัติได้ครับ  !");
 } // namespace Text
 
 } // namespace SowTool

@@ -219,7 +219,7 @@ int SowEntryLogic::GetSowData()
         core::ErrorBox(error.message());
         m_held->EditFlag = 0;
     }
-    core::ErrorBox(EntryText::LoadFailed);
+    core::ErrorBox(farmdata::LoadSowFailedText);
     return -1;
 }
 

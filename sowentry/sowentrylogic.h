@@ -217,7 +217,6 @@ int AddNewRecord(farmdata::TSowData &data, PackedSow &header, PackedEvent &event
 
 // Texts of the screen's own checks.
 namespace EntryText {
-inline const QString LoadFailed = QStringLiteral("LoadSow ไม่สามารถอ่านข้อมูลประวัติได้ครับ  !");
 inline const QString NoEditRight = QStringLiteral("ท่านยังไม่ได้รับสิทธิในการแก้ไขข้อมูลครับ !");
 inline const QString CountNotWhole = QStringLiteral("จำนวนฝากเลี้ยงต้องเป็นเลขจำนวนเต็ม");
 inline const QString EarNumberTooLong = QStringLiteral("เบอร์หูต้องมีไม่เกิน 12 ตัวอักษรครับ !");

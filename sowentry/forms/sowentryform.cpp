@@ -90,10 +90,8 @@ TSowEntry::TSowEntry(LibraryContext &ctx, QWidget *parent)
     m_grid->setGeometry(8, 8, 350, 193);
     m_grid->setColumnWidth(0, 66);
     m_grid->setColumnWidth(1, 280);
-    const QStringList captions{QStringLiteral("คำสั่ง"), QStringLiteral("เบอร์หู"),
-                               QStringLiteral("วันที่"), QStringLiteral("เหตุการณ์")};
-    for (int row = 0; row < captions.size(); ++row)
-        m_grid->setCells(0, row, captions[row]);
+    for (int row = EntryRow::Command; row <= EntryRow::Event; ++row)
+        m_grid->setCells(0, row, m_logic->RowCaption(row));
     m_grid->OnKeyDown = [this](QKeyEvent *event) { GridKeyDown(event); };
     m_grid->OnSelectCell = [this](int row) { return GridSelectCell(row); };
     connect(m_grid, &TMyStringGrid::OnClick, this, &TSowEntry::GridRowLeft);

@@ -82,38 +82,49 @@ void Farm::apply(hervold::LibraryContext &ctx) const
     ctx.params = &farmdata::programHerdParams();
 }
 
+Workstation::Workstation(const Farm &farm, const QString &unit, quint8 kind)
+    : m_global(farm.global()), m_animal(std::make_unique<farmdata::PackedSow>())
+{
+    m_sow.SowUnitName = unit;
+    m_sow.RecordKind = kind;
+    m_data = std::make_unique<farmdata::TSowData>(m_global, m_sow, m_params);
+    EXPECT_EQ(m_data->OpenSowFile(), 0);
+}
+
+bool Workstation::take(const QString &id)
+{
+    *m_animal = farmdata::PackedSow{};
+    return m_data->LoadSow(id, true, *m_animal) == 0 && m_animal->EditFlag == 1;
+}
+
+std::unique_ptr<farmdata::TSowData> entryModule(hervold::LibraryContext &ctx, const QString &unit)
+{
+    ctx.sow.SowUnitName = unit;
+    ctx.sow.SowUnitType = 52;
+    auto data =
+        std::make_unique<farmdata::TSowData>(ctx.global, ctx.sow, farmdata::programHerdParams());
+    EXPECT_EQ(data->OpenSowFile(), 0);
+    return data;
+}
+
 void storeAnimal(const Farm &farm, const QString &unit, quint8 kind, const QString &id,
                  farmdata::PackedSow sow)
 {
-    core::GlobalContext global = farm.global();
-    farmdata::SowContext context;
-    context.SowUnitName = unit;
-    context.RecordKind = kind;
-    farmdata::HerdParams params{};
-    farmdata::TSowData data(global, context, params);
-    ASSERT_EQ(data.OpenSowFile(), 0);
+    Workstation other(farm, unit, kind);
     sow.SowID.setText(id);
     sow.SowRef = 0;
     sow.EditFlag = 1;
     for (int k = 1; k <= sow.eventCount(); ++k)
         sow.event(k).RecNo = 0;
-    ASSERT_EQ(data.PutSow(true, sow), 0);
-    data.CloseSowFile();
+    ASSERT_EQ(other.data().PutSow(true, sow), 0);
 }
 
 farmdata::PackedSow storedAnimal(const Farm &farm, const QString &unit, quint8 kind,
                                  const QString &id)
 {
-    core::GlobalContext global = farm.global();
-    farmdata::SowContext sow;
-    sow.SowUnitName = unit;
-    sow.RecordKind = kind;
-    farmdata::HerdParams params{};
-    farmdata::TSowData data(global, sow, params);
+    Workstation other(farm, unit, kind);
     farmdata::PackedSow animal{};
-    if (data.OpenSowFile() == 0)
-        data.LoadSow(id, false, animal);
-    data.CloseSowFile();
+    other.data().LoadSow(id, false, animal);
     return animal;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 // A central site with one farm as the farm editor leaves it (the unit list, the farm folder,
@@ -37,6 +38,27 @@ private:
     QString m_farm;
     QString m_private;
 };
+
+// Another workstation on a unit of the farm: a sow data module of its own.
+class Workstation {
+public:
+    Workstation(const Farm &farm, const QString &unit, quint8 kind = 0);
+    farmdata::TSowData &data() { return *m_data; }
+    // Loads the animal with its lock: true when this workstation got the lock (the animal
+    // then stays held until the workstation goes).
+    bool take(const QString &id);
+    const farmdata::PackedSow &animal() const { return *m_animal; }
+
+private:
+    core::GlobalContext m_global;
+    farmdata::SowContext m_sow;
+    farmdata::HerdParams m_params{};
+    std::unique_ptr<farmdata::TSowData> m_data;
+    std::unique_ptr<farmdata::PackedSow> m_animal;
+};
+
+// The library context's own module on `unit`, opened: what the entry screen works with.
+std::unique_ptr<farmdata::TSowData> entryModule(hervold::LibraryContext &ctx, const QString &unit);
 
 // Stores an animal as another use of the screen leaves it, its lock given back.
 void storeAnimal(const Farm &farm, const QString &unit, quint8 kind, const QString &id,

@@ -88,12 +88,7 @@ protected:
     {
         resetLibraryContext();
         m_farm.apply(libraryContext());
-        LibraryContext &ctx = libraryContext();
-        ctx.sow.SowUnitName = Unit;
-        ctx.sow.SowUnitType = 52;
-        m_data = std::make_unique<farmdata::TSowData>(ctx.global, ctx.sow,
-                                                      farmdata::programHerdParams());
-        ASSERT_EQ(m_data->OpenSowFile(), 0);
+        m_data = entryfixture::entryModule(libraryContext(), Unit);
     }
     void TearDown() override
     {
@@ -153,12 +148,7 @@ TEST_F(EntryDialogs, GiltsOneAfterAnotherNeedOnlyTheirEarNumbers)
     EXPECT_EQ(stored(QStringLiteral("G101")).AltID.text(), QStringLiteral("A1"));
     EXPECT_TRUE(stored(QStringLiteral("G102")).AltID.text().isEmpty());
     // Nothing stays locked: another workstation can take the new animals at once.
-    PackedSow other{};
-    farmdata::SowContext sow = libraryContext().sow;
-    farmdata::TSowData second(libraryContext().global, sow, farmdata::programHerdParams());
-    ASSERT_EQ(second.OpenSowFile(), 0);
-    ASSERT_EQ(second.LoadSow(QStringLiteral("G102"), true, other), 0);
-    EXPECT_EQ(other.EditFlag, 1);
+    EXPECT_TRUE(entryfixture::Workstation(m_farm, Unit).take(QStringLiteral("G102")));
     EXPECT_TRUE(m_messages.shown().empty()) << m_messages.shownTexts().join('|').toStdString();
 
     // Esc clears the dialog; on an empty dialog it closes it.
@@ -317,12 +307,7 @@ TEST_F(EntryDialogs, HeaderEditAndTheLeaveDialog)
     EXPECT_FALSE(screen.isVisible());
     // Given back on leaving.
     EXPECT_EQ(stored(QStringLiteral("S001")).eventCount(), 2);
-    farmdata::SowContext sowContext = libraryContext().sow;
-    farmdata::TSowData other(libraryContext().global, sowContext, farmdata::programHerdParams());
-    ASSERT_EQ(other.OpenSowFile(), 0);
-    PackedSow again{};
-    other.LoadSow(QStringLiteral("S001"), true, again);
-    EXPECT_EQ(again.EditFlag, 1);
+    EXPECT_TRUE(entryfixture::Workstation(m_farm, Unit).take(QStringLiteral("S001")));
 }
 
 } // namespace

@@ -571,11 +571,8 @@ TEST_F(EntryScreen, EditModeCommandsByKeys)
     EXPECT_EQ(events->count(), 19);
 
     // An animal another workstation holds: the commands that change it are refused.
-    farmdata::SowContext sow = libraryContext().sow;
-    farmdata::TSowData other(libraryContext().global, sow, farmdata::programHerdParams());
-    ASSERT_EQ(other.OpenSowFile(), 0);
-    PackedSow held{};
-    ASSERT_EQ(other.LoadSow(QStringLiteral("S002"), true, held), 0);
+    entryfixture::Workstation other(m_farm, QStringLiteral("SOW1"));
+    ASSERT_TRUE(other.take(QStringLiteral("S002")));
     holdInEditMode(QStringLiteral("S002"));
     EXPECT_FALSE(m_form->Logic().CanEdit());
     m_messages.clear();

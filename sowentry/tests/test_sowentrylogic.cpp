@@ -50,14 +50,9 @@ protected:
     {
         resetLibraryContext();
         m_farm.apply(libraryContext());
-        LibraryContext &ctx = libraryContext();
-        ctx.sow.SowUnitName = Unit;
-        ctx.sow.SowUnitType = 52;
-        m_data = std::make_unique<farmdata::TSowData>(ctx.global, ctx.sow,
-                                                      farmdata::programHerdParams());
-        ASSERT_EQ(m_data->OpenSowFile(), 0);
+        m_data = entryfixture::entryModule(libraryContext(), Unit);
         ASSERT_EQ(m_data->OpenTrackFile(), 0);
-        m_logic = std::make_unique<SowEntryLogic>(*m_data, ctx);
+        m_logic = std::make_unique<SowEntryLogic>(*m_data, libraryContext());
     }
     void TearDown() override
     {
@@ -140,12 +135,7 @@ TEST_F(EntryLogic, AnAnimalOnlyLookedAtIsGivenBackUnwritten)
     EXPECT_EQ(entryfixture::storedAnimal(m_farm, Unit, 0, QStringLiteral("S001")).LastEdit,
               lastEdit);
     // Another workstation can take it at once.
-    farmdata::SowContext sow = libraryContext().sow;
-    farmdata::TSowData other(libraryContext().global, sow, farmdata::programHerdParams());
-    ASSERT_EQ(other.OpenSowFile(), 0);
-    farmdata::PackedSow again{};
-    ASSERT_EQ(other.LoadSow(QStringLiteral("S001"), true, again), 0);
-    EXPECT_EQ(again.EditFlag, 1);
+    EXPECT_TRUE(entryfixture::Workstation(m_farm, Unit).take(QStringLiteral("S001")));
 }
 
 } // namespace
