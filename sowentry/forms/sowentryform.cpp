@@ -62,6 +62,14 @@ const QString NextEarNumberText = QStringLiteral("เบอร์ต่อไป
 constexpr int VisibleEventLines = 7;
 constexpr int LineHeight = 20;
 
+// A line of the event list: 20 pixels high, as the paging counts them.
+QListWidgetItem *eventItem(const QString &line)
+{
+    auto *item = new QListWidgetItem(line);
+    item->setSizeHint(QSize(0, LineHeight));
+    return item;
+}
+
 bool listCommand(qint16 code)
 {
     return code == EntryCommand::DeleteEvent || code == EntryCommand::EditEvent;
@@ -183,6 +191,9 @@ TSowEntry::TSowEntry(LibraryContext &ctx, QWidget *parent)
 TSowEntry::~TSowEntry()
 {
     m_timer->stop();
+    // Closed without the closing question (an exception, a caller that ended it): the
+    // animal is given back all the same.
+    m_logic->ReleaseHeldSow();
     if (m_data) {
         m_data->CloseUnitFile();
         m_data->CloseTrackFile();
@@ -520,7 +531,8 @@ void TSowEntry::ShowHeldSow()
     m_ui->Save->setEnabled(m_logic->CanEdit());
     QListWidget *list = m_ui->EditScr;
     list->clear();
-    list->addItems(m_logic->EventLines());
+    for (const QString &line : m_logic->EventLines())
+        list->addItem(eventItem(line));
     setEditTop(std::max(0, list->count() - VisibleEventLines));
     FillTopPanel();
 }
@@ -561,7 +573,7 @@ void TSowEntry::insertEditLine(int place, const QString &line)
 {
     QListWidget *list = m_ui->EditScr;
     const int index = std::clamp(place - 1, 0, list->count());
-    list->insertItem(index, line);
+    list->insertItem(index, eventItem(line));
     // Scrolled so that the line shows.
     if (index >= m_editTop + VisibleEventLines || index < m_editTop)
         setEditTop(std::max(0, place - VisibleEventLines));
