@@ -52,6 +52,16 @@ template <typename T> T *child(QWidget &parent, const char *name)
     return found;
 }
 
+// A picture of a dialog among the test run's artefacts.
+void saveScreenshot(QWidget &window, const QString &name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../artifacts");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    EXPECT_LE(window.width(), 1024);
+    EXPECT_LE(window.height(), 768);
+}
+
 void typeInto(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
@@ -123,6 +133,7 @@ TEST_F(EntryDialogs, GiltsOneAfterAnotherNeedOnlyTheirEarNumbers)
     typeInto(child<QLineEdit>(dialog, "DamEd"), QStringLiteral("L2"));
     typeInto(child<QLineEdit>(dialog, "OriginEd"), QStringLiteral("GP1"));
     typeInto(child<QLineEdit>(dialog, "AltIdEd"), QStringLiteral("A1"));
+    saveScreenshot(dialog, QStringLiteral("sowentry_newrec"));
     QTest::keyClick(child<QLineEdit>(dialog, "AltIdEd"), Qt::Key_Insert);
     EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(dialog, "KeyIDEd"));
     EXPECT_TRUE(child<QLineEdit>(dialog, "AltIdEd")->text().isEmpty());
@@ -257,6 +268,7 @@ TEST_F(EntryDialogs, HeaderEditAndTheLeaveDialog)
         EXPECT_EQ(dialog.objectName(), QStringLiteral("TPigHeader"));
         EXPECT_FALSE(child<QLineEdit>(dialog, "KeyIdEd")->isEnabled());
         typeInto(child<QLineEdit>(dialog, "OriginEd"), QStringLiteral("farm2"));
+        saveScreenshot(dialog, QStringLiteral("sowentry_pigheader"));
         QTest::keyClick(child<QLineEdit>(dialog, "OriginEd"), Qt::Key_Insert);
         return dialog.result();
     });
@@ -285,6 +297,7 @@ TEST_F(EntryDialogs, HeaderEditAndTheLeaveDialog)
     int columns = 0;
     scripts.push_back([&](QDialog &goodBye) {
         EXPECT_EQ(goodBye.objectName(), QStringLiteral("TGoodBye"));
+        saveScreenshot(goodBye, QStringLiteral("sowentry_goodbye"));
         scripts.push_back([&columns](QDialog &printer) {
             auto &table = dynamic_cast<core::TPreviewTB &>(printer);
             columns = table.columnCount();
