@@ -743,6 +743,13 @@ void TSowEntry::AddModeButtonClick()
     }
     m_commandCode = EntryCommand::None;
     m_grid->setCells(1, EntryRow::Command, QString());
+    // The animal of edit mode is given back; the ear number row takes it again.
+    if (!m_addMode) {
+        m_logic->ReleaseHeldSow();
+        m_logic->CurrentEarNo.clear();
+        ClearEditScr();
+        m_ui->Save->setEnabled(false);
+    }
     setMode(true);
     SetGridRow(EntryRow::EarNumber);
     setHint(rowHint(EntryRow::EarNumber));
