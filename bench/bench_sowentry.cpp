@@ -118,9 +118,9 @@ QStringList earNumbers(const core::GlobalContext &g, int count)
     QStringList all;
     for (head.first(); !head.eof(); head.next()) {
         const int status = head.fieldByName(QStringLiteral("Status")).asInteger();
-        if (head.fieldByName(farmdata::HerdField::Rectype).asString() == QLatin1String("S") &&
+        if (head.fieldByName(farmdata::SowHeaderFields::Rectype).asString() == QLatin1String("S") &&
             status != int(farmdata::SowStatus::CulledSow) && status != 0)
-            all << head.fieldByName(farmdata::HerdField::SowID).asString();
+            all << head.fieldByName(farmdata::SowHeaderFields::SowID).asString();
     }
     QStringList picked;
     const int step = std::max<int>(1, int(all.size()) / std::max(count, 1));

@@ -32,9 +32,10 @@ QString capitals(const QString &text)
 bool locate(TSowData &data, const QString &id)
 {
     db::Table &head = data.HeadTB();
-    return head.isOpen() && head.locate(HerdField::Rectype + QLatin1Char(';') + HerdField::SowID,
-                                        {recordTypeLetter(data.Sow().RecordKind), id.left(12)},
-                                        db::LocateOption::CaseInsensitive);
+    return head.isOpen() &&
+           head.locate(SowHeaderFields::Rectype + QLatin1Char(';') + SowHeaderFields::SowID,
+                       {recordTypeLetter(data.Sow().RecordKind), id.left(12)},
+                       db::LocateOption::CaseInsensitive);
 }
 
 } // namespace
@@ -84,7 +85,7 @@ bool ChangeEarNumber(TSowData &data, const QString &oldId, const QString &newId)
         ZqUtil::UnlockCurrentRecord(head);
         // Editing locks the row: an animal another workstation holds is refused here.
         head.edit();
-        head.fieldByName(HerdField::SowID).setAsString(id);
+        head.fieldByName(SowHeaderFields::SowID).setAsString(id);
         head.post();
     } catch (const db::DbError &) {
         if (head.isOpen() && head.state() != db::TableState::Browse)

@@ -39,7 +39,7 @@ TSowTool::TSowTool(core::GlobalContext &ctx, QWidget *parent)
     m_data = std::make_unique<TSowData>(ctx, sow, programHerdParams());
     m_data->OpenUnitFile();
     m_data->UnitTB().setIndexName(QStringLiteral("UnitNameInd"));
-    m_ui->UnitNameDBCB->setListField(UnitField::UnitName);
+    m_ui->UnitNameDBCB->setListField(UnitNameFields::UnitName);
     m_ui->UnitNameDBCB->setListSource(&m_data->UnitTB());
     m_ui->UnitNameDBCB->RefreshItems();
     m_ui->PageControl->setCurrentWidget(m_ui->ChangeId);
@@ -93,10 +93,10 @@ void TSowTool::SelectUnitClick()
     db::Table &head = m_data->HeadTB();
     head.setIndexName(QString());
     const Column columns[] = {
-        {HerdField::SowID, "เบอร์สุกร", 80},   {QStringLiteral("cType"), "ประเภท", 45},
-        {HerdField::BirthDate, "วันเกิด", 60}, {HerdField::Sire, "เบอร์พ่อ", 70},
-        {HerdField::Dam, "เบอร์แม่", 70},      {HerdField::Breed, "สายพันธุ์", 60},
-        {HerdField::Origin, "แหล่งที่มา", 55}};
+        {SowHeaderFields::SowID, "เบอร์สุกร", 80},   {SowHeaderFields::cType, "ประเภท", 45},
+        {SowHeaderFields::BirthDate, "วันเกิด", 60}, {SowHeaderFields::Sire, "เบอร์พ่อ", 70},
+        {SowHeaderFields::Dam, "เบอร์แม่", 70},      {SowHeaderFields::Breed, "สายพันธุ์", 60},
+        {SowHeaderFields::Origin, "แหล่งที่มา", 55}};
     QList<int> fields;
     for (const Column &c : columns) {
         db::Field field = head.fieldByName(c.field);
@@ -120,7 +120,7 @@ void TSowTool::SelectUnitClick()
                 if (index.isValid())
                     m_model->setCurrentRow(index.row());
             });
-    m_ui->dblkOldID->setListField(HerdField::SowID);
+    m_ui->dblkOldID->setListField(SowHeaderFields::SowID);
     m_ui->dblkOldID->setListSource(&head);
     m_ui->NewIdEd->setEnabled(true);
     setKind(m_ui->SowRecord->isChecked() ? 0 : 1);
@@ -133,7 +133,7 @@ void TSowTool::setKind(quint8 kind)
     if (!m_unitOpen)
         return;
     db::Table &head = m_data->HeadTB();
-    head.setFilter(HerdField::Rectype + QStringLiteral(" = '") + recordTypeLetter(kind) +
+    head.setFilter(SowHeaderFields::Rectype + QStringLiteral(" = '") + recordTypeLetter(kind) +
                    QLatin1Char('\''));
     head.setFiltered(true);
     refreshLists();
@@ -182,7 +182,7 @@ QString TSowTool::SelectedId() const
 {
     if (!m_unitOpen || m_data->HeadTB().isEmpty())
         return {};
-    return m_data->HeadTB().fieldByName(HerdField::SowID).asString();
+    return m_data->HeadTB().fieldByName(SowHeaderFields::SowID).asString();
 }
 
 void TSowTool::bbChangeClick()

@@ -52,10 +52,10 @@ protected:
         units.setTableName(QStringLiteral("UnitName.DB"));
         units.open();
         units.append();
-        units.fieldByName(UnitField::HerdNumber).setAsInteger(1);
-        units.fieldByName(UnitField::UnitName).setAsString(Unit);
-        units.fieldByName(UnitField::UnitType).setAsInteger(54);
-        units.fieldByName(UnitField::Status).setAsInteger(1);
+        units.fieldByName(UnitNameFields::HerdNumber).setAsInteger(1);
+        units.fieldByName(UnitNameFields::UnitName).setAsString(Unit);
+        units.fieldByName(UnitNameFields::UnitType).setAsInteger(54);
+        units.fieldByName(UnitNameFields::Status).setAsInteger(1);
         units.post();
         store(QStringLiteral("S001"), 0);
         store(QStringLiteral("s002"), 0); // an older record in small letters

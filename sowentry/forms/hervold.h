@@ -27,8 +27,6 @@ void ConvertPCData(const QString &connectionIniPath);
 // path.
 QString connectionIniPath(const unsigned char *shortString);
 
-// Shown by the parts of the library that are still to come.
-inline const QString NotAvailableText = QStringLiteral("ส่วนนี้ยังไม่พร้อมใช้งานครับ");
 // Shown when an export meets a failure that carries no message of its own.
 inline const QString UnexpectedErrorText =
     QStringLiteral("เกิดข้อผิดพลาดที่ไม่คาดคิด ไม่สามารถทำงานต่อได้ครับ !");

@@ -347,13 +347,21 @@ TEST_F(HervoldContext, TheMainProgramsDeepThaiPathReachesTheLibraryWhole)
     const QString path = writeIni(caller, folder + QStringLiteral("/USER2.INI"));
     ASSERT_GT(core::toWindows874(path).size(), 255);
 
+    int shown = 0;
+    core::MainCommands::ScopedModalRunner runner([&shown](QDialog &) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
     core::ScriptedMessageScope messages;
     hervold::SowDataEntry(path);
     EXPECT_EQ(hervold::libraryContext().global.zqusername, QStringLiteral("DEEP"));
-    EXPECT_EQ(messages.shownTexts(), QStringList{hervold::NotAvailableText});
-    // Read where it lies, and no default INI written anywhere else.
+    EXPECT_EQ(shown, 1);
+    // Read where it lies, and no default INI written anywhere else (the screen's own
+    // tables in the work folder are no INI).
     QStringList files;
-    for (QDirIterator it(m_folder.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    for (QDirIterator it(m_folder.path(), {QStringLiteral("*.INI")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
         files << it.next();
     EXPECT_EQ(files, QStringList{path});
 }
