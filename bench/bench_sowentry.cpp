@@ -117,7 +117,7 @@ QStringList earNumbers(const core::GlobalContext &g, int count)
     head.open();
     QStringList all;
     for (head.first(); !head.eof(); head.next()) {
-        const int status = head.fieldByName(QStringLiteral("Status")).asInteger();
+        const int status = head.fieldByName(farmdata::SowHeaderFields::Status).asInteger();
         if (head.fieldByName(farmdata::SowHeaderFields::Rectype).asString() == QLatin1String("S") &&
             status != int(farmdata::SowStatus::CulledSow) && status != 0)
             all << head.fieldByName(farmdata::SowHeaderFields::SowID).asString();

@@ -5,14 +5,13 @@
 #include "core/scriptedmessages.h"
 #include "core/forms/setfield.h"
 #include "db/table.h"
+#include "testsupport/pdftarget.h"
 #include "testsupport/testsupport.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -27,32 +26,7 @@ using core::TablePrint::PrintedText;
 
 namespace {
 
-// Prints into a PDF file at one pixel per tenth of a millimetre.
-class PdfTarget : public TablePrintTarget {
-public:
-    explicit PdfTarget(QString file) : m_file(std::move(file)) {}
-    int paperWidth() override { return m_paperWidth; }
-    void run(TablePrintDestination destination, const QString &jobTitle,
-             const std::function<void(QPagedPaintDevice &)> &paint) override
-    {
-        ++runs;
-        lastDestination = destination;
-        lastTitle = jobTitle;
-        QPdfWriter writer(m_file);
-        writer.setResolution(254);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        paint(writer);
-    }
-
-    int m_paperWidth = 2100;
-    int runs = 0;
-    TablePrintDestination lastDestination = TablePrintDestination::Printer;
-    QString lastTitle;
-
-private:
-    QString m_file;
-};
+using testsupport::PdfTarget;
 
 class PreviewTBTest : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 
 #include "entryfixture.h"
 #include "rules_sow.h"
+#include "testsupport/pdftarget.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,8 +24,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPageLayout>
-#include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -69,28 +68,7 @@ void typeInto(QLineEdit *edit, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
-// Prints into a PDF file.
-class PdfTarget : public core::TablePrintTarget {
-public:
-    explicit PdfTarget(QString file) : m_file(std::move(file)) {}
-    int paperWidth() override { return 2100; }
-    void run(core::TablePrintDestination destination, const QString &,
-             const std::function<void(QPagedPaintDevice &)> &paint) override
-    {
-        ++runs;
-        destinations << destination;
-        QPdfWriter writer(m_file);
-        writer.setResolution(254);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        paint(writer);
-    }
-    int runs = 0;
-    QList<core::TablePrintDestination> destinations;
-
-private:
-    QString m_file;
-};
+using testsupport::PdfTarget;
 
 class EntryDialogs : public ::testing::Test {
 protected:

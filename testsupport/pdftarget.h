@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/forms/previewtb.h"
+
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+
+#include <utility>
+
+namespace testsupport {
+
+// The table printer's target in tests: prints into a PDF file at one pixel per tenth of a
+// millimetre, so no printer is needed, and counts the runs.
+class PdfTarget : public core::TablePrintTarget {
+public:
+    explicit PdfTarget(QString file) : m_file(std::move(file)) {}
+    int paperWidth() override { return m_paperWidth; }
+    void run(core::TablePrintDestination destination, const QString &jobTitle,
+             const std::function<void(QPagedPaintDevice &)> &paint) override
+    {
+        ++runs;
+        lastDestination = destination;
+        lastTitle = jobTitle;
+        QPdfWriter writer(m_file);
+        writer.setResolution(254);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        paint(writer);
+    }
+
+    int m_paperWidth = 2100;
+    int runs = 0;
+    core::TablePrintDestination lastDestination = core::TablePrintDestination::Printer;
+    QString lastTitle;
+
+private:
+    QString m_file;
+};
+
+} // namespace testsupport
