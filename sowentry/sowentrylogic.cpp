@@ -6,6 +6,7 @@
 #include "core/zqutil.h"
 #include "core/zqutilnumbers.h"
 #include "db/errors.h"
+#include "db/transaction.h"
 #include "farmdata/codebook.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/sowdata.h"
@@ -266,7 +267,8 @@ bool SowEntryLogic::locateHeld()
     if (!head.isOpen())
         return false;
     const QString letter = farmdata::recordTypeLetter(m_ctx.sow.RecordKind);
-    return head.locate(farmdata::SowHeaderFields::Rectype + QLatin1Char(';') + farmdata::SowHeaderFields::SowID,
+    return head.locate(farmdata::SowHeaderFields::Rectype + QLatin1Char(';') +
+                           farmdata::SowHeaderFields::SowID,
                        {letter, CurrentEarNo}, db::LocateOption::CaseInsensitive);
 }
 
@@ -291,8 +293,8 @@ SowEntryLogic::UnitOpen SowEntryLogic::OpenUnit(const QString &name)
     ReleaseHeldSow();
     m_ctx.sow.SowUnitName = name;
     db::Table &units = m_data.UnitTB();
-    if (!units.isOpen() ||
-        !units.locate(farmdata::UnitNameFields::UnitName, {name}, db::LocateOption::CaseInsensitive))
+    if (!units.isOpen() || !units.locate(farmdata::UnitNameFields::UnitName, {name},
+                                         db::LocateOption::CaseInsensitive))
         return UnitOpen::NotFound;
     m_data.CloseSowFile();
     const int type = units.fieldByName(farmdata::UnitNameFields::UnitType).asInteger();
@@ -600,6 +602,9 @@ int SowEntryLogic::writeChange(const PackedSow &before, int place, bool inPlace,
 {
     PackedSow &held = *m_held;
     const QString id = held.SowID.text();
+    // All of it lands, or none: a failure part way (or an exception) rolls back what was
+    // written before it.
+    db::Transaction change;
     if (m_data.PutHeader(id, false, held) != 0)
         return -1;
     if (removed) {
@@ -630,6 +635,7 @@ int SowEntryLogic::writeChange(const PackedSow &before, int place, bool inPlace,
     }
     const PackedEvent &tracked = removed ? *removed : held.event(place);
     m_data.PutTrackFile(IsBoarKind(), CurrentEarNo, tracked, trackType);
+    change.commit();
     noteHeaderStored();
     return 0;
 }
@@ -759,9 +765,12 @@ bool SowEntryLogic::WriteHeader(const PackedSow &edited)
     m_held->EditFlag = 1;
     int written = -1;
     try {
+        db::Transaction change; // the header and the origin of its first event together
         written = m_data.PutHeader(m_held->SowID.text(), false, *m_held);
         if (written == 0 && m_held->eventCount() > 0)
             written = m_data.PutOneEvent(*m_held, m_held->event(1));
+        if (written == 0)
+            change.commit();
     } catch (const db::DbError &error) {
         core::ErrorBox(error.message());
         written = -1;
@@ -781,9 +790,9 @@ bool HeaderExists(farmdata::TSowData &data, quint8 kind, const QString &earNo)
     db::Table &head = data.HeadTB();
     if (!head.isOpen())
         return false;
-    return head.locate(farmdata::SowHeaderFields::Rectype + QLatin1Char(';') + farmdata::SowHeaderFields::SowID,
-                       {farmdata::recordTypeLetter(kind), earNo.left(12)},
-                       db::LocateOption::CaseInsensitive);
+    return head.locate(
+        farmdata::SowHeaderFields::Rectype + QLatin1Char(';') + farmdata::SowHeaderFields::SowID,
+        {farmdata::recordTypeLetter(kind), earNo.left(12)}, db::LocateOption::CaseInsensitive);
 }
 
 int AddNewRecord(farmdata::TSowData &data, PackedSow &header, PackedEvent &event)
@@ -792,20 +801,19 @@ int AddNewRecord(farmdata::TSowData &data, PackedSow &header, PackedEvent &event
     header.SowRef = 0;
     header.EventCount = 0;
     try {
+        // A header without its first event is no record: both land or neither.
+        db::Transaction change;
         // The lock is taken with the header, so that the first event can be written under it.
         if (data.AddHeader(id, true, header) != 0)
             return -1;
-        if (data.PutOneEvent(header, event) == 0 && data.PutHeader(id, true, header) == 0)
+        if (data.PutOneEvent(header, event) == 0 && data.PutHeader(id, true, header) == 0) {
+            change.commit();
             return 0;
+        }
+        // Deleted inside the change, so that the new header's lock is given back with it.
+        data.DeleteSow(header);
     } catch (const db::DbError &error) {
         core::ErrorBox(error.message());
-    }
-    // A header without its first event is no record: it goes again.
-    try {
-        if (header.EditFlag == 1)
-            data.DeleteSow(header);
-    } catch (const db::DbError &) {
-        // Told above; nothing more can be done here.
     }
     event.RecNo = 0;
     return -1;

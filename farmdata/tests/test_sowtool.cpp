@@ -43,6 +43,8 @@ protected:
             m_dir.subfolder(QStringLiteral("program/FARM1")) + QLatin1Char('/');
         m_global.HerdRef = 1;
         m_global.today = 45000;
+        m_global.TimeOutRound = 3; // a history is written under the event table's lock
+        m_global.zqTimeOut = 1'000'000;
         QString error;
         ASSERT_TRUE(writeReferenceTables(m_global.programpath, error)) << error.toStdString();
         db::Table::createTable(m_global.programpath + QStringLiteral("UnitName.DB"),

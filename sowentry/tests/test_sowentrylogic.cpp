@@ -4,12 +4,17 @@
 #include "sowentry/sowentrylogic.h"
 
 #include "core/scriptedmessages.h"
+#include "db/errors.h"
+#include "db/table.h"
 #include "farmdata/sowdata.h"
 
 #include "entryfixture.h"
 #include "rules_sow.h"
+#include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace hervold;
 using entryfixture::Farm;
@@ -136,6 +141,98 @@ TEST_F(EntryLogic, AnAnimalOnlyLookedAtIsGivenBackUnwritten)
               lastEdit);
     // Another workstation can take it at once.
     EXPECT_TRUE(entryfixture::Workstation(m_farm, Unit).take(QStringLiteral("S001")));
+}
+
+// Header, events and change-list row are one change: a write that fails at its last row
+// leaves every table and the held animal as they were, and the same change goes through
+// once the fault is gone.
+TEST_F(EntryLogic, AChangeThatFailsPartWayLeavesEveryTableAsItWas)
+{
+    m_messages.setDefaultAnswer(core::Answer::Yes, core::Answer::Ok);
+    const QString unit = m_farm.farmFolder() + Unit;
+    const auto state = [&] {
+        return testsupport::tableRows(unit + QStringLiteral("SH.DB")) +
+               testsupport::tableRows(unit + QStringLiteral("SE.DB")) +
+               testsupport::tableRows(m_farm.privateDir() + QStringLiteral("Track.DB"));
+    };
+    const auto events = [](const farmdata::PackedSow &sow) {
+        QList<QList<double>> out;
+        for (int k = 1; k <= sow.eventCount(); ++k)
+            out.append({double(sow.event(k).EventNum), double(sow.event(k).Parity),
+                        sow.event(k).EventDate, double(sow.event(k).RecNo)});
+        return out;
+    };
+    const auto saved = [](const ChangeOutcome &out) { return out.result == R::Done; };
+    struct Case {
+        const char *name;
+        bool failEvents; // else the change-list row fails
+        std::function<bool()> change;
+    };
+    const Case cases[] = {
+        {"an event after the last", false,
+         [&] { return saved(save(SowEventCode::BodyWeight, day(240))); }},
+        {"an event between others (the history rewritten)", false,
+         [&] { return saved(save(SowEventCode::BodyWeight, day(110))); }},
+        {"the farrowing turned into a note (parities renumbered)", false,
+         [&] { return m_logic->TakeEvent(4) && saved(save(SowEventCode(10), day(214))); }},
+        {"the farrowing deleted", false, [&] { return saved(m_logic->DeleteEvent(4)); }},
+        {"the header with its first event", true,
+         [&] {
+             farmdata::PackedSow edited = m_logic->HeldSow();
+             edited.Origin.setText(u"FARM9");
+             edited.event(1).setTextAt(0, 12, u"FARM9");
+             return m_logic->WriteHeader(edited);
+         }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("S%1").arg(++n, 3, 10, QLatin1Char('0'));
+        entryfixture::storeAnimal(m_farm, Unit, 0, id,
+                                  rulesfixture::RulesSow()
+                                      .entry(0)
+                                      .service(100)
+                                      .check(124, 0)
+                                      .farrow(214, 12)
+                                      .wean(235, 10)
+                                      .build());
+        hold(id);
+        const QStringList before = state();
+        const auto held = events(m_logic->HeldSow());
+        const QString origin = m_logic->HeldSow().Origin.text();
+        db::Table &failing = c.failEvents ? m_data->EventTB() : m_data->TrackTB();
+        failing.setBeforePost([](db::Table &) {
+            throw db::DbError(db::ErrorCode::General, QStringLiteral("refused"));
+        });
+        EXPECT_FALSE(c.change());
+        failing.setBeforePost(nullptr);
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(events(m_logic->HeldSow()), held);
+        EXPECT_EQ(m_logic->HeldSow().Origin.text(), origin);
+
+        EXPECT_TRUE(c.change());
+        EXPECT_NE(state(), before);
+        m_logic->ReleaseHeldSow();
+    }
+}
+
+TEST_F(EntryLogic, ANewRecordWhoseFirstEventFailsLeavesNoHeader)
+{
+    const QString unit = m_farm.farmFolder() + Unit;
+    farmdata::PackedSow header = rulesfixture::RulesSow().build();
+    header.SowID.setText(u"S050");
+    PackedEvent entry{};
+    entry.EventNum = SowEventCode::Entry;
+    entry.EventDate = day(0);
+    const QStringList before = testsupport::tableRows(unit + QStringLiteral("SH.DB"));
+    m_data->EventTB().setBeforePost(
+        [](db::Table &) { throw db::DbError(db::ErrorCode::General, QStringLiteral("refused")); });
+    EXPECT_EQ(AddNewRecord(*m_data, header, entry), -1);
+    m_data->EventTB().setBeforePost(nullptr);
+    EXPECT_EQ(testsupport::tableRows(unit + QStringLiteral("SH.DB")), before);
+    // Nothing holds the ear number: it can be added at once.
+    EXPECT_EQ(AddNewRecord(*m_data, header, entry), 0);
+    EXPECT_EQ(entryfixture::storedAnimal(m_farm, Unit, 0, QStringLiteral("S050")).eventCount(), 1);
 }
 
 } // namespace
