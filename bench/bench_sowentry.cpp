@@ -14,7 +14,6 @@
 //       before is given back in the same step).
 // The bar is a median under 20 ms and a worst case under 200 ms for both.
 
-#include "bench/measure.h"
 #include "bench/sowgen.h"
 
 #include "core/forms/formservices.h"
@@ -51,16 +50,6 @@ constexpr double MedianBar = 20.0;
 constexpr double WorstBar = 200.0;
 
 const QString Unit = QStringLiteral("SOW1");
-
-int generate(const QStringList &args)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const bench::SowFarmFigures farm =
-        bench::makeSowFarm(args.value(0), QStringLiteral("FARM1"), 1, args.value(1).toInt());
-    std::printf("%lld %d %.1f\n", farm.events, farm.headers, timer.nsecsElapsed() / 1e9);
-    return 0;
-}
 
 core::GlobalContext farmContext(const QString &folder)
 {
@@ -161,7 +150,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--generate"))
-        return generate(args.mid(2));
+        return bench::GenerateFarmChild(args.mid(2));
     if (args.value(1) == QLatin1String("--reader"))
         return reader(args.mid(2));
 
@@ -186,22 +175,13 @@ int main(int argc, char **argv)
     QDir().mkpath(g.programpath);
     QDir().mkpath(g.zqPrivateDir);
     if (!QFile::exists(g.zqMainFilePath + QStringLiteral("UnitName.DB"))) {
-        QDir().mkpath(g.zqMainFilePath);
         QString error;
         if (!farmdata::writeReferenceTables(g.programpath, error)) {
             std::printf("reference tables: %s\n", qPrintable(error));
             return 1;
         }
-        QProcess child;
-        child.start(app.applicationFilePath(),
-                    {QStringLiteral("--generate"), g.zqMainFilePath, QString::number(headers)});
-        child.waitForFinished(-1);
-        const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(' ');
-        std::printf("generated %s events of %s animals in %s s\n", qPrintable(figures.value(0)),
-                    qPrintable(figures.value(1)), qPrintable(figures.value(2).trimmed()));
     }
-    for (const QFileInfo &info : QDir(g.zqFarmFilePath).entryInfoList(QDir::Files))
-        bench::warmFile(info.absoluteFilePath());
+    bench::OpenGeneratedFarm(app.applicationFilePath(), folder, 1, headers);
 
     std::vector<std::unique_ptr<QProcess>> readerProcesses;
     for (int i = 0; i < readers; ++i) {
