@@ -2,6 +2,7 @@
 #include "db/storage.h"
 #include "db/table.h"
 
+#include "sqlfixture.h"
 #include "tablefixtures.h"
 #include "testsupport/testsupport.h"
 
@@ -241,16 +242,15 @@ TEST_F(NumsTable, RangeOnStatusLikeFieldHonoursCountRecNoAndNavigation)
 TEST(TableCoveringIndex, OrdersLikeAPlainIndexThroughEditsAndRanges)
 {
     testsupport::TempFolder folder;
-    create(folder.path(),
-           makeDef(QStringLiteral("Events.DB"),
-                   {{"Ref", FieldType::Long},
-                    {"Seq", FieldType::AutoInc},
-                    {"Code", FieldType::Short},
-                    {"Note", FieldType::Alpha, 12}},
-                   0,
-                   {index(QStringLiteral("Plain"), {QStringLiteral("Ref")}),
-                    index(QStringLiteral("Covering"), {QStringLiteral("Ref")},
-                          IndexOption::Covering)}));
+    create(folder.path(), makeDef(QStringLiteral("Events.DB"),
+                                  {{"Ref", FieldType::Long},
+                                   {"Seq", FieldType::AutoInc},
+                                   {"Code", FieldType::Short},
+                                   {"Note", FieldType::Alpha, 12}},
+                                  0,
+                                  {index(QStringLiteral("Plain"), {QStringLiteral("Ref")}),
+                                   index(QStringLiteral("Covering"), {QStringLiteral("Ref")},
+                                         IndexOption::Covering)}));
     Table table;
     table.setDatabaseName(folder.path());
     table.setTableName(QStringLiteral("Events.DB"));
@@ -309,17 +309,17 @@ TEST(TableCoveringIndex, RefusedWhereItWouldChangeMeaning)
 {
     testsupport::TempFolder folder;
     // Carrying the fields would make a unique index unique over the whole row.
-    EXPECT_THROW(create(folder.path(),
-                        makeDef(QStringLiteral("U.DB"), {{"A", FieldType::Long}}, 0,
-                                {index(QStringLiteral("U"), {QStringLiteral("A")},
-                                       IndexOption::Unique | IndexOption::Covering)})),
-                 DbError);
+    EXPECT_THROW(
+        create(folder.path(), makeDef(QStringLiteral("U.DB"), {{"A", FieldType::Long}}, 0,
+                                      {index(QStringLiteral("U"), {QStringLiteral("A")},
+                                             IndexOption::Unique | IndexOption::Covering)})),
+        DbError);
     // A field under the engine's name for the row number would hide it.
     for (const char *name : {"rowid", "OID", "_RowID_"}) {
         SCOPED_TRACE(name);
-        EXPECT_THROW(create(folder.path(), makeDef(QStringLiteral("R.DB"),
-                                                   {{name, FieldType::Long}}, 0)),
-                     DbError);
+        EXPECT_THROW(
+            create(folder.path(), makeDef(QStringLiteral("R.DB"), {{name, FieldType::Long}}, 0)),
+            DbError);
     }
 }
 
@@ -700,7 +700,8 @@ TEST(TableCollation, PunctuationCountsAndOnlyCaseIsFolded)
     for (const Case &c : cases) {
         const QString a = QString::fromUtf8(c.a);
         const QString b = QString::fromUtf8(c.b);
-        EXPECT_EQ(db::storage::compareText(a, b, true) == 0, c.equalIgnoringCase) << c.a << " " << c.b;
+        EXPECT_EQ(db::storage::compareText(a, b, true) == 0, c.equalIgnoringCase)
+            << c.a << " " << c.b;
         EXPECT_EQ(db::storage::compareText(a, b, false) == 0, a == b) << c.a << " " << c.b;
     }
 
@@ -769,3 +770,65 @@ TEST(TableThreads, ACursorUsedOnAnotherThreadThanItsOwnStopsADebugBuild)
 }
 
 } // namespace
+
+// Key or index values of another kind than their field (text and blobs in a number key,
+// a blob in a text index, as a damaged or foreign file holds them) are walked once each,
+// in the engine's order (after the field's own values), both ways, across window borders.
+TEST(TableForeignKeys, RowsWithValuesOfAnotherKindAreReadOnceAndNeverStallTheWalk)
+{
+    auto steps = [](Table &t, bool forward) {
+        QVariantList ids;
+        forward ? t.first() : t.last();
+        while (!(forward ? t.eof() : t.bof()) && ids.size() < 1000) {
+            ids << t.fieldByName(QStringLiteral("Seq")).value();
+            forward ? t.next() : t.prior();
+        }
+        return ids;
+    };
+    // Around the first window's last row, so that a foreign row ends a window.
+    for (const int plain : {60, 61, 62, 63, 125, 190}) {
+        SCOPED_TRACE(plain);
+        testsupport::TempFolder folder;
+        const QString path = create(folder.path(), makeDef(QStringLiteral("Odd.DB"),
+                                                           {{"Id", FieldType::Long},
+                                                            {"Name", FieldType::Alpha, 20},
+                                                            {"Seq", FieldType::Long}},
+                                                           1, {index("ByName", {"Name"})}));
+        testfixture::runSql(
+            path, QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                 "WHERE i < %1) INSERT INTO data (Id, Name, Seq) "
+                                 "SELECT i, printf('n%05d', i), i FROM c;"
+                                 "INSERT INTO data VALUES ('', 'x1', 9001);"
+                                 "INSERT INTO data VALUES ('abc', 'x2', 9002);"
+                                 "INSERT INTO data VALUES (X'01', X'02', 9003);"
+                                 "INSERT INTO data VALUES (-5, X'03', 9004);")
+                      .arg(plain));
+        QVariantList expected;
+        expected << 9004;
+        for (int i = 1; i <= plain; ++i)
+            expected << i;
+        expected << 9001 << 9002 << 9003;
+        for (const QString &order : {QString(), QStringLiteral("ByName")}) {
+            SCOPED_TRACE(order.toStdString());
+            Table t;
+            t.setTableName(path);
+            t.setIndexName(order);
+            t.open();
+            const QVariantList forward = steps(t, true);
+            QVariantList backward = steps(t, false);
+            std::reverse(backward.begin(), backward.end());
+            EXPECT_EQ(forward.size(), expected.size());
+            EXPECT_EQ(forward, backward);
+            QVariantList sorted = forward;
+            std::sort(sorted.begin(), sorted.end(),
+                      [](const QVariant &a, const QVariant &b) { return a.toInt() < b.toInt(); });
+            QVariantList want = expected;
+            std::sort(want.begin(), want.end(),
+                      [](const QVariant &a, const QVariant &b) { return a.toInt() < b.toInt(); });
+            EXPECT_EQ(sorted, want); // every row once
+            if (order.isEmpty()) {
+                EXPECT_EQ(forward, expected);
+            }
+        }
+    }
+}
