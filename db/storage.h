@@ -176,7 +176,8 @@ private:
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context,
                               int busyCode = ErrorCode::FileLocked);
 // Registers the THAI and THAI_CI collations on a connection opened elsewhere; needed to
-// write to a table file or to use its indexes.
+// write to a table file or to use its indexes. Also turns off double-quoted text literals,
+// so that a quoted field name the file lacks is an error, never a constant.
 void registerCollations(sqlite3 *db);
 
 // Creates (or replaces) a table file from a definition. Refused (FileBusy) while this
@@ -195,7 +196,7 @@ int compareText(const QString &a, const QString &b, bool caseInsensitive);
 // SQL helpers shared by the cursor and the maintenance routines.
 QString quoteIdentifier(const QString &name);
 QString collationFor(const FieldDef &field, bool caseInsensitive); // "" for non-text
-bool isTextType(FieldType type); // Alpha and Memo
+bool isTextType(FieldType type);                                   // Alpha and Memo
 QString fieldTypeName(FieldType type); // "Alpha", "Short", ... as the file stores them
 FieldType fieldTypeFromName(const QString &name, bool *ok = nullptr);
 // The expression an index holds for a field ("coalesce("Name",'') COLLATE THAI_CI").
