@@ -196,7 +196,7 @@ int compareText(const QString &a, const QString &b, bool caseInsensitive);
 // SQL helpers shared by the cursor and the maintenance routines.
 QString quoteIdentifier(const QString &name);
 QString collationFor(const FieldDef &field, bool caseInsensitive); // "" for non-text
-bool isTextType(FieldType type);                                   // Alpha and Memo
+bool isTextType(FieldType type); // Alpha and Memo
 QString fieldTypeName(FieldType type); // "Alpha", "Short", ... as the file stores them
 FieldType fieldTypeFromName(const QString &name, bool *ok = nullptr);
 // The expression an index holds for a field ("coalesce("Name",'') COLLATE THAI_CI").

@@ -110,7 +110,7 @@ public:
     void setReadBatch(bool on);
     bool readBatch() const;
 
-    void open();                                                        // raises DbError
+    void open();                             // raises DbError
     bool tryOpen(int *errorCode = nullptr, QString *message = nullptr); // no exception
     void close();
     bool isOpen() const;
@@ -149,8 +149,8 @@ public:
     // record first and cancels an unchanged one, as the dataset did.
     void first();
     void last();
-    void next();  // past the last row: stays on it and sets eof()
-    void prior(); // before the first row: stays on it and sets bof()
+    void next();   // past the last row: stays on it and sets eof()
+    void prior();  // before the first row: stays on it and sets bof()
     int moveBy(int distance);
     bool bof() const;
     bool eof() const;
@@ -158,7 +158,7 @@ public:
     int recordCount() const; // honours range, filter and master link
     int recNo() const;       // 1-based position under the same conditions, -1 when none
     void setRecNo(int recNo);
-    void refresh(); // re-reads rows, seeing other processes' changes
+    void refresh();          // re-reads rows, seeing other processes' changes
 
     Bookmark bookmark() const;
     bool bookmarkValid(Bookmark bookmark) const;
@@ -174,7 +174,7 @@ public:
     bool controlsDisabled() const;
 
     // --- Searching (on the active index) ----------------------------------------------
-    bool findKey(const QVariantList &values);     // exact on the leading index fields
+    bool findKey(const QVariantList &values);    // exact on the leading index fields
     void findNearest(const QVariantList &values); // first row >= values (or last row)
     bool locate(const QString &fields, const QVariantList &values,
                 LocateOptions options = LocateOption::None);
@@ -217,7 +217,7 @@ public:
     // holds the table write lock), so RecordLocked when another holds its lock. On an
     // empty set it starts a new record, as the dataset did.
     void edit();
-    void post(); // raises KeyViolation, RecordLocked, FileLocked ...
+    void post();   // raises KeyViolation, RecordLocked, FileLocked ...
     void cancel();
     void deleteRecord();
     void emptyTable(); // every row, also those outside range and filter
@@ -238,8 +238,8 @@ public:
     void askForTableLock(bool asking);
     // Record locks: held until released, the table closes or the process dies; several at
     // once; moving the cursor keeps them.
-    void lockRecord();                  // the current record; raises RecordLocked
-    void unlockRecord();                // the current record; raises NotLocked when not held here
+    void lockRecord();   // the current record; raises RecordLocked
+    void unlockRecord(); // the current record; raises NotLocked when not held here
     bool recordLockedHere() const;      // the current record is locked through this cursor
     bool recordLockedElsewhere() const; // another cursor or process holds its lock
     void unlockAllRecords();
@@ -253,10 +253,10 @@ public:
 signals:
     void opened();
     void closed();
-    void afterScroll();  // the current record changed
-    void stateChanged(); // browse/edit/insert changed
-    void dataChanged();  // values of the current record changed (edit, post, refresh)
-    void rowsChanged();  // rows were added, removed or reordered
+    void afterScroll();        // the current record changed
+    void stateChanged();       // browse/edit/insert changed
+    void dataChanged();        // values of the current record changed (edit, post, refresh)
+    void rowsChanged();        // rows were added, removed or reordered
     // post() is about to run, or a move is about to post (or cancel) an edited record:
     // data-aware controls write what is typed into them now, before the before-post hook
     // (a control may put a browsing table into edit state; post() then posts it). Not sent

@@ -243,14 +243,14 @@ TEST(TableCoveringIndex, OrdersLikeAPlainIndexThroughEditsAndRanges)
 {
     testsupport::TempFolder folder;
     create(folder.path(), makeDef(QStringLiteral("Events.DB"),
-                                  {{"Ref", FieldType::Long},
-                                   {"Seq", FieldType::AutoInc},
-                                   {"Code", FieldType::Short},
-                                   {"Note", FieldType::Alpha, 12}},
-                                  0,
-                                  {index(QStringLiteral("Plain"), {QStringLiteral("Ref")}),
-                                   index(QStringLiteral("Covering"), {QStringLiteral("Ref")},
-                                         IndexOption::Covering)}));
+                   {{"Ref", FieldType::Long},
+                    {"Seq", FieldType::AutoInc},
+                    {"Code", FieldType::Short},
+                    {"Note", FieldType::Alpha, 12}},
+                   0,
+                   {index(QStringLiteral("Plain"), {QStringLiteral("Ref")}),
+                    index(QStringLiteral("Covering"), {QStringLiteral("Ref")},
+                          IndexOption::Covering)}));
     Table table;
     table.setDatabaseName(folder.path());
     table.setTableName(QStringLiteral("Events.DB"));
@@ -311,15 +311,15 @@ TEST(TableCoveringIndex, RefusedWhereItWouldChangeMeaning)
     // Carrying the fields would make a unique index unique over the whole row.
     EXPECT_THROW(
         create(folder.path(), makeDef(QStringLiteral("U.DB"), {{"A", FieldType::Long}}, 0,
-                                      {index(QStringLiteral("U"), {QStringLiteral("A")},
-                                             IndexOption::Unique | IndexOption::Covering)})),
-        DbError);
+                                {index(QStringLiteral("U"), {QStringLiteral("A")},
+                                       IndexOption::Unique | IndexOption::Covering)})),
+                 DbError);
     // A field under the engine's name for the row number would hide it.
     for (const char *name : {"rowid", "OID", "_RowID_"}) {
         SCOPED_TRACE(name);
         EXPECT_THROW(
             create(folder.path(), makeDef(QStringLiteral("R.DB"), {{name, FieldType::Long}}, 0)),
-            DbError);
+                     DbError);
     }
 }
 
