@@ -42,7 +42,8 @@ struct Tally {
     long updates = 0;
     long tableLocks = 0;
     long appends = 0;
-    long refusals = 0;
+    long refusals = 0;      // of record locks, posts and appends: the wait ran out
+    long tableRefusals = 0; // of the table write lock
     long failures = 0;
     double longestTableWaitMs = 0;
 };
@@ -104,7 +105,7 @@ int runWorker(const QString &path, int worker, int seconds)
                 tally.longestTableWaitMs =
                     std::max(tally.longestTableWaitMs, waited.nsecsElapsed() / 1e6);
                 if (!locked) {
-                    ++tally.refusals;
+                    ++tally.tableRefusals;
                     continue;
                 }
                 try {
@@ -126,6 +127,8 @@ int runWorker(const QString &path, int worker, int seconds)
             t.cancel();
             if (db::isBusy(e)) {
                 ++tally.refusals;
+                if (qEnvironmentVariableIsSet("STRESS_DEBUG"))
+                    std::fprintf(stderr, "refused %d: %s\n", pick, qPrintable(e.message()));
             } else {
                 ++tally.failures;
                 std::fprintf(stderr, "worker %d: %s\n", worker, qPrintable(e.message()));
@@ -138,7 +141,8 @@ int runWorker(const QString &path, int worker, int seconds)
                      QString::number(tally.appends),
                      QString::number(tally.refusals),
                      QString::number(tally.failures),
-                     QString::number(tally.longestTableWaitMs, 'f', 1)};
+                     QString::number(tally.longestTableWaitMs, 'f', 1),
+                     QString::number(tally.tableRefusals)};
     for (const auto &[id, count] : tally.increments)
         line << QStringLiteral("%1:%2").arg(id).arg(count);
     std::printf("%s\n", qPrintable(line.join(QLatin1Char(' '))));
@@ -214,7 +218,8 @@ int main(int argc, char **argv)
         total.refusals += parts.value(4).toLong();
         total.failures += parts.value(5).toLong();
         total.longestTableWaitMs = std::max(total.longestTableWaitMs, parts.value(6).toDouble());
-        for (qsizetype i = 7; i < parts.size(); ++i) {
+        total.tableRefusals += parts.value(7).toLong();
+        for (qsizetype i = 8; i < parts.size(); ++i) {
             const QStringList pair = parts.at(i).split(QLatin1Char(':'));
             total.increments[pair.value(0).toInt()] += pair.value(1).toLong();
         }
@@ -230,6 +235,8 @@ int main(int argc, char **argv)
         t.findKey({id});
         const long stored = t.fieldByName(Counter).asInteger();
         const long reported = total.increments[id];
+        if (qEnvironmentVariableIsSet("STRESS_DEBUG"))
+            std::fprintf(stderr, "row %d stored %ld reported %ld\n", id, stored, reported);
         lost += std::max(0L, reported - stored);
         extra += std::max(0L, stored - reported);
     }
@@ -245,7 +252,8 @@ int main(int argc, char **argv)
                 lost + std::labs(appended - total.appends),
                 lost == 0 && appended == total.appends ? "" : "  FAILED");
     std::printf("  updates not reported     %ld\n", extra);
-    std::printf("  refusals                 %ld\n", total.refusals);
+    std::printf("  refusals                 %ld record / write, %ld table lock\n", total.refusals,
+                total.tableRefusals);
     std::printf("  other failures           %ld (bar 0)%s\n", total.failures,
                 total.failures == 0 ? "" : "  FAILED");
     std::printf("  longest table-lock wait  %.1f ms (bound %.0f ms of pauses)%s\n",
