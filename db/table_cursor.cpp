@@ -102,8 +102,8 @@ int TableImpl::bindLevelKey(sqlite3_stmt *st, int pos, const Level &level, const
         if (i < 64 && (key.rawMask >> i) & 1U)
             bindRaw(st, pos, key.values.value(i));
         else
-        storage::bindKeyValue(st, pos, key.values.value(i),
-                              m_fields[size_t(m_order.fields.at(i).field)].def.type);
+            storage::bindKeyValue(st, pos, key.values.value(i),
+                                  m_fields[size_t(m_order.fields.at(i).field)].def.type);
     };
     for (int i = 0; i < level.eq; ++i, ++pos)
         bind(i);
@@ -126,7 +126,7 @@ KeyPos TableImpl::keyOf(const Row &row) const
             key.rawMask |= quint64(1) << key.values.size();
             key.values << rawValue(row, row.cells[size_t(f.field)]);
         } else {
-        key.values << cellValue(row, f.field);
+            key.values << cellValue(row, f.field);
         }
     }
     key.hasRowid = true;

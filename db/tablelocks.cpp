@@ -85,7 +85,7 @@ public:
     {
         if (m_fd < 0)
             return;
-            ::close(m_fd); // drops every lock of the descriptor at once
+        ::close(m_fd); // drops every lock of the descriptor at once
         std::lock_guard guard(anchorsMutex());
         auto it = anchors().find(m_path.toStdString());
         if (it != anchors().end() && --it->second.users <= 0) {

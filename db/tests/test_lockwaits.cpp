@@ -59,17 +59,19 @@ int errorCode(const std::function<void()> &action, QString *message = nullptr)
     return Done;
 }
 
-// Installs a lock waiter for one test: the first attempt, then `between` (what another
-// workstation does meanwhile), then one more attempt.
+// Installs a lock waiter for one test: the first attempt; when it is refused, `order` to
+// the child (what another workstation does meanwhile) and its `reply`; then one more
+// attempt.
 class TwoAttempts {
 public:
-    explicit TwoAttempts(std::function<void()> between)
+    TwoAttempts(ChildProcess &child, const QString &order, const QString &reply)
     {
-        db::setLockWaiter([this, between](const std::function<bool(int)> &attempt) {
+        db::setLockWaiter([this, &child, order, reply](const std::function<bool(int)> &attempt) {
             if (attempt(1))
                 return true;
             ++waits;
-            between();
+            child.writeLine(order);
+            EXPECT_EQ(child.readLine(), reply);
             return attempt(2);
         });
     }
@@ -164,10 +166,7 @@ TEST(LockWaits, TheRowIsReadAgainOnceItsLockIsHeld)
         openAt(t, path, 1);
         ChildProcess child(QStringLiteral("changeUnderLock"), {path, QStringLiteral("1")});
         ASSERT_EQ(child.readLine(), QStringLiteral("locked"));
-        TwoAttempts waiter([&] {
-            child.writeLine(QStringLiteral("change"));
-            ASSERT_EQ(child.readLine(), QStringLiteral("done"));
-        });
+        TwoAttempts waiter(child, QStringLiteral("change"), QStringLiteral("done"));
         if (explicitLock)
             t.lockRecord();
         t.edit();
@@ -194,10 +193,7 @@ TEST(LockWaits, APostUnderARecordLockWaitsForABusyFile)
     t.fieldByName(Batch).setAsInteger(5);
     ChildProcess child(QStringLiteral("holdFileBusy"), {path});
     ASSERT_EQ(child.readLine(), QStringLiteral("busy"));
-    TwoAttempts waiter([&] {
-        child.writeLine(QStringLiteral("go"));
-        ASSERT_EQ(child.readLine(), QStringLiteral("free"));
-    });
+    TwoAttempts waiter(child, QStringLiteral("go"), QStringLiteral("free"));
     EXPECT_EQ(errorCode([&] { t.post(); }), Done);
     t.refresh();
     EXPECT_EQ(t.fieldByName(Batch).asInteger(), 5);

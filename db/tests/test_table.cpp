@@ -242,7 +242,8 @@ TEST_F(NumsTable, RangeOnStatusLikeFieldHonoursCountRecNoAndNavigation)
 TEST(TableCoveringIndex, OrdersLikeAPlainIndexThroughEditsAndRanges)
 {
     testsupport::TempFolder folder;
-    create(folder.path(), makeDef(QStringLiteral("Events.DB"),
+    create(folder.path(),
+           makeDef(QStringLiteral("Events.DB"),
                    {{"Ref", FieldType::Long},
                     {"Seq", FieldType::AutoInc},
                     {"Code", FieldType::Short},
@@ -309,16 +310,16 @@ TEST(TableCoveringIndex, RefusedWhereItWouldChangeMeaning)
 {
     testsupport::TempFolder folder;
     // Carrying the fields would make a unique index unique over the whole row.
-    EXPECT_THROW(
-        create(folder.path(), makeDef(QStringLiteral("U.DB"), {{"A", FieldType::Long}}, 0,
+    EXPECT_THROW(create(folder.path(),
+                        makeDef(QStringLiteral("U.DB"), {{"A", FieldType::Long}}, 0,
                                 {index(QStringLiteral("U"), {QStringLiteral("A")},
                                        IndexOption::Unique | IndexOption::Covering)})),
                  DbError);
     // A field under the engine's name for the row number would hide it.
     for (const char *name : {"rowid", "OID", "_RowID_"}) {
         SCOPED_TRACE(name);
-        EXPECT_THROW(
-            create(folder.path(), makeDef(QStringLiteral("R.DB"), {{name, FieldType::Long}}, 0)),
+        EXPECT_THROW(create(folder.path(), makeDef(QStringLiteral("R.DB"),
+                                                   {{name, FieldType::Long}}, 0)),
                      DbError);
     }
 }
@@ -700,8 +701,7 @@ TEST(TableCollation, PunctuationCountsAndOnlyCaseIsFolded)
     for (const Case &c : cases) {
         const QString a = QString::fromUtf8(c.a);
         const QString b = QString::fromUtf8(c.b);
-        EXPECT_EQ(db::storage::compareText(a, b, true) == 0, c.equalIgnoringCase)
-            << c.a << " " << c.b;
+        EXPECT_EQ(db::storage::compareText(a, b, true) == 0, c.equalIgnoringCase) << c.a << " " << c.b;
         EXPECT_EQ(db::storage::compareText(a, b, false) == 0, a == b) << c.a << " " << c.b;
     }
 
