@@ -196,6 +196,8 @@ bool LockTableForEdit(db::Table &table, QString &message, const core::GlobalCont
     int made = 0;
     const bool locked = core::retryWithSettings(ctx, core::RetryKind::TableLock, [&](int attempt) {
         made = attempt;
+        // Record locks taken elsewhere after this point wait for us.
+        table.askForTableLock(true);
         try {
             if (!table.isOpen() || table.state() != db::TableState::Browse)
                 return false;
@@ -211,6 +213,7 @@ bool LockTableForEdit(db::Table &table, QString &message, const core::GlobalCont
     });
     if (attempts)
         *attempts = made;
+    table.askForTableLock(false);
     if (locked)
         return true;
     messages().beep(Beep::Error);

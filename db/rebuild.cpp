@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -146,13 +147,17 @@ bool fitValue(const FieldDef &field, Value &v)
         return true;
     switch (field.type) {
     case FieldType::Alpha:
+    case FieldType::Memo:
+        // A NUL inside a text is what a torn or cut-off page leaves, never typed text.
+        if (v.type == SQLITE_TEXT && v.bytes.contains('\0'))
+            return false;
+        if (field.type == FieldType::Memo)
+            return v.type != SQLITE_BLOB;
         if (v.type == SQLITE_BLOB)
             return false;
         if (v.type == SQLITE_TEXT)
             return field.size <= 0 || codePoints(v.bytes) <= field.size;
         return true;
-    case FieldType::Memo:
-        return v.type != SQLITE_BLOB;
     case FieldType::Short:
     case FieldType::Long:
     case FieldType::AutoInc: {
@@ -541,6 +546,48 @@ RebuildResult failed(RebuildStatus status, const QString &detail)
     return r;
 }
 
+// Whether a file's own definition can be trusted against the table's registered one: its
+// indexes name only its fields, and fields named as registered have the registered types
+// (a damaged definition can swap them, and values would then be judged by the wrong type).
+bool trustworthy(const TableDef &own, const TableDef &registered)
+{
+    QSet<QString> names;
+    for (const FieldDef &f : own.fields)
+        names.insert(f.name.toCaseFolded());
+    for (const IndexDef &ix : own.indexes) {
+        for (const QString &field : ix.fields) {
+            if (!names.contains(field.toCaseFolded()))
+                return false;
+        }
+    }
+    for (const FieldDef &f : own.fields) {
+        for (const FieldDef &r : registered.fields) {
+            if (f.name.compare(r.name, Qt::CaseInsensitive) == 0 && f.type != r.type)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether "Backup.DB" holds an earlier copy of the table being rebuilt (the same fields),
+// so that replacing it loses nothing another table's user may still need. A backup that
+// cannot be read is kept: it may be the only copy of a damaged table.
+bool backupOf(const QString &backup, const TableDef &def)
+{
+    try {
+        const TableDef old = storage::readDefinition(backup);
+        if (old.fields.size() != def.fields.size())
+            return false;
+        for (qsizetype i = 0; i < old.fields.size(); ++i) {
+            if (old.fields.at(i).name.compare(def.fields.at(i).name, Qt::CaseInsensitive) != 0)
+                return false;
+        }
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
 } // namespace
 
 RebuildResult rebuildTable(const QString &pathIn)
@@ -580,6 +627,19 @@ RebuildResult rebuildTable(const QString &pathIn)
         }
     }
     def.fileName = info.fileName();
+    if (const TableDef *registered = SchemaRegistry::find(info.fileName());
+        registered && !trustworthy(def, *registered)) {
+        def = *registered;
+        def.fileName = info.fileName();
+    }
+
+    // A backup left by the rebuild of another table is not overwritten.
+    const QString backup = QDir(folder).filePath(QStringLiteral("Backup.DB"));
+    if (QFileInfo::exists(backup) && !backupOf(backup, def))
+        return failed(RebuildStatus::PrepareFailed,
+                      QStringLiteral("แฟ้ม Backup.DB ที่มีอยู่เป็นสำเนาของตารางอื่น "
+                                     "กรุณาย้ายแฟ้มนั้นออกไปก่อนแก้ไขแฟ้ม %1")
+                          .arg(info.fileName()));
 
     // The old file is opened for writing only so that an interrupted write's journal can be
     // rolled back first; nothing else is written to it.
@@ -607,6 +667,26 @@ RebuildResult rebuildTable(const QString &pathIn)
     QSet<QString> presentFolded;
     for (const QString &name : present)
         presentFolded.insert(name.toCaseFolded());
+    // A field the file lacks is left empty (an older layout), but when the file holds columns
+    // no field names, a field was renamed: copying would lose its values, so the file is left
+    // as it is.
+    QSet<QString> defined{QStringLiteral("rowid")};
+    QStringList missing;
+    for (const FieldDef &f : def.fields) {
+        defined.insert(f.name.toCaseFolded());
+        if (!presentFolded.contains(f.name.toCaseFolded()))
+            missing << f.name;
+    }
+    QStringList unknown;
+    for (const QString &name : present) {
+        if (!defined.contains(name.toCaseFolded()))
+            unknown << name;
+    }
+    if (!missing.isEmpty() && !unknown.isEmpty())
+        return failed(RebuildStatus::RebuildFailed,
+                      QStringLiteral("แฟ้ม %1 มีเขตข้อมูล %2 ซึ่งไม่อยู่ในโครงสร้าง แต่ขาดเขตข้อมูล %3")
+                          .arg(info.fileName(), unknown.join(QStringLiteral(", ")),
+                               missing.join(QStringLiteral(", "))));
     for (const FieldDef &f : def.fields)
         selectList << (presentFolded.contains(f.name.toCaseFolded())
                            ? storage::quoteIdentifier(f.name)
@@ -645,7 +725,12 @@ RebuildResult rebuildTable(const QString &pathIn)
                              .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
         RowReader reader(old.get(), selectList);
         reader.run([&](qint64 rowid, std::vector<Value> &values, bool whole) {
-            bool fits = whole;
+            // A row with every field empty is what a torn page leaves behind.
+            bool fits =
+                whole && !std::all_of(values.begin(), values.end(), [](const Value &v) {
+                    return v.type == SQLITE_NULL ||
+                           ((v.type == SQLITE_TEXT || v.type == SQLITE_BLOB) && v.bytes.isEmpty());
+                });
             std::vector<Value> converted = values;
             for (size_t i = 0; fits && i < converted.size(); ++i)
                 fits = fitValue(def.fields[int(i)], converted[i]);
@@ -698,7 +783,6 @@ RebuildResult rebuildTable(const QString &pathIn)
 
     // The old file becomes the backup (with a journal the rollback could not apply), then
     // the fresh file takes the table's name in one rename.
-    const QString backup = QDir(folder).filePath(QStringLiteral("Backup.DB"));
     fileset::removeTableFile(backup);
     for (const QString &suffix :
          {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {

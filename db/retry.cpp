@@ -37,10 +37,20 @@ bool isBusy(const DbError &error)
     }
 }
 
-void retryWhileBusy(int attempts, int maxPauseMs, const std::function<void()> &action)
+namespace {
+
+LockWaiter &lockWaiter()
+{
+    static LockWaiter waiter;
+    return waiter;
+}
+
+// Runs `action` through `loop`, trying again while it is refused as busy.
+void whileBusy(const std::function<bool(const std::function<bool(int)> &)> &loop,
+               const std::function<void()> &action)
 {
     std::optional<DbError> last;
-    const bool done = retry(attempts, maxPauseMs, [&](int) {
+    const bool done = loop([&](int) {
         try {
             action();
             return true;
@@ -53,6 +63,33 @@ void retryWhileBusy(int attempts, int maxPauseMs, const std::function<void()> &a
     });
     if (!done && last)
         throw *last;
+}
+
+} // namespace
+
+void retryWhileBusy(int attempts, int maxPauseMs, const std::function<void()> &action)
+{
+    whileBusy(
+        [&](const std::function<bool(int)> &attempt) {
+            return retry(attempts, maxPauseMs, attempt);
+        },
+        action);
+}
+
+void setLockWaiter(LockWaiter waiter)
+{
+    lockWaiter() = std::move(waiter);
+}
+
+bool waitForLock(const std::function<bool(int)> &attempt)
+{
+    const LockWaiter &waiter = lockWaiter();
+    return waiter ? waiter(attempt) : attempt(1);
+}
+
+void waitWhileBusy(const std::function<void()> &action)
+{
+    whileBusy(waitForLock, action);
 }
 
 } // namespace db

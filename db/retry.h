@@ -21,4 +21,15 @@ bool isBusy(const DbError &error);
 // one is raised; any other error passes at once.
 void retryWhileBusy(int attempts, int maxPauseMs, const std::function<void()> &action);
 
+// How the table layer waits for a lock or a file that another holds: given the attempt,
+// calls it until it succeeds or the wait is over; true when an attempt succeeded. The
+// program sets it from its retry settings (core installs core::retryWithSettings); until
+// then, and in tools without settings, one attempt is made and a refusal stands.
+using LockWaiter = std::function<bool(const std::function<bool(int attempt)> &attempt)>;
+void setLockWaiter(LockWaiter waiter); // an empty one restores the single attempt
+bool waitForLock(const std::function<bool(int attempt)> &attempt);
+
+// waitForLock() over an action that raises, as retryWhileBusy.
+void waitWhileBusy(const std::function<void()> &action);
+
 } // namespace db

@@ -353,10 +353,15 @@ TableDef readDefinitionFrom(sqlite3 *db, const QString &path)
         else
             def.indexes << ix;
     });
-    int columns = 0;
-    query("SELECT count(*) FROM pragma_table_info('data') WHERE NOT (pk AND name = 'rowid')",
-          [&](sqlite3_stmt *st) { columns = sqlite3_column_int(st, 0); });
-    if (def.fields.isEmpty() || !typesKnown || columns != def.fields.size())
+    // The stored columns must be the defined fields, by name and in order.
+    QStringList columns;
+    query("SELECT name FROM pragma_table_info('data') WHERE NOT (pk AND name = 'rowid') "
+          "ORDER BY cid",
+          [&](sqlite3_stmt *st) { columns << textColumn(st, 0); });
+    bool namesMatch = columns.size() == def.fields.size();
+    for (qsizetype i = 0; namesMatch && i < columns.size(); ++i)
+        namesMatch = columns.at(i).compare(def.fields.at(i).name, Qt::CaseInsensitive) == 0;
+    if (def.fields.isEmpty() || !typesKnown || !namesMatch)
         throw DbError(
             ErrorCode::HeaderCorrupt,
             QStringLiteral("Corrupt table/index header: field definitions do not match (") + name +
@@ -455,6 +460,10 @@ double toDays(const QVariant &v, bool *ok)
 
 void registerCollations(sqlite3 *db)
 {
+    // A double-quoted name that matches no column would be taken as a text literal: a
+    // field missing from a damaged file would read as its own name in every row.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     collators();
     sqlite3_create_collation_v2(db, "THAI", SQLITE_UTF8, nullptr, &thaiCompare, nullptr);
     sqlite3_create_collation_v2(db, "THAI_CI", SQLITE_UTF8, nullptr, &thaiCiCompare, nullptr);

@@ -176,7 +176,8 @@ private:
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context,
                               int busyCode = ErrorCode::FileLocked);
 // Registers the THAI and THAI_CI collations on a connection opened elsewhere; needed to
-// write to a table file or to use its indexes.
+// write to a table file or to use its indexes. Also turns off double-quoted text literals,
+// so that a quoted field name the file lacks is an error, never a constant.
 void registerCollations(sqlite3 *db);
 
 // Creates (or replaces) a table file from a definition. Refused (FileBusy) while this

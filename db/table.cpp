@@ -1484,22 +1484,19 @@ void Table::edit()
         return;
     }
     const qint64 id = cur->rowid;
+    // The row is read once the lock is held: read before, another could change it in between.
+    const bool took = !d->m_locks->tableWriteLocked() && !d->m_locks->recordLocked(id);
+    if (took)
+        d->takeRecordLock(id);
     Row fresh;
-    if (!d->readById(id, fresh, 0, false))
-        throw DbError(ErrorCode::KeyOrRecordDeleted,
-                      QStringLiteral("Record/Key deleted (") + d->displayName() + QLatin1Char(')'));
-    if (!d->m_locks->tableWriteLocked() && !d->m_locks->recordLocked(id)) {
-        if (!d->m_locks->lockRecord(id)) {
-            if (d->m_locks->tableWriteLockedElsewhere())
-                throw DbError(ErrorCode::FileLocked,
-                              QStringLiteral("Table is locked by another user (") +
-                                  d->displayName() + QLatin1Char(')'));
-            throw DbError(ErrorCode::RecordLocked,
-                          QStringLiteral("Record locked by another user (") + d->displayName() +
-                              QLatin1Char(')'));
-        }
-        d->m_implicitLock = true;
+    try {
+        d->readFresh(id, fresh);
+    } catch (...) {
+        if (took)
+            d->m_locks->unlockRecord(id);
+        throw;
     }
+    d->m_implicitLock = took;
     // Edit the row as it stands in the file now.
     Row &slot = d->m_rows[size_t(d->m_pos)];
     fresh.extrasDone = false;
@@ -1563,6 +1560,12 @@ void Table::unlockTable()
 {
     if (d->isOpen())
         d->unlockTable();
+}
+
+void Table::askForTableLock(bool asking)
+{
+    if (d->isOpen() && d->m_locks)
+        d->m_locks->askTableWrite(asking);
 }
 
 bool Table::tableLocked() const

@@ -232,6 +232,10 @@ public:
     void lockTable();
     void unlockTable();
     bool tableLocked() const; // held through this cursor
+    // A caller that waits for the table write lock asks for it first and stops asking when
+    // it gives up: while it asks, new record locks and writes of others wait behind it.
+    // Taking the lock or closing ends the asking.
+    void askForTableLock(bool asking);
     // Record locks: held until released, the table closes or the process dies; several at
     // once; moving the cursor keeps them.
     void lockRecord();   // the current record; raises RecordLocked

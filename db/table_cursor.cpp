@@ -30,17 +30,88 @@ constexpr quint64 KindById = quint64(2) << 56;
 
 // Binds a level's equal key fields and its one compared value from `pos` on; returns the
 // next free position.
+namespace {
+
+// Whether a stored cell is of the kind its field's key expression orders by: other kinds
+// (a damaged or foreign file) sort apart from the field's own values.
+bool ownKind(const Cell &cell, FieldType type)
+{
+    switch (cell.kind) {
+    case Cell::Null:
+        return true;
+    case Cell::Text:
+        return storage::isTextType(type);
+    case Cell::Blob:
+        return type == FieldType::Bytes;
+    case Cell::Int:
+        return !storage::isTextType(type) && type != FieldType::Bytes;
+    case Cell::Real:
+        return !storage::isTextType(type) && type != FieldType::Bytes && type != FieldType::Short &&
+               type != FieldType::Long && type != FieldType::AutoInc && type != FieldType::Logical;
+    }
+    return true;
+}
+
+// A cell as the engine holds it.
+QVariant rawValue(const Row &row, const Cell &cell)
+{
+    switch (cell.kind) {
+    case Cell::Int:
+        return QVariant(qlonglong(cell.integer));
+    case Cell::Real:
+        return QVariant(cell.real);
+    case Cell::Text:
+        return QVariant(QString::fromUtf8(row.bytes.data() + cell.offset, qsizetype(cell.length)));
+    case Cell::Blob:
+        return QVariant(QByteArray(row.bytes.data() + cell.offset, qsizetype(cell.length)));
+    case Cell::Null:
+        break;
+    }
+    return QVariant();
+}
+
+void bindRaw(sqlite3_stmt *st, int pos, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(st, pos, value.toLongLong());
+        return;
+    case QMetaType::Double:
+        sqlite3_bind_double(st, pos, value.toDouble());
+        return;
+    case QMetaType::QString: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text(st, pos, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(st, pos, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default:
+        sqlite3_bind_null(st, pos);
+    }
+}
+
+} // namespace
+
 int TableImpl::bindLevelKey(sqlite3_stmt *st, int pos, const Level &level, const KeyPos &key) const
 {
+    auto bind = [&](int i) {
+        if (i < 64 && (key.rawMask >> i) & 1U)
+            bindRaw(st, pos, key.values.value(i));
+        else
+            storage::bindKeyValue(st, pos, key.values.value(i),
+                                  m_fields[size_t(m_order.fields.at(i).field)].def.type);
+    };
     for (int i = 0; i < level.eq; ++i, ++pos)
-        storage::bindKeyValue(st, pos, key.values.value(i),
-                              m_fields[size_t(m_order.fields.at(i).field)].def.type);
+        bind(i);
     if (level.cmp != Level::None) {
         if (level.onRowid)
             sqlite3_bind_int64(st, pos, key.rowid);
         else
-            storage::bindKeyValue(st, pos, key.values.value(level.eq),
-                                  m_fields[size_t(m_order.fields.at(level.eq).field)].def.type);
+            bind(level.eq);
         ++pos;
     }
     return pos;
@@ -49,8 +120,15 @@ int TableImpl::bindLevelKey(sqlite3_stmt *st, int pos, const Level &level, const
 KeyPos TableImpl::keyOf(const Row &row) const
 {
     KeyPos key;
-    for (const OrderField &f : m_order.fields)
-        key.values << cellValue(row, f.field);
+    for (const OrderField &f : m_order.fields) {
+        if (f.field < m_storedCount && key.values.size() < 64 &&
+            !ownKind(row.cells[size_t(f.field)], m_fields[size_t(f.field)].def.type)) {
+            key.rawMask |= quint64(1) << key.values.size();
+            key.values << rawValue(row, row.cells[size_t(f.field)]);
+        } else {
+            key.values << cellValue(row, f.field);
+        }
+    }
     key.hasRowid = true;
     key.rowid = row.rowid;
     return key;

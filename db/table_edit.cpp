@@ -6,6 +6,7 @@
 // holds the table write lock. Inside a transaction scope (db/transaction.h) every write
 // joins the scope's transaction, and the scope alone commits.
 
+#include "db/retry.h"
 #include "db/tableimpl.h"
 
 #include <QFileInfo>
@@ -122,10 +123,7 @@ public:
     {
         if (!t->m_locks->tableWriteLocked()) {
             if (!t->m_locks->usable())
-                throw DbError(
-                    ErrorCode::ReadOnly,
-                    QStringLiteral("Cannot write: the folder of the table is read-only (") +
-                        t->displayName() + QLatin1Char(')'));
+                throw t->m_locks->unusableError(t->displayName());
             if (!t->m_locks->beginWrite())
                 throw DbError(ErrorCode::FileLocked,
                               QStringLiteral("Table is locked by another user (") +
@@ -165,6 +163,16 @@ private:
     bool m_done = false;
     int m_depthBefore = 0;
 };
+
+void TableImpl::writeWaiting(const std::function<void()> &write)
+{
+    // Inside a transaction a refused statement cannot be made again on its own: the
+    // refusal passes to whoever holds the transaction.
+    if (m_conn->transactionDepth() > 0 || storage::Scope::current(storage::Scope::Mode::Write))
+        write();
+    else
+        waitWhileBusy(write);
+}
 
 void TableImpl::checkWritable() const
 {
@@ -253,7 +261,7 @@ void TableImpl::post(bool announced)
         m_pool.pop_back();
     }
     fillRow(row, m_edit, m_fields, m_storedCount, m_editRowid);
-    {
+    writeWaiting([&] {
         WriteScope write(this);
         sqlite3 *db = m_conn->handle();
         sqlite3_stmt *st = nullptr;
@@ -318,7 +326,7 @@ void TableImpl::post(bool announced)
                                                              displayName() + QLatin1Char(')'));
         }
         write.commit();
-    }
+    });
     noteChange();
     if (inserting) {
         for (int i = 0; i < m_storedCount; ++i) {
@@ -384,7 +392,7 @@ void TableImpl::deleteRecord()
     if (!m_locks->recordLocked(id) && m_locks->recordLockedElsewhere(id))
         throw DbError(ErrorCode::RecordLocked, QStringLiteral("Record locked by another user (") +
                                                    displayName() + QLatin1Char(')'));
-    {
+    writeWaiting([&] {
         WriteScope write(this);
         sqlite3 *db = m_conn->handle();
         if (!m_deleteStmt) {
@@ -405,7 +413,7 @@ void TableImpl::deleteRecord()
             throw DbError(ErrorCode::KeyOrRecordDeleted, QStringLiteral("Record/Key deleted (") +
                                                              displayName() + QLatin1Char(')'));
         write.commit();
-    }
+    });
     noteChange();
     if (m_locks->recordLocked(id))
         m_locks->unlockRecord(id);
@@ -454,9 +462,7 @@ void TableImpl::lockTable()
         throw DbError(ErrorCode::ReadOnly, QStringLiteral("Cannot lock a read-only dataset (") +
                                                displayName() + QLatin1Char(')'));
     if (!m_locks->usable())
-        throw DbError(ErrorCode::FileLocked,
-                      QStringLiteral("Cannot lock the table: its folder is read-only (") +
-                          displayName() + QLatin1Char(')'));
+        throw m_locks->unusableError(displayName());
     if (!m_locks->lockTableWrite())
         throw DbError(ErrorCode::FileLocked,
                       QStringLiteral("Table is locked or in use by another user (") +
@@ -477,16 +483,41 @@ void TableImpl::unlockTable()
     m_locks->unlockTableWrite();
 }
 
+void TableImpl::takeRecordLock(qint64 id)
+{
+    bool tableLockedElsewhere = false;
+    const bool locked = waitForLock([&](int) {
+        if (m_locks->lockRecord(id))
+            return true;
+        tableLockedElsewhere = m_locks->tableWriteLockedElsewhere();
+        return false;
+    });
+    if (locked)
+        return;
+    if (!m_locks->usable())
+        throw m_locks->unusableError(displayName());
+    if (tableLockedElsewhere)
+        throw DbError(ErrorCode::FileLocked, QStringLiteral("Table is locked by another user (") +
+                                                 displayName() + QLatin1Char(')'));
+    throw DbError(ErrorCode::RecordLocked, QStringLiteral("Record locked by another user (") +
+                                               displayName() + QLatin1Char(')'));
+}
+
+void TableImpl::readFresh(qint64 id, Row &row)
+{
+    bool found = false;
+    waitWhileBusy([&] { found = readById(id, row, 0, false); });
+    if (!found)
+        throw DbError(ErrorCode::KeyOrRecordDeleted,
+                      QStringLiteral("Record/Key deleted (") + displayName() + QLatin1Char(')'));
+}
+
 void TableImpl::lockRecord()
 {
     const qint64 id = (m_editing && m_state == TableState::Insert) ? -1 : currentId();
     if (id < 0)
         throw DbError(ErrorCode::NoCurrentRecord,
                       QStringLiteral("No current record (") + displayName() + QLatin1Char(')'));
-    Row fresh;
-    if (!readById(id, fresh, 0, false))
-        throw DbError(ErrorCode::KeyOrRecordDeleted,
-                      QStringLiteral("Record/Key deleted (") + displayName() + QLatin1Char(')'));
     if (m_locks->recordLocked(id)) {
         if (m_implicitLock && m_editRowid == id) {
             m_implicitLock = false; // the edit's lock now stays until released
@@ -496,16 +527,16 @@ void TableImpl::lockRecord()
                       QStringLiteral("Record already locked by this session (") + displayName() +
                           QLatin1Char(')'));
     }
-    if (!m_locks->lockRecord(id)) {
-        if (m_locks->tableWriteLockedElsewhere())
-            throw DbError(ErrorCode::FileLocked,
-                          QStringLiteral("Table is locked by another user (") + displayName() +
-                              QLatin1Char(')'));
-        throw DbError(ErrorCode::RecordLocked, QStringLiteral("Record locked by another user (") +
-                                                   displayName() + QLatin1Char(')'));
+    takeRecordLock(id);
+    // The row as it stands now that the lock is held: another may have changed it before.
+    Row fresh;
+    try {
+        readFresh(id, fresh);
+    } catch (...) {
+        m_locks->unlockRecord(id);
+        throw;
     }
     if (!m_editing && m_pos >= 0) {
-        // The row as it stands now, since another may have changed it before the lock.
         m_rows[size_t(m_pos)] = std::move(fresh);
         emitData();
     }

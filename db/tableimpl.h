@@ -43,6 +43,10 @@ struct Row {
 // whole row, its rowid (the tie-breaker that makes every order total).
 struct KeyPos {
     QVariantList values;
+    // Bit i: values[i] is a stored value of another kind than its field's (text in a number
+    // field, a number in a text field, ...), kept as the engine holds it and bound as is, so
+    // that the walk goes on from where the engine ordered that row.
+    quint64 rawMask = 0;
     bool hasRowid = false;
     qint64 rowid = 0;
     bool checkPins = false; // a key the caller gave, which may lie outside a pinned prefix
@@ -301,6 +305,9 @@ public:
 
     // changes (table_edit.cpp)
     void checkWritable() const;
+    // Runs one write (a WriteScope and its statement); a write of its own that another
+    // holder refuses (busy, locked) is made again, waiting as for a lock (db::waitForLock).
+    void writeWaiting(const std::function<void()> &write);
     void startNewRecord(bool append);
     void post(bool announced = false); // announced: announcePost() ran already
     void cancel();
@@ -311,6 +318,11 @@ public:
     void releaseImplicitLock();
     void lockRecord();
     void unlockRecord();
+    // Takes the record lock of `id`, waiting (db::waitForLock) while another holds it or
+    // the table; raises the refusal once the wait is over.
+    void takeRecordLock(qint64 id);
+    // Reads the stored row `id` (waiting while the file is busy); raises when it is gone.
+    void readFresh(qint64 id, Row &row);
     qint64 currentId() const;
     void beginWrite(bool *began);
     void endWrite(bool began, bool ok, int depthBefore);

@@ -4,12 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <mutex>
 #include <set>
+#include <string>
 #include <unordered_map>
 
 #if defined(Q_OS_LINUX)
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
 // Windows takes the same bytes with LockFileEx/UnlockFileEx on a handle of its own per
@@ -27,6 +31,8 @@
 //   region + 1         table write lock
 //   region + 2         write gate: exclusive under the table write lock, shared while a
 //                      writer without it posts or while record locks are held
+//   region + 3         asking: shared while a holder waits for the table write lock; new
+//                      record locks and writes without one wait behind it
 //   region + 16 + r    record lock, r = id mod (2^32 - 16)
 // Ids that share a byte only make a lock look taken; they never let two holders in.
 namespace db {
@@ -38,6 +44,7 @@ constexpr qint64 SlotCount = qint64(1) << 30;
 constexpr qint64 OpenByte = 0;
 constexpr qint64 WriteLockByte = 1;
 constexpr qint64 GateByte = 2;
+constexpr qint64 AskByte = 3;
 constexpr qint64 RecordStart = 16;
 constexpr quint64 RecordSpan = (quint64(1) << RegionBits) - RecordStart;
 
@@ -76,18 +83,59 @@ public:
     LockFile &operator=(const LockFile &) = delete;
     ~LockFile()
     {
-        if (m_fd >= 0)
-            ::close(m_fd); // drops every lock of the descriptor at once
+        if (m_fd < 0)
+            return;
+        ::close(m_fd); // drops every lock of the descriptor at once
+        std::lock_guard guard(anchorsMutex());
+        auto it = anchors().find(m_path.toStdString());
+        if (it != anchors().end() && --it->second.users <= 0) {
+            ::close(it->second.fd);
+            anchors().erase(it);
+        }
     }
 
     bool open(const QString &path)
     {
-        const QByteArray native = QFile::encodeName(path);
-        do {
-            m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        } while (m_fd < 0 && errno == EINTR);
-        return m_fd >= 0;
+        m_path = QFile::encodeName(path);
+        std::lock_guard guard(anchorsMutex());
+        Anchor &anchor = anchors()[m_path.toStdString()];
+        if (anchor.fd < 0) {
+            anchor.fd = openPath(m_path, O_RDWR | O_CREAT);
+            if (anchor.fd < 0) {
+                m_error = errno;
+                anchors().erase(m_path.toStdString());
+                return false;
+            }
+        }
+        // Each holder needs a description of its own (its locks conflict with the others'),
+        // reopened from the process's one descriptor of the folder's lock file: a lock file
+        // deleted or replaced on disk meanwhile still gives the file the locks are held in.
+        m_fd = openPath(QByteArray("/proc/self/fd/") + QByteArray::number(anchor.fd), O_RDWR);
+        if (m_fd < 0)
+            m_fd = openPath(m_path, O_RDWR | O_CREAT);
+        if (m_fd < 0) {
+            m_error = errno;
+            if (anchor.users == 0) {
+                ::close(anchor.fd);
+                anchors().erase(m_path.toStdString());
+            }
+            return false;
+        }
+        ++anchor.users;
+        return true;
     }
+
+    // Whether the file at the lock file's path is still the one these locks live in.
+    bool current() const
+    {
+        struct stat held = {};
+        struct stat onDisk = {};
+        if (::fstat(m_fd, &held) != 0 || ::stat(m_path.constData(), &onDisk) != 0)
+            return false;
+        return held.st_dev == onDisk.st_dev && held.st_ino == onDisk.st_ino;
+    }
+
+    int error() const { return m_error; }
 
     bool isOpen() const { return m_fd >= 0; }
 
@@ -115,6 +163,30 @@ public:
     }
 
 private:
+    // The process's descriptor of one folder's lock file, kept while any holder uses it.
+    struct Anchor {
+        int fd = -1;
+        int users = 0;
+    };
+    static std::mutex &anchorsMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::unordered_map<std::string, Anchor> &anchors()
+    {
+        static std::unordered_map<std::string, Anchor> map;
+        return map;
+    }
+    static int openPath(const QByteArray &path, int flags)
+    {
+        int fd;
+        do {
+            fd = ::open(path.constData(), flags | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+    }
+
     static struct flock byteLock(qint64 offset, LockMode mode)
     {
         static_assert(sizeof(off_t) >= 8, "lock offsets need a 64-bit off_t");
@@ -130,6 +202,8 @@ private:
     }
 
     int m_fd = -1;
+    int m_error = 0;
+    QByteArray m_path;
 };
 
 } // namespace
@@ -139,7 +213,9 @@ struct TableLocks::Private {
     qint64 region = 0;
     LockMode open = LockMode::None;
     LockMode gate = LockMode::None;
+    QString path;
     bool writeLocked = false;
+    bool asking = false;
     int writeDepth = 0;
     std::set<qint64> records;                    // ids locked here
     std::unordered_map<qint64, int> recordBytes; // byte offset -> ids of ours on it
@@ -175,7 +251,8 @@ TableLocks::TableLocks(const QString &tableFilePath) : d(std::make_unique<Privat
 {
     const QFileInfo info(tableFilePath);
     d->region = regionOffset(info.fileName());
-    d->file.open(QDir(info.absolutePath()).filePath(lockFileName()));
+    d->path = QDir(info.absolutePath()).filePath(lockFileName());
+    d->file.open(d->path);
 }
 
 TableLocks::~TableLocks() = default;
@@ -215,7 +292,24 @@ bool TableLocks::lockTableWrite()
         d->file.unlock(d->region + WriteLockByte);
         return false;
     }
+    askTableWrite(false);
     return true;
+}
+
+void TableLocks::askTableWrite(bool asking)
+{
+    if (asking == d->asking || !usable())
+        return;
+    if (asking && !d->file.tryLock(d->region + AskByte, LockMode::Shared))
+        return;
+    if (!asking)
+        d->file.unlock(d->region + AskByte);
+    d->asking = asking;
+}
+
+bool TableLocks::askedElsewhere() const
+{
+    return d->file.isOpen() && d->file.heldByOther(d->region + AskByte, LockMode::Exclusive);
 }
 
 void TableLocks::unlockTableWrite()
@@ -234,12 +328,15 @@ bool TableLocks::tableWriteLocked() const
 
 bool TableLocks::tableWriteLockedElsewhere() const
 {
-    return usable() && d->file.heldByOther(d->region + WriteLockByte, LockMode::Exclusive);
+    return d->file.isOpen() && d->file.heldByOther(d->region + WriteLockByte, LockMode::Exclusive);
 }
 
 bool TableLocks::beginWrite()
 {
     if (!usable())
+        return false;
+    // One who holds record locks already is in: the asker waits for those anyway.
+    if (d->gate == LockMode::None && askedElsewhere())
         return false;
     ++d->writeDepth;
     if (!d->syncGate()) {
@@ -263,6 +360,8 @@ bool TableLocks::lockRecord(qint64 id)
         return false;
     if (d->records.count(id))
         return true;
+    if (d->gate == LockMode::None && askedElsewhere())
+        return false;
     const qint64 offset = d->recordOffset(id);
     d->records.insert(id);
     if (!d->syncGate()) { // another holds the table write lock
@@ -300,7 +399,7 @@ bool TableLocks::recordLocked(qint64 id) const
 
 bool TableLocks::recordLockedElsewhere(qint64 id) const
 {
-    return usable() && d->file.heldByOther(d->recordOffset(id), LockMode::Exclusive);
+    return d->file.isOpen() && d->file.heldByOther(d->recordOffset(id), LockMode::Exclusive);
 }
 
 void TableLocks::unlockAllRecords()
@@ -314,7 +413,25 @@ void TableLocks::unlockAllRecords()
 
 bool TableLocks::usable() const
 {
-    return d->file.isOpen();
+    return d->file.isOpen() && d->file.current();
+}
+
+DbError TableLocks::unusableError(const QString &tableName) const
+{
+    const QString where = QStringLiteral(" (") + tableName + QLatin1Char(')');
+    if (d->file.isOpen())
+        return DbError(ErrorCode::General,
+                       QStringLiteral("The lock file was removed or replaced while in use: ") +
+                           QDir::toNativeSeparators(d->path) + where);
+    const int error = d->file.error();
+    if (error == EROFS || error == EACCES || error == EPERM)
+        return DbError(ErrorCode::ReadOnly,
+                       QStringLiteral("Cannot write: the folder of the table is read-only") +
+                           where);
+    return DbError(ErrorCode::General, QStringLiteral("The lock file cannot be used: ") +
+                                           QDir::toNativeSeparators(d->path) +
+                                           QStringLiteral(": ") +
+                                           QString::fromLocal8Bit(std::strerror(error)) + where);
 }
 
 QString TableLocks::lockFileName()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/errors.h"
+
 #include <QString>
 
 #include <memory>
@@ -25,6 +27,11 @@ public:
     void unlockTableWrite();
     bool tableWriteLocked() const;          // held here
     bool tableWriteLockedElsewhere() const; // held by another cursor or process
+    // While a holder waits for the table write lock it asks for it: new record locks and
+    // writes of others that hold no record lock are refused until it stops asking (taking
+    // the lock, or askTableWrite(false)), so that record-lock traffic cannot starve it.
+    void askTableWrite(bool asking);
+    bool askedElsewhere() const;
 
     // A short shared mark around a write by a cursor that does not hold the table write
     // lock; refused while another holds the write lock.
@@ -42,7 +49,12 @@ public:
     // to create it). Then shared opens succeed and everything that prepares a write (the
     // table write lock, beginWrite, record locks, exclusive opens) is refused, so nothing
     // is ever written without the locks that protect it; the probes report nothing held.
+    // Also false once the file at the lock file's path is no longer the one the locks live
+    // in (deleted or replaced while in use): then nothing more is taken.
     bool usable() const;
+    // What to report when a lock is refused because of usable(): read-only media, a lock
+    // file that cannot be opened (a folder of that name), or one removed while in use.
+    DbError unusableError(const QString &tableName) const;
 
     static QString lockFileName(); // "tables.lck"
 

@@ -285,3 +285,103 @@ TEST_F(RebuildTest, AnyFileNameAndExtension)
     EXPECT_EQ(r.status, RebuildStatus::Rebuilt) << r.detail.toStdString();
     EXPECT_EQ(scalar(m_folder.path(), "SELECT count(*) FROM {STOCK COPY.TMP}"), 20);
 }
+
+// A field renamed in the file (same count) is neither read as its own name nor emptied by
+// the rebuild: opening refuses the file, and the rebuild leaves it as it is.
+TEST_F(RebuildTest, ARenamedFieldIsNeitherReadAsItsNameNorLostByTheRebuild)
+{
+    const QString path = makeStock(m_folder, "Stock.DB", 20);
+    runSql(path, "ALTER TABLE data RENAME COLUMN Name TO Title");
+    const QByteArray before = contents(path);
+    try {
+        storage::readDefinition(path);
+        ADD_FAILURE() << "the renamed field was not noticed";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), ErrorCode::HeaderCorrupt);
+    }
+    // A double-quoted name the file lacks is an error, never a text constant.
+    EXPECT_THROW(rows(m_folder.path(), "SELECT \"Name\" FROM {Stock.DB}"), DbError);
+
+    // Unregistered, the file's definition cannot be read; registered, the rebuild sees the
+    // unknown column and stops.
+    for (const bool registered : {false, true}) {
+        if (registered)
+            SchemaRegistry::add(stockDef("Stock.DB"), false);
+        const RebuildResult r = rebuildTable(path);
+        SchemaRegistry::clear();
+        EXPECT_EQ(r.status, registered ? RebuildStatus::RebuildFailed : RebuildStatus::ReadFailed)
+            << r.detail.toStdString();
+        if (registered) {
+            EXPECT_TRUE(r.detail.contains(QStringLiteral("Title"))) << r.detail.toStdString();
+        }
+        EXPECT_EQ(contents(path), before);
+        EXPECT_FALSE(QFileInfo::exists(m_folder.file("Backup.DB")));
+    }
+}
+
+// Rows a torn page leaves (a text with NUL bytes, a row with every field empty) are set
+// aside in PROBLEM.DB, not kept as good.
+TEST_F(RebuildTest, TornRowsGoToProblem)
+{
+    const QString path = makeStock(m_folder, "Stock.DB", 100);
+    runSql(path, "DROP INDEX pk;"
+                 "INSERT INTO data VALUES (300, CAST(X'41420000000043' AS TEXT), 1, 44000, 300);"
+                 "INSERT INTO data VALUES (NULL, NULL, NULL, NULL, NULL);"
+                 "INSERT INTO data VALUES (NULL, '', NULL, NULL, NULL);");
+    const RebuildResult r = rebuildTable(path);
+    ASSERT_EQ(r.status, RebuildStatus::Rebuilt) << r.detail.toStdString();
+    EXPECT_EQ(r.rowsCopied, 100);
+    EXPECT_EQ(r.problems, 3);
+    EXPECT_EQ(scalar(m_folder.path(), "SELECT count(*) FROM {PROBLEM.DB}"), 3);
+}
+
+// A damaged definition in the file (field types swapped, an index on a field that does not
+// exist) gives way to the registered one.
+TEST_F(RebuildTest, ADamagedDefinitionGivesWayToTheRegisteredOne)
+{
+    const char *damages[] = {
+        "UPDATE _fields SET type = 'Alpha' WHERE name = 'Amount';"
+        "UPDATE _fields SET type = 'Number' WHERE name = 'Name'",
+        "UPDATE _indexes SET fields = 'Missing' WHERE name = 'NameInd'",
+    };
+    for (const char *damage : damages) {
+        SCOPED_TRACE(damage);
+        testsupport::TempFolder folder;
+        const QString path = makeStock(folder, "Stock.DB", 30);
+        runSql(path, damage);
+        SchemaRegistry::add(stockDef("Stock.DB"), false);
+        const RebuildResult r = rebuildTable(path);
+        SchemaRegistry::clear();
+        ASSERT_EQ(r.status, RebuildStatus::Rebuilt) << r.detail.toStdString();
+        EXPECT_EQ(r.rowsCopied, 30);
+        EXPECT_EQ(r.problems, 0);
+        const TableDef def = storage::readDefinition(path);
+        EXPECT_EQ(def.fields.at(1).type, FieldType::Alpha);
+        EXPECT_EQ(def.fields.at(2).type, FieldType::Number);
+        ASSERT_NE(def.index("NameInd"), nullptr);
+        EXPECT_EQ(def.index("NameInd")->fields, QStringList{"Name"});
+    }
+}
+
+// The backup of one table is not overwritten by the rebuild of another in the same folder;
+// the same table may replace its own.
+TEST_F(RebuildTest, TheBackupOfAnotherTableIsKept)
+{
+    const QString stock = makeStock(m_folder, "Stock.DB", 40);
+    ASSERT_EQ(rebuildTable(stock).status, RebuildStatus::Rebuilt);
+    TableDef notes;
+    notes.fileName = "Notes.DB";
+    notes.fields = {makeField("Ref", FieldType::Long), makeField("Text", FieldType::Memo)};
+    notes.keyFieldCount = 1;
+    const QString other = m_folder.file("Notes.DB");
+    storage::createTableFile(other, notes);
+    const QByteArray before = contents(other);
+
+    const RebuildResult refused = rebuildTable(other);
+    EXPECT_EQ(refused.status, RebuildStatus::PrepareFailed);
+    EXPECT_TRUE(refused.detail.contains(QStringLiteral("Backup.DB")));
+    EXPECT_EQ(contents(other), before);
+    EXPECT_EQ(scalar(m_folder.path(), "SELECT count(*) FROM {Backup.DB}"), 40);
+
+    EXPECT_EQ(rebuildTable(stock).status, RebuildStatus::Rebuilt);
+}

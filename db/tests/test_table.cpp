@@ -2,6 +2,7 @@
 #include "db/storage.h"
 #include "db/table.h"
 
+#include "sqlfixture.h"
 #include "tablefixtures.h"
 #include "testsupport/testsupport.h"
 
@@ -769,3 +770,65 @@ TEST(TableThreads, ACursorUsedOnAnotherThreadThanItsOwnStopsADebugBuild)
 }
 
 } // namespace
+
+// Key or index values of another kind than their field (text and blobs in a number key,
+// a blob in a text index, as a damaged or foreign file holds them) are walked once each,
+// in the engine's order (after the field's own values), both ways, across window borders.
+TEST(TableForeignKeys, RowsWithValuesOfAnotherKindAreReadOnceAndNeverStallTheWalk)
+{
+    auto steps = [](Table &t, bool forward) {
+        QVariantList ids;
+        forward ? t.first() : t.last();
+        while (!(forward ? t.eof() : t.bof()) && ids.size() < 1000) {
+            ids << t.fieldByName(QStringLiteral("Seq")).value();
+            forward ? t.next() : t.prior();
+        }
+        return ids;
+    };
+    // Around the first window's last row, so that a foreign row ends a window.
+    for (const int plain : {60, 61, 62, 63, 125, 190}) {
+        SCOPED_TRACE(plain);
+        testsupport::TempFolder folder;
+        const QString path = create(folder.path(), makeDef(QStringLiteral("Odd.DB"),
+                                                           {{"Id", FieldType::Long},
+                                                            {"Name", FieldType::Alpha, 20},
+                                                            {"Seq", FieldType::Long}},
+                                                           1, {index("ByName", {"Name"})}));
+        testfixture::runSql(
+            path, QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                 "WHERE i < %1) INSERT INTO data (Id, Name, Seq) "
+                                 "SELECT i, printf('n%05d', i), i FROM c;"
+                                 "INSERT INTO data VALUES ('', 'x1', 9001);"
+                                 "INSERT INTO data VALUES ('abc', 'x2', 9002);"
+                                 "INSERT INTO data VALUES (X'01', X'02', 9003);"
+                                 "INSERT INTO data VALUES (-5, X'03', 9004);")
+                      .arg(plain));
+        QVariantList expected;
+        expected << 9004;
+        for (int i = 1; i <= plain; ++i)
+            expected << i;
+        expected << 9001 << 9002 << 9003;
+        for (const QString &order : {QString(), QStringLiteral("ByName")}) {
+            SCOPED_TRACE(order.toStdString());
+            Table t;
+            t.setTableName(path);
+            t.setIndexName(order);
+            t.open();
+            const QVariantList forward = steps(t, true);
+            QVariantList backward = steps(t, false);
+            std::reverse(backward.begin(), backward.end());
+            EXPECT_EQ(forward.size(), expected.size());
+            EXPECT_EQ(forward, backward);
+            QVariantList sorted = forward;
+            std::sort(sorted.begin(), sorted.end(),
+                      [](const QVariant &a, const QVariant &b) { return a.toInt() < b.toInt(); });
+            QVariantList want = expected;
+            std::sort(want.begin(), want.end(),
+                      [](const QVariant &a, const QVariant &b) { return a.toInt() < b.toInt(); });
+            EXPECT_EQ(sorted, want); // every row once
+            if (order.isEmpty()) {
+                EXPECT_EQ(forward, expected);
+            }
+        }
+    }
+}
