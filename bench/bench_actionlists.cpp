@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -98,17 +97,12 @@ int main(int argc, char **argv)
         return bench::GenerateFarmChild(args.mid(2));
 
     const bench::Options options(args);
-    QString folder = options.value(QStringLiteral("--folder"));
-    const int headers = options.number(QStringLiteral("--headers"), 130000);
     const int repeat = options.number(QStringLiteral("--repeat"), 3);
-    QTemporaryDir temporary;
-    if (folder.isEmpty())
-        folder = temporary.path();
-    const QString program = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
-    QDir().mkpath(program);
-    const bench::SowFarmFigures farm =
-        bench::OpenGeneratedFarm(app.applicationFilePath(), folder, 1, headers);
-    const QString site = farm.siteFolder;
+    const bench::BenchSite benchSite =
+        bench::PrepareBenchSite(app.applicationFilePath(), options, 1, 130000);
+    const bench::SowFarmFigures &farm = benchSite.farm;
+    const QString &program = benchSite.program;
+    const QString &site = farm.siteFolder;
 
     // The unit's figures: every header and those still in the herd (the generator prints
     // the events).
@@ -134,7 +128,7 @@ int main(int argc, char **argv)
         data.CloseSowFile();
     }
     std::printf("folder %s; unit SOW1: %lld headers, %lld in the herd (statuses 1-8, 13, 14)\n\n",
-                qPrintable(folder), all, live);
+                qPrintable(benchSite.folder), all, live);
 
     Run best;
     for (int r = 0; r < repeat; ++r) {
