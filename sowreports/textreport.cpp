@@ -112,6 +112,24 @@ void TextReport::close()
     m_file.Close();
 }
 
+void AddGroupLabels(TextReport &out, const ValueGroups &groups, const QString &separator, int first)
+{
+    for (int g = first; g <= groups.count; ++g)
+        out.right(8, GroupLabel(groups.lower[size_t(g)], groups.upper[size_t(g)], separator));
+}
+
+void EndGroupHead(TextReport &out, const ValueGroups &groups, const QString &separator, int indent,
+                  int ruled, int first)
+{
+    AddGroupLabels(out, groups, separator, first);
+    out.right(8, QStringLiteral("รวม"));
+    out.line();
+    out.left(indent);
+    for (int g = first; g <= ruled; ++g)
+        out.right(8, QStringLiteral("--"));
+    out.line();
+}
+
 QString ShortDate(double date)
 {
     return ZqDate::ThaiDateText(1, date);
