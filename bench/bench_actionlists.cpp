@@ -91,15 +91,12 @@ Run runLists(const bench::SowFarmFigures &farm, const QString &program)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--generate"))
-        return bench::GenerateFarmChild(args.mid(2));
-
-    const bench::Options options(args);
+    bench::BenchMain start(argc, argv);
+    if (start.childExit >= 0)
+        return start.childExit;
+    const bench::Options &options = start.options;
     const int repeat = options.number(QStringLiteral("--repeat"), 3);
-    const bench::BenchSite benchSite =
-        bench::PrepareBenchSite(app.applicationFilePath(), options, 1, 130000);
+    const bench::BenchSite benchSite = start.PrepareSite(1, 130000);
     const bench::SowFarmFigures &farm = benchSite.farm;
     const QString &program = benchSite.program;
     const QString &site = farm.siteFolder;

@@ -143,18 +143,15 @@ void print(const char *name, const Run &r)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--generate"))
-        return bench::GenerateFarmChild(args.mid(2));
-
-    const bench::Options options(args);
+    bench::BenchMain start(argc, argv);
+    if (start.childExit >= 0)
+        return start.childExit;
+    const bench::Options &options = start.options;
     const int headers = options.number(QStringLiteral("--headers"), 15000);
     const int repeat = std::max(options.number(QStringLiteral("--repeat"), 3), 1);
     // The unit and one twice its size, each a site of its own.
-    const bench::BenchSite benchSite =
-        bench::PrepareBenchSite(app.applicationFilePath(), options, 1, headers,
-                                bench::EventOrder::ByDay, QStringLiteral("site%1").arg(headers));
+    const bench::BenchSite benchSite = start.PrepareSite(1, headers, bench::EventOrder::ByDay,
+                                                         QStringLiteral("site%1").arg(headers));
     const QString &folder = benchSite.folder;
     const QString &program = benchSite.program;
     QList<farmdata::CodeBookRow> codes;
@@ -163,7 +160,7 @@ int main(int argc, char **argv)
         farmdata::writeCodeBookTable(program + QStringLiteral("CodeBook.DB"), codes);
 
     const QString unit = benchSite.farm.siteFolder;
-    const QString doubled = bench::OpenGeneratedFarm(app.applicationFilePath(), folder, 1,
+    const QString doubled = bench::OpenGeneratedFarm(start.app.applicationFilePath(), folder, 1,
                                                      2 * headers, bench::EventOrder::ByDay,
                                                      QStringLiteral("site%1").arg(2 * headers))
                                 .siteFolder;

@@ -147,20 +147,17 @@ void print(const char *name, const Walk &w)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--generate"))
-        return bench::GenerateFarmChild(args.mid(2));
-
-    const bench::Options options(args);
+    bench::BenchMain start(argc, argv);
+    if (start.childExit >= 0)
+        return start.childExit;
+    const bench::Options &options = start.options;
     const int units = options.number(QStringLiteral("--units"), 3);
     const int headers = options.number(QStringLiteral("--headers"), 15000);
     const int repeat = options.number(QStringLiteral("--repeat"), 1);
     const bool onlyWalk = options.has(QStringLiteral("--only-walk"));
     const bool byAnimal = options.has(QStringLiteral("--by-animal"));
-    const bench::BenchSite site =
-        bench::PrepareBenchSite(app.applicationFilePath(), options, units, headers,
-                                byAnimal ? bench::EventOrder::ByAnimal : bench::EventOrder::ByDay);
+    const bench::BenchSite site = start.PrepareSite(
+        units, headers, byAnimal ? bench::EventOrder::ByAnimal : bench::EventOrder::ByDay);
     const bench::SowFarmFigures &farm = site.farm;
     std::printf("folder %s; start: RSS %.1f MB, peak %.1f MB\n\n", qPrintable(site.folder),
                 mb(currentRssKb()), mb(peakRssKb()));

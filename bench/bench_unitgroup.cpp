@@ -91,18 +91,15 @@ void print(const Run &r)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--generate"))
-        return bench::GenerateFarmChild(args.mid(2));
-
-    const bench::Options options(args);
+    bench::BenchMain start(argc, argv);
+    if (start.childExit >= 0)
+        return start.childExit;
+    const bench::Options &options = start.options;
     const int units = options.number(QStringLiteral("--units"), 20);
     const int headers = options.number(QStringLiteral("--headers"), 15000);
     const int threads = options.number(QStringLiteral("--threads"), 0);
     const int repeat = options.number(QStringLiteral("--repeat"), 1);
-    const bench::BenchSite site =
-        bench::PrepareBenchSite(app.applicationFilePath(), options, units, headers);
+    const bench::BenchSite site = start.PrepareSite(units, headers);
     QStringList group;
     for (int i = 1; i <= units; ++i)
         group << QStringLiteral("SOW%1").arg(i);

@@ -384,6 +384,19 @@ BenchSite PrepareBenchSite(const QString &program, const Options &options, int u
     return site;
 }
 
+BenchMain::BenchMain(int &argc, char **argv) : app(argc, argv), options(app.arguments())
+{
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--generate"))
+        childExit = GenerateFarmChild(args.mid(2));
+}
+
+BenchSite BenchMain::PrepareSite(int units, int headers, EventOrder order,
+                                 const QString &siteName) const
+{
+    return PrepareBenchSite(app.applicationFilePath(), options, units, headers, order, siteName);
+}
+
 core::GlobalContext ReportContext(const SowFarmFigures &farm, const QString &program, bool oneUnit)
 {
     core::GlobalContext ctx;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "bench/datagen.h"
+#include "bench/measure.h"
+
+#include <QCoreApplication>
 
 #include <QString>
 #include <QStringList>
@@ -78,10 +81,23 @@ struct BenchSite {
     QString program; // ends with the separator
     SowFarmFigures farm;
 };
-class Options;
 BenchSite PrepareBenchSite(const QString &program, const Options &options, int units = 10,
                            int headers = 15000, EventOrder order = EventOrder::ByDay,
                            const QString &siteName = QStringLiteral("site"));
+// The start of a farm benchmark's main(): the application and its options. A start as the
+// child GenerateFarmInChild starts generates the farm at once and leaves its exit code in
+// `childExit` (main() returns it); otherwise childExit is negative and PrepareSite gives the
+// site with this program as the generator.
+struct BenchMain {
+    BenchMain(int &argc, char **argv);
+    BenchSite PrepareSite(int units, int headers, EventOrder order = EventOrder::ByDay,
+                          const QString &siteName = QStringLiteral("site")) const;
+
+    QCoreApplication app;
+    Options options;
+    int childExit = -1;
+};
+
 // One more farm FARM1 in "<folder>/<siteName>", prepared as PrepareBenchSite prepares its own.
 SowFarmFigures OpenGeneratedFarm(const QString &program, const QString &folder, int units,
                                  int headersPerUnit, EventOrder order = EventOrder::ByDay,
