@@ -138,7 +138,6 @@ void print(const char *name, const Run &r)
     std::fflush(stdout);
 }
 
-// The generated site of `headers` animals in one breeding unit, made when missing.
 } // namespace
 
 int main(int argc, char **argv)
