@@ -4,6 +4,7 @@
 #include "core/zqdate.h"
 #include "reporting/reportlayout.h"
 #include "reporting/repformhelpers.h"
+#include "sowreports/listcells.h"
 #include "sowreports/reportrun.h"
 
 #include <algorithm>
@@ -179,18 +180,10 @@ ReportRun WriteTextReport(const QString &textFile, int charsPerLine,
 void SetTextReportLayout(reporting::TRepIniFile &ini, const QString &title, int charsPerLine,
                          const core::GlobalContext &ctx, const QString &dateLine)
 {
-    ini.SetDefAlignment(QLatin1Char('>'));
-    ini.SetHeaderRows(HeaderRows);
+    static_assert(HeaderRows == 4, "the list layout's header rows");
+    cells::SetTextListLayout(ini, title, charsPerLine, dateLine, ctx);
     ini.SetColCount(0);
     ini.SetColFormat(QString());
-    ini.SetCharCount(charsPerLine);
-    QStringList left{title};
-    if (!dateLine.isEmpty())
-        left << dateLine;
-    left << ReportScopeLine(ctx);
-    ini.SetLeftHeader(left);
-    ini.SetRightHeader(
-        {ReportVersionLine(ctx), QStringLiteral("พิมพ์เมื่อ: ") + ZqDate::ThaiDateText(1, ctx.today)});
 }
 
 } // namespace sowreports
