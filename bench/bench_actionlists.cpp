@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -92,23 +91,15 @@ Run runLists(const bench::SowFarmFigures &farm, const QString &program)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--generate"))
-        return bench::GenerateFarmChild(args.mid(2));
-
-    const bench::Options options(args);
-    QString folder = options.value(QStringLiteral("--folder"));
-    const int headers = options.number(QStringLiteral("--headers"), 130000);
+    bench::BenchMain start(argc, argv);
+    if (start.childExit >= 0)
+        return start.childExit;
+    const bench::Options &options = start.options;
     const int repeat = options.number(QStringLiteral("--repeat"), 3);
-    QTemporaryDir temporary;
-    if (folder.isEmpty())
-        folder = temporary.path();
-    const QString program = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
-    QDir().mkpath(program);
-    const bench::SowFarmFigures farm =
-        bench::OpenGeneratedFarm(app.applicationFilePath(), folder, 1, headers);
-    const QString site = farm.siteFolder;
+    const bench::BenchSite benchSite = start.PrepareSite(1, 130000);
+    const bench::SowFarmFigures &farm = benchSite.farm;
+    const QString &program = benchSite.program;
+    const QString &site = farm.siteFolder;
 
     // The unit's figures: every header and those still in the herd (the generator prints
     // the events).
@@ -134,7 +125,7 @@ int main(int argc, char **argv)
         data.CloseSowFile();
     }
     std::printf("folder %s; unit SOW1: %lld headers, %lld in the herd (statuses 1-8, 13, 14)\n\n",
-                qPrintable(folder), all, live);
+                qPrintable(benchSite.folder), all, live);
 
     Run best;
     for (int r = 0; r < repeat; ++r) {

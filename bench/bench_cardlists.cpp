@@ -29,7 +29,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -139,43 +138,31 @@ void print(const char *name, const Run &r)
     std::fflush(stdout);
 }
 
-// The generated site of `headers` animals in one breeding unit, made when missing.
-QString site(QCoreApplication &app, const QString &folder, int headers)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("site%1").arg(headers));
-    if (!QFile::exists(QDir(path).filePath(QStringLiteral("UnitName.DB"))))
-        bench::GenerateFarmInChild(app.applicationFilePath(), path, 1, headers);
-    for (const QFileInfo &info :
-         QDir(QDir(path).filePath(QStringLiteral("FARM1"))).entryInfoList(QDir::Files))
-        bench::warmFile(info.absoluteFilePath());
-    return path;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--generate"))
-        return bench::GenerateFarmChild(args.mid(2));
-
-    const bench::Options options(args);
-    QString folder = options.value(QStringLiteral("--folder"));
+    bench::BenchMain start(argc, argv);
+    if (start.childExit >= 0)
+        return start.childExit;
+    const bench::Options &options = start.options;
     const int headers = options.number(QStringLiteral("--headers"), 15000);
     const int repeat = std::max(options.number(QStringLiteral("--repeat"), 3), 1);
-    QTemporaryDir temporary;
-    if (folder.isEmpty())
-        folder = temporary.path();
-    const QString program = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
-    QDir().mkpath(program);
+    // The unit and one twice its size, each a site of its own.
+    const bench::BenchSite benchSite = start.PrepareSite(1, headers, bench::EventOrder::ByDay,
+                                                         QStringLiteral("site%1").arg(headers));
+    const QString &folder = benchSite.folder;
+    const QString &program = benchSite.program;
     QList<farmdata::CodeBookRow> codes;
     QString error;
     if (farmdata::referenceCodeBookRows(codes, error))
         farmdata::writeCodeBookTable(program + QStringLiteral("CodeBook.DB"), codes);
 
-    const QString unit = site(app, folder, headers);
-    const QString doubled = site(app, folder, 2 * headers);
+    const QString unit = benchSite.farm.siteFolder;
+    const QString doubled = bench::OpenGeneratedFarm(start.app.applicationFilePath(), folder, 1,
+                                                     2 * headers, bench::EventOrder::ByDay,
+                                                     QStringLiteral("site%1").arg(2 * headers))
+                                .siteFolder;
     std::printf("folder %s; start: RSS %.1f MB\n\n", qPrintable(folder), mb(currentRssKb()));
 
     core::GlobalContext unitCtx = unitContext(unit, program);

@@ -24,7 +24,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -148,31 +147,22 @@ void print(const char *name, const Walk &w)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--generate"))
-        return bench::GenerateFarmChild(args.mid(2));
-
-    const bench::Options options(args);
-    QString folder = options.value(QStringLiteral("--folder"));
+    bench::BenchMain start(argc, argv);
+    if (start.childExit >= 0)
+        return start.childExit;
+    const bench::Options &options = start.options;
     const int units = options.number(QStringLiteral("--units"), 3);
     const int headers = options.number(QStringLiteral("--headers"), 15000);
     const int repeat = options.number(QStringLiteral("--repeat"), 1);
     const bool onlyWalk = options.has(QStringLiteral("--only-walk"));
     const bool byAnimal = options.has(QStringLiteral("--by-animal"));
-    QTemporaryDir temporary;
-    if (folder.isEmpty())
-        folder = temporary.path();
-    QDir().mkpath(folder);
-    const bench::SowFarmFigures farm =
-        bench::OpenGeneratedFarm(app.applicationFilePath(), folder, units, headers,
-                                 byAnimal ? bench::EventOrder::ByAnimal : bench::EventOrder::ByDay);
-    std::printf("folder %s; start: RSS %.1f MB, peak %.1f MB\n\n", qPrintable(folder),
+    const bench::BenchSite site = start.PrepareSite(
+        units, headers, byAnimal ? bench::EventOrder::ByAnimal : bench::EventOrder::ByDay);
+    const bench::SowFarmFigures &farm = site.farm;
+    std::printf("folder %s; start: RSS %.1f MB, peak %.1f MB\n\n", qPrintable(site.folder),
                 mb(currentRssKb()), mb(peakRssKb()));
 
-    core::globalContext().programpath =
-        QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
-    QDir().mkpath(core::globalContext().programpath);
+    core::globalContext().programpath = site.program;
 
     Walk best;
     for (int r = 0; r < repeat; ++r) {

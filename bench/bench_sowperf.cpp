@@ -122,15 +122,13 @@ void print(const char *name, const Run &r)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--generate"))
-        return bench::GenerateFarmChild(args.mid(2));
-
-    const bench::Options options(args);
+    bench::BenchMain start(argc, argv);
+    if (start.childExit >= 0)
+        return start.childExit;
+    const bench::Options &options = start.options;
     const int threads = options.number(QStringLiteral("--threads"), 0);
     const int repeat = options.number(QStringLiteral("--repeat"), 1);
-    const bench::BenchSite site = bench::PrepareBenchSite(app.applicationFilePath(), options);
+    const bench::BenchSite site = start.PrepareSite(10, 15000);
     const bench::SowFarmFigures &farm = site.farm;
     const QString &program = site.program;
     std::printf("folder %s; start: RSS %.1f MB\n\n", qPrintable(site.folder), mb(currentRssKb()));

@@ -24,7 +24,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -92,22 +91,15 @@ void print(const Run &r)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.value(1) == QLatin1String("--generate"))
-        return bench::GenerateFarmChild(args.mid(2));
-
-    const bench::Options options(args);
-    QString folder = options.value(QStringLiteral("--folder"));
+    bench::BenchMain start(argc, argv);
+    if (start.childExit >= 0)
+        return start.childExit;
+    const bench::Options &options = start.options;
     const int units = options.number(QStringLiteral("--units"), 20);
     const int headers = options.number(QStringLiteral("--headers"), 15000);
     const int threads = options.number(QStringLiteral("--threads"), 0);
     const int repeat = options.number(QStringLiteral("--repeat"), 1);
-    QTemporaryDir temporary;
-    if (folder.isEmpty())
-        folder = temporary.path();
-    const bench::BenchFarm farm =
-        bench::PrepareBenchFarm(app.applicationFilePath(), folder, units, headers);
+    const bench::BenchSite site = start.PrepareSite(units, headers);
     QStringList group;
     for (int i = 1; i <= units; ++i)
         group << QStringLiteral("SOW%1").arg(i);
@@ -115,11 +107,13 @@ int main(int argc, char **argv)
     Run single;
     Run parallel;
     for (int r = 0; r < repeat; ++r) {
-        const Run one = runReport(farm.site, farm.farmFolder, farm.program, group, 1);
+        const Run one =
+            runReport(site.farm.siteFolder, site.farm.farmFolder, site.program, group, 1);
         print(one);
         if (r == 0 || one.wall < single.wall)
             single = one;
-        const Run many = runReport(farm.site, farm.farmFolder, farm.program, group, threads);
+        const Run many =
+            runReport(site.farm.siteFolder, site.farm.farmFolder, site.program, group, threads);
         print(many);
         if (r == 0 || many.wall < parallel.wall)
             parallel = many;

@@ -367,7 +367,8 @@ void GenerateFarmInChild(const QString &program, const QString &siteFolder, int 
                 qPrintable(figures.value(2)), qPrintable(figures.value(3).trimmed()));
 }
 
-BenchSite PrepareBenchSite(const QString &program, const Options &options, int units, int headers)
+BenchSite PrepareBenchSite(const QString &program, const Options &options, int units, int headers,
+                           EventOrder order, const QString &siteName)
 {
     BenchSite site;
     site.folder = options.value(QStringLiteral("--folder"));
@@ -379,8 +380,21 @@ BenchSite PrepareBenchSite(const QString &program, const Options &options, int u
     QDir().mkpath(site.program);
     site.farm =
         OpenGeneratedFarm(program, site.folder, options.number(QStringLiteral("--units"), units),
-                          options.number(QStringLiteral("--headers"), headers));
+                          options.number(QStringLiteral("--headers"), headers), order, siteName);
     return site;
+}
+
+BenchMain::BenchMain(int &argc, char **argv) : app(argc, argv), options(app.arguments())
+{
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--generate"))
+        childExit = GenerateFarmChild(args.mid(2));
+}
+
+BenchSite BenchMain::PrepareSite(int units, int headers, EventOrder order,
+                                 const QString &siteName) const
+{
+    return PrepareBenchSite(app.applicationFilePath(), options, units, headers, order, siteName);
 }
 
 core::GlobalContext ReportContext(const SowFarmFigures &farm, const QString &program, bool oneUnit)
@@ -416,10 +430,10 @@ int GenerateFarmChild(const QStringList &args)
 }
 
 SowFarmFigures OpenGeneratedFarm(const QString &program, const QString &folder, int units,
-                                 int headersPerUnit, EventOrder order)
+                                 int headersPerUnit, EventOrder order, const QString &siteName)
 {
     SowFarmFigures farm;
-    farm.siteFolder = QDir(folder).filePath(QStringLiteral("site"));
+    farm.siteFolder = QDir(folder).filePath(siteName);
     farm.farmName = QStringLiteral("FARM1");
     farm.herdNumber = 1;
     farm.farmFolder = QDir(farm.siteFolder).filePath(farm.farmName) + QLatin1Char('/');
@@ -428,19 +442,6 @@ SowFarmFigures OpenGeneratedFarm(const QString &program, const QString &folder, 
         GenerateFarmInChild(program, farm.siteFolder, units, headersPerUnit, order);
     for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
         warmFile(info.absoluteFilePath());
-    return farm;
-}
-
-BenchFarm PrepareBenchFarm(const QString &benchProgram, const QString &folder, int units,
-                           int headersPerUnit)
-{
-    BenchFarm farm;
-    farm.folder = folder;
-    farm.program = QDir(folder).filePath(QStringLiteral("program")) + QLatin1Char('/');
-    QDir().mkpath(farm.program);
-    const SowFarmFigures figures = OpenGeneratedFarm(benchProgram, folder, units, headersPerUnit);
-    farm.site = figures.siteFolder;
-    farm.farmFolder = figures.farmFolder;
     return farm;
 }
 

@@ -6,8 +6,6 @@ namespace sowreports {
 
 namespace {
 
-const QString Rule = QStringLiteral("--");
-
 struct CellRow {
     const char16_t *mating;
     const char16_t *order;
@@ -157,14 +155,7 @@ void WriteParityTableHead(TextReport &out, const QString &title, int titleWidth,
     out.left(captionWidth).center(8 * groups.count + 5, QStringLiteral("ท้องที่"));
     out.line();
     out.left(captionWidth);
-    for (int g = 1; g <= groups.count; ++g)
-        out.right(8, GroupLabel(groups.lower[size_t(g)], groups.upper[size_t(g)], separator));
-    out.right(8, QStringLiteral("รวม"));
-    out.line();
-    out.left(captionWidth);
-    for (int g = 1; g <= groups.total; ++g)
-        out.right(8, Rule);
-    out.line();
+    EndGroupHead(out, groups, separator, captionWidth, groups.total);
 }
 
 int BreedPLineChars(const ParityGroupParams &params)

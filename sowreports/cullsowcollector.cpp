@@ -1,6 +1,7 @@
 #include "sowreports/cullsowcollector.h"
 
 #include "farmdata/sowrecords.h"
+#include "sowreports/paritygroupwalk.h"
 
 namespace sowreports {
 
@@ -113,14 +114,11 @@ CullSowResult CollectCullingCohort(const ParityGroupParams &params, const core::
                                    const ScopeWalkOptions &options)
 {
     CullSowResult result;
-    result.walk = WalkUnits<CullSowUnit>(
-        params, ctx, options, SowWalkTitle(QStringLiteral("รายงานวิเคราะห์การคัดทิ้ง")),
-        [&result](CullSowUnit &unit) { AddColumns(result.figures.groups, unit.figures.groups); });
-    if (result.walk.cancelled)
+    if (!WalkParityGroups<CullSowUnit>(result, params, ctx, options,
+                                       QStringLiteral("รายงานวิเคราะห์การคัดทิ้ง")))
         return result;
     auto &groups = result.figures.groups;
     const size_t total = size_t(params.groups.total);
-    SumIntoTotal(groups, params.groups.total);
     for (size_t g = 1; g <= total; ++g) {
         CullSowGroup &group = groups[g];
         group.endedRemoval = 0;

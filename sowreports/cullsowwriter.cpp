@@ -70,15 +70,7 @@ private:
         m_out.left(30).center(8 * (m_groups.count + 1), QStringLiteral("ท้องที่"));
         m_out.line();
         m_out.left(30);
-        for (int g = 1; g <= m_groups.count; ++g)
-            m_out.right(8, GroupLabel(m_groups.lower[size_t(g)], m_groups.upper[size_t(g)],
-                                      QStringLiteral("-")));
-        m_out.right(8, QStringLiteral("รวม"));
-        m_out.line();
-        m_out.left(30);
-        for (int g = 1; g <= m_groups.total; ++g)
-            m_out.right(8, QStringLiteral("--"));
-        m_out.line();
+        EndGroupHead(m_out, m_groups, QStringLiteral("-"), 30, m_groups.total);
     }
 
     // A caption and a value per shown column; `blank` blanks a listed group's cell.

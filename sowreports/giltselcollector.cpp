@@ -105,7 +105,7 @@ GiltSelResult CollectLitters(farmdata::TSowData &data, const GiltSelParams &para
 {
     GiltSelResult result;
     SowReportScope walk(data);
-    ListProgress meter(progress, params.SiteName, params.FarmName, params.UnitName);
+    ListProgress meter(progress, params);
     meter.Start(ProgressTitle, walk.Out().Count);
     int position = 0;
     for (; walk.Out().Found && !result.overflow; walk.Next()) {

@@ -17,6 +17,12 @@ class ListProgress {
 public:
     ListProgress(core::ProgressWindow *window, const QString &site, const QString &farm,
                  const QString &unit);
+    // With the names a list's parameters carry (SiteName, FarmName, UnitName).
+    template <typename Params>
+    ListProgress(core::ProgressWindow *window, const Params &params)
+        : ListProgress(window, params.SiteName, params.FarmName, params.UnitName)
+    {
+    }
 
     void Start(const QString &title, int max);
     // The record at `position` (1-based) with its ear number; true when Esc was pressed.

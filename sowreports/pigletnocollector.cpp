@@ -110,7 +110,7 @@ PigletNoResult CollectPiglets(farmdata::TSowData &data, const PigletNoParams &pa
     QHash<QString, QString> boarLines; // a boar's ear number (upper case) to his breed
     {
         SowReportScope walk(data);
-        ListProgress meter(progress, params.SiteName, params.FarmName, params.UnitName);
+        ListProgress meter(progress, params);
         meter.Start(ProgressTitle, walk.Out().Count);
         int position = 0;
         for (; walk.Out().Found; walk.Next()) {

@@ -187,15 +187,7 @@ private:
     {
         title(text, 8 * groups.shown);
         m_out.left(12).left(10, ages ? QStringLiteral("อายุ") : QStringLiteral("ท้องที่"));
-        for (int g = 1; g <= groups.count; ++g)
-            m_out.right(8, GroupLabel(groups.lower[size_t(g)], groups.upper[size_t(g)],
-                                      QStringLiteral("-")));
-        m_out.right(8, QStringLiteral("รวม"));
-        m_out.line();
-        m_out.left(22);
-        for (int g = 1; g <= groups.shown; ++g)
-            m_out.right(8, Rule);
-        m_out.line();
+        EndGroupHead(m_out, groups, QStringLiteral("-"), 22, groups.shown);
     }
 
     void groupTable(bool ages)

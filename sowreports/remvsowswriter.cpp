@@ -62,9 +62,7 @@ private:
         m_out.right(8).right(7).right(6, QStringLiteral("เฉลี่ย"));
         m_out.line();
         m_out.left(22, QStringLiteral("ลักษณะและสาเหตุ"));
-        for (int g = 1; g <= m_groups.count; ++g)
-            m_out.right(8, GroupLabel(m_groups.lower[size_t(g)], m_groups.upper[size_t(g)],
-                                      QStringLiteral("-")));
+        AddGroupLabels(m_out, m_groups, QStringLiteral("-"));
         m_out.right(8, QStringLiteral("รวม"))
             .right(7, QStringLiteral("%"))
             .right(6, QStringLiteral("ท้อง"));

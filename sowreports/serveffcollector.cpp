@@ -5,6 +5,7 @@
 #include "core/zqutilnumbers.h"
 #include "reporting/repformhelpers.h"
 #include "sowreports/heats.h"
+#include "sowreports/paritygroupwalk.h"
 
 namespace sowreports {
 
@@ -116,14 +117,11 @@ ServEffResult CollectServiceIntervals(const ParityGroupParams &params,
                                       const ScopeWalkOptions &options)
 {
     ServEffResult result;
-    result.walk = WalkUnits<ServEffUnit>(
-        params, ctx, options, SowWalkTitle(QStringLiteral("รายงานวิเคราะห์ผสมหลังหย่านม")),
-        [&result](ServEffUnit &unit) { AddColumns(result.figures.groups, unit.figures.groups); });
-    if (result.walk.cancelled)
+    if (!WalkParityGroups<ServEffUnit>(result, params, ctx, options,
+                                       QStringLiteral("รายงานวิเคราะห์ผสมหลังหย่านม")))
         return result;
     auto &groups = result.figures.groups;
     const size_t total = size_t(params.groups.total);
-    SumIntoTotal(groups, params.groups.total);
     for (size_t g = 1; g <= total; ++g) {
         groups[g].weanAverage =
             float(ZqUtil::SafeDivide(groups[g].weanSum, groups[g].firstServices));

@@ -42,15 +42,7 @@ private:
             m_out.left(int(title.size()), title);
         m_out.line();
         m_out.left(15).left(13, QStringLiteral("ท้องที่"));
-        for (int g = m_first; g <= m_groups.count; ++g)
-            m_out.right(8, GroupLabel(m_groups.lower[size_t(g)], m_groups.upper[size_t(g)],
-                                      QStringLiteral(" - ")));
-        m_out.right(8, QStringLiteral("รวม"));
-        m_out.line();
-        m_out.left(28);
-        for (int g = m_first; g <= m_groups.total; ++g)
-            m_out.right(8, QStringLiteral("--"));
-        m_out.line();
+        EndGroupHead(m_out, m_groups, QStringLiteral(" - "), 28, m_groups.total, m_first);
     }
 
     void values(const Value &value)

@@ -66,9 +66,7 @@ private:
             m_out.right(8 * groups.count).right(8, QStringLiteral("รวมหมด"));
         m_out.line();
         m_out.left(22, QStringLiteral("ลำดับท้อง"));
-        for (int g = 1; g <= groups.count; ++g)
-            m_out.right(8, GroupLabel(groups.lower[size_t(g)], groups.upper[size_t(g)],
-                                      QStringLiteral("-")));
+        AddGroupLabels(m_out, groups, QStringLiteral("-"));
         if (m_params.totalWanted)
             m_out.right(8, QStringLiteral("ทุกท้อง"));
         m_out.line();

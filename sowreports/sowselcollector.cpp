@@ -122,7 +122,7 @@ SowSelResult CollectSowSel(farmdata::TSowData &data, const SowSelParams &params,
     SowReportScope unit(data);
     StatusRangeWalk walk(data);
     const int count = walk.Start(int(SowStatus::Served), int(SowStatus::Weaned));
-    ListProgress meter(progress, params.SiteName, params.FarmName, params.UnitName);
+    ListProgress meter(progress, params);
     if (count > 0)
         meter.Start(ProgressTitle, count);
     auto sow = std::make_unique<PackedSow>();

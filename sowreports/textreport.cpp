@@ -4,6 +4,7 @@
 #include "core/zqdate.h"
 #include "reporting/reportlayout.h"
 #include "reporting/repformhelpers.h"
+#include "sowreports/listcells.h"
 #include "sowreports/reportrun.h"
 
 #include <algorithm>
@@ -112,6 +113,24 @@ void TextReport::close()
     m_file.Close();
 }
 
+void AddGroupLabels(TextReport &out, const ValueGroups &groups, const QString &separator, int first)
+{
+    for (int g = first; g <= groups.count; ++g)
+        out.right(8, GroupLabel(groups.lower[size_t(g)], groups.upper[size_t(g)], separator));
+}
+
+void EndGroupHead(TextReport &out, const ValueGroups &groups, const QString &separator, int indent,
+                  int ruled, int first)
+{
+    AddGroupLabels(out, groups, separator, first);
+    out.right(8, QStringLiteral("รวม"));
+    out.line();
+    out.left(indent);
+    for (int g = first; g <= ruled; ++g)
+        out.right(8, QStringLiteral("--"));
+    out.line();
+}
+
 QString ShortDate(double date)
 {
     return ZqDate::ThaiDateText(1, date);
@@ -161,18 +180,10 @@ ReportRun WriteTextReport(const QString &textFile, int charsPerLine,
 void SetTextReportLayout(reporting::TRepIniFile &ini, const QString &title, int charsPerLine,
                          const core::GlobalContext &ctx, const QString &dateLine)
 {
-    ini.SetDefAlignment(QLatin1Char('>'));
-    ini.SetHeaderRows(HeaderRows);
+    static_assert(HeaderRows == 4, "the list layout's header rows");
+    cells::SetTextListLayout(ini, title, charsPerLine, dateLine, ctx);
     ini.SetColCount(0);
     ini.SetColFormat(QString());
-    ini.SetCharCount(charsPerLine);
-    QStringList left{title};
-    if (!dateLine.isEmpty())
-        left << dateLine;
-    left << ReportScopeLine(ctx);
-    ini.SetLeftHeader(left);
-    ini.SetRightHeader(
-        {ReportVersionLine(ctx), QStringLiteral("พิมพ์เมื่อ: ") + ZqDate::ThaiDateText(1, ctx.today)});
 }
 
 } // namespace sowreports

@@ -140,6 +140,15 @@ private:
     int m_lines = 1;
 };
 
+// Appends the 8-wide captions of groups first..count (GroupLabel with `separator`).
+void AddGroupLabels(TextReport &out, const ValueGroups &groups, const QString &separator,
+                    int first = 1);
+// Ends the head of a table with a column per group: the captions of groups first..count and
+// "รวม" end the current line, then below `indent` blank characters a rule under each of the
+// columns first..ruled.
+void EndGroupHead(TextReport &out, const ValueGroups &groups, const QString &separator, int indent,
+                  int ruled, int first = 1);
+
 // A date as short Thai date text (day, short month, two-digit year); empty for no date.
 QString ShortDate(double date);
 

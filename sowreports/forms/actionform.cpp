@@ -278,9 +278,7 @@ bool TAction::PrepareRun()
     p.PrintForm = m_printForm->checkedId() == 0;
     const farmdata::HerdParams &herd = farmdata::programHerdParams();
     std::copy(std::begin(herd.Vaccines), std::end(herd.Vaccines), p.Vaccines.begin());
-    p.SiteName = ctx().SiteName;
-    p.FarmName = ctx().FarmName;
-    p.UnitName = ctx().UnitName;
+    SetScopeNames(p);
     m_lineWidth = 0;
     return true;
 }

@@ -133,22 +133,17 @@ bool TGiltSel::PrepareRun()
     p.LastDay = last;
     // The weight switch as the performance engine takes it.
     p.WeightsInPounds = farmdata::programHerdParams().WeightsInKg != 0;
-    p.SiteName = ctx().SiteName;
-    p.FarmName = ctx().FarmName;
-    p.UnitName = ctx().UnitName;
+    SetScopeNames(p);
     return true;
 }
 
 TSowReportForm::Written TGiltSel::WriteReport(const QString &textFile)
 {
     GiltSelResult result = CollectLitters(SowData(), m_params, &Working());
-    if (result.cancelled)
-        return Written::Cancelled;
     SortLitterRows(result.rows, m_params.SortKind);
-    reporting::ReportTextFile file(textFile);
-    WriteLitterReport(file, result, m_params);
-    file.Close();
-    return Written::Done;
+    return WriteListFile(textFile, result.cancelled, [&](reporting::ReportTextFile &file) {
+        WriteLitterReport(file, result, m_params);
+    });
 }
 
 void TGiltSel::SetIniFile()

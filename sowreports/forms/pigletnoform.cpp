@@ -62,21 +62,16 @@ bool TPigletNo::PrepareRun()
     if (!edLastDayExit(LastDayOption + 1) || !edLastDayExit(DeviceOption + 1))
         return false;
     m_params.CountDate = Helpers::ReportLastDate;
-    m_params.SiteName = ctx().SiteName;
-    m_params.FarmName = ctx().FarmName;
-    m_params.UnitName = ctx().UnitName;
+    SetScopeNames(m_params);
     return true;
 }
 
 TSowReportForm::Written TPigletNo::WriteReport(const QString &textFile)
 {
     const PigletNoResult result = CollectPiglets(SowData(), m_params, &Working());
-    if (result.cancelled)
-        return Written::Cancelled;
-    reporting::ReportTextFile file(textFile);
-    WritePigletReport(file, result, m_params);
-    file.Close();
-    return Written::Done;
+    return WriteListFile(textFile, result.cancelled, [&](reporting::ReportTextFile &file) {
+        WritePigletReport(file, result, m_params);
+    });
 }
 
 void TPigletNo::SetIniFile()

@@ -76,6 +76,18 @@ farmdata::TSowData &TSowReportForm::SowData()
     return *m_sowData;
 }
 
+TSowReportForm::Written
+TSowReportForm::WriteListFile(const QString &textFile, bool cancelled,
+                              const std::function<void(reporting::ReportTextFile &)> &write)
+{
+    if (cancelled)
+        return Written::Cancelled;
+    reporting::ReportTextFile file(textFile);
+    write(file);
+    file.Close();
+    return Written::Done;
+}
+
 core::ProgressWindow &TSowReportForm::Working()
 {
     if (!m_working)

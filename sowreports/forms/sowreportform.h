@@ -21,6 +21,9 @@ class TKeyTrap;
 namespace farmdata {
 class TSowData;
 }
+namespace reporting {
+class ReportTextFile;
+}
 
 // The pattern every sow report form follows: an option form of its own class with the
 // report's stored options, its RunButton (also Insert), PrevButton and DoneButton, and a run
@@ -85,6 +88,18 @@ protected:
     // form.
     farmdata::TSowData &SowData();
     core::ProgressWindow &Working();
+
+    // The site, farm and unit a list's progress window names, from the scope.
+    template <typename Params> void SetScopeNames(Params &params) const
+    {
+        params.SiteName = m_ctx.SiteName;
+        params.FarmName = m_ctx.FarmName;
+        params.UnitName = m_ctx.UnitName;
+    }
+    // A list's text file after its collection: Cancelled when the collection was, otherwise
+    // `write` fills the file.
+    Written WriteListFile(const QString &textFile, bool cancelled,
+                          const std::function<void(reporting::ReportTextFile &)> &write);
 
 private:
     void comeBack();

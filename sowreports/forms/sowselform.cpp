@@ -102,22 +102,17 @@ bool TSowPerf::PrepareRun()
     p.WorkingDate = ctx().today;
     // The weight switch as the performance engine takes it.
     p.WeightsInPounds = farmdata::programHerdParams().WeightsInKg != 0;
-    p.SiteName = ctx().SiteName;
-    p.FarmName = ctx().FarmName;
-    p.UnitName = ctx().UnitName;
+    SetScopeNames(p);
     return true;
 }
 
 TSowReportForm::Written TSowPerf::WriteReport(const QString &textFile)
 {
     SowSelResult result = CollectSowSel(SowData(), m_params, &Working());
-    if (result.cancelled)
-        return Written::Cancelled;
     SortSowSelRows(result.rows, m_params.SortKind);
-    reporting::ReportTextFile file(textFile);
-    WriteSowPerfReport(file, result, m_params);
-    file.Close();
-    return Written::Done;
+    return WriteListFile(textFile, result.cancelled, [&](reporting::ReportTextFile &file) {
+        WriteSowPerfReport(file, result, m_params);
+    });
 }
 
 void TSowPerf::SetIniFile()
