@@ -5,6 +5,7 @@
 #include "core/zqdate.h"
 #include "db/query.h"
 #include "db/storage.h"
+#include "db/table.h"
 #include "stock/costdata.h"
 #include "stock/invdata.h"
 #include "stock/stockchange.h"
@@ -228,6 +229,28 @@ bool TStockCount::Delete(int invNo)
         rebuildRunningRow(count.ProdCode, scale);
     change.commit();
     return true;
+}
+
+void TStockCount::PrintColumns(const db::Table &list, core::PrintColumnList &columns, qint16 &count)
+{
+    count = 0;
+    const std::pair<const QString *, int> printed[] = {
+        {&fld::Date, 10},         {&fld::ProdCode, 8},   {&fld::ProdName, 15},
+        {&fld::TotalStdUnit, 10}, {&fld::TotalValue, 8}, {&fld::ValueStdUnit, 13},
+        {&fld::StdUnitName, 10}};
+    for (const auto &[field, width] : printed)
+        core::Global::AddPreviewColumn(
+            columns, count, list.fieldNames().indexOf(*field, Qt::CaseInsensitive), width, {});
+}
+
+QString TStockCount::PrintTitle(double countDate)
+{
+    return QStringLiteral("ยอดปัจจัยการผลิตในวันที่ ") + ZqDate::ThaiDateText(0, countDate);
+}
+
+QString TStockCount::PrintIndex()
+{
+    return ind::DateInd;
 }
 
 bool TStockCount::isLatestCount(int prodCode, int invNo)

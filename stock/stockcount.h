@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/tableprintlayout.h"
 #include "stock/stockrecords.h"
+
+#include <QString>
 
 #include <functional>
 
@@ -43,6 +46,12 @@ public:
     bool Correct(int invNo, double shownStdAmount, double value);
     // Deletes a saved count; rebuilds the running row when it was the product's latest.
     bool Delete(int invNo);
+
+    // What the printed list holds: seven columns of "TempInv.DB" titled by their labels, in
+    // date order, under the title with the count date in long Thai form.
+    static void PrintColumns(const db::Table &list, core::PrintColumnList &columns, qint16 &count);
+    static QString PrintTitle(double countDate);
+    static QString PrintIndex();
 
 private:
     bool isLatestCount(int prodCode, int invNo);

@@ -143,12 +143,16 @@ TEST(AsAtRecompute, StockOfEveryProductAtManyDates)
 
     std::vector<Product> products(200);
     {
-        TInvData data(farm.ctx);
-        ASSERT_TRUE(data.OpenProductFile());
-        for (size_t i = 0; i < products.size(); ++i)
-            products[i].code = stocktest::addProduct(data, QStringLiteral("สินค้า %1").arg(i),
-                                                     601 + int(i % 12), 1 + int(i % 8));
-        data.CloseProductFile();
+        // The farm's product list written whole: codes 1 to 200.
+        Appender list(folder.filePath(File::Product), productTableDef());
+        for (size_t i = 0; i < products.size(); ++i) {
+            products[i].code = int(i) + 1;
+            list.add({{&fld::ProdClass, 601 + int(i % 12)},
+                      {&fld::ProdName, QStringLiteral("สินค้า %1").arg(i)},
+                      {&fld::UnitCall, QStringLiteral("ถุง")},
+                      {&fld::StdUnit, 1 + int(i % 8)},
+                      {&fld::Deleted, 1}});
+        }
     }
     const QString *files[PassCount] = {&File::Purchase, &File::Return, &File::Sold,
                                        &File::TranSac,  &File::Lost,   &File::MixHead,

@@ -215,6 +215,16 @@ TEST(StockCount, CountCorrectSaveReopen)
     const int listed = count.FillList(Day + 20, all);
     EXPECT_EQ(listed, 3);
     db::Table &list = data.TempInvTB();
+    // The printout: seven columns of the list in date order under the count date.
+    core::PrintColumnList columns;
+    qint16 printed = 0;
+    TStockCount::PrintColumns(list, columns, printed);
+    ASSERT_EQ(printed, 7);
+    EXPECT_EQ(list.fieldNames()[columns[1].FieldIndex], fld::Date);
+    EXPECT_EQ(list.fieldNames()[columns[7].FieldIndex], fld::StdUnitName);
+    EXPECT_EQ(columns[6].Width, 13);
+    EXPECT_TRUE(
+        TStockCount::PrintTitle(Day + 20).startsWith(QStringLiteral("ยอดปัจจัยการผลิตในวันที่ ")));
     ASSERT_TRUE(list.locate(fld::ProdCode, {p.feed}));
     EXPECT_DOUBLE_EQ(list.fieldByName(fld::TotalStdUnit).asFloat(), 40); // shown in kg
     EXPECT_EQ(list.fieldByName(fld::ActionCode).asInteger(), 0);
