@@ -12,6 +12,10 @@ namespace {
 
 constexpr int OfficeType = 51;
 
+// Classes the movement sets offer but the running stock never takes (613, 627).
+const QString NotKeptInStock =
+    QStringLiteral("สินค้าชนิดนี้โปรแกรมไม่ได้เก็บสต๊อค จึงลงบันทึกรายการนี้ไม่ได้ครับ !");
+
 QString classRefusal(MovementKind kind)
 {
     switch (kind) {
@@ -86,8 +90,7 @@ bool TMovementEntry::ChooseProduct(int prodCode, TProductRec &product, TScaleRec
     }
     // The set offers these classes but the running stock never takes them: say why.
     if (!KeepInStock(product.ProdClass)) {
-        core::ErrorSoundBox(QStringLiteral("สินค้าชนิดนี้โปรแกรมไม่ได้เก็บสต๊อค "
-                                           "จึงลงบันทึกรายการนี้ไม่ได้ครับ !"));
+        core::ErrorSoundBox(NotKeptInStock);
         return false;
     }
     if (!readRunningRow(stock)) {
@@ -147,8 +150,7 @@ bool TMovementEntry::Save(TTransacRec &entry, const TProductRec &product, const 
                           TCheckInvRec &stock)
 {
     if (!KeepInStock(product.ProdClass)) {
-        core::ErrorSoundBox(QStringLiteral("สินค้าชนิดนี้โปรแกรมไม่ได้เก็บสต๊อค "
-                                           "จึงลงบันทึกรายการนี้ไม่ได้ครับ !"));
+        core::ErrorSoundBox(NotKeptInStock);
         return false;
     }
     bool known = true;
