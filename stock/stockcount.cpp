@@ -184,7 +184,8 @@ int TStockCount::Save(bool allRows)
     return saved;
 }
 
-bool TStockCount::Correct(int invNo, double shownStdAmount, double value)
+bool TStockCount::changeCount(int invNo,
+                              const std::function<bool(TCheckInvRec &, const TScaleRec &)> &edit)
 {
     TCheckInvRec count;
     if (m_cost.GetCheckInvRecord(count, invNo) < 0)
@@ -196,39 +197,36 @@ bool TStockCount::Correct(int invNo, double shownStdAmount, double value)
     StockChange change(m_inv);
     if (!change.ok())
         return false;
-    count.TotalStdUnit = isWeighed(scale) ? shownStdAmount * scale.StdUnit : shownStdAmount;
-    count.TotalValue = value;
-    count.ValueUnit = priceOf(count.TotalValue, count.TotalUnit);
-    count.ValueStdUnit = priceOf(count.TotalValue, count.TotalStdUnit);
-    if (m_inv.PutCheckInvRecord(count, invNo, false) < 0)
+    // Only the product's latest count starts its running row.
+    const bool latest = isLatestCount(count.ProdCode, invNo);
+    if (!edit(count, scale))
         return false;
-    if (isLatestCount(count.ProdCode, invNo))
+    if (latest)
         rebuildRunningRow(count.ProdCode, scale);
     change.commit();
     return true;
 }
 
+bool TStockCount::Correct(int invNo, double shownStdAmount, double value)
+{
+    return changeCount(invNo, [&](TCheckInvRec &count, const TScaleRec &scale) {
+        count.TotalStdUnit = isWeighed(scale) ? shownStdAmount * scale.StdUnit : shownStdAmount;
+        count.TotalValue = value;
+        count.ValueUnit = priceOf(count.TotalValue, count.TotalUnit);
+        count.ValueStdUnit = priceOf(count.TotalValue, count.TotalStdUnit);
+        return m_inv.PutCheckInvRecord(count, invNo, false) >= 0;
+    });
+}
+
 bool TStockCount::Delete(int invNo)
 {
-    TCheckInvRec count;
-    if (m_cost.GetCheckInvRecord(count, invNo) < 0)
-        return false;
-    TProductRec product;
-    TScaleRec scale;
-    if (!scaleOf(count.ProdCode, product, scale))
-        return false;
-    StockChange change(m_inv);
-    if (!change.ok())
-        return false;
-    const bool latest = isLatestCount(count.ProdCode, invNo);
-    db::Table &counts = m_inv.CheckInvTB();
-    if (!counts.locate(fld::InvNo, {invNo}))
-        return false;
-    counts.deleteRecord();
-    if (latest)
-        rebuildRunningRow(count.ProdCode, scale);
-    change.commit();
-    return true;
+    return changeCount(invNo, [&](TCheckInvRec &, const TScaleRec &) {
+        db::Table &counts = m_inv.CheckInvTB();
+        if (!counts.locate(fld::InvNo, {invNo}))
+            return false;
+        counts.deleteRecord();
+        return true;
+    });
 }
 
 void TStockCount::PrintColumns(const db::Table &list, core::PrintColumnList &columns, qint16 &count)

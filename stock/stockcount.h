@@ -54,6 +54,9 @@ public:
     static QString PrintIndex();
 
 private:
+    // Reads the count, then in one change with its running row applies `edit` (false: nothing
+    // lands) and rebuilds the running row when it was the product's latest count.
+    bool changeCount(int invNo, const std::function<bool(TCheckInvRec &, const TScaleRec &)> &edit);
     bool isLatestCount(int prodCode, int invNo);
     void rebuildRunningRow(int prodCode, const TScaleRec &scale);
     double latestMovementDate(int prodCode);
