@@ -9,6 +9,10 @@
 //    returns, withdrawals and sales) written straight into the files; the stock of every
 //    product as at a date near the end is recomputed from them. Bar: all products in under
 //    1 second.
+// 3. The report data module on the same farm: the stock of every product as at a date
+//    (bar 1 s) and the pig count of 40 units at 12 month ends (bar 1 s). Each figure reads
+//    only its product's or unit's rows: a product and a unit with a few rows of their own
+//    are timed beside the others, in the same full tables.
 //
 // The farm is made in DIR (a temporary folder unless given).
 
@@ -23,6 +27,7 @@
 #include "db/schema.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/farmentrylogic.h"
+#include "stock/costdata.h"
 #include "stock/invdata.h"
 #include "stock/stockchange.h"
 #include "stock/stocktables.h"
@@ -32,7 +37,10 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -40,6 +48,8 @@ using namespace stock;
 
 constexpr double FirstDay = 44000; // 18 June 2020
 constexpr int PieceScale = 6;
+constexpr int FirstPigUnit = 101; // the 40 units of the pig counts
+constexpr int PigUnits = 40;
 
 struct Options {
     QString folder;
@@ -103,7 +113,10 @@ void makeFarm(const QString &root, int products, core::GlobalContext &ctx)
     for (int code = 1; code <= products; ++code)
         writer.add({code, 601 + code % 12, 0, QStringLiteral("สินค้า %1").arg(code),
                     QStringLiteral("ถุง"), PieceScale, true, 0.0, 0.0, true, true, false, 1, 0});
-    writer.finish(products + 1);
+    // One more product with a few rows of its own (the third part times it).
+    writer.add({products + 1, 601, 0, QStringLiteral("สินค้าน้อย"), QStringLiteral("ถุง"), PieceScale,
+                true, 0.0, 0.0, true, true, false, 1, 0});
+    writer.finish(products + 2);
 }
 
 // Postings through the record layer, half receipts (returns) then half issues (withdrawals),
@@ -176,7 +189,7 @@ void writeMovements(const Options &o, const core::GlobalContext &ctx)
                         0,
                         true,
                         FirstDay + i / 200,
-                        1,
+                        FirstPigUnit + i % PigUnits,
                         0,
                         ProcStatus::Posted,
                         QString(),
@@ -227,6 +240,149 @@ void benchStockAsAt(const Options &o, core::GlobalContext &ctx)
                 best < 1.0 ? "met" : "NOT MET", check, bench::mb(bench::peakRssKb()));
 }
 
+// The pig tables of the 40 units (and a 41st with a few rows), counts at every quarter end.
+void writePigTables(const core::GlobalContext &ctx, int days)
+{
+    bench::Rng rng(13);
+    const QString farm = ctx.zqFarmFilePath;
+    const int events = 200000, moves = 50000, transfers = 50000;
+    {
+        bench::TableWriter writer(farm + File::RunPigInv, runPigInvTableDef());
+        for (int i = 0; i < events; ++i) {
+            QVariantList row{i + 1, FirstPigUnit + rng.between(0, PigUnits - 1),
+                             FirstDay + double(i) * days / events};
+            for (int k = 0; k < 10; ++k)
+                row << rng.between(0, 5);
+            row << 0.0 << rng.between(0, 5) << rng.between(0, 5);
+            writer.add(row);
+        }
+        writer.finish(events + 1);
+    }
+    auto unit = [&] { return FirstPigUnit + rng.between(0, PigUnits - 1); };
+    {
+        bench::TableWriter writer(farm + File::MovePig, movePigTableDef());
+        for (int i = 0; i < moves; ++i)
+            writer.add({i + 1, FirstDay + double(i) * days / moves, unit(), rng.between(0, 3),
+                        rng.between(0, 3), rng.between(0, 3), rng.between(0, 3), rng.between(0, 3),
+                        rng.between(0, 3), unit(), 0.0});
+        writer.finish(moves + 1);
+    }
+    {
+        bench::TableWriter writer(farm + File::SendProd, sendProdTableDef());
+        for (int i = 0; i < transfers; ++i)
+            writer.add({i + 1, unit(), rng.between(1, 500), FirstDay + double(i) * days / transfers,
+                        double(rng.between(1, 30)), 0.0, unit(), 0.0, 0, 0});
+        writer.finish(transfers + 1);
+    }
+    bench::TableWriter writer(farm + File::CheckPigInv, pigCountTableDef(File::CheckPigInv));
+    int no = 0;
+    for (int day = 90; day < days; day += 90)
+        for (int u = 0; u < PigUnits; ++u)
+            writer.add({++no, FirstPigUnit + u, FirstDay + day, 100, 5, 200, 300, 400, 20});
+    writer.finish(no + 1);
+    // The 41st unit: a handful of rows of its own.
+    db::Table events41;
+    events41.setTableName(farm + File::RunPigInv);
+    events41.open();
+    for (int i = 0; i < 20; ++i) {
+        events41.append();
+        events41.fieldByName(fld::UnitNumber).setAsInteger(FirstPigUnit + PigUnits);
+        events41.fieldByName(fld::Date).setAsFloat(FirstDay + i * 30);
+        events41.fieldByName(fld::SowIn).setAsInteger(2);
+        events41.post();
+    }
+}
+
+void benchReportFigures(const Options &o, core::GlobalContext &ctx)
+{
+    const int days = o.movements / 4 / 200;
+    if (!o.reuse) {
+        writePigTables(ctx, days);
+        db::Table light;
+        light.setTableName(ctx.zqFarmFilePath + File::TranSac);
+        light.open();
+        for (int i = 0; i < 20; ++i) {
+            light.append();
+            light.fieldByName(fld::ProdCode).setAsInteger(o.products + 1);
+            light.fieldByName(fld::Date).setAsFloat(FirstDay + i * 30);
+            light.fieldByName(fld::Amount).setAsFloat(1);
+            light.fieldByName(fld::PerAmount).setAsFloat(1);
+            light.fieldByName(fld::TotalValue).setAsFloat(10);
+            light.post();
+        }
+    }
+    for (const QString &name : {File::Purchase, File::Sold, File::Return, File::TranSac,
+                                File::RunPigInv, File::MovePig, File::SendProd})
+        bench::warmFile(ctx.zqFarmFilePath + name);
+    TCostData cost(ctx);
+    if (!cost.OpenInventory())
+        throw db::DbError(0, QStringLiteral("the report stock set did not open"));
+    const double asAt = FirstDay + days - 30;
+    auto best = [](int rounds, const std::function<void()> &run) {
+        double seconds = 1e9;
+        for (int r = 0; r < rounds; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            run();
+            seconds = std::min(seconds, timer.nsecsElapsed() / 1e9);
+        }
+        return seconds;
+    };
+    double check = 0;
+    const double all = best(3, [&] {
+        check = 0;
+        for (int code = 1; code <= o.products; ++code) {
+            TCheckInvRec row;
+            cost.FindInventory(code, row, asAt);
+            check += row.TotalValue;
+        }
+    });
+    std::printf("%-44s %7.3f s %10d products     bar 1 s: %s   (check %.2f)\n",
+                "report module: stock of every product", all, o.products,
+                all < 1.0 ? "met" : "NOT MET", check);
+    TCheckInvRec row;
+    const double light = best(5,
+                              [&] {
+                                  for (int i = 0; i < 100; ++i)
+                                      cost.FindInventory(o.products + 1, row, asAt);
+                              }) /
+                         100;
+    std::printf("%-44s %7.1f us a product with ~%d rows, %7.1f us one with 20 rows\n",
+                "  per call, by the product's own rows", all / o.products * 1e6,
+                o.movements / o.products, light * 1e6);
+    cost.CloseInventory();
+
+    if (!cost.OpenPigInventory())
+        throw db::DbError(0, QStringLiteral("the pig count set did not open"));
+    std::vector<double> monthEnds;
+    for (int m = 1; m <= 12; ++m)
+        monthEnds.push_back(FirstDay + days - 360 + m * 30);
+    qint64 heads = 0;
+    const double pigs = best(3, [&] {
+        heads = 0;
+        for (int u = 0; u < PigUnits; ++u)
+            for (double end : monthEnds) {
+                TCheckPigRec r;
+                cost.GetPigInventory(FirstPigUnit + u, 52 + u % 8, r, end);
+                heads += r.Sow + r.Boar + r.Suckling + r.Nursery + r.Finisher + r.Gilt;
+            }
+    });
+    std::printf("%-44s %7.3f s %10d figures      bar 1 s: %s   (check %lld)\n",
+                "report module: pig count, 40 units x 12 ends", pigs, PigUnits * 12,
+                pigs < 1.0 ? "met" : "NOT MET", static_cast<long long>(heads));
+    TCheckPigRec r;
+    const double lightUnit = best(5,
+                                  [&] {
+                                      for (double end : monthEnds)
+                                          cost.GetPigInventory(FirstPigUnit + PigUnits, 52, r, end);
+                                  }) /
+                             12;
+    std::printf("%-44s %7.1f us a unit of the 40, %7.1f us one with 20 rows\n",
+                "  per call, by the unit's own rows", pigs / (PigUnits * 12) * 1e6,
+                lightUnit * 1e6);
+    cost.ClosePigInventory();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -246,6 +402,7 @@ int main(int argc, char **argv)
             benchPostings(o, ctx);
         }
         benchStockAsAt(o, ctx);
+        benchReportFigures(o, ctx);
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "bench_stock: %s\n", qPrintable(e.message()));
         return 1;

@@ -314,6 +314,17 @@ struct Query::Private {
                QString::fromLatin1(DataTable);
     }
 
+    // SQLite ignores a value bound to a statement that has run and was not reset (one left
+    // on a row, or one whose run found no row): reset it first, so a statement run again
+    // with new values never repeats the old run.
+    void endRun()
+    {
+        if (statement && executed) {
+            sqlite3_reset(statement);
+            executed = pendingRow = onRow = false;
+        }
+    }
+
     void finalize()
     {
         sqlite3_finalize(statement);
@@ -430,6 +441,7 @@ void Query::bindValue(const QString &name, const QVariant &value)
     const int position = sqlite3_bind_parameter_index(d->statement, key.toUtf8().constData());
     if (position <= 0)
         throw DbError(ErrorCode::General, QStringLiteral("ไม่มีพารามิเตอร์ %1").arg(key));
+    d->endRun();
     storage::bindVariant(d->statement, position, value);
 }
 
@@ -445,6 +457,7 @@ void Query::bindValue(int position, const QVariant &value)
         if (name && name[0] != '?')
             continue;
         if (++seen == position) {
+            d->endRun();
             storage::bindVariant(d->statement, i, value);
             return;
         }

@@ -281,6 +281,9 @@ public:
     int FindInventory(int prodCode, const TScaleRec &scale, bool convert, TCheckInvRec &record,
                       double date);
 
+    // The pig count of a unit as at a date (the same rules as the report data module's).
+    void GetPigInventory(int unitNumber, qint16 unitType, TCheckPigRec &record, double date);
+
     // --- Movement rules -----------------------------------------------------------------------
     // Whether a unit of the farm may take in (direction 1) or give out (0) a product of the
     // class. A refusal is told and empties the name and sets the number to 0; a name that is

@@ -5,6 +5,7 @@
 #include "core/numformat.h"
 #include "stock/invdata.h"
 #include "stock/invdata_p.h"
+#include "stock/pigcount.h"
 #include "stock/stockchange.h"
 #include "stock/stocktables.h"
 
@@ -167,6 +168,12 @@ int TInvData::FindInventory(int prodCode, const TScaleRec &scale, bool convert,
     }
     record.Date = date;
     return 1;
+}
+
+void TInvData::GetPigInventory(int unitNumber, qint16 unitType, TCheckPigRec &record, double date)
+{
+    PigCountAsAt pigs(farmFolder());
+    pigs.compute(unitNumber, unitType, record, date);
 }
 
 // --- The passes of the stock as at a date -------------------------------------------------------

@@ -1,0 +1,220 @@
+#include "stock/movemententry.h"
+
+#include "core/messages.h"
+#include "core/numformat.h"
+#include "stock/invdata.h"
+#include "stock/stockchange.h"
+#include "stock/stocktables.h"
+
+namespace stock {
+
+namespace {
+
+constexpr int OfficeType = 51;
+
+// Classes the movement sets offer but the running stock never takes (613, 627).
+const QString NotKeptInStock =
+    QStringLiteral("สินค้าชนิดนี้โปรแกรมไม่ได้เก็บสต๊อค จึงลงบันทึกรายการนี้ไม่ได้ครับ !");
+
+QString classRefusal(MovementKind kind)
+{
+    switch (kind) {
+    case MovementKind::Withdrawal:
+        return QStringLiteral("สินค้าชนิดนี้ไม่ต้องลงเบิกครับ !");
+    case MovementKind::Return:
+        return QStringLiteral("สินค้าชนิดนี้ลงเบิกไม่ได้ จึงลงคืนไม่ได้เช่นกันครับ !");
+    case MovementKind::Loss:
+        break;
+    }
+    return QStringLiteral("สินค้าชนิดนี้โปรแกรมไม่ได้เก็บสต๊อคครับ !!!");
+}
+
+} // namespace
+
+TMovementEntry::TMovementEntry(TInvData &data, MovementKind kind) : m_data(data), m_kind(kind) {}
+
+bool TMovementEntry::Open()
+{
+    switch (m_kind) {
+    case MovementKind::Withdrawal:
+        return m_data.OpenTransacFile();
+    case MovementKind::Return:
+        return m_data.OpenReturnFile();
+    case MovementKind::Loss:
+        break;
+    }
+    return m_data.OpenLostFile();
+}
+
+void TMovementEntry::Close()
+{
+    switch (m_kind) {
+    case MovementKind::Withdrawal:
+        return m_data.CloseTransacFile();
+    case MovementKind::Return:
+        return m_data.CloseReturnFile();
+    case MovementKind::Loss:
+        break;
+    }
+    m_data.CloseLostFile();
+}
+
+int TMovementEntry::sign() const
+{
+    return m_kind == MovementKind::Return ? 1 : -1;
+}
+
+bool TMovementEntry::readRunningRow(TCheckInvRec &stock)
+{
+    stock = TCheckInvRec{};
+    db::Table &running = m_data.InventorTB();
+    running.refresh();
+    if (running.isEmpty())
+        return false;
+    running.first();
+    return m_data.GetInvRecord(stock, running.fieldByName(fld::InvNo).asInteger(), true) > 0;
+}
+
+bool TMovementEntry::ChooseProduct(int prodCode, TProductRec &product, TScaleRec &scale,
+                                   TCheckInvRec &stock)
+{
+    stock = TCheckInvRec{};
+    QString name;
+    m_data.ProdName(prodCode, product, name, true);
+    if (product.ProdCode != prodCode || prodCode <= 0)
+        return false;
+    m_data.ScaleName(product.StdUnit, scale, name, true);
+    if (product.ProdClass >= ProductClass::Semen && product.ProdClass <= ProductClass::LastPig) {
+        core::ErrorSoundBox(classRefusal(m_kind));
+        return false;
+    }
+    // The set offers these classes but the running stock never takes them: say why.
+    if (!KeepInStock(product.ProdClass)) {
+        core::ErrorSoundBox(NotKeptInStock);
+        return false;
+    }
+    if (!readRunningRow(stock)) {
+        if (m_kind == MovementKind::Withdrawal)
+            core::ErrorSoundBox(QStringLiteral("ไม่มีสินค้าให้เบิกได้ครับ !"));
+        return true;
+    }
+    if (m_kind == MovementKind::Withdrawal && !(stock.TotalStdUnit > 0))
+        core::WarningBox(QStringLiteral("ไม่มีสินค้าในสต๊อคครับ !!!"));
+    return true;
+}
+
+int TMovementEntry::LossUnit()
+{
+    const QList<ActiveUnitRow> &units = m_data.qUName();
+    if (units.isEmpty())
+        m_data.RunUnitQuery();
+    for (const ActiveUnitRow &unit : m_data.qUName())
+        if (unit.UnitName == QStringLiteral("สำนักงาน"))
+            return unit.UnitNumber;
+    return m_data.qUName().isEmpty() ? 0 : m_data.qUName().first().UnitNumber;
+}
+
+bool TMovementEntry::CanSave(const TTransacRec &entry) const
+{
+    const bool value =
+        m_kind == MovementKind::Withdrawal ? entry.TotalValue >= 0 : entry.TotalValue > 0;
+    return entry.Date > 0 && entry.ProdCode > 0 && entry.PerAmount > 0 && entry.TargetUnit > 0 &&
+           value;
+}
+
+double TMovementEntry::OrdinaryAmount(const TCheckInvRec &stock, const TProductRec &product,
+                                      double perAmount)
+{
+    if (!(stock.TotalUnit > 0) || !(stock.TotalStdUnit > 0))
+        return 0;
+    double ratio = stock.TotalStdUnit / stock.TotalUnit;
+    // A strict unit holds a whole number of standard units; the posting checks that ratio.
+    if (product.StrictUnit)
+        ratio = double(core::Round(ratio));
+    return ratio > 0 ? perAmount / ratio : 0;
+}
+
+// Whether a movement at the unit posts to the running stock; `known` false when the unit is
+// not (any longer) one of the farm's units.
+bool TMovementEntry::posts(int unitNumber, bool &known)
+{
+    known = true;
+    if (m_kind != MovementKind::Loss)
+        return true;
+    const int type = m_data.GetUnitType(unitNumber);
+    known = type >= 0;
+    return type == OfficeType;
+}
+
+bool TMovementEntry::Save(TTransacRec &entry, const TProductRec &product, const TScaleRec &scale,
+                          TCheckInvRec &stock)
+{
+    if (!KeepInStock(product.ProdClass)) {
+        core::ErrorSoundBox(NotKeptInStock);
+        return false;
+    }
+    bool known = true;
+    const bool post = posts(entry.TargetUnit, known);
+    if (!known) {
+        core::ErrorSoundBox(QStringLiteral("ยูนิตนี้ไม่อยู่ในรายชื่อยูนิตของฟาร์มแล้วครับ !"));
+        return false;
+    }
+    if (m_kind == MovementKind::Loss && !(stock.TotalStdUnit > 0)) {
+        core::ErrorSoundBox(QStringLiteral("ไม่มีสินค้าในสต๊อคให้ลงบันทึกเสียหายได้ครับ !!!"));
+        return false;
+    }
+    StockChange change(m_data, {&m_data.TransacTB()});
+    if (!change.ok()) {
+        core::ErrorSoundBox(QStringLiteral("ไม่สามารถปรับสต๊อคได้ครับ !"));
+        return false;
+    }
+    TCheckInvRec current;
+    readRunningRow(current);
+    entry.Amount = OrdinaryAmount(current, product, entry.PerAmount);
+    entry.Gref = 0;
+    if (post &&
+        m_data.AdJustInventory(product, scale, stock, entry.Date, entry.Amount, entry.PerAmount,
+                               entry.TotalValue, qint16(sign()), true, false) == 0) {
+        core::ErrorSoundBox(QStringLiteral("ไม่สามารถปรับสต๊อคได้ครับ !"));
+        return false;
+    }
+    if (m_data.AddTransacRecord(entry, true) < 0)
+        return false;
+    change.commit();
+    return true;
+}
+
+bool TMovementEntry::Delete(int itemNo, TTransacRec &entry)
+{
+    if (m_data.GetTransacRecord(entry, itemNo, true) < 0) {
+        core::ErrorSoundBox(QStringLiteral("อ่านข้อมูลรายการเบิกไม่ได้ครับ !"));
+        return false;
+    }
+    TProductRec product;
+    TScaleRec scale;
+    QString name;
+    m_data.ProdName(entry.ProdCode, product, name, true);
+    m_data.ScaleName(product.StdUnit, scale, name, true);
+    bool known = true;
+    const bool post = posts(entry.TargetUnit, known);
+    if (!known) {
+        // Neither reversed nor deleted half: the row waits until its unit is back.
+        core::ErrorSoundBox(QStringLiteral("ยูนิตของรายการนี้ไม่อยู่ในรายชื่อยูนิตของฟาร์มแล้ว "
+                                           "จึงลบรายการนี้ไม่ได้จนกว่าจะนำยูนิตกลับมาใช้ครับ !"));
+        return false;
+    }
+    StockChange change(m_data, {&m_data.TransacTB()});
+    TCheckInvRec stock;
+    if (!change.ok() ||
+        (post &&
+         m_data.AdJustInventory(product, scale, stock, entry.Date, entry.Amount, entry.PerAmount,
+                                entry.TotalValue, qint16(-sign()), true, false) == 0)) {
+        core::ErrorSoundBox(QStringLiteral("ไม่สามารถลบบันทึกเบิกได้ครับ !"));
+        return false;
+    }
+    m_data.DelTranSacRecord(itemNo);
+    change.commit();
+    return true;
+}
+
+} // namespace stock

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "stock/stockrecords.h"
+
+#include <QString>
+
+namespace stock {
+
+class TInvData;
+
+enum class MovementKind { Withdrawal, Return, Loss };
+
+// Withdrawals to units, returns from units and losses without their screens: one family
+// that differs only in table, sign and a few texts. A save or delete is one change: the
+// movement row and its posting to the running stock land together or not at all.
+// The standard amount the user enters carries its ordinary amount, converted at the
+// running row's ratio, so products kept in strict units are accepted and both quantities
+// of the running stock stay right.
+class TMovementEntry {
+public:
+    TMovementEntry(TInvData &data, MovementKind kind);
+
+    bool Open(); // the kind's movement set of the stock data module
+    void Close();
+    MovementKind kind() const { return m_kind; }
+
+    // Checks the product for this kind and reads its running row (in the product's shown
+    // unit) into `stock`. False, with the reason told, when the product cannot be entered.
+    bool ChooseProduct(int prodCode, TProductRec &product, TScaleRec &scale, TCheckInvRec &stock);
+    // The unit a loss is recorded at: the farm's unit named "สำนักงาน", else its first unit.
+    int LossUnit();
+    // Whether the entry is complete enough to save.
+    bool CanSave(const TTransacRec &entry) const;
+    // The ordinary amount of a standard amount at the running row's ratio (0 without one).
+    static double OrdinaryAmount(const TCheckInvRec &stock, const TProductRec &product,
+                                 double perAmount);
+
+    // Saves the entry (Amount is set from PerAmount). True when saved; `stock` receives the
+    // running row as posted.
+    bool Save(TTransacRec &entry, const TProductRec &product, const TScaleRec &scale,
+              TCheckInvRec &stock);
+    // Deletes the row and reverses its posting; the row stays in `entry` for correction.
+    bool Delete(int itemNo, TTransacRec &entry);
+
+private:
+    int sign() const;
+    bool posts(int unitNumber, bool &known);
+    bool readRunningRow(TCheckInvRec &stock);
+
+    TInvData &m_data;
+    MovementKind m_kind;
+};
+
+} // namespace stock

@@ -1,0 +1,301 @@
+#include "stock/stockcount.h"
+
+#include "core/global.h"
+#include "core/messages.h"
+#include "core/zqdate.h"
+#include "db/query.h"
+#include "db/storage.h"
+#include "db/table.h"
+#include "stock/costdata.h"
+#include "stock/invdata.h"
+#include "stock/stockchange.h"
+#include "stock/stocktables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace stock {
+
+namespace {
+
+bool isWeighed(const TScaleRec &scale)
+{
+    return scale.IsWeight || scale.IsVolume;
+}
+
+double priceOf(double value, double quantity)
+{
+    return quantity > 0 ? value / quantity : 0;
+}
+
+} // namespace
+
+TStockCount::TStockCount(TInvData &inv, TCostData &cost) : m_inv(inv), m_cost(cost) {}
+
+double TStockCount::DefaultCountDate(double workingDate)
+{
+    int year = 0, month = 0, day = 0;
+    if (!ZqDate::DecodeDate(workingDate, year, month, day))
+        return workingDate;
+    return std::floor(workingDate) - day;
+}
+
+bool TStockCount::scaleOf(int prodCode, TProductRec &product, TScaleRec &scale)
+{
+    QString name;
+    m_inv.ProdName(prodCode, product, name, true);
+    if (product.ProdCode != prodCode)
+        return false;
+    m_inv.ScaleName(product.StdUnit, scale, name, true);
+    return true;
+}
+
+int TStockCount::FillList(double countDate, const StockCountOptions &options,
+                          const std::function<bool(int, int)> &progress)
+{
+    db::Table &list = m_inv.TempInvTB();
+    db::Table &products = m_inv.ProductTB();
+    // Filled rows keep ActionCode 0: only the user's edits mark a row.
+    list.setBeforePost(nullptr);
+    list.emptyTable();
+    if (!m_cost.OpenInventory()) {
+        list.setBeforePost([this](db::Table &t) { m_inv.TempInvTBBeforePost(t); });
+        return 0;
+    }
+    std::vector<int> codes;
+    for (products.first(); !products.eof(); products.next())
+        codes.push_back(products.fieldByName(fld::ProdCode).asInteger());
+    int listed = 0;
+    bool stopped = false;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        TProductRec product;
+        TScaleRec scale;
+        if (!scaleOf(codes[i], product, scale))
+            continue;
+        TCheckInvRec figure;
+        if (m_cost.FindInventory(product.ProdCode, figure, countDate) < 0)
+            continue;
+        if (isWeighed(scale)) {
+            figure.TotalStdUnit = scale.StdUnit > 0 ? figure.TotalStdUnit / scale.StdUnit : 0;
+            figure.ValueStdUnit = figure.TotalStdUnit != 0 ? std::fabs(figure.TotalValue) /
+                                                                 std::fabs(figure.TotalStdUnit)
+                                                           : 0;
+        }
+        const bool skip = (options.hasRecord && m_inv.InventorTB().isEmpty()) ||
+                          (options.amountNotZero && !(figure.TotalUnit > 0)) ||
+                          (options.perAmountNotZero && !(figure.TotalStdUnit > 0));
+        if (!skip) {
+            list.append();
+            list.fieldByName(fld::ProdCode).setAsInteger(product.ProdCode);
+            list.fieldByName(fld::Date).setAsFloat(countDate);
+            list.fieldByName(fld::ActionCode).setAsInteger(0);
+            list.fieldByName(fld::TotalUnit).setAsFloat(figure.TotalUnit);
+            list.fieldByName(fld::TotalStdUnit).setAsFloat(figure.TotalStdUnit);
+            list.fieldByName(fld::TotalValue).setAsFloat(figure.TotalValue);
+            list.fieldByName(fld::ValueUnit).setAsFloat(figure.ValueUnit);
+            list.fieldByName(fld::ValueStdUnit).setAsFloat(figure.ValueStdUnit);
+            list.fieldByName(fld::ProdName).setAsString(product.ProdName);
+            list.fieldByName(fld::UnitCall).setAsString(product.UnitCall);
+            list.fieldByName(fld::StdUnitName).setAsString(scale.ScaleName);
+            list.post();
+            ++listed;
+        }
+        if (progress && !progress(int(i) + 1, int(codes.size()))) {
+            stopped = true;
+            break;
+        }
+    }
+    m_cost.CloseInventory();
+    list.setBeforePost([this](db::Table &t) { m_inv.TempInvTBBeforePost(t); });
+    if (stopped) {
+        DropList();
+        return -1;
+    }
+    list.first();
+    return listed;
+}
+
+void TStockCount::DropList()
+{
+    db::Table &list = m_inv.TempInvTB();
+    if (list.isOpen() && !list.isEmpty())
+        list.emptyTable();
+}
+
+int TStockCount::Save(bool allRows)
+{
+    db::Table &list = m_inv.TempInvTB();
+    if (list.state() != db::TableState::Browse)
+        list.post();
+    struct Row {
+        int prodCode;
+        double date;
+        bool edited;
+        double unit, stdShown, value;
+    };
+    std::vector<Row> rows;
+    for (list.first(); !list.eof(); list.next())
+        rows.push_back({list.fieldByName(fld::ProdCode).asInteger(),
+                        list.fieldByName(fld::Date).asFloat(),
+                        list.fieldByName(fld::ActionCode).asInteger() == 1,
+                        list.fieldByName(fld::TotalUnit).asFloat(),
+                        list.fieldByName(fld::TotalStdUnit).asFloat(),
+                        list.fieldByName(fld::TotalValue).asFloat()});
+    int saved = 0;
+    for (const Row &row : rows) {
+        if (!allRows && !row.edited)
+            continue;
+        TProductRec product;
+        TScaleRec scale;
+        if (!scaleOf(row.prodCode, product, scale))
+            continue;
+        // The count and its running row land together; the duplicate test runs under the
+        // same locks, so two workstations cannot both count a product on one date.
+        StockChange change(m_inv);
+        if (!change.ok())
+            continue;
+        db::Table &counts = m_inv.CheckInvTB(); // the product's counts
+        bool duplicate = false;
+        for (counts.first(); !counts.eof() && !duplicate; counts.next())
+            duplicate = counts.fieldByName(fld::Date).asFloat() == row.date;
+        if (duplicate) {
+            core::ErrorSoundBox(QStringLiteral("ท่านจะบันทึกยืนยันยอดซ้ำในวันเดียวกันไม่ได้ครับ !!!"));
+            continue;
+        }
+        TCheckInvRec count;
+        count.ProdCode = row.prodCode;
+        count.Date = row.date;
+        count.ActionCode = ActionCode::Count;
+        count.TotalUnit = row.unit;
+        count.TotalStdUnit = isWeighed(scale) ? row.stdShown * scale.StdUnit : row.stdShown;
+        count.TotalValue = row.value;
+        count.ValueUnit = priceOf(count.TotalValue, count.TotalUnit);
+        count.ValueStdUnit = priceOf(count.TotalValue, count.TotalStdUnit);
+        if (m_inv.AddCheckInvRecord(count, false) < 0)
+            continue;
+        // An unedited row only confirms the computed figure.
+        if (row.edited)
+            rebuildRunningRow(row.prodCode, scale);
+        change.commit();
+        ++saved;
+    }
+    DropList();
+    return saved;
+}
+
+bool TStockCount::changeCount(int invNo,
+                              const std::function<bool(TCheckInvRec &, const TScaleRec &)> &edit)
+{
+    TCheckInvRec count;
+    if (m_cost.GetCheckInvRecord(count, invNo) < 0)
+        return false;
+    TProductRec product;
+    TScaleRec scale;
+    if (!scaleOf(count.ProdCode, product, scale))
+        return false;
+    StockChange change(m_inv);
+    if (!change.ok())
+        return false;
+    // Only the product's latest count starts its running row.
+    const bool latest = isLatestCount(count.ProdCode, invNo);
+    if (!edit(count, scale))
+        return false;
+    if (latest)
+        rebuildRunningRow(count.ProdCode, scale);
+    change.commit();
+    return true;
+}
+
+bool TStockCount::Correct(int invNo, double shownStdAmount, double value)
+{
+    return changeCount(invNo, [&](TCheckInvRec &count, const TScaleRec &scale) {
+        count.TotalStdUnit = isWeighed(scale) ? shownStdAmount * scale.StdUnit : shownStdAmount;
+        count.TotalValue = value;
+        count.ValueUnit = priceOf(count.TotalValue, count.TotalUnit);
+        count.ValueStdUnit = priceOf(count.TotalValue, count.TotalStdUnit);
+        return m_inv.PutCheckInvRecord(count, invNo, false) >= 0;
+    });
+}
+
+bool TStockCount::Delete(int invNo)
+{
+    return changeCount(invNo, [&](TCheckInvRec &, const TScaleRec &) {
+        db::Table &counts = m_inv.CheckInvTB();
+        if (!counts.locate(fld::InvNo, {invNo}))
+            return false;
+        counts.deleteRecord();
+        return true;
+    });
+}
+
+void TStockCount::PrintColumns(const db::Table &list, core::PrintColumnList &columns, qint16 &count)
+{
+    count = 0;
+    const std::pair<const QString *, int> printed[] = {
+        {&fld::Date, 10},         {&fld::ProdCode, 8},   {&fld::ProdName, 15},
+        {&fld::TotalStdUnit, 10}, {&fld::TotalValue, 8}, {&fld::ValueStdUnit, 13},
+        {&fld::StdUnitName, 10}};
+    for (const auto &[field, width] : printed)
+        core::Global::AddPreviewColumn(
+            columns, count, list.fieldNames().indexOf(*field, Qt::CaseInsensitive), width, {});
+}
+
+QString TStockCount::PrintTitle(double countDate)
+{
+    return QStringLiteral("ยอดปัจจัยการผลิตในวันที่ ") + ZqDate::ThaiDateText(0, countDate);
+}
+
+QString TStockCount::PrintIndex()
+{
+    return ind::DateInd;
+}
+
+bool TStockCount::isLatestCount(int prodCode, int invNo)
+{
+    (void)prodCode; // the counts view stands on the product
+    db::Table &counts = m_inv.CheckInvTB();
+    if (counts.isEmpty())
+        return false;
+    counts.last();
+    return counts.fieldByName(fld::InvNo).asInteger() == invNo;
+}
+
+// The running row starts again from the latest count and takes every movement after it,
+// also those dated after the working date.
+void TStockCount::rebuildRunningRow(int prodCode, const TScaleRec &scale)
+{
+    const double asAt = std::max(m_inv.context().today, latestMovementDate(prodCode));
+    TCheckInvRec stock;
+    m_inv.FindInventory(prodCode, scale, false, stock, asAt);
+    db::Table &running = m_inv.InventorTB(); // the product's running row
+    if (running.isEmpty()) {
+        m_inv.AddInvRecord(stock, false);
+    } else {
+        running.first();
+        const int invNo = running.fieldByName(fld::InvNo).asInteger();
+        stock.InvNo = invNo;
+        m_inv.PutInvRecord(stock, invNo, false);
+    }
+}
+
+double TStockCount::latestMovementDate(int prodCode)
+{
+    const db::TableDef moves = transacTableDef(File::TranSac);
+    const QString product = db::storage::keyExpression(*moves.field(fld::ProdCode), false);
+    const QString day = db::storage::keyExpression(*moves.field(fld::Date), false);
+    QStringList parts;
+    for (const QString &file : {File::Purchase, File::Return, File::Sold, File::TranSac, File::Lost,
+                                File::MixHead, File::MixBody})
+        parts << QStringLiteral("select max(%1) as d from {%2} where %3 = :product")
+                     .arg(day, file, product);
+    db::Query q(m_inv.context().zqFarmFilePath);
+    q.setReadOnly(true);
+    q.prepare(QStringLiteral("select max(d) from (") + parts.join(QStringLiteral(" union all ")) +
+              QLatin1Char(')'));
+    q.bindValue(QStringLiteral("product"), prodCode);
+    q.exec();
+    return q.next() ? std::max(0.0, q.value(0).toDouble()) : 0;
+}
+
+} // namespace stock

@@ -1,0 +1,276 @@
+// Withdrawals, returns and losses posted to the running stock, and the stock count round
+// trip: count, correct, save, reopen; the running stock equals the recomputation.
+#include "db/query.h"
+#include "db/table.h"
+#include "farmdata/farmdata.h"
+#include "stock/costdata.h"
+#include "stock/invdata.h"
+#include "stock/movemententry.h"
+#include "stock/stockcount.h"
+#include "stock/stocktables.h"
+#include "stock/tests/stockfixture.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace stock;
+
+namespace {
+
+constexpr double Day = 45000;
+constexpr int Kilogram = 1;
+constexpr int Piece = 6;
+
+// The running row of a product as the table holds it (base units).
+TCheckInvRec runningRow(const stocktest::StockFarm &farm, int prodCode)
+{
+    db::Query q(farm.farmFolder());
+    const auto rows = q.selectAll(QStringLiteral("select %1, %2, %3, %4 from {%5} where %6 = ?")
+                                      .arg(fld::TotalUnit, fld::TotalStdUnit, fld::TotalValue,
+                                           fld::InvNo, File::Inventor, fld::ProdCode),
+                                  {prodCode});
+    TCheckInvRec r;
+    if (!rows.isEmpty()) {
+        r.TotalUnit = rows[0][0].toDouble();
+        r.TotalStdUnit = rows[0][1].toDouble();
+        r.TotalValue = rows[0][2].toDouble();
+        r.InvNo = rows[0][3].toInt();
+    }
+    return r;
+}
+
+int rowCount(const stocktest::StockFarm &farm, const QString &file)
+{
+    db::Query q(farm.farmFolder());
+    return q.selectAll(QStringLiteral("select count(*) from {%1}").arg(file))[0][0].toInt();
+}
+
+struct Products {
+    int feed = 0, bottle = 0, other = 0;
+};
+
+Products addProducts(stocktest::StockFarm &farm)
+{
+    TInvData data(farm.ctx);
+    EXPECT_TRUE(data.OpenProductFile());
+    Products p;
+    p.feed = stocktest::addProduct(data, QStringLiteral("อาหารหมูขุน"), 610, Kilogram);
+    p.bottle = stocktest::addProduct(data, QStringLiteral("วัคซีน"), 605, Piece, true);
+    p.other = stocktest::addProduct(data, QStringLiteral("ค่าแรง"), 613, Piece);
+    data.CloseProductFile();
+    return p;
+}
+
+// One entry through the family's data side, as the form saves it.
+bool enter(TMovementEntry &entry, int prodCode, double date, double perAmount, double value,
+           int unit)
+{
+    TProductRec product;
+    TScaleRec scale;
+    TCheckInvRec stock;
+    if (!entry.ChooseProduct(prodCode, product, scale, stock))
+        return false;
+    TTransacRec row;
+    row.Date = date;
+    row.ProdCode = prodCode;
+    row.PerAmount = perAmount;
+    row.TotalValue = value;
+    row.TargetUnit = unit;
+    return entry.CanSave(row) && entry.Save(row, product, scale, stock);
+}
+
+int lastItem(const stocktest::StockFarm &farm, const QString &file)
+{
+    db::Query q(farm.farmFolder());
+    return q.selectAll(QStringLiteral("select max(%1) from {%2}").arg(fld::ItemNo, file))[0][0]
+        .toInt();
+}
+
+} // namespace
+
+TEST(Withdrawals, PostBothQuantitiesAndReverseWhole)
+{
+    stocktest::StockFarm farm;
+    const Products p = addProducts(farm);
+    const int office = farm.unit(QStringLiteral("สำนักงาน"));
+    const int sows = farm.unit(stocktest::Sow);
+    {
+        // 10 boxes of 12 doses each came in.
+        TInvData data(farm.ctx);
+        TMovementEntry in(data, MovementKind::Return);
+        ASSERT_TRUE(in.Open());
+        TProductRec product;
+        TScaleRec scale;
+        TCheckInvRec stock;
+        ASSERT_TRUE(in.ChooseProduct(p.bottle, product, scale, stock));
+        ASSERT_EQ(data.AdJustInventory(product, scale, stock, Day, 10, 120, 1200, 1, true, false),
+                  1);
+        in.Close();
+    }
+    struct Step {
+        MovementKind kind;
+        double perAmount, value;
+        int unit;
+        bool saved;
+        double unitsAfter, stdAfter, valueAfter;
+    };
+    const Step steps[] = {
+        // A strict-unit product: the 24 doses go out as 2 boxes.
+        {MovementKind::Withdrawal, 24, 240, sows, true, 8, 96, 960},
+        {MovementKind::Return, 12, 120, sows, true, 9, 108, 1080},
+        {MovementKind::Loss, 12, 120, office, true, 8, 96, 960},
+        // A loss found in a production unit is recorded but leaves the stock alone.
+        {MovementKind::Loss, 12, 120, sows, true, 8, 96, 960},
+    };
+    for (const Step &s : steps) {
+        TInvData data(farm.ctx);
+        TMovementEntry entry(data, s.kind);
+        ASSERT_TRUE(entry.Open());
+        EXPECT_EQ(enter(entry, p.bottle, Day + 1, s.perAmount, s.value, s.unit), s.saved);
+        const TCheckInvRec row = runningRow(farm, p.bottle);
+        EXPECT_DOUBLE_EQ(row.TotalUnit, s.unitsAfter);
+        EXPECT_DOUBLE_EQ(row.TotalStdUnit, s.stdAfter);
+        EXPECT_DOUBLE_EQ(row.TotalValue, s.valueAfter);
+    }
+    EXPECT_TRUE(farm.messages.shownTexts().filter(QStringLiteral("ปรับสต๊อค")).isEmpty());
+
+    // A class the set offers but the stock never keeps is refused with its reason.
+    {
+        TInvData data(farm.ctx);
+        TMovementEntry entry(data, MovementKind::Withdrawal);
+        ASSERT_TRUE(entry.Open());
+        EXPECT_FALSE(enter(entry, p.other, Day + 1, 1, 10, sows));
+        EXPECT_TRUE(farm.messages.shownTexts().last().contains(QStringLiteral("ไม่ได้เก็บสต๊อค")));
+        // Deleting the withdrawal puts both quantities back.
+        TTransacRec row;
+        ASSERT_TRUE(entry.Delete(lastItem(farm, File::TranSac), row));
+        EXPECT_DOUBLE_EQ(row.Amount, 2);
+        EXPECT_DOUBLE_EQ(runningRow(farm, p.bottle).TotalUnit, 10);
+        EXPECT_DOUBLE_EQ(runningRow(farm, p.bottle).TotalStdUnit, 120);
+        EXPECT_EQ(rowCount(farm, File::TranSac), 0);
+    }
+
+    // The loss of the sow unit, once the unit is off the list: told, neither reversed nor
+    // deleted.
+    {
+        db::Query q(farm.siteFolder());
+        q.exec(QStringLiteral("update {%1} set %2 = 0 where %3 = ?")
+                   .arg(File::UnitName, farmdata::UnitNameFields::Status,
+                        farmdata::UnitNameFields::UnitNumber),
+               {sows});
+    }
+    TInvData data(farm.ctx);
+    TMovementEntry losses(data, MovementKind::Loss);
+    ASSERT_TRUE(losses.Open());
+    const TCheckInvRec before = runningRow(farm, p.bottle);
+    TTransacRec row;
+    EXPECT_FALSE(losses.Delete(lastItem(farm, File::Lost), row));
+    EXPECT_TRUE(farm.messages.shownTexts().last().contains(QStringLiteral("ไม่อยู่ในรายชื่อยูนิต")));
+    EXPECT_EQ(rowCount(farm, File::Lost), 2);
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.bottle).TotalStdUnit, before.TotalStdUnit);
+    // The office loss is reversed and deleted whole.
+    {
+        db::Query q(farm.farmFolder());
+        const int officeLoss =
+            q.selectAll(
+                 QStringLiteral("select min(%1) from {%2}").arg(fld::ItemNo, File::Lost))[0][0]
+                .toInt();
+        ASSERT_TRUE(losses.Delete(officeLoss, row));
+    }
+    EXPECT_EQ(rowCount(farm, File::Lost), 1);
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.bottle).TotalStdUnit, before.TotalStdUnit + 12);
+}
+
+TEST(StockCount, CountCorrectSaveReopen)
+{
+    stocktest::StockFarm farm;
+    const Products p = addProducts(farm);
+    const int sows = farm.unit(stocktest::Sow);
+    farm.ctx.today = Day + 30;
+    {
+        TInvData data(farm.ctx);
+        TMovementEntry in(data, MovementKind::Return);
+        ASSERT_TRUE(in.Open());
+        ASSERT_TRUE(enter(in, p.feed, Day + 1, 50, 500, sows)); // kilograms
+        ASSERT_TRUE(enter(in, p.bottle, Day + 1, 5, 50, sows));
+        in.Close();
+        TMovementEntry out(data, MovementKind::Withdrawal);
+        ASSERT_TRUE(out.Open());
+        ASSERT_TRUE(enter(out, p.feed, Day + 3, 10, 100, sows));
+        // Entered where the working date was later than this workstation's.
+        ASSERT_TRUE(enter(out, p.feed, Day + 40, 10, 100, sows));
+    }
+
+    TInvData data(farm.ctx);
+    TCostData cost(farm.ctx);
+    ASSERT_TRUE(data.OpenCheckFile());
+    TStockCount count(data, cost);
+    EXPECT_EQ(TStockCount::DefaultCountDate(Day + 30), Day + 16); // 14 April 2023 -> 31 March
+    // Stopping the preparation drops the partial list.
+    EXPECT_EQ(count.FillList(Day + 20, {false, false, false}, [](int, int) { return false; }), -1);
+    EXPECT_TRUE(data.TempInvTB().isEmpty());
+
+    StockCountOptions all{false, false, false};
+    const int listed = count.FillList(Day + 20, all);
+    EXPECT_EQ(listed, 3);
+    db::Table &list = data.TempInvTB();
+    // The printout: seven columns of the list in date order under the count date.
+    core::PrintColumnList columns;
+    qint16 printed = 0;
+    TStockCount::PrintColumns(list, columns, printed);
+    ASSERT_EQ(printed, 7);
+    EXPECT_EQ(list.fieldNames()[columns[1].FieldIndex], fld::Date);
+    EXPECT_EQ(list.fieldNames()[columns[7].FieldIndex], fld::StdUnitName);
+    EXPECT_EQ(columns[6].Width, 13);
+    EXPECT_TRUE(
+        TStockCount::PrintTitle(Day + 20).startsWith(QStringLiteral("ยอดปัจจัยการผลิตในวันที่ ")));
+    ASSERT_TRUE(list.locate(fld::ProdCode, {p.feed}));
+    EXPECT_DOUBLE_EQ(list.fieldByName(fld::TotalStdUnit).asFloat(), 40); // shown in kg
+    EXPECT_EQ(list.fieldByName(fld::ActionCode).asInteger(), 0);
+    list.edit();
+    list.fieldByName(fld::TotalStdUnit).setAsFloat(35);
+    list.fieldByName(fld::TotalValue).setAsFloat(350);
+    list.post();
+    EXPECT_EQ(count.Save(false), 1);
+    EXPECT_TRUE(list.isEmpty());
+
+    auto recomputed = [&](int prodCode) {
+        TCheckInvRec r;
+        data.FindInventory(prodCode, {}, false, r, Day + 40);
+        return r;
+    };
+    // The count holds 35 kg; the running row takes the withdrawal dated after the working date.
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalStdUnit, 25000);
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalStdUnit, recomputed(p.feed).TotalStdUnit);
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalValue, recomputed(p.feed).TotalValue);
+
+    // A second count on the same date: that row is refused, the others are saved.
+    farm.messages.clear();
+    EXPECT_EQ(count.FillList(Day + 20, all), 3);
+    EXPECT_EQ(count.Save(true), 2);
+    EXPECT_EQ(farm.messages.shownTexts(),
+              QStringList{QStringLiteral("ท่านจะบันทึกยืนยันยอดซ้ำในวันเดียวกันไม่ได้ครับ !!!")});
+    EXPECT_EQ(rowCount(farm, File::CheckInv), 3);
+
+    // Reopen, correct the latest count of the feed, then delete it.
+    data.CloseCheckFile();
+    ASSERT_TRUE(data.OpenCheckFile());
+    db::Query q(farm.farmFolder());
+    const int invNo = q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
+                                      .arg(fld::InvNo, File::CheckInv, fld::ProdCode),
+                                  {p.feed})[0][0]
+                          .toInt();
+    TProductRec product;
+    QString name;
+    data.ProdName(p.feed, product, name, true);
+    ASSERT_TRUE(count.Correct(invNo, 40, 400));
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalStdUnit, 30000);
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalValue, recomputed(p.feed).TotalValue);
+    data.ProdName(p.feed, product, name, true);
+    ASSERT_TRUE(count.Delete(invNo));
+    // Without a count the running row is every movement again: 50 - 10 - 10 kg.
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalStdUnit, 30000);
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalValue, 300);
+    EXPECT_EQ(rowCount(farm, File::CheckInv), 2);
+}
