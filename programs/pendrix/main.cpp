@@ -16,6 +16,7 @@
 #include "reporting/reportfonts.h"
 #include "sowentry/forms/hervold.h"
 #include "sowreports/forms/sowreport.h"
+#include "stock/forms/movementform.h"
 
 #include <QCoreApplication>
 
@@ -38,6 +39,9 @@ void wireMainCommands()
     registerForm(MainCommand::TMakeSite, &farmdata::CreateMakeSiteForm);
     registerForm(MainCommand::TFarmEntry, &farmdata::CreateFarmEntryForm);
     registerForm(MainCommand::TSowTool, &farmdata::CreateSowToolForm);
+    registerForm(MainCommand::TTran, &stock::CreateTranForm);
+    registerForm(MainCommand::TReturn, &stock::CreateReturnForm);
+    registerForm(MainCommand::TLost, &stock::CreateLostForm);
     registerRoutine(MainCommand::ShowCalculator,
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,
