@@ -16,6 +16,7 @@
 #include "reporting/reportfonts.h"
 #include "sowentry/forms/hervold.h"
 #include "sowreports/forms/sowreport.h"
+#include "stock/forms/checkform.h"
 #include "stock/forms/movementform.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,7 @@ void wireMainCommands()
     registerForm(MainCommand::TTran, &stock::CreateTranForm);
     registerForm(MainCommand::TReturn, &stock::CreateReturnForm);
     registerForm(MainCommand::TLost, &stock::CreateLostForm);
+    registerForm(MainCommand::TCheck, &stock::CreateCheckForm);
     registerRoutine(MainCommand::ShowCalculator,
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableView;
+
+namespace core {
+struct GlobalContext;
+}
+namespace db {
+class TableModel;
+}
+
+namespace stock {
+
+class TCostData;
+class TInvData;
+class TStockCount;
+
+// The stock count screen: prepares the list of every input's stock as at a count date,
+// lets the user overwrite the counted figures and saves them; its second page corrects or
+// deletes the saved counts of one product.
+class TCheck : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCheck(core::GlobalContext &ctx, QWidget *parent = nullptr);
+    ~TCheck() override;
+
+    // Exposed for the tests, which work the screen by keyboard.
+    QTabWidget *pages() const { return m_pages; }
+    QLineEdit *countDateEdit() const { return m_countDate; }
+    QPushButton *fillButton() const { return m_fill; }
+    QTableView *listGrid() const { return m_listGrid; }
+    QPushButton *saveSomeButton() const { return m_saveSome; }
+    QPushButton *saveAllButton() const { return m_saveAll; }
+    QPushButton *printButton() const { return m_print; }
+    QComboBox *productBox() const { return m_product; }
+    QTableView *countGrid() const { return m_countGrid; }
+    QPushButton *editButton() const { return m_edit; }
+    QPushButton *deleteButton() const { return m_delete; }
+    QLineEdit *stdAmountEdit() const { return m_stdAmount; }
+    QLineEdit *valueEdit() const { return m_value; }
+    QPushButton *okButton() const { return m_ok; }
+
+    // Prints the list through the table printer (a preview, or a PDF without a printer).
+    void PrintDataClick();
+
+private:
+    QWidget *buildConfirmPage();
+    QWidget *buildEditPage();
+    void dateExit();
+    void fillClick();
+    void saveClick(bool allRows);
+    void cancelClick();
+    void setUpperHalf(bool enabled);
+    void orderList(bool byCode);
+    void productChosen();
+    void setButtons();
+    void editClick();
+    void deleteClick();
+    void amountsChanged();
+    void okClick();
+    void setEditing(bool editing);
+    int currentInvNo() const;
+
+    core::GlobalContext &m_ctx;
+    std::unique_ptr<TCostData> m_cost;
+    std::unique_ptr<TInvData> m_inv;
+    std::unique_ptr<TStockCount> m_count;
+    double m_countDateValue = 0;
+    int m_editInvNo = 0;
+    double m_editTotalUnit = 0;
+
+    QTabWidget *m_pages = nullptr;
+    QLineEdit *m_countDate = nullptr;
+    QCheckBox *m_hasRecord = nullptr;
+    QCheckBox *m_amountNotZero = nullptr;
+    QCheckBox *m_perAmountNotZero = nullptr;
+    QPushButton *m_fill = nullptr;
+    QTableView *m_listGrid = nullptr;
+    db::TableModel *m_listModel = nullptr;
+    QRadioButton *m_byCode = nullptr;
+    QRadioButton *m_byName = nullptr;
+    QPushButton *m_saveSome = nullptr;
+    QPushButton *m_saveAll = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_print = nullptr;
+
+    QComboBox *m_product = nullptr;
+    QLineEdit *m_unitCall = nullptr;
+    QLineEdit *m_stdUnitName = nullptr;
+    QTableView *m_countGrid = nullptr;
+    db::TableModel *m_countModel = nullptr;
+    QPushButton *m_edit = nullptr;
+    QPushButton *m_delete = nullptr;
+    QLineEdit *m_totalUnit = nullptr;
+    QLineEdit *m_stdAmount = nullptr;
+    QLineEdit *m_value = nullptr;
+    QLineEdit *m_valueUnit = nullptr;
+    QLineEdit *m_valueStdUnit = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_editCancel = nullptr;
+};
+
+std::unique_ptr<QDialog> CreateCheckForm(QWidget *owner, core::GlobalContext &ctx);
+
+} // namespace stock
