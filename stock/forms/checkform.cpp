@@ -8,6 +8,7 @@
 #include "db/table.h"
 #include "db/tablemodel.h"
 #include "stock/costdata.h"
+#include "stock/forms/stockwidgets.h"
 #include "stock/invdata.h"
 #include "stock/stockcount.h"
 #include "stock/stocktables.h"
@@ -31,31 +32,11 @@ namespace stock {
 
 namespace {
 
-QString number(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
 double typedNumber(const QLineEdit *edit, bool &ok)
 {
     const double value = edit->text().trimmed().toDouble(&ok);
     ok = ok && value >= 0 && value <= 100000000;
     return ok ? value : 0;
-}
-
-QPushButton *button(const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit *readOnlyEdit(QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::NoFocus);
-    return edit;
 }
 
 QTableView *grid(db::Table &table, const QStringList &fields, db::TableModel *&model,
@@ -118,7 +99,7 @@ QWidget *TCheck::buildConfirmPage()
     m_hasRecord->setChecked(true);
     m_amountNotZero = new QCheckBox(QStringLiteral("เลือกเฉพาะจำนวนสามัญ > 0"), page);
     m_perAmountNotZero = new QCheckBox(QStringLiteral("เลือกเฉพาะจำนวนมาตรฐาน > 0"), page);
-    m_fill = button(QStringLiteral("เตรียมยอดบันทึก"), page);
+    m_fill = Button(QStringLiteral("เตรียมยอดบันทึก"), {}, page);
 
     auto *top = new QGridLayout;
     top->addWidget(dateLabel, 0, 0);
@@ -144,16 +125,13 @@ QWidget *TCheck::buildConfirmPage()
     orderLayout->addWidget(m_byCode);
     orderLayout->addWidget(m_byName);
 
-    m_saveSome = button(QStringLiteral("บันทึกแก้ไข"), page);
-    m_saveSome->setToolTip(QStringLiteral("บันทึกยันยอดเฉพาะยอดที่แก้ไขปรับแต่งเท่านั้น"));
-    m_saveAll = button(QStringLiteral("บันทึกทั้งหมด"), page);
-    m_saveAll->setToolTip(QStringLiteral("บันทึกยันยอดทุกยอด"));
-    m_cancel = button(QStringLiteral("ยกเลิก"), page);
-    m_cancel->setToolTip(QStringLiteral("ยกเลิกการยันยอดทั้งหมด"));
-    m_print = button(QStringLiteral("พิมพ์ตารางข้อมูล"), page);
-    m_print->setToolTip(QStringLiteral("พิมพ์ข้อมูลยอดปัจจัยการผลิตจากตารางข้อมูล"));
-    auto *done = button(QStringLiteral("เสร็จแล้ว"), page);
-    done->setToolTip(QStringLiteral("กลับไปโปรแกรมหลัก"));
+    m_saveSome = Button(QStringLiteral("บันทึกแก้ไข"),
+                        QStringLiteral("บันทึกยันยอดเฉพาะยอดที่แก้ไขปรับแต่งเท่านั้น"), page);
+    m_saveAll = Button(QStringLiteral("บันทึกทั้งหมด"), QStringLiteral("บันทึกยันยอดทุกยอด"), page);
+    m_cancel = Button(QStringLiteral("ยกเลิก"), QStringLiteral("ยกเลิกการยันยอดทั้งหมด"), page);
+    m_print = Button(QStringLiteral("พิมพ์ตารางข้อมูล"),
+                     QStringLiteral("พิมพ์ข้อมูลยอดปัจจัยการผลิตจากตารางข้อมูล"), page);
+    auto *done = Button(QStringLiteral("เสร็จแล้ว"), QStringLiteral("กลับไปโปรแกรมหลัก"), page);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(order);
     buttons->addStretch();
@@ -197,8 +175,8 @@ QWidget *TCheck::buildEditPage()
             products.next();
         }
     }
-    m_unitCall = readOnlyEdit(page);
-    m_stdUnitName = readOnlyEdit(page);
+    m_unitCall = ReadOnlyEdit(page);
+    m_stdUnitName = ReadOnlyEdit(page);
     auto *choose = new QFormLayout;
     choose->addRow(QStringLiteral("&ชื่อสินค้า"), m_product);
     choose->addRow(QStringLiteral("ชื่อหน่วยเพิ่มเติม"), m_unitCall);
@@ -210,29 +188,26 @@ QWidget *TCheck::buildEditPage()
                        m_countModel, page);
     m_countGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    m_edit = button(QStringLiteral("ขอแก้ไข"), page);
-    m_edit->setToolTip(QStringLiteral("กดเพื่อดึงข้อมูลลงมาแก้ไข"));
-    m_delete = button(QStringLiteral("ลบบันทึกยันยอด"), page);
-    m_delete->setToolTip(QStringLiteral("กดเพื่อลบบันทึกยันยอดทิ้ง"));
-    auto *done = button(QStringLiteral("เสร็จแล้ว"), page);
-    done->setToolTip(QStringLiteral("กลับไปโปรแกรมหลัก"));
+    m_edit = Button(QStringLiteral("ขอแก้ไข"), QStringLiteral("กดเพื่อดึงข้อมูลลงมาแก้ไข"), page);
+    m_delete = Button(QStringLiteral("ลบบันทึกยันยอด"), QStringLiteral("กดเพื่อลบบันทึกยันยอดทิ้ง"), page);
+    auto *done = Button(QStringLiteral("เสร็จแล้ว"), QStringLiteral("กลับไปโปรแกรมหลัก"), page);
 
-    m_totalUnit = readOnlyEdit(page);
+    m_totalUnit = ReadOnlyEdit(page);
     m_totalUnit->setEnabled(false);
     m_stdAmount = new QLineEdit(page);
     m_stdAmount->setMaxLength(12);
     m_value = new QLineEdit(page);
     m_value->setMaxLength(12);
-    m_valueUnit = readOnlyEdit(page);
-    m_valueStdUnit = readOnlyEdit(page);
+    m_valueUnit = ReadOnlyEdit(page);
+    m_valueStdUnit = ReadOnlyEdit(page);
     auto *amounts = new QFormLayout;
     amounts->addRow(QStringLiteral("จำนวนเพิ่มเติม"), m_totalUnit);
     amounts->addRow(QStringLiteral("จำนวน&มาตรฐาน"), m_stdAmount);
     amounts->addRow(QStringLiteral("มูลค่า&รวม"), m_value);
     amounts->addRow(QStringLiteral("ราคา/หน่วยเพิ่มเติม"), m_valueUnit);
     amounts->addRow(QStringLiteral("ราคา/หน่วยมาตรฐาน"), m_valueStdUnit);
-    m_ok = button(QStringLiteral("&ตกลง"), page);
-    m_editCancel = button(QStringLiteral("&ยกเลิก"), page);
+    m_ok = Button(QStringLiteral("&ตกลง"), {}, page);
+    m_editCancel = Button(QStringLiteral("&ยกเลิก"), {}, page);
 
     auto *right = new QVBoxLayout;
     right->addLayout(choose);
@@ -384,11 +359,11 @@ void TCheck::editClick()
     TCheckInvRec count;
     m_inv->GetCheckInvRecord(count, m_editInvNo, true);
     m_editTotalUnit = count.TotalUnit;
-    m_totalUnit->setText(number(count.TotalUnit));
-    m_stdAmount->setText(number(count.TotalStdUnit));
-    m_value->setText(number(count.TotalValue));
-    m_valueUnit->setText(number(count.ValueUnit));
-    m_valueStdUnit->setText(number(count.ValueStdUnit));
+    m_totalUnit->setText(Number2(count.TotalUnit));
+    m_stdAmount->setText(Number2(count.TotalStdUnit));
+    m_value->setText(Number2(count.TotalValue));
+    m_valueUnit->setText(Number2(count.ValueUnit));
+    m_valueStdUnit->setText(Number2(count.ValueStdUnit));
     setEditing(true);
     m_stdAmount->setFocus();
     m_stdAmount->selectAll();
@@ -399,8 +374,8 @@ void TCheck::amountsChanged()
     bool stdOk = false, valueOk = false;
     const double std = typedNumber(m_stdAmount, stdOk);
     const double value = typedNumber(m_value, valueOk);
-    m_valueUnit->setText(number(m_editTotalUnit > 0 ? value / m_editTotalUnit : 0));
-    m_valueStdUnit->setText(number(std > 0 ? value / std : 0));
+    m_valueUnit->setText(Number2(m_editTotalUnit > 0 ? value / m_editTotalUnit : 0));
+    m_valueStdUnit->setText(Number2(std > 0 ? value / std : 0));
     m_ok->setEnabled(stdOk && valueOk);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/global.h"
 #include "core/zqdate.h"
+#include "stock/forms/stockwidgets.h"
 #include "stock/invdata.h"
 #include "stock/stocktables.h"
 
@@ -33,25 +34,12 @@ QString titleOf(MovementKind kind)
     return {};
 }
 
-QString number(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
 // A typed number; 0 for an empty or unreadable text.
 double typedNumber(const QLineEdit *edit)
 {
     bool ok = false;
     const double value = edit->text().trimmed().toDouble(&ok);
     return ok ? value : 0;
-}
-
-QLineEdit *readOnlyEdit(QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::NoFocus);
-    return edit;
 }
 
 } // namespace
@@ -87,7 +75,7 @@ void TMovementForm::buildScreen()
     m_product->setMaxVisibleItems(20);
     form->addRow(QStringLiteral("&ชื่อสินค้า"), m_product);
     m_amountLabel = new QLabel(QStringLiteral("จำนวนสามัญ"), entryBox);
-    m_amount = readOnlyEdit(entryBox);
+    m_amount = ReadOnlyEdit(entryBox);
     form->addRow(m_amountLabel, m_amount);
     m_perAmountLabel = new QLabel(QStringLiteral("จำนวน&มาตรฐาน"), entryBox);
     m_perAmount = new QLineEdit(entryBox);
@@ -104,21 +92,18 @@ void TMovementForm::buildScreen()
 
     auto *stockBox = new QGroupBox(QStringLiteral("ยอดสต๊อคปัจจุบัน"), this);
     auto *stockForm = new QFormLayout(stockBox);
-    m_stockDate = readOnlyEdit(stockBox);
+    m_stockDate = ReadOnlyEdit(stockBox);
     stockForm->addRow(QStringLiteral("วันที่ล่าสุด"), m_stockDate);
-    m_stockUnit = readOnlyEdit(stockBox);
+    m_stockUnit = ReadOnlyEdit(stockBox);
     stockForm->addRow(QStringLiteral("จำนวนสามัญ"), m_stockUnit);
-    m_stockStdUnit = readOnlyEdit(stockBox);
+    m_stockStdUnit = ReadOnlyEdit(stockBox);
     stockForm->addRow(QStringLiteral("จำนวนมาตรฐาน"), m_stockStdUnit);
-    m_stockValue = readOnlyEdit(stockBox);
+    m_stockValue = ReadOnlyEdit(stockBox);
     stockForm->addRow(QStringLiteral("มูลค่ารวม"), m_stockValue);
 
-    m_save = new QPushButton(QStringLiteral("&บันทึก"), this);
-    m_cancel = new QPushButton(QStringLiteral("&ยกเลิก"), this);
-    m_done = new QPushButton(QStringLiteral("เสร็จแล้ว"), this);
-    m_save->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
-    m_done->setAutoDefault(false);
+    m_save = Button(QStringLiteral("&บันทึก"), {}, this);
+    m_cancel = Button(QStringLiteral("&ยกเลิก"), {}, this);
+    m_done = Button(QStringLiteral("เสร็จแล้ว"), QStringLiteral("กลับไปโปรแกรมหลัก"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_save);
@@ -225,7 +210,7 @@ void TMovementForm::amountsChanged()
     m_rec.PerAmount = typedNumber(m_perAmount);
     m_rec.TotalValue = typedNumber(m_value);
     m_rec.Amount = TMovementEntry::OrdinaryAmount(m_stock, m_prodRec, m_rec.PerAmount);
-    m_amount->setText(number(m_rec.Amount));
+    m_amount->setText(Number2(m_rec.Amount));
     setButtons();
 }
 
@@ -235,10 +220,11 @@ void TMovementForm::showStock()
                                           : QStringLiteral("-"));
     const double perUnit = m_stock.TotalUnit > 0 ? m_stock.TotalStdUnit / m_stock.TotalUnit : 0;
     const double perStd = m_stock.TotalStdUnit > 0 ? m_stock.TotalUnit / m_stock.TotalStdUnit : 0;
-    m_stockUnit->setText(QStringLiteral("%1 (%2)").arg(number(m_stock.TotalUnit), number(perUnit)));
+    m_stockUnit->setText(
+        QStringLiteral("%1 (%2)").arg(Number2(m_stock.TotalUnit), Number2(perUnit)));
     m_stockStdUnit->setText(
-        QStringLiteral("%1 (%2)").arg(number(m_stock.TotalStdUnit), number(perStd)));
-    m_stockValue->setText(number(m_stock.TotalValue));
+        QStringLiteral("%1 (%2)").arg(Number2(m_stock.TotalStdUnit), Number2(perStd)));
+    m_stockValue->setText(Number2(m_stock.TotalValue));
 }
 
 void TMovementForm::setButtons()
