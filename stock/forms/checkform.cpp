@@ -252,7 +252,19 @@ void TCheck::fillClick()
     options.hasRecord = m_hasRecord->isChecked();
     options.amountNotZero = m_amountNotZero->isChecked();
     options.perAmountNotZero = m_perAmountNotZero->isChecked();
-    const int rows = m_count->FillList(m_countDateValue, options);
+    // A long list can take a while: the progress window shows it and Esc stops it.
+    std::unique_ptr<core::ProgressWindow> progress = core::messages().createProgressWindow();
+    bool started = false;
+    const int rows = m_count->FillList(m_countDateValue, options, [&](int done, int all) {
+        if (!started) {
+            progress->StartPanel(m_ctx.SiteName, m_ctx.FarmName, {}, {},
+                                 QStringLiteral("กรุณารอสักครู่กำลังรวบรวมข้อมูลสต๊อคอยู่ครับ..."), all);
+            started = true;
+        }
+        progress->UpdatePanel(m_ctx.SiteName, m_ctx.FarmName, {}, {}, done);
+        return !progress->Cancelled();
+    });
+    progress->ClosePanel();
     m_listModel->reload();
     if (rows < 0) {
         cancelClick();

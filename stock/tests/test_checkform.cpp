@@ -80,6 +80,15 @@ TEST(CheckForm, CountSavePrintCorrectDeleteByKeyboard)
     EXPECT_EQ(testsupport::CheckScreen(form, QStringLiteral("TCheck")), QStringList());
     EXPECT_FALSE(form.saveSomeButton()->isEnabled());
 
+    // Esc in the progress window drops the partial list and gives the upper half back.
+    farm.messages.pressEscAtUpdate(1);
+    press(form.fillButton());
+    EXPECT_EQ(form.listGrid()->model()->rowCount(), 0);
+    ASSERT_TRUE(form.fillButton()->isEnabled());
+    ASSERT_EQ(farm.messages.progressWindows().size(), 1u);
+    EXPECT_EQ(farm.messages.progressWindows()[0]->title,
+              QStringLiteral("กรุณารอสักครู่กำลังรวบรวมข้อมูลสต๊อคอยู่ครับ..."));
+
     // Prepare the list as at the default count date (the end of the month before).
     press(form.fillButton());
     QTableView *list = form.listGrid();
