@@ -9,7 +9,10 @@
 // 0), refusals (a wait that ran out), other failures (must be 0) and the longest wait for
 // the table write lock (must stay within the retry bound).
 
+#include "bench/measure.h"
+#include "core/global.h"
 #include "core/retry.h"
+#include "core/zqutil.h"
 #include "db/errors.h"
 #include "db/retry.h"
 #include "db/schema.h"
@@ -48,14 +51,13 @@ struct Tally {
     double longestTableWaitMs = 0;
 };
 
-void increment(db::Table &t, int id, Tally &tally)
+void increment(db::Table &t, int id)
 {
     if (!t.findKey({id}))
         throw db::DbError(db::ErrorCode::RecordNotFound, QStringLiteral("row %1 missing").arg(id));
     t.edit(); // takes the record lock, waiting, and reads the row under it
     t.fieldByName(Counter).setAsInteger(t.fieldByName(Counter).asInteger() + 1);
     t.post();
-    ++tally.increments[id];
 }
 
 void append(db::Table &t, int worker, int &next)
@@ -72,6 +74,9 @@ int runWorker(const QString &path, int worker, int seconds)
     db::setLockWaiter([](const std::function<bool(int)> &attempt) {
         return core::retryWithSettings(TimeOutRound, ZqTimeOut, core::RetryKind::FileOpen, attempt);
     });
+    core::GlobalContext context;
+    context.TimeOutRound = TimeOutRound;
+    context.zqTimeOut = ZqTimeOut;
     db::Table t;
     t.setTableName(path);
     t.open();
@@ -84,39 +89,26 @@ int runWorker(const QString &path, int worker, int seconds)
         const int pick = int(random.bounded(100));
         try {
             if (pick < 70) {
-                increment(t, 1 + int(random.bounded(SharedRows)), tally);
+                const int id = 1 + int(random.bounded(SharedRows));
+                increment(t, id);
+                ++tally.increments[id];
                 ++tally.updates;
             } else if (pick < 85) {
                 QElapsedTimer waited;
                 waited.start();
-                t.askForTableLock(true);
-                const bool locked = core::retryWithSettings(TimeOutRound, ZqTimeOut,
-                                                            core::RetryKind::TableLock, [&](int) {
-                                                                try {
-                                                                    t.lockTable();
-                                                                    return true;
-                                                                } catch (const db::DbError &e) {
-                                                                    if (!db::isBusy(e))
-                                                                        throw;
-                                                                    return false;
-                                                                }
-                                                            });
-                t.askForTableLock(false);
+                // The program's one lock path: the waiting mark, the retries, one change.
+                ZqUtil::TableWriteLock lock(t, context);
                 tally.longestTableWaitMs =
                     std::max(tally.longestTableWaitMs, waited.nsecsElapsed() / 1e6);
-                if (!locked) {
+                if (!lock.locked()) {
                     ++tally.tableRefusals;
                     continue;
                 }
-                try {
-                    increment(t, 1 + int(random.bounded(SharedRows)), tally);
-                    append(t, worker, next);
-                    t.unlockTable();
-                } catch (...) {
-                    t.cancel();
-                    t.unlockTable();
-                    throw;
-                }
+                const int id = 1 + int(random.bounded(SharedRows));
+                increment(t, id);
+                append(t, worker, next);
+                lock.commit(); // counted only once it landed: a failed change is rolled back
+                ++tally.increments[id];
                 ++tally.tableLocks;
                 ++tally.appends;
             } else {
@@ -177,19 +169,15 @@ QString makeTable(const QString &folder)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    auto option = [&](const QString &name, const QString &fallback) {
-        const qsizetype i = args.indexOf(name);
-        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
-    };
-    const int seconds = option(QStringLiteral("--seconds"), QStringLiteral("20")).toInt();
-    if (args.contains(QStringLiteral("--worker")))
-        return runWorker(option(QStringLiteral("--worker"), {}),
-                         option(QStringLiteral("--index"), QStringLiteral("1")).toInt(), seconds);
+    const bench::Options options(app.arguments());
+    const int seconds = options.number(QStringLiteral("--seconds"), 20);
+    if (options.has(QStringLiteral("--worker")))
+        return runWorker(options.value(QStringLiteral("--worker")),
+                         options.number(QStringLiteral("--index"), 1), seconds);
 
-    const int processes = option(QStringLiteral("--processes"), QStringLiteral("4")).toInt();
+    const int processes = options.number(QStringLiteral("--processes"), 4);
     QTemporaryDir temporary;
-    const QString folder = option(QStringLiteral("--folder"), temporary.path());
+    const QString folder = options.value(QStringLiteral("--folder"), temporary.path());
     QDir().mkpath(folder);
     const QString path = makeTable(folder);
 

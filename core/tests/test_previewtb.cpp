@@ -177,9 +177,11 @@ TEST_F(PreviewTBTest, TextsNeverPrintOverEachOtherAndTheHeaderNamesThePrint)
 {
     db::TableDef def;
     def.fileName = QStringLiteral("FarmRec.DB");
+    const QString date = QStringLiteral("Date");
+    const QString title = QStringLiteral("Title");
     def.fields = {db::makeField("Id", db::FieldType::AutoInc),
-                  db::makeField("Date", db::FieldType::Date, 0, QStringLiteral("วันที่")),
-                  db::makeField("Title", db::FieldType::Alpha, 40, QStringLiteral("หัวข้อ"))};
+                  db::makeField(date, db::FieldType::Date, 0, QStringLiteral("วันที่")),
+                  db::makeField(title, db::FieldType::Alpha, 40, QStringLiteral("หัวข้อ"))};
     def.keyFieldCount = 1;
     db::Table::createTable(m_folder.file(def.fileName), def);
     db::Table notes;
@@ -187,8 +189,8 @@ TEST_F(PreviewTBTest, TextsNeverPrintOverEachOtherAndTheHeaderNamesThePrint)
     notes.open();
     for (int i = 0; i < 3; ++i) {
         notes.append();
-        notes.fieldByName("Date").setAsDateTime(45000 + i);
-        notes.fieldByName("Title").setAsString(
+        notes.fieldByName(date).setAsDateTime(45000 + i);
+        notes.fieldByName(title).setAsString(
             QStringLiteral("ฉีดวัคซีนอหิวาต์สุกรแม่พันธุ์ทั้งฝูงครั้งที่ %1").arg(i));
         notes.post();
     }

@@ -113,7 +113,8 @@ TEST_F(PrintWithoutPrinter, TablePrinterPrintsIntoTheFile)
 {
     db::TableDef def;
     def.fileName = QStringLiteral("Product.DB");
-    def.fields = {db::makeField("Code", db::FieldType::Alpha, 6, QStringLiteral("รหัส"))};
+    const QString code = QStringLiteral("Code");
+    def.fields = {db::makeField(code, db::FieldType::Alpha, 6, QStringLiteral("รหัส"))};
     def.keyFieldCount = 1;
     db::Table::createTable(m_folder.file(def.fileName), def);
     db::Table table;
@@ -121,7 +122,7 @@ TEST_F(PrintWithoutPrinter, TablePrinterPrintsIntoTheFile)
     table.setTableName(def.fileName);
     table.open();
     table.append();
-    table.fieldByName("Code").setAsString(QStringLiteral("P1"));
+    table.fieldByName(code).setAsString(QStringLiteral("P1"));
     table.post();
     PrintColumnList list;
     qint16 count = 0;

@@ -190,18 +190,18 @@ TELLORN_SCREEN(TCVEntry)
 
 TELLORN_SCREEN(TPickList)
 {
+    const QString code = QStringLiteral("Code");
     db::TableDef def;
     def.fileName = QStringLiteral("Pick.DB");
-    def.fields = {
-        db::makeField(QStringLiteral("Code"), db::FieldType::Alpha, 10, QStringLiteral("รหัส"))};
+    def.fields = {db::makeField(code, db::FieldType::Alpha, 10, QStringLiteral("รหัส"))};
     def.keyFieldCount = 1;
     db::Table &table = openTable(fixture, def);
     table.open();
     table.append();
-    table.fieldByName(QStringLiteral("Code")).setAsString(QStringLiteral("A1"));
+    table.fieldByName(code).setAsString(QStringLiteral("A1"));
     table.post();
     PickRequest request;
-    request.fieldName = QStringLiteral("Code");
+    request.fieldName = code;
     request.table = &table;
     return std::make_unique<TPickList>(request);
 }
@@ -261,9 +261,9 @@ TELLORN_SCREEN(TWorking)
 // The file dialog of printing into a PDF file when no printer is installed.
 TELLORN_SCREEN(PdfFileDialog)
 {
-    auto dialog = std::make_unique<QFileDialog>(nullptr, QStringLiteral("พิมพ์ลงแฟ้ม PDF"),
-                                                fixture.folder().path(),
-                                                QStringLiteral("แฟ้ม PDF (*.pdf)"));
+    auto dialog =
+        std::make_unique<QFileDialog>(nullptr, QStringLiteral("พิมพ์ลงแฟ้ม PDF"),
+                                      fixture.folder().path(), QStringLiteral("แฟ้ม PDF (*.pdf)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     return dialog;

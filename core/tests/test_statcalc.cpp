@@ -442,9 +442,9 @@ TEST_F(StatForm, AColumnTypedWithEnterBetweenFillsOneRowEach)
     std::vector<double> values;
     db::Table &body = form.Data().Body();
     for (body.first(); !body.eof(); body.next())
-        values.push_back(body.fieldByName(QStringLiteral("Data")).isNull()
+        values.push_back(body.fieldByName(core::StatCalc::BodyFields::Data).isNull()
                              ? -1
-                             : body.fieldByName(QStringLiteral("Data")).asFloat());
+                             : body.fieldByName(core::StatCalc::BodyFields::Data).asFloat());
     EXPECT_EQ(values, (std::vector<double>{12.5, 13, 11.75, 14, -1})); // and the next, empty
     EXPECT_TRUE(m_messages.shownTexts().isEmpty());
 

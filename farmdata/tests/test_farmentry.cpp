@@ -458,8 +458,8 @@ TEST_F(FarmEntry, ARenameThatTheSiteListRefusesLeavesBothListsAndTheFiles)
     db::Table active;
     active.setTableName(folder + QStringLiteral("ActiveUnit.DB"));
     active.open();
-    EXPECT_TRUE(active.locate(QStringLiteral("UnitName"), {QStringLiteral("OLD")}));
-    EXPECT_FALSE(active.locate(QStringLiteral("UnitName"), {QStringLiteral("NEW")}));
+    EXPECT_TRUE(active.locate(ActiveUnitFields::UnitName, {QStringLiteral("OLD")}));
+    EXPECT_FALSE(active.locate(ActiveUnitFields::UnitName, {QStringLiteral("NEW")}));
     EXPECT_EQ(unitStatus(QStringLiteral("OLD")), 1);
     EXPECT_EQ(unitStatus(QStringLiteral("NEW")), -1);
     EXPECT_TRUE(exists(folder, QStringLiteral("OLDSE.DB")));
