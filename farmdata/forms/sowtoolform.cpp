@@ -1,5 +1,6 @@
 #include "farmdata/forms/sowtoolform.h"
 
+#include "core/forms/dbnavigator.h"
 #include "core/global.h"
 #include "core/product.h"
 #include "core/zqdate.h"
@@ -113,13 +114,7 @@ void TSowTool::SelectUnitClick()
     m_ui->gDelete->setModel(m_model);
     for (int i = 0; i < int(std::size(columns)); ++i)
         m_ui->gDelete->setColumnWidth(i, columns[i].width + 20);
-    connect(m_model, &db::TableModel::currentRowChanged, m_ui->gDelete,
-            [this](int row) { m_ui->gDelete->selectRow(row); });
-    connect(m_ui->gDelete->selectionModel(), &QItemSelectionModel::currentRowChanged, m_model,
-            [this](const QModelIndex &index) {
-                if (index.isValid())
-                    m_model->setCurrentRow(index.row());
-            });
+    core::SyncGridWithTable(m_ui->gDelete, m_model);
     m_ui->dblkOldID->setListField(SowHeaderFields::SowID);
     m_ui->dblkOldID->setListSource(&head);
     m_ui->NewIdEd->setEnabled(true);

@@ -3,6 +3,7 @@
 #include "ui_weightequationform.h"
 
 #include "core/global.h"
+#include "core/forms/dbnavigator.h"
 #include "core/forms/maincommands.h"
 #include "core/messages.h"
 #include "core/numformat.h"
@@ -57,8 +58,8 @@ TUserTgWt::TUserTgWt(TUserTgWtData &data, HerdParams &params, QWidget *parent)
     m_testModel->setFormatter(gridText);
     ui->dbgGroupNo->setModel(m_groupModel);
     ui->dbgTestWt->setModel(m_testModel);
-    syncGrid(m_groupModel, ui->dbgGroupNo);
-    syncGrid(m_testModel, ui->dbgTestWt);
+    core::SyncGridWithTable(ui->dbgGroupNo, m_groupModel);
+    core::SyncGridWithTable(ui->dbgTestWt, m_testModel);
 
     connect(ui->bbCreate, &QPushButton::clicked, this, &TUserTgWt::bbCreateClick);
     connect(ui->bbTest, &QPushButton::clicked, this, &TUserTgWt::bbTestClick);
@@ -69,20 +70,6 @@ TUserTgWt::TUserTgWt(TUserTgWtData &data, HerdParams &params, QWidget *parent)
 }
 
 TUserTgWt::~TUserTgWt() = default;
-
-// The grid's selection moves the table, and the table's moves show in the grid.
-void TUserTgWt::syncGrid(db::TableModel *model, QTableView *view)
-{
-    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [model](const QModelIndex &current) {
-                if (current.isValid() && current.row() != model->currentRow())
-                    model->setCurrentRow(current.row());
-            });
-    connect(model, &db::TableModel::currentRowChanged, this, [view](int row) {
-        if (row >= 0 && view->currentIndex().row() != row)
-            view->selectRow(row);
-    });
-}
 
 void TUserTgWt::Prepare(const QString &paramFileBase, const QString &unitName, int stageType)
 {

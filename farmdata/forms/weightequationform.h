@@ -53,7 +53,6 @@ public:
 
 private:
     void ShowEquation();
-    void syncGrid(db::TableModel *model, QTableView *view);
 
     std::unique_ptr<Ui::TUserTgWt> ui;
     TUserTgWtData &m_data;
