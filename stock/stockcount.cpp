@@ -3,6 +3,8 @@
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/zqdate.h"
+#include "db/errors.h"
+#include "db/fileset.h"
 #include "db/query.h"
 #include "db/storage.h"
 #include "db/table.h"
@@ -10,6 +12,8 @@
 #include "stock/invdata.h"
 #include "stock/stockchange.h"
 #include "stock/stocktables.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -24,9 +28,34 @@ bool isWeighed(const TScaleRec &scale)
     return scale.IsWeight || scale.IsVolume;
 }
 
-double priceOf(double value, double quantity)
+// The list's fields the counter may not overwrite: all but the amount, value and price.
+void protectList(db::Table &list, bool on)
 {
-    return quantity > 0 ? value / quantity : 0;
+    for (const QString *name : {&fld::ProdCode, &fld::Date, &fld::ProdName, &fld::ValueUnit,
+                                &fld::UnitCall, &fld::StdUnitName})
+        list.fieldByName(*name).setReadOnly(on);
+    if (on)
+        list.fieldByName(fld::InvNo).setReadOnly(true);
+}
+
+// Whether a table is held by another user the way the count would open it. Other faults
+// (a missing or damaged file) are left to the real opening, which has its own answers.
+bool inUseElsewhere(const QString &folder, const QString &fileName, bool exclusive)
+{
+    db::Table table;
+    table.setDatabaseName(folder);
+    table.setTableName(fileName);
+    table.setReadOnly(!exclusive);
+    table.setExclusive(exclusive);
+    try {
+        table.open();
+    } catch (const db::DbError &error) {
+        const int code = error.code();
+        return code == db::ErrorCode::FileBusy || code == db::ErrorCode::FileLocked ||
+               code == db::ErrorCode::DirectoryBusy || code == db::ErrorCode::DirectoryLocked;
+    }
+    table.close();
+    return false;
 }
 
 } // namespace
@@ -39,6 +68,60 @@ double TStockCount::DefaultCountDate(double workingDate)
     if (!ZqDate::DecodeDate(workingDate, year, month, day))
         return workingDate;
     return std::floor(workingDate) - day;
+}
+
+double TStockCount::UnitPrice(double value, double quantity)
+{
+    return quantity > 0 ? value / quantity : 0;
+}
+
+bool TStockCount::ClaimCountTables(const core::GlobalContext &ctx)
+{
+    if (!inUseElsewhere(ctx.zqFarmFilePath, File::Product, false) &&
+        !inUseElsewhere(ctx.zqMainFilePath, File::UnitName, false) &&
+        !inUseElsewhere(ctx.zqFarmFilePath, File::TempInv, true))
+        return true;
+    core::WarningBox(QStringLiteral("กรุณาออกจากส่วนยันยอดปัจจัยการผลิตทันทีที่หน้าจอปรากฏขึ้น "
+                                    "การฝืนทำงานต่อไปอาจก่อปัญหารุนแรงกับไฟล์ฐานข้อมูลได้ "
+                                    "เพราะโปรแกรมอนุญาตให้มีผู้ทำกิจกรรมนี้ได้เพียง 1 ท่านในวงเครือข่าย และ "
+                                    "ขณะนี้มีผู้กำลังทำกิจกรรมนี้อยู่ครับ !!!"));
+    return false;
+}
+
+QStringList TStockCount::ListTemplateFiles()
+{
+    const QString base = File::TempInv.chopped(3); // without ".DB"
+    QStringList files{File::TempInv, base + QStringLiteral(".PX")};
+    for (int i = 0; i <= 5; ++i)
+        files << base + QStringLiteral(".XG%1").arg(i) << base + QStringLiteral(".YG%1").arg(i);
+    return files;
+}
+
+bool TStockCount::RefreshListTemplate(const core::GlobalContext &ctx)
+{
+    // The old layout's 14 files are one table file here.
+    for (const QString &name : db::fileset::tableFiles(ListTemplateFiles())) {
+        const QString source = db::fileset::existingFiles(ctx.programpath, {name}).value(0);
+        if (source.isEmpty()) {
+            core::ErrorSoundBox(QStringLiteral("ไม่พบแฟ้มต้นแบบ ") + name +
+                                QStringLiteral(" ในโฟลเดอร์โปรแกรม ") +
+                                QDir::toNativeSeparators(ctx.programpath) +
+                                QStringLiteral(" รายการยันยอดเดิมจะถูกล้างทิ้งแทนครับ !!!"));
+            return false;
+        }
+        const QString target = db::fileset::existingFiles(ctx.zqFarmFilePath, {name})
+                                   .value(0, QDir(ctx.zqFarmFilePath).filePath(name));
+        QString error;
+        if (!db::fileset::copyTableFile(source, target, &error) &&
+            !db::fileset::copyTableFile(source, target, &error)) {
+            core::ErrorSoundBox(QStringLiteral("ไม่สามารถคัดลอกแฟ้มต้นแบบ ") + name +
+                                QStringLiteral(" ไปยังโฟลเดอร์ฟาร์ม ") +
+                                QDir::toNativeSeparators(ctx.zqFarmFilePath) +
+                                QStringLiteral(" ได้ครับ !!! (") + error + QLatin1Char(')'));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TStockCount::scaleOf(int prodCode, TProductRec &product, TScaleRec &scale)
@@ -58,9 +141,14 @@ int TStockCount::FillList(double countDate, const StockCountOptions &options,
     db::Table &products = m_inv.ProductTB();
     // Filled rows keep ActionCode 0: only the user's edits mark a row.
     list.setBeforePost(nullptr);
+    protectList(list, false);
     list.emptyTable();
-    if (!m_cost.OpenInventory()) {
+    const auto protect = [&] {
+        protectList(list, true);
         list.setBeforePost([this](db::Table &t) { m_inv.TempInvTBBeforePost(t); });
+    };
+    if (!m_cost.OpenInventory()) {
+        protect();
         return 0;
     }
     std::vector<int> codes;
@@ -107,7 +195,7 @@ int TStockCount::FillList(double countDate, const StockCountOptions &options,
         }
     }
     m_cost.CloseInventory();
-    list.setBeforePost([this](db::Table &t) { m_inv.TempInvTBBeforePost(t); });
+    protect();
     if (stopped) {
         DropList();
         return -1;
@@ -170,8 +258,8 @@ int TStockCount::Save(bool allRows)
         count.TotalUnit = row.unit;
         count.TotalStdUnit = isWeighed(scale) ? row.stdShown * scale.StdUnit : row.stdShown;
         count.TotalValue = row.value;
-        count.ValueUnit = priceOf(count.TotalValue, count.TotalUnit);
-        count.ValueStdUnit = priceOf(count.TotalValue, count.TotalStdUnit);
+        count.ValueUnit = UnitPrice(count.TotalValue, count.TotalUnit);
+        count.ValueStdUnit = UnitPrice(count.TotalValue, count.TotalStdUnit);
         if (m_inv.AddCheckInvRecord(count, false) < 0)
             continue;
         // An unedited row only confirms the computed figure.
@@ -212,8 +300,8 @@ bool TStockCount::Correct(int invNo, double shownStdAmount, double value)
     return changeCount(invNo, [&](TCheckInvRec &count, const TScaleRec &scale) {
         count.TotalStdUnit = isWeighed(scale) ? shownStdAmount * scale.StdUnit : shownStdAmount;
         count.TotalValue = value;
-        count.ValueUnit = priceOf(count.TotalValue, count.TotalUnit);
-        count.ValueStdUnit = priceOf(count.TotalValue, count.TotalStdUnit);
+        count.ValueUnit = UnitPrice(count.TotalValue, count.TotalUnit);
+        count.ValueStdUnit = UnitPrice(count.TotalValue, count.TotalStdUnit);
         return m_inv.PutCheckInvRecord(count, invNo, false) >= 0;
     });
 }

@@ -7,6 +7,10 @@
 
 #include <functional>
 
+namespace core {
+struct GlobalContext;
+}
+
 namespace stock {
 
 class TCostData;
@@ -31,6 +35,19 @@ public:
 
     // The last day of the month before the working date.
     static double DefaultCountDate(double workingDate);
+
+    // Whether this workstation may count now: the farm's products and the site's units open
+    // and the farm's list opens exclusively. Otherwise beeps, says another workstation is
+    // counting and gives false. Leaves every table closed.
+    static bool ClaimCountTables(const core::GlobalContext &ctx);
+    // Copies the list's template from the program folder over the farm's list, so that every
+    // count starts from an empty list. False, with a message, when the template is missing
+    // or cannot be copied (the farm's list is then left as it was).
+    static bool RefreshListTemplate(const core::GlobalContext &ctx);
+    // The list's files as the program folder's template set names them.
+    static QStringList ListTemplateFiles();
+    // A unit price: the value over the quantity, 0 when the quantity is not above 0.
+    static double UnitPrice(double value, double quantity);
 
     // Fills the list; `progress` (products done, products in all) returns false to stop,
     // which drops the partial list. The rows listed, or -1 when stopped.

@@ -1,10 +1,13 @@
 #include "stock/forms/checkform.h"
 
+#include "core/forms/dbnavigator.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/previewtb.h"
 #include "core/global.h"
 #include "core/messages.h"
+#include "core/forms/zqutilcombo.h"
 #include "core/zqdate.h"
+#include "core/zqutilnumbers.h"
 #include "db/table.h"
 #include "db/tablemodel.h"
 #include "stock/costdata.h"
@@ -13,8 +16,11 @@
 #include "stock/stockcount.h"
 #include "stock/stocktables.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,22 +38,21 @@ namespace stock {
 
 namespace {
 
-double typedNumber(const QLineEdit *edit, bool &ok)
-{
-    const double value = edit->text().trimmed().toDouble(&ok);
-    ok = ok && value >= 0 && value <= 100000000;
-    return ok ? value : 0;
-}
+constexpr double MaxAmount = 100000000;
+constexpr double BadAmount = 10000; // put in place of a bad entry
 
 QTableView *grid(db::Table &table, const QStringList &fields, db::TableModel *&model,
                  QWidget *parent)
 {
     auto *view = new QTableView(parent);
     model = new db::TableModel(&table, view);
-    QList<int> indexes;
-    for (const QString &name : fields)
-        indexes << table.fieldNames().indexOf(name);
-    model->setFieldIndexes(indexes);
+    // A table left closed (another counter holds the list) shows an empty grid.
+    if (table.isOpen()) {
+        QList<int> indexes;
+        for (const QString &name : fields)
+            indexes << table.fieldNames().indexOf(name);
+        model->setFieldIndexes(indexes);
+    }
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->horizontalHeader()->setStretchLastSection(true);
@@ -62,8 +67,16 @@ TCheck::TCheck(core::GlobalContext &ctx, QWidget *parent)
       m_inv(std::make_unique<TInvData>(ctx))
 {
     setWindowTitle(QStringLiteral("ยันยอดปัจจัยการผลิต"));
-    m_inv->OpenCheckFile();
+    // One counter at a time in the network; every count starts from a fresh, empty list.
+    m_ready = TStockCount::ClaimCountTables(m_ctx);
+    if (m_ready) {
+        TStockCount::RefreshListTemplate(m_ctx);
+        m_inv->OpenCheckFile();
+        m_ready = m_inv->TempInvTB().isOpen() && m_inv->ProductTB().isOpen();
+    }
     m_count = std::make_unique<TStockCount>(*m_inv, *m_cost);
+    if (m_ready)
+        m_count->DropList(); // also when the template could not be copied
     m_pages = new QTabWidget(this);
     m_pages->addTab(buildConfirmPage(), QStringLiteral("ยันยอดปัจจัยการผลิต"));
     m_pages->addTab(buildEditPage(), QStringLiteral("แก้ไขบันทึกยันยอด"));
@@ -73,18 +86,36 @@ TCheck::TCheck(core::GlobalContext &ctx, QWidget *parent)
 
     m_countDateValue = TStockCount::DefaultCountDate(m_ctx.today);
     m_countDate->setText(ZqDate::ThaiDateText(1, m_countDateValue));
+    m_listNav->setTable(&m_inv->TempInvTB(), m_listGrid);
+    m_countNav->setTable(&m_inv->CheckInvTB(), m_countGrid);
     setUpperHalf(true);
     setEditing(false);
-    setButtons();
     connect(m_pages, &QTabWidget::currentChanged, this, &TCheck::setButtons);
+    if (!m_ready)
+        lockOut();
 }
 
 TCheck::~TCheck()
 {
+    m_listNav->setTable(nullptr);
+    m_countNav->setTable(nullptr);
     m_count->DropList();
     m_listGrid->setModel(nullptr);
     m_countGrid->setModel(nullptr);
     m_inv->CloseCheckFile();
+}
+
+// Another workstation is counting: nothing may touch the list, only closing is left.
+void TCheck::lockOut()
+{
+    for (QWidget *w : m_pages->findChildren<QWidget *>()) {
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
+                             qobject_cast<QComboBox *>(w) || qobject_cast<QTableView *>(w) ||
+                             qobject_cast<core::TDBNavigator *>(w);
+        if (control && w != m_addDone && w != m_editDone)
+            w->setEnabled(false);
+    }
+    m_addDone->setFocus();
 }
 
 QWidget *TCheck::buildConfirmPage()
@@ -131,16 +162,23 @@ QWidget *TCheck::buildConfirmPage()
     m_cancel = Button(QStringLiteral("ยกเลิก"), QStringLiteral("ยกเลิกการยันยอดทั้งหมด"), page);
     m_print = Button(QStringLiteral("พิมพ์ตารางข้อมูล"),
                      QStringLiteral("พิมพ์ข้อมูลยอดปัจจัยการผลิตจากตารางข้อมูล"), page);
-    auto *done = Button(QStringLiteral("เสร็จแล้ว"), QStringLiteral("กลับไปโปรแกรมหลัก"), page);
+    m_addDone = Button(QStringLiteral("เสร็จแล้ว"), QStringLiteral("กลับไปโปรแกรมหลัก"), page);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(order);
     buttons->addStretch();
-    for (QPushButton *b : {m_saveSome, m_saveAll, m_cancel, m_print, done})
+    for (QPushButton *b : {m_saveSome, m_saveAll, m_cancel, m_print, m_addDone})
         buttons->addWidget(b);
+
+    using Nav = core::TDBNavigator;
+    m_listNav = new Nav({Nav::First, Nav::Prior, Nav::Next, Nav::Last, Nav::Delete, Nav::Edit,
+                         Nav::Post, Nav::Cancel, Nav::Refresh},
+                        page);
+    core::SyncGridWithTable(m_listGrid, m_listModel);
 
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(top);
     layout->addWidget(m_listGrid, 1);
+    layout->addWidget(m_listNav);
     layout->addLayout(buttons);
 
     connect(m_countDate, &QLineEdit::editingFinished, this, &TCheck::dateExit);
@@ -149,7 +187,7 @@ QWidget *TCheck::buildConfirmPage()
     connect(m_saveAll, &QPushButton::clicked, this, [this] { saveClick(true); });
     connect(m_cancel, &QPushButton::clicked, this, &TCheck::cancelClick);
     connect(m_print, &QPushButton::clicked, this, &TCheck::PrintDataClick);
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_addDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_byCode, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             orderList(true);
@@ -165,6 +203,10 @@ QWidget *TCheck::buildEditPage()
 {
     auto *page = new QWidget(this);
     m_product = new QComboBox(page);
+    m_product->setEditable(true);
+    m_product->setInsertPolicy(QComboBox::NoInsert);
+    m_product->setCompleter(nullptr); // leaving the box completes the name
+    m_product->lineEdit()->setMaxLength(30);
     m_product->addItem(QString(), 0);
     db::Table &products = m_inv->ProductTB();
     if (products.isOpen()) {
@@ -178,7 +220,9 @@ QWidget *TCheck::buildEditPage()
     m_unitCall = ReadOnlyEdit(page);
     m_stdUnitName = ReadOnlyEdit(page);
     auto *choose = new QFormLayout;
-    choose->addRow(QStringLiteral("&ชื่อสินค้า"), m_product);
+    m_productLabel = new QLabel(QStringLiteral("&ชื่อสินค้า"), page);
+    m_productLabel->setBuddy(m_product);
+    choose->addRow(m_productLabel, m_product);
     choose->addRow(QStringLiteral("ชื่อหน่วยเพิ่มเติม"), m_unitCall);
     choose->addRow(QStringLiteral("ชื่อหน่วยมาตรฐาน"), m_stdUnitName);
 
@@ -187,10 +231,13 @@ QWidget *TCheck::buildEditPage()
                         fld::ValueStdUnitX, fld::InvNo},
                        m_countModel, page);
     m_countGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    using Nav = core::TDBNavigator;
+    m_countNav = new Nav({Nav::First, Nav::Prior, Nav::Next, Nav::Last, Nav::Refresh}, page);
+    core::SyncGridWithTable(m_countGrid, m_countModel);
 
     m_edit = Button(QStringLiteral("ขอแก้ไข"), QStringLiteral("กดเพื่อดึงข้อมูลลงมาแก้ไข"), page);
     m_delete = Button(QStringLiteral("ลบบันทึกยันยอด"), QStringLiteral("กดเพื่อลบบันทึกยันยอดทิ้ง"), page);
-    auto *done = Button(QStringLiteral("เสร็จแล้ว"), QStringLiteral("กลับไปโปรแกรมหลัก"), page);
+    m_editDone = Button(QStringLiteral("เสร็จแล้ว"), QStringLiteral("กลับไปโปรแกรมหลัก"), page);
 
     m_totalUnit = ReadOnlyEdit(page);
     m_totalUnit->setEnabled(false);
@@ -201,9 +248,11 @@ QWidget *TCheck::buildEditPage()
     m_valueUnit = ReadOnlyEdit(page);
     m_valueStdUnit = ReadOnlyEdit(page);
     auto *amounts = new QFormLayout;
-    amounts->addRow(QStringLiteral("จำนวนเพิ่มเติม"), m_totalUnit);
+    amounts->addRow(QStringLiteral("จำนวน&เพิ่มเติม"), m_totalUnit);
     amounts->addRow(QStringLiteral("จำนวน&มาตรฐาน"), m_stdAmount);
     amounts->addRow(QStringLiteral("มูลค่า&รวม"), m_value);
+    m_stdAmountLabel = qobject_cast<QLabel *>(amounts->labelForField(m_stdAmount));
+    m_valueLabel = qobject_cast<QLabel *>(amounts->labelForField(m_value));
     amounts->addRow(QStringLiteral("ราคา/หน่วยเพิ่มเติม"), m_valueUnit);
     amounts->addRow(QStringLiteral("ราคา/หน่วยมาตรฐาน"), m_valueStdUnit);
     m_ok = Button(QStringLiteral("&ตกลง"), {}, page);
@@ -221,19 +270,29 @@ QWidget *TCheck::buildEditPage()
     okCancel->addWidget(m_editCancel);
     right->addLayout(okCancel);
     right->addStretch();
-    right->addWidget(done);
+    right->addWidget(m_editDone);
+    auto *left = new QVBoxLayout;
+    left->addWidget(m_countGrid, 1);
+    left->addWidget(m_countNav);
     auto *layout = new QHBoxLayout(page);
-    layout->addWidget(m_countGrid, 3);
+    layout->addLayout(left, 3);
     layout->addLayout(right, 2);
 
     connect(m_product, &QComboBox::currentIndexChanged, this, &TCheck::productChosen);
+    // A name typed in full chooses its product at once.
+    connect(m_product, &QComboBox::editTextChanged, this, [this](const QString &text) {
+        const int index = m_product->findText(text, Qt::MatchExactly);
+        if (index > 0 && index != m_product->currentIndex())
+            m_product->setCurrentIndex(index);
+    });
+    m_product->installEventFilter(this);
     connect(m_edit, &QPushButton::clicked, this, &TCheck::editClick);
     connect(m_delete, &QPushButton::clicked, this, &TCheck::deleteClick);
-    connect(m_stdAmount, &QLineEdit::textEdited, this, &TCheck::amountsChanged);
-    connect(m_value, &QLineEdit::textEdited, this, &TCheck::amountsChanged);
+    connect(m_stdAmount, &QLineEdit::editingFinished, this, [this] { amountExit(m_stdAmount); });
+    connect(m_value, &QLineEdit::editingFinished, this, [this] { amountExit(m_value); });
     connect(m_ok, &QPushButton::clicked, this, &TCheck::okClick);
     connect(m_editCancel, &QPushButton::clicked, this, [this] { setEditing(false); });
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_editDone, &QPushButton::clicked, this, &QDialog::accept);
     return page;
 }
 
@@ -242,7 +301,7 @@ void TCheck::dateExit()
     QString text = m_countDate->text();
     ZqDate::ValidateDateText(text, m_countDateValue, false, 0, m_ctx.today, m_ctx.today);
     m_countDate->setText(text);
-    m_fill->setEnabled(m_countDateValue > 0);
+    m_fill->setEnabled(m_ready && m_countDateValue > 0);
 }
 
 void TCheck::fillClick()
@@ -280,7 +339,8 @@ void TCheck::saveClick(bool allRows)
                        QStringLiteral("ระบบจะทำการยันยอดปัจจัยการผลิตทุกตัวที่ปรากฏอยู่ในรายการนี้\r\n"
                                       "โปรดยืนยันการทำงานโดยการกดปุ่ม \"ตกลง\"\r\n\r\n"
                                       "แต่ถ้าท่านต้องการยันยอดเฉพาะรายการที่มีการแก้ไขเท่านั้น "
-                                      "ให้กดปุ่ม \"ยกเลิก\"")) != core::Answer::Ok)
+                                      "ให้กดปุ่ม \"ยกเลิก\"\r\n"
+                                      "แล้วเลือกใช้การยันยอดแบบ \"บันทึกแก้ไข\" แทน")) != core::Answer::Ok)
         return;
     m_count->Save(allRows);
     m_listModel->reload();
@@ -300,8 +360,8 @@ void TCheck::setUpperHalf(bool enabled)
     for (QWidget *w : std::initializer_list<QWidget *>{m_countDate, m_hasRecord, m_amountNotZero,
                                                        m_perAmountNotZero, m_fill})
         w->setEnabled(enabled);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_listGrid, m_saveSome, m_saveAll, m_cancel,
-                                                       m_byCode, m_byName})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_listGrid, m_listNav, m_saveSome, m_saveAll,
+                                                       m_cancel, m_byCode, m_byName})
         w->setEnabled(!enabled);
     if (enabled)
         m_countDate->setFocus();
@@ -329,27 +389,50 @@ void TCheck::PrintDataClick()
 
 void TCheck::productChosen()
 {
-    const int code = m_product->currentData().toInt();
+    m_productRec = TProductRec();
     m_unitCall->clear();
     m_stdUnitName->clear();
-    if (code > 0) {
-        TProductRec product;
-        const int found = m_inv->ProdCode(m_product->currentText(), product, true);
-        if (found > 0) {
-            TScaleRec scale;
-            QString scaleName;
-            m_inv->ScaleName(product.StdUnit, scale, scaleName, false);
-            m_unitCall->setText(product.UnitCall);
-            m_stdUnitName->setText(scaleName);
-        }
+    const QString name = m_product->currentText();
+    // Finding the product also moves the product table, so the grid shows its counts.
+    if (!name.isEmpty() && m_inv->ProdCode(name, m_productRec, true) > 0) {
+        TScaleRec scale;
+        QString scaleName;
+        m_inv->ScaleName(m_productRec.StdUnit, scale, scaleName, false);
+        m_unitCall->setText(m_productRec.UnitCall);
+        m_stdUnitName->setText(scaleName);
+    } else {
+        m_productRec = TProductRec();
     }
     m_countModel->reload();
     setButtons();
 }
 
+// Leaving the product box completes a typed beginning to the product's full name.
+void TCheck::productExit()
+{
+    if (m_product->currentText().isEmpty() || !m_inv->ProductTB().isOpen())
+        return;
+    ZqUtil::MatchLookupCombo(m_product, m_inv->ProductTB(), fld::ProdName);
+    const int index = m_product->findText(m_product->currentText(), Qt::MatchExactly);
+    if (index >= 0 && index != m_product->currentIndex())
+        m_product->setCurrentIndex(index); // chooses it
+    else
+        productChosen();
+}
+
+bool TCheck::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_product && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        productExit();
+    return QDialog::eventFilter(watched, event);
+}
+
 void TCheck::setButtons()
 {
-    const bool any = m_product->currentData().toInt() > 0 && m_countModel->rowCount() > 0;
+    if (m_editing || !m_ready)
+        return;
+    const bool any = m_productRec.ProdCode > 0 && m_countModel->rowCount() > 0;
     m_edit->setEnabled(any);
     m_delete->setEnabled(any);
 }
@@ -368,40 +451,56 @@ void TCheck::editClick()
     m_editInvNo = currentInvNo();
     if (m_editInvNo <= 0)
         return;
-    TCheckInvRec count;
-    m_inv->GetCheckInvRecord(count, m_editInvNo, true);
-    m_editTotalUnit = count.TotalUnit;
-    m_totalUnit->setText(Number2(count.TotalUnit));
-    m_stdAmount->setText(Number2(count.TotalStdUnit));
-    m_value->setText(Number2(count.TotalValue));
-    m_valueUnit->setText(Number2(count.ValueUnit));
-    m_valueStdUnit->setText(Number2(count.ValueStdUnit));
+    m_editCount = TCheckInvRec();
+    m_inv->GetCheckInvRecord(m_editCount, m_editInvNo, true);
     setEditing(true);
+    m_totalUnit->setText(Number2(m_editCount.TotalUnit));
+    m_stdAmount->setText(Number2(m_editCount.TotalStdUnit));
+    m_value->setText(Number2(m_editCount.TotalValue));
+    showPrices();
     m_stdAmount->setFocus();
     m_stdAmount->selectAll();
 }
 
-void TCheck::amountsChanged()
+// Leaving the standard amount or the value: a number from 0 to 100,000,000, or one with
+// "*" times the count's figure (the amount in the additional unit for the standard
+// amount; for the value the standard amount when the product is priced per standard unit).
+void TCheck::amountExit(QLineEdit *edit)
 {
-    bool stdOk = false, valueOk = false;
-    const double std = typedNumber(m_stdAmount, stdOk);
-    const double value = typedNumber(m_value, valueOk);
-    m_valueUnit->setText(Number2(m_editTotalUnit > 0 ? value / m_editTotalUnit : 0));
-    m_valueStdUnit->setText(Number2(std > 0 ? value / std : 0));
-    m_ok->setEnabled(stdOk && valueOk);
+    if (!m_editing)
+        return;
+    const bool isAmount = edit == m_stdAmount;
+    const double factor =
+        isAmount || !m_productRec.PriceStd ? m_editCount.TotalUnit : m_editCount.TotalStdUnit;
+    QString text = edit->text();
+    double value = 0;
+    ZqUtil::ValidateFloatTextMul(text, 2, value, 0, MaxAmount, factor, BadAmount, false);
+    edit->setText(text);
+    (isAmount ? m_editCount.TotalStdUnit : m_editCount.TotalValue) = value;
+    showPrices();
+}
+
+void TCheck::showPrices()
+{
+    m_editCount.ValueUnit = TStockCount::UnitPrice(m_editCount.TotalValue, m_editCount.TotalUnit);
+    m_editCount.ValueStdUnit =
+        TStockCount::UnitPrice(m_editCount.TotalValue, m_editCount.TotalStdUnit);
+    m_valueUnit->setText(Number2(m_editCount.ValueUnit));
+    m_valueStdUnit->setText(Number2(m_editCount.ValueStdUnit));
+    m_ok->setEnabled(m_editCount.TotalUnit >= 0 && m_editCount.TotalStdUnit >= 0 &&
+                     m_editCount.TotalValue >= 0);
 }
 
 void TCheck::okClick()
 {
-    bool stdOk = false, valueOk = false;
-    const double std = typedNumber(m_stdAmount, stdOk);
-    const double value = typedNumber(m_value, valueOk);
-    if (!stdOk || !valueOk) {
-        core::ErrorBox(QStringLiteral("กรุณาใส่จำนวนและมูลค่าเป็นตัวเลขตั้งแต่ 0 ขึ้นไปครับ"));
+    // A figure typed but not yet left (OK by its shortcut) is checked first.
+    if (QWidget *focused = focusWidget(); focused == m_stdAmount || focused == m_value)
+        amountExit(static_cast<QLineEdit *>(focused));
+    if (!m_editing || !m_ok->isEnabled())
         return;
-    }
+    const TCheckInvRec count = m_editCount;
     setEditing(false);
-    m_count->Correct(m_editInvNo, std, value);
+    m_count->Correct(m_editInvNo, count.TotalStdUnit, count.TotalValue);
     m_countModel->reload();
     setButtons();
 }
@@ -416,22 +515,23 @@ void TCheck::deleteClick()
     setButtons();
 }
 
+// The choosing state (product box) or the editing state (the count's figures).
 void TCheck::setEditing(bool editing)
 {
-    m_product->setEnabled(!editing);
-    m_countGrid->setEnabled(!editing);
-    m_stdAmount->setEnabled(editing);
-    m_value->setEnabled(editing);
-    m_ok->setEnabled(editing);
-    m_editCancel->setEnabled(editing);
+    m_editing = editing;
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_product, m_productLabel, m_countGrid, m_countNav})
+        w->setEnabled(!editing);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_stdAmount, m_value, m_stdAmountLabel,
+                                                       m_valueLabel, m_editCancel})
+        w->setEnabled(editing);
+    m_edit->setEnabled(false);
+    m_delete->setEnabled(false);
     if (!editing) {
+        m_ok->setEnabled(false);
         for (QLineEdit *e : {m_totalUnit, m_stdAmount, m_value, m_valueUnit, m_valueStdUnit})
             e->clear();
-        m_edit->setEnabled(m_countModel->rowCount() > 0);
-        m_delete->setEnabled(m_countModel->rowCount() > 0);
-    } else {
-        m_edit->setEnabled(false);
-        m_delete->setEnabled(false);
+        setButtons();
     }
 }
 

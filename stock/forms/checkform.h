@@ -1,10 +1,13 @@
 #pragma once
 
+#include "stock/stockrecords.h"
+
 #include <QDialog>
 
 #include <memory>
 
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -14,7 +17,8 @@ class QTableView;
 
 namespace core {
 struct GlobalContext;
-}
+class TDBNavigator;
+} // namespace core
 namespace db {
 class TableModel;
 }
@@ -41,6 +45,7 @@ public:
     QTableView *listGrid() const { return m_listGrid; }
     QPushButton *saveSomeButton() const { return m_saveSome; }
     QPushButton *saveAllButton() const { return m_saveAll; }
+    QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *printButton() const { return m_print; }
     QComboBox *productBox() const { return m_product; }
     QTableView *countGrid() const { return m_countGrid; }
@@ -49,6 +54,13 @@ public:
     QLineEdit *stdAmountEdit() const { return m_stdAmount; }
     QLineEdit *valueEdit() const { return m_value; }
     QPushButton *okButton() const { return m_ok; }
+    QPushButton *editCancelButton() const { return m_editCancel; }
+    core::TDBNavigator *listNavigator() const { return m_listNav; }
+    core::TDBNavigator *countNavigator() const { return m_countNav; }
+    QLineEdit *valueUnitEdit() const { return m_valueUnit; }
+    QLineEdit *valueStdUnitEdit() const { return m_valueStdUnit; }
+    // False when another workstation was counting at opening: only closing is left.
+    bool ready() const { return m_ready; }
 
     // Prints the list through the table printer (a preview, or a PDF without a printer).
     void PrintDataClick();
@@ -66,9 +78,13 @@ private:
     void setButtons();
     void editClick();
     void deleteClick();
-    void amountsChanged();
+    void amountExit(QLineEdit *edit);
+    void showPrices();
     void okClick();
     void setEditing(bool editing);
+    void productExit();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void lockOut();
     int currentInvNo() const;
 
     core::GlobalContext &m_ctx;
@@ -76,8 +92,11 @@ private:
     std::unique_ptr<TInvData> m_inv;
     std::unique_ptr<TStockCount> m_count;
     double m_countDateValue = 0;
+    bool m_ready = false;
+    bool m_editing = false;
     int m_editInvNo = 0;
-    double m_editTotalUnit = 0;
+    TProductRec m_productRec; // the product chosen on the edit page
+    TCheckInvRec m_editCount; // the count being corrected, in the shown unit
 
     QTabWidget *m_pages = nullptr;
     QLineEdit *m_countDate = nullptr;
@@ -93,11 +112,15 @@ private:
     QPushButton *m_saveAll = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_print = nullptr;
+    core::TDBNavigator *m_listNav = nullptr;
+    QPushButton *m_addDone = nullptr;
 
     QComboBox *m_product = nullptr;
     QLineEdit *m_unitCall = nullptr;
     QLineEdit *m_stdUnitName = nullptr;
+    QLabel *m_productLabel = nullptr;
     QTableView *m_countGrid = nullptr;
+    core::TDBNavigator *m_countNav = nullptr;
     db::TableModel *m_countModel = nullptr;
     QPushButton *m_edit = nullptr;
     QPushButton *m_delete = nullptr;
@@ -108,6 +131,9 @@ private:
     QLineEdit *m_valueStdUnit = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_editCancel = nullptr;
+    QPushButton *m_editDone = nullptr;
+    QLabel *m_stdAmountLabel = nullptr;
+    QLabel *m_valueLabel = nullptr;
 };
 
 std::unique_ptr<QDialog> CreateCheckForm(QWidget *owner, core::GlobalContext &ctx);

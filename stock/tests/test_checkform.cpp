@@ -1,8 +1,11 @@
 // The stock count screen worked by keyboard on a small farm: prepare the list, overwrite a
 // counted amount, save the edited row, print the list without a printer, then correct and
-// delete the count on the second page; the running stock follows each step.
+// delete the count on the second page; the running stock follows each step. Also the list's
+// navigator bar, the "*" figures of a correction, and a second counter shut out.
+#include "core/forms/dbnavigator.h"
 #include "core/forms/maincommands.h"
 #include "db/query.h"
+#include "db/table.h"
 #include "stock/forms/checkform.h"
 #include "stock/invdata.h"
 #include "stock/movemententry.h"
@@ -10,10 +13,13 @@
 #include "stock/tests/stockfixture.h"
 #include "testsupport/pdftarget.h"
 #include "testsupport/screenwalk.h"
+#include "testsupport/testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,27 +58,49 @@ void press(QWidget *widget, Qt::Key key = Qt::Key_Space)
     QTest::keyClick(widget, key);
 }
 
+void press(const TCheck &form, core::TDBNavigator::Button which)
+{
+    press(form.listNavigator()->button(which));
+}
+
+// Types any text, Thai too (QTest::keyClicks only carries Latin-1).
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// A product with stock from a return of `kilograms` worth `value`.
+int stockedProduct(stocktest::StockFarm &farm, const QString &name, double kilograms, double value)
+{
+    TInvData data(farm.ctx);
+    EXPECT_TRUE(data.OpenProductFile());
+    const int code = stocktest::addProduct(data, name, 610, 1);
+    data.CloseProductFile();
+    TMovementEntry in(data, MovementKind::Return);
+    EXPECT_TRUE(in.Open());
+    TProductRec product;
+    TScaleRec scale;
+    TCheckInvRec stock;
+    EXPECT_TRUE(in.ChooseProduct(code, product, scale, stock));
+    TTransacRec row{0, Day + 1, code, 0, kilograms, value, farm.unit(stocktest::Sow), 0};
+    EXPECT_TRUE(in.Save(row, product, scale, stock));
+    return code;
+}
+
+// The list row's figure of the current record.
+double listFigure(const TCheck &form, const QString &field)
+{
+    return form.listNavigator()->table()->fieldByName(field).asFloat();
+}
+
 } // namespace
 
 TEST(CheckForm, CountSavePrintCorrectDeleteByKeyboard)
 {
     stocktest::StockFarm farm;
     farm.ctx.today = Day + 30;
-    int feed = 0;
-    {
-        TInvData data(farm.ctx);
-        ASSERT_TRUE(data.OpenProductFile());
-        feed = stocktest::addProduct(data, QStringLiteral("อาหารหมูขุน"), 610, 1);
-        data.CloseProductFile();
-        TMovementEntry in(data, MovementKind::Return);
-        ASSERT_TRUE(in.Open());
-        TProductRec product;
-        TScaleRec scale;
-        TCheckInvRec stock;
-        ASSERT_TRUE(in.ChooseProduct(feed, product, scale, stock));
-        TTransacRec row{0, Day + 1, feed, 0, 50, 500, farm.unit(stocktest::Sow), 0};
-        ASSERT_TRUE(in.Save(row, product, scale, stock));
-    }
+    const int feed = stockedProduct(farm, QStringLiteral("อาหารหมูขุน"), 50, 500);
 
     TCheck form(farm.ctx);
     form.show();
@@ -151,4 +179,270 @@ TEST(CheckForm, CountSavePrintCorrectDeleteByKeyboard)
     EXPECT_EQ(counts(farm), 0);
     EXPECT_DOUBLE_EQ(runningStd(farm, feed), 50 * Gram);
     EXPECT_FALSE(form.deleteButton()->isEnabled());
+}
+
+// The list's bar: moving, editing a row to the end and deleting another; the save takes the
+// list as the bar left it. The grid's own Delete and Insert keys change nothing.
+TEST(CheckForm, NavigatorEditsAndDeletesListRows)
+{
+    using Nav = core::TDBNavigator;
+    stocktest::StockFarm farm;
+    farm.ctx.today = Day + 30;
+    const int feed = stockedProduct(farm, QStringLiteral("อาหารหมูขุน"), 50, 500);
+    const int mash = stockedProduct(farm, QStringLiteral("อาหารหมูเล็ก"), 20, 300);
+
+    TCheck form(farm.ctx);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_FALSE(form.listNavigator()->isEnabled()) << "the bar belongs to the lower half";
+    press(form.fillButton());
+    ASSERT_TRUE(form.listNavigator()->isEnabled());
+    QTableView *list = form.listGrid();
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    for (int column = 0; column < list->model()->columnCount(); ++column)
+        EXPECT_EQ(bool(list->model()->flags(list->model()->index(0, column)) & Qt::ItemIsEditable),
+                  column >= 2 && column <= 4)
+            << "only the amount, value and price are overwritten; column " << column;
+
+    press(form, Nav::Last);
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    const int edited = form.listNavigator()->table()->fieldByName(fld::ProdCode).asInteger();
+    const int dropped = edited == feed ? mash : feed;
+    press(form, Nav::Edit);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, list) << "Edit opens the cell";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("12"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(form.listNavigator()->button(Nav::Post)->isEnabled());
+    press(form, Nav::Post);
+    EXPECT_EQ(form.listNavigator()->table()->state(), db::TableState::Browse);
+    EXPECT_DOUBLE_EQ(listFigure(form, fld::TotalStdUnit), 12);
+    EXPECT_EQ(form.listNavigator()->table()->fieldByName(fld::ActionCode).asInteger(), 1);
+
+    // Edit and Cancel leave the row as it was.
+    press(form, Nav::Edit);
+    editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("99"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    press(form, Nav::Cancel);
+    EXPECT_DOUBLE_EQ(listFigure(form, fld::TotalStdUnit), 12);
+
+    for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Insert, Qt::Key_Down})
+        press(list, key);
+    EXPECT_EQ(list->model()->rowCount(), 2) << "the grid keys add or remove nothing";
+
+    press(form, Nav::First);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    farm.messages.queueAnswer(core::Answer::Yes);
+    press(form, Nav::Delete);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(form.listNavigator()->table()->fieldByName(fld::ProdCode).asInteger(), edited);
+
+    // Saving every row saves only what the bar left: the edited row.
+    farm.messages.clear();
+    farm.messages.queueAnswer(core::Answer::Ok);
+    press(form.saveAllButton());
+    ASSERT_FALSE(farm.messages.shownTexts().isEmpty());
+    EXPECT_EQ(farm.messages.shownTexts().last(),
+              QStringLiteral("ระบบจะทำการยันยอดปัจจัยการผลิตทุกตัวที่ปรากฏอยู่ในรายการนี้\r\n"
+                             "โปรดยืนยันการทำงานโดยการกดปุ่ม \"ตกลง\"\r\n\r\n"
+                             "แต่ถ้าท่านต้องการยันยอดเฉพาะรายการที่มีการแก้ไขเท่านั้น ให้กดปุ่ม "
+                             "\"ยกเลิก\"\r\nแล้วเลือกใช้การยันยอดแบบ \"บันทึกแก้ไข\" แทน"));
+    EXPECT_EQ(counts(farm), 1);
+    EXPECT_DOUBLE_EQ(runningStd(farm, edited), 12 * Gram);
+    EXPECT_DOUBLE_EQ(runningStd(farm, dropped), (dropped == feed ? 50 : 20) * Gram);
+    EXPECT_FALSE(form.listNavigator()->isEnabled());
+
+    // Dropping the list with a row still open for editing.
+    press(form.fillButton());
+    press(form, Nav::Edit);
+    press(form.cancelButton());
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    EXPECT_TRUE(form.fillButton()->isEnabled());
+}
+
+// Correcting a count: the standard amount and the value take a number from 0 to 100,000,000
+// or one with "*" times the count's figure; a bad entry becomes 10,000 with a warning. The
+// unit prices follow and OK stays usable.
+TEST(CheckForm, CorrectionFiguresWithMultiplier)
+{
+    stocktest::StockFarm farm;
+    farm.ctx.today = Day + 30;
+    const QString perKilo = QStringLiteral("อาหารหมูขุน");
+    const QString perBag = QStringLiteral("ยาถ่ายพยาธิ");
+    int perKiloCode = 0;
+    {
+        TInvData data(farm.ctx);
+        ASSERT_TRUE(data.OpenProductFile());
+        perKiloCode = stocktest::addProduct(data, perKilo, 610, 1, false, true);
+        stocktest::addProduct(data, perBag, 610, 1, false, false);
+        data.CloseProductFile();
+        // A count of 10 bags, 50 kg, worth 500 for each.
+        ASSERT_TRUE(data.OpenCheckFile());
+        for (const QString &name : {perKilo, perBag}) {
+            TProductRec product;
+            ASSERT_GT(data.ProdCode(name, product, true), 0);
+            TCheckInvRec count;
+            count.ProdCode = product.ProdCode;
+            count.Date = Day + 2;
+            count.ActionCode = ActionCode::Count;
+            count.TotalUnit = 10;
+            count.TotalStdUnit = 50;
+            count.TotalValue = 500;
+            ASSERT_GE(data.AddCheckInvRecord(count, true), 0);
+        }
+        data.CloseCheckFile();
+    }
+
+    TCheck form(farm.ctx);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.pages()->setCurrentIndex(1);
+    const auto choose = [&](const QString &name) {
+        QComboBox *box = form.productBox();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        type(box, name.left(4)); // leaving the box completes the name
+        QTest::keyClick(box, Qt::Key_Tab);
+        return box->currentText();
+    };
+
+    enum Field { Amount, Value };
+    struct Case {
+        bool priceStd;
+        Field field;
+        const char *typed;
+        const char *shown, *valueUnit, *valueStdUnit;
+        bool warned;
+    };
+    const Case cases[] = {
+        {true, Amount, "3*", "30.00", "50.00", "16.67", false}, // 3 x 10 bags
+        {true, Amount, "45.5", "45.50", "50.00", "10.99", false},
+        {true, Value, "2*", "100.00", "10.00", "2.00", false}, // 2 x 50 kg
+        {false, Value, "2*", "20.00", "2.00", "0.40", false},  // 2 x 10 bags
+        {true, Amount, "abc", "10000.00", "50.00", "0.05", true},
+        {true, Value, "-5", "10000.00", "1000.00", "200.00", true},
+        {true, Amount, "20000000*", "10000.00", "50.00", "0.05", true},
+        {true, Amount, "", "10000.00", "50.00", "0.05", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.priceStd ? " priced per kg" : " priced per bag"));
+        const QString name = c.priceStd ? perKilo : perBag;
+        ASSERT_EQ(choose(name), name);
+        ASSERT_TRUE(form.editButton()->isEnabled());
+        press(form.editButton());
+        ASSERT_EQ(form.stdAmountEdit()->text(), QStringLiteral("50.00"));
+        QLineEdit *edit = c.field == Amount ? form.stdAmountEdit() : form.valueEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        farm.messages.clear();
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(form.valueUnitEdit()->text(), QString::fromLatin1(c.valueUnit));
+        EXPECT_EQ(form.valueStdUnitEdit()->text(), QString::fromLatin1(c.valueStdUnit));
+        EXPECT_EQ(!farm.messages.shown().empty(), c.warned);
+        EXPECT_TRUE(form.okButton()->isEnabled());
+        press(form.editCancelButton());
+        EXPECT_FALSE(form.okButton()->isEnabled());
+    }
+
+    // Saved: the value "2*" of the product priced per kilogram is 100.
+    choose(perKilo);
+    press(form.editButton());
+    form.valueEdit()->setFocus();
+    form.valueEdit()->selectAll();
+    QTest::keyClicks(form.valueEdit(), QStringLiteral("2*"));
+    press(form.okButton());
+    db::Query q(farm.farmFolder());
+    const auto rows = q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
+                                      .arg(fld::TotalValue, File::CheckInv, fld::ProdCode),
+                                  {perKiloCode});
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), 100);
+}
+
+// One counter at a time: a second screen while the first holds the list warns, prepares
+// nothing and leaves only closing; the first keeps working.
+TEST(CheckForm, SecondCounterIsShutOut)
+{
+    stocktest::StockFarm farm;
+    farm.ctx.today = Day + 30;
+    stockedProduct(farm, QStringLiteral("อาหารหมูขุน"), 50, 500);
+    TCheck first(farm.ctx);
+    ASSERT_TRUE(first.ready());
+    farm.messages.clear();
+    {
+        TCheck second(farm.ctx);
+        second.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+        EXPECT_FALSE(second.ready());
+        EXPECT_EQ(
+            farm.messages.shownTexts(),
+            QStringList(QStringLiteral("กรุณาออกจากส่วนยันยอดปัจจัยการผลิตทันทีที่หน้าจอปรากฏขึ้น "
+                                       "การฝืนทำงานต่อไปอาจก่อปัญหารุนแรงกับไฟล์ฐานข้อมูลได้ "
+                                       "เพราะโปรแกรมอนุญาตให้มีผู้ทำกิจกรรมนี้ได้เพียง 1 ท่านในวงเครือข่าย และ "
+                                       "ขณะนี้มีผู้กำลังทำกิจกรรมนี้อยู่ครับ !!!")));
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 second.fillButton(), second.countDateEdit(), second.listGrid(),
+                 second.listNavigator(), second.productBox(), second.printButton()})
+            EXPECT_FALSE(w->isEnabled());
+        press(second.fillButton());
+        EXPECT_EQ(second.listGrid()->model()->rowCount(), 0);
+        ASSERT_TRUE(testsupport::SaveScreenshot(second, QStringLiteral("TCheck_busy")));
+    }
+    press(first.fillButton());
+    EXPECT_EQ(first.listGrid()->model()->rowCount(), 1) << "the shut-out screen left it alone";
+}
+
+// Every count starts from the program folder's template: a spoilt list file is replaced;
+// without the template the counter is told and the farm's own list is emptied instead.
+TEST(CheckForm, ListStartsFromTheTemplate)
+{
+    stocktest::StockFarm farm;
+    farm.ctx.today = Day + 30;
+    stockedProduct(farm, QStringLiteral("อาหารหมูขุน"), 50, 500);
+    const QString list = QDir(farm.farmFolder()).filePath(File::TempInv);
+    {
+        QFile spoilt(list);
+        ASSERT_TRUE(spoilt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        spoilt.write("not a table");
+    }
+    {
+        TCheck form(farm.ctx);
+        ASSERT_TRUE(form.ready());
+        EXPECT_TRUE(farm.messages.shownTexts().isEmpty());
+        press(form.fillButton());
+        EXPECT_EQ(form.listGrid()->model()->rowCount(), 1);
+        press(form.listGrid(), Qt::Key_Escape);
+    }
+
+    // A program folder without the list's template.
+    testsupport::TempFolder program;
+    for (const QFileInfo &file : QDir(farm.ctx.programpath).entryInfoList(QDir::Files))
+        if (file.fileName().compare(File::TempInv, Qt::CaseInsensitive) != 0)
+            ASSERT_TRUE(QFile::copy(file.filePath(), program.file(file.fileName())));
+    farm.ctx.programpath = program.path() + QLatin1Char('/');
+    {
+        // A row left over in the farm's list.
+        db::Table left;
+        left.setDatabaseName(farm.farmFolder());
+        left.setTableName(File::TempInv);
+        left.open();
+        left.append();
+        left.fieldByName(fld::ProdCode).setAsInteger(1);
+        left.fieldByName(fld::ProdName).setAsString(QStringLiteral("ค้างอยู่"));
+        left.post();
+        left.close();
+    }
+    farm.messages.clear();
+    TCheck form(farm.ctx);
+    ASSERT_EQ(farm.messages.shownTexts().size(), 1);
+    EXPECT_TRUE(
+        farm.messages.shownTexts()[0].startsWith(QStringLiteral("ไม่พบแฟ้มต้นแบบ TempInv.DB")));
+    EXPECT_TRUE(form.ready());
+    EXPECT_EQ(form.listGrid()->model()->rowCount(), 0);
 }
