@@ -279,20 +279,23 @@ TEST(CheckForm, CorrectionFiguresWithMultiplier)
         perKiloCode = stocktest::addProduct(data, perKilo, 610, 1, false, true);
         stocktest::addProduct(data, perBag, 610, 1, false, false);
         data.CloseProductFile();
-        // A count of 10 bags, 50 kg, worth 500 for each.
+        // A latest count of 10 bags, 50 kg, worth 500 for each; an older one of 30 kg.
         ASSERT_TRUE(data.OpenCheckFile());
-        for (const QString &name : {perKilo, perBag}) {
+        const auto addCount = [&](const QString &name, double date, double kilograms) {
             TProductRec product;
             ASSERT_GT(data.ProdCode(name, product, true), 0);
             TCheckInvRec count;
             count.ProdCode = product.ProdCode;
-            count.Date = Day + 2;
+            count.Date = date;
             count.ActionCode = ActionCode::Count;
             count.TotalUnit = 10;
-            count.TotalStdUnit = 50;
+            count.TotalStdUnit = kilograms;
             count.TotalValue = 500;
             ASSERT_GE(data.AddCheckInvRecord(count, true), 0);
-        }
+        };
+        addCount(perKilo, Day + 1, 30);
+        addCount(perKilo, Day + 2, 50);
+        addCount(perBag, Day + 2, 50);
         data.CloseCheckFile();
     }
 
@@ -332,8 +335,10 @@ TEST(CheckForm, CorrectionFiguresWithMultiplier)
         const QString name = c.priceStd ? perKilo : perBag;
         ASSERT_EQ(choose(name), name);
         ASSERT_TRUE(form.editButton()->isEnabled());
+        press(form.countNavigator()->button(core::TDBNavigator::Last));
         press(form.editButton());
         ASSERT_EQ(form.stdAmountEdit()->text(), QStringLiteral("50.00"));
+        EXPECT_FALSE(form.countNavigator()->isEnabled()) << "no moving while correcting";
         QLineEdit *edit = c.field == Amount ? form.stdAmountEdit() : form.valueEdit();
         edit->setFocus();
         edit->selectAll();
@@ -350,19 +355,29 @@ TEST(CheckForm, CorrectionFiguresWithMultiplier)
         EXPECT_FALSE(form.okButton()->isEnabled());
     }
 
-    // Saved: the value "2*" of the product priced per kilogram is 100.
-    choose(perKilo);
+    // The bar picks the count to correct: first the older one.
+    ASSERT_EQ(choose(perKilo), perKilo);
+    EXPECT_TRUE(form.countNavigator()->isEnabled());
+    press(form.countNavigator()->button(core::TDBNavigator::First));
+    press(form.editButton());
+    EXPECT_EQ(form.stdAmountEdit()->text(), QStringLiteral("30.00"));
+    press(form.editCancelButton());
+
+    // Saved: the value "2*" of the latest count of the product priced per kilogram is 100.
+    press(form.countNavigator()->button(core::TDBNavigator::Last));
     press(form.editButton());
     form.valueEdit()->setFocus();
     form.valueEdit()->selectAll();
     QTest::keyClicks(form.valueEdit(), QStringLiteral("2*"));
     press(form.okButton());
     db::Query q(farm.farmFolder());
-    const auto rows = q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
-                                      .arg(fld::TotalValue, File::CheckInv, fld::ProdCode),
-                                  {perKiloCode});
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), 100);
+    const auto rows =
+        q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ? order by %4")
+                        .arg(fld::TotalValue, File::CheckInv, fld::ProdCode, fld::Date),
+                    {perKiloCode});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), 500) << "the older count is untouched";
+    EXPECT_DOUBLE_EQ(rows[1][0].toDouble(), 100);
 }
 
 // One counter at a time: a second screen while the first holds the list warns, prepares
