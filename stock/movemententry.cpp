@@ -75,15 +75,27 @@ bool TMovementEntry::readRunningRow(TCheckInvRec &stock)
     return m_data.GetInvRecord(stock, running.fieldByName(fld::InvNo).asInteger(), true) > 0;
 }
 
-bool TMovementEntry::ChooseProduct(int prodCode, TProductRec &product, TScaleRec &scale,
-                                   TCheckInvRec &stock)
+bool TMovementEntry::ReadProduct(int prodCode, TProductRec &product, TScaleRec &scale,
+                                 TCheckInvRec &stock)
 {
     stock = TCheckInvRec{};
+    scale = TScaleRec{};
     QString name;
     m_data.ProdName(prodCode, product, name, true);
     if (product.ProdCode != prodCode || prodCode <= 0)
         return false;
     m_data.ScaleName(product.StdUnit, scale, name, true);
+    return readRunningRow(stock);
+}
+
+bool TMovementEntry::ChooseProduct(int prodCode, TProductRec &product, TScaleRec &scale,
+                                   TCheckInvRec &stock, bool *hasRunningRow)
+{
+    const bool running = ReadProduct(prodCode, product, scale, stock);
+    if (hasRunningRow)
+        *hasRunningRow = running;
+    if (product.ProdCode != prodCode || prodCode <= 0)
+        return false;
     if (product.ProdClass >= ProductClass::Semen && product.ProdClass <= ProductClass::LastPig) {
         core::ErrorSoundBox(classRefusal(m_kind));
         return false;
@@ -93,7 +105,7 @@ bool TMovementEntry::ChooseProduct(int prodCode, TProductRec &product, TScaleRec
         core::ErrorSoundBox(NotKeptInStock);
         return false;
     }
-    if (!readRunningRow(stock)) {
+    if (!running) {
         if (m_kind == MovementKind::Withdrawal)
             core::ErrorSoundBox(QStringLiteral("ไม่มีสินค้าให้เบิกได้ครับ !"));
         return true;
@@ -215,6 +227,93 @@ bool TMovementEntry::Delete(int itemNo, TTransacRec &entry)
     m_data.DelTranSacRecord(itemNo);
     change.commit();
     return true;
+}
+
+TMovementEntry::RowView TMovementEntry::CurrentRow()
+{
+    RowView view;
+    db::Table &rows = m_data.TransacTB();
+    if (!rows.isOpen() || rows.isEmpty())
+        return view;
+    view.ItemNo = rows.fieldByName(fld::ItemNo).asInteger();
+    if (view.ItemNo <= 0)
+        return view;
+    view.Date = rows.fieldByName(fld::Date).asFloat();
+    view.ProdName = rows.fieldByName(fld::ProdName).asString();
+    view.UnitName = rows.fieldByName(fld::TargetUnitName).asString();
+    view.PerAmountX = rows.fieldByName(fld::PerAmountX).asFloat();
+    TScaleRec scale;
+    m_data.ProdCodeGetScaleRec(rows.fieldByName(fld::ProdCode).asInteger(), scale);
+    view.ScaleName = scale.ScaleName;
+    return view;
+}
+
+void TMovementEntry::FindDate(double date)
+{
+    db::Table &rows = m_data.TransacTB();
+    if (!rows.isOpen() || rows.isEmpty() || rows.fieldByName(fld::Date).asFloat() == date)
+        return;
+    if (rows.indexName().compare(ind::DateInd, Qt::CaseInsensitive) == 0)
+        rows.findNearest({date});
+    else
+        rows.locate(fld::Date, {date});
+}
+
+void TMovementEntry::FilterRows(int prodCode, int unitNumber)
+{
+    QStringList conditions;
+    if (prodCode > 0)
+        conditions << fld::ProdCode + QStringLiteral(" = ") + QString::number(prodCode);
+    if (unitNumber > 0)
+        conditions << fld::TargetUnit + QStringLiteral(" = ") + QString::number(unitNumber);
+    db::Table &rows = m_data.TransacTB();
+    if (!rows.isOpen())
+        return;
+    rows.setFilter(conditions.join(QStringLiteral(" and ")));
+    rows.setFiltered(!conditions.isEmpty());
+    rows.first();
+}
+
+void TMovementEntry::ResetRows()
+{
+    db::Table &rows = m_data.TransacTB();
+    if (!rows.isOpen())
+        return;
+    rows.setIndexName(ind::DateInd);
+    rows.setFiltered(false);
+    rows.setFilter(QString());
+}
+
+void TMovementEntry::PrintColumns(core::PrintColumnList &columns, qint16 &count)
+{
+    count = 0;
+    const std::pair<const QString *, int> printed[] = {{&fld::DateThai, 12},
+                                                       {&fld::TargetUnitName, 10},
+                                                       {&fld::ProdName, 30},
+                                                       {&fld::PerAmountX, 10},
+                                                       {&fld::TotalValue, 10}};
+    const QStringList names = m_data.TransacTB().fieldNames();
+    for (const auto &[field, width] : printed)
+        core::Global::AddPreviewColumn(columns, count, names.indexOf(*field, Qt::CaseInsensitive),
+                                       width, {});
+}
+
+QString TMovementEntry::PrintIndex()
+{
+    return ind::DateInd;
+}
+
+QString TMovementEntry::PrintTitle() const
+{
+    switch (m_kind) {
+    case MovementKind::Withdrawal:
+        return File::TranSac;
+    case MovementKind::Return:
+        return File::Return;
+    case MovementKind::Loss:
+        break;
+    }
+    return File::Lost;
 }
 
 } // namespace stock

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/tableprintlayout.h"
 #include "stock/stockrecords.h"
 
 #include <QString>
@@ -26,7 +27,11 @@ public:
 
     // Checks the product for this kind and reads its running row (in the product's shown
     // unit) into `stock`. False, with the reason told, when the product cannot be entered.
-    bool ChooseProduct(int prodCode, TProductRec &product, TScaleRec &scale, TCheckInvRec &stock);
+    // `hasRunningRow` (when given) tells whether the product has a running row.
+    bool ChooseProduct(int prodCode, TProductRec &product, TScaleRec &scale, TCheckInvRec &stock,
+                       bool *hasRunningRow = nullptr);
+    // The same records read without any check or message; false without a running row.
+    bool ReadProduct(int prodCode, TProductRec &product, TScaleRec &scale, TCheckInvRec &stock);
     // The unit a loss is recorded at: the farm's unit named "สำนักงาน", else its first unit.
     int LossUnit();
     // Whether the entry is complete enough to save.
@@ -41,6 +46,28 @@ public:
               TCheckInvRec &stock);
     // Deletes the row and reverses its posting; the row stays in `entry` for correction.
     bool Delete(int itemNo, TTransacRec &entry);
+
+    // --- Browsing the kind's table (the delete page) --------------------------------------
+    // The current row as the browse boxes show it (ItemNo 0 when there is none).
+    struct RowView {
+        int ItemNo = 0;
+        double Date = 0;
+        QString ProdName;
+        QString UnitName;
+        double PerAmountX = 0;
+        QString ScaleName;
+    };
+    RowView CurrentRow();
+    // Moves to the row of a date: the nearest one in date order, else the first of that day.
+    void FindDate(double date);
+    // Shows only the rows of a product and of a unit (0: any).
+    void FilterRows(int prodCode, int unitNumber);
+    // Date order, every row.
+    void ResetRows();
+    // The table printer's columns, order and title for the kind's table.
+    void PrintColumns(core::PrintColumnList &columns, qint16 &count);
+    static QString PrintIndex();
+    QString PrintTitle() const;
 
 private:
     int sign() const;

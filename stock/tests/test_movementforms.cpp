@@ -7,6 +7,7 @@
 #include "stock/tests/stockfixture.h"
 #include "testsupport/screenwalk.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -109,6 +110,8 @@ TEST(MovementForms, KeyboardEntryPostsToTheRunningStock)
             ASSERT_TRUE(pickByKeys(form->unitBox(), stocktest::Sow));
         else
             EXPECT_FALSE(form->unitBox()->isEnabled());
+        // Each field is taken when it is left.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_TRUE(form->saveButton()->isEnabled());
         QCoreApplication::sendPostedEvents(); // the labels name the units now
         ASSERT_TRUE(testsupport::SaveScreenshot(*form, QString::fromLatin1(c.name)));
