@@ -592,17 +592,28 @@ void TMovementForm::bindGrid(bool bound)
         });
         m_grid->setModel(m_model);
         core::SyncGridWithTable(m_grid, m_model);
-        const int widths[] = {90, 90, 230, 100, 100, 70};
+        const int widths[] = {90, 130, 200, 100, 100, 70};
         for (int column = 0; column < int(std::size(widths)); ++column)
             m_grid->setColumnWidth(column, widths[column]);
-        if (m_model->currentRow() >= 0)
-            m_grid->setCurrentIndex(m_model->index(m_model->currentRow(), 0));
+        reloadGrid();
         m_navigator->setTable(&rows, m_grid);
     } else {
         m_grid->setModel(nullptr);
     }
     delete selection;
     delete model;
+}
+
+// After a change the table did not signal row by row: the grid reads again and stands on the
+// table's current row, the one a delete takes.
+void TMovementForm::reloadGrid()
+{
+    if (!m_model)
+        return;
+    m_model->reload();
+    const int row = m_model->currentRow();
+    if (row >= 0)
+        m_grid->setCurrentIndex(m_model->index(row, qMax(0, m_grid->currentIndex().column())));
 }
 
 void TMovementForm::searchExit(Field field)
@@ -643,8 +654,7 @@ void TMovementForm::filterRows()
     const int prodCode = prodName.isEmpty() ? 0 : m_data->ProdCode(prodName, product, false);
     const int unit = unitName.isEmpty() ? 0 : m_data->GetUnitNumber(unitName);
     m_entry->FilterRows(qMax(0, prodCode), qMax(0, unit));
-    if (m_model)
-        m_model->reload();
+    reloadGrid();
     setDeleteButton();
 }
 
@@ -674,8 +684,7 @@ void TMovementForm::deleteClick()
         showStock();
         core::InfoBox(m_delete->toolTip());
     }
-    if (m_model)
-        m_model->reload();
+    reloadGrid();
     setDeleteButton();
 }
 
@@ -692,8 +701,7 @@ void TMovementForm::resetTableClick()
     showName(m_searchProduct, QString());
     showName(m_searchUnit, QString());
     m_searchPerAmount->clear();
-    if (m_model)
-        m_model->reload();
+    reloadGrid();
     setDeleteButton();
 }
 
@@ -718,8 +726,7 @@ void TMovementForm::PrintDataClick()
     } catch (const db::DbError &error) {
         core::ErrorBox(error.message());
     }
-    if (m_model)
-        m_model->reload();
+    reloadGrid();
 }
 
 std::unique_ptr<QDialog> CreateTranForm(QWidget *owner, core::GlobalContext &ctx)

@@ -101,6 +101,7 @@ private:
     void resetEntry();
     void pageChanged(int page);
     void bindGrid(bool bound);
+    void reloadGrid();
     void showCurrentRow();
     void deleteClick();
     void resetTableClick();

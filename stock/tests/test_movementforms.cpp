@@ -1,17 +1,28 @@
 // The withdrawal, return and loss screens worked by keyboard on a small farm: each entry
-// lands in its table and moves the running stock, and each screen fits the smallest screen.
+// lands in its table and moves the running stock, and each screen fits the smallest screen;
+// a saved entry is found, deleted (its posting reversed) and handed back for correction.
+#include "core/forms/dbnavigator.h"
+#include "core/forms/maincommands.h"
+#include "core/forms/previewtb.h"
+#include "core/zqdate.h"
 #include "db/query.h"
+#include "farmdata/farmdata.h"
 #include "stock/forms/movementform.h"
 #include "stock/invdata.h"
 #include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
+#include "testsupport/pdftarget.h"
 #include "testsupport/screenwalk.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -129,4 +140,251 @@ TEST(MovementForms, KeyboardEntryPostsToTheRunningStock)
         EXPECT_TRUE(form->perAmountEdit()->text().isEmpty());
         EXPECT_FALSE(form->saveButton()->isEnabled());
     }
+}
+
+namespace {
+
+constexpr double Day = 45000;
+
+// A movement saved through the data routines, as an earlier session of the screen would.
+void enter(stocktest::StockFarm &farm, MovementKind kind, int prodCode, double date,
+           double perAmount, double value, int unit)
+{
+    TInvData data(farm.ctx);
+    TMovementEntry entry(data, kind);
+    ASSERT_TRUE(entry.Open());
+    TProductRec product;
+    TScaleRec scale;
+    TCheckInvRec stock;
+    ASSERT_TRUE(entry.ChooseProduct(prodCode, product, scale, stock));
+    TTransacRec row{0, date, prodCode, 0, perAmount, value, unit, 0};
+    ASSERT_TRUE(entry.Save(row, product, scale, stock));
+}
+
+double runningValue(const stocktest::StockFarm &farm, int prodCode)
+{
+    db::Query q(farm.farmFolder());
+    const auto rows = q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
+                                      .arg(fld::TotalValue, File::Inventor, fld::ProdCode),
+                                  {prodCode});
+    return rows.isEmpty() ? 0 : rows[0][0].toDouble();
+}
+
+// Types any text, Thai too, one key at a time.
+void typeText(QWidget *widget, const QString &text)
+{
+    widget->setFocus();
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void press(QWidget *widget, Qt::Key key = Qt::Key_Space)
+{
+    widget->setFocus();
+    QTest::keyClick(widget, key);
+}
+
+// Ctrl+Tab turns the page, as the keyboard user does.
+void turnPage(TMovementForm &form)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+}
+
+int gridItemNo(const TMovementForm &form)
+{
+    const QModelIndex current = form.grid()->currentIndex();
+    return form.grid()->model()->index(current.row(), 5).data().toInt();
+}
+
+int lastItem(const stocktest::StockFarm &farm, const QString &file)
+{
+    db::Query q(farm.farmFolder());
+    return q.selectAll(QStringLiteral("select max(%1) from {%2}").arg(fld::ItemNo, file))[0][0]
+        .toInt();
+}
+
+struct TwoProducts {
+    int feed = 0;
+    int bran = 0;
+};
+
+TwoProducts addTwoProducts(stocktest::StockFarm &farm)
+{
+    TInvData data(farm.ctx);
+    EXPECT_TRUE(data.OpenProductFile());
+    TwoProducts p;
+    p.feed = stocktest::addProduct(data, QStringLiteral("อาหารหมูขุน"), 610, 1);
+    p.bran = stocktest::addProduct(data, QStringLiteral("รำข้าว"), 610, 1);
+    data.CloseProductFile();
+    return p;
+}
+
+} // namespace
+
+TEST(MovementForms, FindDeleteAndSaveAgainByKeyboard)
+{
+    stocktest::StockFarm farm;
+    farm.ctx.today = Day + 30;
+    const TwoProducts p = addTwoProducts(farm);
+    const int sows = farm.unit(stocktest::Sow);
+    enter(farm, MovementKind::Return, p.feed, Day + 1, 50, 500, sows);
+    enter(farm, MovementKind::Return, p.bran, Day + 1, 20, 100, sows);
+    const double stdBefore = runningStd(farm, p.feed);
+    const double valueBefore = runningValue(farm, p.feed);
+    enter(farm, MovementKind::Withdrawal, p.feed, Day + 3, 10, 100, sows);
+    const int feedOut = lastItem(farm, File::TranSac);
+    enter(farm, MovementKind::Withdrawal, p.bran, Day + 5, 4, 20, sows);
+    ASSERT_DOUBLE_EQ(runningStd(farm, p.feed), stdBefore - 10 * Gram);
+
+    TTran form(farm.ctx);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    turnPage(form);
+    ASSERT_EQ(form.pages()->currentIndex(), 1);
+    ASSERT_EQ(form.grid()->model()->rowCount(), 2);
+    EXPECT_EQ(form.grid()->model()->headerData(2, Qt::Horizontal).toString(),
+              QStringLiteral("ชื่อสินค้า"));
+    EXPECT_TRUE(form.deleteButton()->isEnabled());
+
+    // The navigator shows the row it moves to in the boxes.
+    press(form.navigator()->button(core::TDBNavigator::First));
+    EXPECT_EQ(form.searchProductBox()->currentText(), QStringLiteral("อาหารหมูขุน"));
+    press(form.navigator()->button(core::TDBNavigator::Next));
+    EXPECT_EQ(form.searchProductBox()->currentText(), QStringLiteral("รำข้าว"));
+    EXPECT_EQ(form.searchUnitBox()->currentText(), stocktest::Sow);
+    EXPECT_EQ(form.searchPerAmountEdit()->text(), QStringLiteral("4.00"));
+    EXPECT_TRUE(form.searchPerAmountLabel()->text().startsWith(QStringLiteral("จำนวนมาตรฐาน(")));
+
+    // The search date moves to the withdrawal of that day.
+    form.searchDateEdit()->setFocus();
+    form.searchDateEdit()->selectAll();
+    typeText(form.searchDateEdit(), ZqDate::ThaiDateText(1, Day + 3));
+    QTest::keyClick(form.searchDateEdit(), Qt::Key_Tab);
+    EXPECT_EQ(gridItemNo(form), feedOut);
+
+    // The product box keeps only that product's rows; the reset shows them all again.
+    ASSERT_TRUE(pickByKeys(form.searchProductBox(), QStringLiteral("อาหารหมูขุน")));
+    QTest::keyClick(form.searchProductBox(), Qt::Key_Tab);
+    EXPECT_EQ(form.grid()->model()->rowCount(), 1);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("TTranDelete")));
+    press(form.resetButton());
+    EXPECT_EQ(form.grid()->model()->rowCount(), 2);
+    EXPECT_TRUE(form.searchProductBox()->currentText().isEmpty());
+
+    // Printing with no printer: the table printer writes a PDF of the five columns.
+    const QString pdf = farm.farmFolder() + QStringLiteral("withdrawals.pdf");
+    testsupport::PdfTarget target(pdf);
+    core::ScopedTablePrintTarget targetScope(target);
+    int printed = 0;
+    {
+        core::MainCommands::ScopedModalRunner runner([&](QDialog &printer) {
+            auto &table = dynamic_cast<core::TPreviewTB &>(printer);
+            printed = table.columnCount();
+            EXPECT_TRUE(table.PrintButtonClick());
+            return int(QDialog::Accepted);
+        });
+        press(form.printButton());
+    }
+    EXPECT_EQ(printed, 5);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    // Find the feed withdrawal again by its date and delete it: the stock is as before it.
+    form.searchDateEdit()->setFocus();
+    typeText(form.searchDateEdit(), ZqDate::ThaiDateText(1, Day + 3));
+    QTest::keyClick(form.searchDateEdit(), Qt::Key_Tab);
+    ASSERT_EQ(gridItemNo(form), feedOut);
+    farm.messages.clear();
+    press(form.deleteButton());
+    EXPECT_EQ(farm.messages.shownTexts(),
+              QStringList{QStringLiteral("ข้อมูลที่ถูกลบจะถูกโอนไปไว้ใน ลงบันทึกเบิก เพื่อให้แก้ไขได้")});
+    EXPECT_EQ(form.grid()->model()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(runningStd(farm, p.feed), stdBefore);
+    EXPECT_DOUBLE_EQ(runningValue(farm, p.feed), valueBefore);
+
+    // The entry page holds the deleted row; Save waits until a field is left.
+    turnPage(form);
+    ASSERT_EQ(form.pages()->currentIndex(), 0);
+    EXPECT_EQ(form.dateEdit()->text(), ZqDate::ThaiDateText(1, Day + 3));
+    EXPECT_EQ(form.productBox()->currentText(), QStringLiteral("อาหารหมูขุน"));
+    EXPECT_EQ(form.perAmountEdit()->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(form.valueEdit()->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(form.unitBox()->currentText(), stocktest::Sow);
+    EXPECT_FALSE(form.saveButton()->isEnabled());
+    form.dateEdit()->setFocus();
+    QTest::keyClick(form.dateEdit(), Qt::Key_Tab);
+    ASSERT_TRUE(form.saveButton()->isEnabled());
+    press(form.saveButton());
+    EXPECT_EQ(movements(farm, File::TranSac).size(), 2);
+    EXPECT_DOUBLE_EQ(runningStd(farm, p.feed), stdBefore - 10 * Gram);
+}
+
+TEST(MovementForms, LossOfAUnitThatLeftTheListStays)
+{
+    stocktest::StockFarm farm;
+    farm.ctx.today = Day + 30;
+    const TwoProducts p = addTwoProducts(farm);
+    const int sows = farm.unit(stocktest::Sow);
+    enter(farm, MovementKind::Return, p.feed, Day + 1, 50, 500, sows);
+    enter(farm, MovementKind::Loss, p.feed, Day + 2, 5, 50, sows); // recorded, not posted
+    {
+        db::Query q(farm.siteFolder());
+        q.exec(QStringLiteral("update {%1} set %2 = 0 where %3 = ?")
+                   .arg(File::UnitName, farmdata::UnitNameFields::Status,
+                        farmdata::UnitNameFields::UnitNumber),
+               {sows});
+    }
+    const double stdBefore = runningStd(farm, p.feed);
+
+    TLost form(farm.ctx);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    turnPage(form);
+    ASSERT_EQ(form.grid()->model()->rowCount(), 1);
+    farm.messages.clear();
+    press(form.deleteButton());
+    ASSERT_EQ(farm.messages.shownTexts().size(), 1);
+    EXPECT_TRUE(farm.messages.shownTexts()[0].contains(QStringLiteral("ไม่อยู่ในรายชื่อยูนิต")));
+    EXPECT_EQ(form.grid()->model()->rowCount(), 1);
+    EXPECT_EQ(movements(farm, File::Lost).size(), 1);
+    EXPECT_DOUBLE_EQ(runningStd(farm, p.feed), stdBefore);
+    // Nothing was handed to the entry page.
+    turnPage(form);
+    EXPECT_TRUE(form.perAmountEdit()->text().isEmpty());
+}
+
+TEST(MovementForms, TypedNamesCompleteAndStarMultiplies)
+{
+    stocktest::StockFarm farm;
+    farm.ctx.today = Day + 30;
+    const TwoProducts p = addTwoProducts(farm);
+    enter(farm, MovementKind::Return, p.feed, Day + 1, 50, 500, farm.unit(stocktest::Sow));
+
+    TTran form(farm.ctx);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // The start of a name, completed when the box is left; the stock panel follows.
+    typeText(form.productBox(), QStringLiteral("อาหาร"));
+    QTest::keyClick(form.productBox(), Qt::Key_Tab);
+    EXPECT_EQ(form.productBox()->currentText(), QStringLiteral("อาหารหมูขุน"));
+    EXPECT_TRUE(form.stockStdUnitEdit()->text().startsWith(QStringLiteral("50.00")));
+    // The standard amount prices the withdrawal at the running row's price (10 a kilogram)...
+    typeInto(form.perAmountEdit(), QStringLiteral("4"));
+    QTest::keyClick(form.perAmountEdit(), Qt::Key_Tab);
+    EXPECT_EQ(form.valueEdit()->text(), QStringLiteral("40.00"));
+    // ...and a typed unit price with "*" is times the standard amount.
+    typeInto(form.valueEdit(), QStringLiteral("12*"));
+    QTest::keyClick(form.valueEdit(), Qt::Key_Tab);
+    EXPECT_EQ(form.valueEdit()->text(), QStringLiteral("48.00"));
+    form.unitBox()->setFocus();
+    QTest::keyClicks(form.unitBox(), QStringLiteral("SO"));
+    QTest::keyClick(form.unitBox(), Qt::Key_Tab);
+    EXPECT_EQ(form.unitBox()->currentText(), stocktest::Sow);
+    ASSERT_TRUE(form.saveButton()->isEnabled());
+    press(form.saveButton());
+    const auto rows = movements(farm, File::TranSac);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toInt(), p.feed);
+    EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 48);
+    EXPECT_EQ(rows[0][3].toInt(), farm.unit(stocktest::Sow));
 }
