@@ -34,13 +34,19 @@ namespace {
 // The tables keep weights in grams; the screen takes kilograms.
 constexpr double Gram = 1000;
 
-double runningStd(const stocktest::StockFarm &farm, int prodCode)
+// A figure of the product's running row (0 without one).
+double running(const stocktest::StockFarm &farm, int prodCode, const QString &field)
 {
     db::Query q(farm.farmFolder());
     const auto rows = q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
-                                      .arg(fld::TotalStdUnit, File::Inventor, fld::ProdCode),
+                                      .arg(field, File::Inventor, fld::ProdCode),
                                   {prodCode});
     return rows.isEmpty() ? 0 : rows[0][0].toDouble();
+}
+
+double runningStd(const stocktest::StockFarm &farm, int prodCode)
+{
+    return running(farm, prodCode, fld::TotalStdUnit);
 }
 
 QList<QVariantList> movements(const stocktest::StockFarm &farm, const QString &file)
@@ -161,15 +167,6 @@ void enter(stocktest::StockFarm &farm, MovementKind kind, int prodCode, double d
     ASSERT_TRUE(entry.Save(row, product, scale, stock));
 }
 
-double runningValue(const stocktest::StockFarm &farm, int prodCode)
-{
-    db::Query q(farm.farmFolder());
-    const auto rows = q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
-                                      .arg(fld::TotalValue, File::Inventor, fld::ProdCode),
-                                  {prodCode});
-    return rows.isEmpty() ? 0 : rows[0][0].toDouble();
-}
-
 // Types any text, Thai too, one key at a time.
 void typeText(QWidget *widget, const QString &text)
 {
@@ -230,7 +227,7 @@ TEST(MovementForms, FindDeleteAndSaveAgainByKeyboard)
     enter(farm, MovementKind::Return, p.feed, Day + 1, 50, 500, sows);
     enter(farm, MovementKind::Return, p.bran, Day + 1, 20, 100, sows);
     const double stdBefore = runningStd(farm, p.feed);
-    const double valueBefore = runningValue(farm, p.feed);
+    const double valueBefore = running(farm, p.feed, fld::TotalValue);
     enter(farm, MovementKind::Withdrawal, p.feed, Day + 3, 10, 100, sows);
     const int feedOut = lastItem(farm, File::TranSac);
     enter(farm, MovementKind::Withdrawal, p.bran, Day + 5, 4, 20, sows);
@@ -300,7 +297,7 @@ TEST(MovementForms, FindDeleteAndSaveAgainByKeyboard)
               QStringList{QStringLiteral("ข้อมูลที่ถูกลบจะถูกโอนไปไว้ใน ลงบันทึกเบิก เพื่อให้แก้ไขได้")});
     EXPECT_EQ(form.grid()->model()->rowCount(), 1);
     EXPECT_DOUBLE_EQ(runningStd(farm, p.feed), stdBefore);
-    EXPECT_DOUBLE_EQ(runningValue(farm, p.feed), valueBefore);
+    EXPECT_DOUBLE_EQ(running(farm, p.feed, fld::TotalValue), valueBefore);
 
     // The entry page holds the deleted row; Save waits until a field is left.
     turnPage(form);
