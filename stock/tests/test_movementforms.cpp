@@ -345,6 +345,11 @@ TEST(MovementForms, LossOfAUnitThatLeftTheListStays)
     EXPECT_EQ(form.grid()->model()->rowCount(), 1);
     EXPECT_EQ(movements(farm, File::Lost).size(), 1);
     EXPECT_DOUBLE_EQ(runningStd(farm, p.feed), stdBefore);
+    // A unit typed into the search box keeps only its rows: the office has none.
+    typeText(form.searchUnitBox(), QStringLiteral("สำนักงาน"));
+    QTest::keyClick(form.searchUnitBox(), Qt::Key_Tab);
+    EXPECT_EQ(form.grid()->model()->rowCount(), 0);
+    EXPECT_FALSE(form.deleteButton()->isEnabled());
     // Nothing was handed to the entry page.
     turnPage(form);
     EXPECT_TRUE(form.perAmountEdit()->text().isEmpty());
@@ -373,6 +378,15 @@ TEST(MovementForms, TypedNamesCompleteAndStarMultiplies)
     typeInto(form.valueEdit(), QStringLiteral("12*"));
     QTest::keyClick(form.valueEdit(), Qt::Key_Tab);
     EXPECT_EQ(form.valueEdit()->text(), QStringLiteral("48.00"));
+    // The feed house takes no fattening feed: told, the box is emptied, Save stays off.
+    farm.messages.clear();
+    form.unitBox()->setFocus();
+    QTest::keyClicks(form.unitBox(), QStringLiteral("FE"));
+    QTest::keyClick(form.unitBox(), Qt::Key_Tab);
+    EXPECT_EQ(farm.messages.shownTexts(),
+              QStringList{QStringLiteral("ชนิดปัจจัยการผลิต ไม่สมเหตุผลสำหรับโรงอาหารครับ !")});
+    EXPECT_TRUE(form.unitBox()->currentText().isEmpty());
+    EXPECT_FALSE(form.saveButton()->isEnabled());
     form.unitBox()->setFocus();
     QTest::keyClicks(form.unitBox(), QStringLiteral("SO"));
     QTest::keyClick(form.unitBox(), Qt::Key_Tab);
