@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -323,6 +324,11 @@ bool TMovementForm::eventFilter(QObject *watched, QEvent *event)
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
         !tagged.isValid())
         return QDialog::eventFilter(watched, event);
+    // A check may move the focus itself (back to its box, or a list dropping down): the
+    // boxes passed on the way are not being left by the user.
+    if (m_checking)
+        return QDialog::eventFilter(watched, event);
+    const QScopedValueRollback<bool> checking(m_checking, true);
     const auto field = Field(tagged.toInt());
     const QWidget *next = QApplication::focusWidget();
     if (next == m_done || next == m_deleteDone)

@@ -117,7 +117,8 @@ private:
     TScaleRec m_scaleRec;
     TCheckInvRec m_stock;
     double m_searchDateValue = 0;
-    bool m_closing = false; // no field is checked while the screen closes
+    bool m_closing = false;  // no field is checked while the screen closes
+    bool m_checking = false; // a field's check is running
 
     QTabWidget *m_pages = nullptr;
     QLineEdit *m_date = nullptr;

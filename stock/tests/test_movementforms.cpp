@@ -14,6 +14,7 @@
 #include "testsupport/pdftarget.h"
 #include "testsupport/screenwalk.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -362,11 +363,37 @@ TEST(MovementForms, TypedNamesCompleteAndStarMultiplies)
     const TwoProducts p = addTwoProducts(farm);
     enter(farm, MovementKind::Return, p.feed, Day + 1, 50, 500, farm.unit(stocktest::Sow));
 
+    int labour = 0;
+    {
+        TInvData data(farm.ctx);
+        ASSERT_TRUE(data.OpenProductFile());
+        labour = stocktest::addProduct(data, QStringLiteral("ค่าแรง"), 613, 1);
+        stocktest::addProduct(data, QStringLiteral("อาหารหมูก่อนขุน"), 610, 1);
+        data.CloseProductFile();
+    }
+    ASSERT_GT(labour, 0);
+
     TTran form(farm.ctx);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // A class the stock never keeps is told and the product box is to be filled again.
+    typeText(form.productBox(), QStringLiteral("ค่า"));
+    QTest::keyClick(form.productBox(), Qt::Key_Tab);
+    ASSERT_EQ(farm.messages.shownTexts().size(), 1);
+    EXPECT_TRUE(farm.messages.shownTexts()[0].contains(QStringLiteral("ไม่ได้เก็บสต๊อค")));
+    EXPECT_TRUE(form.productBox()->currentText().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), form.productBox());
+    // A start two names share drops the list on the first of them, checked once.
+    farm.messages.clear();
+    typeText(form.productBox(), QStringLiteral("อาหารหมู"));
+    QTest::keyClick(form.productBox(), Qt::Key_Tab);
+    EXPECT_EQ(form.productBox()->currentText(), QStringLiteral("อาหารหมูก่อนขุน"));
+    EXPECT_TRUE(form.productBox()->view()->isVisible());
+    EXPECT_EQ(farm.messages.shownTexts(), QStringList{QStringLiteral("ไม่มีสินค้าให้เบิกได้ครับ !")});
+    QTest::keyClick(form.productBox()->view(), Qt::Key_Escape);
     // The start of a name, completed when the box is left; the stock panel follows.
-    typeText(form.productBox(), QStringLiteral("อาหาร"));
+    form.productBox()->lineEdit()->clear();
+    typeText(form.productBox(), QStringLiteral("อาหารหมูขุ"));
     QTest::keyClick(form.productBox(), Qt::Key_Tab);
     EXPECT_EQ(form.productBox()->currentText(), QStringLiteral("อาหารหมูขุน"));
     EXPECT_TRUE(form.stockStdUnitEdit()->text().startsWith(QStringLiteral("50.00")));
