@@ -487,6 +487,30 @@ TEST(ZqUtilNumbers, MatchLookupCombo)
             << c.typed;
     }
 
+    // A typed start that ends in a vowel written before its consonant: the names it begins
+    // do not lie together in the index order.
+    testsupport::TempFolder thai;
+    createNames(thai.path(), {QStringLiteral("ค่าแก๊ส"), QStringLiteral("ค่าน้ำ"),
+                              QStringLiteral("ค่าแรง"), QStringLiteral("ค่าไฟ")});
+    const Case leading[] = {
+        {"ค่าไ", "ค่าไฟ", false, nullptr},
+        {"ค่าแ", "ค่าแก๊ส", true, nullptr}, // two names begin so: the user chooses
+        {"ค่าแร", "ค่าแรง", false, nullptr},
+        {"ค่าโ", "ค่าแก๊ส", true, nullptr}, // none begins so: the first of "ค่า", list down
+    };
+    for (const Case &c : leading) {
+        db::Table table;
+        table.setDatabaseName(thai.path());
+        table.setTableName(QStringLiteral("Names.DB"));
+        table.open();
+        RecordingCombo combo;
+        combo.setEditable(true);
+        combo.setEditText(QString::fromUtf8(c.typed));
+        ZqUtil::MatchLookupCombo(&combo, table, QStringLiteral("Name"));
+        EXPECT_EQ(combo.currentText(), QString::fromUtf8(c.text)) << c.typed;
+        EXPECT_EQ(combo.popups > 0, c.dropped) << c.typed;
+    }
+
     // An empty table completes nothing.
     testsupport::TempFolder empty;
     createNames(empty.path(), {});
