@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/forms/maincommands.h"
 #include "core/forms/previewtb.h"
 
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QDialog>
 #include <QPdfWriter>
 
+#include <functional>
 #include <utility>
 
 namespace testsupport {
@@ -38,5 +41,23 @@ public:
 private:
     QString m_file;
 };
+
+// Runs `press`, which opens the table printer, prints from it into the PDF file as a
+// user without a printer would, and returns how many columns it printed (0: no printer
+// window came up or it did not print).
+inline int PrintTableToPdf(const QString &file, const std::function<void()> &press)
+{
+    PdfTarget target(file);
+    core::ScopedTablePrintTarget targetScope(target);
+    int columns = 0;
+    core::MainCommands::ScopedModalRunner runner([&](QDialog &printer) {
+        if (auto *table = dynamic_cast<core::TPreviewTB *>(&printer);
+            table && table->PrintButtonClick())
+            columns = table->columnCount();
+        return int(QDialog::Accepted);
+    });
+    press();
+    return columns;
+}
 
 } // namespace testsupport

@@ -137,19 +137,7 @@ TEST(CheckForm, CountSavePrintCorrectDeleteByKeyboard)
 
     // Printing with no printer: the table printer writes a PDF.
     const QString pdf = farm.farmFolder() + QStringLiteral("count.pdf");
-    testsupport::PdfTarget target(pdf);
-    core::ScopedTablePrintTarget targetScope(target);
-    int printed = 0;
-    {
-        core::MainCommands::ScopedModalRunner runner([&](QDialog &printer) {
-            auto &table = dynamic_cast<core::TPreviewTB &>(printer);
-            printed = table.columnCount();
-            EXPECT_TRUE(table.PrintButtonClick());
-            return int(QDialog::Accepted);
-        });
-        press(form.printButton());
-    }
-    EXPECT_EQ(printed, 7);
+    EXPECT_EQ(testsupport::PrintTableToPdf(pdf, [&] { press(form.printButton()); }), 7);
     EXPECT_GT(QFileInfo(pdf).size(), 0);
 
     press(form.saveSomeButton());

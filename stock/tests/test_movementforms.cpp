@@ -272,19 +272,7 @@ TEST(MovementForms, FindDeleteAndSaveAgainByKeyboard)
 
     // Printing with no printer: the table printer writes a PDF of the five columns.
     const QString pdf = farm.farmFolder() + QStringLiteral("withdrawals.pdf");
-    testsupport::PdfTarget target(pdf);
-    core::ScopedTablePrintTarget targetScope(target);
-    int printed = 0;
-    {
-        core::MainCommands::ScopedModalRunner runner([&](QDialog &printer) {
-            auto &table = dynamic_cast<core::TPreviewTB &>(printer);
-            printed = table.columnCount();
-            EXPECT_TRUE(table.PrintButtonClick());
-            return int(QDialog::Accepted);
-        });
-        press(form.printButton());
-    }
-    EXPECT_EQ(printed, 5);
+    EXPECT_EQ(testsupport::PrintTableToPdf(pdf, [&] { press(form.printButton()); }), 5);
     EXPECT_GT(QFileInfo(pdf).size(), 0);
 
     // Find the feed withdrawal again by its date and delete it: the stock is as before it.
