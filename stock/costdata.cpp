@@ -703,10 +703,11 @@ void TCostData::CloseSendFiles()
 bool TCostData::OpenPigInventory()
 {
     m_pigs.reset();
-    const bool all = openSet(Set::PigInventory);
-    if (m_product.isOpen() && m_unit.isOpen())
-        m_pigs = std::make_unique<PigCountAsAt>(folderOf(Folder::Farm));
-    return all;
+    // The count reads every table of the set: without one of them there is none.
+    if (!openSet(Set::PigInventory))
+        return false;
+    m_pigs = std::make_unique<PigCountAsAt>(folderOf(Folder::Farm));
+    return true;
 }
 
 void TCostData::ClosePigInventory()
@@ -718,8 +719,8 @@ void TCostData::ClosePigInventory()
 bool TCostData::openStockSet(Set set)
 {
     m_stock.reset();
-    const bool all = openSet(set);
-    if (!m_product.isOpen() || !m_unit.isOpen())
+    // The figures read every movement table of the set: without one of them there are none.
+    if (!openSet(set))
         return false;
     // Losses count against the stock when recorded at an office, of this site's unit list
     // as it stands (a unit taken off the list still counts by its type).
@@ -729,7 +730,7 @@ bool TCostData::openStockSet(Set set)
             offices << m_unit.fieldByName(Unit::UnitNumber).asInteger();
     m_unit.first();
     m_stock = std::make_unique<StockStatements>(folderOf(Folder::Farm), offices);
-    return all;
+    return true;
 }
 
 bool TCostData::OpenInventory()
@@ -1018,8 +1019,8 @@ int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
         return -1;
     // Every move of the product takes its movement views along: move only when it is
     // elsewhere, and read the table again only for a product added since.
-    const bool there = !m_product.isEmpty() &&
-                       m_product.fieldByName(fld::ProdCode).asInteger() == prodCode;
+    const bool there =
+        !m_product.isEmpty() && m_product.fieldByName(fld::ProdCode).asInteger() == prodCode;
     if (!there && !m_product.locate(fld::ProdCode, {prodCode})) {
         m_product.refresh();
         if (!m_product.locate(fld::ProdCode, {prodCode}))
