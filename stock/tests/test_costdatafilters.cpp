@@ -22,6 +22,7 @@
 #include <vector>
 
 using namespace stock;
+using stocktest::appendRow;
 
 namespace {
 
@@ -29,19 +30,6 @@ namespace Unit = farmdata::UnitNameFields;
 using Event = core::ScriptedMessages::Event;
 
 constexpr double Day = 45000;
-
-void appendRow(const QString &folder, const QString &file,
-               const std::vector<std::pair<QString, QVariant>> &values)
-{
-    db::Table t;
-    t.setDatabaseName(folder);
-    t.setTableName(file);
-    t.open();
-    t.append();
-    for (const auto &[field, value] : values)
-        t.fieldByName(field).setValue(value);
-    t.post();
-}
 
 QSet<int> values(db::Table &table, const QString &field)
 {

@@ -21,6 +21,7 @@
 #include <vector>
 
 using namespace stock;
+using stocktest::appendRow;
 
 namespace {
 
@@ -32,19 +33,6 @@ constexpr int Kilogram = 1;
 constexpr int Piece = 6;
 
 using Values = std::vector<std::pair<QString, QVariant>>;
-
-int appendRow(const QString &folder, const QString &file, const Values &values)
-{
-    db::Table t;
-    t.setDatabaseName(folder);
-    t.setTableName(file);
-    t.open();
-    t.append();
-    for (const auto &[field, value] : values)
-        t.fieldByName(field).setValue(value);
-    t.post();
-    return t.field(0).asInteger();
-}
 
 // Every table file of the folders with its bytes.
 QMap<QString, QByteArray> tableBytes(const QStringList &folders)
@@ -191,9 +179,9 @@ std::vector<SetCase> setCases()
                             File::MixBody, File::Purchase, File::Sold,     File::TranSac,
                             File::Return,  File::Lost,     unitName};
     // A movement list brings each row's product, its unit of measure and its unit.
-    auto movementList = [](std::function<db::Table &(TCostData &)> rows, int prodOfFirst) {
+    auto movementList = [](db::Table &(TCostData::*rows)(), int SetsFarm::*prodOfFirst) {
         return [rows, prodOfFirst](TCostData &c, SetsFarm &f) {
-            db::Table &t = rows(c);
+            db::Table &t = (c.*rows)();
             ASSERT_FALSE(t.isEmpty());
             EXPECT_EQ(c.DataSource(TCostData::Source::S1), &t);
             EXPECT_EQ(c.DataSource(TCostData::Source::S2), &c.ProductTB());
@@ -209,8 +197,7 @@ std::vector<SetCase> setCases()
                           t.fieldByName(unitField).asInteger());
             }
             t.first();
-            EXPECT_EQ(t.fieldByName(fld::ProdCode).asInteger(), prodOfFirst) << "date order";
-            (void)f;
+            EXPECT_EQ(t.fieldByName(fld::ProdCode).asInteger(), f.*prodOfFirst) << "date order";
         };
     };
     // The stock sets: each movement view holds the current product's rows only.
@@ -357,37 +344,27 @@ std::vector<SetCase> setCases()
          [](TCostData &c) { return c.OpenPurchaseFiles(); },
          [](TCostData &c) { c.ClosePurchaseFiles(); },
          {File::Purchase, File::Product, File::Scale, unitName},
-         [=](TCostData &c, SetsFarm &f) {
-             movementList([](TCostData &d) -> db::Table & { return d.BougthTB(); }, f.corn)(c, f);
-         }},
+         movementList(&TCostData::BougthTB, &SetsFarm::corn)},
         {"sale list",
          [](TCostData &c) { return c.OpenSoldFiles(); },
          [](TCostData &c) { c.CloseSoldFiles(); },
          {File::Sold, File::Product, File::Scale, unitName},
-         [=](TCostData &c, SetsFarm &f) {
-             movementList([](TCostData &d) -> db::Table & { return d.SoldTB(); }, f.corn)(c, f);
-         }},
+         movementList(&TCostData::SoldTB, &SetsFarm::corn)},
         {"withdrawal list",
          [](TCostData &c) { return c.OpenTransacFiles(); },
          [](TCostData &c) { c.CloseTransacFiles(); },
          {File::TranSac, File::Product, File::Scale, unitName},
-         [=](TCostData &c, SetsFarm &f) {
-             movementList([](TCostData &d) -> db::Table & { return d.TransacTB(); }, f.corn)(c, f);
-         }},
+         movementList(&TCostData::TransacTB, &SetsFarm::corn)},
         {"return list",
          [](TCostData &c) { return c.OpenReturnFiles(); },
          [](TCostData &c) { c.CloseReturnFiles(); },
          {File::Return, File::Product, File::Scale, unitName},
-         [=](TCostData &c, SetsFarm &f) {
-             movementList([](TCostData &d) -> db::Table & { return d.ReturnTB(); }, f.corn)(c, f);
-         }},
+         movementList(&TCostData::ReturnTB, &SetsFarm::corn)},
         {"loss list",
          [](TCostData &c) { return c.OpenLostFiles(); },
          [](TCostData &c) { c.CloseLostFiles(); },
          {File::Lost, File::Product, File::Scale, unitName},
-         [=](TCostData &c, SetsFarm &f) {
-             movementList([](TCostData &d) -> db::Table & { return d.LostTB(); }, f.soy)(c, f);
-         }},
+         movementList(&TCostData::LostTB, &SetsFarm::soy)},
     };
 }
 
