@@ -2,16 +2,20 @@
 
 #include "core/global.h"
 #include "core/messages.h"
+#include "core/codebooktable.h"
 #include "core/zqutil.h"
+#include "db/fileset.h"
 #include "db/query.h"
 #include "db/storage.h"
 #include "farmdata/farmdata.h"
+#include "reporting/repformhelpers.h"
 #include "stock/pigcount.h"
 #include "stock/stocktables.h"
 
 #include <QDir>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace stock {
@@ -145,44 +149,578 @@ struct TCostData::StockStatements {
     db::Query count, sums;
 };
 
-TCostData::TCostData(core::GlobalContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx) {}
+// What a set gives one of its tables. Farm, site and program-folder tables open read-only;
+// only the private work folder's tables are written through this module.
+struct TCostData::Aim {
+    db::Table *table = nullptr;
+    Folder folder = Folder::Farm;
+    QString file{};
+    QString index{};       // an index name; with no index fields either, the primary key
+    QString indexFields{}; // or the leading fields of an index
+    QString filter{};      // filter text
+    bool filtered = false;
+    bool farmUnits = false; // UnitTBFilterRecord switched on
+    db::Table *master = nullptr;
+    QString masterFields{};
+    bool exclusive = false;
+    std::optional<Source> shownBy{};
+};
 
-TCostData::~TCostData() = default;
+enum class TCostData::Set {
+    Today,
+    Client,
+    IngredPrice,
+    HogPrice,
+    CashFlow,
+    Send,
+    PigInventory,
+    Inventory,
+    SumStock,
+    StockCard,
+    SumTransac,
+    FeedMix,
+    HogSold,
+    ClientsData,
+    Purchase,
+    Sold,
+    Transac,
+    Return,
+    Lost,
+};
 
-QString TCostData::farmFolder() const
+namespace {
+
+// Conditions on the product class, as filter text.
+QString classesBetween(int first, int last)
 {
-    return m_ctx.zqFarmFilePath;
+    return QStringLiteral("(%1 >= %2 and %1 <= %3)").arg(fld::ProdClass).arg(first).arg(last);
 }
 
-QString TCostData::siteFolder() const
+QString classesOutside(int first, int last)
 {
-    return m_ctx.zqMainFilePath;
+    return QStringLiteral("(%1 < %2 or %1 > %3)").arg(fld::ProdClass).arg(first).arg(last);
 }
 
-void TCostData::bindTable(db::Table &table, const QString &folder, const QString &file,
-                          const QString &indexFields, const QString &filter)
+// The unit types of each production section: the one place of the rule. The office and the
+// feed house belong to every section; the whole farm takes every unit.
+constexpr int FirstUnitType = 51;
+constexpr int LastUnitType = 60;
+
+constexpr unsigned unitTypes(std::initializer_list<int> types)
+{
+    unsigned mask = 0;
+    for (int type : types)
+        mask |= 1u << (type - FirstUnitType);
+    return mask;
+}
+
+constexpr unsigned EverySection = unitTypes({OfficeType, 60});
+
+struct SectionRule {
+    int section;
+    unsigned types;
+};
+
+constexpr std::array<SectionRule, 5> SectionRules{{
+    {TCostData::WeaningSection, EverySection | unitTypes({52, 54, 55})},
+    {TCostData::NurserySection, EverySection | unitTypes({56})},
+    {TCostData::FinishingSection, EverySection | unitTypes({57})},
+    {TCostData::SemenSection, EverySection | unitTypes({53})},
+    {TCostData::ReplacementSection, EverySection | unitTypes({58})},
+}};
+
+const QString WaitCaption = QStringLiteral("ใจเย็นๆครับ");
+const QString WaitText = QStringLiteral("กำลังเลือกข้อมูลที่ต้องการใช้อยู่....");
+
+// The old file lists of the partner table: here one table file.
+const QStringList ClientsFiles = {QStringLiteral("Clients.DB"),  QStringLiteral("Clients.PX"),
+                                  QStringLiteral("Clients.XG0"), QStringLiteral("Clients.YG0"),
+                                  QStringLiteral("Clients.XG1"), QStringLiteral("Clients.YG1"),
+                                  QStringLiteral("Clients.XG2"), QStringLiteral("Clients.YG2"),
+                                  QStringLiteral("Clients.XG3"), QStringLiteral("Clients.YG3")};
+
+void noTemplateBox(const QString &table, const QString &templateName)
+{
+    core::ErrorSoundBox(QStringLiteral("ไม่พบแฟ้มต้นแบบ ") + templateName +
+                        QStringLiteral(" ในโฟลเดอร์โปรแกรม จึงสร้างแฟ้ม ") + table +
+                        QStringLiteral(" ไม่ได้ครับ !!!"));
+}
+
+// Back to a bare cursor: closed, unlinked, unfiltered, shared, aimed nowhere.
+void resetTable(db::Table &table)
 {
     table.close();
-    table.setDatabaseName(folder);
-    table.setTableName(file);
-    table.setIndexFieldNames(indexFields);
-    table.setReadOnly(true);
-    table.setFilter(filter);
-    table.setFiltered(!filter.isEmpty());
+    table.setMasterSource(nullptr);
+    table.setMasterFields({});
+    table.setOnFilterRecord(nullptr);
+    table.setFilter({});
+    table.setFiltered(false);
+    table.setExclusive(false);
+    table.setIndexName({});
+    table.setTableName({});
+    table.setDatabaseName({});
 }
 
-bool TCostData::OpenInventory()
+} // namespace
+
+TCostData::TCostData(core::GlobalContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
 {
-    bindTable(m_product, farmFolder(), File::Product, fld::ProdCode,
-              QStringLiteral("(%1 < %2 or %1 > %3)")
-                  .arg(fld::ProdClass)
-                  .arg(ProductClass::Semen)
-                  .arg(ProductClass::LastPig));
-    bindTable(m_scale, farmFolder(), File::Scale, fld::ScaleCode, {});
-    bindTable(m_unit, siteFolder(), File::UnitName, Unit::UnitNumber, {});
-    for (db::Table *t : {&m_product, &m_scale, &m_unit})
-        ZqUtil::OpenTableSafe(*t);
-    if (!m_product.isOpen() || !m_scale.isOpen() || !m_unit.isOpen())
+    setObjectName(QStringLiteral("CostData"));
+    const std::pair<db::Table *, const char *> names[] = {
+        {&m_sendProd, "SendProdTB"},
+        {&m_pigPrice, "PigPriceTB"},
+        {&m_bought, "BougthTB"},
+        {&m_sold, "SoldTB"},
+        {&m_transac, "TransacTB"},
+        {&m_return, "ReturnTB"},
+        {&m_payable, "PayableTB"},
+        {&m_mixHead, "MixHeadTB"},
+        {&m_mixBody, "MixBodyTB"},
+        {&m_checkPigInv, "CheckPigInvTB"},
+        {&m_runPigInv, "RunPigInvTB"},
+        {&m_checkInv, "CheckInvTB"},
+        {&m_inventor, "InventorTB"},
+        {&m_lost, "LostTB"},
+        {&m_unit, "UnitTB"},
+        {&m_movePig, "MovePigTB"},
+        {&m_unitEquip, "UnitEquipTB"},
+        {&m_product, "ProductTB"},
+        {&m_scale, "ScaleTB"},
+        {&m_payData, "PayDataTB"},
+        {&m_recvData, "recvdataTB"},
+        {&m_recvable, "recvableTB"},
+        {&m_code, "CodeTB"},
+        {&m_tempInv, "TempInvTB"},
+        {&m_client, "ClientTB"},
+        {&m_stockCardHead, "StockCardHeadTB"},
+        {&m_stockCardBody, "StockCardBodyTB"},
+        {&m_feedMix, "FeedMixTB"},
+    };
+    for (const auto &[table, name] : names)
+        table->setObjectName(QString::fromLatin1(name));
+}
+
+TCostData::~TCostData()
+{
+    // Details first let go of their masters, whatever the order of destruction.
+    for (db::Table *table :
+         {&m_sendProd,      &m_pigPrice,      &m_bought,   &m_sold,    &m_transac,
+          &m_return,        &m_payable,       &m_mixHead,  &m_mixBody, &m_checkPigInv,
+          &m_runPigInv,     &m_checkInv,      &m_inventor, &m_lost,    &m_unit,
+          &m_movePig,       &m_unitEquip,     &m_product,  &m_scale,   &m_payData,
+          &m_recvData,      &m_recvable,      &m_code,     &m_tempInv, &m_client,
+          &m_stockCardHead, &m_stockCardBody, &m_feedMix})
+        table->setMasterSource(nullptr);
+}
+
+db::Table *TCostData::DataSource(Source source) const
+{
+    return m_sources[size_t(source)];
+}
+
+QString TCostData::folderOf(Folder folder) const
+{
+    switch (folder) {
+    case Folder::Farm:
+        return m_ctx.zqFarmFilePath;
+    case Folder::Site:
+        return m_ctx.zqMainFilePath;
+    case Folder::Program:
+        return m_ctx.programpath;
+    case Folder::Private:
+        return m_ctx.zqPrivateDir;
+    }
+    return {};
+}
+
+// --- Table sets --------------------------------------------------------------------------------
+
+// The stock set; every product, when asked, for the stock summary and the stock card.
+std::vector<TCostData::Aim> TCostData::stockAims(bool allProducts)
+{
+    std::vector<Aim> list{
+        {.table = &m_product,
+         .file = File::Product,
+         .index = ind::ProdNameInd,
+         .filter =
+             allProducts ? QString() : classesOutside(ProductClass::Semen, ProductClass::LastPig),
+         .filtered = !allProducts,
+         .shownBy = Source::S1},
+        {.table = &m_inventor,
+         .file = File::Inventor,
+         .index = ind::ProdCodeInd,
+         .master = &m_product,
+         .masterFields = fld::ProdCode},
+    };
+    const std::pair<db::Table *, const QString *> movements[] = {
+        {&m_checkInv, &File::CheckInv}, {&m_mixHead, &File::MixHead}, {&m_mixBody, &File::MixBody},
+        {&m_bought, &File::Purchase},   {&m_sold, &File::Sold},       {&m_transac, &File::TranSac},
+        {&m_return, &File::Return},     {&m_lost, &File::Lost},
+    };
+    for (const auto &[table, file] : movements)
+        list.push_back(
+            {.table = table,
+             .file = *file,
+             .index = ind::ProdCodeDateInd,
+             .master = &m_product,
+             .masterFields = fld::ProdCode,
+             .shownBy = table == &m_checkInv ? std::optional(Source::S2) : std::nullopt});
+    list.push_back({.table = &m_unit,
+                    .folder = Folder::Site,
+                    .file = File::UnitName,
+                    .indexFields = Unit::UnitNumber});
+    if (allProducts)
+        list.push_back({.table = &m_scale,
+                        .file = File::Scale,
+                        .indexFields = fld::ScaleCode,
+                        .master = &m_product,
+                        .masterFields = fld::StdUnit});
+    return list;
+}
+
+// One movement table in date order with its product, the product's unit of measure and the
+// movement's unit.
+std::vector<TCostData::Aim> TCostData::movementListAims(db::Table &movement, const QString &file,
+                                                        const QString &unitField)
+{
+    return {
+        {.table = &movement, .file = file, .index = ind::DateInd, .shownBy = Source::S1},
+        {.table = &m_product,
+         .file = File::Product,
+         .indexFields = fld::ProdCode,
+         .master = &movement,
+         .masterFields = fld::ProdCode,
+         .shownBy = Source::S2},
+        {.table = &m_scale,
+         .file = File::Scale,
+         .indexFields = fld::ScaleCode,
+         .master = &m_product,
+         .masterFields = fld::StdUnit},
+        {.table = &m_unit,
+         .folder = Folder::Site,
+         .file = File::UnitName,
+         .master = &movement,
+         .masterFields = unitField},
+    };
+}
+
+std::vector<TCostData::Aim> TCostData::aims(Set set)
+{
+    auto trades = [this](const QString &index) {
+        return std::vector<Aim>{{.table = &m_bought, .file = File::Purchase, .index = index},
+                                {.table = &m_sold, .file = File::Sold, .index = index}};
+    };
+    auto with = [](std::vector<Aim> list, std::initializer_list<Aim> more) {
+        list.insert(list.end(), more);
+        return list;
+    };
+    const Aim codeBook{.table = &m_code,
+                       .folder = Folder::Program,
+                       .file = core::CodeBookFileName,
+                       .index = ind::CodeGroupInd};
+    const Aim scaleByCode{.table = &m_scale, .file = File::Scale, .indexFields = fld::ScaleCode};
+    const Aim productByCode{
+        .table = &m_product, .file = File::Product, .indexFields = fld::ProdCode};
+    switch (set) {
+    case Set::Today:
+        return with(trades(ind::DateInd),
+                    {codeBook,
+                     productByCode,
+                     scaleByCode,
+                     {.table = &m_payable, .file = File::Payable, .indexFields = fld::PayNo},
+                     {.table = &m_recvable, .file = File::Recvable, .indexFields = fld::PayNo},
+                     {.table = &m_payData, .file = File::PayData, .indexFields = fld::PayDataNo},
+                     {.table = &m_recvData, .file = File::RecvData, .indexFields = fld::PayDataNo},
+                     {.table = &m_inventor, .file = File::Inventor, .index = ind::DateInd}});
+    case Set::Client:
+        return with(trades(ind::DateInd),
+                    {{.table = &m_client, .file = File::Clients, .index = ind::AgencyNameInd}});
+    case Set::IngredPrice:
+        return with(trades(ind::DateInd),
+                    {{.table = &m_product,
+                      .file = File::Product,
+                      .index = ind::ProdNameInd,
+                      .filter = classesOutside(ProductClass::FirstPig, ProductClass::LastPig),
+                      .filtered = true},
+                     scaleByCode});
+    case Set::HogPrice:
+        return with(
+            trades(ind::DateInd),
+            {{.table = &m_pigPrice, .file = File::PigPrice, .index = ind::ProdCodeDateInd}});
+    case Set::CashFlow:
+        return with(trades(ind::DateInd),
+                    {{.table = &m_payable, .file = File::Payable, .index = ind::EndInd},
+                     {.table = &m_recvable, .file = File::Recvable, .index = ind::EndInd},
+                     {.table = &m_payData, .file = File::PayData, .indexFields = fld::PayDataNo},
+                     {.table = &m_recvData, .file = File::RecvData, .indexFields = fld::PayDataNo},
+                     productByCode,
+                     {.table = &m_sendProd, .file = File::SendProd, .index = ind::DateInd}});
+    case Set::Send:
+        return with(trades(ind::ProdCodeDateInd),
+                    {{.table = &m_unit,
+                      .folder = Folder::Site,
+                      .file = File::UnitName,
+                      .indexFields = Unit::UnitNumber,
+                      .farmUnits = true},
+                     {.table = &m_unitEquip,
+                      .folder = Folder::Site,
+                      .file = File::UnitEquip,
+                      .index = ind::UnitNo,
+                      .master = &m_unit,
+                      .masterFields = Unit::UnitNumber},
+                     {.table = &m_product,
+                      .file = File::Product,
+                      .indexFields = fld::ProdCode,
+                      .filtered = true},
+                     {.table = &m_sendProd, .file = File::SendProd, .index = ind::DateInd},
+                     {.table = &m_pigPrice, .file = File::PigPrice, .index = ind::ProdCodeDateInd},
+                     {.table = &m_transac, .file = File::TranSac, .index = ind::DateInd},
+                     {.table = &m_return, .file = File::Return, .index = ind::DateInd},
+                     {.table = &m_payable, .file = File::Payable, .index = ind::EndInd},
+                     {.table = &m_mixHead, .file = File::MixHead, .index = ind::DateInd}});
+    case Set::PigInventory:
+        return with(
+            trades(ind::EndInUnitDateInd),
+            {{.table = &m_unit,
+              .folder = Folder::Site,
+              .file = File::UnitName,
+              .indexFields = Unit::UnitNumber,
+              .farmUnits = true},
+             {.table = &m_product,
+              .file = File::Product,
+              .indexFields = fld::ProdCode,
+              .filter = classesBetween(ProductClass::FirstPig, ProductClass::LastPig),
+              .filtered = true},
+             {.table = &m_checkPigInv, .file = File::CheckPigInv, .index = ind::UnitNumberDateInd},
+             {.table = &m_runPigInv, .file = File::RunPigInv, .index = ind::UnitNumberDateInd},
+             {.table = &m_sendProd, .file = File::SendProd, .index = ind::DateInd},
+             {.table = &m_movePig, .file = File::MovePig, .index = ind::DateInd}});
+    case Set::Inventory:
+        return stockAims(false);
+    case Set::SumStock:
+        return stockAims(true);
+    case Set::StockCard:
+        return with(stockAims(true), {{.table = &m_stockCardHead,
+                                       .folder = Folder::Private,
+                                       .file = File::StockCardHead,
+                                       .exclusive = true,
+                                       .shownBy = Source::S4},
+                                      {.table = &m_stockCardBody,
+                                       .folder = Folder::Private,
+                                       .file = File::StockCardBody,
+                                       .index = ind::ProdCodeDateEventInd,
+                                       .exclusive = true}});
+    case Set::SumTransac:
+        return {codeBook,
+                {.table = &m_product, .file = File::Product, .index = ind::ProdNameInd},
+                {.table = &m_scale,
+                 .file = File::Scale,
+                 .indexFields = fld::ScaleCode,
+                 .master = &m_product,
+                 .masterFields = fld::StdUnit},
+                {.table = &m_transac,
+                 .file = File::TranSac,
+                 .index = ind::ProdCodeDateInd,
+                 .master = &m_product,
+                 .masterFields = fld::ProdCode}};
+    case Set::FeedMix:
+        return {{.table = &m_feedMix,
+                 .folder = Folder::Private,
+                 .file = File::FeedMix,
+                 .exclusive = true,
+                 .shownBy = Source::S4},
+                {.table = &m_product, .file = File::Product},
+                {.table = &m_scale,
+                 .file = File::Scale,
+                 .master = &m_product,
+                 .masterFields = fld::StdUnit},
+                {.table = &m_mixHead,
+                 .file = File::MixHead,
+                 .index = ind::DateInd,
+                 .shownBy = Source::S2},
+                {.table = &m_mixBody,
+                 .file = File::MixBody,
+                 .index = ind::HeadRefInd,
+                 .master = &m_mixHead,
+                 .masterFields = fld::HeadRef}};
+    case Set::HogSold:
+        return {{.table = &m_sold, .file = File::Sold, .index = ind::DateInd, .filtered = true}};
+    case Set::ClientsData:
+        return {{.table = &m_client,
+                 .file = File::Clients,
+                 .index = ind::AgencyNameInd,
+                 .filter = QStringLiteral("%1 = 2 or %1 = 3").arg(fld::ClientType),
+                 .filtered = true,
+                 .shownBy = Source::S4}};
+    case Set::Purchase:
+        return movementListAims(m_bought, File::Purchase, fld::EndInUnit);
+    case Set::Sold:
+        return movementListAims(m_sold, File::Sold, fld::EndInUnit);
+    case Set::Transac:
+        return movementListAims(m_transac, File::TranSac, fld::TargetUnit);
+    case Set::Return:
+        return movementListAims(m_return, File::Return, fld::TargetUnit);
+    case Set::Lost:
+        return movementListAims(m_lost, File::Lost, fld::TargetUnit);
+    }
+    return {};
+}
+
+void TCostData::aim(const Aim &a)
+{
+    db::Table &table = *a.table;
+    resetTable(table);
+    table.setDatabaseName(folderOf(a.folder));
+    table.setTableName(a.file);
+    if (!a.indexFields.isEmpty())
+        table.setIndexFieldNames(a.indexFields);
+    else
+        table.setIndexName(a.index);
+    table.setReadOnly(a.folder != Folder::Private);
+    table.setExclusive(a.exclusive);
+    table.setFilter(a.filter);
+    if (a.farmUnits)
+        table.setOnFilterRecord([this](db::Table &unit) { return UnitTBFilterRecord(unit); });
+    table.setFiltered(a.filtered || a.farmUnits);
+    if (a.master) {
+        table.setMasterSource(a.master);
+        table.setMasterFields(a.masterFields);
+    }
+}
+
+bool TCostData::openSet(Set set)
+{
+    const std::vector<Aim> list = aims(set);
+    for (const Aim &a : list)
+        aim(a);
+    bool all = true;
+    for (const Aim &a : list) {
+        ZqUtil::OpenTableSafe(*a.table);
+        // A detail whose master stayed closed would show every row as if it were its own.
+        if (a.master && !a.master->isOpen())
+            a.table->close();
+        all = a.table->isOpen() && all;
+    }
+    for (const Aim &a : list)
+        if (a.shownBy)
+            m_sources[size_t(*a.shownBy)] = a.table;
+    return all;
+}
+
+void TCostData::closeSet(Set set)
+{
+    const std::vector<Aim> list = aims(set);
+    // Details before their masters.
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        for (db::Table *&source : m_sources)
+            if (source == it->table)
+                source = nullptr;
+        resetTable(*it->table);
+    }
+}
+
+// Copies the missing work tables from the program folder's templates; a template that is not
+// there is said once, and the tables then stay closed.
+void TCostData::ensureWorkTables(const QStringList &files,
+                                 bool (*copy)(const QString &, const QString &))
+{
+    const QString work = folderOf(Folder::Private);
+    if (db::fileset::missingFiles(work, files).isEmpty())
+        return;
+    if (!copy(folderOf(Folder::Program), work))
+        return; // refused for lack of space, which it has said
+    for (const QString &name : db::fileset::missingFiles(work, files))
+        noTemplateBox(name, File::NullTemplate(name));
+}
+
+bool TCostData::OpenTodayFiles()
+{
+    return openSet(Set::Today);
+}
+
+void TCostData::CloseTodayFiles()
+{
+    closeSet(Set::Today);
+}
+
+bool TCostData::OpenClientFiles()
+{
+    return openSet(Set::Client);
+}
+
+void TCostData::CloseClientFiles()
+{
+    closeSet(Set::Client);
+}
+
+bool TCostData::OpenIngredPriceFiles()
+{
+    return openSet(Set::IngredPrice);
+}
+
+void TCostData::CloseIngredPriceFiles()
+{
+    closeSet(Set::IngredPrice);
+}
+
+bool TCostData::OpenHogPriceFiles()
+{
+    return openSet(Set::HogPrice);
+}
+
+void TCostData::CloseHogPriceFiles()
+{
+    closeSet(Set::HogPrice);
+}
+
+bool TCostData::OpenCashFlowFiles()
+{
+    return openSet(Set::CashFlow);
+}
+
+void TCostData::CloseCashFlowFiles()
+{
+    closeSet(Set::CashFlow);
+}
+
+bool TCostData::OpenSendFiles()
+{
+    m_sectionUnits.clear();
+    return openSet(Set::Send);
+}
+
+void TCostData::CloseSendFiles()
+{
+    closeSet(Set::Send);
+    // The section filters also reach tables outside the set.
+    for (const auto &[table, handler] : stageTables()) {
+        table->setOnFilterRecord(nullptr);
+        table->setFiltered(false);
+    }
+    m_sectionUnits.clear();
+}
+
+bool TCostData::OpenPigInventory()
+{
+    m_pigs.reset();
+    // The count reads every table of the set: without one of them there is none.
+    if (!openSet(Set::PigInventory))
+        return false;
+    m_pigs = std::make_unique<PigCountAsAt>(folderOf(Folder::Farm));
+    return true;
+}
+
+void TCostData::ClosePigInventory()
+{
+    m_pigs.reset();
+    closeSet(Set::PigInventory);
+}
+
+bool TCostData::openStockSet(Set set)
+{
+    m_stock.reset();
+    // The figures read every movement table of the set: without one of them there are none.
+    if (!openSet(set))
         return false;
     // Losses count against the stock when recorded at an office, of this site's unit list
     // as it stands (a unit taken off the list still counts by its type).
@@ -190,39 +728,288 @@ bool TCostData::OpenInventory()
     for (m_unit.first(); !m_unit.eof(); m_unit.next())
         if (m_unit.fieldByName(Unit::UnitType).asInteger() == OfficeType)
             offices << m_unit.fieldByName(Unit::UnitNumber).asInteger();
-    m_stock = std::make_unique<StockStatements>(farmFolder(), offices);
+    m_unit.first();
+    m_stock = std::make_unique<StockStatements>(folderOf(Folder::Farm), offices);
     return true;
+}
+
+bool TCostData::OpenInventory()
+{
+    return openStockSet(Set::Inventory);
 }
 
 void TCostData::CloseInventory()
 {
     m_stock.reset();
-    for (db::Table *t : {&m_product, &m_scale, &m_unit})
-        t->close();
+    closeSet(Set::Inventory);
 }
 
-bool TCostData::OpenPigInventory()
+bool TCostData::OpenSumStockFile()
 {
-    bindTable(m_product, farmFolder(), File::Product, fld::ProdCode,
-              QStringLiteral("(%1 >= %2 and %1 <= %3)")
-                  .arg(fld::ProdClass)
-                  .arg(ProductClass::FirstPig)
-                  .arg(ProductClass::LastPig));
-    bindTable(m_unit, siteFolder(), File::UnitName, Unit::UnitNumber,
-              Unit::HerdNumber + QStringLiteral(" = %1").arg(m_ctx.HerdRef));
-    for (db::Table *t : {&m_product, &m_unit})
-        ZqUtil::OpenTableSafe(*t);
-    if (!m_product.isOpen() || !m_unit.isOpen())
+    return openStockSet(Set::SumStock);
+}
+
+void TCostData::CloseSumStockFile()
+{
+    m_stock.reset();
+    closeSet(Set::SumStock);
+}
+
+bool TCostData::OpenStockCardFile()
+{
+    ensureWorkTables(reporting::RepFormHelpers::StockCardTableFiles(),
+                     &reporting::RepFormHelpers::CopyStockCardTables);
+    return openStockSet(Set::StockCard);
+}
+
+void TCostData::CloseStockCardFile()
+{
+    m_stock.reset();
+    closeSet(Set::StockCard);
+}
+
+bool TCostData::OpenSumTransacFiles()
+{
+    return openSet(Set::SumTransac);
+}
+
+void TCostData::CloseSumTransacFiles()
+{
+    closeSet(Set::SumTransac);
+}
+
+bool TCostData::OpenFeedMixFiles()
+{
+    ensureWorkTables(reporting::RepFormHelpers::FeedMixTableFiles(),
+                     &reporting::RepFormHelpers::CopyFeedMixTable);
+    return openSet(Set::FeedMix);
+}
+
+void TCostData::CloseFeedMixFiles()
+{
+    closeSet(Set::FeedMix);
+}
+
+bool TCostData::OpenHogSoldFiles()
+{
+    return openSet(Set::HogSold);
+}
+
+void TCostData::CloseHogSoldFiles()
+{
+    closeSet(Set::HogSold);
+}
+
+bool TCostData::OpenClientsData()
+{
+    const QString farm = folderOf(Folder::Farm);
+    if (!db::fileset::missingFiles(farm, {File::Clients}).isEmpty()) {
+        const QDir target(farm);
+        for (const QString &name : db::fileset::tableFiles(ClientsFiles)) {
+            const QStringList found = db::fileset::existingFiles(folderOf(Folder::Program), {name});
+            if (found.isEmpty()) {
+                noTemplateBox(name, name);
+                continue;
+            }
+            const QString destination = target.filePath(name);
+            if (!db::fileset::copyTableFile(found.first(), destination) &&
+                !db::fileset::copyTableFile(found.first(), destination))
+                noTemplateBox(name, name);
+        }
+    }
+    return openSet(Set::ClientsData);
+}
+
+void TCostData::CloseClientsData()
+{
+    closeSet(Set::ClientsData);
+}
+
+bool TCostData::OpenPurchaseFiles()
+{
+    return openSet(Set::Purchase);
+}
+
+void TCostData::ClosePurchaseFiles()
+{
+    closeSet(Set::Purchase);
+}
+
+bool TCostData::OpenSoldFiles()
+{
+    return openSet(Set::Sold);
+}
+
+void TCostData::CloseSoldFiles()
+{
+    closeSet(Set::Sold);
+}
+
+bool TCostData::OpenTransacFiles()
+{
+    return openSet(Set::Transac);
+}
+
+void TCostData::CloseTransacFiles()
+{
+    closeSet(Set::Transac);
+}
+
+bool TCostData::OpenReturnFiles()
+{
+    return openSet(Set::Return);
+}
+
+void TCostData::CloseReturnFiles()
+{
+    closeSet(Set::Return);
+}
+
+bool TCostData::OpenLostFiles()
+{
+    return openSet(Set::Lost);
+}
+
+void TCostData::CloseLostFiles()
+{
+    closeSet(Set::Lost);
+}
+
+// --- Production sections -----------------------------------------------------------------------
+
+bool TCostData::SectionTakesUnitType(int section, int unitType)
+{
+    if (section == WholeFarm)
+        return true;
+    if (unitType < FirstUnitType || unitType > LastUnitType)
         return false;
-    m_pigs = std::make_unique<PigCountAsAt>(farmFolder());
-    return true;
+    for (const SectionRule &rule : SectionRules)
+        if (rule.section == section)
+            return (rule.types >> (unitType - FirstUnitType)) & 1u;
+    return false;
 }
 
-void TCostData::ClosePigInventory()
+bool TCostData::unitOfSection(db::Table &unit, int section) const
 {
-    m_pigs.reset();
-    for (db::Table *t : {&m_product, &m_unit})
-        t->close();
+    return unit.fieldByName(Unit::HerdNumber).asInteger() == m_ctx.HerdRef &&
+           SectionTakesUnitType(section, unit.fieldByName(Unit::UnitType).asInteger());
+}
+
+bool TCostData::UnitTBFilterRecord(db::Table &unit)
+{
+    return unitOfSection(unit, WholeFarm);
+}
+
+bool TCostData::UnitTBWeanStage(db::Table &unit)
+{
+    return unitOfSection(unit, WeaningSection);
+}
+
+bool TCostData::UnitTBNurseryStage(db::Table &unit)
+{
+    return unitOfSection(unit, NurserySection);
+}
+
+bool TCostData::UnitTBFinishingStage(db::Table &unit)
+{
+    return unitOfSection(unit, FinishingSection);
+}
+
+bool TCostData::UnitTBSemenStage(db::Table &unit)
+{
+    return unitOfSection(unit, SemenSection);
+}
+
+bool TCostData::UnitTBReplaceStage(db::Table &unit)
+{
+    return unitOfSection(unit, ReplacementSection);
+}
+
+bool TCostData::rowInSection(db::Table &row, const QString &unitField) const
+{
+    return m_sectionUnits.contains(row.fieldByName(unitField).asInteger());
+}
+
+bool TCostData::SendProdTBFilterRecord(db::Table &row)
+{
+    return rowInSection(row, fld::SendUnit);
+}
+
+bool TCostData::BougthTBFilterRecord(db::Table &row)
+{
+    return rowInSection(row, fld::EndInUnit);
+}
+
+bool TCostData::SoldTBFilterRecord(db::Table &row)
+{
+    return rowInSection(row, fld::EndInUnit);
+}
+
+bool TCostData::TransacTBFilterRecord(db::Table &row)
+{
+    return rowInSection(row, fld::TargetUnit);
+}
+
+bool TCostData::ReturnTBFilterRecord(db::Table &row)
+{
+    return rowInSection(row, fld::TargetUnit);
+}
+
+bool TCostData::LostTBFilterRecord(db::Table &row)
+{
+    return rowInSection(row, fld::TargetUnit);
+}
+
+bool TCostData::PayableTBFilterRecord(db::Table &row)
+{
+    return rowInSection(row, fld::CauseUnit);
+}
+
+std::vector<std::pair<db::Table *, TCostData::RecordFilter>> TCostData::stageTables()
+{
+    return {{&m_sendProd, &TCostData::SendProdTBFilterRecord},
+            {&m_bought, &TCostData::BougthTBFilterRecord},
+            {&m_sold, &TCostData::SoldTBFilterRecord},
+            {&m_transac, &TCostData::TransacTBFilterRecord},
+            {&m_return, &TCostData::ReturnTBFilterRecord},
+            {&m_lost, &TCostData::LostTBFilterRecord},
+            {&m_payable, &TCostData::PayableTBFilterRecord}};
+}
+
+void TCostData::FilterStageData(int section)
+{
+    static constexpr RecordFilter unitFilters[] = {
+        &TCostData::UnitTBFilterRecord, &TCostData::UnitTBWeanStage,
+        &TCostData::UnitTBNurseryStage, &TCostData::UnitTBFinishingStage,
+        &TCostData::UnitTBSemenStage,   &TCostData::UnitTBReplaceStage};
+    std::unique_ptr<core::WaitBox> wait = core::messages().createWaitBox();
+    wait->ShowMessage(WaitCaption, WaitText);
+    if (section >= WholeFarm && section <= ReplacementSection) {
+        const RecordFilter unitFilter = unitFilters[section - WholeFarm];
+        m_unit.setOnFilterRecord(
+            [this, unitFilter](db::Table &u) { return (this->*unitFilter)(u); });
+        m_unit.setFiltered(true);
+        // The movement rows follow the unit table as now filtered, read once here.
+        m_sectionUnits.clear();
+        if (section != WholeFarm && m_unit.isOpen()) {
+            m_unit.disableControls();
+            for (m_unit.first(); !m_unit.eof(); m_unit.next())
+                m_sectionUnits.insert(m_unit.fieldByName(Unit::UnitNumber).asInteger());
+            m_unit.first();
+            m_unit.enableControls();
+        }
+        for (const auto &[table, handler] : stageTables()) {
+            if (section == WholeFarm) {
+                table->setOnFilterRecord(nullptr);
+                table->setFiltered(false);
+            } else {
+                table->setOnFilterRecord(
+                    [this, handler](db::Table &row) { return (this->*handler)(row); });
+                table->setFiltered(true);
+            }
+        }
+    }
+    wait->CloseMessage();
 }
 
 int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
@@ -230,9 +1017,15 @@ int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
     record = TCheckInvRec{};
     if (!m_stock || !m_product.isOpen())
         return -1;
-    m_product.refresh();
-    if (!m_product.locate(fld::ProdCode, {prodCode}))
-        return -1;
+    // Every move of the product takes its movement views along: move only when it is
+    // elsewhere, and read the table again only for a product added since.
+    const bool there =
+        !m_product.isEmpty() && m_product.fieldByName(fld::ProdCode).asInteger() == prodCode;
+    if (!there && !m_product.locate(fld::ProdCode, {prodCode})) {
+        m_product.refresh();
+        if (!m_product.locate(fld::ProdCode, {prodCode}))
+            return -1;
+    }
     StockStatements &s = *m_stock;
 
     // The latest count on or before the date.
@@ -324,7 +1117,7 @@ void TCostData::GetPigInventory(int unitNumber, qint16 unitType, TCheckPigRec &r
 int TCostData::GetCheckInvRecord(TCheckInvRec &record, int invNo)
 {
     record = TCheckInvRec{};
-    db::Query q(farmFolder());
+    db::Query q(folderOf(Folder::Farm));
     q.setReadOnly(true);
     const auto rows = q.selectAll(
         QStringLiteral("select %1, %2, %3, %4, %5, %6, %7, %8, %9 from {%10} where %1 = ?")
@@ -347,7 +1140,7 @@ int TCostData::GetCheckInvRecord(TCheckInvRec &record, int invNo)
 int TCostData::GetCheckPigRecord(TCheckPigRec &record, int pigInvNo)
 {
     record = TCheckPigRec{};
-    db::Query q(farmFolder());
+    db::Query q(folderOf(Folder::Farm));
     q.setReadOnly(true);
     const auto rows = q.selectAll(
         QStringLiteral("select %1, %2, %3, %4, %5, %6, %7, %8, %9 from {%10} where %1 = ?")

@@ -4,9 +4,13 @@
 #include "stock/stockrecords.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace core {
 struct GlobalContext;
@@ -16,32 +20,147 @@ namespace stock {
 
 class PigCountAsAt;
 
-// The report data module: read-only views of the farm's stock and pig tables for the stock
-// count, the stock and pig count reports and the cost engines. It never writes a farm table.
-// Its two computations are the stock of a product and the pig count of a unit as at a date,
-// each started from the latest count on or before the date and touching only the rows of
-// that product or unit (index range scans).
+// The report data module behind the money, cost and stock reports: one cursor per farm table
+// those reports read, the site's unit tables, the code book and the report work tables, aimed
+// at their files in named table sets. Each Open* routine aims and opens the tables of its set
+// (true when every one opened; a table that fails stays closed and the others still open);
+// the matching Close* closes them and removes the links, filters and exclusive access it set.
+// Sets share cursors: close one set before opening another that uses the same cursor.
+//
+// It never writes a farm table: every farm, site and program-folder table opens read-only.
+// Only the work tables of the private work folder (and "TempInv.DB", which the daily report
+// aims itself) are writable. Its two computations are the stock of a product and the pig
+// count of a unit as at a date, each started from the latest count on or before the date
+// and touching only the rows of that product or unit (index range scans).
 class TCostData : public QObject {
     Q_OBJECT
 public:
     explicit TCostData(core::GlobalContext &ctx, QObject *parent = nullptr);
     ~TCostData() override;
 
+    // --- Cursors -------------------------------------------------------------------------
+    db::Table &SendProdTB() { return m_sendProd; }
+    db::Table &PigPriceTB() { return m_pigPrice; }
+    db::Table &BougthTB() { return m_bought; } // "Purchase.DB"
+    db::Table &SoldTB() { return m_sold; }
+    db::Table &TransacTB() { return m_transac; }
+    db::Table &ReturnTB() { return m_return; }
+    db::Table &PayableTB() { return m_payable; }
+    db::Table &MixHeadTB() { return m_mixHead; }
+    db::Table &MixBodyTB() { return m_mixBody; }
+    db::Table &CheckPigInvTB() { return m_checkPigInv; }
+    db::Table &RunPigInvTB() { return m_runPigInv; }
+    db::Table &CheckInvTB() { return m_checkInv; }
+    db::Table &InventorTB() { return m_inventor; }
+    db::Table &LostTB() { return m_lost; }
+    db::Table &UnitTB() { return m_unit; }
+    db::Table &MovePigTB() { return m_movePig; }
+    db::Table &UnitEquipTB() { return m_unitEquip; }
     db::Table &ProductTB() { return m_product; }
     db::Table &ScaleTB() { return m_scale; }
-    db::Table &UnitTB() { return m_unit; }
+    db::Table &PayDataTB() { return m_payData; }
+    db::Table &recvdataTB() { return m_recvData; }
+    db::Table &recvableTB() { return m_recvable; }
+    db::Table &CodeTB() { return m_code; }
+    // The daily report's copy of the stock count list; the report aims and opens it.
+    db::Table &TempInvTB() { return m_tempInv; }
+    db::Table &ClientTB() { return m_client; }
+    db::Table &StockCardHeadTB() { return m_stockCardHead; }
+    db::Table &StockCardBodyTB() { return m_stockCardBody; }
+    db::Table &FeedMixTB() { return m_feedMix; }
 
-    // The stock set: the input products (classes other than 616 to 625) in name order and the
-    // site's units unfiltered. True when every table is open.
-    bool OpenInventory();
-    void CloseInventory();
+    // The data sources the sets bind for the reports' grids (null when unbound).
+    enum class Source { S1, S2, S3, S4 };
+    db::Table *DataSource(Source source) const;
+
+    // --- Table sets --------------------------------------------------------------------------
+    bool OpenTodayFiles(); // daily alerts
+    void CloseTodayFiles();
+    bool OpenClientFiles(); // trading partners
+    void CloseClientFiles();
+    bool OpenIngredPriceFiles(); // input prices
+    void CloseIngredPriceFiles();
+    bool OpenHogPriceFiles(); // pig prices
+    void CloseHogPriceFiles();
+    bool OpenCashFlowFiles();
+    void CloseCashFlowFiles();
+    // The produce-transfer set of the cost and expense engines; FilterStageData narrows it.
+    bool OpenSendFiles();
+    void CloseSendFiles();
     // The pig count set: the pig products (617 to 625) and the current farm's units.
     bool OpenPigInventory();
     void ClosePigInventory();
+    // The stock set: the input products (classes other than 616 to 625) in name order, each
+    // the master of its movement rows, and the site's units unfiltered.
+    bool OpenInventory();
+    void CloseInventory();
+    bool OpenSumStockFile(); // as the stock set, every product, with its unit of measure
+    void CloseSumStockFile();
+    // As the stock summary set plus the stock card's work tables, copied from the program
+    // folder's templates first when one is missing.
+    bool OpenStockCardFile();
+    void CloseStockCardFile();
+    bool OpenSumTransacFiles(); // withdrawals by product
+    void CloseSumTransacFiles();
+    bool OpenFeedMixFiles(); // mixings with their ingredients and the feed mixing work table
+    void CloseFeedMixFiles();
+    bool OpenHogSoldFiles(); // sales, filtered by the report's filter text
+    void CloseHogSoldFiles();
+    // The trading partners of kinds 2 and 3; a farm without "Clients.DB" gets the empty
+    // table from the program folder first.
+    bool OpenClientsData();
+    void CloseClientsData();
+    // One movement table in date order, each row bringing its product, the product's unit of
+    // measure and the unit it concerns.
+    bool OpenPurchaseFiles();
+    void ClosePurchaseFiles();
+    bool OpenSoldFiles();
+    void CloseSoldFiles();
+    bool OpenTransacFiles();
+    void CloseTransacFiles();
+    bool OpenReturnFiles();
+    void CloseReturnFiles();
+    bool OpenLostFiles();
+    void CloseLostFiles();
 
+    // --- Production sections ---------------------------------------------------------------
+    enum Section {
+        WholeFarm = 1,
+        WeaningSection,
+        NurserySection,
+        FinishingSection,
+        SemenSection,
+        ReplacementSection
+    };
+    // Narrows the produce-transfer set to the units of a section (1 to 6; any other value
+    // changes nothing) behind the wait box.
+    void FilterStageData(int section);
+    // Whether a unit of the type belongs to the section (the office and the feed house
+    // belong to every one; every type to the whole farm).
+    static bool SectionTakesUnitType(int section, int unitType);
+
+    // Record filters of "UnitName.DB": units of the current farm, of the whole farm or of
+    // one section.
+    bool UnitTBFilterRecord(db::Table &unit);
+    bool UnitTBWeanStage(db::Table &unit);
+    bool UnitTBNurseryStage(db::Table &unit);
+    bool UnitTBFinishingStage(db::Table &unit);
+    bool UnitTBSemenStage(db::Table &unit);
+    bool UnitTBReplaceStage(db::Table &unit);
+    // Record filters of the movement tables: the row's unit is one of the unit table as
+    // filtered when the section was applied.
+    bool SendProdTBFilterRecord(db::Table &row);
+    bool BougthTBFilterRecord(db::Table &row);
+    bool SoldTBFilterRecord(db::Table &row);
+    bool TransacTBFilterRecord(db::Table &row);
+    bool ReturnTBFilterRecord(db::Table &row);
+    bool LostTBFilterRecord(db::Table &row);
+    bool PayableTBFilterRecord(db::Table &row);
+
+    // --- Computations and look-ups -----------------------------------------------------------
     // Stock of the product as at the date in base units: 1, or -1 with a zeroed record when
-    // the product is not in the open set. Unit prices are 0 when their quantity is not above
-    // 0; a sale without drawn value takes the average price before it.
+    // the product is not in the open stock set. Unit prices are 0 when their quantity is not
+    // above 0; a sale without drawn value takes the average price before it.
     int FindInventory(int prodCode, TCheckInvRec &record, double date);
     // The pig count of the unit (of the given type) as at the date.
     void GetPigInventory(int unitNumber, qint16 unitType, TCheckPigRec &record, double date);
@@ -55,13 +174,31 @@ public:
 
 private:
     struct StockStatements;
-    QString farmFolder() const;
-    QString siteFolder() const;
-    void bindTable(db::Table &table, const QString &folder, const QString &file,
-                   const QString &indexFields, const QString &filter);
+    struct Aim;
+    enum class Set;
+    enum class Folder { Farm, Site, Program, Private };
+    std::vector<Aim> aims(Set set);
+    std::vector<Aim> stockAims(bool allProducts);
+    std::vector<Aim> movementListAims(db::Table &movement, const QString &file,
+                                      const QString &unitField);
+    QString folderOf(Folder folder) const;
+    bool openSet(Set set);
+    void closeSet(Set set);
+    void aim(const Aim &aim);
+    bool openStockSet(Set set);
+    void ensureWorkTables(const QStringList &files, bool (*copy)(const QString &, const QString &));
+    using RecordFilter = bool (TCostData::*)(db::Table &);
+    std::vector<std::pair<db::Table *, RecordFilter>> stageTables();
+    bool unitOfSection(db::Table &unit, int section) const;
+    bool rowInSection(db::Table &row, const QString &unitField) const;
 
     core::GlobalContext &m_ctx;
-    db::Table m_product, m_scale, m_unit;
+    db::Table m_sendProd, m_pigPrice, m_bought, m_sold, m_transac, m_return, m_payable, m_mixHead,
+        m_mixBody, m_checkPigInv, m_runPigInv, m_checkInv, m_inventor, m_lost, m_unit, m_movePig,
+        m_unitEquip, m_product, m_scale, m_payData, m_recvData, m_recvable, m_code, m_tempInv,
+        m_client, m_stockCardHead, m_stockCardBody, m_feedMix;
+    std::array<db::Table *, 4> m_sources{};
+    QSet<int> m_sectionUnits; // units of the section last applied (sections 2 to 6)
     std::unique_ptr<StockStatements> m_stock;
     std::unique_ptr<PigCountAsAt> m_pigs;
 };

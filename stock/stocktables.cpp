@@ -607,6 +607,51 @@ db::TableDef bankBodyTableDef(const QString &fileName)
     return def;
 }
 
+// --- Work tables of the reports --------------------------------------------------------------
+
+QString File::NullTemplate(const QString &fileName)
+{
+    return QStringLiteral("Null") + fileName;
+}
+
+db::TableDef stockCardHeadTableDef(const QString &fileName)
+{
+    return keyed(fileName, {
+                               f(fld::ProdCode, T::Long),
+                               text(fld::ProdName, 30),
+                               text(fld::ScaleName, 10),
+                               f(fld::IsWeight, T::Logical),
+                               f(fld::IsVolume, T::Logical),
+                               f(fld::StdUnit, T::Number),
+                           });
+}
+
+db::TableDef stockCardBodyTableDef(const QString &fileName)
+{
+    // No key: a product may have several lines of one kind on one day.
+    db::TableDef def;
+    def.fileName = fileName;
+    def.fields = {
+        f(fld::ProdCode, T::Long),    f(fld::Date, T::Date),         f(fld::Event, T::Short),
+        f(fld::Amount, T::Number),    f(fld::TotalValue, T::Number), f(fld::ValueDrawn, T::Number),
+        f(fld::GetGoody, T::Logical), f(fld::GoInvt, T::Logical),    f(fld::TargetUnit, T::Long),
+    };
+    def.indexes = {index(ind::ProdCodeDateEventInd, {fld::ProdCode, fld::Date, fld::Event})};
+    return def;
+}
+
+db::TableDef feedMixTableDef(const QString &fileName)
+{
+    db::TableDef def;
+    def.fileName = fileName;
+    def.fields = {
+        f(fld::ProdType, T::Short), f(fld::ProdCode, T::Long),     f(fld::Group, T::Long),
+        f(fld::Amount, T::Number),  f(fld::TotalValue, T::Number),
+    };
+    def.keyFieldCount = 3;
+    return def;
+}
+
 // --- Registration -----------------------------------------------------------------------------
 
 const db::SchemaRegistrar registrar{
@@ -650,6 +695,14 @@ const db::SchemaRegistrar registrar{
     {.define = [] { return bankBodyTableDef(File::CreditBody); }},
     {.define = [] { return bankHeadTableDef(File::DebitHead); }},
     {.define = [] { return bankBodyTableDef(File::DebitBody); }},
+    // The report work tables live in the private work folder; the program folder holds
+    // their empty templates only.
+    {.define = [] { return stockCardHeadTableDef(); }, .programTemplate = false},
+    {.define = [] { return stockCardBodyTableDef(); }, .programTemplate = false},
+    {.define = [] { return feedMixTableDef(); }, .programTemplate = false},
+    {.define = [] { return stockCardHeadTableDef(File::NullTemplate(File::StockCardHead)); }},
+    {.define = [] { return stockCardBodyTableDef(File::NullTemplate(File::StockCardBody)); }},
+    {.define = [] { return feedMixTableDef(File::NullTemplate(File::FeedMix)); }},
 };
 
 namespace {

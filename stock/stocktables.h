@@ -55,8 +55,15 @@ inline const QString CreditHead = QStringLiteral("CreditHead.DB");
 inline const QString CreditBody = QStringLiteral("CreditBody.DB");
 inline const QString DebitHead = QStringLiteral("DebitHead.DB");
 inline const QString DebitBody = QStringLiteral("DebitBody.DB");
-// The site folder's unit list, which the stock sets read.
+// The site folder's unit list, which the stock sets read, and its installations.
 inline const QString UnitName = QStringLiteral("UnitName.DB");
+inline const QString UnitEquip = QStringLiteral("UnitEquip.DB");
+// Work tables of the stock card and feed mixing reports, in the private work folder.
+inline const QString StockCardHead = QStringLiteral("StockCardHead.db");
+inline const QString StockCardBody = QStringLiteral("StockCardBody.db");
+inline const QString FeedMix = QStringLiteral("FeedMix.DB");
+// The empty template of a work table in the program folder: "Null" + its file name.
+QString NullTemplate(const QString &fileName);
 } // namespace File
 
 // Field names. One name serves every table that has a field of that name.
@@ -261,6 +268,10 @@ TELLORN_FIELD(BillDate);
 TELLORN_FIELD(GetNumber);
 TELLORN_FIELD(GetDate);
 TELLORN_FIELD(GetRef);
+// The stock card and feed mixing work tables.
+TELLORN_FIELD(Event);
+TELLORN_FIELD(ProdType);
+TELLORN_FIELD(Group);
 #undef TELLORN_FIELD
 } // namespace fld
 
@@ -300,6 +311,9 @@ inline const QString DebitNoDateInd = QStringLiteral("DebitNoDateInd");
 // "UnitName.DB" of the site folder and the code book.
 inline const QString UnitNameInd = QStringLiteral("UnitNameInd");
 inline const QString CodeGroupInd = QStringLiteral("CodeGroupInd");
+inline const QString UnitNo = QStringLiteral("UnitNo"); // "UnitEquip.DB" by UnitNumber
+// The stock card's movement lines.
+inline const QString ProdCodeDateEventInd = QStringLiteral("ProdCodeDateEventInd");
 } // namespace ind
 
 // Product classes (code-book group 5), 601 to 627.
@@ -362,6 +376,28 @@ db::TableDef growViewTableDef();
 db::TableDef trackTableDef();
 db::TableDef bankHeadTableDef(const QString &fileName); // CreditHead, DebitHead
 db::TableDef bankBodyTableDef(const QString &fileName); // CreditBody, DebitBody
+// Work tables of the reports: registered under their own names and, as the empty templates
+// the reports copy, under NullTemplate(name).
+db::TableDef stockCardHeadTableDef(const QString &fileName = File::StockCardHead);
+db::TableDef stockCardBodyTableDef(const QString &fileName = File::StockCardBody);
+db::TableDef feedMixTableDef(const QString &fileName = File::FeedMix);
+
+// Kinds of stock card lines ("Event" of "StockCardBody.db").
+namespace StockCardEvent {
+constexpr int Purchase = 11;
+constexpr int Return = 12;
+constexpr int MixMade = 13;
+constexpr int Sale = 21;
+constexpr int Withdrawal = 22;
+constexpr int Loss = 23;
+constexpr int MixUsed = 24;
+constexpr int Count = 99;
+} // namespace StockCardEvent
+// Kinds of feed mixing rows ("ProdType" of "FeedMix.DB").
+namespace FeedMixType {
+constexpr int Made = 1;
+constexpr int Used = 2;
+} // namespace FeedMixType
 
 // Every definition above is registered with the schema registry (templates in the program
 // folder) by this library.

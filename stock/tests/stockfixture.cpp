@@ -122,6 +122,20 @@ int StockFarm::addFarm(const QString &name, const QString &nurseryName)
     return state.SelHerdRef;
 }
 
+int appendRow(const QString &folder, const QString &file,
+              const std::vector<std::pair<QString, QVariant>> &values)
+{
+    db::Table t;
+    t.setDatabaseName(folder);
+    t.setTableName(file);
+    t.open();
+    t.append();
+    for (const auto &[field, value] : values)
+        t.fieldByName(field).setValue(value);
+    t.post();
+    return t.field(0).asInteger();
+}
+
 int addProduct(stock::TInvData &data, const QString &name, int prodClass, int scaleCode,
                bool strictUnit, bool priceStd)
 {

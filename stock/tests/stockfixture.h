@@ -7,8 +7,11 @@
 
 #include <QMap>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace stock {
 class TInvData;
@@ -55,6 +58,10 @@ private:
     testsupport::TempFolder m_temp;
     QMap<QString, int> m_units;
 };
+
+// Appends one row to a table of the folder; the new row's first field (its number).
+int appendRow(const QString &folder, const QString &file,
+              const std::vector<std::pair<QString, QVariant>> &values);
 
 // A product of the farm, appended through the record layer of an open product set.
 int addProduct(stock::TInvData &data, const QString &name, int prodClass, int scaleCode,
