@@ -1055,8 +1055,10 @@ struct Connection::Private {
     static int onBusy(void *self, int count)
     {
         auto *p = static_cast<Private *>(self);
-        if (count == 0)
+        if (count == 0) {
             p->busyTimer.start();
+            p->releaseOtherBatches();
+        }
         if (!p->busyWaits || p->busyTimer.elapsed() >= BusyTimeoutMs)
             return 0;
         std::this_thread::sleep_for(std::chrono::microseconds(100 << std::min(count, 4)));
@@ -1071,6 +1073,39 @@ struct Connection::Private {
     int batchMsLimit = 100;
     QElapsedTimer batchTimer;
 
+    // The read batches open on this thread. A file's read lock held by one of them can be
+    // what a writer committing to several files waits for, while that writer holds the file
+    // this thread now waits to read: each would wait out the other's timeout. So a wait lets
+    // go of the thread's other batches first; they open again with their next read.
+    static std::vector<Private *> &openBatches()
+    {
+        thread_local std::vector<Private *> batches;
+        return batches;
+    }
+
+    void releaseOtherBatches(bool expiredOnly = false)
+    {
+        const std::vector<Private *> others = openBatches();
+        for (Private *other : others)
+            if (other != this && (!expiredOnly || other->batchExpired()) &&
+                !other->statementActive())
+                other->closeBatch();
+    }
+    bool batchExpired() const
+    {
+        return batchStatements >= batchStatementLimit || batchTimer.elapsed() >= batchMsLimit;
+    }
+
+    // Whether a statement of this handle is part way through its rows (a batch with one
+    // cannot end without breaking it off).
+    bool statementActive() const
+    {
+        for (sqlite3_stmt *st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+            if (sqlite3_stmt_busy(st))
+                return true;
+        return false;
+    }
+
     // Ends the batch's read transaction. A read transaction has nothing to lose, so when
     // COMMIT is refused it is rolled back.
     void closeBatch()
@@ -1078,6 +1113,7 @@ struct Connection::Private {
         if (!batchOpen)
             return;
         batchOpen = false;
+        std::erase(openBatches(), this);
         if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK &&
             !sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -1088,6 +1124,7 @@ struct Connection::Private {
         if (sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr) != SQLITE_OK)
             return; // reads go on, one transaction each, as without a batch
         batchOpen = true;
+        openBatches().push_back(this);
         batchStatements = 1;
         batchTimer.start();
     }
@@ -1401,9 +1438,12 @@ void Connection::noteReadStatement()
     // Inside a scope the scope's transaction is the read transaction.
     if (d->batchDepth == 0 || d->depth > 0 || d->scope)
         return;
+    // A walk reads one file far more often than another (an animal's events, then the next
+    // header): the other file's batch ends on time too, not only with its own next read.
+    d->releaseOtherBatches(true);
     if (d->batchOpen) {
-        if (++d->batchStatements < d->batchStatementLimit &&
-            d->batchTimer.elapsed() < d->batchMsLimit)
+        ++d->batchStatements;
+        if (!d->batchExpired())
             return;
         d->closeBatch();
     }

@@ -85,9 +85,12 @@ public:
     // instead of starting one per statement. It is re-opened after `statementLimit` reads
     // or `msLimit` ms, so that a writer elsewhere (a rollback journal waits for readers to
     // leave) is held back only briefly; it also stops hiding other processes' commits for
-    // longer than that. Batches nest by count. Writes are untouched: begin() ends an open
-    // batch first, and the batch waits while a transaction of ours is open.
-    void beginReadBatch(int statementLimit = 256, int msLimit = 100);
+    // longer than that. A read of any file of the thread also ends the thread's other batches
+    // that are past their limits, and a read that has to wait for a writer ends them all
+    // (the writer may be waiting for one of them). Batches nest by count. Writes are
+    // untouched: begin() ends an open batch first, and the batch waits while a transaction
+    // of ours is open.
+    void beginReadBatch(int statementLimit, int msLimit);
     void endReadBatch();
     // Called before a read statement starts (no statement of ours mid-step): may re-open.
     void noteReadStatement();
@@ -162,7 +165,7 @@ private:
 class ReadBatch {
 public:
     explicit ReadBatch(std::shared_ptr<Connection> connection, int statementLimit = 256,
-                       int msLimit = 100);
+                       int msLimit = 10);
     ~ReadBatch();
     ReadBatch(const ReadBatch &) = delete;
     ReadBatch &operator=(const ReadBatch &) = delete;
@@ -196,7 +199,7 @@ int compareText(const QString &a, const QString &b, bool caseInsensitive);
 // SQL helpers shared by the cursor and the maintenance routines.
 QString quoteIdentifier(const QString &name);
 QString collationFor(const FieldDef &field, bool caseInsensitive); // "" for non-text
-bool isTextType(FieldType type); // Alpha and Memo
+bool isTextType(FieldType type);                                   // Alpha and Memo
 QString fieldTypeName(FieldType type); // "Alpha", "Short", ... as the file stores them
 FieldType fieldTypeFromName(const QString &name, bool *ok = nullptr);
 // The expression an index holds for a field ("coalesce("Name",'') COLLATE THAI_CI").

@@ -362,6 +362,25 @@ TEST(StorageReadBatch, HoldsWritersElsewhereOnlyUntilItReopens)
     EXPECT_EQ(writer.waitForExit(), 0);
 }
 
+TEST(StorageReadBatch, ABatchPastItsTimeEndsWhenTheThreadReadsAnotherFile)
+{
+    // A walk reads one file (events) far more often than another (headers): the header
+    // file's batch must not outlive its time and hold writers out until the next header.
+    testsupport::TempFolder first;
+    testsupport::TempFolder second;
+    auto headers = db::storage::Connection::open(makeStock(first, 1), false);
+    auto events = db::storage::Connection::open(makeStock(second, 1), false);
+    db::storage::ReadBatch expiring(headers, 256, 0);
+    db::storage::ReadBatch lasting(events, 256, 3'600'000);
+    EXPECT_EQ(countRows(*headers), 1);
+    EXPECT_TRUE(headers->readBatchOpen());
+    EXPECT_EQ(countRows(*events), 1);
+    EXPECT_FALSE(headers->readBatchOpen());
+    EXPECT_TRUE(events->readBatchOpen());
+    EXPECT_EQ(countRows(*events), 1);
+    EXPECT_TRUE(events->readBatchOpen());
+}
+
 TEST(StorageReadBatch, WritesAndNestingBehaveAsWithoutIt)
 {
     testsupport::TempFolder folder;

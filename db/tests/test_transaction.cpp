@@ -9,6 +9,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 
@@ -18,6 +19,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 using db::DbError;
 using db::FieldType;
@@ -228,6 +230,64 @@ TEST_F(TransactionTest, CommitWritesEveryTableAtOnceAndCursorsSeeTheirOwnRows)
     const qsizetype onDisk = dumpFile(eventsPath).size();
     appendEvent(m_events, 6);
     EXPECT_EQ(dumpFile(eventsPath).size(), onDisk + 1);
+}
+
+// A walk holds a read batch on one file while it reads another; a writer elsewhere that
+// commits to both has taken the second and waits for the first. The walk's wait lets go of
+// its batch, so both go on at once instead of waiting out each other's busy timeout.
+TEST_F(TransactionTest, AWalkWaitingForAWriterLetsGoOfItsOtherFiles)
+{
+    m_header.setReadBatch(true);
+    m_events.setReadBatch(true);
+    m_header.refresh();
+    ASSERT_TRUE(m_header.findKey({1})); // the header file's batch is open now
+
+    bool committed = false;
+    QString failure;
+    std::thread writer([&] {
+        try {
+            Table header;
+            Table events;
+            openIn(events, folder(), EventsFile);
+            openIn(header, folder(), HeaderFile);
+            Transaction change;
+            appendEvent(events, 4); // the events file first: its commit takes it first
+            setCount(header, 4);
+            change.commit();
+            committed = true;
+        } catch (const DbError &e) {
+            failure = e.message();
+        }
+    });
+
+    // Wait until the writer holds the events file in its commit (readers are shut out).
+    sqlite3 *probe =
+        db::sql::openConnection(QDir(folder()).filePath(EventsFile), SQLITE_OPEN_READONLY);
+    sqlite3_busy_timeout(probe, 0);
+    QElapsedTimer clock;
+    clock.start();
+    bool held = false;
+    while (!held && clock.elapsed() < 4000) {
+        held = sqlite3_exec(probe, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                            nullptr) == SQLITE_BUSY;
+        std::this_thread::yield();
+    }
+    db::sql::close(probe);
+
+    clock.restart();
+    int error = -1;
+    try {
+        m_events.refresh();
+    } catch (const DbError &e) {
+        error = e.code();
+    }
+    writer.join();
+    EXPECT_TRUE(held) << "the writer never reached its commit";
+    EXPECT_EQ(error, -1);
+    EXPECT_TRUE(committed) << qPrintable(failure);
+    EXPECT_LT(clock.elapsed(), 2000) << "the two waited for each other";
+    m_events.refresh();
+    EXPECT_EQ(walk(m_events, Seq), (QVariantList{1, 2, 3, 4}));
 }
 
 TEST_F(TransactionTest, AnInnerChangeRollsBackAloneAndTheOuterOneDecides)
