@@ -463,7 +463,7 @@ TEST(ZqUtilNumbers, MatchLookupCombo)
         const char *typed;
         const char *text; // the combo's text afterwards
         bool dropped;
-        const char *row; // the table's row afterwards
+        const char *row; // the table's row afterwards (nullptr: not checked)
     };
     const Case cases[] = {
         {"ก", "กข", true, "กค"},  // กค shares the prefix: the user chooses
@@ -472,9 +472,9 @@ TEST(ZqUtilNumbers, MatchLookupCombo)
         {"กข", "กข", false, "กค"},
         {"ค", "ข", true, "ข"}, // nothing begins with it: the nearest row, list down
     };
-    for (const Case &c : cases) {
+    const auto check = [](const QString &folder, const Case &c) {
         db::Table table;
-        table.setDatabaseName(temp.path());
+        table.setDatabaseName(folder);
         table.setTableName(QStringLiteral("Names.DB"));
         table.open();
         RecordingCombo combo;
@@ -483,9 +483,13 @@ TEST(ZqUtilNumbers, MatchLookupCombo)
         ZqUtil::MatchLookupCombo(&combo, table, QStringLiteral("Name"));
         EXPECT_EQ(combo.currentText(), QString::fromUtf8(c.text)) << c.typed;
         EXPECT_EQ(combo.popups > 0, c.dropped) << c.typed;
-        EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(), QString::fromUtf8(c.row))
-            << c.typed;
-    }
+        if (c.row)
+            EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(),
+                      QString::fromUtf8(c.row))
+                << c.typed;
+    };
+    for (const Case &c : cases)
+        check(temp.path(), c);
 
     // A typed start that ends in a vowel written before its consonant: the names it begins
     // do not lie together in the index order.
@@ -498,18 +502,8 @@ TEST(ZqUtilNumbers, MatchLookupCombo)
         {"ค่าแร", "ค่าแรง", false, nullptr},
         {"ค่าโ", "ค่าแก๊ส", true, nullptr}, // none begins so: the first of "ค่า", list down
     };
-    for (const Case &c : leading) {
-        db::Table table;
-        table.setDatabaseName(thai.path());
-        table.setTableName(QStringLiteral("Names.DB"));
-        table.open();
-        RecordingCombo combo;
-        combo.setEditable(true);
-        combo.setEditText(QString::fromUtf8(c.typed));
-        ZqUtil::MatchLookupCombo(&combo, table, QStringLiteral("Name"));
-        EXPECT_EQ(combo.currentText(), QString::fromUtf8(c.text)) << c.typed;
-        EXPECT_EQ(combo.popups > 0, c.dropped) << c.typed;
-    }
+    for (const Case &c : leading)
+        check(thai.path(), c);
 
     // An empty table completes nothing.
     testsupport::TempFolder empty;
