@@ -3,6 +3,7 @@
 #include "core/zqdate.h"
 #include "reporting/reportoptions.h"
 #include "sowreports/sowperfrecord.h"
+#include "sowreports/textreport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -493,33 +494,33 @@ double MonthEndLastDay(double lastDay)
     return ZqDate::LastDayOfMonth(lastDay - 27);
 }
 
+namespace {
+
+UnitGroupPeriods groupPeriods(UnitGroupPeriods::Mode mode, int periods, double lastDay, int count,
+                              int unit)
+{
+    const ReportPeriods built = BuildReportPeriods(periods, count, unit, lastDay);
+    UnitGroupPeriods result;
+    result.mode = mode;
+    result.count = built.n;
+    for (int k = 1; k <= built.n; ++k) {
+        result.start[size_t(k)] = built.start[size_t(k)];
+        result.end[size_t(k)] = built.end[size_t(k)];
+    }
+    return result;
+}
+
+} // namespace
+
 UnitGroupPeriods SinglePeriod(double lastDay, int count, int unit)
 {
-    UnitGroupPeriods periods;
-    periods.mode = UnitGroupPeriods::Units;
-    periods.count = 1;
-    double end = lastDay;
-    double start = 0;
-    reporting::ScanRep::PeriodStartDate(count, unit, start, end);
-    periods.start[1] = start;
-    periods.end[1] = end;
-    return periods;
+    return groupPeriods(UnitGroupPeriods::Units, 1, lastDay, count, unit);
 }
 
 UnitGroupPeriods ConsecutivePeriods(double lastDay, int periods, int count, int unit)
 {
-    UnitGroupPeriods result;
-    result.mode = UnitGroupPeriods::Periods;
-    result.count = std::clamp(periods, 1, MaxReportPeriods);
-    double end = lastDay;
-    for (int k = result.count; k >= 1; --k) {
-        double start = 0;
-        reporting::ScanRep::PeriodStartDate(count, unit, start, end);
-        result.start[size_t(k)] = start;
-        result.end[size_t(k)] = end;
-        end = start - 1;
-    }
-    return result;
+    return groupPeriods(UnitGroupPeriods::Periods, std::clamp(periods, 1, MaxReportPeriods),
+                        lastDay, count, unit);
 }
 
 double DaysPresent(double a, double b, double p, double q)

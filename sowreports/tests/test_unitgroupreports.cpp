@@ -7,9 +7,11 @@
 //   TELLORN_UPDATE_GOLDEN=1 build/tests/sowreports_test_unitgroupreports --gtest_filter='*Golden*'
 
 #include "sowreports/unitgroupcollector.h"
+#include "sowreports/unitgroupparams.h"
 #include "sowreports/unitgroupwriter.h"
 
 #include "core/scriptedmessages.h"
+#include "core/zqdate.h"
 #include "farmdata/sowimage.h"
 #include "farmdata/tests/sowbuilder.h"
 #include "herdfixture.h"
@@ -331,3 +333,43 @@ TEST(UnitGroupRanking, RankingPagesFollowTheSessionsPageLength)
 }
 
 } // namespace
+
+TEST(UnitGroupPeriodsOfOptions, MonthsEndOnMonthEndsAndWeeksFollowEachOther)
+{
+    namespace Unit = reporting::ScanRep::PeriodUnit;
+    const auto date = [](int y, int m, int d) { return ZqDate::EncodeDate(y, m, d); };
+    UnitGroupParams params;
+    params.LastDay = date(2024, 3, 15); // months: the month that holds 17 February ends it
+    params.PeriodUnit = Unit::Months;
+    params.PeriodCount = 1;
+    params.Periods = 3;
+    const UnitGroupPeriods months = params.RankingPeriods();
+    ASSERT_EQ(months.count, 3);
+    EXPECT_EQ(months.mode, UnitGroupPeriods::Periods);
+    const double expected[][2] = {{date(2023, 12, 1), date(2023, 12, 31)},
+                                  {date(2024, 1, 1), date(2024, 1, 31)},
+                                  {date(2024, 2, 1), date(2024, 2, 29)}};
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(months.start[size_t(k)], expected[k - 1][0]) << k;
+        EXPECT_EQ(months.end[size_t(k)], expected[k - 1][1]) << k;
+    }
+
+    params.PeriodUnit = Unit::Weeks;
+    params.PeriodCount = 2;
+    params.Periods = 20; // at most twelve
+    const UnitGroupPeriods weeks = params.RankingPeriods();
+    ASSERT_EQ(weeks.count, MaxReportPeriods);
+    EXPECT_EQ(weeks.lastEnd(), params.LastDay);
+    for (int k = 1; k <= weeks.count; ++k) {
+        EXPECT_EQ(weeks.days(k), 14) << k;
+        if (k > 1) {
+            EXPECT_EQ(weeks.start[size_t(k)], weeks.end[size_t(k - 1)] + 1) << k;
+        }
+    }
+
+    const UnitGroupPeriods one = params.ComparisonPeriods();
+    EXPECT_EQ(one.mode, UnitGroupPeriods::Units);
+    ASSERT_EQ(one.count, 1);
+    EXPECT_EQ(one.days(1), 14);
+    EXPECT_EQ(one.lastEnd(), params.LastDay);
+}
