@@ -10,6 +10,10 @@
 # A part without sources is an interface target, so every folder has both names.
 
 set(TELLORN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# Test code is compiled with less optimisation and line tables only: GoogleTest's macros
+# made the test files most of a cold build, and tests gain nothing from -O2 in their own
+# code (the code under test keeps the build's flags).
+set(TELLORN_TEST_FLAGS $<$<CONFIG:RelWithDebInfo,Release>:-O1> $<$<CONFIG:RelWithDebInfo,Release>:-g1>)
 
 # Libraries no data library may link, directly or through its dependencies
 # (checked at configure time by tellorn_check_data_libraries and by a test).
@@ -98,7 +102,7 @@ function(tellorn_add_tests name)
   if(fixture_sources)
     # The folder's shared fixtures are compiled once, not once per test.
     add_library(${name}_testfixtures OBJECT ${fixtures})
-    target_compile_options(${name}_testfixtures PRIVATE ${TELLORN_WARNINGS})
+    target_compile_options(${name}_testfixtures PRIVATE ${TELLORN_WARNINGS} ${TELLORN_TEST_FLAGS})
     target_link_libraries(${name}_testfixtures PUBLIC ${support})
     set(support ${name}_testfixtures)
   endif()
@@ -106,7 +110,7 @@ function(tellorn_add_tests name)
     get_filename_component(base "${src}" NAME_WE)
     set(exe ${name}_${base})
     add_executable(${exe} ${src})
-    target_compile_options(${exe} PRIVATE ${TELLORN_WARNINGS})
+    target_compile_options(${exe} PRIVATE ${TELLORN_WARNINGS} ${TELLORN_TEST_FLAGS})
     # LINK also directly: the objects of an object library (another folder's fixtures)
     # reach only the targets that link it themselves.
     target_link_libraries(${exe} PRIVATE ${support} ${ARG_LINK})

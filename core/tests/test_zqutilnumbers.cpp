@@ -483,10 +483,11 @@ TEST(ZqUtilNumbers, MatchLookupCombo)
         ZqUtil::MatchLookupCombo(&combo, table, QStringLiteral("Name"));
         EXPECT_EQ(combo.currentText(), QString::fromUtf8(c.text)) << c.typed;
         EXPECT_EQ(combo.popups > 0, c.dropped) << c.typed;
-        if (c.row)
+        if (c.row) {
             EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(),
                       QString::fromUtf8(c.row))
                 << c.typed;
+        }
     };
     for (const Case &c : cases)
         check(temp.path(), c);

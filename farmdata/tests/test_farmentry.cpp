@@ -489,10 +489,12 @@ TEST_F(FarmEntry, RenameRefusals)
         const QStringList shown = messages.shownTexts();
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_EQ(shown.last(), failed);
-        if (c.first && *c.first)
+        if (c.first && *c.first) {
             EXPECT_EQ(shown.first(), QString::fromUtf8(c.first));
-        if (!c.first)
+        }
+        if (!c.first) {
             EXPECT_EQ(shown.size(), 1);
+        }
     }
     EXPECT_TRUE(exists(state.SelFarmFolder, QStringLiteral("ASH.DB")));
     EXPECT_EQ(unitStatus(QStringLiteral("A")), 1);

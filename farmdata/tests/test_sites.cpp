@@ -76,8 +76,8 @@ TEST_F(Sites, AddStoresUpperCaseNameAndGivesTheFolderItsTables)
     EXPECT_TRUE(sites->Names().contains(QStringLiteral("NORTH")));
     const QDir folder(program + QStringLiteral("NORTH"));
     ASSERT_TRUE(folder.exists());
-    for (const QString &name : {"UnitName.DB", "FarmName.DB", "UnitEquip.DB", "SysBackup.DB"})
-        EXPECT_TRUE(QFile::exists(folder.filePath(name))) << name.toStdString();
+    for (const char *name : {"UnitName.DB", "FarmName.DB", "UnitEquip.DB", "SysBackup.DB"})
+        EXPECT_TRUE(QFile::exists(folder.filePath(QString::fromLatin1(name)))) << name;
     // The backup slots come with their names, so the first site backup finds a slot.
     db::Table slotTable;
     slotTable.setTableName(folder.filePath(QStringLiteral("SysBackup.DB")));

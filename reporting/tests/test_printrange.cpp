@@ -144,8 +144,9 @@ TEST_P(Copies, AcceptsOneToThirty)
     int copies = 7;
     const PrintRangeError error = ParseCopies(c.text, copies);
     EXPECT_EQ(error.code, c.code);
-    if (c.code)
+    if (c.code) {
         EXPECT_EQ(error.argument, QStringLiteral("1-30"));
+    }
     EXPECT_EQ(copies, c.copies);
 }
 
@@ -210,8 +211,9 @@ TEST_P(PrintRangeAnswers, ReturnsTheActionCopiesAndPages)
     });
     EXPECT_EQ(ShowPrintRangeDialog(m_flags, copies, 5), c.action);
     EXPECT_EQ(copies, c.copies);
-    if (c.action)
+    if (c.action) {
         EXPECT_EQ(flagged(m_flags), c.flagged);
+    }
     if (c.error.isEmpty())
         EXPECT_TRUE(m_messages.shownTexts().isEmpty());
     else

@@ -121,8 +121,9 @@ void HerdFixture::addSite(const QString &site)
 {
     farmdata::SiteList sites(m_ctx);
     ASSERT_TRUE(sites.Open());
-    if (!site.isEmpty())
+    if (!site.isEmpty()) {
         ASSERT_TRUE(sites.Append(site));
+    }
     sites.Close();
     QDir().mkpath(siteFolder(site));
     db::Table::createTable(siteFolder(site) + QStringLiteral("FarmName.DB"),

@@ -83,8 +83,9 @@ TEST_F(UnitGroupDataTest, SavedGroupsReadBackInListOrder)
         EXPECT_EQ(data.tbGroupHead().fieldByName(GroupHeadFields::GroupName).asString(),
                   QStringLiteral("EAST"));
         const qint64 now = data.tbGroupHead().fieldByName(GroupHeadFields::RefNo).asInteger();
-        if (refNo >= 0)
+        if (refNo >= 0) {
             EXPECT_EQ(now, refNo) << c.what;
+        }
         refNo = now;
     }
     EXPECT_EQ(data.GroupNames(), QStringList({QStringLiteral("EAST")}));

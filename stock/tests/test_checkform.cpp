@@ -426,8 +426,9 @@ TEST(CheckForm, ListStartsFromTheTemplate)
     // A program folder without the list's template.
     testsupport::TempFolder program;
     for (const QFileInfo &file : QDir(farm.ctx.programpath).entryInfoList(QDir::Files))
-        if (file.fileName().compare(File::TempInv, Qt::CaseInsensitive) != 0)
+        if (file.fileName().compare(File::TempInv, Qt::CaseInsensitive) != 0) {
             ASSERT_TRUE(QFile::copy(file.filePath(), program.file(file.fileName())));
+        }
     farm.ctx.programpath = program.path() + QLatin1Char('/');
     {
         // A row left over in the farm's list.

@@ -89,8 +89,9 @@ TEST(InvData, EverySetOpensOnANewFarm)
     for (const Set &set : sets) {
         SCOPED_TRACE(set.name);
         EXPECT_TRUE(set.open());
-        if (QByteArray(set.name) != "audit")
+        if (QByteArray(set.name) != "audit") {
             EXPECT_NE(data.DataSource(set.source), nullptr);
+        }
         set.close();
         EXPECT_EQ(data.DataSource(set.source), nullptr);
     }
