@@ -1085,11 +1085,16 @@ struct Connection::Private {
 
     void releaseOtherBatches(bool expiredOnly = false)
     {
-        const std::vector<Private *> others = openBatches();
-        for (Private *other : others)
+        // Runs before every read of a walk: no copy of the list, which closing shortens.
+        std::vector<Private *> &batches = openBatches();
+        for (size_t i = 0; i < batches.size();) {
+            Private *other = batches[i];
             if (other != this && (!expiredOnly || other->batchExpired()) &&
                 !other->statementActive())
                 other->closeBatch();
+            if (i < batches.size() && batches[i] == other)
+                ++i;
+        }
     }
     bool batchExpired() const
     {
