@@ -430,13 +430,17 @@ TEST(ZqUtilNumbers, ComboIncrementalSelect)
 
 namespace {
 
+// The list table's file and its one field.
+const QString NamesFile = QStringLiteral("Names.DB");
+const QString NameField = QStringLiteral("Name");
+
 // A one-field table of names in key order, as a lookup combo's list table.
 void createNames(const QString &folder, const QStringList &names)
 {
     db::TableDef def;
-    def.fileName = QStringLiteral("Names.DB");
+    def.fileName = NamesFile;
     db::FieldDef field;
-    field.name = QStringLiteral("Name");
+    field.name = NameField;
     field.type = db::FieldType::Alpha;
     field.size = 20;
     def.fields = {field};
@@ -448,7 +452,7 @@ void createNames(const QString &folder, const QStringList &names)
     table.open();
     for (const QString &name : names) {
         table.append();
-        table.fieldByName(QStringLiteral("Name")).setAsString(name);
+        table.fieldByName(NameField).setAsString(name);
         table.post();
     }
 }
@@ -475,18 +479,16 @@ TEST(ZqUtilNumbers, MatchLookupCombo)
     const auto check = [](const QString &folder, const Case &c) {
         db::Table table;
         table.setDatabaseName(folder);
-        table.setTableName(QStringLiteral("Names.DB"));
+        table.setTableName(NamesFile);
         table.open();
         RecordingCombo combo;
         combo.setEditable(true);
         combo.setEditText(QString::fromUtf8(c.typed));
-        ZqUtil::MatchLookupCombo(&combo, table, QStringLiteral("Name"));
+        ZqUtil::MatchLookupCombo(&combo, table, NameField);
         EXPECT_EQ(combo.currentText(), QString::fromUtf8(c.text)) << c.typed;
         EXPECT_EQ(combo.popups > 0, c.dropped) << c.typed;
         if (c.row) {
-            EXPECT_EQ(table.fieldByName(QStringLiteral("Name")).asString(),
-                      QString::fromUtf8(c.row))
-                << c.typed;
+            EXPECT_EQ(table.fieldByName(NameField).asString(), QString::fromUtf8(c.row)) << c.typed;
         }
     };
     for (const Case &c : cases)
@@ -511,12 +513,12 @@ TEST(ZqUtilNumbers, MatchLookupCombo)
     createNames(empty.path(), {});
     db::Table table;
     table.setDatabaseName(empty.path());
-    table.setTableName(QStringLiteral("Names.DB"));
+    table.setTableName(NamesFile);
     table.open();
     RecordingCombo combo;
     combo.setEditable(true);
     combo.setEditText(QStringLiteral("ก"));
-    ZqUtil::MatchLookupCombo(&combo, table, QStringLiteral("Name"));
+    ZqUtil::MatchLookupCombo(&combo, table, NameField);
     EXPECT_EQ(combo.currentText(), QStringLiteral("ก"));
     EXPECT_EQ(combo.popups, 0);
 }
