@@ -26,12 +26,6 @@ namespace {
 
 constexpr int OfficeType = 51;
 
-// Unit price of the report figures: 0 when the quantity is not above 0.
-double priceOf(double value, double quantity)
-{
-    return quantity > 0 ? value / quantity : 0;
-}
-
 } // namespace
 
 // The count and the seven passes of the stock as at a date as prepared statements over the
@@ -1071,8 +1065,8 @@ int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
             sums[size_t(pass)] = {a, b, c, ran};
     }
     auto setPrices = [&record] {
-        record.ValueUnit = priceOf(record.TotalValue, record.TotalUnit);
-        record.ValueStdUnit = priceOf(record.TotalValue, record.TotalStdUnit);
+        record.ValueUnit = UnitPrice(record.TotalValue, record.TotalUnit);
+        record.ValueStdUnit = UnitPrice(record.TotalValue, record.TotalStdUnit);
     };
     auto apply = [&](const Sum &sum, double sign, bool bothPrices) {
         if (!sum.ran)
@@ -1083,13 +1077,13 @@ int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
         if (bothPrices)
             setPrices();
         else
-            record.ValueStdUnit = priceOf(record.TotalValue, record.TotalStdUnit);
+            record.ValueStdUnit = UnitPrice(record.TotalValue, record.TotalStdUnit);
     };
     apply(sums[StockStatements::Bought], 1, true);
     apply(sums[StockStatements::Returned], 1, true);
     // Sales, one by one at the average price before each.
     for (const Sale &sale : sales) {
-        record.ValueStdUnit = priceOf(record.TotalValue, record.TotalStdUnit);
+        record.ValueStdUnit = UnitPrice(record.TotalValue, record.TotalStdUnit);
         record.TotalUnit -= sale.amount;
         record.TotalStdUnit -= sale.perAmount;
         record.TotalValue -= sale.drawn > 0            ? sale.drawn

@@ -70,11 +70,6 @@ double TStockCount::DefaultCountDate(double workingDate)
     return std::floor(workingDate) - day;
 }
 
-double TStockCount::UnitPrice(double value, double quantity)
-{
-    return quantity > 0 ? value / quantity : 0;
-}
-
 bool TStockCount::ClaimCountTables(const core::GlobalContext &ctx)
 {
     if (!inUseElsewhere(ctx.zqFarmFilePath, File::Product, false) &&

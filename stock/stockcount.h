@@ -46,8 +46,6 @@ public:
     static bool RefreshListTemplate(const core::GlobalContext &ctx);
     // The list's files as the program folder's template set names them.
     static QStringList ListTemplateFiles();
-    // A unit price: the value over the quantity, 0 when the quantity is not above 0.
-    static double UnitPrice(double value, double quantity);
 
     // Fills the list; `progress` (products done, products in all) returns false to stop,
     // which drops the partial list. The rows listed, or -1 when stopped.

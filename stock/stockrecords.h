@@ -235,4 +235,11 @@ struct TMixBodyRec {
     double TotalValue = 0;
 };
 
+// A unit price of a stock figure: the value over the quantity, 0 when the quantity is not
+// above 0.
+inline double UnitPrice(double value, double quantity)
+{
+    return quantity > 0 ? value / quantity : 0;
+}
+
 } // namespace stock

@@ -482,9 +482,8 @@ void TCheck::amountExit(QLineEdit *edit)
 
 void TCheck::showPrices()
 {
-    m_editCount.ValueUnit = TStockCount::UnitPrice(m_editCount.TotalValue, m_editCount.TotalUnit);
-    m_editCount.ValueStdUnit =
-        TStockCount::UnitPrice(m_editCount.TotalValue, m_editCount.TotalStdUnit);
+    m_editCount.ValueUnit = UnitPrice(m_editCount.TotalValue, m_editCount.TotalUnit);
+    m_editCount.ValueStdUnit = UnitPrice(m_editCount.TotalValue, m_editCount.TotalStdUnit);
     m_valueUnit->setText(Number2(m_editCount.ValueUnit));
     m_valueStdUnit->setText(Number2(m_editCount.ValueStdUnit));
     m_ok->setEnabled(m_editCount.TotalUnit >= 0 && m_editCount.TotalStdUnit >= 0 &&
