@@ -91,6 +91,15 @@ void TableModel::setFieldIndexes(const QList<int> &fields)
     endResetModel();
 }
 
+void TableModel::setFieldNames(const QStringList &names)
+{
+    QList<int> fields;
+    const QStringList all = m_table ? m_table->fieldNames() : QStringList();
+    for (const QString &name : names)
+        fields << all.indexOf(name);
+    setFieldIndexes(fields);
+}
+
 int TableModel::fieldIndex(int column) const
 {
     return column >= 0 && column < m_fields.size() ? m_fields[column] : -1;

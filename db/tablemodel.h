@@ -29,6 +29,8 @@ public:
     Table *table() const;
     // Fields shown, by their position in the table's field list; the visible fields unless set.
     void setFieldIndexes(const QList<int> &fields);
+    // The same by the fields' names in the table's field list.
+    void setFieldNames(const QStringList &names);
     int fieldIndex(int column) const;             // -1 when out of range
     int columnOf(const QString &fieldName) const; // -1 when not shown
     // How many rows one read fetches and the cache holds at most (a few windows).

@@ -96,6 +96,12 @@ TEST_F(TableModelTest, VisibleFieldsAreColumnsWithTheirLabels)
     EXPECT_FALSE(model.flags(model.index(0, 5)) & Qt::ItemIsEditable); // autoincrement
     m_table.fieldByName("Name").setReadOnly(true);
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+
+    // Columns chosen by field name, in the order given.
+    model.setFieldNames({"Name", "Code"});
+    ASSERT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("ชื่อสินค้า"));
+    EXPECT_EQ(model.fieldIndex(1), 0);
 }
 
 TEST_F(TableModelTest, ReadsWindowsAndLeavesTheCurrentRecordAlone)

@@ -47,12 +47,8 @@ QTableView *grid(db::Table &table, const QStringList &fields, db::TableModel *&m
     auto *view = new QTableView(parent);
     model = new db::TableModel(&table, view);
     // A table left closed (another counter holds the list) shows an empty grid.
-    if (table.isOpen()) {
-        QList<int> indexes;
-        for (const QString &name : fields)
-            indexes << table.fieldNames().indexOf(name);
-        model->setFieldIndexes(indexes);
-    }
+    if (table.isOpen())
+        model->setFieldNames(fields);
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->horizontalHeader()->setStretchLastSection(true);

@@ -584,11 +584,8 @@ void TMovementForm::bindGrid(bool bound)
     db::Table &rows = m_data->TransacTB();
     if (bound && rows.isOpen()) {
         m_model = new db::TableModel(&rows, m_grid);
-        QList<int> fields;
-        for (const QString &name : {fld::TargetUnitName, fld::DateThai, fld::ProdName,
-                                    fld::PerAmountX, fld::TotalValue, fld::ItemNo, fld::Amount})
-            fields << rows.fieldNames().indexOf(name);
-        m_model->setFieldIndexes(fields);
+        m_model->setFieldNames({fld::TargetUnitName, fld::DateThai, fld::ProdName, fld::PerAmountX,
+                                fld::TotalValue, fld::ItemNo, fld::Amount});
         m_model->setFormatter([](const db::FieldDef &field, const QVariant &value) {
             if (!value.isValid() || value.isNull())
                 return QString();
