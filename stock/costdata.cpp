@@ -257,10 +257,9 @@ void resetTable(db::Table &table)
 
 } // namespace
 
-TCostData::TCostData(core::GlobalContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
+std::vector<std::pair<db::Table *, const char *>> TCostData::cursors()
 {
-    setObjectName(QStringLiteral("CostData"));
-    const std::pair<db::Table *, const char *> names[] = {
+    return {
         {&m_sendProd, "SendProdTB"},
         {&m_pigPrice, "PigPriceTB"},
         {&m_bought, "BougthTB"},
@@ -290,20 +289,19 @@ TCostData::TCostData(core::GlobalContext &ctx, QObject *parent) : QObject(parent
         {&m_stockCardBody, "StockCardBodyTB"},
         {&m_feedMix, "FeedMixTB"},
     };
-    for (const auto &[table, name] : names)
+}
+
+TCostData::TCostData(core::GlobalContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("CostData"));
+    for (const auto &[table, name] : cursors())
         table->setObjectName(QString::fromLatin1(name));
 }
 
 TCostData::~TCostData()
 {
     // Details first let go of their masters, whatever the order of destruction.
-    for (db::Table *table :
-         {&m_sendProd,      &m_pigPrice,      &m_bought,   &m_sold,    &m_transac,
-          &m_return,        &m_payable,       &m_mixHead,  &m_mixBody, &m_checkPigInv,
-          &m_runPigInv,     &m_checkInv,      &m_inventor, &m_lost,    &m_unit,
-          &m_movePig,       &m_unitEquip,     &m_product,  &m_scale,   &m_payData,
-          &m_recvData,      &m_recvable,      &m_code,     &m_tempInv, &m_client,
-          &m_stockCardHead, &m_stockCardBody, &m_feedMix})
+    for (const auto &[table, name] : cursors())
         table->setMasterSource(nullptr);
 }
 

@@ -177,6 +177,8 @@ private:
     struct Aim;
     enum class Set;
     enum class Folder { Farm, Site, Program, Private };
+    // Every cursor of the module with its component name.
+    std::vector<std::pair<db::Table *, const char *>> cursors();
     std::vector<Aim> aims(Set set);
     std::vector<Aim> stockAims(bool allProducts);
     std::vector<Aim> movementListAims(db::Table &movement, const QString &file,
