@@ -6,6 +6,7 @@
 #include "db/errors.h"
 #include "db/fileset.h"
 #include "db/query.h"
+#include "db/retry.h"
 #include "db/storage.h"
 #include "db/table.h"
 #include "stock/costdata.h"
@@ -50,9 +51,7 @@ bool inUseElsewhere(const QString &folder, const QString &fileName, bool exclusi
     try {
         table.open();
     } catch (const db::DbError &error) {
-        const int code = error.code();
-        return code == db::ErrorCode::FileBusy || code == db::ErrorCode::FileLocked ||
-               code == db::ErrorCode::DirectoryBusy || code == db::ErrorCode::DirectoryLocked;
+        return db::isBusy(error);
     }
     table.close();
     return false;
