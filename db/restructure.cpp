@@ -152,35 +152,33 @@ QList<IndexDef> readIndexDefs(const QString &path)
     return result;
 }
 
-void dropAllIndexes(const QString &pathIn)
+namespace {
+
+QStringList indexNames(sqlite3 *db)
 {
-    const QString path = absolute(pathIn);
-    ExclusiveUse use(path);
-    TableDef def = storage::readDefinition(path);
-    changeFile(path, [&](sqlite3 *db) {
-        // Every index on the rows, also one the definition lost track of.
-        QStringList names;
-        sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT name FROM sqlite_master WHERE type = 'index' AND "
-                           "tbl_name = 'data' AND sql IS NOT NULL",
-                           -1, &s, nullptr);
-        while (s && sqlite3_step(s) == SQLITE_ROW)
-            names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
-        sqlite3_finalize(s);
-        for (const QString &name : names)
-            sql::execute(db, QStringLiteral("DROP INDEX ") + storage::quoteIdentifier(name));
-        def.indexes.clear();
-        def.keyFieldCount = 0;
-        storage::writeDefinition(db, def);
-    });
+    // Every index on the rows, also one the definition lost track of.
+    QStringList names;
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                       "tbl_name = 'data' AND sql IS NOT NULL",
+                       -1, &s, nullptr);
+    while (s && sqlite3_step(s) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    return names;
 }
 
-void addIndex(const QString &pathIn, const IndexDef &indexIn)
+void dropIndexes(sqlite3 *db)
 {
-    const QString path = absolute(pathIn);
-    ExclusiveUse use(path);
-    TableDef def = storage::readDefinition(path);
+    for (const QString &name : indexNames(db))
+        sql::execute(db, QStringLiteral("DROP INDEX ") + storage::quoteIdentifier(name));
+}
+
+// Checks `indexIn` against the definition and puts it into `def`; the field names take
+// the definition's spelling.
+IndexDef placeIndex(TableDef &def, const IndexDef &indexIn)
+{
     IndexDef index = indexIn;
     if (index.fields.isEmpty())
         throw DbError(ErrorCode::General, QStringLiteral("ดัชนี %1 ไม่มีฟิลด์").arg(index.name));
@@ -207,12 +205,80 @@ void addIndex(const QString &pathIn, const IndexDef &indexIn)
         }
         def.indexes.append(index);
     }
+    return index;
+}
+
+void createIndex(sqlite3 *db, const TableDef &def, const IndexDef &index)
+{
+    if (index.options.testFlag(IndexOption::Covering) && !storage::declaresRowid(db))
+        throw DbError(ErrorCode::General,
+                      QStringLiteral("ดัชนี %1 เก็บทุกฟิลด์ไว้ด้วย จึงต้องกำหนดเมื่อสร้างหรือปรับโครงสร้างตาราง")
+                          .arg(index.name));
+    sql::execute(db, storage::createIndexSql(def, index));
+}
+
+bool sameFields(const QStringList &a, const QStringList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i].compare(b[i], Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void dropAllIndexes(const QString &pathIn)
+{
+    const QString path = absolute(pathIn);
+    ExclusiveUse use(path);
+    TableDef def = storage::readDefinition(path);
     changeFile(path, [&](sqlite3 *db) {
-        if (index.options.testFlag(IndexOption::Covering) && !storage::declaresRowid(db))
-            throw DbError(ErrorCode::General,
-                          QStringLiteral("ดัชนี %1 เก็บทุกฟิลด์ไว้ด้วย จึงต้องกำหนดเมื่อสร้างหรือปรับโครงสร้างตาราง")
-                              .arg(index.name));
-        sql::execute(db, storage::createIndexSql(def, index));
+        dropIndexes(db);
+        def.indexes.clear();
+        def.keyFieldCount = 0;
+        storage::writeDefinition(db, def);
+    });
+}
+
+void replaceIndexes(const QString &pathIn, const QList<IndexDef> &indexes)
+{
+    const QString path = absolute(pathIn);
+    ExclusiveUse use(path);
+    TableDef def = storage::readDefinition(path);
+    const QList<IndexDef> before = def.indexes;
+    def.indexes.clear();
+    def.keyFieldCount = 0;
+    QList<IndexDef> placed;
+    for (IndexDef index : indexes) {
+        const bool primary = index.options.testFlag(IndexOption::Primary);
+        for (const IndexDef &old : before) {
+            const bool oldPrimary = old.options.testFlag(IndexOption::Primary);
+            if (primary == oldPrimary && old.options.testFlag(IndexOption::Covering) &&
+                (primary || old.name.compare(index.name, Qt::CaseInsensitive) == 0) &&
+                sameFields(old.fields, index.fields))
+                index.options |= IndexOption::Covering;
+        }
+        placed << placeIndex(def, index);
+    }
+    changeFile(path, [&](sqlite3 *db) {
+        dropIndexes(db);
+        for (const IndexDef &index : placed)
+            createIndex(db, def, index);
+        storage::writeDefinition(db, def);
+    });
+}
+
+void addIndex(const QString &pathIn, const IndexDef &indexIn)
+{
+    const QString path = absolute(pathIn);
+    ExclusiveUse use(path);
+    TableDef def = storage::readDefinition(path);
+    const IndexDef index = placeIndex(def, indexIn);
+    changeFile(path, [&](sqlite3 *db) {
+        createIndex(db, def, index);
         storage::writeDefinition(db, def);
     });
 }

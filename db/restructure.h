@@ -22,6 +22,13 @@ void dropAllIndexes(const QString &path);
 // unique index or the key.
 void addIndex(const QString &path, const IndexDef &index);
 
+// Gives the table exactly `indexes` (the primary key, option Primary, first when there is
+// one): every index it had is dropped and these are added in one transaction, so a failure
+// (KeyViolation, a field it lacks) leaves the old indexes in place. An index that the file
+// carried before under the same name and fields keeps its Covering option, which index
+// definition records cannot hold.
+void replaceIndexes(const QString &path, const QList<IndexDef> &indexes);
+
 // The option bits of the index definition records kept by data maintenance (bit 0 primary,
 // bit 1 unique, bit 2 descending, bit 3 case-insensitive), to and from IndexOptions.
 quint8 toDefinitionOptions(IndexOptions options);

@@ -1,13 +1,15 @@
 // Writes the program folder's tables at every build: the empty template of every table the
 // data libraries register, the tables that ship with rows (code book, event titles, backup slots,
 // report tables, units of measure and pig products) and the empty network control file that
-// start-up looks for. Rewriting them each time keeps the folder in step with the definitions in
+// start-up looks for, and the index definition file "FarmData.def" made from those templates.
+// Rewriting them each time keeps the folder in step with the definitions in
 // code.
 #include "core/global.h"
 #include "db/errors.h"
 #include "db/schema.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "maintenance/jxfileutils.h"
 #include "reporting/repdata.h"
 #include "stock/stocktables.h"
 
@@ -51,6 +53,10 @@ int main(int argc, char **argv)
         !reporting::writeReportTemplates(folderPath, error) ||
         !stock::writeStockReferenceTables(folderPath, error))
         return fail(error);
+
+    // After the templates: the definitions are read from them.
+    if (!maintenance::BuildFarmDataDef(folderPath))
+        return fail(QStringLiteral("cannot write %1").arg(maintenance::FarmDataDefName));
 
     QFile control(folder.filePath(core::Global::NetControlFileName));
     if (!control.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -114,9 +114,12 @@ int run(const Job &job, QStringList &report)
     return code;
 }
 
-void writeLog(const QString &programFolder, const QStringList &report, int code)
+// The log goes to the private work folder: the program folder is often read-only.
+void writeLog(const QStringList &report, int code)
 {
-    QFile file(QDir(programFolder).filePath(QStringLiteral("PdxRbld.log")));
+    const QString folder = core::Global::DefaultPrivateDir();
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(QStringLiteral("PdxRbld.log")));
     if (!file.open(QIODevice::Append | QIODevice::Text))
         return;
     QTextStream out(&file);
@@ -158,7 +161,7 @@ int main(int argc, char **argv)
     QStringList report;
     const int code = run(job, report);
     if (job.log)
-        writeLog(programFolder, report, code);
+        writeLog(report, code);
     if (windowed) {
         QMessageBox::information(nullptr, QStringLiteral("PdxRbld"),
                                  report.isEmpty() ? QStringLiteral("ไม่พบแฟ้มข้อมูลที่ต้องตรวจแก้ครับ")

@@ -10,6 +10,7 @@
 #include "farmdata/forms/farmparamform.h"
 #include "farmdata/forms/makesite.h"
 #include "farmdata/forms/sowtoolform.h"
+#include "maintenance/forms/jxmanagefileform.h"
 #include "programs/calculator/calculator.h"
 #include "reporting/forms/setfont.h"
 #include "reporting/forms/setrepword.h"
@@ -70,6 +71,9 @@ void wireMainCommands()
         reporting::ShowReportFontDialog(ctx.programpath + reporting::ReportFonts::FileName, owner);
     });
     registerForm(MainCommand::TSetRepWord, &reporting::CreateSetRepWordForm);
+    registerRoutine(MainCommand::ShowManageFileDialog, [](QWidget *owner, core::GlobalContext &ctx) {
+        maintenance::ShowManageFileDialog(owner, ctx);
+    });
 }
 
 } // namespace
@@ -78,6 +82,7 @@ int main(int argc, char **argv)
 {
     core::TApplication app(argc, argv);
     farmdata::installFormServices();
+    maintenance::installFormServices();
     wireMainCommands();
     core::ProgramOptions options;
     options.startup.arguments = QCoreApplication::arguments().mid(1);

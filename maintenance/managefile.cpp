@@ -1,0 +1,296 @@
+#include "maintenance/managefile.h"
+
+#include "core/global.h"
+#include "core/messages.h"
+#include "db/errors.h"
+#include "db/table.h"
+#include "farmdata/farmdata.h"
+#include "maintenance/jxfileutils.h"
+#include "maintenance/ttablerestruct.h"
+#include "platform/programlaunch.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace maintenance {
+
+namespace {
+
+constexpr int ExitInUse = -2;
+
+QString shownPath(const QString &folder, const QString &name)
+{
+    return QDir::toNativeSeparators(core::Global::WithSeparator(folder) + name);
+}
+
+TableIndexDefRec named(TableIndexDefRec record, const QString &tableName)
+{
+    record.TableName = tableName;
+    return record;
+}
+
+struct FarmUnit {
+    QString name;
+    int type = 0;
+};
+
+// The farm's units in use, in table order. False when "UnitName.db" cannot be opened.
+bool farmUnits(const core::GlobalContext &ctx, QList<FarmUnit> &units)
+{
+    db::Table table;
+    table.setDatabaseName(ctx.zqMainFilePath);
+    table.setTableName(QStringLiteral("UnitName.db"));
+    table.setReadOnly(true);
+    if (!table.tryOpen())
+        return false;
+    try {
+        for (table.first(); !table.eof(); table.next()) {
+            if (table.fieldByName(farmdata::UnitNameFields::HerdNumber).asInteger() != ctx.HerdRef ||
+                table.fieldByName(farmdata::UnitNameFields::Status).asInteger() != 1)
+                continue;
+            units << FarmUnit{table.fieldByName(farmdata::UnitNameFields::UnitName).asString(),
+                              table.fieldByName(farmdata::UnitNameFields::UnitType).asInteger()};
+        }
+    } catch (const db::DbError &) {
+        return false;
+    }
+    return true;
+}
+
+// Closes the second progress window and the hourglass however the walk ends.
+struct WorkingGuard {
+    WorkingGuard(const QString &caption, const QString &message)
+    {
+        maintenanceView().SetBusy(true);
+        ShowWorking2(caption, message, QString());
+    }
+    ~WorkingGuard()
+    {
+        HideWorking2();
+        maintenanceView().SetBusy(false);
+    }
+};
+
+} // namespace
+
+QString RebuildToolPath(const QString &programFolder)
+{
+    return platform::ProgramFile(programFolder, QStringLiteral("PdxRbld.exe"));
+}
+
+QStringList RebuildToolArguments(const QString &folder, const QString &table)
+{
+    QStringList arguments{QStringLiteral("-Q+"), QStringLiteral("-R1"), QStringLiteral("-L+"),
+                          QStringLiteral("/F") + folder};
+    if (!table.isEmpty())
+        arguments << QStringLiteral("/T") + table;
+    return arguments;
+}
+
+int RunAndWait(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process.start();
+    if (!process.waitForStarted(-1))
+        return -1;
+    // The caller's windows repaint meanwhile; keys and clicks wait until the tool is done.
+    while (!process.waitForFinished(40)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return qint8(quint8(process.exitCode() & 0xFF));
+}
+
+bool RestructureGroupHeader(const QString &farmFolder, const QString &unitName)
+{
+    db::Table table;
+    table.setDatabaseName(farmFolder);
+    table.setTableName(unitName + QStringLiteral("LH.db"));
+    table.setExclusive(true);
+    table.open();
+    TTableRestructure restructure;
+    restructure.LoadFields(&table);
+    table.close();
+    if (restructure.IndexOfField(QStringLiteral("RefNo")) >= 0)
+        return true;
+    SetTableOption(&table, QStringLiteral("LEVEL"), QStringLiteral("7"));
+    const int added = restructure.AddField();
+    if (added < 0) {
+        core::ErrorBox(QStringLiteral("พบข้อผิดพลาดในการแก้ไขโครงสร้างแฟ้มหัวประวัติของยูนิต: ") + unitName);
+        return false;
+    }
+    restructure.SetFieldName(added, QStringLiteral("RefNo"));
+    restructure.SetFieldType(added, FieldTypeCode::Int32);
+    restructure.SetFieldSubType(added, FieldSubTypeCode::AutoInc);
+    // One change instead of three: the rows are numbered and the key put first together, so
+    // the table is never left with a half-made layout.
+    restructure.MoveField(QStringLiteral("RefNo"), 1);
+    if (restructure.IndexOfField(QStringLiteral("nGroups")) >= 0 && restructure.FieldCount() >= 2)
+        restructure.MoveField(QStringLiteral("nGroups"), 2);
+    return restructure.DoRestructure(&table);
+}
+
+bool RebuildSowIndexes(const QString &farmFolder, const QString &unitName)
+{
+    const bool head =
+        RebuildTableIndexes(farmFolder, named(SowHeadIndexDef(), unitName + QStringLiteral("SH.DB")));
+    const bool events =
+        RebuildTableIndexes(farmFolder, named(SowEventIndexDef(), unitName + QStringLiteral("SE.DB")));
+    return head && events;
+}
+
+bool RebuildGroupIndexes(const QString &farmFolder, const QString &unitName)
+{
+    DeleteIndexFiles(QDir(farmFolder).filePath(unitName + QStringLiteral("LH.DB")));
+    RestructureGroupHeader(farmFolder, unitName);
+    const bool head = RebuildTableIndexes(
+        farmFolder, named(GroupHeadIndexDef(), unitName + QStringLiteral("LH.DB")));
+    const bool events = RebuildTableIndexes(
+        farmFolder, named(GroupEventIndexDef(), unitName + QStringLiteral("LE.DB")));
+    return head && events;
+}
+
+bool RebuildFarmIndexes(const core::GlobalContext &ctx)
+{
+    QStringList errors;
+    const QString definitionFile = QDir(ctx.programpath).filePath(FarmDataDefName);
+    bool rebuilt = false;
+    bool ran = true;
+    if (QFileInfo::exists(definitionFile)) {
+        rebuilt = RebuildFolderIndexes(ctx.zqFarmFilePath, definitionFile);
+    } else {
+        QList<TableIndexDefRec> records;
+        bool written = false;
+        if (BuildFarmDataDef(ctx.programpath, &records, &written)) {
+            rebuilt = RebuildFolderIndexes(ctx.zqFarmFilePath, definitionFile);
+        } else if (!written && !records.isEmpty() &&
+                   records.size() == FarmDefinitionTables(ctx.programpath).size()) {
+            // A program folder we may not write to: the definitions serve from memory.
+            rebuilt = RebuildFolderIndexes(ctx.zqFarmFilePath, records);
+        } else {
+            // An incomplete file would be taken as it stands by every later run.
+            QFile::remove(definitionFile);
+            errors << QStringLiteral("ไม่สามารถสร้างแฟ้ม: FarmData.def ได้");
+            ran = false;
+        }
+    }
+    if (!ran || !rebuilt)
+        errors << QStringLiteral("ขบวนการสร้างแฟ้มดัชนีของฟาร์มมีปัญหา");
+
+    QList<FarmUnit> units;
+    maintenanceView().SetBusy(true);
+    const bool unitsRead = farmUnits(ctx, units);
+    maintenanceView().SetBusy(false);
+    if (!unitsRead) {
+        errors << QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูล UnitName.db ได้");
+    } else {
+        WorkingGuard working(QStringLiteral("สร้างแฟ้มดัชนี"),
+                             QStringLiteral("...แฟ้มดัชนีแม่พันธุ์และสุกรขุน..."));
+        for (const FarmUnit &unit : units) {
+            UpdateWorking2(QString(), QString(), QStringLiteral("แฟ้มดัชนีของยูนิต: ") + unit.name);
+            // Every unit with herd tables (52 to 55 and 58) and with group tables (51, 56, 57).
+            if (farmdata::keepsSowTables(unit.type) &&
+                !RebuildSowIndexes(ctx.zqFarmFilePath, unit.name))
+                errors << QStringLiteral("ไม่สามารถสร้างแฟ้มดัชนีแม่พันธุ์ของ: ") + unit.name +
+                              QStringLiteral(" ได้");
+            if (farmdata::keepsGroupTables(unit.type)) {
+                bool ok = false;
+                try {
+                    ok = RebuildGroupIndexes(ctx.zqFarmFilePath, unit.name);
+                } catch (const db::DbError &) {
+                    ok = false; // a header missing or in use: this unit fails, the walk goes on
+                }
+                if (!ok)
+                    errors << QStringLiteral("ไม่สามารถสร้างแฟ้มดัชนีสุกรขุนของ: ") + unit.name +
+                                  QStringLiteral(" ได้");
+            }
+        }
+    }
+
+    if (!errors.isEmpty()) {
+        ShowListDialog(QStringLiteral("ผิดพลาด"), QStringLiteral("รายละเอียดข้อผิดพลาด !!!"), errors);
+        return false;
+    }
+    core::InfoBox(ManageFileText::IndexesDone);
+    return true;
+}
+
+bool RepairSystemFiles(const core::GlobalContext &ctx)
+{
+    struct SiteTable {
+        QString folder;
+        QString name;
+        TableIndexDefRec record;
+        int code = 0;
+        bool indexed = false;
+    };
+    QList<SiteTable> tables{
+        {ctx.programpath, QStringLiteral("Site.db"), SiteIndexDef()},
+        {ctx.zqMainFilePath, QStringLiteral("FarmName.db"), FarmNameIndexDef()},
+        {ctx.zqMainFilePath, QStringLiteral("UnitName.db"), UnitNameIndexDef()},
+        {ctx.zqMainFilePath, QStringLiteral("UnitEquip.db"), UnitEquipIndexDef()},
+    };
+    const QString tool = RebuildToolPath(ctx.programpath);
+    if (platform::ProgramExists(tool)) {
+        for (SiteTable &t : tables)
+            t.code = RunAndWait(tool, RebuildToolArguments(t.folder, t.name));
+    } else {
+        core::InfoBox(QStringLiteral("ไม่พบโปรแกรมตรวจแก้ไฟล์ข้อมูล: ") + QDir::toNativeSeparators(tool) +
+                      QStringLiteral("\r\n\r\n") +
+                      QStringLiteral("ระบบจะทำการสร้างแฟ้มดัชนีเพียงอย่างเดียว"));
+    }
+    for (SiteTable &t : tables)
+        t.indexed = RebuildTableIndexes(t.folder, named(t.record, t.name));
+
+    QStringList report;
+    bool failed = false;
+    for (const SiteTable &t : tables) {
+        const QString shown = shownPath(t.folder, t.name);
+        if (t.code != 0)
+            report << QStringLiteral("%1 ตรวจแก้ Error: %2").arg(shown).arg(t.code);
+        report << (t.indexed ? shown + QStringLiteral(" สร้างแฟ้มดัชนีเรียบร้อยแล้ว")
+                             : shown + QStringLiteral(" ไม่สามารถสร้างแฟ้มดัชนีได้"));
+        failed = failed || t.code != 0 || !t.indexed;
+    }
+    if (failed) {
+        ShowListDialog(QStringLiteral("ผิดพลาด"), QStringLiteral("ข้อผิดพลาด"), report);
+        return false;
+    }
+    core::InfoBox(ManageFileText::SystemDone);
+    return true;
+}
+
+bool RepairFarmFiles(const core::GlobalContext &ctx)
+{
+    const QString tool = RebuildToolPath(ctx.programpath);
+    if (!platform::ProgramExists(tool)) {
+        core::ErrorBox(QStringLiteral("ไม่พบไฟล์: ") + QDir::toNativeSeparators(tool));
+        return false;
+    }
+    QStringList backups;
+    ListFiles(ctx.zqFarmFilePath, QStringLiteral("Backup.*"), backups, false);
+    DeleteFileList(backups);
+    const int code = RunAndWait(tool, RebuildToolArguments(ctx.zqFarmFilePath));
+    if (code >= 0) {
+        core::InfoBox(ManageFileText::FarmDone);
+        return true;
+    }
+    if (code == ExitInUse)
+        core::ErrorBox(ManageFileText::InUse);
+    else
+        core::ErrorBox(QStringLiteral("พบข้อผิดพลาด\r\nโปรแกรม: ") + QDir::toNativeSeparators(tool) +
+                       QStringLiteral(" รายงานข้อผิดพลาดระดับ ") + QString::number(code));
+    return false;
+}
+
+} // namespace maintenance
