@@ -100,8 +100,16 @@ int run(const Job &job, QStringList &report)
         tables = found;
     }
     int code = Done;
+    // Each rebuild keeps the old file as "Backup.DB" and will not overwrite another table's.
+    // A backup whose table came back whole is not needed; it gives way to the next table's,
+    // so a folder run rebuilds every table and leaves the last backup (or one that matters).
+    bool spareBackup = false;
     for (const QString &path : tables) {
+        if (spareBackup)
+            db::fileset::removeTableFile(QFileInfo(path).dir().filePath(QStringLiteral("Backup.DB")));
         const db::RebuildResult result = db::rebuildTable(path);
+        spareBackup = result.status == db::RebuildStatus::Rebuilt && result.keyViolations == 0 &&
+                      result.problems == 0 && result.unreadableRanges == 0;
         report << QDir::toNativeSeparators(path) + QStringLiteral(" : ") + result.text +
                       (result.detail.isEmpty()
                            ? QString()
