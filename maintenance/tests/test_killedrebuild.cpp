@@ -1,0 +1,97 @@
+// A folder rebuild killed part way: every table still opens, with its old indexes or its
+// new ones, and every row is there.
+#include "fixture.h"
+
+#include "db/restructure.h"
+#include "db/table.h"
+#include "maintenance/jxfileutils.h"
+#include "testsupport/testsupport.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace maintenance;
+using maintenancetest::indexLines;
+using testsupport::TempFolder;
+
+namespace {
+
+const QStringList Tables{"T1.DB", "T2.DB", "T3.DB", "T4.DB"};
+const db::IndexOptions Key = db::IndexOption::Primary | db::IndexOption::Unique;
+
+// Tells the parent which table it is at, so the parent kills it mid-run.
+class TellingView : public MaintenanceView {
+public:
+    void UpdateWorking2(const QString &, const QString &, const QString &status) override
+    {
+        testsupport::tellParent(QStringLiteral("at ") + status);
+    }
+};
+
+QList<TableIndexDefRec> newIndexes()
+{
+    QList<TableIndexDefRec> records;
+    for (const QString &name : Tables) {
+        TableIndexDefRec r;
+        MakeIndexDefRec(name,
+                        {db::makeIndex({}, {"Code"}, Key),
+                         db::makeIndex("NameInd", {"Name"}, db::IndexOption::CaseInsensitive),
+                         db::makeIndex("BothInd", {"Name", "Qty"})},
+                        r);
+        records << r;
+    }
+    return records;
+}
+
+} // namespace
+
+TELLORN_CHILD(rebuildFolder)
+{
+    TellingView view;
+    ScopedMaintenanceView scope(view);
+    RebuildFolderIndexes(args.value(0), newIndexes());
+    testsupport::tellParent(QStringLiteral("done"));
+    return 0;
+}
+
+TEST(KilledRebuild, EveryTableOpensWithItsOldOrNewIndexesAndAllItsRows)
+{
+    const QStringList oldSet{":Code:3", "OldInd:Qty:0"};
+    const QStringList newSet{":Code:3", "NameInd:Name:8", "BothInd:Name;Qty:0"};
+    for (int killAt : {1, 3}) {
+        SCOPED_TRACE(killAt);
+        TempFolder folder;
+        QList<QVariantList> rows;
+        for (int i = 0; i < 40000; ++i)
+            rows << QVariantList{QStringLiteral("K%1").arg(i, 6, 10, QLatin1Char('0')),
+                                 QStringLiteral("ชื่อ %1").arg((i * 7919) % 40000), i % 97};
+        for (const QString &name : Tables)
+            maintenancetest::makeTable(folder.file(name),
+                                       {db::makeField("Code", db::FieldType::Alpha, 8),
+                                        db::makeField("Name", db::FieldType::Alpha, 20),
+                                        db::makeField("Qty", db::FieldType::Long)},
+                                       {db::makeIndex({}, {"Code"}, Key), db::makeIndex("OldInd", {"Qty"})},
+                                       rows);
+        const QStringList before = testsupport::tableRows(folder.file("T1.DB"));
+
+        testsupport::ChildProcess child(QStringLiteral("rebuildFolder"), {folder.path()});
+        for (int i = 0; i < killAt; ++i)
+            ASSERT_TRUE(child.readLine().startsWith(QStringLiteral("at "))) << i;
+        child.kill();
+
+        int rebuilt = 0;
+        for (const QString &name : Tables) {
+            const QStringList indexes = indexLines(folder.file(name));
+            EXPECT_TRUE(indexes == oldSet || indexes == newSet) << qPrintable(name) << " "
+                                                                 << qPrintable(indexes.join(' '));
+            rebuilt += indexes == newSet;
+            EXPECT_EQ(testsupport::tableRows(folder.file(name)), before) << qPrintable(name);
+        }
+        EXPECT_LT(rebuilt, Tables.size()); // the kill came before the end
+        // A second run finishes the job.
+        EXPECT_TRUE(RebuildFolderIndexes(folder.path(), newIndexes()));
+        for (const QString &name : Tables)
+            EXPECT_EQ(indexLines(folder.file(name)), newSet) << qPrintable(name);
+    }
+}
