@@ -158,6 +158,39 @@ TEST_F(RestructureTest, CoveringIndexComesWithANewStructureAndKeepsTheRows)
     EXPECT_EQ(rows("SELECT rowid FROM {GroupHead.DB} WHERE Qty = 20")[0][0].toInt(), 10);
 }
 
+TEST_F(RestructureTest, ReplacingIndexesIsOneChangeThatKeepsCoveringAndFailsWhole)
+{
+    TableDef def = storage::readDefinition(m_path);
+    def.indexes << IndexDef{"QtyAll", {"Qty"}, IndexOption::Covering};
+    restructureTable(m_path, def);
+
+    // The records that describe indexes cannot say "covering": a same index keeps it.
+    replaceIndexes(m_path, {IndexDef{"", {"GroupName"}, IndexOption::Primary},
+                            IndexDef{"qtyall", {"Qty"}, IndexOption::None},
+                            IndexDef{"PriceInd", {"Price"}, IndexOption::None}});
+    const QList<IndexDef> now = readIndexDefs(m_path);
+    ASSERT_EQ(now.size(), 3);
+    EXPECT_TRUE(now[1].options.testFlag(IndexOption::Covering));
+    EXPECT_FALSE(now[2].options.testFlag(IndexOption::Covering));
+
+    // A unique index the rows break, or a field the table lacks: the old indexes stay.
+    runSql(m_path, "UPDATE data SET Note = 'A' WHERE Note = 'b'");
+    for (const QList<IndexDef> &bad :
+         {QList<IndexDef>{IndexDef{"NoteInd", {"Note"}, IndexOption::Unique | IndexOption::CaseInsensitive}},
+          QList<IndexDef>{IndexDef{"", {"GroupName"}, IndexOption::Primary},
+                          IndexDef{"X", {"Nothing"}, IndexOption::None}}}) {
+        EXPECT_THROW(replaceIndexes(m_path, bad), DbError);
+        ASSERT_EQ(readIndexDefs(m_path).size(), 3);
+        EXPECT_EQ(readIndexDefs(m_path)[2].name, QStringLiteral("PriceInd"));
+    }
+    Query q(m_folder.path());
+    q.attach("g", "GroupHead.DB");
+    EXPECT_EQ(q.selectAll("SELECT count(*) FROM g.sqlite_master WHERE type = 'index' AND "
+                          "tbl_name = 'data'")[0][0]
+                  .toInt(),
+              3);
+}
+
 TEST(IndexOptionBits, MatchTheDefinitionRecords)
 {
     struct Case {
