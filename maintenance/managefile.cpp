@@ -96,10 +96,10 @@ int RunAndWait(const QString &program, const QStringList &arguments)
     process.setProgram(program);
     process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
     process.start();
     if (!process.waitForStarted(-1))
         return -1;
+    process.closeWriteChannel(); // it reads nothing from us
     // The caller's windows repaint meanwhile; keys and clicks wait until the tool is done.
     while (!process.waitForFinished(40)) {
         if (process.state() == QProcess::NotRunning)
