@@ -144,9 +144,10 @@ int main(int argc, char **argv)
     const int groups = main.options.number(QStringLiteral("--groups"), 150);
     const bench::BenchSite site = main.PrepareSite(breeding, headers);
     const QString farm = site.farm.farmFolder;
-    const QString templates = QCoreApplication::applicationDirPath() + QStringLiteral("/../program");
-    std::printf("bench_maintenance: %d breeding units of %d animals; load %s\n", breeding,
-                headers, qPrintable(bench::loadAverage()));
+    const QString templates =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../program");
+    std::printf("bench_maintenance: %d breeding units of %d animals; load %s\n", breeding, headers,
+                qPrintable(bench::loadAverage()));
 
     // The rest of the 40 units, the farm tables and the program folder's templates.
     QList<QPair<QString, int>> groupUnits{{QStringLiteral("สำนักงาน"), 51}};
@@ -160,7 +161,8 @@ int main(int argc, char **argv)
             ++count;
             const int type = units.fieldByName(farmdata::UnitNameFields::UnitType).asInteger();
             if (type == 56 || type == 57)
-                groupUnits << qMakePair(units.fieldByName(farmdata::UnitNameFields::UnitName).asString(), type);
+                groupUnits << qMakePair(
+                    units.fieldByName(farmdata::UnitNameFields::UnitName).asString(), type);
         }
         for (int i = 0; count < 40; ++i, ++count) {
             const int type = i % 10 == 9 ? 59 : (i % 3 == 0 ? 56 : 57);

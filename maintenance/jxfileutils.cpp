@@ -226,14 +226,16 @@ TableIndexDefRec FarmNameIndexDef()
 
 TableIndexDefRec UnitNameIndexDef()
 {
-    return builtIn(QStringLiteral("UnitName.DB"), QStringLiteral("UnitName.db"),
-                   {{"", "UnitNumber", 3}, {"UnitNameInd", "UnitName", 8}, {"HerdNo", "HerdNumber", 8}});
+    return builtIn(
+        QStringLiteral("UnitName.DB"), QStringLiteral("UnitName.db"),
+        {{"", "UnitNumber", 3}, {"UnitNameInd", "UnitName", 8}, {"HerdNo", "HerdNumber", 8}});
 }
 
 TableIndexDefRec UnitEquipIndexDef()
 {
-    return builtIn(QStringLiteral("UnitEquip.DB"), QStringLiteral("UnitEquip.db"),
-                   {{"", "EquipNumber", 3}, {"UnitNo", "UnitNumber", 8}, {"InstDate", "InstallDate", 8}});
+    return builtIn(
+        QStringLiteral("UnitEquip.DB"), QStringLiteral("UnitEquip.db"),
+        {{"", "EquipNumber", 3}, {"UnitNo", "UnitNumber", 8}, {"InstDate", "InstallDate", 8}});
 }
 
 // --- The view --------------------------------------------------------------------------------
@@ -303,8 +305,8 @@ void ListFiles(const QString &folder, const QString &pattern, QStringList &list,
         list << dir.filePath(name);
     if (!recurse)
         return;
-    for (const QString &sub : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                                            QDir::Name)) {
+    for (const QString &sub :
+         dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
         if (!sub.startsWith(QLatin1Char('.')))
             ListFiles(dir.filePath(sub), pattern, list, true);
     }
@@ -366,8 +368,8 @@ bool WriteIndexDefFile(const QString &path, const QStringList &tables,
     }
     // Written whole or not at all: a half-written file would be taken as it stands later.
     QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                    file.commit();
+    const bool ok =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (written)
         *written = ok;
     if (!failed.isEmpty()) {
@@ -387,8 +389,7 @@ QStringList FarmDefinitionTables(const QString &programFolder)
     return paths;
 }
 
-bool BuildFarmDataDef(const QString &programFolder, QList<TableIndexDefRec> *records,
-                      bool *written)
+bool BuildFarmDataDef(const QString &programFolder, QList<TableIndexDefRec> *records, bool *written)
 {
     const QString path = QDir(programFolder).filePath(FarmDataDefName);
     if (written)
@@ -424,7 +425,8 @@ bool RebuildFolderIndexes(const QString &folder, const QList<TableIndexDefRec> &
                  QString());
     QStringList failed;
     for (const TableIndexDefRec &record : records) {
-        UpdateWorking2(QString(), QString(), QStringLiteral("แฟ้ม: ") + shown(folder, record.TableName));
+        UpdateWorking2(QString(), QString(),
+                       QStringLiteral("แฟ้ม: ") + shown(folder, record.TableName));
         // A farm gets its trading-partner table only when it first uses it.
         if (record.TableName == QStringLiteral("Clients.DB") &&
             !QFileInfo(db::storage::resolveTablePath(folder, record.TableName)).isFile())

@@ -48,7 +48,8 @@ bool farmUnits(const core::GlobalContext &ctx, QList<FarmUnit> &units)
         return false;
     try {
         for (table.first(); !table.eof(); table.next()) {
-            if (table.fieldByName(farmdata::UnitNameFields::HerdNumber).asInteger() != ctx.HerdRef ||
+            if (table.fieldByName(farmdata::UnitNameFields::HerdNumber).asInteger() !=
+                    ctx.HerdRef ||
                 table.fieldByName(farmdata::UnitNameFields::Status).asInteger() != 1)
                 continue;
             units << FarmUnit{table.fieldByName(farmdata::UnitNameFields::UnitName).asString(),
@@ -142,10 +143,10 @@ bool RestructureGroupHeader(const QString &farmFolder, const QString &unitName)
 
 bool RebuildSowIndexes(const QString &farmFolder, const QString &unitName)
 {
-    const bool head =
-        RebuildTableIndexes(farmFolder, named(SowHeadIndexDef(), unitName + QStringLiteral("SH.DB")));
-    const bool events =
-        RebuildTableIndexes(farmFolder, named(SowEventIndexDef(), unitName + QStringLiteral("SE.DB")));
+    const bool head = RebuildTableIndexes(
+        farmFolder, named(SowHeadIndexDef(), unitName + QStringLiteral("SH.DB")));
+    const bool events = RebuildTableIndexes(
+        farmFolder, named(SowEventIndexDef(), unitName + QStringLiteral("SE.DB")));
     return head && events;
 }
 
@@ -245,8 +246,8 @@ bool RepairSystemFiles(const core::GlobalContext &ctx)
         for (SiteTable &t : tables)
             t.code = RunAndWait(tool, RebuildToolArguments(t.folder, t.name));
     } else {
-        core::InfoBox(QStringLiteral("ไม่พบโปรแกรมตรวจแก้ไฟล์ข้อมูล: ") + QDir::toNativeSeparators(tool) +
-                      QStringLiteral("\r\n\r\n") +
+        core::InfoBox(QStringLiteral("ไม่พบโปรแกรมตรวจแก้ไฟล์ข้อมูล: ") +
+                      QDir::toNativeSeparators(tool) + QStringLiteral("\r\n\r\n") +
                       QStringLiteral("ระบบจะทำการสร้างแฟ้มดัชนีเพียงอย่างเดียว"));
     }
     for (SiteTable &t : tables)

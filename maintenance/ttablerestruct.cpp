@@ -36,27 +36,45 @@ void FieldTypeCodes(db::FieldType type, qint16 &typeCode, qint16 &subTypeCode)
     using T = db::FieldType;
     subTypeCode = 0;
     switch (type) {
-    case T::Alpha: typeCode = FieldTypeCode::ZString; break;
-    case T::Short: typeCode = FieldTypeCode::Int16; break;
-    case T::Long: typeCode = FieldTypeCode::Int32; break;
+    case T::Alpha:
+        typeCode = FieldTypeCode::ZString;
+        break;
+    case T::Short:
+        typeCode = FieldTypeCode::Int16;
+        break;
+    case T::Long:
+        typeCode = FieldTypeCode::Int32;
+        break;
     case T::AutoInc:
         typeCode = FieldTypeCode::Int32;
         subTypeCode = FieldSubTypeCode::AutoInc;
         break;
-    case T::Number: typeCode = FieldTypeCode::Float; break;
+    case T::Number:
+        typeCode = FieldTypeCode::Float;
+        break;
     case T::Money:
         typeCode = FieldTypeCode::Float;
         subTypeCode = FieldSubTypeCode::Money;
         break;
-    case T::Date: typeCode = FieldTypeCode::Date; break;
-    case T::Time: typeCode = FieldTypeCode::Time; break;
-    case T::Timestamp: typeCode = FieldTypeCode::TimeStamp; break;
-    case T::Logical: typeCode = FieldTypeCode::Bool; break;
+    case T::Date:
+        typeCode = FieldTypeCode::Date;
+        break;
+    case T::Time:
+        typeCode = FieldTypeCode::Time;
+        break;
+    case T::Timestamp:
+        typeCode = FieldTypeCode::TimeStamp;
+        break;
+    case T::Logical:
+        typeCode = FieldTypeCode::Bool;
+        break;
     case T::Memo:
         typeCode = FieldTypeCode::Blob;
         subTypeCode = FieldSubTypeCode::Memo;
         break;
-    case T::Bytes: typeCode = FieldTypeCode::Bytes; break;
+    case T::Bytes:
+        typeCode = FieldTypeCode::Bytes;
+        break;
     }
 }
 
@@ -64,21 +82,38 @@ bool FieldTypeFromCodes(qint16 typeCode, qint16 subTypeCode, db::FieldType &type
 {
     using T = db::FieldType;
     switch (typeCode) {
-    case FieldTypeCode::ZString: type = T::Alpha; return true;
-    case FieldTypeCode::Int16: type = T::Short; return true;
+    case FieldTypeCode::ZString:
+        type = T::Alpha;
+        return true;
+    case FieldTypeCode::Int16:
+        type = T::Short;
+        return true;
     case FieldTypeCode::Int32:
         type = subTypeCode == FieldSubTypeCode::AutoInc ? T::AutoInc : T::Long;
         return true;
     case FieldTypeCode::Float:
         type = subTypeCode == FieldSubTypeCode::Money ? T::Money : T::Number;
         return true;
-    case FieldTypeCode::Date: type = T::Date; return true;
-    case FieldTypeCode::Time: type = T::Time; return true;
-    case FieldTypeCode::TimeStamp: type = T::Timestamp; return true;
-    case FieldTypeCode::Bool: type = T::Logical; return true;
-    case FieldTypeCode::Blob: type = subTypeCode == FieldSubTypeCode::Memo ? T::Memo : T::Bytes; return true;
-    case FieldTypeCode::Bytes: type = T::Bytes; return true;
-    default: return false;
+    case FieldTypeCode::Date:
+        type = T::Date;
+        return true;
+    case FieldTypeCode::Time:
+        type = T::Time;
+        return true;
+    case FieldTypeCode::TimeStamp:
+        type = T::Timestamp;
+        return true;
+    case FieldTypeCode::Bool:
+        type = T::Logical;
+        return true;
+    case FieldTypeCode::Blob:
+        type = subTypeCode == FieldSubTypeCode::Memo ? T::Memo : T::Bytes;
+        return true;
+    case FieldTypeCode::Bytes:
+        type = T::Bytes;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -209,8 +244,8 @@ bool TTableRestructure::DoRestructure(db::Table *table)
             db::FieldType type;
             if (d.Name.isEmpty() || !FieldTypeFromCodes(d.Type, d.SubType, type))
                 throw invalidParameter(d.Name);
-            const bool copied = d.FieldNum >= 1 && d.FieldNum <= m_loadedCount &&
-                                d.FieldNum <= old.fields.size();
+            const bool copied =
+                d.FieldNum >= 1 && d.FieldNum <= m_loadedCount && d.FieldNum <= old.fields.size();
             db::FieldDef field = copied ? old.fields[d.FieldNum - 1] : db::FieldDef{};
             field.name = d.Name;
             if (field.type != type)
@@ -259,7 +294,8 @@ void SetTableOption(db::Table *table, const QString &, const QString &)
     if (!table->isOpen())
         table->open();
     if (!table->exclusive())
-        throw db::DbError(db::ErrorCode::General, QStringLiteral("Table must be opened exclusively"));
+        throw db::DbError(db::ErrorCode::General,
+                          QStringLiteral("Table must be opened exclusively"));
     table->close();
 }
 

@@ -92,7 +92,9 @@ int TjxManageFile::selectedItem() const
 
 void TjxManageFile::setSelectedItem(int item)
 {
-    (item == 1 ? m_ui->rgSelectItem1 : item == 2 ? m_ui->rgSelectItem2 : m_ui->rgSelectItem0)
+    (item == 1   ? m_ui->rgSelectItem1
+     : item == 2 ? m_ui->rgSelectItem2
+                 : m_ui->rgSelectItem0)
         ->setChecked(true);
 }
 

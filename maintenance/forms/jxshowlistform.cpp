@@ -8,7 +8,8 @@
 namespace maintenance {
 
 TfmShowList::TfmShowList(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_ui(std::make_unique<Ui::TfmShowList>())
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      m_ui(std::make_unique<Ui::TfmShowList>())
 {
     m_ui->setupUi(this);
     setFixedSize(size());

@@ -33,7 +33,8 @@ void makeOldGroupHeader(const QString &path, int rows)
 {
     QList<QVariantList> values;
     for (int i = 0; i < rows; ++i)
-        values << QVariantList{QStringLiteral("G%1").arg(rows - i, 5, 10, QLatin1Char('0')), i * 10};
+        values << QVariantList{QStringLiteral("G%1").arg(rows - i, 5, 10, QLatin1Char('0')),
+                               i * 10};
     makeTable(path,
               {db::makeField(QStringLiteral("nGroups"), db::FieldType::Alpha, 10),
                db::makeField(QStringLiteral("Qty"), db::FieldType::Long)},

@@ -70,18 +70,19 @@ TEST(IndexDefRecords, ATableGivesTheRecordBytesOfTheFixedLayout)
         expected.replace(at + 1, text.size(), text);
     };
     put(0, "T.DB");
-    expected[104] = 2;               // IndexCount, little-endian
-    put(108, "");                    // the primary index has no name
-    put(209, "Code");                // its fields
-    expected[310] = 3;               // primary and unique
-    put(311, "NameInd");             // the second entry
+    expected[104] = 2;   // IndexCount, little-endian
+    put(108, "");        // the primary index has no name
+    put(209, "Code");    // its fields
+    expected[310] = 3;   // primary and unique
+    put(311, "NameInd"); // the second entry
     put(311 + 101, "Name");
-    expected[311 + 202] = 8;         // case-insensitive
+    expected[311 + 202] = 8; // case-insensitive
     EXPECT_EQ(bytes.toHex(), expected.toHex());
 
     const TableIndexDefRec back = DecodeIndexDefRec(bytes);
     EXPECT_EQ(EncodeIndexDefRec(back), bytes);
-    EXPECT_EQ(back.indexDefs().value(1).options, db::IndexOptions(db::IndexOption::CaseInsensitive));
+    EXPECT_EQ(back.indexDefs().value(1).options,
+              db::IndexOptions(db::IndexOption::CaseInsensitive));
 }
 
 TEST(IndexDefRecords, TextsAreCutToAHundredCharactersAndThaiIsOneByteEach)
@@ -170,19 +171,19 @@ protected:
         makeTable(m_folder.file("Dup.DB"),
                   {db::makeField("Code", db::FieldType::Alpha, 6),
                    db::makeField("Name", db::FieldType::Alpha, 20)},
-                  {db::makeIndex({}, {"Code"}, Key)},
-                  {{"A", "same"}, {"B", "SAME"}});
+                  {db::makeIndex({}, {"Code"}, Key)}, {{"A", "same"}, {"B", "SAME"}});
     }
 
     TableIndexDefRec recordOf(const QString &name, bool uniqueName = false)
     {
         TableIndexDefRec r;
-        MakeIndexDefRec(name,
-                        {db::makeIndex({}, {"Code"}, Key),
-                         db::makeIndex("NameInd", {"Name"},
-                                       uniqueName ? db::IndexOption::Unique | db::IndexOption::CaseInsensitive
-                                                  : db::IndexOptions(db::IndexOption::CaseInsensitive))},
-                        r);
+        MakeIndexDefRec(
+            name,
+            {db::makeIndex({}, {"Code"}, Key),
+             db::makeIndex("NameInd", {"Name"},
+                           uniqueName ? db::IndexOption::Unique | db::IndexOption::CaseInsensitive
+                                      : db::IndexOptions(db::IndexOption::CaseInsensitive))},
+            r);
         return r;
     }
 
@@ -194,8 +195,11 @@ TEST_F(FolderRebuild, RebuildsWhatItCanListsTheRestAndPassesOverClients)
     TableIndexDefRec untouched;
     untouched.TableName = "Untouched.DB"; // IndexCount 0
     TableIndexDefRec clients = recordOf("Clients.DB");
-    QList<TableIndexDefRec> records{untouched, clients, recordOf("Missing.DB"),
-                                    recordOf("Held.DB"), recordOf("Good.DB"),
+    QList<TableIndexDefRec> records{untouched,
+                                    clients,
+                                    recordOf("Missing.DB"),
+                                    recordOf("Held.DB"),
+                                    recordOf("Good.DB"),
                                     recordOf("Dup.DB", true)};
     QByteArray definition;
     for (const TableIndexDefRec &r : records)
@@ -217,8 +221,7 @@ TEST_F(FolderRebuild, RebuildsWhatItCanListsTheRestAndPassesOverClients)
     EXPECT_EQ(view.lists[0].caption, QStringLiteral("ผิดพลาด"));
     EXPECT_EQ(view.lists[0].message, QStringLiteral("แฟ้มที่ไม่สามารถสร้าง Index ได้"));
     const QString at = QDir::toNativeSeparators(m_folder.path() + QLatin1Char('/'));
-    EXPECT_EQ(view.lists[0].lines,
-              (QStringList{at + "Missing.DB", at + "Held.DB", at + "Dup.DB"}));
+    EXPECT_EQ(view.lists[0].lines, (QStringList{at + "Missing.DB", at + "Held.DB", at + "Dup.DB"}));
     EXPECT_FALSE(view.shown);
     EXPECT_EQ(view.statuses.size(), 6);
     EXPECT_EQ(view.statuses.value(4), QStringLiteral("แฟ้ม: ") + at + "Good.DB");

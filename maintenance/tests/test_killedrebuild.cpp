@@ -67,12 +67,12 @@ TEST(KilledRebuild, EveryTableOpensWithItsOldOrNewIndexesAndAllItsRows)
             rows << QVariantList{QStringLiteral("K%1").arg(i, 6, 10, QLatin1Char('0')),
                                  QStringLiteral("ชื่อ %1").arg((i * 7919) % 40000), i % 97};
         for (const QString &name : Tables)
-            maintenancetest::makeTable(folder.file(name),
-                                       {db::makeField("Code", db::FieldType::Alpha, 8),
-                                        db::makeField("Name", db::FieldType::Alpha, 20),
-                                        db::makeField("Qty", db::FieldType::Long)},
-                                       {db::makeIndex({}, {"Code"}, Key), db::makeIndex("OldInd", {"Qty"})},
-                                       rows);
+            maintenancetest::makeTable(
+                folder.file(name),
+                {db::makeField("Code", db::FieldType::Alpha, 8),
+                 db::makeField("Name", db::FieldType::Alpha, 20),
+                 db::makeField("Qty", db::FieldType::Long)},
+                {db::makeIndex({}, {"Code"}, Key), db::makeIndex("OldInd", {"Qty"})}, rows);
         const QStringList before = testsupport::tableRows(folder.file("T1.DB"));
 
         testsupport::ChildProcess child(QStringLiteral("rebuildFolder"), {folder.path()});
@@ -83,8 +83,8 @@ TEST(KilledRebuild, EveryTableOpensWithItsOldOrNewIndexesAndAllItsRows)
         int rebuilt = 0;
         for (const QString &name : Tables) {
             const QStringList indexes = indexLines(folder.file(name));
-            EXPECT_TRUE(indexes == oldSet || indexes == newSet) << qPrintable(name) << " "
-                                                                 << qPrintable(indexes.join(' '));
+            EXPECT_TRUE(indexes == oldSet || indexes == newSet)
+                << qPrintable(name) << " " << qPrintable(indexes.join(' '));
             rebuilt += indexes == newSet;
             EXPECT_EQ(testsupport::tableRows(folder.file(name)), before) << qPrintable(name);
         }

@@ -51,16 +51,19 @@ protected:
         m_ctx.HerdRef = 1;
 
         db::Table::createTable(QDir(m_program).filePath("Site.DB"), farmdata::siteTableDef());
-        db::Table::createTable(QDir(m_program).filePath("FarmName.DB"), farmdata::farmNameTableDef());
+        db::Table::createTable(QDir(m_program).filePath("FarmName.DB"),
+                               farmdata::farmNameTableDef());
         db::Table::createTable(QDir(m_program).filePath("UnitEquip.DB"),
                                farmdata::unitEquipTableDef());
-        db::Table::createTable(QDir(m_program).filePath("UnitName.DB"), farmdata::unitNameTableDef());
+        db::Table::createTable(QDir(m_program).filePath("UnitName.DB"),
+                               farmdata::unitNameTableDef());
         db::Table units;
         units.setTableName(QDir(m_program).filePath("UnitName.DB"));
         units.open();
         for (const Unit &u : m_units) {
             units.append();
-            units.fieldByName(farmdata::UnitNameFields::UnitName).setAsString(QString::fromUtf8(u.name));
+            units.fieldByName(farmdata::UnitNameFields::UnitName)
+                .setAsString(QString::fromUtf8(u.name));
             units.fieldByName(farmdata::UnitNameFields::UnitType).setAsInteger(u.type);
             units.fieldByName(farmdata::UnitNameFields::HerdNumber).setAsInteger(u.herd);
             units.fieldByName(farmdata::UnitNameFields::Status).setAsInteger(u.status);
@@ -98,12 +101,13 @@ protected:
     // The stand-in tool: writes its arguments, one a line, then "--", and exits with `code`.
     void standInTool(int code)
     {
-        writeBytes(QDir(m_program).filePath("pdxrbld"),
-                   QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '%1'\n"
-                                  "echo -- >> '%1'\nexit %2\n")
-                       .arg(m_root.file("args.txt"))
-                       .arg(code)
-                       .toUtf8());
+        writeBytes(
+            QDir(m_program).filePath("pdxrbld"),
+            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '%1'\n"
+                           "echo -- >> '%1'\nexit %2\n")
+                .arg(m_root.file("args.txt"))
+                .arg(code)
+                .toUtf8());
         QFile::setPermissions(QDir(m_program).filePath("pdxrbld"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::remove(m_root.file("args.txt"));
@@ -119,8 +123,8 @@ protected:
     QString m_farm;
     core::GlobalContext m_ctx;
     const std::vector<Unit> m_units{
-        {"สำนักงาน", 51}, {"S1", 52},  {"P5", 55},        {"N1", 56}, {"F1", 57},
-        {"G8", 58},      {"X9", 59},  {"D1", 52, 1, 0},  {"O1", 52, 2}, {"N2", 57},
+        {"สำนักงาน", 51}, {"S1", 52}, {"P5", 55},       {"N1", 56},    {"F1", 57},
+        {"G8", 58},      {"X9", 59}, {"D1", 52, 1, 0}, {"O1", 52, 2}, {"N2", 57},
     };
 };
 
@@ -143,12 +147,14 @@ TEST_F(ManageFile, RebuildFarmIndexesCoversEveryUnitAndGoesOnPastAFailingOne)
     ASSERT_EQ(view.lists.size(), 1u);
     EXPECT_EQ(view.lists[0].caption, QStringLiteral("ผิดพลาด"));
     EXPECT_EQ(view.lists[0].message, QStringLiteral("รายละเอียดข้อผิดพลาด !!!"));
-    EXPECT_EQ(view.lists[0].lines, QStringList{QStringLiteral("ไม่สามารถสร้างแฟ้มดัชนีสุกรขุนของ: F1 ได้")});
+    EXPECT_EQ(view.lists[0].lines,
+              QStringList{QStringLiteral("ไม่สามารถสร้างแฟ้มดัชนีสุกรขุนของ: F1 ได้")});
     for (const char *unit : {"S1", "P5", "G8"}) {
         EXPECT_FALSE(indexLines(farmFile(QString::fromLatin1(unit) + "SH.DB")).isEmpty()) << unit;
         EXPECT_FALSE(indexLines(farmFile(QString::fromLatin1(unit) + "SE.DB")).isEmpty()) << unit;
     }
-    for (const QString &unit : {QStringLiteral("สำนักงาน"), QStringLiteral("N1"), QStringLiteral("N2")}) {
+    for (const QString &unit :
+         {QStringLiteral("สำนักงาน"), QStringLiteral("N1"), QStringLiteral("N2")}) {
         EXPECT_EQ(indexLines(farmFile(unit + "LH.DB")),
                   (QStringList{":RefNo:3", "nGroupsInd:nGroups:10"}))
             << qPrintable(unit);
@@ -198,7 +204,10 @@ TEST_F(ManageFile, TheToolsExitCodesAsEachJobTellsThem)
         {0, ManageFileText::FarmDone, 0},
         {3, ManageFileText::FarmDone, 3},
         {254, ManageFileText::InUse, -2},
-        {253, QStringLiteral("พบข้อผิดพลาด\r\nโปรแกรม: ") + tool + QStringLiteral(" รายงานข้อผิดพลาดระดับ -3"), -3},
+        {253,
+         QStringLiteral("พบข้อผิดพลาด\r\nโปรแกรม: ") + tool +
+             QStringLiteral(" รายงานข้อผิดพลาดระดับ -3"),
+         -3},
         {1, ManageFileText::FarmDone, 1},
     };
     for (const Case &c : cases) {

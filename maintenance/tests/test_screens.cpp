@@ -31,8 +31,9 @@ TELLORN_SCREEN(TjxManageFile)
 TELLORN_SCREEN(TfmShowList)
 {
     auto dialog = std::make_unique<TfmShowList>();
-    dialog->setContents(QStringLiteral("ผิดพลาด"), QStringLiteral("แฟ้มที่ไม่สามารถสร้าง Index ได้"),
-                        {QStringLiteral("/ฟาร์ม/FARM1/Product.DB"), QStringLiteral("/ฟาร์ม/FARM1/Scale.DB")});
+    dialog->setContents(
+        QStringLiteral("ผิดพลาด"), QStringLiteral("แฟ้มที่ไม่สามารถสร้าง Index ได้"),
+        {QStringLiteral("/ฟาร์ม/FARM1/Product.DB"), QStringLiteral("/ฟาร์ม/FARM1/Scale.DB")});
     return dialog;
 }
 
@@ -99,7 +100,8 @@ TEST(ManageFileDialog, TheListDialogOfTheProgramShowsTheLinesModally)
             seen << dialog.windowTitle() << list->message() << list->lines();
         return int(QDialog::Accepted);
     });
-    ShowListDialog(QStringLiteral("ผิดพลาด"), QStringLiteral("ข้อผิดพลาด"), {QStringLiteral("a"), QStringLiteral("b")});
+    ShowListDialog(QStringLiteral("ผิดพลาด"), QStringLiteral("ข้อผิดพลาด"),
+                   {QStringLiteral("a"), QStringLiteral("b")});
     EXPECT_EQ(seen, (QStringList{QStringLiteral("ผิดพลาด"), QStringLiteral("ข้อผิดพลาด"), "a", "b"}));
 
     // One second progress window at a time; texts not given stay.

@@ -22,13 +22,12 @@ class Restructure : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        maintenancetest::makeTable(m_folder.file("T.DB"),
-                                   {db::makeField("A", db::FieldType::Long),
-                                    db::makeField("B", db::FieldType::Alpha, 8),
-                                    db::makeField("C", db::FieldType::Number),
-                                    db::makeField("D", db::FieldType::Date)},
-                                   {db::makeIndex({}, {"A"}, db::IndexOption::Primary)},
-                                   {{1, "x", 1.5, 45000}, {2, "y", 2.5, 45001}});
+        maintenancetest::makeTable(
+            m_folder.file("T.DB"),
+            {db::makeField("A", db::FieldType::Long), db::makeField("B", db::FieldType::Alpha, 8),
+             db::makeField("C", db::FieldType::Number), db::makeField("D", db::FieldType::Date)},
+            {db::makeIndex({}, {"A"}, db::IndexOption::Primary)},
+            {{1, "x", 1.5, 45000}, {2, "y", 2.5, 45001}});
         m_table.setDatabaseName(m_folder.path());
         m_table.setTableName("T.DB");
     }

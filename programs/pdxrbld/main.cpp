@@ -106,7 +106,8 @@ int run(const Job &job, QStringList &report)
     bool spareBackup = false;
     for (const QString &path : tables) {
         if (spareBackup)
-            db::fileset::removeTableFile(QFileInfo(path).dir().filePath(QStringLiteral("Backup.DB")));
+            db::fileset::removeTableFile(
+                QFileInfo(path).dir().filePath(QStringLiteral("Backup.DB")));
         const db::RebuildResult result = db::rebuildTable(path);
         spareBackup = result.status == db::RebuildStatus::Rebuilt && result.keyViolations == 0 &&
                       result.problems == 0 && result.unreadableRanges == 0;
