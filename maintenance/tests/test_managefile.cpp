@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace maintenance;
@@ -173,6 +175,26 @@ TEST_F(ManageFile, RebuildFarmIndexesCoversEveryUnitAndGoesOnPastAFailingOne)
     EXPECT_TRUE(RebuildFarmIndexes(m_ctx));
     EXPECT_TRUE(view.lists.empty());
     EXPECT_EQ(messages.shownTexts().last(), ManageFileText::IndexesDone);
+}
+
+TEST_F(ManageFile, AReadOnlyProgramFolderServesTheDefinitionsFromMemory)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into a read-only folder";
+    const QFile::Permissions permissions = QFile::permissions(m_program);
+    QFile::setPermissions(m_program, QFile::ReadOwner | QFile::ExeOwner);
+    RecordingView view;
+    ScopedMaintenanceView viewScope(view);
+    core::ScriptedMessages messages;
+    core::ScopedMessageService scope(messages);
+    const bool rebuilt = RebuildFarmIndexes(m_ctx);
+    QFile::setPermissions(m_program, permissions);
+    EXPECT_FALSE(QFileInfo::exists(QDir(m_program).filePath(FarmDataDefName)));
+    EXPECT_EQ(indexLines(farmFile("Product.DB")).size(), 2);
+    EXPECT_FALSE(rebuilt); // F1's header is still missing, nothing else
+    ASSERT_EQ(view.lists.size(), 1u);
+    EXPECT_EQ(view.lists[0].lines,
+              QStringList{QStringLiteral("ไม่สามารถสร้างแฟ้มดัชนีสุกรขุนของ: F1 ได้")});
 }
 
 TEST_F(ManageFile, AnIncompleteDefinitionFileIsNotKept)
