@@ -8,6 +8,8 @@
 #include "testsupport/testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -78,7 +80,16 @@ TEST(KilledRebuild, EveryTableOpensWithItsOldOrNewIndexesAndAllItsRows)
         testsupport::ChildProcess child(QStringLiteral("rebuildFolder"), {folder.path()});
         for (int i = 0; i < killAt; ++i)
             ASSERT_TRUE(child.readLine().startsWith(QStringLiteral("at "))) << i;
+        // Killed while a table's change is under way: its journal is on the disk.
+        QElapsedTimer waited;
+        waited.start();
+        auto journals = [&] {
+            return QDir(folder.path()).entryList({QStringLiteral("*-journal")}, QDir::Files);
+        };
+        while (journals().isEmpty() && waited.elapsed() < 10000)
+            QThread::yieldCurrentThread();
         child.kill();
+        EXPECT_EQ(journals().size(), 1);
 
         int rebuilt = 0;
         for (const QString &name : Tables) {
