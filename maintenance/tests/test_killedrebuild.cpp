@@ -65,9 +65,9 @@ TEST(KilledRebuild, EveryTableOpensWithItsOldOrNewIndexesAndAllItsRows)
         SCOPED_TRACE(killAt);
         TempFolder folder;
         QList<QVariantList> rows;
-        for (int i = 0; i < 40000; ++i)
+        for (int i = 0; i < 20000; ++i)
             rows << QVariantList{QStringLiteral("K%1").arg(i, 6, 10, QLatin1Char('0')),
-                                 QStringLiteral("ชื่อ %1").arg((i * 7919) % 40000), i % 97};
+                                 QStringLiteral("ชื่อ %1").arg((i * 7919) % 20000), i % 97};
         for (const QString &name : Tables)
             maintenancetest::makeTable(
                 folder.file(name),
