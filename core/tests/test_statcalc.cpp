@@ -460,6 +460,28 @@ TEST_F(StatForm, AColumnTypedWithEnterBetweenFillsOneRowEach)
     EXPECT_EQ(form.Data().Values(), (std::vector<double>{12.5, 13, 11.75, 14, 15}));
 }
 
+// The first value typed straight onto the empty list is kept: 1, 2, 3, 4 with Enter after
+// each give four rows, 1 first.
+TEST_F(StatForm, TheFirstValueTypedOnAnEmptyListIsKept)
+{
+    core::TCV form(folder());
+    ASSERT_TRUE(form.Data().AddDataSet(QStringLiteral("น้ำหนักลูกหมู"), 45000));
+    form.UpdateButtons();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    auto *grid = form.findChild<QTableView *>(QStringLiteral("dbgBody"));
+    grid->setFocus();
+    for (const char *value : {"1", "2", "3", "4"}) {
+        QTest::keyClick(QApplication::focusWidget(), value[0]);
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(form.Data().Values(), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_TRUE(m_messages.shownTexts().isEmpty());
+    EXPECT_EQ(label(form, "lbSumSqrDifCaption"), QStringLiteral("ผลรวมกำลังสองของผลต่าง"));
+}
+
 // What the data-set dialog does with a name and a typed date.
 struct EntryCase {
     const char *name;
