@@ -307,6 +307,18 @@ protected:
         form->UpdateButtons();
         return form;
     }
+    // A shown form over a new data set without values, the keyboard on the values list.
+    std::unique_ptr<core::TCV> shownEmptyDataSet()
+    {
+        auto form = std::make_unique<core::TCV>(folder());
+        if (!form->Data().AddDataSet(QStringLiteral("น้ำหนักลูกหมู"), 45000))
+            return nullptr;
+        form->UpdateButtons();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->findChild<QTableView *>(QStringLiteral("dbgBody"))->setFocus();
+        return form;
+    }
     static QString label(core::TCV &form, const char *name)
     {
         return form.findChild<QLabel *>(QString::fromLatin1(name))->text();
@@ -414,13 +426,10 @@ TEST_F(StatForm, EnterPastTheLastValueAddsAnEmptyOneAndDeleteRemovesWithoutQuest
 // focus for the next.
 TEST_F(StatForm, AColumnTypedWithEnterBetweenFillsOneRowEach)
 {
-    core::TCV form(folder());
-    ASSERT_TRUE(form.Data().AddDataSet(QStringLiteral("น้ำหนักลูกหมู"), 45000));
-    form.UpdateButtons();
-    form.show();
-    QApplication::setActiveWindow(&form);
+    const auto shown = shownEmptyDataSet();
+    ASSERT_TRUE(shown);
+    core::TCV &form = *shown;
     auto *grid = form.findChild<QTableView *>(QStringLiteral("dbgBody"));
-    grid->setFocus();
     // Enter on the empty list opens the first row to type into.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -464,13 +473,9 @@ TEST_F(StatForm, AColumnTypedWithEnterBetweenFillsOneRowEach)
 // each give four rows, 1 first.
 TEST_F(StatForm, TheFirstValueTypedOnAnEmptyListIsKept)
 {
-    core::TCV form(folder());
-    ASSERT_TRUE(form.Data().AddDataSet(QStringLiteral("น้ำหนักลูกหมู"), 45000));
-    form.UpdateButtons();
-    form.show();
-    QApplication::setActiveWindow(&form);
-    auto *grid = form.findChild<QTableView *>(QStringLiteral("dbgBody"));
-    grid->setFocus();
+    const auto shown = shownEmptyDataSet();
+    ASSERT_TRUE(shown);
+    core::TCV &form = *shown;
     for (const char *value : {"1", "2", "3", "4"}) {
         QTest::keyClick(QApplication::focusWidget(), value[0]);
         QCoreApplication::processEvents();
