@@ -146,3 +146,26 @@ TEST(FirstFarm, AFarmMadeInTheEditorAloneOpensEveryReportAndHasItsGroupTables)
     }
     window.CloseFileClick();
 }
+
+// A window that cannot open its lists says which, at once, and stays closed.
+TEST(FirstFarm, AWindowThatCannotOpenItsListsSaysWhich)
+{
+    testsupport::TempFolder temp;
+    core::ScriptedMessageScope messages;
+    sowtest::FakeOutput output;
+    reporting::ScopedReportOutput outputScope{output};
+    core::GlobalContext ctx;
+    ctx.programpath = freshProgramFolder(temp); // no site list
+    ctx.zqMainFilePath = ctx.programpath;
+    ctx.zqPrivateDir = temp.subfolder(QStringLiteral("private")) + QLatin1Char('/');
+    ctx.today = 45000;
+    ctx.TimeOutRound = 3;
+    ctx.zqTimeOut = 1'000'000;
+    TSowReport window(nullptr, ctx);
+    messages.clear();
+    window.OpenFileClick();
+    ASSERT_EQ(messages.shownTexts().size(), 1);
+    EXPECT_TRUE(messages.shownTexts().front().contains(farmdata::SiteTableName))
+        << qPrintable(messages.shownTexts().front());
+    EXPECT_TRUE(window.findChild<QPushButton *>(QStringLiteral("OpenFile"))->isEnabled());
+}
