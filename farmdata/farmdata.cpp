@@ -1,4 +1,5 @@
 #include "farmdata/farmdata.h"
+#include "farmdata/makesite.h"
 
 #include "core/global.h"
 #include "core/messages.h"
@@ -422,6 +423,45 @@ db::TableDef activeUnitTableDef()
     return def;
 }
 
+db::TableDef groupHeadTableDef()
+{
+    using T = db::FieldType;
+    db::TableDef def;
+    def.fileName = QStringLiteral("LH.DB");
+    def.fields = {
+        makeField(GroupHeadFields::RefNo, T::AutoInc),
+        makeField(GroupHeadFields::nGroups, T::Alpha, 10),
+    };
+    def.keyFieldCount = 1;
+    def.indexes = {
+        db::makeIndex(QStringLiteral("nGroupsInd"), {GroupHeadFields::nGroups},
+                      db::IndexOption::Unique | db::IndexOption::CaseInsensitive),
+    };
+    return def;
+}
+
+db::TableDef groupEventTableDef()
+{
+    using T = db::FieldType;
+    db::TableDef def;
+    def.fileName = QStringLiteral("LE.DB");
+    def.fields = {
+        makeField(GroupEventFields::Ref, T::AutoInc),
+        makeField(GroupEventFields::GroupNo, T::Short),
+        makeField(GroupEventFields::EventDate, T::Date),
+        makeField(GroupEventFields::TimeStamp, T::Timestamp),
+        makeField(GroupEventFields::EventNum, T::Short),
+    };
+    def.keyFieldCount = 1;
+    def.indexes = {
+        db::makeIndex(QStringLiteral("GroupNoInd"), {GroupEventFields::GroupNo}),
+        db::makeIndex(QStringLiteral("EventDateInd"),
+                      {GroupEventFields::EventDate, GroupEventFields::TimeStamp}),
+        db::makeIndex(QStringLiteral("EventNumInd"), {GroupEventFields::EventNum}),
+    };
+    return def;
+}
+
 db::TableDef backupSlotTableDef(const QString &fileName)
 {
     using T = db::FieldType;
@@ -464,6 +504,8 @@ const db::SchemaRegistrar registrar{
     {.define = unitNameTableDef},
     {.define = unitEquipTableDef},
     {.define = activeUnitTableDef},
+    {.define = groupHeadTableDef, .perUnit = true},
+    {.define = groupEventTableDef, .perUnit = true},
     {.define = [] { return backupSlotTableDef(BackupSlotTableNames().at(0)); }},
     {.define = [] { return backupSlotTableDef(BackupSlotTableNames().at(1)); }},
     {.define = [] { return backupSlotTableDef(BackupSlotTableNames().at(2)); }},
@@ -479,6 +521,8 @@ bool writeReferenceTables(const QString &programFolder, QString &error)
     try {
         writeCodeBookTable(folder.filePath(CodeBookFile), codes);
         writeEventTitleTable(folder.filePath(eventTitleTableDef().fileName), titles);
+        // The site list holds the user's sites: made once, never rewritten.
+        EnsureSiteList(programFolder);
         for (const QString &name : BackupSlotTableNames())
             writeTable(folder.filePath(name), backupSlotTableDef(name), BackupSlotNames(name),
                        [](db::Table &table, const QString &slot) {

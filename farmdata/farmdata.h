@@ -123,6 +123,9 @@ db::TableDef farmNameTableDef();   // "FarmName.DB", site folder
 db::TableDef unitNameTableDef();   // "UnitName.DB", site folder
 db::TableDef unitEquipTableDef();  // "UnitEquip.DB", site folder
 db::TableDef activeUnitTableDef(); // "ActiveUnit.DB", farm folder
+// The group tables of units of types 51, 56 and 57, in the farm folder.
+db::TableDef groupHeadTableDef();  // per unit: unit name + "LH.DB"
+db::TableDef groupEventTableDef(); // per unit: unit name + "LE.DB"
 // The backup-slot layout under each of its file names: "SysBackUp.DB" (site folder),
 // "zqBackUp.DB" and "Morning.DB" (farm folder).
 db::TableDef backupSlotTableDef(const QString &fileName);
@@ -196,6 +199,19 @@ inline const QString UnitNumber = QStringLiteral("UnitNumber");
 inline const QString UnitType = QStringLiteral("UnitType");
 inline const QString Status = QStringLiteral("Status");
 } // namespace ActiveUnitFields
+// The field names of a unit's group header table (unit name + "LH.DB").
+namespace GroupHeadFields {
+inline const QString RefNo = QStringLiteral("RefNo");
+inline const QString nGroups = QStringLiteral("nGroups");
+} // namespace GroupHeadFields
+// The field names of a unit's group event table (unit name + "LE.DB").
+namespace GroupEventFields {
+inline const QString Ref = QStringLiteral("Ref");
+inline const QString GroupNo = QStringLiteral("GroupNo");
+inline const QString EventDate = QStringLiteral("EventDate");
+inline const QString TimeStamp = QStringLiteral("TimeStamp");
+inline const QString EventNum = QStringLiteral("EventNum");
+} // namespace GroupEventFields
 // The field names of the backup-slot tables.
 namespace BackupSlotFields {
 inline const QString Date = QStringLiteral("Date");
@@ -204,7 +220,8 @@ inline const QString Time = QStringLiteral("Time");
 } // namespace BackupSlotFields
 
 // Writes (or rewrites) the tables of the program folder that ship with rows: "CodeBook.DB",
-// "KtTitle.DB" and the backup-slot tables with their slots. False with the reason in
+// "KtTitle.DB" and the backup-slot tables with their slots; makes the site list "Site.DB" with
+// its central row when it is missing. False with the reason in
 // `error` when the reference data is bad or a table cannot be written.
 bool writeReferenceTables(const QString &programFolder, QString &error);
 

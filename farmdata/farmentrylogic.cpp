@@ -12,6 +12,7 @@
 #include "db/schema.h"
 #include "farmdata/codebook.h"
 #include "farmdata/herdparams.h"
+#include "farmdata/makesite.h"
 
 #include <QDir>
 #include <QFile>
@@ -210,9 +211,36 @@ bool CopyUnitSet(const QStringList &files, const QString &sourceFolder, const QS
         const QString source = existing(sourceFolder, sourceUnit + name);
         const QString destination =
             have.isEmpty() ? QDir(targetFolder).filePath(targetUnit + name) : have;
-        if (source.isEmpty() || !copyTwice(source, destination))
+        if (!source.isEmpty()) {
+            complete = copyTwice(source, destination) && complete;
+            continue;
+        }
+        // A program folder short of a template still gives a unit its tables.
+        const db::TableDef *def = sourceUnit.isEmpty() ? db::SchemaRegistry::find(name) : nullptr;
+        if (!def) {
             complete = false;
+            continue;
+        }
+        try {
+            db::Table::createTable(destination, *def);
+        } catch (const db::DbError &) {
+            complete = false;
+        }
     }
+    return complete;
+}
+
+bool FarmEntryLogic::MakeUnitTables(const QString &farmFolder, const QString &unitName,
+                                    int unitType)
+{
+    bool complete = true;
+    if (keepsSowTables(unitType))
+        complete = CopyUnitSet(HerdTableFiles(), m_ctx.programpath, QString(), farmFolder,
+                               unitName, true);
+    if (keepsGroupTables(unitType))
+        complete = CopyUnitSet(GroupTableFiles(), m_ctx.programpath, QString(), farmFolder,
+                               unitName, true) &&
+                   complete;
     return complete;
 }
 
@@ -279,6 +307,14 @@ FarmEntryLogic::CreateResult FarmEntryLogic::CreateFarm(const QString &name)
         core::ErrorBox(farm.error);
         return CreateResult::Failed;
     }
+    // The report windows choose the site from the site list: a farm made before anyone
+    // opened the site form must still find it.
+    try {
+        EnsureSiteList(m_ctx.programpath);
+    } catch (const db::DbError &e) {
+        core::ErrorBox(e.message());
+        return CreateResult::Failed;
+    }
     const QString folder = farm.path;
     bool relink = false;
     // Only the files of the farm set are ever removed, and only from this farm's folder.
@@ -317,7 +353,10 @@ FarmEntryLogic::CreateResult FarmEntryLogic::CreateFarm(const QString &name)
             core::ErrorBox(FarmAddFailed);
             return CreateResult::Failed;
         }
-        CopyUnitSet(GroupTableFiles(), m_ctx.programpath, QString(), folder, OfficeUnitName, true);
+        if (!MakeUnitTables(folder, OfficeUnitName, qint16(UnitType::Office))) {
+            core::ErrorBox(FarmAddFailed);
+            return CreateResult::Failed;
+        }
     }
     const int herd = m_data.AddFarmName(name);
     if (herd < 0) {
@@ -534,6 +573,12 @@ bool FarmEntryLogic::SaveUnit(TUnitRec &unit)
     equipment.Status = 1;
 
     const QString folder = m_state.SelFarmFolder;
+    // The unit's tables first: a unit row without them would fail later, far from the cause.
+    if (!MakeUnitTables(folder, unit.UnitName, unit.UnitType)) {
+        core::ErrorBox(QStringLiteral("สร้างไฟล์ข้อมูลของยูนิต ") + unit.UnitName +
+                       QStringLiteral(" ไม่สำเร็จ ยังไม่ได้บันทึกยูนิตครับ !!!"));
+        return false;
+    }
     if (isNew) {
         unit.EquipCount = 2;
         if (m_data.AddUnit(folder, unit, m_state.SelHerdRef) < 0)
@@ -559,10 +604,6 @@ bool FarmEntryLogic::SaveUnit(TUnitRec &unit)
     // A new unit gets its default parameters; an existing one keeps what it has.
     if (isNew)
         readParams(folder + unit.UnitName, true);
-    if (keepsSowTables(unit.UnitType))
-        CopyUnitSet(HerdTableFiles(), m_ctx.programpath, QString(), folder, unit.UnitName, true);
-    else if (unit.UnitType == qint16(UnitType::Nursery) || unit.UnitType == qint16(UnitType::Finisher))
-        CopyUnitSet(GroupTableFiles(), m_ctx.programpath, QString(), folder, unit.UnitName, true);
     return true;
 }
 

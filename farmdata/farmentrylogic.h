@@ -61,6 +61,9 @@ public:
     CreateResult CreateFarm(const QString &name);
     bool SelectFarm(const QString &name);
     bool DeleteFarm(const QString &name);
+    // A unit's herd or group tables by its type, from the program folder where missing;
+    // false when one could not be made.
+    bool MakeUnitTables(const QString &farmFolder, const QString &unitName, int unitType);
     // Backups: the site tables after a change of farms or units; the farm's monthly and daily.
     void SiteBackup();
     void FarmBackups();

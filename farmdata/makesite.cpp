@@ -112,6 +112,21 @@ bool CreateSiteTables(const QString &SourceFolder, const QString &TargetFolder)
 
 // --- The site list -------------------------------------------------------------------------
 
+void EnsureSiteList(const QString &programFolder)
+{
+    if (!db::fileset::existingFiles(programFolder, {SiteTableName}).isEmpty())
+        return;
+    const QString path = QDir(programFolder).filePath(SiteTableName);
+    db::Table::createTable(path, siteTableDef());
+    db::Table fresh;
+    fresh.setTableName(path);
+    fresh.open();
+    fresh.append();
+    fresh.fieldByName(SiteFields::SiteName).setAsString(CentralSiteName);
+    fresh.post();
+    fresh.close();
+}
+
 SiteList::SiteList(core::GlobalContext &ctx) : m_ctx(ctx)
 {
     m_table.setObjectName(QStringLiteral("SiteTB"));
@@ -123,17 +138,7 @@ bool SiteList::Open()
     m_table.setDatabaseName(m_ctx.programpath);
     m_table.setTableName(SiteTableName);
     m_table.setIndexName(QStringLiteral("SiteNameInd"));
-    if (!m_table.exists()) {
-        const QString path = QDir(m_ctx.programpath).filePath(SiteTableName);
-        db::Table::createTable(path, siteTableDef());
-        db::Table fresh;
-        fresh.setTableName(path);
-        fresh.open();
-        fresh.append();
-        fresh.fieldByName(SiteFields::SiteName).setAsString(CentralSiteName);
-        fresh.post();
-        fresh.close();
-    }
+    EnsureSiteList(m_ctx.programpath);
     ZqUtil::OpenTableSafe(m_table);
     return m_table.isOpen();
 }

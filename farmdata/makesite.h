@@ -36,6 +36,10 @@ QStringList SiteTemplateFiles();
 // table is now in the target folder.
 bool CreateSiteTables(const QString &SourceFolder, const QString &TargetFolder);
 
+// Makes the program folder's site list with the central site's row when it is missing; an
+// existing list is left as it is. Table-layer errors are raised (db::DbError).
+void EnsureSiteList(const QString &programFolder);
+
 // The site list of the program folder. Open creates a missing list with the central site's
 // row, so a fresh installation always has one. Table-layer errors are raised (db::DbError).
 class SiteList {

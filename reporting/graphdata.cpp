@@ -1,5 +1,7 @@
 #include "reporting/graphdata.h"
 
+#include <limits>
+
 #include "core/inifile.h"
 #include "reporting/reportlayout.h"
 
@@ -62,8 +64,10 @@ void DeleteGraphSeries(int k, TGraphData &data)
 double GraphCellValue(const QString &text)
 {
     QString value = text.trimmed();
-    if (value == QStringLiteral("."))
-        return 0;
+    // The report's mark of an empty cell, and an empty cell itself: no value, a gap in the
+    // chart rather than a point at 0.
+    if (value == QStringLiteral(".") || value.isEmpty())
+        return std::numeric_limits<double>::quiet_NaN();
     value.remove(QLatin1Char(','));
     bool ok = false;
     const double result = value.toDouble(&ok);

@@ -37,8 +37,8 @@ void ClearGraphData(TGraphData &data = GraphData());
 // use nothing changes.
 void DeleteGraphSeries(int k, TGraphData &data = GraphData());
 
-// A cell as a value: "." is 0, "," are dropped, blanks around are ignored, anything
-// that does not read as a number is 0.
+// A cell as a value: "." and an empty cell are no value (NaN, a gap in the chart), ","
+// are dropped, blanks around are ignored, anything else that does not read as a number is 0.
 double GraphCellValue(const QString &text);
 
 // The selected cells (grid rows and columns, inclusive) and how to read one.

@@ -5,6 +5,7 @@
 #include "core/forms/qvmessage.h"
 #include "core/forms/result.h"
 #include "core/forms/thaitexts.h"
+#include "core/forms/windowskeys.h"
 #include "core/forms/workingform.h"
 #include "core/messages.h"
 #include "core/product.h"
@@ -166,6 +167,8 @@ void installFormServices()
         auto *texts = new ThaiStandardTexts(qApp);
         QCoreApplication::installTranslator(texts);
     }
+    if (hasWidgets())
+        InstallWindowsKeys();
 }
 
 } // namespace core

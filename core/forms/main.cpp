@@ -362,17 +362,53 @@ bool TMain::FormCreate(const StartupOptions &options)
         }
         m_terminated = !m_signedOn;
         wait->CloseMessage();
-        // Also after a refused sign-on: the workstation's files always name a fresh run.
+        // The workstation goes on where its last session left off.
+        if (m_signedOn) {
+            RestoreLastSelection();
+            Global::WriteConnectionIni(Global::ConnectionIniPath(m_ctx), m_ctx);
+        }
+        // Also after a refused sign-on: the workstation's files always name this run.
         Global::WriteLogIni(m_ctx);
         jxUtils::RecordPrinterSettings(m_ctx);
         raise();
     }
     // Every run, also one that ends here, is classified and loads the report fonts.
     VersionClassification();
-    m_panels[1]->setText(StatusCentralSite);
+    // The status bar names the selection the run goes on with.
+    if (m_ctx.HerdRef > 0 || !m_ctx.SiteName.isEmpty())
+        ShowSelection();
+    else
+        m_panels[1]->setText(StatusCentralSite);
     if (const auto load = MainCommands::routine(MainCommand::LoadReportFonts))
         load(this, m_ctx);
     return !m_terminated;
+}
+
+// The site, farm and unit the last session logged, as far as their folders still stand. The
+// folders are made again from the program folder and the names, never taken from the file.
+void TMain::RestoreLastSelection()
+{
+    GlobalContext last = m_ctx;
+    if (!QFileInfo::exists(Global::LogIniPath(m_ctx)) || !Global::ReadLogIni(last))
+        return;
+    const Global::PathResult site = Global::SiteFolder(m_ctx.programpath, last.SiteName);
+    if (!site.ok() || !QFileInfo(site.path).isDir())
+        return;
+    m_ctx.SiteName = last.SiteName;
+    m_ctx.zqMainFilePath = site.path;
+    if (last.FarmName.isEmpty() || last.HerdRef <= 0)
+        return;
+    const Global::PathResult farm = Global::FarmFolder(site.path, last.FarmName);
+    if (!farm.ok() || !QFileInfo(farm.path).isDir())
+        return;
+    m_ctx.FarmName = last.FarmName;
+    m_ctx.HerdRef = last.HerdRef;
+    m_ctx.zqFarmFilePath = farm.path;
+    if (last.UnitName.isEmpty() || last.UnitRef <= 0 ||
+        !Global::NameError(Global::NameKind::Unit, last.UnitName).isEmpty())
+        return;
+    m_ctx.UnitName = last.UnitName;
+    m_ctx.UnitRef = last.UnitRef;
 }
 
 // The program state of a fresh run: private work folder, no selection, network settings.

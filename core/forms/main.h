@@ -151,6 +151,7 @@ private:
     void explainFileRepair();
     void placeUserList(bool toggle);
     bool StartupTakeOver(const StartupOptions &options);
+    void RestoreLastSelection();
 
     std::unique_ptr<Ui::TMain> m_ui;
     GlobalContext &m_ctx;

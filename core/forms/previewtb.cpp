@@ -162,15 +162,18 @@ void TPreviewTB::SetPrintTable(db::Table &table, const PrintColumnList &list, qi
     }
     m_saved.bookmark = table.bookmark();
 
+    // Orders are offered by the Thai labels of their fields; the index name goes with each.
     m_ui->IndexCB->clear();
     for (const db::IndexDef &index : table.indexDefs()) {
-        if (!index.name.isEmpty())
-            m_ui->IndexCB->addItem(index.name);
+        if (index.name.isEmpty())
+            continue;
+        QStringList labels;
+        for (const QString &name : index.fields)
+            labels << fieldCaption(table, name);
+        m_ui->IndexCB->addItem(QStringLiteral("เรียงตาม ") + labels.join(QStringLiteral(", ")),
+                               index.name);
     }
-    m_ui->IndexCB->setCurrentIndex(
-        m_saved.indexName.isEmpty()
-            ? -1
-            : m_ui->IndexCB->findText(m_saved.indexName, Qt::MatchFixedString));
+    m_ui->IndexCB->setCurrentIndex(indexLine(m_saved.indexName));
     fillFieldList();
     m_ui->WhereClauseEd->setText(table.filter());
 }
@@ -185,7 +188,7 @@ void TPreviewTB::fillFieldList()
         chosen.insert(m_columns[i].FieldIndex);
     for (int i = 0; i < m_table->fieldCount(); ++i) {
         const db::Field field = m_table->field(i);
-        QString text = field.name();
+        QString text = fieldCaption(*m_table, field.name());
         if (field.isLookup())
             text += QStringLiteral("(-L-)");
         else if (field.isCalculated())
@@ -200,9 +203,25 @@ void TPreviewTB::fillFieldList()
     }
 }
 
+int TPreviewTB::indexLine(const QString &name) const
+{
+    if (name.isEmpty())
+        return -1;
+    for (int i = 0; i < m_ui->IndexCB->count(); ++i)
+        if (m_ui->IndexCB->itemData(i).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString TPreviewTB::fieldCaption(db::Table &table, const QString &name)
+{
+    const QString label = table.fieldByName(name).displayLabel();
+    return label.isEmpty() ? name : label;
+}
+
 void TPreviewTB::SetPrintIndex(const QString &name)
 {
-    m_ui->IndexCB->setCurrentIndex(m_ui->IndexCB->findText(name, Qt::MatchFixedString));
+    m_ui->IndexCB->setCurrentIndex(indexLine(name));
     if (!m_table)
         return;
     try {
@@ -348,7 +367,7 @@ bool TPreviewTB::ProcessPrinting(int paperWidth, int &printWidth)
     const bool locked = !m_ui->IndexCB->isEnabled();
     if (!locked) {
         if (m_ui->IndexCB->currentIndex() >= 0) {
-            table.setIndexName(m_ui->IndexCB->currentText());
+            table.setIndexName(m_ui->IndexCB->currentData().toString());
         } else {
             const QList<db::IndexDef> indexes = table.indexDefs();
             if (!indexes.isEmpty() &&

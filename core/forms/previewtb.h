@@ -114,6 +114,8 @@ public:
 private:
     bool print(TablePrintDestination destination);
     void fillFieldList();
+    int indexLine(const QString &indexName) const; // -1 when not listed
+    static QString fieldCaption(db::Table &table, const QString &fieldName);
 
     std::unique_ptr<Ui::TPreviewTB> m_ui;
     db::Table *m_table = nullptr;

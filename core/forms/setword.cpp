@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace core {
@@ -168,9 +169,17 @@ void TSetWord::setupGrid()
     grid->setHorizontalHeaderLabels(
         {QStringLiteral("ลำดับที่"), QStringLiteral("ชื่อผู้ใช้"), QStringLiteral("คำผ่าน")});
     grid->verticalHeader()->hide();
-    grid->setColumnWidth(NumberColumn, 40);
-    grid->setColumnWidth(NameColumn, 115);
-    grid->setColumnWidth(PasswordColumn, 50);
+    // At least as wide as the spec's columns, and never narrower than their Thai headings
+    // (or the current row's arrow).
+    const QFontMetrics heading(grid->horizontalHeader()->font());
+    const int pad = 16;
+    grid->setColumnWidth(NumberColumn,
+                         std::max({40, heading.horizontalAdvance(QStringLiteral("ลำดับที่")) + pad,
+                               grid->fontMetrics().horizontalAdvance(QStringLiteral("99 ===>")) + pad}));
+    grid->setColumnWidth(NameColumn,
+                         qMax(115, heading.horizontalAdvance(QStringLiteral("ชื่อผู้ใช้")) + pad));
+    grid->setColumnWidth(PasswordColumn,
+                         qMax(50, heading.horizontalAdvance(QStringLiteral("คำผ่าน")) + pad));
     for (int row = 1; row <= UserRows; ++row) {
         auto *number = new QTableWidgetItem(QString::number(row));
         number->setFlags(Qt::ItemIsEnabled);

@@ -436,6 +436,11 @@ bool TCV::eventFilter(QObject *watched, QEvent *event)
                     BodyDelete();
                 return true;
             default:
+                // A value typed on an empty list gets its row first; the key then opens
+                // the row's editor, so the first value is not lost.
+                if (!ctrl && m_bodyModel && m_bodyModel->rowCount() == 0 &&
+                    !key->text().isEmpty() && key->text().at(0).isPrint())
+                    BodyEnter();
                 break;
             }
         }

@@ -1263,6 +1263,58 @@ TEST_F(MainFixture, SiteChoiceShowsInTheStatusBar)
               QStringLiteral("สาขาเหนือ"));
 }
 
+// A start goes on with the site, farm and unit the last session logged, as far as their
+// folders still stand; a path in the file is never taken as it stands.
+TEST_F(MainFixture, StartRestoresTheLastSessionsSelectionWhereItsFoldersStand)
+{
+    const QString site = QStringLiteral("SITE2");
+    const QString farm = QStringLiteral("FARM1");
+    QDir(m_program.path()).mkpath(site + QLatin1Char('/') + farm);
+    const QString siteFolder = Global::WithSeparator(m_program.file(site));
+    const QString farmFolder = Global::WithSeparator(siteFolder + farm);
+    struct Case {
+        const char *name;
+        QString site, farm, unit;
+        QString expectSite, expectFarm, expectUnit;
+    };
+    const Case cases[] = {
+        {"all three", site, farm, QStringLiteral("SOW1"), site, farm, QStringLiteral("SOW1")},
+        {"a farm folder gone", site, QStringLiteral("GONE"), QStringLiteral("SOW1"), site, {}, {}},
+        {"a site folder gone", QStringLiteral("GONE"), farm, QStringLiteral("SOW1"), {}, {}, {}},
+        {"a farm name that is a path", site, QStringLiteral(".."), QStringLiteral("SOW1"), site,
+         {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            IniFile ini(m_private.file(QStringLiteral("ZQLOGFILE.INI")));
+            const QString g = QStringLiteral("LogName");
+            ini.WriteString(g, QStringLiteral("LicenseSite"), c.site);
+            ini.WriteString(g, QStringLiteral("zqMainFilePath"), QStringLiteral("/elsewhere/"));
+            ini.WriteString(g, QStringLiteral("FarmName"), c.farm);
+            ini.WriteInteger(g, QStringLiteral("HerdRef"), 4);
+            ini.WriteString(g, QStringLiteral("zqFarmFilePath"), QStringLiteral("/elsewhere/x/"));
+            ini.WriteString(g, QStringLiteral("UnitName"), c.unit);
+            ini.WriteInteger(g, QStringLiteral("UnitRef"), 9);
+            ASSERT_TRUE(ini.UpdateFile());
+        }
+        auto window = startAdmin();
+        ASSERT_TRUE(window);
+        const GlobalContext &ctx = globalContext();
+        EXPECT_EQ(ctx.SiteName, c.expectSite);
+        EXPECT_EQ(ctx.zqMainFilePath, c.expectSite.isEmpty() ? programPath() : siteFolder);
+        EXPECT_EQ(ctx.FarmName, c.expectFarm);
+        EXPECT_EQ(ctx.HerdRef, c.expectFarm.isEmpty() ? 0 : 4);
+        EXPECT_EQ(ctx.zqFarmFilePath, c.expectFarm.isEmpty() ? QString() : farmFolder);
+        EXPECT_EQ(ctx.UnitName, c.expectUnit);
+        EXPECT_EQ(ctx.UnitRef, c.expectUnit.isEmpty() ? 0 : 9);
+        EXPECT_EQ(window->statusPanel(1), c.expectSite.isEmpty()
+                                              ? QStringLiteral("สถานที่:ส่วนกลาง")
+                                              : QStringLiteral("สถานที่:") + c.expectSite);
+        window.reset();
+    }
+}
+
 TEST_F(MainFixture, AboutBoxesShowVersionTeamAndThanks)
 {
     GlobalContext &ctx = globalContext();
@@ -1271,6 +1323,9 @@ TEST_F(MainFixture, AboutBoxesShowVersionTeamAndThanks)
     EXPECT_EQ(about.windowTitle(), QStringLiteral("เกี่ยวกับโปรแกรม"));
     EXPECT_EQ(about.lbVersion()->text(), ctx.VersionText);
     EXPECT_EQ(about.lbBuild()->text(), ctx.BuildText);
+    // Every caption of the box is Thai.
+    for (const QLabel *label : about.findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("Build"))) << label->objectName().toStdString();
 
     writeBytes(m_program.file(QStringLiteral("AboutTeam.ini")),
                QStringLiteral("[Members]\r\nสมชาย=somchai.txt\r\nสมหญิง=somying.txt\r\n").toUtf8());

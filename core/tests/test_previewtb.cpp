@@ -97,10 +97,14 @@ TEST_F(PreviewTBTest, SetPrintTableFillsTheControls)
     EXPECT_EQ(m_form.windowTitle(), QStringLiteral("\"Korvana\": พิมพ์ตารางข้อมูล Product.DB"));
     auto *index = child<QComboBox>("IndexCB");
     ASSERT_EQ(index->count(), 1);
-    EXPECT_EQ(index->currentText(), "ByName");
+    // The order by its field's Thai label, the index name kept with it.
+    EXPECT_EQ(index->currentText(), QStringLiteral("เรียงตาม ชื่อสินค้า"));
+    EXPECT_EQ(index->currentData().toString(), "ByName");
     EXPECT_EQ(child<QLineEdit>("WhereClauseEd")->text(), "Qty > 1");
     auto *fields = child<QListWidget>("FieldListLb");
     ASSERT_EQ(fields->count(), 4);
+    // Fields by their Thai labels where they have one.
+    EXPECT_EQ(fields->item(1)->text(), QStringLiteral("ชื่อสินค้า"));
     // Chosen fields are bold and red.
     const bool chosen[] = {true, false, false, true};
     for (int i = 0; i < 4; ++i) {
@@ -465,7 +469,7 @@ TEST_F(PreviewTBTest, SetPrintIndexOrdersTheTableAndRefusesUnknownNames)
 {
     m_form.SetPrintTable(m_table, m_list, m_count);
     m_form.SetPrintIndex("byname");
-    EXPECT_EQ(child<QComboBox>("IndexCB")->currentText(), "ByName");
+    EXPECT_EQ(child<QComboBox>("IndexCB")->currentData().toString(), "ByName");
     EXPECT_EQ(m_table.indexName().toLower(), "byname");
     ASSERT_TRUE(m_form.PrintButtonClick());
     EXPECT_EQ(printedRows().first().first(), "P5");

@@ -104,9 +104,16 @@ TEST_F(SetWordTest, GridAndControlsAsDesigned)
     EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("ลำดับที่"));
     EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("ชื่อผู้ใช้"));
     EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), QStringLiteral("คำผ่าน"));
-    EXPECT_EQ(grid->columnWidth(0), 40);
-    EXPECT_EQ(grid->columnWidth(1), 115);
-    EXPECT_EQ(grid->columnWidth(2), 50);
+    // At least the designed widths, and each heading (and the current row's arrow) whole.
+    const int designed[] = {40, 115, 50};
+    const QFontMetrics heading(grid->horizontalHeader()->font());
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GE(grid->columnWidth(c), designed[c]) << c;
+        EXPECT_GT(grid->columnWidth(c),
+                  heading.horizontalAdvance(grid->horizontalHeaderItem(c)->text()))
+            << c;
+    }
+    EXPECT_GT(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(QStringLiteral("50 ===>")));
     EXPECT_EQ(form->cellText(1, 0), QStringLiteral("1 ===>"));
     EXPECT_EQ(form->cellText(2, 0), QStringLiteral("2"));
     EXPECT_EQ(form->cellText(50, 0), QStringLiteral("50"));

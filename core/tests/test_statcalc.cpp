@@ -307,6 +307,18 @@ protected:
         form->UpdateButtons();
         return form;
     }
+    // A shown form over a new data set without values, the keyboard on the values list.
+    std::unique_ptr<core::TCV> shownEmptyDataSet()
+    {
+        auto form = std::make_unique<core::TCV>(folder());
+        if (!form->Data().AddDataSet(QStringLiteral("น้ำหนักลูกหมู"), 45000))
+            return nullptr;
+        form->UpdateButtons();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->findChild<QTableView *>(QStringLiteral("dbgBody"))->setFocus();
+        return form;
+    }
     static QString label(core::TCV &form, const char *name)
     {
         return form.findChild<QLabel *>(QString::fromLatin1(name))->text();
@@ -414,13 +426,10 @@ TEST_F(StatForm, EnterPastTheLastValueAddsAnEmptyOneAndDeleteRemovesWithoutQuest
 // focus for the next.
 TEST_F(StatForm, AColumnTypedWithEnterBetweenFillsOneRowEach)
 {
-    core::TCV form(folder());
-    ASSERT_TRUE(form.Data().AddDataSet(QStringLiteral("น้ำหนักลูกหมู"), 45000));
-    form.UpdateButtons();
-    form.show();
-    QApplication::setActiveWindow(&form);
+    const auto shown = shownEmptyDataSet();
+    ASSERT_TRUE(shown);
+    core::TCV &form = *shown;
     auto *grid = form.findChild<QTableView *>(QStringLiteral("dbgBody"));
-    grid->setFocus();
     // Enter on the empty list opens the first row to type into.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -458,6 +467,24 @@ TEST_F(StatForm, AColumnTypedWithEnterBetweenFillsOneRowEach)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(form.Data().Values(), (std::vector<double>{12.5, 13, 11.75, 14, 15}));
+}
+
+// The first value typed straight onto the empty list is kept: 1, 2, 3, 4 with Enter after
+// each give four rows, 1 first.
+TEST_F(StatForm, TheFirstValueTypedOnAnEmptyListIsKept)
+{
+    const auto shown = shownEmptyDataSet();
+    ASSERT_TRUE(shown);
+    core::TCV &form = *shown;
+    for (const char *value : {"1", "2", "3", "4"}) {
+        QTest::keyClick(QApplication::focusWidget(), value[0]);
+        QCoreApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(form.Data().Values(), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_TRUE(m_messages.shownTexts().isEmpty());
+    EXPECT_EQ(label(form, "lbSumSqrDifCaption"), QStringLiteral("ผลรวมกำลังสองของผลต่าง"));
 }
 
 // What the data-set dialog does with a name and a typed date.

@@ -6,6 +6,7 @@
 
 #include "ui_getcodeform.h"
 
+#include <QHash>
 #include <QKeyEvent>
 
 namespace farmdata {
@@ -21,6 +22,41 @@ bool isSearchCharacter(QChar c)
            (u >= 0x0E01 && u <= 0x0E39) || (u >= 0x0E40 && u <= 0x0E4C);
 }
 
+// The picker's title in Thai for the names its callers give: a code-book group's name or
+// the ear-number list. An unknown name shows as given.
+QString thaiCaption(const QString &caption)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("Pig IDs"), QStringLiteral("เบอร์หูสุกร")},
+        {QStringLiteral("HerdType"), QStringLiteral("ประเภทฟาร์ม")},
+        {QStringLiteral("UnitType"), QStringLiteral("ประเภทยูนิต")},
+        {QStringLiteral("HardWare"), QStringLiteral("สิ่งติดตั้ง")},
+        {QStringLiteral("Sow"), QStringLiteral("เหตุการณ์แม่พันธุ์")},
+        {QStringLiteral("Boar"), QStringLiteral("เหตุการณ์พ่อพันธุ์")},
+        {QStringLiteral("SowStart"), QStringLiteral("การเริ่มประวัติแม่พันธุ์")},
+        {QStringLiteral("BoarStart"), QStringLiteral("การเริ่มประวัติพ่อพันธุ์")},
+        {QStringLiteral("Grow"), QStringLiteral("เหตุการณ์สุกรขุน")},
+        {QStringLiteral("All"), QStringLiteral("เหตุการณ์ทั้งหมด")},
+        {QStringLiteral("RecType"), QStringLiteral("ชนิดประวัติ")},
+        {QStringLiteral("ProdStage"), QStringLiteral("ช่วงการผลิต")},
+        {QStringLiteral("CurrStat"), QStringLiteral("สถานะปัจจุบัน")},
+        {QStringLiteral("AnimalType"), QStringLiteral("ชนิดสุกร")},
+        {QStringLiteral("Disease"), QStringLiteral("โรค")},
+        {QStringLiteral("GrowDeath"), QStringLiteral("สาเหตุการตายสุกรขุน")},
+        {QStringLiteral("RemvReason"), QStringLiteral("สาเหตุการคัดทิ้ง")},
+        {QStringLiteral("RemvType"), QStringLiteral("ชนิดการคัดทิ้ง")},
+        {QStringLiteral("TreatType"), QStringLiteral("ชนิดการรักษา")},
+        {QStringLiteral("PigDeath"), QStringLiteral("สาเหตุการตายลูกสุกร")},
+        {QStringLiteral("PDResult"), QStringLiteral("ผลการตรวจท้อง")},
+        {QStringLiteral("SaleType"), QStringLiteral("ชนิดการขาย")},
+        {QStringLiteral("TreatObj"), QStringLiteral("เป้าหมายการรักษา")},
+        {QStringLiteral("RemovalObj"), QStringLiteral("เป้าหมายการคัดทิ้ง")},
+        {QStringLiteral("EditCom"), QStringLiteral("คำสั่ง")},
+        {QStringLiteral("gEditCom"), QStringLiteral("คำสั่ง")},
+    };
+    return names.value(caption, caption);
+}
+
 } // namespace
 
 TGetCodeBox::TGetCodeBox(QWidget *parent)
@@ -30,7 +66,8 @@ TGetCodeBox::TGetCodeBox(QWidget *parent)
       m_ui(std::make_unique<Ui::TGetCodeBox>())
 {
     m_ui->setupUi(this);
-    setFixedSize(202, 209);
+    // Room for the buttons under the list in Thai text heights.
+    setFixedSize(202, 232);
     connect(m_ui->OkButton, &QPushButton::clicked, this, &TGetCodeBox::accept);
     connect(m_ui->CancelButton, &QPushButton::clicked, this, &TGetCodeBox::reject);
     connect(m_ui->SearchEd, &QLineEdit::textChanged, this, &TGetCodeBox::SearchEdChange);
@@ -60,8 +97,8 @@ void TGetCodeBox::Prepare(int top, int left, bool mayCloseEmpty, const QString &
     m_chosen = false;
     m_chosenText = initialText;
     m_mayCloseEmpty = mayCloseEmpty;
-    setWindowTitle(caption);
-    m_ui->CodeLb->setText(caption);
+    setWindowTitle(thaiCaption(caption));
+    m_ui->CodeLb->setText(windowTitle());
     move(left, top);
     m_lookupField = lookupField;
     m_resultField = resultField;
@@ -176,8 +213,9 @@ void TGetCodeBox::accept()
 
 void TGetCodeBox::reject()
 {
+    // Cancel and Esc always leave, with nothing chosen: the caller keeps what the row had.
     CancelButtonClick();
-    tryClose(QDialog::Rejected);
+    done(QDialog::Rejected);
 }
 
 void TGetCodeBox::tryClose(int result)

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QTest>
 
+#include "testsupport/screenwalk.h"
+
 #include <gtest/gtest.h>
 
 using farmdata::TGetCodeBox;
@@ -105,7 +107,28 @@ TEST_F(CodePicker, CarriesTheNamedControls)
     EXPECT_EQ(button("OkButton")->text(), QStringLiteral("เลือก"));
     EXPECT_TRUE(button("OkButton")->isDefault());
     EXPECT_EQ(button("CancelButton")->text(), QStringLiteral("ยกเลิก"));
-    EXPECT_EQ(box.size(), QSize(202, 209));
+    // The buttons lie wholly inside the box.
+    for (const char *name : {"OkButton", "CancelButton"})
+        EXPECT_TRUE(box.rect().contains(button(name)->geometry())) << name;
+}
+
+TEST_F(CodePicker, TitlesAreThai)
+{
+    const struct {
+        const char *given;
+        const char *shown;
+    } cases[] = {{"Pig IDs", "เบอร์หูสุกร"},
+                 {"Sow", "เหตุการณ์แม่พันธุ์"},
+                 {"Boar", "เหตุการณ์พ่อพันธุ์"},
+                 {"All", "เหตุการณ์ทั้งหมด"}};
+    for (const auto &c : cases) {
+        box.Prepare(0, 0, true, QString::fromLatin1(c.given), &codes,
+                    farmdata::CodeBookFields::Name, farmdata::CodeBookFields::Code, {}, 19);
+        EXPECT_EQ(box.windowTitle(), QString::fromUtf8(c.shown)) << c.given;
+    }
+    prepareGroup(26, false, QStringLiteral("คล"));
+    showBox();
+    EXPECT_TRUE(testsupport::SaveScreenshot(box, QStringLiteral("codepicker")));
 }
 
 TEST_F(CodePicker, PrepareStandsOnTheNearestNameOfTheTypedText)
@@ -125,7 +148,7 @@ TEST_F(CodePicker, PrepareStandsOnTheNearestNameOfTheTypedText)
 TEST_F(CodePicker, TakesTheGroupCaption)
 {
     prepareGroup(26, false);
-    EXPECT_EQ(box.windowTitle(), QStringLiteral("All"));
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("เหตุการณ์ทั้งหมด"));
     EXPECT_EQ(list()->model()->rowCount(), 4);
 }
 
@@ -238,31 +261,29 @@ TEST_F(CodePicker, ANameListedTwiceGivesTheCodeOfTheRowClicked)
     EXPECT_EQ(chosen, (QSet<int>{54, 55}));
 }
 
-TEST_F(CodePicker, CancelLeavesAPickerThatMayNotCloseEmptyOpen)
+// Cancel, Esc and the close box always leave with nothing chosen, also where an empty
+// choice is not allowed: the caller then keeps what the row had.
+TEST_F(CodePicker, CancelAndEscLeaveWithNothingChosen)
 {
-    prepareGroup(26, false, QStringLiteral("คล"));
-    showBox();
-    button("CancelButton")->click();
-    EXPECT_TRUE(box.isVisible());
-    QTest::keyClick(&box, Qt::Key_Escape);
-    EXPECT_TRUE(box.isVisible());
-    EXPECT_EQ(box.ChosenText(), QString());
-    EXPECT_EQ(box.ChosenCode(), 0);
-    EXPECT_FALSE(box.FormCloseQuery());
-    box.close();
-    EXPECT_TRUE(box.isVisible());
-}
-
-TEST_F(CodePicker, CancelClosesAPickerThatMayCloseEmpty)
-{
-    prepareGroup(26, true, QStringLiteral("คล"));
-    showBox();
-    button("CancelButton")->click();
-    EXPECT_FALSE(box.isVisible());
-    EXPECT_EQ(box.result(), QDialog::Rejected);
-    EXPECT_EQ(box.ChosenText(), QString());
-    EXPECT_EQ(box.ChosenCode(), 0);
-    EXPECT_FALSE(box.Chosen());
+    enum class Way { Cancel, Esc, CloseBox };
+    for (const bool mayCloseEmpty : {false, true}) {
+        for (const Way way : {Way::Cancel, Way::Esc, Way::CloseBox}) {
+            prepareGroup(26, mayCloseEmpty, QStringLiteral("คล"));
+            showBox();
+            ASSERT_TRUE(box.isVisible());
+            if (way == Way::Cancel)
+                button("CancelButton")->click();
+            else if (way == Way::Esc)
+                QTest::keyClick(list(), Qt::Key_Escape);
+            else
+                box.close();
+            EXPECT_FALSE(box.isVisible()) << mayCloseEmpty << int(way);
+            EXPECT_EQ(box.result(), QDialog::Rejected);
+            EXPECT_EQ(box.ChosenText(), QString());
+            EXPECT_EQ(box.ChosenCode(), 0);
+            EXPECT_FALSE(box.Chosen());
+        }
+    }
 }
 
 TEST_F(CodePicker, OkOnAnEmptyTableStaysOpen)

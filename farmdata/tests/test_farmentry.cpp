@@ -335,6 +335,30 @@ TEST_F(FarmEntry, DeleteFarmKeepsFolderAndClearsSelection)
     EXPECT_TRUE(state.SelFarmName.isEmpty());
 }
 
+// A program folder short of the group templates still gives the office and the nursery
+// their group tables, made from the layouts in code.
+TEST_F(FarmEntry, GroupTablesComeFromTheirLayoutWhenTheTemplateIsMissing)
+{
+    for (const char *name : {"LH.DB", "LE.DB"})
+        ASSERT_TRUE(db::fileset::removeTableFile(program + QString::fromLatin1(name)));
+    const QString folder = createFarm(QStringLiteral("F1"));
+    addUnit(QStringLiteral("NUR"), UnitType::Nursery);
+    for (const QString &unit : {OfficeUnitName, QStringLiteral("NUR")}) {
+        db::Table head;
+        head.setTableName(folder + unit + QStringLiteral("LH.DB"));
+        ASSERT_NO_THROW(head.open()) << unit.toStdString();
+        EXPECT_EQ(head.field(0).name(), GroupHeadFields::RefNo);
+        EXPECT_EQ(head.field(1).name(), GroupHeadFields::nGroups);
+        db::Table events;
+        events.setTableName(folder + unit + QStringLiteral("LE.DB"));
+        ASSERT_NO_THROW(events.open()) << unit.toStdString();
+        events.setIndexName(QStringLiteral("EventDateInd"));
+        EXPECT_EQ(events.activeIndexFields(),
+                  (QStringList{GroupEventFields::EventDate, GroupEventFields::TimeStamp}));
+    }
+    EXPECT_TRUE(messages.shownTexts().isEmpty());
+}
+
 TEST_F(FarmEntry, SaveUnitMakesTablesByType)
 {
     const QString folder = createFarm(QStringLiteral("F1"));
@@ -348,7 +372,8 @@ TEST_F(FarmEntry, SaveUnitMakesTablesByType)
          {Case{"SOW", UnitType::Sow, true, false},
           Case{"GILT", UnitType::ReplacementGilt, true, false},
           Case{"NUR", UnitType::Nursery, false, true}, Case{"FIN", UnitType::Finisher, false, true},
-          Case{"SALE", UnitType::SaleHouse, false, false}}) {
+          Case{"SALE", UnitType::SaleHouse, false, false},
+          Case{"OFFICE2", UnitType::Office, false, true}}) {
         const QString name = QString::fromLatin1(c.name);
         addUnit(name, c.type);
         EXPECT_EQ(exists(folder, name + QStringLiteral("SH.DB")), c.herd) << c.name;

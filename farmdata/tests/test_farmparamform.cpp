@@ -128,6 +128,19 @@ protected:
     }
 };
 
+// Every address line is named, for the eye and for the tooltip-less reader alike.
+TEST_F(FarmParamForm, EveryAddressLineHasItsLabel)
+{
+    auto form = openForm();
+    for (const char *name : {"edAdd1", "edAdd2", "edAdd3"}) {
+        auto *label = child<QLabel>(*form, QStringLiteral("lb_") + QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->text().isEmpty()) << name;
+    }
+    EXPECT_EQ(child<QLabel>(*form, QStringLiteral("lb_edAdd2"))->buddy(),
+              child<QWidget>(*form, QStringLiteral("edAdd2")));
+}
+
 TEST_F(FarmParamForm, TreeHoldsTheFarmAndItsUnitsInUseReversed)
 {
     auto form = openForm();

@@ -50,6 +50,107 @@ void SetUpTextPrinter(QPrinter &printer, TJxOrientation orientation)
     printer.setFullPage(true);
 }
 
+// The columns of each printed band: the whole report when it fits the sheet's width,
+// otherwise bands across, each led by the first column (the row titles), in the order the
+// column view shows them.
+std::vector<std::vector<int>> ColumnBands(const std::vector<ColumnFormat> &columns, int fitChars)
+{
+    std::vector<int> all(columns.size());
+    int total = 0;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        all[c] = int(c);
+        total += columns[c].width;
+    }
+    if (columns.size() < 2 || total <= fitChars)
+        return {all};
+    std::vector<std::vector<int>> bands;
+    const int lead = columns[0].width;
+    std::vector<int> band{0};
+    int used = lead;
+    for (size_t c = 1; c < columns.size(); ++c) {
+        if (band.size() > 1 && used + columns[c].width > fitChars) {
+            bands.push_back(band);
+            band = {0};
+            used = lead;
+        }
+        band.push_back(int(c));
+        used += columns[c].width;
+    }
+    bands.push_back(band);
+    return bands;
+}
+
+// A report line cut to a band's cells; page ends stay as they are.
+QString BandLine(const QString &line, const std::vector<int> &band)
+{
+    if (IsColumnPrintPageEnd(line))
+        return line;
+    const ReportLineCells split = SplitReportLine(line);
+    QString out;
+    for (const int c : band) {
+        if (c < split.cells.size())
+            out += split.cells[c];
+        else if (c == split.cells.size())
+            out += split.rest;
+        out += QLatin1Char('|');
+    }
+    return out;
+}
+
+// The sheets of a job in print order, each with the set-up it is painted with.
+struct JobSheets {
+    std::vector<TextPrintSetup> setups; // one per band
+    std::vector<PrintedPage> pages;
+    std::vector<int> band; // of each sheet
+};
+
+JobSheets ComposeJobSheets(const TextReportJob &job, const PrintMetrics &m,
+                           const QFontMetrics &metrics)
+{
+    const auto width = [&](const QString &text) { return metrics.horizontalAdvance(text); };
+    JobSheets sheets;
+    if (!job.setup.columnReport) {
+        sheets.setups.push_back(job.setup);
+        sheets.pages = ComposeTextPages(job.lines, job.setup, job.flags, m, width);
+        sheets.band.assign(sheets.pages.size(), 0);
+        return sheets;
+    }
+    const int fitChars = qMax(1, (m.paperWidth - m.mm(25)) / qMax(1, m.charWidth));
+    const std::vector<std::vector<int>> bands = ColumnBands(job.setup.columns, fitChars);
+    std::vector<std::vector<PrintedPage>> composed;
+    for (const std::vector<int> &band : bands) {
+        TextPrintSetup setup = job.setup;
+        setup.columns.clear();
+        setup.charCount = 0;
+        for (const int c : band) {
+            setup.columns.push_back(job.setup.columns[size_t(c)]);
+            setup.charCount += job.setup.columns[size_t(c)].width;
+        }
+        QStringList lines;
+        lines.reserve(job.lines.size());
+        for (const QString &line : job.lines)
+            lines.append(bands.size() == 1 ? line : BandLine(line, band));
+        composed.push_back(ComposeTextPages(lines, setup, job.flags, m, width));
+        sheets.setups.push_back(std::move(setup));
+    }
+    // Page by page, every band of a page before the next page.
+    std::vector<size_t> next(bands.size(), 0);
+    for (const PrintedPage &lead : composed[0]) {
+        if (lead.continuation)
+            continue;
+        for (size_t b = 0; b < composed.size(); ++b) {
+            while (next[b] < composed[b].size() &&
+                   composed[b][next[b]].reportPage == lead.reportPage) {
+                sheets.pages.push_back(composed[b][next[b]++]);
+                // A page's later bands continue it, as its later sheets do.
+                sheets.pages.back().continuation = sheets.pages.back().continuation || b > 0;
+                sheets.band.push_back(int(b));
+            }
+        }
+    }
+    return sheets;
+}
+
 } // namespace
 
 // --- Print side -----------------------------------------------------------------------
@@ -84,9 +185,8 @@ int RenderTextReport(QPagedPaintDevice &device, const TextReportJob &job, int fr
     QFont font;
     const PrintMetrics m = MeasureTextPrint(device, job, font);
     const QFontMetrics metrics(font, &device);
-    const std::vector<PrintedPage> pages =
-        ComposeTextPages(job.lines, job.setup, job.flags, m,
-                         [&](const QString &text) { return metrics.horizontalAdvance(text); });
+    const JobSheets sheets = ComposeJobSheets(job, m, metrics);
+    const std::vector<PrintedPage> &pages = sheets.pages;
     if (pages.empty())
         return 0;
     QPainter painter;
@@ -100,7 +200,8 @@ int RenderTextReport(QPagedPaintDevice &device, const TextReportJob &job, int fr
     for (int i = first; i <= last; ++i) {
         if (drawn > 0)
             device.newPage();
-        PaintPrintedPage(painter, pages[i - 1], m, job.windows874, job.setup);
+        PaintPrintedPage(painter, pages[i - 1], m, job.windows874,
+                         sheets.setups[size_t(sheets.band[size_t(i - 1)])]);
         ++drawn;
     }
     painter.end();
@@ -472,9 +573,7 @@ TfmPreview *PreviewReportJob(std::shared_ptr<const TextReportJob> job, TJxOrient
     QFont font;
     const PrintMetrics m = MeasureTextPrint(printer, *job, font);
     const QFontMetrics metrics(font, &printer);
-    const std::vector<int> starts = PageStarts(
-        ComposeTextPages(job->lines, job->setup, job->flags, m,
-                         [&](const QString &text) { return metrics.horizontalAdvance(text); }));
+    const std::vector<int> starts = PageStarts(ComposeJobSheets(*job, m, metrics).pages);
     TfmPreview *window = ShowPrintPreview(engine, job->flags, starts);
     WoUtils::SetScreenCursor(Qt::ArrowCursor);
     return window;

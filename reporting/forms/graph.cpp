@@ -24,6 +24,8 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 
+#include <cmath>
+
 namespace reporting {
 
 namespace {
@@ -73,6 +75,8 @@ void applyValueAxis(QValueAxis *axis, const ChartAxis &a, const std::vector<Char
         if (!s.active || s.rightAxis != right)
             continue;
         for (double v : s.values) {
+            if (!std::isfinite(v))
+                continue; // an empty cell
             low = any ? qMin(low, v) : v;
             high = any ? qMax(high, v) : v;
             any = true;
@@ -280,41 +284,55 @@ void TfmGraph::Rebuild()
                 bars[side] = new QBarSeries;
             auto *set = new QBarSet(series.name);
             for (double v : series.values)
-                set->append(v);
+                set->append(std::isfinite(v) ? v : 0.0); // an empty cell stands no bar
             set->setColor(series.color);
             set->setLabelFont(s.markFont);
             bars[side]->append(set);
             barMembers[side].push_back(&series);
             continue;
         }
-        QXYSeries *points = nullptr;
-        QAbstractSeries *shown = nullptr;
-        if (series.type == QStringLiteral("Point")) {
-            points = new QScatterSeries;
-            shown = points;
-        } else if (series.type == QStringLiteral("Area")) {
-            points = new QLineSeries;
-            auto *area = new QAreaSeries(static_cast<QLineSeries *>(points));
-            area->setColor(series.color);
-            area->setPointLabelsVisible(series.marks);
-            area->setPointLabelsFormat(QStringLiteral("@yPoint"));
-            area->setPointLabelsFont(s.markFont);
-            shown = area;
-        } else {
-            points = new QLineSeries;
-            shown = points;
+        // An empty cell (".") is a gap, never a point at 0: lines and areas break there
+        // into pieces, the first of which carries the legend.
+        const bool scatter = series.type == QStringLiteral("Point");
+        std::vector<std::vector<int>> pieces(1);
+        for (int p = 0; p < int(series.values.size()); ++p) {
+            if (std::isfinite(series.values[size_t(p)]))
+                pieces.back().push_back(p);
+            else if (!scatter && !pieces.back().empty())
+                pieces.emplace_back();
         }
-        for (int p = 0; p < int(series.values.size()); ++p)
-            points->append(p, series.values[size_t(p)]);
-        points->setColor(series.color);
-        points->setPointLabelsVisible(series.marks);
-        points->setPointLabelsFormat(QStringLiteral("@yPoint"));
-        points->setPointLabelsFont(s.markFont);
-        points->setPointLabelsClipping(false);
-        shown->setName(series.name);
-        attach(shown, series.rightAxis);
-        for (QLegendMarker *marker : chart->legend()->markers(shown))
-            marker->setVisible(series.legend);
+        if (pieces.size() > 1 && pieces.back().empty())
+            pieces.pop_back();
+        for (size_t piece = 0; piece < pieces.size(); ++piece) {
+            QXYSeries *points = nullptr;
+            QAbstractSeries *shown = nullptr;
+            if (scatter) {
+                points = new QScatterSeries;
+                shown = points;
+            } else if (series.type == QStringLiteral("Area")) {
+                points = new QLineSeries;
+                auto *area = new QAreaSeries(static_cast<QLineSeries *>(points));
+                area->setColor(series.color);
+                area->setPointLabelsVisible(series.marks);
+                area->setPointLabelsFormat(QStringLiteral("@yPoint"));
+                area->setPointLabelsFont(s.markFont);
+                shown = area;
+            } else {
+                points = new QLineSeries;
+                shown = points;
+            }
+            for (const int p : pieces[piece])
+                points->append(p, series.values[size_t(p)]);
+            points->setColor(series.color);
+            points->setPointLabelsVisible(series.marks);
+            points->setPointLabelsFormat(QStringLiteral("@yPoint"));
+            points->setPointLabelsFont(s.markFont);
+            points->setPointLabelsClipping(false);
+            shown->setName(series.name);
+            attach(shown, series.rightAxis);
+            for (QLegendMarker *marker : chart->legend()->markers(shown))
+                marker->setVisible(series.legend && piece == 0);
+        }
     }
     for (int side = 0; side < 2; ++side) {
         if (!bars[side])
@@ -329,6 +347,10 @@ void TfmGraph::Rebuild()
             markers[i]->setVisible(barMembers[side][size_t(i)]->legend);
     }
     applyAxis(bottom, s.axes[0]);
+    // Month names and the like are short: shown whole, turned when many stand side by side.
+    bottom->setTruncateLabels(false);
+    if (categories.size() > 8)
+        bottom->setLabelsAngle(-60);
     applyValueAxis(left, s.axes[1], m_series, false);
     if (rightUsed)
         applyValueAxis(right, s.axes[2], m_series, true);

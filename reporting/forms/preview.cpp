@@ -356,8 +356,16 @@ bool TfmPreview::eventFilter(QObject *watched, QEvent *event)
 TfmPreview *ShowPrintPreview(const TPrintEngine &engine, const TDynArray &pageFlags,
                              std::vector<int> pageStarts)
 {
-    auto *window = new TfmPreview(engine, pageFlags, std::move(pageStarts));
+    // A window of the modal report window (or of the active one), so it opens in front of
+    // it and takes the keyboard rather than waiting behind it.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    auto *window = new TfmPreview(engine, pageFlags, std::move(pageStarts), owner);
+    window->setWindowFlag(Qt::Window, true);
     window->showMaximized();
+    window->raise();
+    window->activateWindow();
     window->Preview()->fitToWidth();
     return window;
 }

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -27,6 +29,9 @@ namespace {
 
 TReportUnit *g_reportUnit = nullptr;
 
+// A page of the window without a view of the report shown: where to look instead.
+const QString PageNoteText =
+    QStringLiteral("รายงานนี้ไม่ได้แสดงในหน้านี้ กรุณาดูที่หน้า \"%1\" (กด Ctrl+Tab) ครับ");
 const QString NoPreviousRunText = QStringLiteral("ไม่พบไฟล์รายงานก่อนหน้านี้ครับ !!!");
 const QString NoEarlierText = QStringLiteral("ไม่พบไฟล์รายงานในลำดับก่อนหน้าไฟล์ที่ท่านกำลังดูอยู่นี้ครับ !!!");
 const QString NoLaterText = QStringLiteral("ไม่พบไฟล์รายงานในลำดับต่อจากไฟล์ที่ท่านกำลังดูอยู่นี้ครับ!!!");
@@ -93,8 +98,23 @@ TReportUnit::TReportUnit(QWidget *parent)
         button->setToolTip(hint.value(0));
         button->setStatusTip(hint.value(hint.size() > 1 ? 1 : 0));
     }
-    m_ui->sbSaveToFile->hide();
+    // The export to a delimited text file is one of the window's own tools.
     m_listDroppedDown = false;
+    // A page without a view says where the report is, rather than standing blank.
+    m_textNote = new QLabel(PageNoteText.arg(m_ui->PageControl->tabText(
+                                m_ui->PageControl->indexOf(m_ui->ColDispPage))),
+                            m_ui->TextDispPage);
+    m_textNote->setObjectName(QStringLiteral("TextPageNote"));
+    m_colNote = new QLabel(PageNoteText.arg(m_ui->PageControl->tabText(
+                               m_ui->PageControl->indexOf(m_ui->TextDispPage))),
+                           m_ui->ColDispPage);
+    m_colNote->setObjectName(QStringLiteral("ColPageNote"));
+    for (QLabel *note : {m_textNote.data(), m_colNote.data()}) {
+        note->setAlignment(Qt::AlignCenter);
+        note->setWordWrap(true);
+        note->parentWidget()->layout()->addWidget(note);
+    }
+    updatePageNotes();
 
     connect(m_ui->CloseForm, &QToolButton::clicked, this, [this] { CloseFormClick(); });
     connect(m_ui->RunAgain, &QToolButton::clicked, this, [this] { RunAgainClick(); });
@@ -194,6 +214,7 @@ void TReportUnit::ShowColReport(const QString &reportFile, const QString &layout
     ColShown = true;
     m_colView->show();
     m_colView->LoadReport();
+    updatePageNotes();
     showModally();
 }
 
@@ -208,6 +229,7 @@ void TReportUnit::ShowTextReport(const QString &reportFile, const QString &layou
     TextShown = true;
     m_textView->show();
     m_textView->LoadReport();
+    updatePageNotes();
     showModally();
 }
 
@@ -248,6 +270,12 @@ void TReportUnit::RunAgainClick()
     done(1);
 }
 
+void TReportUnit::updatePageNotes()
+{
+    m_textNote->setVisible(!m_textView);
+    m_colNote->setVisible(!m_colView);
+}
+
 void TReportUnit::CloseDisplay()
 {
     SwitchDisplay();
@@ -261,6 +289,7 @@ void TReportUnit::SwitchDisplay()
         delete m_textView.data();
     ColShown = false;
     TextShown = false;
+    updatePageNotes();
 }
 
 void TReportUnit::ReShowColReport()
@@ -273,6 +302,7 @@ void TReportUnit::ReShowColReport()
     ColShown = true;
     m_colView->show();
     m_colView->LoadReport();
+    updatePageNotes();
 }
 
 void TReportUnit::ReShowTextReport()
@@ -285,6 +315,7 @@ void TReportUnit::ReShowTextReport()
     TextShown = true;
     m_textView->show();
     m_textView->LoadReport();
+    updatePageNotes();
 }
 
 bool TReportUnit::runFilesExist(const QString &name) const

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QLabel;
+
 namespace Ui {
 class TReportUnit;
 }
@@ -80,10 +82,13 @@ private:
     void stepRun(bool backward);
     bool runFilesExist(const QString &name) const;
     void showModally();
+    void updatePageNotes();
 
     std::unique_ptr<Ui::TReportUnit> m_ui;
     QPointer<TDispCol> m_colView;
     QPointer<TDispText> m_textView;
+    QPointer<QLabel> m_textNote;
+    QPointer<QLabel> m_colNote;
     bool m_listDroppedDown = false;
 };
 

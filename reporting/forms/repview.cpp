@@ -20,6 +20,21 @@ namespace {
 
 constexpr int HeaderHeights[] = {30, 46, 60, 74, 88};
 constexpr int FooterHeights[] = {27, 42, 56, 70, 84};
+
+// A band's height for its rows: the fixed heights, or more where the font's Thai lines
+// (marks above and below) need it, so no row is cut.
+int bandHeight(const QWidget *band, const int (&heights)[5], int rows)
+{
+    const int needed = rows * band->fontMetrics().lineSpacing() + 12; // margins and frame
+    return qMax(heights[rows - 1], needed);
+}
+
+// Band texts read as the report's own text: full colour, though the band takes no input.
+void readOnlyLabel(QLabel *label)
+{
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setFocusPolicy(Qt::NoFocus);
+}
 constexpr int StatusHeight = 19;
 constexpr int MaxFullScreenControls = 51;
 
@@ -53,7 +68,7 @@ void THeader::SetHeaderRows(int rows)
     if (rows < 1 || rows > ReportFile::MaxBandRows || !m_view->m_headerBand)
         return;
     m_rows = rows;
-    m_view->m_headerBand->setFixedHeight(HeaderHeights[rows - 1]);
+    m_view->m_headerBand->setFixedHeight(bandHeight(m_view->m_headerBand, HeaderHeights, rows));
     m_view->showHeader();
 }
 
@@ -68,7 +83,7 @@ void TFooter::SetFooterRows(int rows)
     if (rows < 1 || rows > ReportFile::MaxBandRows || !m_view->m_footerBand)
         return;
     m_rows = rows;
-    m_view->m_footerBand->setFixedHeight(FooterHeights[rows - 1]);
+    m_view->m_footerBand->setFixedHeight(bandHeight(m_view->m_footerBand, FooterHeights, rows));
     m_view->showFooter();
 }
 
@@ -130,22 +145,25 @@ void TRepView::createHeaderBand()
     m_headerBand = new QFrame(m_client);
     m_headerBand->setObjectName(QStringLiteral("HeaderBand"));
     m_headerBand->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_headerBand->setEnabled(false);
+    m_headerBand->setFocusPolicy(Qt::NoFocus);
     auto *layout = new QHBoxLayout(m_headerBand);
     layout->setContentsMargins(5, 5, 5, 5);
+    // The side texts (site, farm and unit; dates) take the room their lines need.
     m_headerLeft = new QLabel(m_headerBand);
-    m_headerLeft->setFixedWidth(250);
+    m_headerLeft->setMinimumWidth(250);
     m_headerLeft->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_headerCenter = new QLabel(m_headerBand);
     m_headerCenter->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_headerRight = new QLabel(m_headerBand);
-    m_headerRight->setFixedWidth(250);
+    m_headerRight->setMinimumWidth(250);
     m_headerRight->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    for (QLabel *label : {m_headerLeft, m_headerCenter, m_headerRight})
+        readOnlyLabel(label);
     layout->addWidget(m_headerLeft);
     layout->addWidget(m_headerCenter, 1);
     layout->addWidget(m_headerRight);
     static_cast<QVBoxLayout *>(m_client->layout())->insertWidget(0, m_headerBand);
-    m_headerBand->setFixedHeight(HeaderHeights[m_header.m_rows - 1]);
+    m_headerBand->setFixedHeight(bandHeight(m_headerBand, HeaderHeights, m_header.m_rows));
     showHeader();
 }
 
@@ -156,7 +174,7 @@ void TRepView::createFooterBand()
     m_footerBand = new QFrame(m_client);
     m_footerBand->setObjectName(QStringLiteral("FooterBand"));
     m_footerBand->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_footerBand->setEnabled(false);
+    m_footerBand->setFocusPolicy(Qt::NoFocus);
     m_footerBand->setAutoFillBackground(true);
     QPalette pal = m_footerBand->palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
@@ -165,9 +183,10 @@ void TRepView::createFooterBand()
     layout->setContentsMargins(5, 5, 5, 5);
     m_footerMemo = new QLabel(m_footerBand);
     m_footerMemo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    readOnlyLabel(m_footerMemo);
     layout->addWidget(m_footerMemo);
     m_client->layout()->addWidget(m_footerBand);
-    m_footerBand->setFixedHeight(FooterHeights[m_footer.m_rows - 1]);
+    m_footerBand->setFixedHeight(bandHeight(m_footerBand, FooterHeights, m_footer.m_rows));
     showFooter();
 }
 

@@ -3,6 +3,10 @@
 #include "core/forms/maincommands.h"
 #include "ui_setfont.h"
 
+#include <QToolButton>
+
+#include <QLabel>
+
 namespace reporting {
 
 TfmSetFont::TfmSetFont(ReportFontSettings &fonts, QWidget *parent)
@@ -11,6 +15,22 @@ TfmSetFont::TfmSetFont(ReportFontSettings &fonts, QWidget *parent)
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("fmSetFont"));
     setWindowTitle(QStringLiteral("กำหนดแบบอักษรในรายงาน"));
+    // Each arrow says what it raises or lowers, after its field's label.
+    const struct {
+        QToolButton *up;
+        QToolButton *down;
+        QLabel *label;
+    } arrows[] = {{m_ui->spbSize1Up, m_ui->spbSize1Down, m_ui->lbiedSize1},
+                  {m_ui->spbSize2Up, m_ui->spbSize2Down, m_ui->lbiedSize2},
+                  {m_ui->spbSize3Up, m_ui->spbSize3Down, m_ui->lbiedSize3},
+                  {m_ui->spbHeightFactorUp, m_ui->spbHeightFactorDown, m_ui->lbfedHeightFactor}};
+    for (const auto &a : arrows) {
+        const QString field = a.label->text().remove(QLatin1Char('&')).remove(QLatin1Char(':'));
+        a.up->setToolTip(QStringLiteral("เพิ่ม") + field.trimmed());
+        a.down->setToolTip(QStringLiteral("ลด") + field.trimmed());
+        a.up->setAccessibleName(a.up->toolTip());
+        a.down->setAccessibleName(a.down->toolTip());
+    }
     for (core::TIntEdit *edit : {m_ui->iedSize1, m_ui->iedSize2, m_ui->iedSize3}) {
         edit->setMinValue(1);
         edit->setMaxValue(2147483647);

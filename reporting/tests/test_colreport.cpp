@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace reporting;
 
 namespace {
@@ -357,9 +359,12 @@ TEST(GraphCellValue, ReadsReportNumbers)
     const struct {
         const char *text;
         double value;
-    } cases[] = {{"1,234.5", 1234.5}, {".", 0}, {"abc", 0}, {"  -12  ", -12}, {"", 0}, {"(5)", 0}};
+    } cases[] = {{"1,234.5", 1234.5}, {"abc", 0}, {"  -12  ", -12}, {"(5)", 0}};
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(GraphCellValue(QString::fromUtf8(c.text)), c.value) << c.text;
+    // An empty cell is no value, not 0.
+    for (const char *empty : {".", " . ", "", "  "})
+        EXPECT_TRUE(std::isnan(GraphCellValue(QString::fromLatin1(empty)))) << empty;
 }
 
 TEST(GraphFonts, StyleTextsReadAndWriteBack)

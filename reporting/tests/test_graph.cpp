@@ -106,6 +106,27 @@ TEST_F(GraphTest, DrawsTheSeriesWithLabelsAndAScreenshot)
         EXPECT_FALSE(GraphData().notDrawn[size_t(s)]);
 }
 
+// "แม่สุกร ค" has "." (an empty cell) for its born piglets: a gap in its line, never a
+// point at 0; the labels under the chart are shown whole.
+TEST_F(GraphTest, AnEmptyCellIsAGapAndLabelsAreWhole)
+{
+    showGraph([&](TfmGraph &graph) {
+        QChart *chart = graph.Chart();
+        ASSERT_EQ(chart->series().size(), 3);
+        auto *line = qobject_cast<QLineSeries *>(chart->series().at(2));
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->count(), 1);
+        EXPECT_DOUBLE_EQ(line->at(0).x(), 1);
+        EXPECT_DOUBLE_EQ(line->at(0).y(), 13); // 12 + its page
+        for (QAbstractAxis *axis : chart->axes(Qt::Horizontal))
+            EXPECT_FALSE(axis->truncateLabels());
+        graph.resize(1000, 700);
+        graph.show();
+        QApplication::processEvents();
+        viewfixture::saveScreenshot(&graph, QStringLiteral("reportchart_emptycells"));
+    });
+}
+
 TEST_F(GraphTest, ASecondShowingAddsOnlyTheNewSeries)
 {
     showGraph([](TfmGraph &) {});

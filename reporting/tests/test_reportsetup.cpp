@@ -91,6 +91,23 @@ TEST_F(SetFontTest, DefaultThenOkWritesTheDefaultsIntoFont)
     reportFonts() = m_saved;
 }
 
+TEST_F(SetFontTest, EveryArrowSaysWhatItChanges)
+{
+    run([](QDialog &dialog) {
+        int arrows = 0;
+        for (QToolButton *arrow : dialog.findChildren<QToolButton *>()) {
+            if (arrow->arrowType() == Qt::NoArrow)
+                continue;
+            ++arrows;
+            EXPECT_FALSE(arrow->toolTip().isEmpty()) << arrow->objectName().toStdString();
+        }
+        EXPECT_EQ(arrows, 8);
+        EXPECT_EQ(dialog.findChild<QToolButton *>(QStringLiteral("spbSize1Up"))->toolTip(),
+                  QStringLiteral("เพิ่มขนาดที่ 1"));
+        click(dialog, "bbCancel");
+    });
+}
+
 TEST_F(SetFontTest, SpinButtonsStopAtTheirLimits)
 {
     const QString written = run([](QDialog &dialog) {

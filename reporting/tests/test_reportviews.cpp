@@ -21,6 +21,9 @@
 #include "viewfixture.h"
 
 #include <QApplication>
+#include "reporting/forms/preview.h"
+#include <QTest>
+#include <QLabel>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -416,7 +419,8 @@ TEST_F(ReportWindowTest, ShowsTheLatestRunAndBrowsesTheRing)
         EXPECT_EQ(dialog.objectName(), QStringLiteral("ReportUnit"));
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("ส่วนแสดงผลรายงาน"));
         EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
-        EXPECT_FALSE(button(&dialog, "sbSaveToFile")->isVisibleTo(&dialog));
+        // The export is one of the window's tools.
+        EXPECT_TRUE(button(&dialog, "sbSaveToFile")->isVisibleTo(&dialog));
         shown.push_back(unit.OutName);
         EXPECT_TRUE(unit.ColShown);
         EXPECT_TRUE(unit.ColView()->HaveReport());
@@ -519,6 +523,63 @@ TEST_F(ReportWindowTest, ScreenshotsOfAThaiReportOnBothPages)
     EXPECT_EQ(shots, 2);
 }
 
+// The header band shows its lines whole and in full colour; the page without a view says
+// where the report is; the pages turn by keyboard; the preview opens in front of the window.
+TEST_F(ReportWindowTest, HeaderWholeOtherPageSaysWhyPreviewInFront)
+{
+    writeRun(1, QStringLiteral("R001A"), true);
+    core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+        auto &unit = static_cast<TReportUnit &>(dialog);
+        TDispCol *view = unit.ColView();
+        view->Header().SetLeftStrings({QStringLiteral("สถานที่:ส่วนกลาง  ฟาร์ม:ฟาร์มบ้านนาดี  ยูนิต:แม่พันธุ์หนึ่ง"),
+                                       QStringLiteral("ช่วงวันที่ 1/1/2566 - 31/12/2566")});
+        dialog.resize(1024, 740);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QApplication::processEvents();
+        QFrame *band = view->HeaderBand();
+        EXPECT_NE(band, nullptr);
+        if (!band)
+            return 0;
+        for (QLabel *label : band->findChildren<QLabel *>()) {
+            if (label->text().isEmpty())
+                continue;
+            EXPECT_TRUE(label->isEnabled()) << label->text().toStdString();
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            EXPECT_LE(label->sizeHint().height(), band->contentsRect().height())
+                << label->text().toStdString();
+        }
+        viewfixture::saveScreenshot(&dialog, QStringLiteral("reportunit_header"));
+
+        auto *pages = dialog.findChild<QTabWidget *>(QStringLiteral("PageControl"));
+        auto *note = dialog.findChild<QLabel *>(QStringLiteral("TextPageNote"));
+        EXPECT_TRUE(pages && note);
+        if (!pages || !note)
+            return 0;
+        EXPECT_FALSE(note->isHidden());
+        EXPECT_TRUE(note->text().contains(QStringLiteral("จัดคอลัมน์")));
+        EXPECT_TRUE(dialog.findChild<QLabel *>(QStringLiteral("ColPageNote"))->isHidden());
+        button(&dialog, "CloseForm")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TextDispPage"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("ColDispPage"));
+
+        unit.ShowPreviewClick();
+        auto *preview = dialog.findChild<TfmPreview *>();
+        EXPECT_NE(preview, nullptr) << "the preview belongs to the report window";
+        if (preview) {
+            EXPECT_TRUE(preview->isWindow());
+            EXPECT_TRUE(preview->isVisible());
+            delete preview;
+        }
+        unit.CloseFormClick();
+        return unit.CloseResult;
+    });
+    EXPECT_EQ(ShowReportOutput(1, ScanRep::OutputDevice::Screen), 2);
+}
+
 TEST_F(ReportWindowTest, PrintsTheLatestRunWithoutShowingIt)
 {
     writeRun(7, QStringLiteral("R007A"), false);
@@ -577,8 +638,13 @@ TEST_F(ReportWindowTest, ExportsTheShownReportsWithTheirHeaders)
             dialog.findChild<QPushButton *>(QStringLiteral("bbDone"))->click();
             return 1;
         }
-        // The button stays hidden in the window; the export is reached from its handler.
-        static_cast<TReportUnit &>(dialog).sbSaveToFileClick();
+        // The window's own button, by keyboard: focused, Enter.
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QToolButton *save = button(&dialog, "sbSaveToFile");
+        EXPECT_TRUE(save->isVisible());
+        save->setFocus();
+        QTest::keyClick(save, Qt::Key_Return);
         static_cast<TReportUnit &>(dialog).CloseFormClick();
         return 2;
     });

@@ -41,7 +41,7 @@ void TGoodBye::SayPrintClick()
         core::TPreviewTB printer(this);
         printer.SetPrintTable(track, columns, count);
         printer.SetPrintIndex(QStringLiteral("StandardInd"));
-        printer.SetPrintTitle(QStringLiteral("Track.DB"));
+        printer.SetPrintTitle(QStringLiteral("รายการบันทึกที่เปลี่ยนแปลง"));
         core::MainCommands::ExecModal(printer);
     } catch (const db::DbError &error) {
         core::ErrorBox(error.message());

@@ -183,7 +183,7 @@ bool TNewRec::ValidateNewRecord()
 
     QString earNo = m_ui->KeyIDEd->text().toUpper();
     StripControlCharacters(earNo);
-    earNo = withoutTrailingBlanks(earNo).left(12);
+    earNo = withoutTrailingBlanks(earNo);
     m_ui->KeyIDEd->setText(earNo);
     const auto refuse = [](QLineEdit *edit, const QString &text) {
         core::ErrorBox(text);
@@ -191,6 +191,9 @@ bool TNewRec::ValidateNewRecord()
         edit->selectAll();
         return false;
     };
+    // Cut, it could name another animal: refused as the entry grid refuses it.
+    if (earNo.size() > 12)
+        return refuse(m_ui->KeyIDEd, EntryText::EarNumberTooLong);
     if (earNo.isEmpty())
         return refuse(m_ui->KeyIDEd, QStringLiteral("กรุณาป้อนเบอร์หูสุกรที่ต้องการเพิ่ม"));
     if (HeaderExists(m_data, m_kind, earNo))

@@ -258,7 +258,17 @@ void TSowEntry::GridRowLeft()
     // command, a new animal).
     const int left = m_currentRow;
     m_currentRow = m_grid->Row();
-    processRowText(left, m_lastKey);
+    // Going back up past an empty event row is not a request to choose an event.
+    if (m_lastKey == VkUp && left == EntryRow::Event &&
+        m_grid->Cells(1, left).trimmed().isEmpty()) {
+        PostClick();
+        m_currentRow = m_grid->Row();
+        m_lastKey = 0;
+        return;
+    }
+    // A row that refused its text keeps the cursor, so nothing moves on unread.
+    if (!processRowText(left, m_lastKey))
+        SetGridRow(left);
     PostClick();
     m_currentRow = m_grid->Row();
     if (m_currentRow > m_logic->LastRow())
@@ -283,7 +293,12 @@ bool TSowEntry::processRowText(int row, quint16 key)
         core::WarningBox(EntryText::ControlCharacters);
         accepted = false;
     }
+    const QString typed = text;
     accepted = GetEvent(row, text, key) && accepted;
+    // A date or value the row could not take stays as typed, never replaced by a default
+    // that the user did not choose.
+    if (!accepted && !typed.isEmpty() && (row == EntryRow::Date || row >= EntryRow::FirstValue))
+        text = typed;
     m_grid->setCells(1, row, text);
     return accepted;
 }

@@ -171,16 +171,21 @@ TEST_F(EntryDialogs, NewRecordRefusalsAndTheRestartAtParityZero)
           Case{"an ear number that exists", QStringLiteral("s001"), QStringLiteral("1/3/66"),
                QStringLiteral("เบอร์หู S001 มีอยู่แล้วบนฐานข้อมูลครับ !"), earNo},
           Case{"no record date", QStringLiteral("S002"), QString(),
-               QStringLiteral("กรุณาป้อนวันที่เปิดบันทึก"), date}}) {
+               QStringLiteral("กรุณาป้อนวันที่เปิดบันทึก"), date},
+          // Refused as the grid refuses it, never cut to another animal's number.
+          Case{"an ear number of 14 characters", QStringLiteral("S0020000000001"),
+               QStringLiteral("1/3/66"), EntryText::EarNumberTooLong, earNo}}) {
         SCOPED_TRACE(c.name);
         m_messages.clear();
-        earNo->setText(c.earNo);
+        earNo->clear();
+        typeInto(earNo, c.earNo);
         date->setText(c.date);
         dialog.SaveClick();
         EXPECT_EQ(m_messages.shownTexts(), QStringList{c.message});
         EXPECT_EQ(QApplication::focusWidget(), c.focus);
     }
     EXPECT_EQ(stored(QStringLiteral("S002")).eventCount(), 0);
+    EXPECT_EQ(stored(QStringLiteral("S00200000000")).eventCount(), 0);
 
     // A restart: the parity takes digits only; 0 is questioned, and Cancel changes nothing.
     QTest::keyClick(child<QRadioButton>(dialog, "rbSowRetag"), Qt::Key_Space);

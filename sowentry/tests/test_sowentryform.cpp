@@ -498,6 +498,52 @@ TEST_F(EntryScreen, BadInputIsRefusedAndStoresNothing)
     EXPECT_EQ(m_form->Logic().HeldSow().eventCount(), 3);
 }
 
+// A row left with text it cannot take keeps the cursor and the text as typed, so nothing the
+// user did not type is put in a row; going back up past an empty event row chooses nothing.
+TEST_F(EntryScreen, ARowThatRefusesItsTextKeepsTheCursorAndTheText)
+{
+    entryfixture::storeAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S001"),
+                              rulesfixture::RulesSow().entry(0).service(100).check(124, 0).build());
+    openScreen();
+    openUnit(QStringLiteral("SOW1"));
+    const QString date = typedDate(rulesfixture::day(130));
+    enter(QStringLiteral("S001"));
+    enter(date);
+    enter(QStringLiteral("คลอด"));
+    ASSERT_EQ(m_form->CurrentRow(), EntryRow::FirstValue);
+    const struct {
+        const char *typed;
+        int key;
+    } cases[] = {{"1a", Qt::Key_Return}, {"1a", Qt::Key_Down}, {"99", Qt::Key_Up}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.key));
+        m_messages.clear();
+        type(QString::fromLatin1(c.typed));
+        key(c.key);
+        EXPECT_FALSE(m_messages.shownTexts().isEmpty());
+        EXPECT_EQ(m_form->CurrentRow(), EntryRow::FirstValue);
+        EXPECT_EQ(m_form->Grid()->Cells(1, EntryRow::FirstValue),
+                  QString::fromLatin1(c.typed).toUpper());
+    }
+    key(Qt::Key_Insert);
+    EXPECT_EQ(entryfixture::storedAnimal(m_farm, QStringLiteral("SOW1"), 0, QStringLiteral("S001"))
+                  .eventCount(),
+              3);
+
+    // An empty event row left upwards opens no picker and puts no event in the row.
+    key(Qt::Key_Escape);
+    ASSERT_EQ(m_form->CurrentRow(), EntryRow::EarNumber);
+    enter(QStringLiteral("S001"));
+    enter(date);
+    ASSERT_EQ(m_form->CurrentRow(), EntryRow::Event);
+    cell()->clear();
+    const size_t picks = m_picker.requests().size();
+    key(Qt::Key_Up);
+    EXPECT_EQ(m_picker.requests().size(), picks);
+    EXPECT_EQ(m_form->CurrentRow(), EntryRow::Date);
+    EXPECT_TRUE(m_form->Grid()->Cells(1, EntryRow::Event).isEmpty());
+}
+
 // Insert right after a new ear number saves the event the rows hold for that animal, not
 // for the one held before.
 TEST_F(EntryScreen, InsertOnTheEarNumberRowSavesForTheAnimalTyped)

@@ -295,6 +295,17 @@ void TSowReport::OpenFileClick()
     m_repData->UnitTypeFrom = 52;
     m_repData->UnitTypeTo = 55;
     m_repData->OpenReportSystem();
+    // A window that cannot open its lists says which, rather than refusing every report later.
+    QStringList closed;
+    for (db::Table *table : {&m_repData->SiteTB(), &m_repData->FarmTB(), &m_repData->UnitTB()})
+        if (!table->isOpen())
+            closed << QDir(table->databaseName()).filePath(table->tableName());
+    if (!closed.isEmpty()) {
+        CloseFileClick();
+        core::ErrorBox(QStringLiteral("เปิดไฟล์ข้อมูลไม่ได้ครับ !!!\r\n") + closed.join(QStringLiteral("\r\n")) +
+                       QStringLiteral("\r\n\r\nกรุณาสร้างฟาร์มในเมนูจัดโครงสร้างไฟล์ก่อนครับ"));
+        return;
+    }
     refill(SiteCombo(), m_repData->SiteTB(), farmdata::SiteFields::SiteName);
     ResetComboPanel();
 }
