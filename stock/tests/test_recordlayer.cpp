@@ -285,7 +285,7 @@ TEST_F(Records, ProductNamesStayUnique)
 
     // Deleting marks the name; a name of 30 characters has no room for the mark.
     const QString full(30, QChar(u'ก'));
-    const int c = stocktest::addProduct(data, full, 601, 6);
+    const int c = stocktest::addProduct(data, full, 601, ScaleCode::Piece);
     data.DelProdRecord(a);
     data.DelProdRecord(c);
     ASSERT_EQ(data.GetProdRecord(p, a), a);

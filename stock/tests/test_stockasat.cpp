@@ -41,7 +41,7 @@ TEST(StockAsAt, CountThenMovementsUpToTheDate)
     TInvData data(farm.ctx);
     ASSERT_TRUE(data.OpenProductFile());
     const int feed = stocktest::addProduct(data, QStringLiteral("อาหาร"), 610, Kilogram);
-    const int idle = stocktest::addProduct(data, QStringLiteral("ว่าง"), 601, 6);
+    const int idle = stocktest::addProduct(data, QStringLiteral("ว่าง"), 601, ScaleCode::Piece);
     data.CloseProductFile();
     const QDir folder(farm.farmFolder());
     const int office = farm.unit(QStringLiteral("สำนักงาน"));

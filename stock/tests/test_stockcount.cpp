@@ -20,7 +20,7 @@ namespace {
 
 constexpr double Day = 45000;
 constexpr int Kilogram = 1;
-constexpr int Piece = 6;
+constexpr int Piece = ScaleCode::Piece;
 
 // The running row of a product as the table holds it (base units).
 TCheckInvRec runningRow(const stocktest::StockFarm &farm, int prodCode)
