@@ -11,6 +11,8 @@
 #include "stock/tests/stockfixture.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -336,35 +338,34 @@ TELLORN_CHILD(mixclaim)
     return 0;
 }
 
-// Withdraws maize and soybean meal to the sow unit, `count` times each, at the average cost.
+// Withdraws maize and soybean meal to the sow unit at the average cost until the file
+// `stop` appears in the farm folder; tells how many it saved.
 TELLORN_CHILD(withdrawer)
 {
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx;
     childContext(ctx, args);
-    const int count = args.value(5).toInt();
-    const QList<int> products{args.value(6).toInt(), args.value(7).toInt()};
-    const int unit = args.value(8).toInt();
+    const QList<int> products{args.value(5).toInt(), args.value(6).toInt()};
+    const int unit = args.value(7).toInt();
     TInvData data(ctx);
     TMovementEntry entry(data, MovementKind::Withdrawal);
     if (!entry.Open())
         return 1;
     testsupport::tellParent(QStringLiteral("ready"));
+    const QString stop = QDir(ctx.zqFarmFilePath).filePath(QStringLiteral("stop"));
     int saved = 0;
-    for (int i = 0; i < count; ++i) {
-        for (int code : products) {
-            TProductRec product;
-            TScaleRec scale;
-            TCheckInvRec stock;
-            entry.ReadProduct(code, product, scale, stock);
-            TTransacRec line;
-            line.Date = day(2026, 3, 1) + i % 200;
-            line.ProdCode = code;
-            line.PerAmount = 1;
-            line.TotalValue = stock.ValueStdUnit;
-            line.TargetUnit = unit;
-            saved += entry.Save(line, product, scale, stock) ? 1 : 0;
-        }
+    for (int i = 0; !QFile::exists(stop); ++i) {
+        TProductRec product;
+        TScaleRec scale;
+        TCheckInvRec stock;
+        entry.ReadProduct(products[i % 2], product, scale, stock);
+        TTransacRec line;
+        line.Date = day(2026, 3, 1) + i % 200;
+        line.ProdCode = product.ProdCode;
+        line.PerAmount = 1;
+        line.TotalValue = stock.ValueStdUnit;
+        line.TargetUnit = unit;
+        saved += entry.Save(line, product, scale, stock) ? 1 : 0;
     }
     testsupport::tellParent(QStringLiteral("done %1").arg(saved));
     return 0;
@@ -432,10 +433,9 @@ TEST_F(DietMix, MixingsBesideAnotherWorkstationsWithdrawalsAddUp)
     constexpr int Mixings = 200;
     farm.ctx.TimeOutRound = 400; // workstations wait for each other's short changes
     farm.ctx.zqTimeOut = 2000000;
-    testsupport::ChildProcess b(
-        QStringLiteral("withdrawer"),
-        childArgs(farm, {QString::number(Mixings), QString::number(maize), QString::number(soy),
-                         QString::number(farm.unit(stocktest::Sow))}));
+    testsupport::ChildProcess b(QStringLiteral("withdrawer"),
+                                childArgs(farm, {QString::number(maize), QString::number(soy),
+                                                 QString::number(farm.unit(stocktest::Sow))}));
     ASSERT_EQ(b.readLine(), QStringLiteral("ready"));
     TInvData data(farm.ctx);
     TDietMix mix(data);
@@ -456,7 +456,10 @@ TEST_F(DietMix, MixingsBesideAnotherWorkstationsWithdrawalsAddUp)
     }
     EXPECT_EQ(confirmed, Mixings);
     RecordProperty("refused", refused);
-    EXPECT_EQ(b.readLine(120000), QStringLiteral("done %1").arg(2 * Mixings));
+    QFile(QDir(farm.farmFolder()).filePath(QStringLiteral("stop"))).open(QIODevice::WriteOnly);
+    const QString done = b.readLine(120000);
+    ASSERT_TRUE(done.startsWith(QStringLiteral("done "))) << done.toStdString();
+    EXPECT_GT(done.mid(5).toInt(), 0); // the other workstation withdrew meanwhile
     EXPECT_EQ(b.waitForExit(), 0);
     mix.Close();
     EXPECT_EQ(count(File::MixHead), Mixings);

@@ -320,7 +320,8 @@ TEST_F(RunningStock, EarlierMovementAfterTheCountKeepsTheRowDate)
 // change that fails half way leaves both tables as they were.
 TEST_F(RunningStock, WithdrawalSavedAndDeletedAsOneChange)
 {
-    const TProductRec p = product(QStringLiteral("แร่ธาตุ"), 605, Kilogram);
+    // Tons, kept in kilograms: the standard amounts are converted on the way.
+    const TProductRec p = product(QStringLiteral("แร่ธาตุ"), 605, ScaleCode::Ton);
     TCheckInvRec row;
     ASSERT_EQ(data->AdJustInventory(p, {}, row, Day, 10, 20, 200, 1, true, false), 1);
 
