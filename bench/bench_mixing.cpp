@@ -104,10 +104,6 @@ void makeFarm(const Options &o, const QString &root, core::GlobalContext &ctx)
         {{SowUnit, 1, QStringLiteral("SOW"), 52, 1.0, QString(), QString(), 1, false, 0.0},
          {FeedHouse, 1, QStringLiteral("FEED"), 60, 1.0, QString(), QString(), 1, false, 0.0}});
     useFarm(root, ctx);
-    for (const QString &name : {File::DietName, File::ShowMix}) {
-        QFile::remove(ctx.zqFarmFilePath + name);
-        QFile::copy(ctx.programpath + name, ctx.zqFarmFilePath + name);
-    }
     bench::TableWriter products(ctx.zqFarmFilePath + File::Product, productTableDef());
     for (int code = 1; code <= o.products; ++code) {
         const bool ingredient = code <= Ingredients;

@@ -27,12 +27,6 @@ const QString OneWorkstationOnly =
                    "เพียง 1 ท่านในวงเครือข่ายครับ !!!");
 const QString Incomplete = QStringLiteral("ข้อมูลไม่ครบ ไม่สามารถบันทึกการผสมอาหารได้ครับ !!!");
 
-void informWithWarning(const QString &text)
-{
-    core::messages().beep(core::Beep::Warning);
-    core::InfoBox(text);
-}
-
 // Shows only the rows of one key of a table's active index while it lives.
 class KeyRange {
 public:
@@ -47,7 +41,23 @@ private:
     db::Table &m_table;
 };
 
+// Removes every row of the key range of the table's active index.
+void deleteKeyRows(db::Table &table, int key)
+{
+    KeyRange range(table, key);
+    while (!table.isEmpty()) {
+        table.first();
+        table.deleteRecord();
+    }
+}
+
 } // namespace
+
+void MixInfoBox(const QString &text)
+{
+    core::messages().beep(core::Beep::Warning);
+    core::InfoBox(text);
+}
 
 double IngredientUnitPrice(const IngredientRecord &record)
 {
@@ -64,6 +74,14 @@ TDietMix::~TDietMix()
 QString TDietMix::folder() const
 {
     return m_data.context().zqFarmFilePath;
+}
+
+// A read-only query of the farm's tables: the rows of its result.
+QList<QVariantList> TDietMix::select(const QString &sql, const QVariantList &values)
+{
+    db::Query q(folder());
+    q.setReadOnly(true);
+    return q.selectAll(sql, values);
 }
 
 bool TDietMix::IsIngredientClass(int prodClass)
@@ -140,9 +158,7 @@ void TDietMix::Close()
 // One row per mixed-feed product in use, written afresh while the claim is held.
 void TDietMix::rebuildFormulaNames()
 {
-    db::Query q(folder());
-    q.setReadOnly(true);
-    const auto products = q.selectAll(
+    const auto products = select(
         QStringLiteral("select %1, %2 from {%3} where %4 in (615, 626) and %5 = 1 order by %2")
             .arg(fld::ProdCode, fld::ProdName, File::Product, fld::ProdClass, fld::Deleted));
     db::Table &names = m_data.DietNameTB();
@@ -195,11 +211,9 @@ QString TDietMix::ProductName(int prodCode)
 QStringList TDietMix::IngredientNames()
 {
     QStringList list;
-    db::Query q(folder());
-    q.setReadOnly(true);
     for (const QVariantList &row :
-         q.selectAll(QStringLiteral("select %1, %2 from {%3} where %4 = 1 order by %1")
-                         .arg(fld::ProdName, fld::ProdClass, File::Product, fld::Deleted)))
+         select(QStringLiteral("select %1, %2 from {%3} where %4 = 1 order by %1")
+                    .arg(fld::ProdName, fld::ProdClass, File::Product, fld::Deleted)))
         if (IsIngredientClass(row[1].toInt()))
             list << row[0].toString();
     return list;
@@ -229,12 +243,10 @@ int TDietMix::FeedHouse(const QString &name)
 QList<TDietHeadRec> TDietMix::Versions(int feed)
 {
     QList<TDietHeadRec> list;
-    db::Query q(folder());
-    q.setReadOnly(true);
     for (const QVariantList &row :
-         q.selectAll(QStringLiteral("select %1, %2, %3 from {%4} where %5 = ? order by %2, %1")
-                         .arg(fld::DietNo, fld::Date, fld::Deleted, File::DietHead, fld::ProdCode),
-                     {feed})) {
+         select(QStringLiteral("select %1, %2, %3 from {%4} where %5 = ? order by %2, %1")
+                    .arg(fld::DietNo, fld::Date, fld::Deleted, File::DietHead, fld::ProdCode),
+                {feed})) {
         TDietHeadRec version;
         version.DietNo = row[0].toInt();
         version.Date = row[1].toDouble();
@@ -248,12 +260,10 @@ QList<TDietHeadRec> TDietMix::Versions(int feed)
 QList<DietIngredientRow> TDietMix::Ingredients(int dietNo)
 {
     QList<DietIngredientRow> list;
-    db::Query q(folder());
-    q.setReadOnly(true);
-    for (const QVariantList &row : q.selectAll(
-             QStringLiteral("select %1, %2, %3 from {%4} where %5 = ? order by %1")
-                 .arg(fld::BodyNo, fld::ProdCode, fld::PercInDiet, File::DietBody, fld::DietNo),
-             {dietNo})) {
+    for (const QVariantList &row :
+         select(QStringLiteral("select %1, %2, %3 from {%4} where %5 = ? order by %1")
+                    .arg(fld::BodyNo, fld::ProdCode, fld::PercInDiet, File::DietBody, fld::DietNo),
+                {dietNo})) {
         DietIngredientRow ingredient;
         ingredient.BodyNo = row[0].toInt();
         ingredient.ProdCode = row[1].toInt();
@@ -267,9 +277,7 @@ QList<DietIngredientRow> TDietMix::Ingredients(int dietNo)
 QList<MixingRow> TDietMix::Mixings(int feed)
 {
     QList<MixingRow> list;
-    db::Query q(folder());
-    q.setReadOnly(true);
-    for (const QVariantList &row : q.selectAll(
+    for (const QVariantList &row : select(
              QStringLiteral("select %1, %2, %3, %4, %5, %6 from {%7} where %8 = ? order by %2, %1")
                  .arg(fld::HeadRef, fld::Date, fld::Amount, fld::DietNo, fld::TotalValue,
                       fld::UnitNumber, File::MixHead, fld::ProdCode),
@@ -290,13 +298,11 @@ QList<MixingRow> TDietMix::Mixings(int feed)
 QList<MixedIngredientRow> TDietMix::MixedIngredients(int headRef)
 {
     QList<MixedIngredientRow> list;
-    db::Query q(folder());
-    q.setReadOnly(true);
     for (const QVariantList &row :
-         q.selectAll(QStringLiteral("select %1, %2, %3, %4 from {%5} where %6 = ? order by %1")
-                         .arg(fld::BodyRef, fld::ProdCode, fld::Amount, fld::TotalValue,
-                              File::MixBody, fld::HeadRef),
-                     {headRef})) {
+         select(QStringLiteral("select %1, %2, %3, %4 from {%5} where %6 = ? order by %1")
+                    .arg(fld::BodyRef, fld::ProdCode, fld::Amount, fld::TotalValue, File::MixBody,
+                         fld::HeadRef),
+                {headRef})) {
         MixedIngredientRow ingredient;
         ingredient.BodyRef = row[0].toInt();
         ingredient.ProdCode = row[1].toInt();
@@ -422,13 +428,7 @@ bool TDietMix::DeleteVersion(int dietNo)
         return false;
     heads.refresh();
     bodies.refresh();
-    {
-        KeyRange range(bodies, dietNo);
-        while (!bodies.isEmpty()) {
-            bodies.first();
-            bodies.deleteRecord();
-        }
-    }
+    deleteKeyRows(bodies, dietNo);
     if (heads.locate(fld::DietNo, {dietNo}))
         heads.deleteRecord();
     lock.commit();
@@ -439,9 +439,7 @@ bool TDietMix::DeleteVersion(int dietNo)
 
 int TDietMix::VersionInForce(int feed, double date)
 {
-    db::Query q(folder());
-    q.setReadOnly(true);
-    const auto rows = q.selectAll(
+    const auto rows = select(
         QStringLiteral("select %1 from {%2} where %3 = ? and %4 <= ? order by %4 desc, %1 desc "
                        "limit 1")
             .arg(fld::DietNo, File::DietHead, fld::ProdCode, fld::Date),
@@ -451,11 +449,9 @@ int TDietMix::VersionInForce(int feed, double date)
 
 bool TDietMix::IsVersionOf(int feed, int dietNo)
 {
-    db::Query q(folder());
-    q.setReadOnly(true);
-    return !q.selectAll(QStringLiteral("select 1 from {%1} where %2 = ? and %3 = ?")
-                            .arg(File::DietHead, fld::DietNo, fld::ProdCode),
-                        {dietNo, feed})
+    return !select(QStringLiteral("select 1 from {%1} where %2 = ? and %3 = ?")
+                       .arg(File::DietHead, fld::DietNo, fld::ProdCode),
+                   {dietNo, feed})
                 .isEmpty();
 }
 
@@ -502,7 +498,7 @@ QList<MixLine> TDietMix::Trial(const MixOrder &order)
     QList<MixLine> lines;
     if (order.Feed <= 0 || order.Date <= 0 || order.DietNo <= 0 || !(order.Kilograms > 0) ||
         order.FeedHouse <= 0) {
-        informWithWarning(Incomplete);
+        MixInfoBox(Incomplete);
         return lines;
     }
     for (const DietIngredientRow &ingredient : Ingredients(order.DietNo)) {
@@ -511,8 +507,8 @@ QList<MixLine> TDietMix::Trial(const MixOrder &order)
         TCheckInvRec perBase, shown;
         if (!readProduct(ingredient.ProdCode, product, scale) ||
             (m_data.InventorTB().refresh(), !runningRow(perBase, false))) {
-            informWithWarning(QStringLiteral("ไม่มีสต๊อคของ ") + ingredient.ProdName +
-                              QStringLiteral(" ให้ตัดครับ !!!"));
+            MixInfoBox(QStringLiteral("ไม่มีสต๊อคของ ") + ingredient.ProdName +
+                       QStringLiteral(" ให้ตัดครับ !!!"));
             break;
         }
         runningRow(shown, true);
@@ -535,7 +531,7 @@ bool TDietMix::Confirm(MixOrder &order, const QList<MixLine> &lines, int *headRe
 {
     if (order.Feed <= 0 || order.Date <= 0 || order.DietNo <= 0 || order.FeedHouse <= 0 ||
         lines.isEmpty()) {
-        informWithWarning(Incomplete);
+        MixInfoBox(Incomplete);
         return false;
     }
     for (const MixLine &line : lines)
@@ -590,7 +586,7 @@ bool TDietMix::Confirm(MixOrder &order, const QList<MixLine> &lines, int *headRe
         postings << p;
     }
     if (!(kilograms > 0)) {
-        informWithWarning(Incomplete);
+        MixInfoBox(Incomplete);
         return false;
     }
     readProduct(order.Feed, feed, feedScale);
@@ -681,13 +677,7 @@ bool TDietMix::DeleteMixing(int headRef)
                             QStringLiteral(" ออกจากสต๊อคไม่ได้ จึงลบข้อมูลการผสมอาหารนี้ไม่ได้ครับ !!!"));
         return false;
     }
-    {
-        KeyRange range(bodies, headRef);
-        while (!bodies.isEmpty()) {
-            bodies.first();
-            bodies.deleteRecord();
-        }
-    }
+    deleteKeyRows(bodies, headRef);
     if (heads.locate(fld::HeadRef, {headRef}))
         heads.deleteRecord();
     change.commit();

@@ -20,6 +20,9 @@ struct IngredientRecord {
     double TotalValue = 0;
 };
 
+// The information boxes of the formula and mixing screens: the warning sound, then the box.
+void MixInfoBox(const QString &text);
+
 // The correction dialog's arithmetic: the unit price follows the amount and total value.
 double IngredientUnitPrice(const IngredientRecord &record);
 
@@ -143,6 +146,7 @@ private:
               double value, qint16 sign);
     void rebuildFormulaNames();
     QString folder() const;
+    QList<QVariantList> select(const QString &sql, const QVariantList &values = {});
 
     TInvData &m_data;
     bool m_open = false;

@@ -9,6 +9,7 @@
 #include "core/zqutilnumbers.h"
 #include "stock/forms/changemixbody.h"
 #include "stock/forms/showmix.h"
+#include "stock/forms/nameboxes.h"
 #include "stock/forms/stockwidgets.h"
 #include "stock/invdata.h"
 
@@ -24,42 +25,6 @@ namespace {
 
 const char *const TagProperty = "Tag";
 constexpr double LeastKilograms = 5;
-
-void showText(QComboBox *box, const QString &text)
-{
-    const QSignalBlocker block(box);
-    const int index = text.isEmpty() ? -1 : box->findText(text, Qt::MatchFixedString);
-    box->setCurrentIndex(index);
-    box->setEditText(text);
-}
-
-void fill(QComboBox *box, const QStringList &items)
-{
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
-    box->setCompleter(nullptr);
-}
-
-QString complete(QComboBox *box)
-{
-    const QString typed = box->currentText().trimmed();
-    if (typed.isEmpty())
-        return typed;
-    const int exact = box->findText(typed, Qt::MatchFixedString);
-    if (exact >= 0)
-        return box->itemText(exact);
-    const int start = box->findText(typed, Qt::MatchStartsWith);
-    return start >= 0 ? box->itemText(start) : typed;
-}
-
-void informWithWarning(const QString &text)
-{
-    core::messages().beep(core::Beep::Warning);
-    core::InfoBox(text);
-}
 
 // Fills a read-only grid: one row a record, its key kept in the first cell.
 void setRows(QTableWidget *grid, const QStringList &headers, const QList<QStringList> &rows,
@@ -102,10 +67,10 @@ TMakeDiet::TMakeDiet(core::GlobalContext &ctx, QWidget *parent)
         return;
     }
     const QStringList formulas = m_mix->FormulaNames();
-    fill(m_ui->DietNameDBCB, formulas);
-    fill(m_ui->MixNameDBCB, formulas);
-    fill(m_ui->IngredNameDBCB, m_mix->IngredientNames());
-    fill(m_ui->UnitNameDBCB, m_mix->FeedHouseNames());
+    FillNames(m_ui->DietNameDBCB, formulas);
+    FillNames(m_ui->MixNameDBCB, formulas);
+    FillNames(m_ui->IngredNameDBCB, m_mix->IngredientNames());
+    FillNames(m_ui->UnitNameDBCB, m_mix->FeedHouseNames());
     tag(m_ui->DietNameDBCB, Field::DietName);
     tag(m_ui->DateEd, Field::Date);
     tag(m_ui->MixNameDBCB, Field::MixName);
@@ -217,8 +182,8 @@ void TMakeDiet::fieldExit(Field field)
 
 void TMakeDiet::dietNameExit()
 {
-    const QString name = complete(m_ui->DietNameDBCB);
-    showText(m_ui->DietNameDBCB, name);
+    const QString name = CompleteName(m_ui->DietNameDBCB);
+    ShowName(m_ui->DietNameDBCB, name);
     m_dietFeed = m_mix->FormulaFeed(name);
     if (!name.isEmpty() && m_dietFeed == 0)
         core::ErrorSoundBox(QStringLiteral("ไม่พบชื่อสูตรอาหารนี้ครับ !!!"));
@@ -236,7 +201,7 @@ void TMakeDiet::openHeadClick()
 {
     int dietNo = 0;
     if (m_dietFeed <= 0) {
-        informWithWarning(QStringLiteral("ไม่มีชื่อสูตรอาหารให้เปิดรายการครับ !!!"));
+        MixInfoBox(QStringLiteral("ไม่มีชื่อสูตรอาหารให้เปิดรายการครับ !!!"));
         return;
     }
     if (m_dietDate > 0) {
@@ -244,7 +209,7 @@ void TMakeDiet::openHeadClick()
     } else {
         dietNo = currentKey(m_ui->DietHeadGrid);
         if (dietNo <= 0) {
-            informWithWarning(QStringLiteral("กรุณาป้อนวันที่เริ่มใช้สูตรด้วยครับ !!!"));
+            MixInfoBox(QStringLiteral("กรุณาป้อนวันที่เริ่มใช้สูตรด้วยครับ !!!"));
             return;
         }
     }
@@ -285,8 +250,8 @@ void TMakeDiet::disableEditPanel()
 
 void TMakeDiet::addIngredClick()
 {
-    const QString name = complete(m_ui->IngredNameDBCB);
-    showText(m_ui->IngredNameDBCB, name);
+    const QString name = CompleteName(m_ui->IngredNameDBCB);
+    ShowName(m_ui->IngredNameDBCB, name);
     if (m_mix->AddIngredient(m_openDiet, m_dietFeed, name, m_ui->PercInDietEd->text()))
         m_ui->PercInDietEd->clear();
     loadIngredients();
@@ -299,7 +264,7 @@ void TMakeDiet::delBodyClick()
     if (bodyNo <= 0)
         return;
     const int row = m_ui->DietBodyGrid->currentRow();
-    showText(m_ui->IngredNameDBCB, m_ui->DietBodyGrid->item(row, 0)->text());
+    ShowName(m_ui->IngredNameDBCB, m_ui->DietBodyGrid->item(row, 0)->text());
     m_ui->PercInDietEd->setText(m_ui->DietBodyGrid->item(row, 1)->text());
     m_mix->RemoveIngredient(bodyNo);
     loadIngredients();
@@ -342,7 +307,7 @@ void TMakeDiet::pageChanged(int)
         // The feed chosen on the formula page is the one to mix.
         if (m_dietFeed > 0 && m_order.Feed == 0) {
             m_order.Feed = m_dietFeed;
-            showText(m_ui->MixNameDBCB, m_ui->DietNameDBCB->currentText());
+            ShowName(m_ui->MixNameDBCB, m_ui->DietNameDBCB->currentText());
             findVersionInForce();
         }
         loadMixings();
@@ -357,8 +322,8 @@ void TMakeDiet::pageChanged(int)
 
 void TMakeDiet::mixNameExit()
 {
-    const QString name = complete(m_ui->MixNameDBCB);
-    showText(m_ui->MixNameDBCB, name);
+    const QString name = CompleteName(m_ui->MixNameDBCB);
+    ShowName(m_ui->MixNameDBCB, name);
     m_order.Feed = m_mix->FormulaFeed(name);
     if (!name.isEmpty() && m_order.Feed == 0)
         core::ErrorSoundBox(QStringLiteral("ไม่พบชื่อสูตรอาหารนี้ครับ !!!"));
@@ -374,7 +339,7 @@ void TMakeDiet::dateMixedExit()
     if (m_order.Feed > 0 && m_order.Date > 0 && typed == 0)
         findVersionInForce();
     else if (typed <= 0)
-        informWithWarning(QStringLiteral("กรุณาป้อนชื่อสูตรอาหารและวันที่ผสมให้ครบถ้วนด้วยครับ !!!"));
+        MixInfoBox(QStringLiteral("กรุณาป้อนชื่อสูตรอาหารและวันที่ผสมให้ครบถ้วนด้วยครับ !!!"));
     else
         dietNoExit();
 }
@@ -383,7 +348,7 @@ void TMakeDiet::findVersionInForce()
 {
     m_order.DietNo = m_mix->VersionInForce(m_order.Feed, m_order.Date);
     if (m_order.DietNo == 0)
-        informWithWarning(QStringLiteral("ไม่มีสูตรอาหารบันทึกไว้ในวันที่ท่านขอผสมอาหาร !!!"));
+        MixInfoBox(QStringLiteral("ไม่มีสูตรอาหารบันทึกไว้ในวันที่ท่านขอผสมอาหาร !!!"));
 }
 
 void TMakeDiet::dietNoExit()
@@ -414,14 +379,14 @@ void TMakeDiet::kgExit()
 
 void TMakeDiet::feedHouseExit()
 {
-    const QString name = complete(m_ui->UnitNameDBCB);
+    const QString name = CompleteName(m_ui->UnitNameDBCB);
     m_order.FeedHouse = m_mix->FeedHouse(name);
     if (!name.isEmpty() && m_order.FeedHouse == 0) {
         core::ErrorSoundBox(QStringLiteral("ไม่พบยูนิตผสมอาหารชื่อนี้ครับ !!!"));
-        showText(m_ui->UnitNameDBCB, QString());
+        ShowName(m_ui->UnitNameDBCB, QString());
         return;
     }
-    showText(m_ui->UnitNameDBCB, name);
+    ShowName(m_ui->UnitNameDBCB, name);
 }
 
 void TMakeDiet::saveMixClick()

@@ -12,6 +12,7 @@
 #include "db/table.h"
 #include "db/tablemodel.h"
 #include "stock/catalogue.h"
+#include "stock/forms/nameboxes.h"
 #include "stock/forms/stockwidgets.h"
 #include "stock/invdata.h"
 #include "stock/stocktables.h"
@@ -28,39 +29,6 @@ namespace {
 
 const char *const TagProperty = "Tag";
 constexpr int ProdNameTyped = 29;
-
-// Shows a name in a combo box without running its handlers.
-void showText(QComboBox *box, const QString &text)
-{
-    const QSignalBlocker block(box);
-    const int index = text.isEmpty() ? -1 : box->findText(text, Qt::MatchFixedString);
-    box->setCurrentIndex(index);
-    if (box->isEditable())
-        box->setEditText(text);
-}
-
-void fill(QComboBox *box, const QStringList &items)
-{
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    if (box->isEditable())
-        box->setEditText(QString());
-}
-
-// The typed start of a name completed against the box's list: the first item it begins.
-QString complete(QComboBox *box)
-{
-    const QString typed = box->currentText().trimmed();
-    if (typed.isEmpty())
-        return typed;
-    const int exact = box->findText(typed, Qt::MatchFixedString);
-    if (exact >= 0)
-        return box->itemText(exact);
-    const int start = box->findText(typed, Qt::MatchStartsWith);
-    return start >= 0 ? box->itemText(start) : typed;
-}
 
 } // namespace
 
@@ -83,9 +51,9 @@ TMakeName::TMakeName(core::GlobalContext &ctx, QWidget *parent)
         box->setCompleter(nullptr);
     QStringList classes = m_catalogue->ClassNames();
     classes.sort();
-    fill(m_ui->ProdClassCB, classes);
-    fill(m_ui->ShowProdClassEd, classes);
-    fill(m_ui->StdUnitDBCB, m_catalogue->ScaleNames());
+    FillNames(m_ui->ProdClassCB, classes);
+    FillNames(m_ui->ShowProdClassEd, classes);
+    FillNames(m_ui->StdUnitDBCB, m_catalogue->ScaleNames());
     fillNames();
 
     m_feedTypes = new QButtonGroup(this);
@@ -231,7 +199,7 @@ void TMakeName::fieldExit(Field field)
         return;
     case Field::SearchClass:
         if (!m_ui->ShowProdClassEd->currentText().trimmed().isEmpty()) {
-            m_catalogue->FilterClass(complete(m_ui->ShowProdClassEd));
+            m_catalogue->FilterClass(CompleteName(m_ui->ShowProdClassEd));
             if (m_model)
                 m_model->reload();
             showCurrentRow();
@@ -245,7 +213,7 @@ void TMakeName::nameExit()
 {
     const QString typed = m_ui->ProdNameDBCB->currentText().trimmed();
     if (typed.isEmpty() || typed == m_rec.ProdName) {
-        showText(m_ui->ProdNameDBCB, m_rec.ProdName);
+        ShowName(m_ui->ProdNameDBCB, m_rec.ProdName);
         return;
     }
     TProductRec found;
@@ -262,8 +230,8 @@ void TMakeName::nameExit()
 
 void TMakeName::classExit()
 {
-    const QString name = complete(m_ui->ProdClassCB);
-    showText(m_ui->ProdClassCB, name);
+    const QString name = CompleteName(m_ui->ProdClassCB);
+    ShowName(m_ui->ProdClassCB, name);
     const int code = m_catalogue->ClassCode(name);
     if (!name.isEmpty() && code < 0)
         core::ErrorSoundBox(QStringLiteral("ไม่พบกลุ่มสินค้าชื่อนี้ในสมุดรหัสครับ !"));
@@ -281,11 +249,11 @@ void TMakeName::classExit()
 
 void TMakeName::stdUnitExit()
 {
-    const QString name = complete(m_ui->StdUnitDBCB);
+    const QString name = CompleteName(m_ui->StdUnitDBCB);
     m_rec.StdUnit = m_catalogue->StandardUnit(m_rec, name);
     if (!name.isEmpty() && m_rec.StdUnit < 0)
         core::ErrorSoundBox(QStringLiteral("ไม่พบหน่วยวัดชื่อนี้ครับ !"));
-    showText(m_ui->StdUnitDBCB, m_rec.StdUnit > 0 ? name : QString());
+    ShowName(m_ui->StdUnitDBCB, m_rec.StdUnit > 0 ? name : QString());
 }
 
 void TMakeName::numberExit(Field field)
@@ -325,17 +293,17 @@ void TMakeName::setFeedGroup(bool enabled, int subClass)
 
 void TMakeName::showRecord()
 {
-    showText(m_ui->ProdNameDBCB, m_rec.ProdName);
+    ShowName(m_ui->ProdNameDBCB, m_rec.ProdName);
     const QString className =
         m_rec.ProdClass > 0 ? m_catalogue->ClassName(m_rec.ProdClass) : QString();
-    showText(m_ui->ProdClassCB,
+    ShowName(m_ui->ProdClassCB,
              m_ui->ProdClassCB->findText(className) >= 0 ? className : QString());
     m_ui->UnitCallEd->setText(m_rec.UnitCall);
     QString scaleName;
     TScaleRec scale;
     if (m_rec.StdUnit > 0)
         m_data->ScaleName(m_rec.StdUnit, scale, scaleName, false);
-    showText(m_ui->StdUnitDBCB, scaleName);
+    ShowName(m_ui->StdUnitDBCB, scaleName);
     m_ui->RedLevelEd->setText(Number2(m_rec.RedLevel));
     m_ui->StdPriceEd->setText(Number2(m_rec.StdPrice));
     {
@@ -382,12 +350,12 @@ void TMakeName::resetAddEdit()
 
 void TMakeName::fillNames()
 {
-    fill(m_ui->ProdNameDBCB, m_catalogue->ProductNames());
+    FillNames(m_ui->ProdNameDBCB, m_catalogue->ProductNames());
     QStringList all;
     m_catalogue->ShowPage(TProductCatalogue::Page::Rename);
     for (db::Table &products = m_data->ProductTB(); !products.eof(); products.next())
         all << products.fieldByName(fld::ProdName).asString();
-    fill(m_ui->EdProdNameDBCB, all);
+    FillNames(m_ui->EdProdNameDBCB, all);
     const QWidget *page = m_ui->MakeNamePage->currentWidget();
     m_catalogue->ShowPage(page == m_ui->AddEditPage    ? TProductCatalogue::Page::AddEdit
                           : page == m_ui->EditNamePage ? TProductCatalogue::Page::Rename
@@ -458,14 +426,14 @@ void TMakeName::showCurrentRow()
     const TProductCatalogue::RowView row = m_catalogue->CurrentRow();
     m_ui->ShowProdCodeEd->setText(row.ProdCode > 0 ? QString::number(row.ProdCode) : QString());
     m_ui->ShowProdNameEd->setText(row.ProdName);
-    showText(m_ui->ShowProdClassEd, row.ClassName);
+    ShowName(m_ui->ShowProdClassEd, row.ClassName);
     m_ui->ShowScaleNameEd->setText(row.ScaleName);
 }
 
 void TMakeName::renameOldNameExit()
 {
-    const QString name = complete(m_ui->EdProdNameDBCB);
-    showText(m_ui->EdProdNameDBCB, name);
+    const QString name = CompleteName(m_ui->EdProdNameDBCB);
+    ShowName(m_ui->EdProdNameDBCB, name);
     m_renameRec = TProductRec{};
     m_ui->EdProdClass->clear();
     if (name.isEmpty() || !m_data->ProductTB().locate(fld::ProdName, {name}))
@@ -509,7 +477,7 @@ void TMakeName::resetTableClick()
         m_model->reload();
     m_ui->ShowProdCodeEd->clear();
     m_ui->ShowProdNameEd->clear();
-    showText(m_ui->ShowProdClassEd, QString());
+    ShowName(m_ui->ShowProdClassEd, QString());
     m_ui->ShowScaleNameEd->clear();
 }
 

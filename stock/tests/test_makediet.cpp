@@ -10,6 +10,7 @@
 #include "stock/invdata.h"
 #include "stock/movemententry.h"
 #include "stock/stocktables.h"
+#include "stock/tests/formtyping.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/screenwalk.h"
 
@@ -29,25 +30,6 @@
 using namespace stock;
 
 namespace {
-
-// A control of a window by its name.
-#define CHILD(window, type, name) auto *name = (window).findChild<type *>(QStringLiteral(#name))
-
-void typeInto(QWidget *box, const QString &text)
-{
-    box->setFocus();
-    // Thai text has no key codes in the test library: it arrives as typed text does.
-    QLineEdit *edit = qobject_cast<QLineEdit *>(box);
-    if (auto *combo = qobject_cast<QComboBox *>(box))
-        edit = combo->lineEdit();
-    edit->selectAll();
-    edit->insert(text);
-}
-
-void tab()
-{
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-}
 
 int rows(const stocktest::StockFarm &farm, const QString &file)
 {
@@ -107,11 +89,12 @@ TEST(MakeDietForm, AFormulaAndAMixingByKeyboard)
     EXPECT_EQ(testsupport::CheckScreen(form, QStringLiteral("TMakeDiet")), QStringList());
 
     // A formula: name, start date, open, two ingredients (a bad percentage first), close.
-    typeInto(DietNameDBCB, QStringLiteral("อาหาร"));
-    tab();
+    stocktest::TypeInto(DietNameDBCB, QStringLiteral("อาหาร"));
+    stocktest::TabOut();
     EXPECT_EQ(DietNameDBCB->currentText(), QStringLiteral("อาหารผสม"));
-    typeInto(DateEd, ZqDate::ThaiDateText(1, farm.ctx.today + 5)); // after the working date
-    tab();
+    stocktest::TypeInto(DateEd,
+                        ZqDate::ThaiDateText(1, farm.ctx.today + 5)); // after the working date
+    stocktest::TabOut();
     EXPECT_FALSE(farm.messages.shownTexts().isEmpty());
     OpenHead->click();
     ASSERT_GT(form.openVersion(), 0);
@@ -119,8 +102,8 @@ TEST(MakeDietForm, AFormulaAndAMixingByKeyboard)
                                         {QStringLiteral("ข้าวโพด"), QString()},
                                         {QStringLiteral("ข้าวโพด"), QStringLiteral("60")},
                                         {QStringLiteral("กากถั่ว"), QStringLiteral("60")}}) {
-        typeInto(IngredNameDBCB, name);
-        typeInto(PercInDietEd, percent);
+        stocktest::TypeInto(IngredNameDBCB, name);
+        stocktest::TypeInto(PercInDietEd, percent);
         AddIngred->click();
     }
     EXPECT_EQ(DietBodyGrid->rowCount(), 2);
@@ -136,18 +119,18 @@ TEST(MakeDietForm, AFormulaAndAMixingByKeyboard)
 
     // The mixing page: 3 kg becomes 5, an unknown feed house is refused, then 200 kg.
     DietPages->setCurrentWidget(AddMixDietPage);
-    typeInto(KgMixed, QStringLiteral("3"));
-    tab();
+    stocktest::TypeInto(KgMixed, QStringLiteral("3"));
+    stocktest::TabOut();
     EXPECT_EQ(KgMixed->text(), QStringLiteral("5.00"));
     farm.messages.clear();
-    typeInto(UnitNameDBCB, QStringLiteral("ไม่มียูนิตนี้"));
-    tab();
+    stocktest::TypeInto(UnitNameDBCB, QStringLiteral("ไม่มียูนิตนี้"));
+    stocktest::TabOut();
     EXPECT_EQ(farm.messages.shownTexts(), QStringList{QStringLiteral("ไม่พบยูนิตผสมอาหารชื่อนี้ครับ !!!")});
     EXPECT_EQ(form.order().FeedHouse, 0);
-    typeInto(UnitNameDBCB, stocktest::FeedHouse);
-    tab();
-    typeInto(KgMixed, QStringLiteral("200"));
-    tab();
+    stocktest::TypeInto(UnitNameDBCB, stocktest::FeedHouse);
+    stocktest::TabOut();
+    stocktest::TypeInto(KgMixed, QStringLiteral("200"));
+    stocktest::TabOut();
     ASSERT_GT(form.order().DietNo, 0);
     ASSERT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("TMakeDiet_Mixing")));
 

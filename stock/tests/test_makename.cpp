@@ -8,6 +8,7 @@
 #include "stock/forms/makename.h"
 #include "stock/invdata.h"
 #include "stock/stocktables.h"
+#include "stock/tests/formtyping.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/screenwalk.h"
 
@@ -27,25 +28,6 @@
 using namespace stock;
 
 namespace {
-
-// A control of a window by its name.
-#define CHILD(window, type, name) auto *name = (window).findChild<type *>(QStringLiteral(#name))
-
-void typeInto(QWidget *box, const QString &text)
-{
-    box->setFocus();
-    // Thai text has no key codes in the test library: it arrives as typed text does.
-    QLineEdit *edit = qobject_cast<QLineEdit *>(box);
-    if (auto *combo = qobject_cast<QComboBox *>(box))
-        edit = combo->lineEdit();
-    edit->selectAll();
-    edit->insert(text);
-}
-
-void tab()
-{
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-}
 
 QList<QVariantList> products(const stocktest::StockFarm &farm)
 {
@@ -88,48 +70,48 @@ TEST(MakeNameForm, AProductTypedInLandsAndBadInputIsRefused)
     EXPECT_FALSE(rgSubClass->isEnabled());
 
     // Maize in kilograms; the pig unit is refused first.
-    typeInto(ProdNameDBCB, QStringLiteral("ข้าวโพด"));
-    tab();
-    typeInto(ProdClassCB, QStringLiteral("วัตถุดิบ"));
-    tab();
-    typeInto(StdUnitDBCB, QStringLiteral("กก หมู"));
-    tab();
+    stocktest::TypeInto(ProdNameDBCB, QStringLiteral("ข้าวโพด"));
+    stocktest::TabOut();
+    stocktest::TypeInto(ProdClassCB, QStringLiteral("วัตถุดิบ"));
+    stocktest::TabOut();
+    stocktest::TypeInto(StdUnitDBCB, QStringLiteral("กก หมู"));
+    stocktest::TabOut();
     EXPECT_EQ(farm.messages.shownTexts().value(0),
               QStringLiteral("หน่วยวัดที่ท่านเลือกเป็นหน่วยวัดสำหรับสุกรเท่านั้นครับ !!!"));
     EXPECT_FALSE(AddEditOkButton->isEnabled());
-    typeInto(StdUnitDBCB, QStringLiteral("กิโล"));
-    tab();
-    typeInto(RedLevelEd, QStringLiteral("500"));
-    tab();
+    stocktest::TypeInto(StdUnitDBCB, QStringLiteral("กิโล"));
+    stocktest::TabOut();
+    stocktest::TypeInto(RedLevelEd, QStringLiteral("500"));
+    stocktest::TabOut();
     ASSERT_TRUE(AddEditOkButton->isEnabled());
     ASSERT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("TMakeName_AddEdit")));
     AddEditOkButton->setFocus();
     QTest::keyClick(AddEditOkButton, Qt::Key_Space);
 
     // A bought feed needs its feed type; a pig class shows "ตัว" and is never saved.
-    typeInto(ProdNameDBCB, QStringLiteral("อาหารหมูขุน"));
-    tab();
-    typeInto(ProdClassCB, QStringLiteral("อาหารสำเร็จ"));
-    tab();
+    stocktest::TypeInto(ProdNameDBCB, QStringLiteral("อาหารหมูขุน"));
+    stocktest::TabOut();
+    stocktest::TypeInto(ProdClassCB, QStringLiteral("อาหารสำเร็จ"));
+    stocktest::TabOut();
     EXPECT_TRUE(rgSubClass->isEnabled());
-    typeInto(StdUnitDBCB, QStringLiteral("กิโลกรัม"));
-    tab();
+    stocktest::TypeInto(StdUnitDBCB, QStringLiteral("กิโลกรัม"));
+    stocktest::TabOut();
     rgSubClass->findChild<QRadioButton *>(QStringLiteral("rbFeed7"))->click();
     ASSERT_TRUE(AddEditOkButton->isEnabled());
     AddEditOkButton->click();
 
-    typeInto(ProdNameDBCB, QString(30, QChar(0x0E01)));
+    stocktest::TypeInto(ProdNameDBCB, QString(30, QChar(0x0E01)));
     EXPECT_EQ(ProdNameDBCB->currentText().size(), 29); // at most 29 typed
-    tab();
-    typeInto(ProdClassCB, QStringLiteral("สุกรขุน"));
-    tab();
+    stocktest::TabOut();
+    stocktest::TypeInto(ProdClassCB, QStringLiteral("สุกรขุน"));
+    stocktest::TabOut();
     EXPECT_EQ(UnitCallEd->text(), QStringLiteral("ตัว"));
-    typeInto(StdUnitDBCB, QStringLiteral("กก หมู"));
-    tab();
+    stocktest::TypeInto(StdUnitDBCB, QStringLiteral("กก หมู"));
+    stocktest::TabOut();
     EXPECT_FALSE(AddEditOkButton->isEnabled());
     // An unknown class keeps OK off.
-    typeInto(ProdClassCB, QStringLiteral("ไม่มีกลุ่มนี้"));
-    tab();
+    stocktest::TypeInto(ProdClassCB, QStringLiteral("ไม่มีกลุ่มนี้"));
+    stocktest::TabOut();
     EXPECT_FALSE(AddEditOkButton->isEnabled());
     AddEditCancelButton->click();
 
@@ -139,11 +121,11 @@ TEST(MakeNameForm, AProductTypedInLandsAndBadInputIsRefused)
 
     // The rename page: a duplicate is refused, a new name lands.
     MakeNamePage->setCurrentWidget(EditNamePage);
-    typeInto(EdProdNameDBCB, QStringLiteral("ข้าวโพด"));
-    tab();
+    stocktest::TypeInto(EdProdNameDBCB, QStringLiteral("ข้าวโพด"));
+    stocktest::TabOut();
     EXPECT_EQ(EdProdClass->text(), QStringLiteral("วัตถุดิบอาหารสัตว์"));
-    typeInto(EdNewProdName, QStringLiteral("ข้าวโพดบด"));
-    tab();
+    stocktest::TypeInto(EdNewProdName, QStringLiteral("ข้าวโพดบด"));
+    stocktest::TabOut();
     ASSERT_TRUE(SaveChange->isEnabled());
     ASSERT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("TMakeName_EditName")));
     SaveChange->click();
@@ -151,7 +133,7 @@ TEST(MakeNameForm, AProductTypedInLandsAndBadInputIsRefused)
 
     // The delete page: found by name, deleted, printed to PDF.
     MakeNamePage->setCurrentWidget(DeletePage);
-    typeInto(ShowProdNameEd, QStringLiteral("ข้าวโพดบด"));
+    stocktest::TypeInto(ShowProdNameEd, QStringLiteral("ข้าวโพดบด"));
     EXPECT_EQ(ShowScaleNameEd->text(), QStringLiteral("กิโลกรัม"));
     MNDeleteButton->click();
     EXPECT_EQ(products(farm)[0][0], QStringLiteral("ข้าวโพดบด*"));
