@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
+
 namespace stock {
 
 namespace {
@@ -40,6 +42,19 @@ public:
 private:
     db::Table &m_table;
 };
+
+// The write locks of the tables, each read again once they are held; null (the user told)
+// when they cannot be had.
+std::unique_ptr<ZqUtil::TableWriteLock> lockAndRead(std::initializer_list<db::Table *> tables,
+                                                    const core::GlobalContext &ctx)
+{
+    auto lock = std::make_unique<ZqUtil::TableWriteLock>(tables, ctx);
+    if (!lock->locked())
+        return nullptr;
+    for (db::Table *table : tables)
+        table->refresh();
+    return lock;
+}
 
 // Removes every row of the key range of the table's active index.
 void deleteKeyRows(db::Table &table, int key)
@@ -377,14 +392,11 @@ bool TDietMix::AddIngredient(int dietNo, int feed, const QString &ingredientName
 bool TDietMix::RemoveIngredient(int bodyNo)
 {
     db::Table &bodies = m_data.DietBodyTB();
-    ZqUtil::TableWriteLock lock(bodies, m_data.context());
-    if (!lock.locked())
-        return false;
-    bodies.refresh();
-    if (!bodies.locate(fld::BodyNo, {bodyNo}))
+    const auto lock = lockAndRead({&bodies}, m_data.context());
+    if (!lock || !bodies.locate(fld::BodyNo, {bodyNo}))
         return false;
     bodies.deleteRecord();
-    lock.commit();
+    lock->commit();
     return true;
 }
 
@@ -392,11 +404,9 @@ bool TDietMix::CloseVersion(int dietNo)
 {
     db::Table &heads = m_data.DietHeadTB();
     db::Table &bodies = m_data.DietBodyTB();
-    ZqUtil::TableWriteLock lock({&heads, &bodies}, m_data.context());
-    if (!lock.locked())
+    const auto lock = lockAndRead({&heads, &bodies}, m_data.context());
+    if (!lock)
         return false;
-    heads.refresh();
-    bodies.refresh();
     {
         KeyRange range(bodies, dietNo);
         if (bodies.isEmpty()) {
@@ -415,7 +425,7 @@ bool TDietMix::CloseVersion(int dietNo)
             }
         }
     }
-    lock.commit();
+    lock->commit();
     return true;
 }
 
@@ -423,15 +433,13 @@ bool TDietMix::DeleteVersion(int dietNo)
 {
     db::Table &heads = m_data.DietHeadTB();
     db::Table &bodies = m_data.DietBodyTB();
-    ZqUtil::TableWriteLock lock({&heads, &bodies}, m_data.context());
-    if (!lock.locked())
+    const auto lock = lockAndRead({&heads, &bodies}, m_data.context());
+    if (!lock)
         return false;
-    heads.refresh();
-    bodies.refresh();
     deleteKeyRows(bodies, dietNo);
     if (heads.locate(fld::DietNo, {dietNo}))
         heads.deleteRecord();
-    lock.commit();
+    lock->commit();
     return true;
 }
 
@@ -690,11 +698,9 @@ bool TDietMix::CorrectIngredient(int bodyRef, double amount, double totalValue)
         return false;
     db::Table &heads = m_data.MixHeadTB();
     db::Table &bodies = m_data.MixBodyTB();
-    ZqUtil::TableWriteLock lock({&heads, &bodies}, m_data.context());
-    if (!lock.locked())
+    const auto lock = lockAndRead({&heads, &bodies}, m_data.context());
+    if (!lock)
         return false;
-    heads.refresh();
-    bodies.refresh();
     if (!bodies.locate(fld::BodyRef, {bodyRef})) {
         core::ErrorSoundBox(QStringLiteral("รายการวัตถุดิบนี้ถูกลบไปแล้วครับ !!!"));
         return false;
@@ -721,7 +727,7 @@ bool TDietMix::CorrectIngredient(int bodyRef, double amount, double totalValue)
     heads.fieldByName(fld::Amount).setAsFloat(kilograms);
     heads.fieldByName(fld::TotalValue).setAsFloat(total);
     heads.post();
-    lock.commit();
+    lock->commit();
     return true;
 }
 
