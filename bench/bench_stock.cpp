@@ -18,6 +18,7 @@
 
 #include "bench/datagen.h"
 #include "bench/measure.h"
+#include "bench/stockfarm.h"
 
 #include "core/global.h"
 #include "core/scriptedmessages.h"
@@ -47,7 +48,7 @@ namespace {
 using namespace stock;
 
 constexpr double FirstDay = 44000; // 18 June 2020
-constexpr int PieceScale = 6;
+constexpr int PieceScale = ScaleCode::Piece;
 constexpr int FirstPigUnit = 101; // the 40 units of the pig counts
 constexpr int PigUnits = 40;
 
@@ -76,39 +77,11 @@ Options parse(const QStringList &args)
     return o;
 }
 
-// The folders of the farm under `root`.
-void useFarm(const QString &root, core::GlobalContext &ctx)
-{
-    const QDir dir(root);
-    ctx.programpath = core::Global::WithSeparator(dir.filePath(QStringLiteral("program")));
-    ctx.zqnetfilepath = ctx.programpath;
-    ctx.zqMainFilePath = ctx.programpath;
-    ctx.zqFarmFilePath = core::Global::WithSeparator(dir.filePath(QStringLiteral("farm")));
-    ctx.zqPrivateDir = core::Global::WithSeparator(dir.filePath(QStringLiteral("private")));
-    ctx.HerdRef = 1;
-    ctx.TimeOutRound = 10;
-    ctx.zqTimeOut = 20000000;
-}
-
 // A program folder with the code book and units of measure, a site with the unit table and
 // a farm folder with every stock table, the products written straight in.
 void makeFarm(const QString &root, int products, core::GlobalContext &ctx)
 {
-    const QDir dir(root);
-    for (const char *sub : {"program", "farm", "private"})
-        dir.mkpath(QString::fromLatin1(sub));
-    useFarm(root, ctx);
-    QString error;
-    if (!farmdata::writeReferenceTables(ctx.programpath, error) ||
-        !writeStockReferenceTables(ctx.programpath, error))
-        throw db::DbError(0, error);
-    db::Table::createTable(ctx.programpath + farmdata::unitNameTableDef().fileName,
-                           farmdata::unitNameTableDef());
-    for (const QString &name : db::fileset::tableFiles(farmdata::FarmTableFiles()))
-        db::Table::createTable(ctx.zqFarmFilePath + name, *db::SchemaRegistry::find(name));
-    QFile::remove(ctx.zqFarmFilePath + File::Scale);
-    QFile::copy(ctx.programpath + File::Scale, ctx.zqFarmFilePath + File::Scale);
-
+    bench::makeStockFarm(root, ctx);
     bench::TableWriter writer(ctx.zqFarmFilePath + File::Product, productTableDef());
     for (int code = 1; code <= products; ++code)
         writer.add({code, 601 + code % 12, 0, QStringLiteral("สินค้า %1").arg(code),
@@ -395,7 +368,7 @@ int main(int argc, char **argv)
     try {
         core::GlobalContext ctx;
         if (o.reuse) {
-            useFarm(root, ctx);
+            bench::useStockFarm(root, ctx);
         } else {
             makeFarm(root, o.products, ctx);
             std::printf("farm of %d products in %s\n", o.products, qPrintable(root));

@@ -713,19 +713,22 @@ struct ScaleRow {
     bool weight;
     bool pig;
     bool volume;
-    double factor; // base units in one unit: grams for weights, millilitres for volumes
+    double factor; // base units in one unit: kilograms for weights, litres for volumes
 };
 
-// The units of measure a new farm starts with. Codes 9 and 10 are the pig units.
+// The units of measure a new farm starts with. The base units are the kilogram and the
+// litre, since mixings store kilograms that the stock as at a date adds to the standard
+// totals and the withdrawal comparison shows codes 1, 5, 8 as kilograms and 3, 6 as litres.
+// Codes 9 and 10 are the pig units.
 constexpr std::array<ScaleRow, 10> ScaleRows{{
-    {1, "กิโลกรัม", true, false, false, 1000},
-    {2, "กรัม", true, false, false, 1},
-    {3, "ตัน", true, false, false, 1000000},
-    {4, "ลิตร", false, false, true, 1000},
-    {5, "ซีซี", false, false, true, 1},
-    {6, "ชิ้น", false, false, false, 1},
+    {1, "กิโลกรัม", true, false, false, 1},
+    {2, "ชิ้น", false, false, false, 1},
+    {3, "ลิตร", false, false, true, 1},
+    {4, "ถุง", false, false, false, 1},
+    {5, "กรัม", true, false, false, 0.001},
+    {6, "ซีซี", false, false, true, 0.001},
     {7, "โด๊ส", false, false, false, 1},
-    {8, "ถุง", false, false, false, 1},
+    {8, "ตัน", true, false, false, 1000},
     {9, "กก เกิน", false, true, false, 1},
     {10, "กก หมู", false, true, false, 1},
 }};

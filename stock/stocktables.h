@@ -408,9 +408,17 @@ constexpr int Used = 2;
 // written.
 bool writeStockReferenceTables(const QString &programFolder, QString &error);
 
-// Scale codes reserved for pigs: 9 a pig at a set weight plus a price per kg beyond it,
-// 10 a price per kg alone.
+// The shipped units of measure. Codes reserved for pigs: 9 a pig at a set weight plus a
+// price per kg beyond it, 10 a price per kg alone.
 namespace ScaleCode {
+constexpr int Kilogram = 1;
+constexpr int Piece = 2;
+constexpr int Litre = 3;
+constexpr int Bag = 4;
+constexpr int Gram = 5;
+constexpr int CubicCentimetre = 6;
+constexpr int Dose = 7;
+constexpr int Ton = 8;
 constexpr int PigByHead = 9;
 constexpr int PigByWeight = 10;
 } // namespace ScaleCode

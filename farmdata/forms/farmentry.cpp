@@ -9,6 +9,7 @@
 #include "db/tablemodel.h"
 #include "farmdata/codebook.h"
 #include "farmdata/forms/farmproperty.h"
+#include "farmdata/picklists.h"
 
 #include <QFile>
 #include <QLabel>
@@ -27,25 +28,11 @@ QValidator *nameValidator(QObject *parent)
         parent);
 }
 
-// A pick list of the program folder, one entry a line; the code book's names when missing.
+// A pick list of the program folder; the code book's names when missing.
 QStringList pickList(const QString &programFolder, const QString &name, db::Table &codes,
                      qint16 group)
 {
-    QStringList items;
-    QFile file(core::Global::ResolveFile(programFolder, name));
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-            if (!line.trimmed().isEmpty())
-                items << line.trimmed();
-        return items;
-    }
-    if (!codes.isOpen())
-        return items;
-    for (codes.first(); !codes.isEmpty() && !codes.eof(); codes.next())
-        if (codes.fieldByName(CodeBookFields::GroupNumber).asInteger() == group &&
-            codes.fieldByName(CodeBookFields::Status).asInteger() == 1)
-            items << codes.fieldByName(CodeBookFields::Name).asString();
-    return items;
+    return PickList(programFolder, name, codes, group);
 }
 
 // A column of a structure grid: its field and its Thai title.

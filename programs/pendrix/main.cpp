@@ -18,6 +18,8 @@
 #include "sowentry/forms/hervold.h"
 #include "sowreports/forms/sowreport.h"
 #include "stock/forms/checkform.h"
+#include "stock/forms/makediet.h"
+#include "stock/forms/makename.h"
 #include "stock/forms/movementform.h"
 
 #include <QCoreApplication>
@@ -45,6 +47,8 @@ void wireMainCommands()
     registerForm(MainCommand::TReturn, &stock::CreateReturnForm);
     registerForm(MainCommand::TLost, &stock::CreateLostForm);
     registerForm(MainCommand::TCheck, &stock::CreateCheckForm);
+    registerForm(MainCommand::TMakeName, &stock::CreateMakeNameForm);
+    registerForm(MainCommand::TMakeDiet, &stock::CreateMakeDietForm);
     registerRoutine(MainCommand::ShowCalculator,
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,

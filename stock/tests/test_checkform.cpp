@@ -34,7 +34,7 @@ using namespace stock;
 namespace {
 
 constexpr double Day = 45000;
-constexpr double Gram = 1000; // the tables keep weights in grams; the screen kilograms
+constexpr double Kilo = 1; // the tables keep weights in kilograms, as the screen shows them
 
 double runningStd(const stocktest::StockFarm &farm, int prodCode)
 {
@@ -142,7 +142,7 @@ TEST(CheckForm, CountSavePrintCorrectDeleteByKeyboard)
 
     press(form.saveSomeButton());
     EXPECT_EQ(counts(farm), 1);
-    EXPECT_DOUBLE_EQ(runningStd(farm, feed), 35 * Gram);
+    EXPECT_DOUBLE_EQ(runningStd(farm, feed), 35 * Kilo);
     EXPECT_FALSE(form.saveSomeButton()->isEnabled());
 
     // Second page: choose the product, fetch its count, correct it to 40 kg.
@@ -160,12 +160,12 @@ TEST(CheckForm, CountSavePrintCorrectDeleteByKeyboard)
     QCoreApplication::sendPostedEvents();
     ASSERT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("TCheck_edit")));
     press(form.okButton());
-    EXPECT_DOUBLE_EQ(runningStd(farm, feed), 40 * Gram);
+    EXPECT_DOUBLE_EQ(runningStd(farm, feed), 40 * Kilo);
 
     // Deleting the only count: the running stock is every movement again.
     press(form.deleteButton());
     EXPECT_EQ(counts(farm), 0);
-    EXPECT_DOUBLE_EQ(runningStd(farm, feed), 50 * Gram);
+    EXPECT_DOUBLE_EQ(runningStd(farm, feed), 50 * Kilo);
     EXPECT_FALSE(form.deleteButton()->isEnabled());
 }
 
@@ -239,8 +239,8 @@ TEST(CheckForm, NavigatorEditsAndDeletesListRows)
                              "แต่ถ้าท่านต้องการยันยอดเฉพาะรายการที่มีการแก้ไขเท่านั้น ให้กดปุ่ม "
                              "\"ยกเลิก\"\r\nแล้วเลือกใช้การยันยอดแบบ \"บันทึกแก้ไข\" แทน"));
     EXPECT_EQ(counts(farm), 1);
-    EXPECT_DOUBLE_EQ(runningStd(farm, edited), 12 * Gram);
-    EXPECT_DOUBLE_EQ(runningStd(farm, dropped), (dropped == feed ? 50 : 20) * Gram);
+    EXPECT_DOUBLE_EQ(runningStd(farm, edited), 12 * Kilo);
+    EXPECT_DOUBLE_EQ(runningStd(farm, dropped), (dropped == feed ? 50 : 20) * Kilo);
     EXPECT_FALSE(form.listNavigator()->isEnabled());
 
     // Dropping the list with a row still open for editing.

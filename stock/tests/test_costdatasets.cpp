@@ -30,7 +30,7 @@ namespace Equip = farmdata::UnitEquipFields;
 
 constexpr double Day = 45000;
 constexpr int Kilogram = 1;
-constexpr int Piece = 6;
+constexpr int Piece = ScaleCode::Piece;
 
 using Values = std::vector<std::pair<QString, QVariant>>;
 

@@ -121,8 +121,8 @@ TEST(InvData, FiltersAndLookups)
     farm.addFarm(QStringLiteral("OTHER"), QStringLiteral("ONUR"));
     TInvData data(farm.ctx);
     ASSERT_TRUE(data.OpenProductFile());
-    const int kept = stocktest::addProduct(data, QStringLiteral("ยา"), 601, 6);
-    const int gone = stocktest::addProduct(data, QStringLiteral("ยาเก่า"), 601, 6);
+    const int kept = stocktest::addProduct(data, QStringLiteral("ยา"), 601, ScaleCode::Piece);
+    const int gone = stocktest::addProduct(data, QStringLiteral("ยาเก่า"), 601, ScaleCode::Piece);
     data.DelProdRecord(gone);
     EXPECT_EQ(data.ProductTB().recordCount(), 12); // ten shipped pig and semen products, two here
     data.CloseProductFile();

@@ -32,8 +32,8 @@ using namespace stock;
 
 namespace {
 
-// The tables keep weights in grams; the screen takes kilograms.
-constexpr double Gram = 1000;
+// The tables keep weights in kilograms, as the screen takes them.
+constexpr double Kilo = 1;
 
 // A figure of the product's running row (0 without one).
 double running(const stocktest::StockFarm &farm, int prodCode, const QString &field)
@@ -139,10 +139,10 @@ TEST(MovementForms, KeyboardEntryPostsToTheRunningStock)
         const auto rows = movements(farm, c.file);
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0][0].toInt(), feed);
-        EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), c.perAmount * Gram);
+        EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), c.perAmount * Kilo);
         EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), c.value);
         EXPECT_EQ(rows[0][3].toInt(), c.unit);
-        EXPECT_DOUBLE_EQ(runningStd(farm, feed), c.stdAfter * Gram);
+        EXPECT_DOUBLE_EQ(runningStd(farm, feed), c.stdAfter * Kilo);
         // The entry is cleared for the next one; a second Save is not offered.
         EXPECT_TRUE(form->perAmountEdit()->text().isEmpty());
         EXPECT_FALSE(form->saveButton()->isEnabled());
@@ -232,7 +232,7 @@ TEST(MovementForms, FindDeleteAndSaveAgainByKeyboard)
     enter(farm, MovementKind::Withdrawal, p.feed, Day + 3, 10, 100, sows);
     const int feedOut = lastItem(farm, File::TranSac);
     enter(farm, MovementKind::Withdrawal, p.bran, Day + 5, 4, 20, sows);
-    ASSERT_DOUBLE_EQ(runningStd(farm, p.feed), stdBefore - 10 * Gram);
+    ASSERT_DOUBLE_EQ(runningStd(farm, p.feed), stdBefore - 10 * Kilo);
 
     TTran form(farm.ctx);
     form.show();
@@ -302,7 +302,7 @@ TEST(MovementForms, FindDeleteAndSaveAgainByKeyboard)
     ASSERT_TRUE(form.saveButton()->isEnabled());
     press(form.saveButton());
     EXPECT_EQ(movements(farm, File::TranSac).size(), 2);
-    EXPECT_DOUBLE_EQ(runningStd(farm, p.feed), stdBefore - 10 * Gram);
+    EXPECT_DOUBLE_EQ(runningStd(farm, p.feed), stdBefore - 10 * Kilo);
 }
 
 TEST(MovementForms, LossOfAUnitThatLeftTheListStays)

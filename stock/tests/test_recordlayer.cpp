@@ -223,7 +223,7 @@ TEST_F(Records, MissingKeyGivesAZeroRecord)
 // Standard amounts of weight and volume scales are kept in base units.
 TEST_F(Records, StandardAmountsConvert)
 {
-    // A weight scale whose factor is 0, beside the shipped kilogram (factor 1000).
+    // A weight scale whose factor is 0, beside the shipped ton (factor 1000).
     {
         db::Table scales;
         scales.setTableName(QDir(farm.farmFolder()).filePath(File::Scale));
@@ -234,7 +234,7 @@ TEST_F(Records, StandardAmountsConvert)
         scales.fieldByName(fld::StdUnit).setAsFloat(0);
         scales.post();
     }
-    const int feed = product(QStringLiteral("อาหาร"), 610, Kilogram);
+    const int feed = product(QStringLiteral("อาหาร"), 610, ScaleCode::Ton);
     const int broken = product(QStringLiteral("เสีย"), 601, 11);
     ASSERT_TRUE(data.OpenPurchaseFile());
 
@@ -285,7 +285,7 @@ TEST_F(Records, ProductNamesStayUnique)
 
     // Deleting marks the name; a name of 30 characters has no room for the mark.
     const QString full(30, QChar(u'ก'));
-    const int c = stocktest::addProduct(data, full, 601, 6);
+    const int c = stocktest::addProduct(data, full, 601, ScaleCode::Piece);
     data.DelProdRecord(a);
     data.DelProdRecord(c);
     ASSERT_EQ(data.GetProdRecord(p, a), a);

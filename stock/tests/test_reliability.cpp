@@ -122,7 +122,7 @@ TEST(StockReliability, ConcurrentPostersAndKilledOnesKeepTheStockRight)
         TInvData data(farm.ctx);
         ASSERT_TRUE(data.OpenProductFile());
         for (int i = 1; i <= Products; ++i)
-            ASSERT_GT(stocktest::addProduct(data, QStringLiteral("P%1").arg(i), 601, 6), 0);
+            ASSERT_GT(stocktest::addProduct(data, QStringLiteral("P%1").arg(i), 601, ScaleCode::Piece), 0);
     }
     const int seconds = runSeconds();
     auto poster = [&](int seed, const QString &mode) {

@@ -18,8 +18,9 @@ using stocktest::StockFarm;
 
 namespace {
 
-constexpr int Kilogram = 1; // a weight scale of 1000 base units
-constexpr int Piece = 6;    // no weight, no volume
+constexpr int Kilogram = 1; // a weight scale of 1 base unit (the kilogram)
+constexpr int Gram = 5;     // a weight scale of 0.001 base units
+constexpr int Piece = 2;    // no weight, no volume
 constexpr double Day = 45000;
 
 const QString Negative = QStringLiteral("สต๊อคคงเหลือของ อาหาร ติดลบ !!!");
@@ -183,11 +184,11 @@ TEST_F(RunningStock, HistoriesAtMovingAverageCost)
              {Day + 11, 1, 1, 10, +1, 1, 6, 6, 60, {}},
          }},
         {"a strict product keeps its standard units per ordinary unit",
-         Kilogram,
+         Gram,
          true,
          0,
          {
-             // The first movement sets the ratio: 50 kg a sack.
+             // The first movement sets the ratio: 50 g a sachet.
              {Day, 10, 500, 5000, +1, 1, 10, 500, 5000, {}},
              {Day + 1, 3, 151, 1510, +1, 1, 13, 651, 6510, {}},
              {Day + 2, 3, 160, 1600, +1, 0, 13, 651, 6510, UnitError},
@@ -220,7 +221,7 @@ TEST_F(RunningStock, HistoriesAtMovingAverageCost)
                       expectedBox.isEmpty() ? QStringList{} : QStringList{expectedBox});
             TCheckInvRec row;
             ASSERT_TRUE(storedRow(p.ProdCode, row));
-            const double factor = h.scale == Kilogram ? 1000 : 1;
+            const double factor = h.scale == Gram ? 0.001 : 1;
             EXPECT_NEAR(row.TotalUnit, s.unit, 1e-9);
             EXPECT_NEAR(row.TotalStdUnit, s.stdUnit * factor, 1e-6);
             EXPECT_NEAR(row.TotalValue, s.total, 1e-9);
@@ -319,7 +320,8 @@ TEST_F(RunningStock, EarlierMovementAfterTheCountKeepsTheRowDate)
 // change that fails half way leaves both tables as they were.
 TEST_F(RunningStock, WithdrawalSavedAndDeletedAsOneChange)
 {
-    const TProductRec p = product(QStringLiteral("แร่ธาตุ"), 605, Kilogram);
+    // Tons, kept in kilograms: the standard amounts are converted on the way.
+    const TProductRec p = product(QStringLiteral("แร่ธาตุ"), 605, ScaleCode::Ton);
     TCheckInvRec row;
     ASSERT_EQ(data->AdJustInventory(p, {}, row, Day, 10, 20, 200, 1, true, false), 1);
 

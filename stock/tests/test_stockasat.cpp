@@ -18,7 +18,7 @@ using namespace stock;
 namespace {
 
 constexpr double Day = 45000;
-constexpr int Kilogram = 1;
+constexpr int Ton = ScaleCode::Ton; // a weight scale of 1000 base units (kilograms)
 
 using Values = std::vector<std::pair<QString, QVariant>>;
 
@@ -40,20 +40,20 @@ TEST(StockAsAt, CountThenMovementsUpToTheDate)
     stocktest::StockFarm farm;
     TInvData data(farm.ctx);
     ASSERT_TRUE(data.OpenProductFile());
-    const int feed = stocktest::addProduct(data, QStringLiteral("อาหาร"), 610, Kilogram);
-    const int idle = stocktest::addProduct(data, QStringLiteral("ว่าง"), 601, 6);
+    const int feed = stocktest::addProduct(data, QStringLiteral("อาหาร"), 610, Ton);
+    const int idle = stocktest::addProduct(data, QStringLiteral("ว่าง"), 601, ScaleCode::Piece);
     data.CloseProductFile();
     const QDir folder(farm.farmFolder());
     const int office = farm.unit(QStringLiteral("สำนักงาน"));
     const int sows = farm.unit(stocktest::Sow);
 
-    // Standard amounts in grams (the kilogram scale's base unit).
-    auto movement = [&](const QString &file, double date, double amount, double grams, double value,
+    // Standard amounts in kilograms (the ton scale's base unit).
+    auto movement = [&](const QString &file, double date, double amount, double kilos, double value,
                         Values extra = {}) {
         Values v{{fld::ProdCode, feed},
                  {fld::Date, date},
                  {fld::Amount, amount},
-                 {fld::PerAmount, grams},
+                 {fld::PerAmount, kilos},
                  {fld::TotalValue, value}};
         v.insert(v.end(), extra.begin(), extra.end());
         appendRow(folder.filePath(file), v);
@@ -93,7 +93,7 @@ TEST(StockAsAt, CountThenMovementsUpToTheDate)
     ASSERT_TRUE(data.OpenCheckFile());
     struct Case {
         double date;
-        double unit, grams, value;
+        double unit, kilos, value;
         qint16 action;
     };
     const Case cases[] = {
@@ -116,17 +116,17 @@ TEST(StockAsAt, CountThenMovementsUpToTheDate)
         EXPECT_EQ(figure.Date, c.date);
         EXPECT_EQ(figure.ActionCode, c.action);
         EXPECT_DOUBLE_EQ(figure.TotalUnit, c.unit);
-        EXPECT_DOUBLE_EQ(figure.TotalStdUnit, c.grams);
+        EXPECT_DOUBLE_EQ(figure.TotalStdUnit, c.kilos);
         EXPECT_DOUBLE_EQ(figure.TotalValue, c.value);
         EXPECT_DOUBLE_EQ(figure.ValueUnit, c.unit != 0 ? c.value / c.unit : 0);
     }
 
     // Asked in the scale's unit.
-    TScaleRec kilogram;
+    TScaleRec ton;
     QString name;
-    data.ScaleName(Kilogram, kilogram, name, true);
+    data.ScaleName(Ton, ton, name, true);
     TCheckInvRec figure;
-    ASSERT_EQ(data.FindInventory(feed, kilogram, true, figure, Day + 21), 1);
+    ASSERT_EQ(data.FindInventory(feed, ton, true, figure, Day + 21), 1);
     EXPECT_DOUBLE_EQ(figure.TotalStdUnit, 300);
     EXPECT_DOUBLE_EQ(figure.ValueStdUnit, 10);
 

@@ -20,7 +20,7 @@ namespace {
 
 constexpr double Day = 45000;
 constexpr int Kilogram = 1;
-constexpr int Piece = 6;
+constexpr int Piece = ScaleCode::Piece;
 
 // The running row of a product as the table holds it (base units).
 TCheckInvRec runningRow(const stocktest::StockFarm &farm, int prodCode)
@@ -241,7 +241,7 @@ TEST(StockCount, CountCorrectSaveReopen)
         return r;
     };
     // The count holds 35 kg; the running row takes the withdrawal dated after the working date.
-    EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalStdUnit, 25000);
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalStdUnit, 25);
     EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalStdUnit, recomputed(p.feed).TotalStdUnit);
     EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalValue, recomputed(p.feed).TotalValue);
 
@@ -265,12 +265,12 @@ TEST(StockCount, CountCorrectSaveReopen)
     QString name;
     data.ProdName(p.feed, product, name, true);
     ASSERT_TRUE(count.Correct(invNo, 40, 400));
-    EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalStdUnit, 30000);
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalStdUnit, 30);
     EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalValue, recomputed(p.feed).TotalValue);
     data.ProdName(p.feed, product, name, true);
     ASSERT_TRUE(count.Delete(invNo));
     // Without a count the running row is every movement again: 50 - 10 - 10 kg.
-    EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalStdUnit, 30000);
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalStdUnit, 30);
     EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalValue, 300);
     EXPECT_EQ(rowCount(farm, File::CheckInv), 2);
 }
