@@ -5,6 +5,7 @@
 #include "core/zqutil.h"
 #include "db/errors.h"
 #include "db/table.h"
+#include "db/transaction.h"
 #include "stock/stocktables.h"
 
 namespace groups {
@@ -91,6 +92,8 @@ QList<GroupRow> GroupStore::Groups(int unitNumber) const
     try {
         db::Table t;
         openGroups(t, m_ctx);
+        // One state of the table, not rows from before and after another's change.
+        db::ReadSnapshot snapshot({&t});
         return unitRows(t, unitNumber);
     } catch (const db::DbError &) {
         return {};

@@ -25,11 +25,13 @@ GrowFarm::GrowFarm()
 
 int GrowFarm::addUnit(const QString &name, int unitType)
 {
-    return stocktest::appendRow(siteFolder(), File::UnitName,
-                                {{UnitF::HerdNumber, ctx.HerdRef},
-                                 {UnitF::UnitName, name},
-                                 {UnitF::UnitType, unitType},
-                                 {UnitF::Status, 1}});
+    const int number = stocktest::appendRow(siteFolder(), File::UnitName,
+                                            {{UnitF::HerdNumber, ctx.HerdRef},
+                                             {UnitF::UnitName, name},
+                                             {UnitF::UnitType, unitType},
+                                             {UnitF::Status, 1}});
+    m_added.insert(name, number);
+    return number;
 }
 
 int GrowFarm::product(const QString &name, int prodClass, int subClass, int scale)

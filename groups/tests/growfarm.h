@@ -20,6 +20,11 @@ public:
     int feed[7] = {}; // feed kinds 1 to 6
 
     int addUnit(const QString &name, int unitType);
+    // Units of the stock farm and those added here.
+    int unit(const QString &name) const
+    {
+        return m_added.contains(name) ? m_added.value(name) : StockFarm::unit(name);
+    }
     int addGroup(int unit, double begin, double end = 0, double ageIn = 0, int groupNo = 0);
 
     // Feed amounts are given in kg and stored in grams, as the record layer stores them.
@@ -33,6 +38,7 @@ public:
     void weigh(int unit, double date, int number, double aveAge, double aveWt);
 
 private:
+    QMap<QString, int> m_added;
     int product(const QString &name, int prodClass, int subClass, int scale);
     double stored(int product, double kgs) const;
 };
