@@ -330,6 +330,24 @@ bool TGrowData::OpenGrowData()
         CloseGrowData();
         return false;
     }
+    static const std::pair<QString, QString> titles[] = {
+        {fld::UnitName, QStringLiteral("ชื่อยูนิต")},   {QStringLiteral("UTypeName"), QStringLiteral("ชนิดยูนิต")},
+        {fld::BegDateThai, QStringLiteral("วันเปิดชุด")}, {fld::EndDateThai, QStringLiteral("วันปิดชุด")},
+        {fld::GroupNo, QStringLiteral("ชุดที่")},       {fld::AgeIn, QStringLiteral("อายุเข้า")},
+        {fld::PerfType, QStringLiteral("คำนวณ")},       {fld::AveWtIn, QStringLiteral("นน.เข้า")},
+        {fld::AveWtOut, QStringLiteral("นน.ออก")},      {fld::Adg, QStringLiteral("ADG")},
+        {fld::Fcr, QStringLiteral("FCR")},              {fld::Fcg, QStringLiteral("FCG")},
+        {fld::Mortality, QStringLiteral("%ตาย")},       {fld::Premarket, QStringLiteral("% คัดทิ้ง")},
+        {fld::FeedIntake, QStringLiteral("กิน/ตัว/วัน")}, {fld::AvePigs, QStringLiteral("หมูเฉลี่ย")},
+        {fld::RefNo, QStringLiteral("อ้างอิง")},        {fld::UnitNumber, QStringLiteral("เลขยูนิต")},
+        {fld::PigsOut, QStringLiteral("จำนวนออก")},     {fld::PigsIn, QStringLiteral("จำนวนเข้า")},
+        {fld::AveDays, QStringLiteral("ระยะเลี้ยง")}};
+    for (const auto &[field, title] : titles)
+        PerformTB.fieldByName(field).setDisplayLabel(title);
+    for (int v = 1; v <= HistoryViewCount; ++v)
+        for (const QString &field : ShownHistoryFields(v))
+            if (const QString title = historyTitle(v, field); !title.isEmpty())
+                View(v).fieldByName(field).setDisplayLabel(title);
     // Nothing is selected yet: the views show no rows until a group is.
     for (int v = 1; v <= HistoryViewCount; ++v)
         View(v).setRange({-1}, {-1});

@@ -10,6 +10,8 @@
 #include "farmdata/forms/farmparamform.h"
 #include "farmdata/forms/makesite.h"
 #include "farmdata/forms/sowtoolform.h"
+#include "groups/forms/growperform.h"
+#include "groups/forms/growview.h"
 #include "programs/calculator/calculator.h"
 #include "reporting/forms/setfont.h"
 #include "reporting/forms/setrepword.h"
@@ -44,6 +46,8 @@ void wireMainCommands()
     registerForm(MainCommand::TReturn, &stock::CreateReturnForm);
     registerForm(MainCommand::TLost, &stock::CreateLostForm);
     registerForm(MainCommand::TCheck, &stock::CreateCheckForm);
+    registerForm(MainCommand::TGrowView, &groups::CreateGrowViewForm);
+    registerRoutine(MainCommand::ShowGrowPerformance, &groups::ShowGrowPerformance);
     registerRoutine(MainCommand::ShowCalculator,
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,
