@@ -132,7 +132,7 @@ TfmGrowPerform::~TfmGrowPerform()
 {
     if (m_panel)
         m_panel->Unbind();
-    ui->PerformGrid->setModel(nullptr);
+    unbindPerformGrid();
     if (m_data)
         m_data->CloseGrowData();
 }
@@ -303,10 +303,17 @@ bool TfmGrowPerform::openReportSet()
     return true;
 }
 
-void TfmGrowPerform::bindPerformGrid()
+void TfmGrowPerform::unbindPerformGrid()
 {
     ui->PerformGrid->setModel(nullptr);
+    m_steer->setTable(nullptr);
     delete m_performModel;
+    m_performModel = nullptr;
+}
+
+void TfmGrowPerform::bindPerformGrid()
+{
+    unbindPerformGrid();
     m_performModel = new db::TableModel(&m_data->PerformTB, ui->PerformGrid);
     m_performModel->setFieldNames(TGrowData::PerformStartFields());
     ui->PerformGrid->setModel(m_performModel);
@@ -323,7 +330,7 @@ void TfmGrowPerform::SelectFileClick()
     }
     m_panel->CancelClick();
     m_panel->Unbind();
-    ui->PerformGrid->setModel(nullptr);
+    unbindPerformGrid();
     m_data->CloseGrowData();
     QDir().mkpath(m_ctx.zqPrivateDir);
     CopyGrowViewFiles(m_ctx.zqFarmFilePath, m_ctx.zqPrivateDir);
@@ -341,10 +348,7 @@ void TfmGrowPerform::CloseSystemClick()
         m_panel->deleteLater();
         m_panel = nullptr;
     }
-    ui->PerformGrid->setModel(nullptr);
-    delete m_performModel;
-    m_performModel = nullptr;
-    m_steer->setTable(nullptr);
+    unbindPerformGrid();
     ui->PictureLB->show();
     ui->CloseSystem->setEnabled(false);
     ui->SelectFile->setEnabled(false);
@@ -444,7 +448,7 @@ void TfmGrowPerform::ClearReportClick()
                       QStringLiteral("โปรแกรมกำลังล้างแผ่นงานให้ครับ !!!"));
     ClearMarkClick();
     m_panel->Unbind();
-    ui->PerformGrid->setModel(nullptr);
+    unbindPerformGrid();
     m_data->CloseGrowData();
     CopyGrowViewFiles(m_ctx.zqFarmFilePath, m_ctx.zqPrivateDir);
     openReportSet();

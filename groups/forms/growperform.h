@@ -68,6 +68,7 @@ private:
     void clearFarm();
     void setFarmPageButtons(bool enabled);
     void bindPerformGrid();
+    void unbindPerformGrid();
     bool openReportSet();
     bool mayClose();
     void runReport(int reportId, const std::function<void(const QString &textPath)> &write);

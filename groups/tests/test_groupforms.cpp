@@ -63,6 +63,7 @@ struct Editor {
 TEST(GroupEditor, OpenCloseEditDelete)
 {
     Editor e;
+    testsupport::SaveScreenshot(*e.form, QStringLiteral("TGrowView"));
     e.openGroup(44900, QStringLiteral("21.5"));
     e.openGroup(44950);
     ASSERT_EQ(e.groups().size(), 2);
