@@ -9,6 +9,8 @@
 #include "db/errors.h"
 #include "db/fileset.h"
 #include "db/query.h"
+#include "db/schema.h"
+#include "db/storage.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "stock/stocktables.h"
@@ -357,8 +359,22 @@ bool TGrowData::OpenGrowData()
     return true;
 }
 
+db::Query &TGrowData::farmQuery()
+{
+    // One query for the farm's tables while the set is open: each table is attached once,
+    // not once a group.
+    if (!m_query || m_query->folder() != m_ctx.zqFarmFilePath) {
+        m_query = std::make_unique<db::Query>(m_ctx.zqFarmFilePath);
+        m_query->setReadOnly(true);
+    }
+    return *m_query;
+}
+
 void TGrowData::CloseGrowData()
 {
+    m_query.reset();
+    m_units.clear();
+    m_unitsLoaded = false;
     for (db::Table &view : m_views)
         view.close();
     PerformTB.close();
@@ -448,24 +464,30 @@ bool TGrowData::OpenGrowGroupData(qint32 unitNumber, qint16 groupNo, double begi
     QString unitName;
     int unitType = 0;
     try {
-        db::Query q(m_ctx.zqMainFilePath);
-        q.setReadOnly(true);
-        const auto rows = q.selectAll(
-            QStringLiteral("select %1, %2, %3 from {%4} where %5 = ?")
-                .arg(UnitF::UnitName, UnitF::UnitType, UnitF::HerdNumber, File::UnitName,
-                     UnitF::UnitNumber),
-            {unitNumber});
-        for (const QVariantList &row : rows) {
-            const int type = row.value(1).toInt();
-            if (row.value(2).toInt() == m_ctx.HerdRef &&
-                (type == NurseryUnit || type == FinisherUnit)) {
-                unitName = row.value(0).toString();
-                unitType = type;
+        if (!m_unitsLoaded) {
+            // The farm's nursery and finisher units, read once while the set is open.
+            db::Query q(m_ctx.zqMainFilePath);
+            q.setReadOnly(true);
+            const auto rows = q.selectAll(
+                QStringLiteral("select %1, %2, %3, %4 from {%5}")
+                    .arg(UnitF::UnitNumber, UnitF::UnitName, UnitF::UnitType, UnitF::HerdNumber,
+                         File::UnitName));
+            m_units.clear();
+            for (const QVariantList &row : rows) {
+                const int type = row.value(2).toInt();
+                if (row.value(3).toInt() == m_ctx.HerdRef &&
+                    (type == NurseryUnit || type == FinisherUnit))
+                    m_units.insert(row.value(0).toInt(), {row.value(1).toString(), type});
             }
+            m_unitsLoaded = m_dataOpen;
         }
     } catch (const db::DbError &e) {
         core::ErrorBox(e.message());
         return false;
+    }
+    if (const auto it = m_units.constFind(unitNumber); it != m_units.constEnd()) {
+        unitName = it->first;
+        unitType = it->second;
     }
     if (unitType == 0) {
         core::ErrorBox(QStringLiteral("ไม่พบรหัสยูนิตที่ต้องการครับ !!!"));
@@ -590,14 +612,19 @@ const ViewQuery Deaths{File::RunPigInv, fld::UnitNumber, {},
                        {fld::NurseryOut, fld::FinisherOut, fld::TotalWeight, {}}};
 const ViewQuery Tests{File::TestWt, fld::UnitNumber, {}, {fld::AveWt, fld::AveAge, {}, {}}};
 
+// The rows are found by the view's (unit, date) index, so a group reads its own rows only:
+// the conditions name the key expressions the index holds.
 QString viewSql(const ViewQuery &view)
 {
     QStringList columns{fld::Date, view.product.isEmpty() ? QStringLiteral("0") : view.product};
     for (const QString &figure : view.figures)
         columns << (figure.isEmpty() ? QStringLiteral("0") : figure);
+    const db::TableDef def = *db::SchemaRegistry::find(view.file);
+    const QString unit = db::storage::keyExpression(*def.field(view.unitField), false);
+    const QString day = db::storage::keyExpression(*def.field(fld::Date), false);
     return QStringLiteral("select %1 from {%2} where %3 = :unit and %4 >= :begin and %4 <= :end "
                           "order by %3, %4")
-        .arg(columns.join(QStringLiteral(", ")), view.file, view.unitField, fld::Date);
+        .arg(columns.join(QStringLiteral(", ")), view.file, unit, day);
 }
 
 const QString TitlePurchases = QStringLiteral("กำลังเก็บข้อมูลการซื้ออยู่...");
@@ -667,8 +694,7 @@ bool TGrowData::GetGrowData(GrowBuffer &b, int mode)
         return true;
 
     try {
-        db::Query q(m_ctx.zqFarmFilePath);
-        q.setReadOnly(true);
+        db::Query &q = farmQuery();
         bool endedAtTest = false;
         if (mode == Tested) {
             const QList<QVariantList> tests =
@@ -886,8 +912,7 @@ bool TGrowData::GetGrowPicture(PictureBuffer &p, QString &message, int length)
         PictureFeed(p, k, FeedCategory(kind.subClass), sign * Kgs(kind, r.v[1]), sign * r.v[2]);
     };
     try {
-        db::Query q(m_ctx.zqFarmFilePath);
-        q.setReadOnly(true);
+        db::Query &q = farmQuery();
         collect(q, TitlePurchases, viewSql(Purchases), end, [&](const Row &r) {
             const int k = period(r);
             const ProductKind kind = Product(r.prodCode);

@@ -148,6 +148,7 @@ private:
     void setupGroupTable(db::Table &table, const QString &folder);
     void setupViews();
     void loadProducts();
+    db::Query &farmQuery();
     bool readGrowthParams(const QString &unitBase);
     template <typename Apply>
     void collect(db::Query &query, const QString &title, const QString &sql, double endDate,
@@ -162,6 +163,9 @@ private:
     SelectedGroupState m_selected;
     GrowthModel m_growth;
     core::ProgressWindow *m_progress = nullptr;
+    std::unique_ptr<db::Query> m_query;
+    QHash<int, std::pair<QString, int>> m_units; // number: name and type
+    bool m_unitsLoaded = false;
 };
 
 // Replaces the performance copy in `targetFolder` by a consistent copy of the farm's

@@ -390,7 +390,9 @@ void TfmGrowPerform::Compute(int mode)
     std::unique_ptr<core::ProgressWindow> progress = core::messages().createProgressWindow();
     m_data->SetProgress(progress.get());
     try {
-        for (int row : rows) {
+        // One computation is one change of the performance copy: all its rows or none.
+        ZqUtil::TableWriteLock change(m_data->PerformTB, m_ctx);
+        for (int row : change.locked() ? rows : QList<int>{}) {
             m_performModel->setCurrentRow(row);
             const SelectedGroupRow g = SelectedGroupOf(m_data->PerformTB);
             wait->ShowMessage(QStringLiteral("ใจเย็นๆครับ"),
@@ -407,6 +409,8 @@ void TfmGrowPerform::Compute(int mode)
             m_performModel->setCurrentRow(row);
             m_data->PutPerformTB(buffer);
         }
+        if (change.locked())
+            change.commit();
         if (!rows.isEmpty()) {
             m_data->CloseGrowGroupData();
             m_performModel->reload();
