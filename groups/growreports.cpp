@@ -3,7 +3,6 @@
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/numformat.h"
-#include "core/product.h"
 #include "core/zqdate.h"
 #include "db/table.h"
 #include "groups/growdata.h"
@@ -305,11 +304,6 @@ void WritePictureReport(const QString &textPath, const QList<PictureEntry> &pict
         PictureWriter(file, entry.picture, withFeed).write();
     }
     file.Close();
-}
-
-QString GrowReportVersionLine(const core::GlobalContext &ctx)
-{
-    return core::productCaption() + QStringLiteral(" v ") + core::FormatFixed(ctx.ProgramVersion, 2);
 }
 
 void WriteGrowLayout(const QString &layoutPath, int reportId, const QString &versionLine,

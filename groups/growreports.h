@@ -63,8 +63,6 @@ QList<PictureEntry> CollectPictures(TGrowData &data, const QList<SelectedGroupRo
 void WritePerformReport(const QString &textPath, const QList<PerformColumn> &columns);
 void WritePictureReport(const QString &textPath, const QList<PictureEntry> &pictures,
                         bool withFeed);
-// Right header: the product caption, " v " and the program version with two decimals.
-QString GrowReportVersionLine(const core::GlobalContext &ctx);
 // The layout file of a report id.
 void WriteGrowLayout(const QString &layoutPath, int reportId, const QString &versionLine,
                      const core::GlobalContext &ctx);

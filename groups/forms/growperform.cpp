@@ -22,6 +22,8 @@
 #include "reporting/forms/setrepword.h"
 #include "reporting/repdata.h"
 #include "reporting/reportfile.h"
+#include "reporting/reportrun.h"
+#include "reporting/textreport.h"
 #include "stock/stocktables.h"
 
 #include <QCloseEvent>
@@ -38,24 +40,15 @@ namespace ind = stock::ind;
 namespace {
 
 const QString Central = QStringLiteral("ส่วนกลาง");
-const QString RunErrorText = QStringLiteral("เกิดข้อผิดพลาดขณะสรุปข้อมูลระบบแจ้งข่าวสารดังนี้ ");
+const QString &RunErrorText = reporting::PerformanceRunErrorText;
 
 } // namespace
 
-// The selection the window found, put back when it closes.
-struct TfmGrowPerform::Saved {
-    QString FarmName, UnitName, SiteName, siteFolder, farmFolder;
-    int HerdRef = 0, UnitRef = 0;
-    qint16 ReportLevel = 0;
-};
-
 TfmGrowPerform::TfmGrowPerform(core::GlobalContext &ctx, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfmGrowPerform>()), m_ctx(ctx),
-      m_saved(std::make_unique<Saved>())
+      m_saved(std::make_unique<reporting::SavedScope>(ctx))
 {
     ui->setupUi(this);
-    *m_saved = {ctx.FarmName, ctx.UnitName, ctx.SiteName, ctx.zqMainFilePath,
-                ctx.zqFarmFilePath, ctx.HerdRef, ctx.UnitRef, ctx.ReportLevel};
     ui->PageControl->setCurrentWidget(ui->UnitPage);
     m_ctx.GroupReportLastDay = m_ctx.today;
     ui->LastGrowDayEd->setText(ZqDate::ThaiDateText(0, m_ctx.GroupReportLastDay));
@@ -417,8 +410,7 @@ void TfmGrowPerform::Compute(int mode)
             m_performModel->setCurrentRow(rows.first());
         }
     } catch (const std::exception &e) {
-        const auto *dbError = dynamic_cast<const db::DbError *>(&e);
-        core::ErrorBox(RunErrorText + (dbError ? dbError->message() : QString::fromUtf8(e.what())));
+        core::ErrorBox(RunErrorText + reporting::FailureMessage(e));
         ClearMarkClick();
     }
     m_data->SetProgress(nullptr);
@@ -502,14 +494,11 @@ void TfmGrowPerform::runReport(int reportId,
     }
     try {
         write(files.textPath);
-        WriteGrowLayout(files.layoutPath, reportId, GrowReportVersionLine(m_ctx), m_ctx);
+        WriteGrowLayout(files.layoutPath, reportId, reporting::ReportVersionLine(m_ctx), m_ctx);
         m_repData->StampOutputName(reportId, name);
-    } catch (const reporting::ReportFileError &e) {
-        // Every failure to write reaches the user in words, never as a raw error.
-        core::ErrorBox(RunErrorText + e.message());
-        return;
-    } catch (const db::DbError &e) {
-        core::ErrorBox(RunErrorText + e.message());
+    } catch (const std::exception &e) {
+        // Every failure, a report file's included, reaches the user in words.
+        core::ErrorBox(RunErrorText + reporting::FailureMessage(e));
         ClearMarkClick();
         return;
     }
@@ -574,14 +563,7 @@ bool TfmGrowPerform::mayClose()
         core::InfoBox(QStringLiteral("กรุณาปิดไฟล์ข้อมูลก่อนครับ !!!"));
         return false;
     }
-    m_ctx.FarmName = m_saved->FarmName;
-    m_ctx.UnitName = m_saved->UnitName;
-    m_ctx.SiteName = m_saved->SiteName;
-    m_ctx.zqMainFilePath = m_saved->siteFolder;
-    m_ctx.zqFarmFilePath = m_saved->farmFolder;
-    m_ctx.HerdRef = m_saved->HerdRef;
-    m_ctx.UnitRef = m_saved->UnitRef;
-    m_ctx.ReportLevel = m_saved->ReportLevel;
+    m_saved->Restore(m_ctx);
     return true;
 }
 

@@ -17,7 +17,8 @@ class TableModel;
 }
 namespace reporting {
 class TRepData;
-}
+struct SavedScope;
+} // namespace reporting
 
 namespace groups {
 
@@ -63,7 +64,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct Saved;
     void resetChoices();
     void clearFarm();
     void setFarmPageButtons(bool enabled);
@@ -75,7 +75,7 @@ private:
 
     std::unique_ptr<Ui::TfmGrowPerform> ui;
     core::GlobalContext &m_ctx;
-    std::unique_ptr<Saved> m_saved;
+    std::unique_ptr<reporting::SavedScope> m_saved;
     std::unique_ptr<reporting::TRepData> m_repData;
     std::unique_ptr<TGrowData> m_data;
     GroupEditorPanel *m_panel = nullptr;

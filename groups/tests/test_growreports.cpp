@@ -6,9 +6,9 @@
 #include "groups/growreports.h"
 #include "groups/tests/growfarm.h"
 
-#include "core/product.h"
 #include "db/table.h"
 #include "reporting/reportfile.h"
+#include "reporting/textreport.h"
 #include "stock/stocktables.h"
 #include "testsupport/testsupport.h"
 
@@ -90,7 +90,7 @@ struct ReportFarm : testing::Test {
         return rows;
     }
 
-    QString versionLine() const { return core::productCaption() + QStringLiteral(" v 4.00"); }
+    QString versionLine() const { return reporting::ReportVersionLine(farm.ctx); }
 };
 
 } // namespace
