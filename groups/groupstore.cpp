@@ -35,9 +35,7 @@ QString OverlapMessage(int groupNo)
            QStringLiteral(" ทับกับชุดอื่นครับ !!!");
 }
 
-namespace {
-
-GroupRow readRow(db::Table &t)
+GroupRow GroupRowOf(db::Table &t)
 {
     GroupRow row;
     row.RefNo = t.fieldByName(fld::RefNo).asInteger();
@@ -48,6 +46,8 @@ GroupRow readRow(db::Table &t)
     row.AgeIn = t.fieldByName(fld::AgeIn).asFloat();
     return row;
 }
+
+namespace {
 
 // What the editor read is still what the table holds (the number may have moved when
 // another workstation renumbered the unit).
@@ -79,7 +79,7 @@ QList<GroupRow> unitRows(db::Table &t, int unitNumber)
     t.setIndexName(stock::ind::StandardInd);
     t.setRange({unitNumber}, {unitNumber});
     for (t.first(); !t.eof(); t.next())
-        rows << readRow(t);
+        rows << GroupRowOf(t);
     return rows;
 }
 
@@ -114,7 +114,7 @@ GroupChange GroupStore::change(int unitNumber, const GroupRow *expected, Write w
         t.refresh();
         if (expected) {
             t.setIndexName(QString());
-            if (!t.findKey({expected->RefNo}) || !sameGroup(readRow(t), *expected)) {
+            if (!t.findKey({expected->RefNo}) || !sameGroup(GroupRowOf(t), *expected)) {
                 core::ErrorBox(GroupChangedMessage);
                 return GroupChange::Changed;
             }

@@ -6,6 +6,9 @@
 namespace core {
 struct GlobalContext;
 }
+namespace db {
+class Table;
+}
 
 // The farm's groups in "GrowView.DB" as the group editor changes them. Each save or delete
 // is one change under the table's write lock: once the lock is held the rows it depends on
@@ -24,6 +27,9 @@ struct GroupRow {
     double AgeIn = 0;   // 0 when empty
     bool operator==(const GroupRow &) const = default;
 };
+
+// The current row of a cursor on "GrowView.DB".
+GroupRow GroupRowOf(db::Table &table);
 
 enum class GroupChange {
     Saved,

@@ -156,15 +156,7 @@ int GroupEditorPanel::currentUnit(int *type)
 
 GroupRow GroupEditorPanel::currentGroup()
 {
-    db::Table &g = m_data.GrowViewTB;
-    GroupRow row;
-    row.RefNo = g.fieldByName(fld::RefNo).asInteger();
-    row.UnitNumber = g.fieldByName(fld::UnitNumber).asInteger();
-    row.GroupNo = g.fieldByName(fld::GroupNo).asInteger();
-    row.BeginDate = g.fieldByName(fld::BeginDate).asFloat();
-    row.EndDate = g.fieldByName(fld::EndDate).asFloat();
-    row.AgeIn = g.fieldByName(fld::AgeIn).asFloat();
-    return row;
+    return GroupRowOf(m_data.GrowViewTB);
 }
 
 void GroupEditorPanel::ClearEditor()

@@ -64,46 +64,36 @@ int GrowFarm::addGroup(int unit, double begin, double end, double ageIn, int gro
     return stocktest::appendRow(farmFolder(), File::GrowView, values);
 }
 
-void GrowFarm::purchase(int unit, double date, int code, double amount, double kgs, double value)
+void GrowFarm::movement(const QString &file, const QString &unitField, int unit, double date,
+                        int code, double amount, double kgs, double value)
 {
-    stocktest::appendRow(farmFolder(), File::Purchase,
-                         {{fld::EndInUnit, unit},
+    stocktest::appendRow(farmFolder(), file,
+                         {{unitField, unit},
                           {fld::Date, date},
                           {fld::ProdCode, code},
                           {fld::Amount, amount},
                           {fld::PerAmount, stored(code, kgs)},
                           {fld::TotalValue, value}});
+}
+
+void GrowFarm::purchase(int unit, double date, int code, double amount, double kgs, double value)
+{
+    movement(File::Purchase, fld::EndInUnit, unit, date, code, amount, kgs, value);
 }
 
 void GrowFarm::sale(int unit, double date, int code, double amount, double kgs, double value)
 {
-    stocktest::appendRow(farmFolder(), File::Sold,
-                         {{fld::EndInUnit, unit},
-                          {fld::Date, date},
-                          {fld::ProdCode, code},
-                          {fld::Amount, amount},
-                          {fld::PerAmount, stored(code, kgs)},
-                          {fld::TotalValue, value}});
+    movement(File::Sold, fld::EndInUnit, unit, date, code, amount, kgs, value);
 }
 
 void GrowFarm::withdraw(int unit, double date, int code, double kgs, double value)
 {
-    stocktest::appendRow(farmFolder(), File::TranSac,
-                         {{fld::TargetUnit, unit},
-                          {fld::Date, date},
-                          {fld::ProdCode, code},
-                          {fld::PerAmount, stored(code, kgs)},
-                          {fld::TotalValue, value}});
+    movement(File::TranSac, fld::TargetUnit, unit, date, code, 0, kgs, value);
 }
 
 void GrowFarm::giveBack(int unit, double date, int code, double kgs, double value)
 {
-    stocktest::appendRow(farmFolder(), File::Return,
-                         {{fld::TargetUnit, unit},
-                          {fld::Date, date},
-                          {fld::ProdCode, code},
-                          {fld::PerAmount, stored(code, kgs)},
-                          {fld::TotalValue, value}});
+    movement(File::Return, fld::TargetUnit, unit, date, code, 0, kgs, value);
 }
 
 void GrowFarm::send(int from, int to, double date, int code, double amount, double kgs,

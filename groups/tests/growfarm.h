@@ -40,6 +40,8 @@ public:
 private:
     QMap<QString, int> m_added;
     int product(const QString &name, int prodClass, int subClass, int scale);
+    void movement(const QString &file, const QString &unitField, int unit, double date, int code,
+                  double amount, double kgs, double value);
     double stored(int product, double kgs) const;
 };
 
