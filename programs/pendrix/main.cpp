@@ -11,6 +11,8 @@
 #include "farmdata/forms/makesite.h"
 #include "farmdata/forms/sowtoolform.h"
 #include "maintenance/forms/jxmanagefileform.h"
+#include "groups/forms/growperform.h"
+#include "groups/forms/growview.h"
 #include "programs/calculator/calculator.h"
 #include "reporting/forms/setfont.h"
 #include "reporting/forms/setrepword.h"
@@ -49,6 +51,8 @@ void wireMainCommands()
     registerForm(MainCommand::TCheck, &stock::CreateCheckForm);
     registerForm(MainCommand::TMakeName, &stock::CreateMakeNameForm);
     registerForm(MainCommand::TMakeDiet, &stock::CreateMakeDietForm);
+    registerForm(MainCommand::TGrowView, &groups::CreateGrowViewForm);
+    registerRoutine(MainCommand::ShowGrowPerformance, &groups::ShowGrowPerformance);
     registerRoutine(MainCommand::ShowCalculator,
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,

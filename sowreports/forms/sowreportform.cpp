@@ -7,7 +7,7 @@
 #include "farmdata/sowdata.h"
 #include "reporting/reportfile.h"
 #include "reporting/repformhelpers.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

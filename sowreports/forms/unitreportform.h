@@ -2,7 +2,7 @@
 
 #include "sowreports/forms/optionkit.h"
 #include "sowreports/forms/sowreportform.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 #include <QList>
 

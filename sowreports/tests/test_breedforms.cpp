@@ -17,7 +17,7 @@
 #include "sowreports/forms/farrateform.h"
 #include "sowreports/forms/paritygroupforms.h"
 #include "sowreports/forms/pigsdeatform.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 #include "sowreports/sowreports.h"
 
 #include <gtest/gtest.h>

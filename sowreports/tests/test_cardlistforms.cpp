@@ -21,7 +21,7 @@
 #include "sowreports/forms/listsowsform.h"
 #include "sowreports/forms/sowcardform.h"
 #include "sowreports/forms/sowstatform.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 #include "sowreports/sowreports.h"
 #include "testsupport/screenwalk.h"
 #include "testsupport/testsupport.h"

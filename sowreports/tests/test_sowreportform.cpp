@@ -13,7 +13,7 @@
 #include "reporting/forms/repformhelpers.h"
 #include "reporting/repdata.h"
 #include "reporting/reportfile.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 #include "sowreports/sowreports.h"
 #include "testsupport/testsupport.h"
 
