@@ -111,9 +111,11 @@ void writeSummary(CostTextWriter &out, const CostLayout &layout,
     out.page();
 }
 
-void writeGroups(CostTextWriter &out, const CostLayout &layout,
+} // namespace
+
+void WriteGroups(CostTextWriter &out, const CostLayout &layout,
                  const std::function<double(int, int)> &value, int first, int last,
-                 const std::function<void()> &header)
+                 const std::function<void()> &header, const LineFormat &format)
 {
     for (int g = 1; g <= layout.LineGroupCount; ++g) {
         const ReportHead &head = layout.LineGroups[size_t(g)];
@@ -122,7 +124,9 @@ void writeGroups(CostTextWriter &out, const CostLayout &layout,
             const int line = layout.LineOrder[size_t(pos)];
             out.valueLine(
                 layout.LineCaptions[size_t(line)], [&](int c) { return value(line, c); }, first,
-                last);
+                last,
+                format ? std::function<QString(double)>([&](double v) { return format(line, v); })
+                       : std::function<QString(double)>(CostNumber));
         }
         if (head.PageBreak) {
             out.page();
@@ -131,8 +135,6 @@ void writeGroups(CostTextWriter &out, const CostLayout &layout,
         }
     }
 }
-
-} // namespace
 
 void WriteCostReport(CostTextWriter &out, CostLayout &layout, const CostLineTable &table,
                      const PeriodRecord &periods, int columnCount)
@@ -143,7 +145,7 @@ void WriteCostReport(CostTextWriter &out, CostLayout &layout, const CostLineTabl
     header();
     writeSummary(out, layout, value, 1, columnCount);
     header();
-    writeGroups(out, layout, value, 1, columnCount, header);
+    WriteGroups(out, layout, value, 1, columnCount, header);
 }
 
 void WriteCompareReport(CostTextWriter &out, CostLayout &layout, const UcostState &def)
@@ -169,7 +171,7 @@ void WriteCompareReport(CostTextWriter &out, CostLayout &layout, const UcostStat
         const int first = p * ComparePageColumns + 1;
         const int last = std::min(columns, first + ComparePageColumns - 1);
         header(first, last);
-        writeGroups(out, layout, value, first, last, [&] { header(first, last); });
+        WriteGroups(out, layout, value, first, last, [&] { header(first, last); });
     }
 }
 

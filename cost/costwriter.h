@@ -39,6 +39,13 @@ private:
 };
 
 namespace UcostProc {
+using LineFormat = std::function<QString(int line, double value)>;
+// Every group of the layout: its title, its lines over columns first..last, and after a
+// group that ends a page the form feed and (unless it is the last) the header again. Values
+// print as CostNumber unless `format` says otherwise for a line.
+void WriteGroups(CostTextWriter &out, const CostLayout &layout,
+                 const std::function<double(int line, int column)> &value, int first, int last,
+                 const std::function<void()> &header, const LineFormat &format = {});
 // Group totals of columns first..last from the table, count and summary lines left out.
 void AddGroupTotals(CostLayout &layout, const std::function<double(int line, int column)> &value,
                     int first, int last);

@@ -8,9 +8,9 @@ namespace cost {
 
 namespace {
 
-const std::array<QString, LineCount> &costCaptions()
+const std::vector<QString> &costCaptions()
 {
-    static const std::array<QString, LineCount> captions{
+    static const std::vector<QString> captions{
     QStringLiteral("#พ่อพันธุ์คัดทิ้ง"), // 0
     QStringLiteral(""), // 1
     QStringLiteral("#แม่พันธุ์คัดทิ้ง"), // 2
@@ -99,11 +99,7 @@ const std::array<QString, LineCount> &costCaptions()
     return captions;
 }
 
-struct GroupSpec {
-    QString title;
-    std::vector<int> lines;
-    bool pageBreak;
-};
+using UcostDef::GroupSpec;
 
 void clearLayout(CostLayout &layout)
 {
@@ -150,6 +146,17 @@ bool IsCountLine(int line)
 }
 
 namespace UcostDef {
+
+void SetGroups(CostLayout &layout, const std::vector<GroupSpec> &groups)
+{
+    clearLayout(layout);
+    addGroups(layout, groups);
+}
+
+QString CostCaption(int line)
+{
+    return costCaptions().at(size_t(line));
+}
 
 void InitLineCaptions(CostLayout &layout)
 {

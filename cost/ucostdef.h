@@ -35,9 +35,10 @@ struct ReportHead {
     bool PageBreak = false;
 };
 
-// Captions, printing order and groups of one statement.
+// Captions, printing order and groups of one statement (the unit catalogue's 84 lines or the
+// farm catalogue's 108).
 struct CostLayout {
-    std::array<QString, LineCount> LineCaptions;
+    std::vector<QString> LineCaptions;
     std::vector<int> LineOrder{0}; // position 0 unused
     std::array<ReportHead, 11> LineGroups{}; // 1..10
     int LineGroupCount = 0;
@@ -47,8 +48,16 @@ struct CostLayout {
 bool IsCountLine(int line);
 
 namespace UcostDef {
+struct GroupSpec {
+    QString title;
+    std::vector<int> lines;
+    bool pageBreak;
+};
+// Clears order and groups and sets the groups in order.
+void SetGroups(CostLayout &layout, const std::vector<GroupSpec> &groups);
 // Wording of the cost statements; working lines have an empty caption.
 void InitLineCaptions(CostLayout &layout);
+QString CostCaption(int line);
 // The cost wording with the expense lines, and lines 73 to 76 by unit type.
 void InitExpenseCaptions(CostLayout &layout, int unitType);
 void BuildCostLayout(CostLayout &layout);

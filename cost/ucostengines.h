@@ -1,11 +1,13 @@
 #pragma once
 
 #include "cost/costfarm.h"
+#include "cost/fcostdef.h"
 #include "cost/ucostdef.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace core {
@@ -77,5 +79,18 @@ EngineOutcome MakeStageCostReport(UcostState &def, core::GlobalContext &ctx,
                                   const QString &basePath, core::ProgressWindow *progress);
 EngineOutcome MakeStageExpenseReport(UcostState &def, core::GlobalContext &ctx,
                                      const QString &basePath, core::ProgressWindow *progress);
+
+// Reports 206 and 208: the farm as one unit, with stock values at the period ends when the
+// state's stock rate is above 0 (the stock set then must open too).
+EngineOutcome MakeFarmCostReport(FcostState &def, core::GlobalContext &ctx,
+                                 const QString &basePath, core::ProgressWindow *progress);
+EngineOutcome MakeFarmExpenseReport(FcostState &def, core::GlobalContext &ctx,
+                                    const QString &basePath, core::ProgressWindow *progress);
+// The farm's window: herd number and type from the site's farm table, periods with the lag
+// of its herd type (none for a farm not found or a type outside 1 to 3).
+void BuildFarm(FcostState &def, core::GlobalContext &ctx);
+// The farm's computation on rows already read (the engines' core, also for tests).
+bool ComputeFarm(FcostState &def, const CostFarm &farm, CostServices &services,
+                 const std::function<double(int prodCode, double date)> &stockValue);
 
 } // namespace cost
