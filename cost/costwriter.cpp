@@ -20,7 +20,12 @@ const QString SummaryCaption = QStringLiteral("สรุปหมวดราย
 QString grouped(double value)
 {
     const double rounded = std::round(std::fabs(value) * 10) / 10;
-    QString text = QLocale::c().toString(rounded, 'f', 1);
+    static const QLocale locale = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::DefaultNumberOptions);
+        return c;
+    }();
+    QString text = locale.toString(rounded, 'f', 1);
     if (value < 0 && rounded != 0)
         text.prepend(QLatin1Char('-'));
     return text;
