@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "cost/costwriter.h"
 #include "cost/ucostproc.h"
+#include "db/query.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
@@ -23,48 +24,35 @@ using namespace stock;
 
 constexpr double LastPossibleDay = 2958465; // 31 December 9999
 
-// A table's rows with the active index's leading field from `from` to `to`.
+// The rows of one farm table dated from `from` to `to`, in date order: one read-only
+// statement, the dates bound as values. `columns` are field names, the date first.
 template <typename Read>
-void readRange(db::Table &table, const QString &index, double from, double to, Read read)
+void selectRows(const QString &folder, const QString &file, const QStringList &columns,
+                const QString &dateField, double from, double to, Read read)
 {
-    if (!table.isOpen())
-        return;
-    table.setIndexName(index);
-    table.setReadBatch(true);
-    table.setRange({from}, {to});
-    for (table.first(); !table.eof(); table.next())
-        read(table);
-    table.cancelRange();
+    db::Query q(folder);
+    q.setReadOnly(true);
+    q.prepare(QStringLiteral("select %1 from {%2} where %3 >= :from and %3 <= :to order by %3")
+                  .arg(columns.join(QStringLiteral(", ")), file, dateField));
+    q.bindValue(QStringLiteral("from"), from);
+    q.bindValue(QStringLiteral("to"), to);
+    q.exec();
+    while (q.next())
+        read(q);
 }
 
-// Field positions of a movement table, looked up once.
-struct InputFields {
-    int date, unit, prod, amount, perAmount, value, goInvt = -1;
-    InputFields(db::Table &t, const QString &unitField, bool withStockFlag)
-        : date(t.fieldByName(fld::Date).index()), unit(t.fieldByName(unitField).index()),
-          prod(t.fieldByName(fld::ProdCode).index()), amount(t.fieldByName(fld::Amount).index()),
-          perAmount(t.fieldByName(fld::PerAmount).index()),
-          value(t.fieldByName(fld::TotalValue).index())
-    {
-        if (withStockFlag)
-            goInvt = t.fieldByName(fld::GoInvt).index();
-    }
-    InputRow read(db::Table &t) const
-    {
-        return {t.field(date).asFloat(),   t.field(unit).asInteger(),
-                t.field(prod).asInteger(), t.field(amount).asFloat(),
-                t.field(perAmount).asFloat(), t.field(value).asFloat(),
-                goInvt < 0 || t.field(goInvt).asBoolean()};
-    }
-};
-
-void readInputs(db::Table &table, const QString &unitField, bool withStockFlag, double from,
-                double to, std::vector<InputRow> &rows)
+void readInputs(const QString &folder, const QString &file, const QString &unitField,
+                bool withStockFlag, double from, double to, std::vector<InputRow> &rows)
 {
-    if (!table.isOpen())
-        return;
-    const InputFields f(table, unitField, withStockFlag);
-    readRange(table, ind::DateInd, from, to, [&](db::Table &t) { rows.push_back(f.read(t)); });
+    QStringList columns{fld::Date,      unitField,       fld::ProdCode,
+                        fld::Amount,    fld::PerAmount,  fld::TotalValue};
+    if (withStockFlag)
+        columns << fld::GoInvt;
+    selectRows(folder, file, columns, fld::Date, from, to, [&](db::Query &q) {
+        rows.push_back({q.value(0).toDouble(), q.value(1).toInt(), q.value(2).toInt(),
+                        q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble(),
+                        !withStockFlag || q.value(6).toBool()});
+    });
 }
 
 // A run's output file and its writer; nothing appears under the name unless closed.
@@ -138,30 +126,33 @@ void CostSource::Load(double from, double to)
                                {products.fieldByName(fld::ProdClass).asInteger(),
                                 products.fieldByName(fld::StdPrice).asFloat()});
 
-    readInputs(d.BougthTB(), fld::EndInUnit, true, from, to, m_farm.purchases);
-    readInputs(d.SoldTB(), fld::EndInUnit, false, from, to, m_farm.sales);
-    readInputs(d.TransacTB(), fld::TargetUnit, false, from, to, m_farm.withdrawals);
-    readInputs(d.ReturnTB(), fld::TargetUnit, false, from, to, m_farm.returns);
-    readRange(d.SendProdTB(), ind::DateInd, from, to, [&](db::Table &t) {
-        m_farm.sends.push_back({t.fieldByName(fld::Date).asFloat(),
-                                t.fieldByName(fld::SendUnit).asInteger(),
-                                t.fieldByName(fld::GetUnit).asInteger(),
-                                t.fieldByName(fld::ProdCode).asInteger(),
-                                t.fieldByName(fld::Amount).asFloat(),
-                                t.fieldByName(fld::PerAmount).asFloat()});
-    });
-    readRange(d.MixHeadTB(), ind::DateInd, from, to, [&](db::Table &t) {
-        m_farm.mixes.push_back({t.fieldByName(fld::Date).asFloat(), t.fieldByName(fld::Amount).asFloat()});
-    });
+    // The movements, read at once in date order: the set above stays open meanwhile, so a
+    // table held elsewhere has already stopped the run.
+    const QString farm = m_ctx.zqFarmFilePath;
+    readInputs(farm, File::Purchase, fld::EndInUnit, true, from, to, m_farm.purchases);
+    readInputs(farm, File::Sold, fld::EndInUnit, false, from, to, m_farm.sales);
+    readInputs(farm, File::TranSac, fld::TargetUnit, false, from, to, m_farm.withdrawals);
+    readInputs(farm, File::Return, fld::TargetUnit, false, from, to, m_farm.returns);
+    selectRows(farm, File::SendProd,
+               {fld::Date, fld::SendUnit, fld::GetUnit, fld::ProdCode, fld::Amount, fld::PerAmount},
+               fld::Date, from, to, [&](db::Query &q) {
+                   m_farm.sends.push_back({q.value(0).toDouble(), q.value(1).toInt(),
+                                           q.value(2).toInt(), q.value(3).toInt(),
+                                           q.value(4).toDouble(), q.value(5).toDouble()});
+               });
+    selectRows(farm, File::MixHead, {fld::Date, fld::Amount}, fld::Date, from, to,
+               [&](db::Query &q) {
+                   m_farm.mixes.push_back({q.value(0).toDouble(), q.value(1).toDouble()});
+               });
     // Payments by their end: every one still running on the first day, started by the last.
-    readRange(d.PayableTB(), ind::EndInd, from, LastPossibleDay, [&](db::Table &t) {
-        const double date = t.fieldByName(fld::Date).asFloat();
-        if (date <= to)
-            m_farm.payments.push_back({date, t.fieldByName(fld::End).asFloat(),
-                                       t.fieldByName(fld::CauseUnit).asInteger(),
-                                       t.fieldByName(fld::PayClass).asInteger(),
-                                       t.fieldByName(fld::Amount).asFloat()});
-    });
+    selectRows(farm, File::Payable,
+               {fld::End, fld::Date, fld::CauseUnit, fld::PayClass, fld::Amount}, fld::End, from,
+               LastPossibleDay, [&](db::Query &q) {
+                   const double date = q.value(1).toDouble();
+                   if (date <= to)
+                       m_farm.payments.push_back({date, q.value(0).toDouble(), q.value(2).toInt(),
+                                                  q.value(3).toInt(), q.value(4).toDouble()});
+               });
     m_farm.sortByDate();
     // Everything is read: the set is let go, so that the pig-count set can use its cursors.
     d.CloseSendFiles();
