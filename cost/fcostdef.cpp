@@ -1,5 +1,6 @@
 #include "cost/fcostdef.h"
 
+#include "cost/ucostproc.h"
 #include "farmdata/herdparams.h"
 
 #include <cmath>
@@ -267,6 +268,11 @@ void AddFarmSaleAmount(int prodClass, int mainClass, int column, FarmLineTable &
         t[86][c] += quantity;
         t[87][c] += stdQuantity;
     }
+}
+
+void SetFarmReportPeriods(FcostState &def, PeriodRecord &periods, int n, double lastDay)
+{
+    UcostProc::SetReportPeriods(def.PeriodLength, def.PeriodUnit, periods, n, lastDay);
 }
 
 int EquipmentLine(int unitType)

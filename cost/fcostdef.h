@@ -65,6 +65,8 @@ double FarmInputValue(int priceType, int prodClass, double stdPrice, double tota
 // The line of a unit type's equipment depreciation (-1 for none).
 int EquipmentLine(int unitType);
 void FinishFarmTable(FcostState &def);
+// The farm dialogs' periods (no window); weeks in the state become days.
+void SetFarmReportPeriods(FcostState &def, PeriodRecord &periods, int n, double lastDay);
 } // namespace FcostProc
 
 } // namespace cost

@@ -195,23 +195,27 @@ farmdata::HerdParams CostSource::UnitParams(const CostUnit *unit)
     return params;
 }
 
+// Esc holds for the rest of the run: a step's new panel, which clears the window's flag,
+// must not undo it.
 void CostSource::Start(const QString &message, int max)
 {
     m_max = max;
-    if (m_progress)
+    if (m_progress && !Cancelled())
         m_progress->StartPanel(m_ctx.SiteName, m_ctx.FarmName, m_ctx.UnitName, {}, message, max);
 }
 
 void CostSource::Step(int position)
 {
-    if (m_progress)
+    if (m_progress && !Cancelled())
         m_progress->UpdatePanel(m_ctx.SiteName, m_ctx.FarmName, m_ctx.UnitName, {},
                                 std::min(position, m_max));
 }
 
 bool CostSource::Cancelled() const
 {
-    return m_progress && m_progress->Cancelled();
+    if (m_progress && m_progress->Cancelled())
+        m_cancelled = true;
+    return m_cancelled;
 }
 
 double EarliestDataDay(const UcostState &def, int n)

@@ -60,6 +60,7 @@ private:
     CostFarm m_farm;
     bool m_pigsOpen = false;
     int m_max = 0;
+    mutable bool m_cancelled = false;
 };
 
 // The earliest day any window of a run can reach: n periods of the state ending on its last

@@ -119,11 +119,16 @@ void SetTotalColumn(PeriodRecord &p, int columnCount)
 
 void SetReportPeriods(UcostState &def, PeriodRecord &p, int n, double lastDay)
 {
+    SetReportPeriods(def.PeriodLength, def.PeriodUnit, p, n, lastDay);
+}
+
+void SetReportPeriods(int &length, int &unit, PeriodRecord &p, int n, double lastDay)
+{
     n = std::clamp(n, 1, MaxPeriods);
     p.EndDate[size_t(n)] = lastDay;
     for (int k = n; k >= 1; --k) {
-        reporting::ScanRep::PeriodStartDate(def.PeriodLength, def.PeriodUnit,
-                                            p.StartDate[size_t(k)], p.EndDate[size_t(k)]);
+        reporting::ScanRep::PeriodStartDate(length, unit, p.StartDate[size_t(k)],
+                                            p.EndDate[size_t(k)]);
         if (k > 1)
             p.EndDate[size_t(k - 1)] = p.StartDate[size_t(k)] - 1;
     }

@@ -7,6 +7,8 @@
 #include "db/errors.h"
 #include "db/retry.h"
 #include "db/table.h"
+#include "core/messages.h"
+#include "farmdata/herdparams.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -199,4 +201,41 @@ TEST(CostReports, APigCountHeldElsewhereStopsTheRunWithTheBusyError)
     }
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".txt")));
     EXPECT_TRUE(farm.messages.shownTexts().isEmpty());
+}
+
+// Esc in the progress window ends the run at the next step: no report, the window closed.
+TEST(CostReports, EscStopsTheRunAndNothingIsWritten)
+{
+    costtest::CostDbFarm farm;
+    for (const int esc : {1, 4}) {
+        SCOPED_TRACE(esc);
+        farm.messages.pressEscAtUpdate(esc);
+        std::unique_ptr<core::ProgressWindow> progress = core::messages().createProgressWindow();
+        UcostState def = unitState(farm, stocktest::Finisher);
+        const QString base = farm.ctx.zqPrivateDir + QStringLiteral("esc");
+        EXPECT_FALSE(MakeUnitCostReport(def, farm.ctx, base, progress.get()).completed);
+        EXPECT_FALSE(QFile::exists(base + QStringLiteral(".txt")));
+        EXPECT_FALSE(farm.messages.progressWindows().back()->visible);
+    }
+}
+
+// The engines read parameters into their own copy; a unit name that is not one path
+// component is refused, not turned into a path elsewhere.
+TEST(CostReports, HerdParametersStayTheEnginesOwn)
+{
+    costtest::CostDbFarm farm;
+    farmdata::programHerdParams().Breeder.SowInValue = 1234;
+    UcostState def = unitState(farm, stocktest::Sow);
+    ASSERT_TRUE(MakeUnitCostReport(def, farm.ctx, farm.ctx.zqPrivateDir + QStringLiteral("p"),
+                                   nullptr)
+                    .completed);
+    EXPECT_EQ(farmdata::programHerdParams().Breeder.SowInValue, 1234);
+    farmdata::programHerdParams() = {};
+
+    CostSource source(farm.ctx, nullptr);
+    CostUnit odd;
+    odd.UnitName = QStringLiteral("../SOW");
+    EXPECT_THROW(source.UnitParams(&odd), db::DbError);
+    odd.UnitName = QStringLiteral("SOW*");
+    EXPECT_NO_THROW(source.UnitParams(&odd)); // a deleted unit's mark is not part of its file
 }

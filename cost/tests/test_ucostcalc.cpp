@@ -456,3 +456,29 @@ TEST(CostRun, EscStopsAtTheNextStep)
     UcostProc::Run run{def, farm, services};
     EXPECT_FALSE(UcostProc::ComputeUnitCost(run, costtest::Finisher, 1, def.LastDay));
 }
+
+TEST(CostLags, FromTheFarmsHerdParameters)
+{
+    farmdata::HerdParams p{};
+    StageLags lags = LagsFromHerdParams(p);
+    EXPECT_EQ(lags.NurseryDays, 35);
+    EXPECT_EQ(lags.FinisherDays, 120);
+    EXPECT_EQ(lags.SowCycleDays, 140);
+    EXPECT_EQ(lags.NurseryEndDays, 175);
+    EXPECT_EQ(lags.GiltRearingDays, 60);
+    p.Nursery.DaysInBarn = 41.6;
+    p.Finisher.DaysInBarn = 110.2;
+    p.GestLen = 114;
+    p.NurseLen = 28;
+    p.WTFS = 5;
+    p.GEnter = 160;
+    p.BredGilt = 200;
+    lags = LagsFromHerdParams(p);
+    EXPECT_EQ(lags.NurseryDays, 42);
+    EXPECT_EQ(lags.FinisherDays, 110);
+    EXPECT_EQ(lags.SowCycleDays, 147);
+    EXPECT_EQ(lags.NurseryEndDays, 189);
+    EXPECT_EQ(lags.GiltRearingDays, 40);
+    p.BredGilt = 150; // entry after first mating: the default
+    EXPECT_EQ(LagsFromHerdParams(p).GiltRearingDays, 60);
+}
