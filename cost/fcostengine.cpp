@@ -278,14 +278,7 @@ namespace {
 EngineOutcome runFarm(FcostState &def, core::GlobalContext &ctx, const QString &basePath,
                       core::ProgressWindow *progress)
 {
-    struct Close {
-        core::ProgressWindow *p;
-        ~Close()
-        {
-            if (p)
-                p->ClosePanel();
-        }
-    } close{progress};
+    const ProgressCloser closer{progress};
     def.ColumnCount = def.PeriodCount + 1;
     BuildFarm(def, ctx);
     if (def.ExpenseMode) // every window equals its period

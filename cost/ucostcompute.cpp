@@ -168,22 +168,11 @@ qint32 stock::TCheckPigRec::*typeCategory(int unitType)
     }
 }
 
+// A section counts the head its first unit type counts.
 qint32 stock::TCheckPigRec::*sectionCategory(int stageType)
 {
-    switch (stageType) {
-    case 2:
-        return &stock::TCheckPigRec::Sow;
-    case 3:
-        return &stock::TCheckPigRec::Nursery;
-    case 4:
-        return &stock::TCheckPigRec::Finisher;
-    case 5:
-        return &stock::TCheckPigRec::Boar;
-    case 6:
-        return &stock::TCheckPigRec::Gilt;
-    default:
-        return nullptr;
-    }
+    static const int typeOfSection[] = {52, 56, 57, 53, 58};
+    return stageType >= 2 && stageType <= 6 ? typeCategory(typeOfSection[stageType - 2]) : nullptr;
 }
 
 void copyToCompare(UcostState &def, int column)

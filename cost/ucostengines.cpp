@@ -65,15 +65,6 @@ struct Output {
     CostTextWriter out;
 };
 
-// The progress window is closed on every way out.
-struct ProgressGuard {
-    core::ProgressWindow *progress;
-    ~ProgressGuard()
-    {
-        if (progress)
-            progress->ClosePanel();
-    }
-};
 
 int maxUpstreamLag(const StageLags &l)
 {
@@ -82,6 +73,12 @@ int maxUpstreamLag(const StageLags &l)
 }
 
 } // namespace
+
+ProgressCloser::~ProgressCloser()
+{
+    if (progress)
+        progress->ClosePanel();
+}
 
 CostSource::CostSource(core::GlobalContext &ctx, core::ProgressWindow *progress)
     : m_ctx(ctx), m_progress(progress), m_data(std::make_unique<TCostData>(ctx))
@@ -233,7 +230,7 @@ template <typename Compute, typename Write>
 EngineOutcome runEngine(UcostState &def, core::GlobalContext &ctx, const QString &basePath,
                         core::ProgressWindow *progress, int n, Compute compute, Write write)
 {
-    ProgressGuard guard{progress};
+    const ProgressCloser closer{progress};
     CostSource source(ctx, progress);
     source.Load(EarliestDataDay(def, n), def.LastDay);
     UcostProc::SetServiceUnits(def, source.Farm());
@@ -297,25 +294,39 @@ EngineOutcome MakeUnitExpenseReport(UcostState &def, core::GlobalContext &ctx,
         });
 }
 
-EngineOutcome MakeUnitCostCompareReport(UcostState &def, core::GlobalContext &ctx,
-                                        const QString &basePath, core::ProgressWindow *progress)
+namespace {
+
+// A comparison: one period ending on the last day, a column per unit.
+EngineOutcome runCompare(UcostState &def, core::GlobalContext &ctx, const QString &basePath,
+                         core::ProgressWindow *progress,
+                         UcostProc::CompareOutcome (*compute)(UcostProc::Run &),
+                         const std::function<void()> &layout)
 {
-    def.WithDepreciation = true;
-    def.ExpenseMode = false;
     def.PeriodCount = 1;
     def.ColumnCount = 2;
     def.CompareTable = {};
     return runEngine(
         def, ctx, basePath, progress, 1,
         [&](UcostProc::Run &run, EngineOutcome &outcome) {
-            const UcostProc::CompareOutcome result = UcostProc::ComputeCostCompare(run);
+            const UcostProc::CompareOutcome result = compute(run);
             outcome.missingUnits = result.missing;
             return result.completed;
         },
         [&](CostTextWriter &out) {
-            UcostDef::BuildCostLayout(def.Layout);
+            layout();
             UcostProc::WriteCompareReport(out, def.Layout, def);
         });
+}
+
+} // namespace
+
+EngineOutcome MakeUnitCostCompareReport(UcostState &def, core::GlobalContext &ctx,
+                                        const QString &basePath, core::ProgressWindow *progress)
+{
+    def.WithDepreciation = true;
+    def.ExpenseMode = false;
+    return runCompare(def, ctx, basePath, progress, &UcostProc::ComputeCostCompare,
+                      [&] { UcostDef::BuildCostLayout(def.Layout); });
 }
 
 EngineOutcome MakeUnitExpenseCompareReport(UcostState &def, core::GlobalContext &ctx,
@@ -323,20 +334,9 @@ EngineOutcome MakeUnitExpenseCompareReport(UcostState &def, core::GlobalContext 
                                            core::ProgressWindow *progress)
 {
     def.ExpenseMode = true;
-    def.PeriodCount = 1;
-    def.ColumnCount = 2;
-    def.CompareTable = {};
-    return runEngine(
-        def, ctx, basePath, progress, 1,
-        [&](UcostProc::Run &run, EngineOutcome &outcome) {
-            const UcostProc::CompareOutcome result = UcostProc::ComputeExpenseCompare(run);
-            outcome.missingUnits = result.missing;
-            return result.completed;
-        },
-        [&](CostTextWriter &out) {
-            UcostDef::BuildExpenseLayout(def.Layout, def.MainBlock.Record.UnitType, 1);
-            UcostProc::WriteCompareReport(out, def.Layout, def);
-        });
+    return runCompare(def, ctx, basePath, progress, &UcostProc::ComputeExpenseCompare, [&] {
+        UcostDef::BuildExpenseLayout(def.Layout, def.MainBlock.Record.UnitType, 1);
+    });
 }
 
 EngineOutcome MakeStageCostReport(UcostState &def, core::GlobalContext &ctx,

@@ -33,6 +33,12 @@ struct EngineOutcome {
     QStringList missingUnits; // comparison names not in the farm's unit table
 };
 
+// Closes the run's progress window on every way out.
+struct ProgressCloser {
+    core::ProgressWindow *progress;
+    ~ProgressCloser();
+};
+
 // The report data module of one run, serving the computations: the farm's rows over a
 // range of dates, pig counts at dates (the pig-count set) and herd parameters.
 class CostSource : public CostServices {
