@@ -113,8 +113,8 @@ void makeFarm(const QString &root, Farm &f)
         farms.finish();
     }
     // 30 units: office, feed house, 4 sow, boar, 2 gilt, 6 nursery, 13 finisher, 2 sale.
-    std::vector<std::pair<int, int>> kinds{{51, 1}, {60, 1}, {52, 4}, {53, 1}, {58, 2},
-                                           {56, 6}, {57, 13}, {59, 2}};
+    std::vector<std::pair<int, int>> kinds{{51, 1}, {60, 1}, {52, 4},  {53, 1},
+                                           {58, 2}, {56, 6}, {57, 13}, {59, 2}};
     std::vector<std::pair<int, int>> units; // number, type
     {
         namespace U = farmdata::UnitNameFields;
@@ -330,12 +330,14 @@ int main(int argc, char **argv)
         cost::UcostState def = monthly(f, 12);
         cost::CostSource source(ctx, nullptr);
         source.Load(cost::EarliestDataDay(def, 12), def.LastDay);
-        std::printf("%-52s %7.3f s\n", "  of which: reading the farm's rows", timer.nsecsElapsed() / 1e9);
+        std::printf("%-52s %7.3f s\n", "  of which: reading the farm's rows",
+                    timer.nsecsElapsed() / 1e9);
         timer.restart();
         for (const cost::CostUnit &u : source.Farm().units)
             for (int m = 1; m <= 12; ++m)
                 source.PigCount(u, def.LastDay - 30 * m);
-        std::printf("%-52s %7.3f s\n", "  pig counts of every unit at 12 dates", timer.nsecsElapsed() / 1e9);
+        std::printf("%-52s %7.3f s\n", "  pig counts of every unit at 12 dates",
+                    timer.nsecsElapsed() / 1e9);
     }
     timeIt("202 of a finisher unit, 12 months", 2, [&] {
         cost::UcostState def = monthly(f, 12);

@@ -6,8 +6,7 @@ namespace cost {
 
 namespace {
 
-template <typename Row>
-void byDate(std::vector<Row> &rows)
+template <typename Row> void byDate(std::vector<Row> &rows)
 {
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row &a, const Row &b) { return a.Date < b.Date; });
@@ -17,9 +16,9 @@ void byDate(std::vector<Row> &rows)
 
 const CostUnit *CostFarm::unit(int unitNumber) const
 {
-    const auto it = std::lower_bound(
-        units.begin(), units.end(), unitNumber,
-        [](const CostUnit &u, int number) { return u.UnitNumber < number; });
+    const auto it =
+        std::lower_bound(units.begin(), units.end(), unitNumber,
+                         [](const CostUnit &u, int number) { return u.UnitNumber < number; });
     return it != units.end() && it->UnitNumber == unitNumber ? &*it : nullptr;
 }
 

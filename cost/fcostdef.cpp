@@ -93,12 +93,9 @@ const std::vector<std::pair<int, QString>> &farmCaptions()
 const std::vector<std::pair<int, QString>> &expenseCaptions()
 {
     static const std::vector<std::pair<int, QString>> captions{
-        {58, QStringLiteral("รายจ่ายรวมทั้งสิ้น")},
-        {88, QStringLiteral("ค่าใช้จ่าย/ตัวสุกรขาย")},
-        {89, QStringLiteral("ค่าใช้จ่าย/กก สุกรขาย")},
-        {95, QStringLiteral("ค่าใช้จ่าย/สุกรอนุบาล")},
-        {96, QStringLiteral("ค่าใช้จ่าย/สุกรขุน")},
-        {98, QStringLiteral("ค่าใช้จ่าย/แม่พันธุ์")},
+        {58, QStringLiteral("รายจ่ายรวมทั้งสิ้น")},     {88, QStringLiteral("ค่าใช้จ่าย/ตัวสุกรขาย")},
+        {89, QStringLiteral("ค่าใช้จ่าย/กก สุกรขาย")}, {95, QStringLiteral("ค่าใช้จ่าย/สุกรอนุบาล")},
+        {96, QStringLiteral("ค่าใช้จ่าย/สุกรขุน")},     {98, QStringLiteral("ค่าใช้จ่าย/แม่พันธุ์")},
         {106, QStringLiteral("รายรับเหนือรายจ่าย")},
     };
     return captions;
@@ -143,13 +140,14 @@ void BuildFarmCostLayout(CostLayout &layout)
     InitFarmCaptions(layout, false);
     const QString cash = QStringLiteral("รายจ่ายเป็นเงินสด (Cash cost)");
     UcostDef::SetGroups(
-        layout, {{cash, lineRange(24, 57), true},
-                 {cash, {4, 10, 5, 11, 6, 12, 7, 13}, false},
-                 {QStringLiteral("รายจ่ายไม่เป็นเงินสด (Non-cash cost)"),
-                  {14, 15, 103, 19, 20, 21, 22, 23, 101, 102, 58},
-                  false},
-                 {QStringLiteral("รายรับ"), {65, 66, 67, 68, 69, 70, 79, 80, 81, 82, 83, 104, 105}, true},
-                 {QStringLiteral("สรุป"), {85, 86, 88, 87, 89, 93, 94, 99, 100}, true}});
+        layout,
+        {{cash, lineRange(24, 57), true},
+         {cash, {4, 10, 5, 11, 6, 12, 7, 13}, false},
+         {QStringLiteral("รายจ่ายไม่เป็นเงินสด (Non-cash cost)"),
+          {14, 15, 103, 19, 20, 21, 22, 23, 101, 102, 58},
+          false},
+         {QStringLiteral("รายรับ"), {65, 66, 67, 68, 69, 70, 79, 80, 81, 82, 83, 104, 105}, true},
+         {QStringLiteral("สรุป"), {85, 86, 88, 87, 89, 93, 94, 99, 100}, true}});
 }
 
 void BuildFarmExpenseLayout(CostLayout &layout)
@@ -182,24 +180,46 @@ void AddFarmClassAmount(int prodClass, int column, FarmLineTable &t, double valu
     const auto c = size_t(column);
     auto add = [&](int line, double v) { t[size_t(line)][c] += v; };
     switch (prodClass) {
-    case 601: add(26, value); break;
-    case 602: add(27, value); break;
-    case 603: add(28, value); break;
-    case 604: add(29, value); break;
+    case 601:
+        add(26, value);
+        break;
+    case 602:
+        add(27, value);
+        break;
+    case 603:
+        add(28, value);
+        break;
+    case 604:
+        add(29, value);
+        break;
     case 605:
-    case 626: add(30, value); break;
-    case 606: add(31, value); break;
-    case 607: add(32, value); break;
-    case 608: add(24, value); break;
-    case 609: add(25, value); break;
+    case 626:
+        add(30, value);
+        break;
+    case 606:
+        add(31, value);
+        break;
+    case 607:
+        add(32, value);
+        break;
+    case 608:
+        add(24, value);
+        break;
+    case 609:
+        add(25, value);
+        break;
     case 610:
     case 615:
         add(33, value);
         add(91, value);
         add(92, stdQuantity);
         break;
-    case 611: add(34, value); break;
-    case 612: add(35, value); break;
+    case 611:
+        add(34, value);
+        break;
+    case 612:
+        add(35, value);
+        break;
     case 614:
         add(10, value);
         add(4, stdQuantity);
@@ -226,7 +246,8 @@ void AddFarmClassAmount(int prodClass, int column, FarmLineTable &t, double valu
         add(13, value);
         add(7, quantity);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -278,17 +299,26 @@ void SetFarmReportPeriods(FcostState &def, PeriodRecord &periods, int n, double 
 int EquipmentLine(int unitType)
 {
     switch (unitType) {
-    case 51: return 14;
-    case 60: return 15;
+    case 51:
+        return 14;
+    case 60:
+        return 15;
     case 52:
     case 54:
-    case 55: return 16;
-    case 53: return 17;
-    case 58: return 18;
-    case 56: return 19;
-    case 57: return 20;
-    case 59: return 21;
-    default: return -1;
+    case 55:
+        return 16;
+    case 53:
+        return 17;
+    case 58:
+        return 18;
+    case 56:
+        return 19;
+    case 57:
+        return 20;
+    case 59:
+        return 21;
+    default:
+        return -1;
     }
 }
 

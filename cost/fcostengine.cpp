@@ -201,9 +201,8 @@ void writeFarmReport(CostTextWriter &out, FcostState &def)
     header();
     UcostProc::WriteGroups(
         out, def.Layout, [&](int line, int c) { return def.Lines[size_t(line)][size_t(c)]; }, 1,
-        columns, header, [](int line, double v) {
-            return line == 106 ? SignedCostNumber(v) : CostNumber(v);
-        });
+        columns, header,
+        [](int line, double v) { return line == 106 ? SignedCostNumber(v) : CostNumber(v); });
 }
 
 } // namespace
@@ -248,8 +247,8 @@ bool ComputeFarm(FcostState &def, const CostFarm &farm, CostServices &services,
 {
     def.Lines = {};
     const bool ok =
-        addInputs(def, farm, services, farm.purchases, QStringLiteral("กำลังเก็บข้อมูลการซื้ออยู่ครับ...."), 1,
-                  true) &&
+        addInputs(def, farm, services, farm.purchases, QStringLiteral("กำลังเก็บข้อมูลการซื้ออยู่ครับ...."),
+                  1, true) &&
         addInputs(def, farm, services, farm.withdrawals,
                   QStringLiteral("กำลังเก็บข้อมูลการเบิกปัจจัยการผลิตอยู่ครับ...."), 1, false) &&
         addInputs(def, farm, services, farm.returns,
@@ -325,8 +324,8 @@ EngineOutcome runFarm(FcostState &def, core::GlobalContext &ctx, const QString &
 
 } // namespace
 
-EngineOutcome MakeFarmCostReport(FcostState &def, core::GlobalContext &ctx,
-                                 const QString &basePath, core::ProgressWindow *progress)
+EngineOutcome MakeFarmCostReport(FcostState &def, core::GlobalContext &ctx, const QString &basePath,
+                                 core::ProgressWindow *progress)
 {
     def.WithDepreciation = true;
     def.ExpenseMode = false;

@@ -18,8 +18,8 @@ bool cancelled(Run &run)
 
 void zeroBlocks(UcostState &def)
 {
-    for (StageBlock *b : {&def.MainBlock, &def.SemenBlock, &def.ReplacementBlock,
-                          &def.WeaningBlock, &def.NurseryBlock, &def.FinishingBlock})
+    for (StageBlock *b : {&def.MainBlock, &def.SemenBlock, &def.ReplacementBlock, &def.WeaningBlock,
+                          &def.NurseryBlock, &def.FinishingBlock})
         *b = StageBlock{};
 }
 
@@ -345,8 +345,8 @@ void CountUnitProductionUnits(Run &run)
     def.ProductionUnits = {};
     const CostUnit *unit = run.farm.unit(r.UnitNumber);
     for (int k = 1; k <= n && unit; ++k) {
-        const double count =
-            ProductionUnitsOfType(r.UnitType, run.services.PigCount(*unit, r.Periods.EndDate[size_t(k)]));
+        const double count = ProductionUnitsOfType(
+            r.UnitType, run.services.PigCount(*unit, r.Periods.EndDate[size_t(k)]));
         def.ProductionUnits[size_t(k)] = count;
         def.ProductionUnits[size_t(n + 1)] += count;
         run.services.Step(k);
@@ -360,8 +360,8 @@ void CountSectionProductionUnits(Run &run, const StageBlock &block)
     const int n = def.PeriodCount;
     def.ProductionUnits = {};
     for (const CostUnit &u : run.farm.units) {
-        if (!stock::TCostData::SectionTakesUnitType(r.StageType, u.UnitType) ||
-            u.UnitType == 51 || u.UnitType == 60)
+        if (!stock::TCostData::SectionTakesUnitType(r.StageType, u.UnitType) || u.UnitType == 51 ||
+            u.UnitType == 60)
             continue;
         run.services.Start(QStringLiteral("กำลังนับจำนวนแม่พันธุ์ในยูนิต ") + u.UnitName, n);
         for (int k = 1; k <= n; ++k) {
@@ -461,8 +461,8 @@ CompareOutcome ComputeExpenseCompare(Run &run)
         }
         def.MainBlock = StageBlock{};
         def.UnitRef = unit->UnitNumber;
-        BuildUnit(def, run.farm, unit->UnitNumber, def.MainBlock.Record, 1, false,
-                  def.PeriodLength, def.PeriodUnit, def.LastDay);
+        BuildUnit(def, run.farm, unit->UnitNumber, def.MainBlock.Record, 1, false, def.PeriodLength,
+                  def.PeriodUnit, def.LastDay);
         GatherUnit(run, def.MainBlock);
         lastType = unit->UnitType;
         def.ComparePeriods = def.MainBlock.Record.Periods;

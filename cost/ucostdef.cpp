@@ -11,90 +11,90 @@ namespace {
 const std::vector<QString> &costCaptions()
 {
     static const std::vector<QString> captions{
-    QStringLiteral("#พ่อพันธุ์คัดทิ้ง"), // 0
-    QStringLiteral(""), // 1
-    QStringLiteral("#แม่พันธุ์คัดทิ้ง"), // 2
-    QStringLiteral(""), // 3
-    QStringLiteral("#สุกรทดแทนเข้า(ตัว)"), // 4
-    QStringLiteral("#น้ำเชื้อเข้า(โด๊ส)"), // 5
-    QStringLiteral("#ลูกหย่านมเข้า(ตัว)"), // 6
-    QStringLiteral("#อนุบาลเข้า(ตัว)"), // 7
-    QStringLiteral("#สุกรขุนเข้า(ตัว)"), // 8
-    QStringLiteral("#สุกรทดแทนซื้อ(ตัว)"), // 9
-    QStringLiteral(""), // 10
-    QStringLiteral("#จำนวนพ่อพันธุ์ซื้อ(ตัว)"), // 11
-    QStringLiteral(""), // 12
-    QStringLiteral("#จำนวนน้ำเชื้อซื้อ(โด๊ส)"), // 13
-    QStringLiteral("#ลูกหย่านมซื้อ(ตัว)"), // 14
-    QStringLiteral("#อนุบาลซื้อ(ตัว)"), // 15
-    QStringLiteral("#สุกรขุนซื้อ(ตัว)"), // 16
-    QStringLiteral("ต้นทุนสุกรทดแทนโอน"), // 17
-    QStringLiteral("ต้นทุนซื้อพ่อพันธุ์"), // 18
-    QStringLiteral("ต้นทุนซื้อสุกรสาวทดแทน"), // 19
-    QStringLiteral("ต้นทุนน้ำเชื้อโอน"), // 20
-    QStringLiteral("ต้นทุนหย่านมโอน"), // 21
-    QStringLiteral("ต้นทุนอนุบาลโอน"), // 22
-    QStringLiteral("ต้นทุนสุกรขุนโอน"), // 23
-    QStringLiteral("ต้นทุนซื้อน้ำเชื้อ"), // 24
-    QStringLiteral("ต้นทุนซื้อลูกหย่านม"), // 25
-    QStringLiteral("ต้นทุนซื้อลูกอนุบาล"), // 26
-    QStringLiteral("ต้นทุนซื้อสุกรขุน"), // 27
-    QStringLiteral("ปันส่วนค่าใช้จ่ายสำนักงาน"), // 28
-    QStringLiteral("ปันส่วนค่าใช้จ่ายโรงอาหาร"), // 29
-    QStringLiteral("ค่าเสื่อมโรงเรือนและอุปกรณ์"), // 30
-    QStringLiteral("ค่าเสื่อมแม่พันธุ์"), // 31
-    QStringLiteral("ค่าเสื่อมพ่อพันธุ์"), // 32
-    QStringLiteral("ค่าวัสดุเชื้อเพลิง"), // 33
-    QStringLiteral("ค่าวัสดุหล่อลื่น"), // 34
-    QStringLiteral("ค่าเวชภัณฑ์"), // 35
-    QStringLiteral("ค่ายาผสมอาหาร"), // 36
-    QStringLiteral("ค่ายาฆ่าเชื้อ"), // 37
-    QStringLiteral("ค่าวัคซีน"), // 38
-    QStringLiteral("ค่าพรีมิกซ์"), // 39
-    QStringLiteral("ค่าอาหารตักเสริม"), // 40
-    QStringLiteral("ค่าวัสดุสิ้นเปลือง"), // 41
-    QStringLiteral("ค่าอาหารสัตว์"), // 42
-    QStringLiteral("ค่าวัตถุดิบอาหารสัตว์"), // 43
-    QStringLiteral("ค่าเคมีภัณฑ์"), // 44
-    QStringLiteral("ดอกเบี้ยจ่ายจริง"), // 45
-    QStringLiteral("ค่าสาธารณูปโภคอื่นๆ"), // 46
-    QStringLiteral("ค่าสาธารณกุศล"), // 47
-    QStringLiteral("ค่าอำนวยความสะดวก"), // 48
-    QStringLiteral("ค่าปรึกษาวิชาการ"), // 49
-    QStringLiteral("ค่าน้ำ"), // 50
-    QStringLiteral("ค่าไฟฟ้า"), // 51
-    QStringLiteral("ค่าโทรศัพท์"), // 52
-    QStringLiteral("ค่าใช้สอย"), // 53
-    QStringLiteral("ค่าจ้างเหมาจ่าย"), // 54
-    QStringLiteral("ค่ายานพาหนะ"), // 55
-    QStringLiteral("ค่าที่พัก"), // 56
-    QStringLiteral("ค่าเบี้ยเลี้ยง"), // 57
-    QStringLiteral("เงินเดือนพนักงาน"), // 58
-    QStringLiteral("เงินโบนัส"), // 59
-    QStringLiteral("ภาษี"), // 60
-    QStringLiteral("ค่าแรงงานรายวัน"), // 61
-    QStringLiteral("ค่าแรงงานรายสัปดาห์"), // 62
-    QStringLiteral("เงินรางวัลตอบแทนผลผลิต"), // 63
-    QStringLiteral("ค่าล่วงเวลา"), // 64
-    QStringLiteral("ค่ารักษาพยาบาล"), // 65
-    QStringLiteral("อื่นๆ"), // 66
-    QStringLiteral("ต้นทุนรวมทั้งสิ้น"), // 67
-    QStringLiteral("จำนวนผลผลิตขายก่อนกำหนด"), // 68
-    QStringLiteral("มูลค่าผลผลิตขายก่อนกำหนด"), // 69
-    QStringLiteral("มูลค่าพ่อพันธุ์คัดทิ้ง"), // 70
-    QStringLiteral("มูลค่าแม่พันธุ์คัดทิ้ง"), // 71
-    QStringLiteral("ต้นทุนสุทธิ"), // 72
-    QStringLiteral("จำนวนตัวสุกรขาย"), // 73
-    QStringLiteral("นน.สุกรหรือโด๊สน้ำเชื้อขาย"), // 74
-    QStringLiteral("ต้นทุน/ตัว"), // 75
-    QStringLiteral("ต้นทุน/กกหรือต้นทุน/โด๊ส"), // 76
-    QStringLiteral("มูลค่าขาย"), // 77
-    QStringLiteral(""), // 78
-    QStringLiteral(""), // 79
-    QStringLiteral(""), // 80
-    QStringLiteral(""), // 81
-    QStringLiteral(""), // 82
-    QStringLiteral(""), // 83
+        QStringLiteral("#พ่อพันธุ์คัดทิ้ง"),            // 0
+        QStringLiteral(""),                      // 1
+        QStringLiteral("#แม่พันธุ์คัดทิ้ง"),            // 2
+        QStringLiteral(""),                      // 3
+        QStringLiteral("#สุกรทดแทนเข้า(ตัว)"),      // 4
+        QStringLiteral("#น้ำเชื้อเข้า(โด๊ส)"),        // 5
+        QStringLiteral("#ลูกหย่านมเข้า(ตัว)"),       // 6
+        QStringLiteral("#อนุบาลเข้า(ตัว)"),         // 7
+        QStringLiteral("#สุกรขุนเข้า(ตัว)"),         // 8
+        QStringLiteral("#สุกรทดแทนซื้อ(ตัว)"),       // 9
+        QStringLiteral(""),                      // 10
+        QStringLiteral("#จำนวนพ่อพันธุ์ซื้อ(ตัว)"),     // 11
+        QStringLiteral(""),                      // 12
+        QStringLiteral("#จำนวนน้ำเชื้อซื้อ(โด๊ส)"),    // 13
+        QStringLiteral("#ลูกหย่านมซื้อ(ตัว)"),        // 14
+        QStringLiteral("#อนุบาลซื้อ(ตัว)"),          // 15
+        QStringLiteral("#สุกรขุนซื้อ(ตัว)"),          // 16
+        QStringLiteral("ต้นทุนสุกรทดแทนโอน"),       // 17
+        QStringLiteral("ต้นทุนซื้อพ่อพันธุ์"),           // 18
+        QStringLiteral("ต้นทุนซื้อสุกรสาวทดแทน"),     // 19
+        QStringLiteral("ต้นทุนน้ำเชื้อโอน"),          // 20
+        QStringLiteral("ต้นทุนหย่านมโอน"),          // 21
+        QStringLiteral("ต้นทุนอนุบาลโอน"),          // 22
+        QStringLiteral("ต้นทุนสุกรขุนโอน"),          // 23
+        QStringLiteral("ต้นทุนซื้อน้ำเชื้อ"),           // 24
+        QStringLiteral("ต้นทุนซื้อลูกหย่านม"),         // 25
+        QStringLiteral("ต้นทุนซื้อลูกอนุบาล"),         // 26
+        QStringLiteral("ต้นทุนซื้อสุกรขุน"),           // 27
+        QStringLiteral("ปันส่วนค่าใช้จ่ายสำนักงาน"),   // 28
+        QStringLiteral("ปันส่วนค่าใช้จ่ายโรงอาหาร"),  // 29
+        QStringLiteral("ค่าเสื่อมโรงเรือนและอุปกรณ์"), // 30
+        QStringLiteral("ค่าเสื่อมแม่พันธุ์"),           // 31
+        QStringLiteral("ค่าเสื่อมพ่อพันธุ์"),           // 32
+        QStringLiteral("ค่าวัสดุเชื้อเพลิง"),          // 33
+        QStringLiteral("ค่าวัสดุหล่อลื่น"),            // 34
+        QStringLiteral("ค่าเวชภัณฑ์"),              // 35
+        QStringLiteral("ค่ายาผสมอาหาร"),          // 36
+        QStringLiteral("ค่ายาฆ่าเชื้อ"),             // 37
+        QStringLiteral("ค่าวัคซีน"),                // 38
+        QStringLiteral("ค่าพรีมิกซ์"),               // 39
+        QStringLiteral("ค่าอาหารตักเสริม"),         // 40
+        QStringLiteral("ค่าวัสดุสิ้นเปลือง"),          // 41
+        QStringLiteral("ค่าอาหารสัตว์"),            // 42
+        QStringLiteral("ค่าวัตถุดิบอาหารสัตว์"),       // 43
+        QStringLiteral("ค่าเคมีภัณฑ์"),              // 44
+        QStringLiteral("ดอกเบี้ยจ่ายจริง"),          // 45
+        QStringLiteral("ค่าสาธารณูปโภคอื่นๆ"),       // 46
+        QStringLiteral("ค่าสาธารณกุศล"),           // 47
+        QStringLiteral("ค่าอำนวยความสะดวก"),      // 48
+        QStringLiteral("ค่าปรึกษาวิชาการ"),         // 49
+        QStringLiteral("ค่าน้ำ"),                  // 50
+        QStringLiteral("ค่าไฟฟ้า"),                // 51
+        QStringLiteral("ค่าโทรศัพท์"),              // 52
+        QStringLiteral("ค่าใช้สอย"),               // 53
+        QStringLiteral("ค่าจ้างเหมาจ่าย"),          // 54
+        QStringLiteral("ค่ายานพาหนะ"),            // 55
+        QStringLiteral("ค่าที่พัก"),                 // 56
+        QStringLiteral("ค่าเบี้ยเลี้ยง"),             // 57
+        QStringLiteral("เงินเดือนพนักงาน"),         // 58
+        QStringLiteral("เงินโบนัส"),               // 59
+        QStringLiteral("ภาษี"),                   // 60
+        QStringLiteral("ค่าแรงงานรายวัน"),         // 61
+        QStringLiteral("ค่าแรงงานรายสัปดาห์"),      // 62
+        QStringLiteral("เงินรางวัลตอบแทนผลผลิต"),   // 63
+        QStringLiteral("ค่าล่วงเวลา"),             // 64
+        QStringLiteral("ค่ารักษาพยาบาล"),          // 65
+        QStringLiteral("อื่นๆ"),                   // 66
+        QStringLiteral("ต้นทุนรวมทั้งสิ้น"),           // 67
+        QStringLiteral("จำนวนผลผลิตขายก่อนกำหนด"), // 68
+        QStringLiteral("มูลค่าผลผลิตขายก่อนกำหนด"),  // 69
+        QStringLiteral("มูลค่าพ่อพันธุ์คัดทิ้ง"),         // 70
+        QStringLiteral("มูลค่าแม่พันธุ์คัดทิ้ง"),         // 71
+        QStringLiteral("ต้นทุนสุทธิ"),               // 72
+        QStringLiteral("จำนวนตัวสุกรขาย"),         // 73
+        QStringLiteral("นน.สุกรหรือโด๊สน้ำเชื้อขาย"),  // 74
+        QStringLiteral("ต้นทุน/ตัว"),               // 75
+        QStringLiteral("ต้นทุน/กกหรือต้นทุน/โด๊ส"),    // 76
+        QStringLiteral("มูลค่าขาย"),               // 77
+        QStringLiteral(""),                      // 78
+        QStringLiteral(""),                      // 79
+        QStringLiteral(""),                      // 80
+        QStringLiteral(""),                      // 81
+        QStringLiteral(""),                      // 82
+        QStringLiteral(""),                      // 83
     };
     return captions;
 }
@@ -223,7 +223,7 @@ void BuildExpenseLayout(CostLayout &layout, int unitType, int summaryLevel)
         summary = {67, 69, 72, 74, 76};
     else
         summary = {67, 69, 72, 77};
-    const QString summaryTitle = summaryLevel == 0   ? QStringLiteral("สรุปค่าใช้จ่ายระดับส่วนการผลิต")
+    const QString summaryTitle = summaryLevel == 0 ? QStringLiteral("สรุปค่าใช้จ่ายระดับส่วนการผลิต")
                                  : summaryLevel == 1 ? QStringLiteral("สรุปค่าใช้จ่ายระดับยูนิต")
                                                      : QString();
     addGroups(layout, {{QStringLiteral("สุกร/น้ำเชื้อซื้อเข้าฟาร์ม"), bought, false},
@@ -274,27 +274,46 @@ namespace UcostProc {
 int ClassLine(int prodClass)
 {
     switch (prodClass) {
-    case 601: return 35;
-    case 602: return 36;
-    case 603: return 37;
-    case 604: return 38;
+    case 601:
+        return 35;
+    case 602:
+        return 36;
+    case 603:
+        return 37;
+    case 604:
+        return 38;
     case 605:
-    case 626: return 39;
-    case 606: return 40;
-    case 607: return 41;
-    case 608: return 33;
-    case 609: return 34;
+    case 626:
+        return 39;
+    case 606:
+        return 40;
+    case 607:
+        return 41;
+    case 608:
+        return 33;
+    case 609:
+        return 34;
     case 610:
-    case 615: return 42;
-    case 611: return 43;
-    case 612: return 44;
-    case 614: return 24;
-    case 617: return 19;
-    case 619: return 18;
-    case 621: return 25;
-    case 622: return 26;
-    case 623: return 27;
-    default: return -1;
+    case 615:
+        return 42;
+    case 611:
+        return 43;
+    case 612:
+        return 44;
+    case 614:
+        return 24;
+    case 617:
+        return 19;
+    case 619:
+        return 18;
+    case 621:
+        return 25;
+    case 622:
+        return 26;
+    case 623:
+        return 27;
+    default:
+        return -1;
     }
 }
 
@@ -307,8 +326,12 @@ void AddClassAmount(int prodClass, int column, CostLineTable &table, double valu
     const auto c = size_t(column);
     table[size_t(line)][c] += value;
     switch (prodClass) {
-    case 614: table[13][c] += stdQuantity; break;
-    case 615: table[81][c] += stdQuantity; break;
+    case 614:
+        table[13][c] += stdQuantity;
+        break;
+    case 615:
+        table[81][c] += stdQuantity;
+        break;
     case 617:
         table[9][c] += quantity;
         table[10][c] += stdQuantity;
@@ -317,10 +340,17 @@ void AddClassAmount(int prodClass, int column, CostLineTable &table, double valu
         table[11][c] += quantity;
         table[12][c] += stdQuantity;
         break;
-    case 621: table[14][c] += quantity; break;
-    case 622: table[15][c] += quantity; break;
-    case 623: table[16][c] += quantity; break;
-    default: break;
+    case 621:
+        table[14][c] += quantity;
+        break;
+    case 622:
+        table[15][c] += quantity;
+        break;
+    case 623:
+        table[16][c] += quantity;
+        break;
+    default:
+        break;
     }
 }
 
@@ -328,28 +358,71 @@ void AddPayAmount(int payClass, int column, CostLineTable &table, double amount)
 {
     int line = 66;
     switch (payClass) {
-    case 801: line = 46; break;
-    case 802: line = 47; break;
-    case 803: line = 48; break;
-    case 804: line = 49; break;
-    case 805: line = 45; break;
-    case 806: line = 50; break;
-    case 807: line = 51; break;
-    case 809: line = 52; break;
-    case 810: line = 53; break;
-    case 811: line = 54; break;
-    case 812: line = 55; break;
-    case 813: line = 56; break;
-    case 814: line = 57; break;
-    case 815: line = 58; break;
-    case 816: line = 59; break;
-    case 817: line = 60; break;
-    case 819: line = 61; break;
-    case 820: line = 62; break;
-    case 821: line = 64; break;
-    case 822: line = 63; break;
-    case 823: line = 65; break;
-    default: break;
+    case 801:
+        line = 46;
+        break;
+    case 802:
+        line = 47;
+        break;
+    case 803:
+        line = 48;
+        break;
+    case 804:
+        line = 49;
+        break;
+    case 805:
+        line = 45;
+        break;
+    case 806:
+        line = 50;
+        break;
+    case 807:
+        line = 51;
+        break;
+    case 809:
+        line = 52;
+        break;
+    case 810:
+        line = 53;
+        break;
+    case 811:
+        line = 54;
+        break;
+    case 812:
+        line = 55;
+        break;
+    case 813:
+        line = 56;
+        break;
+    case 814:
+        line = 57;
+        break;
+    case 815:
+        line = 58;
+        break;
+    case 816:
+        line = 59;
+        break;
+    case 817:
+        line = 60;
+        break;
+    case 819:
+        line = 61;
+        break;
+    case 820:
+        line = 62;
+        break;
+    case 821:
+        line = 64;
+        break;
+    case 822:
+        line = 63;
+        break;
+    case 823:
+        line = 65;
+        break;
+    default:
+        break;
     }
     table[size_t(line)][size_t(column)] += amount;
 }

@@ -39,7 +39,7 @@ struct ReportHead {
 // farm catalogue's 108).
 struct CostLayout {
     std::vector<QString> LineCaptions;
-    std::vector<int> LineOrder{0}; // position 0 unused
+    std::vector<int> LineOrder{0};           // position 0 unused
     std::array<ReportHead, 11> LineGroups{}; // 1..10
     int LineGroupCount = 0;
 };
@@ -135,8 +135,7 @@ struct UcostState {
     // The unit of the unit reports (the program's current unit).
     int UnitRef = 0;
 
-    StageBlock MainBlock, SemenBlock, ReplacementBlock, WeaningBlock, NurseryBlock,
-        FinishingBlock;
+    StageBlock MainBlock, SemenBlock, ReplacementBlock, WeaningBlock, NurseryBlock, FinishingBlock;
     ColumnValues SowCounts{}, BoarCounts{}, ProductionUnits{};
     std::array<ColumnValues, LineCount> CompareTable{};
     CostLayout Layout;

@@ -44,8 +44,8 @@ void selectRows(const QString &folder, const QString &file, const QStringList &c
 void readInputs(const QString &folder, const QString &file, const QString &unitField,
                 bool withStockFlag, double from, double to, std::vector<InputRow> &rows)
 {
-    QStringList columns{fld::Date,      unitField,       fld::ProdCode,
-                        fld::Amount,    fld::PerAmount,  fld::TotalValue};
+    QStringList columns{fld::Date,   unitField,      fld::ProdCode,
+                        fld::Amount, fld::PerAmount, fld::TotalValue};
     if (withStockFlag)
         columns << fld::GoInvt;
     selectRows(folder, file, columns, fld::Date, from, to, [&](db::Query &q) {
@@ -65,11 +65,10 @@ struct Output {
     CostTextWriter out;
 };
 
-
 int maxUpstreamLag(const StageLags &l)
 {
-    return l.SowCycleDays + l.NurseryEndDays + l.NurseryDays + l.FinisherDays +
-           l.GiltRearingDays + l.SowCycleDays;
+    return l.SowCycleDays + l.NurseryEndDays + l.NurseryDays + l.FinisherDays + l.GiltRearingDays +
+           l.SowCycleDays;
 }
 
 } // namespace
@@ -110,7 +109,8 @@ void CostSource::Load(double from, double to)
         u.DateDelete = units.fieldByName(Unit::DateDelete).asFloat();
         m_farm.units.push_back(u);
         for (equip.first(); !equip.eof(); equip.next())
-            m_farm.equipment.push_back({u.UnitNumber, equip.fieldByName(Equip::InitialValue).asFloat(),
+            m_farm.equipment.push_back({u.UnitNumber,
+                                        equip.fieldByName(Equip::InitialValue).asFloat(),
                                         equip.fieldByName(Equip::ValueSold).asFloat(),
                                         equip.fieldByName(Equip::InstallDate).asFloat(),
                                         equip.fieldByName(Equip::DateSold).asFloat(),
@@ -183,7 +183,8 @@ farmdata::HerdParams CostSource::UnitParams(const CostUnit *unit)
     if (unit) {
         QString name = unit->UnitName;
         name.remove(QLatin1Char('*'));
-        const core::Global::PathResult path = core::Global::UnitFile(m_ctx.zqFarmFilePath, name, {});
+        const core::Global::PathResult path =
+            core::Global::UnitFile(m_ctx.zqFarmFilePath, name, {});
         if (!path.ok())
             throw db::DbError(db::ErrorCode::General, path.error);
         base = path.path;
@@ -219,7 +220,8 @@ double EarliestDataDay(const UcostState &def, int n)
 {
     PeriodRecord p;
     UcostProc::SetStagePeriods(p, n, 1, def.PeriodLength, def.PeriodUnit, def.LastDay);
-    return p.StartDate[1] - maxUpstreamLag(def.Lags) - UcostProc::PeriodDays(def.PeriodUnit, def.PeriodLength);
+    return p.StartDate[1] - maxUpstreamLag(def.Lags) -
+           UcostProc::PeriodDays(def.PeriodUnit, def.PeriodLength);
 }
 
 namespace {
@@ -247,8 +249,8 @@ EngineOutcome runEngine(UcostState &def, core::GlobalContext &ctx, const QString
 
 } // namespace
 
-EngineOutcome MakeUnitCostReport(UcostState &def, core::GlobalContext &ctx,
-                                 const QString &basePath, core::ProgressWindow *progress)
+EngineOutcome MakeUnitCostReport(UcostState &def, core::GlobalContext &ctx, const QString &basePath,
+                                 core::ProgressWindow *progress)
 {
     def.WithDepreciation = true;
     def.ExpenseMode = false;
@@ -276,9 +278,8 @@ EngineOutcome MakeUnitExpenseReport(UcostState &def, core::GlobalContext &ctx,
             for (StageBlock *b : {&def.MainBlock, &def.SemenBlock, &def.ReplacementBlock,
                                   &def.WeaningBlock, &def.NurseryBlock, &def.FinishingBlock})
                 *b = StageBlock{};
-            UcostProc::BuildUnit(def, run.farm, def.UnitRef, def.MainBlock.Record,
-                                 def.PeriodCount, false, def.PeriodLength, def.PeriodUnit,
-                                 def.LastDay);
+            UcostProc::BuildUnit(def, run.farm, def.UnitRef, def.MainBlock.Record, def.PeriodCount,
+                                 false, def.PeriodLength, def.PeriodUnit, def.LastDay);
             UcostProc::GatherUnit(run, def.MainBlock);
             if (run.services.Cancelled())
                 return false;
@@ -330,8 +331,7 @@ EngineOutcome MakeUnitCostCompareReport(UcostState &def, core::GlobalContext &ct
 }
 
 EngineOutcome MakeUnitExpenseCompareReport(UcostState &def, core::GlobalContext &ctx,
-                                           const QString &basePath,
-                                           core::ProgressWindow *progress)
+                                           const QString &basePath, core::ProgressWindow *progress)
 {
     def.ExpenseMode = true;
     return runCompare(def, ctx, basePath, progress, &UcostProc::ComputeExpenseCompare, [&] {

@@ -73,15 +73,14 @@ private:
 // day, less every lag of the upstream chain.
 double EarliestDataDay(const UcostState &def, int n);
 
-EngineOutcome MakeUnitCostReport(UcostState &def, core::GlobalContext &ctx,
-                                 const QString &basePath, core::ProgressWindow *progress);
+EngineOutcome MakeUnitCostReport(UcostState &def, core::GlobalContext &ctx, const QString &basePath,
+                                 core::ProgressWindow *progress);
 EngineOutcome MakeUnitExpenseReport(UcostState &def, core::GlobalContext &ctx,
                                     const QString &basePath, core::ProgressWindow *progress);
 EngineOutcome MakeUnitCostCompareReport(UcostState &def, core::GlobalContext &ctx,
                                         const QString &basePath, core::ProgressWindow *progress);
 EngineOutcome MakeUnitExpenseCompareReport(UcostState &def, core::GlobalContext &ctx,
-                                           const QString &basePath,
-                                           core::ProgressWindow *progress);
+                                           const QString &basePath, core::ProgressWindow *progress);
 EngineOutcome MakeStageCostReport(UcostState &def, core::GlobalContext &ctx,
                                   const QString &basePath, core::ProgressWindow *progress);
 EngineOutcome MakeStageExpenseReport(UcostState &def, core::GlobalContext &ctx,
@@ -89,8 +88,8 @@ EngineOutcome MakeStageExpenseReport(UcostState &def, core::GlobalContext &ctx,
 
 // Reports 206 and 208: the farm as one unit, with stock values at the period ends when the
 // state's stock rate is above 0 (the stock set then must open too).
-EngineOutcome MakeFarmCostReport(FcostState &def, core::GlobalContext &ctx,
-                                 const QString &basePath, core::ProgressWindow *progress);
+EngineOutcome MakeFarmCostReport(FcostState &def, core::GlobalContext &ctx, const QString &basePath,
+                                 core::ProgressWindow *progress);
 EngineOutcome MakeFarmExpenseReport(FcostState &def, core::GlobalContext &ctx,
                                     const QString &basePath, core::ProgressWindow *progress);
 // The farm's window: herd number and type from the site's farm table, periods with the lag

@@ -168,8 +168,7 @@ bool addSales(Gathering &g)
 
 // Purchases, withdrawals and returns. A return is booked negative once: its value is priced
 // from the row as recorded and only then taken negative.
-bool addInputs(Gathering &g, const std::vector<InputRow> &rows, const QString &message,
-               double sign)
+bool addInputs(Gathering &g, const std::vector<InputRow> &rows, const QString &message, double sign)
 {
     const StageRecord &r = g.record();
     const int priceType = g.run().def.PriceType;
@@ -303,8 +302,7 @@ bool addBreedingStockDepreciation(Gathering &g)
     const StageRecord &r = g.record();
     const int n = g.n();
     CostLineTable &t = g.t();
-    if (g.section() ? (r.StageType != 2 && r.StageType != 5)
-                    : (r.UnitType < 52 || r.UnitType > 55))
+    if (g.section() ? (r.StageType != 2 && r.StageType != 5) : (r.UnitType < 52 || r.UnitType > 55))
         return true;
     if (!def.FixedBreederDepreciation) {
         for (int k = 1; k <= n; ++k) {
@@ -326,7 +324,8 @@ bool addBreedingStockDepreciation(Gathering &g)
     std::vector<const CostUnit *> breeders;
     if (g.section()) {
         for (int unit : g.units())
-            if (const CostUnit *u = run.farm.unit(unit); u && u->UnitType >= 52 && u->UnitType <= 55)
+            if (const CostUnit *u = run.farm.unit(unit);
+                u && u->UnitType >= 52 && u->UnitType <= 55)
                 breeders.push_back(u);
     } else {
         breeders.push_back(run.farm.unit(r.UnitNumber)); // nullptr: the farm's own parameters
@@ -359,8 +358,8 @@ bool addBreedingStockDepreciation(Gathering &g)
         for (int k = 1; k <= n; ++k) {
             const auto c = size_t(k);
             const double days = r.Periods.EndDate[c] - r.Periods.WindowStart[c] + 1;
-            t[31][c] += (b.SowInValue - b.SowOutValue) / (b.SowPeriod * 365.0) * days *
-                        def.SowCounts[c];
+            t[31][c] +=
+                (b.SowInValue - b.SowOutValue) / (b.SowPeriod * 365.0) * days * def.SowCounts[c];
             t[32][c] += (b.BoarInValue - b.BoarOutValue) / (b.BoarPeriod * 365.0) * days *
                         def.BoarCounts[c];
         }
@@ -395,8 +394,8 @@ bool gather(Run &run, StageBlock &block, bool section)
                          QStringLiteral("กำลังเก็บข้อมูลการเบิกปัจจัยการผลิตอยู่ครับ...."), 1);
     });
     steps.push_back([&] {
-        return addInputs(g, farm.returns,
-                         QStringLiteral("กำลังเก็บข้อมูลการส่งคืนปัจจัยการผลิตอยู่ครับ...."), -1);
+        return addInputs(g, farm.returns, QStringLiteral("กำลังเก็บข้อมูลการส่งคืนปัจจัยการผลิตอยู่ครับ...."),
+                         -1);
     });
     steps.push_back([&] { return addPayments(g); });
     steps.push_back([&] { return addEquipmentDepreciation(g); });

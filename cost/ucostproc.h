@@ -16,8 +16,7 @@ namespace cost::UcostProc {
 int PeriodDays(int unit, int length);
 // n periods of `length` units ending on `lastDay` (moved to a month's end for months), each
 // with a window starting lag - 1 days before the period.
-void SetStagePeriods(PeriodRecord &periods, int n, int lag, int length, int unit,
-                     double lastDay);
+void SetStagePeriods(PeriodRecord &periods, int n, int lag, int length, int unit, double lastDay);
 void SetTotalColumn(PeriodRecord &periods, int columnCount);
 // The dialogs' variant: no window, and the state's length and unit as PeriodStartDate
 // leaves them (weeks become days).
@@ -35,8 +34,8 @@ void ComputeAllocationShares(StageRecord &record, const CostFarm &farm, int n);
 // feed house are in none).
 bool SectionOwnsUnitType(int stageType, int unitType);
 
-void BuildSection(UcostState &def, const CostFarm &farm, int stageType, StageRecord &record,
-                  int n, int length, int unit, double lastDay);
+void BuildSection(UcostState &def, const CostFarm &farm, int stageType, StageRecord &record, int n,
+                  int length, int unit, double lastDay);
 void BuildUnit(UcostState &def, const CostFarm &farm, int unitNumber, StageRecord &record, int n,
                bool upstream, int length, int unit, double lastDay);
 bool ClassInList(int prodClass, const StageRecord &record);

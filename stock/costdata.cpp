@@ -221,7 +221,6 @@ constexpr std::array<SectionRule, 5> SectionRules{{
     {TCostData::ReplacementSection, EverySection | unitTypes({58})},
 }};
 
-
 // The old file lists of the partner table: here one table file.
 const QStringList ClientsFiles = {QStringLiteral("Clients.DB"),  QStringLiteral("Clients.PX"),
                                   QStringLiteral("Clients.XG0"), QStringLiteral("Clients.YG0"),
@@ -1172,8 +1171,7 @@ int TCostData::GetCheckPigRecord(TCheckPigRec &record, int pigInvNo)
             .arg(File::CheckPigInv),
         {pigInvNo});
     if (rows.isEmpty()) {
-        keepFailure(QStringLiteral("GetCheckPigRecord ไม่พบ PigInvNo ") +
-                    QString::number(pigInvNo));
+        keepFailure(QStringLiteral("GetCheckPigRecord ไม่พบ PigInvNo ") + QString::number(pigInvNo));
         return -1;
     }
     const QVariantList &r = rows.first();

@@ -27,23 +27,20 @@ public:
     {
         using namespace stock;
         const QString farm = farmFolder();
-        const std::pair<int, double> classes[] = {{601, 25}, {604, 0},  {605, 0},  {607, 0},
-                                                  {610, 12}, {611, 0},  {615, 0},  {616, 0},
-                                                  {617, 0},  {618, 0},  {619, 0},  {620, 0},
-                                                  {621, 0},  {622, 0},  {623, 0},  {627, 0}};
+        const std::pair<int, double> classes[] = {
+            {601, 25}, {604, 0}, {605, 0}, {607, 0}, {610, 12}, {611, 0}, {615, 0}, {616, 0},
+            {617, 0},  {618, 0}, {619, 0}, {620, 0}, {621, 0},  {622, 0}, {623, 0}, {627, 0}};
         for (const auto &[cls, price] : classes)
-            product[cls] = stocktest::appendRow(
-                farm, File::Product,
-                {{fld::ProdName, QStringLiteral("P%1").arg(cls)},
-                 {fld::ProdClass, cls},
-                 {fld::StdPrice, price}});
+            product[cls] = stocktest::appendRow(farm, File::Product,
+                                                {{fld::ProdName, QStringLiteral("P%1").arg(cls)},
+                                                 {fld::ProdClass, cls},
+                                                 {fld::StdPrice, price}});
         const int office = unit(farmdata::OfficeUnitName), sow = unit(stocktest::Sow),
                   boar = unit(stocktest::Boar), nursery = unit(stocktest::Nursery),
                   finisher = unit(stocktest::Finisher), gilt = unit(stocktest::Gilt),
                   sale = unit(stocktest::SaleHouse), feed = unit(stocktest::FeedHouse);
-        auto move = [&](const QString &file, const QString &unitField, double date, int u,
-                        int cls, double amount, double perAmount, double value,
-                        bool stocked = false) {
+        auto move = [&](const QString &file, const QString &unitField, double date, int u, int cls,
+                        double amount, double perAmount, double value, bool stocked = false) {
             stocktest::appendRow(farm, file,
                                  {{fld::Date, date},
                                   {unitField, u},

@@ -37,14 +37,20 @@ public:
     farmdata::HerdParams UnitParams(const cost::CostUnit *) override { return params; }
     void Start(const QString &, int) override { ++starts; }
     void Step(int) override {}
-    bool Cancelled() const override
-    {
-        return cancelAfterStarts && starts > startsBeforeCancel;
-    }
+    bool Cancelled() const override { return cancelAfterStarts && starts > startsBeforeCancel; }
 };
 
 // Unit numbers of the hand-built farm.
-enum UnitNo { Office = 1, Sow = 2, Boar = 3, Nursery = 4, Finisher = 5, Gilt = 6, Sale = 7, Feed = 8 };
+enum UnitNo {
+    Office = 1,
+    Sow = 2,
+    Boar = 3,
+    Nursery = 4,
+    Finisher = 5,
+    Gilt = 6,
+    Sale = 7,
+    Feed = 8
+};
 
 inline cost::CostFarm smallFarm()
 {

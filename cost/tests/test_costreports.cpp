@@ -77,11 +77,11 @@ TEST(CostReports, UnitSectionAndComparisonReportsMatchTheirReferences)
         Engine engine;
         std::function<void(UcostState &)> set;
     };
-    QStringList fourteen{stocktest::Sow,      stocktest::Boar,      stocktest::Parent,
-                         stocktest::Parent2,  stocktest::Nursery,   stocktest::Finisher,
-                         stocktest::Gilt,     stocktest::SaleHouse, stocktest::FeedHouse,
-                         farmdata::OfficeUnitName, stocktest::Finisher, stocktest::Nursery,
-                         stocktest::Sow,      stocktest::Gilt};
+    QStringList fourteen{stocktest::Sow,           stocktest::Boar,      stocktest::Parent,
+                         stocktest::Parent2,       stocktest::Nursery,   stocktest::Finisher,
+                         stocktest::Gilt,          stocktest::SaleHouse, stocktest::FeedHouse,
+                         farmdata::OfficeUnitName, stocktest::Finisher,  stocktest::Nursery,
+                         stocktest::Sow,           stocktest::Gilt};
     const Case cases[] = {
         {"202.txt", stocktest::Finisher, &MakeUnitCostReport, nullptr},
         {"202-sow.txt", stocktest::Sow, &MakeUnitCostReport, nullptr},
@@ -151,8 +151,8 @@ TEST(CostReports, ComparisonStartsAtTheFirstNameFound)
     UcostState def = unitState(farm, {});
     def.CompareUnitNames = {QStringLiteral("NOSUCH"), stocktest::SaleHouse, stocktest::Finisher};
     def.CompareUnitCount = 3;
-    const EngineOutcome outcome =
-        MakeUnitCostCompareReport(def, farm.ctx, farm.ctx.zqPrivateDir + QStringLiteral("c"), nullptr);
+    const EngineOutcome outcome = MakeUnitCostCompareReport(
+        def, farm.ctx, farm.ctx.zqPrivateDir + QStringLiteral("c"), nullptr);
     EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(outcome.missingUnits, QStringList{QStringLiteral("NOSUCH")});
     // The sale house's finishers come priced at the finishing section's cost per head.
@@ -226,9 +226,9 @@ TEST(CostReports, HerdParametersStayTheEnginesOwn)
     costtest::CostDbFarm farm;
     farmdata::programHerdParams().Breeder.SowInValue = 1234;
     UcostState def = unitState(farm, stocktest::Sow);
-    ASSERT_TRUE(MakeUnitCostReport(def, farm.ctx, farm.ctx.zqPrivateDir + QStringLiteral("p"),
-                                   nullptr)
-                    .completed);
+    ASSERT_TRUE(
+        MakeUnitCostReport(def, farm.ctx, farm.ctx.zqPrivateDir + QStringLiteral("p"), nullptr)
+            .completed);
     EXPECT_EQ(farmdata::programHerdParams().Breeder.SowInValue, 1234);
     farmdata::programHerdParams() = {};
 

@@ -41,12 +41,20 @@ TEST(FarmMaps, ClassesPayClassesAndSales)
         int cls;
         std::vector<std::pair<int, double>> lines; // value 100, standard 7, quantity 3
     };
-    const Case classes[] = {
-        {601, {{26, 100}}}, {605, {{30, 100}}}, {626, {{30, 100}}}, {608, {{24, 100}}},
-        {610, {{33, 100}, {91, 100}, {92, 7}}}, {615, {{33, 100}, {91, 100}, {92, 7}}},
-        {612, {{35, 100}}}, {614, {{10, 100}, {4, 7}}}, {617, {{8, 100}, {0, 3}, {1, 7}}},
-        {619, {{9, 100}, {2, 3}, {3, 7}}}, {621, {{11, 100}, {5, 3}}},
-        {623, {{13, 100}, {7, 3}}}, {618, {}}, {627, {}}};
+    const Case classes[] = {{601, {{26, 100}}},
+                            {605, {{30, 100}}},
+                            {626, {{30, 100}}},
+                            {608, {{24, 100}}},
+                            {610, {{33, 100}, {91, 100}, {92, 7}}},
+                            {615, {{33, 100}, {91, 100}, {92, 7}}},
+                            {612, {{35, 100}}},
+                            {614, {{10, 100}, {4, 7}}},
+                            {617, {{8, 100}, {0, 3}, {1, 7}}},
+                            {619, {{9, 100}, {2, 3}, {3, 7}}},
+                            {621, {{11, 100}, {5, 3}}},
+                            {623, {{13, 100}, {7, 3}}},
+                            {618, {}},
+                            {627, {}}};
     for (const Case &c : classes) {
         SCOPED_TRACE(c.cls);
         FarmLineTable t{}, want{};
@@ -109,9 +117,8 @@ TEST(FarmLines, PurchasesStockHoldingSalesRatesAndIncome)
     def.PriceType = StandardPrice;
     def.StockRate = 12;
     def.FixedBreederDepreciation = false;
-    ASSERT_TRUE(ComputeFarm(def, farm, services, [](int prod, double) {
-        return prod == 601 ? 120000.0 : 0.0;
-    }));
+    ASSERT_TRUE(ComputeFarm(def, farm, services,
+                            [](int prod, double) { return prod == 601 ? 120000.0 : 0.0; }));
     const auto &t = def.Lines;
     // Only the feed not marked to go into stock is a cost at once.
     EXPECT_DOUBLE_EQ(t[33][1], 8000);

@@ -69,10 +69,9 @@ TEST(CostMaps, ClassesAndPayClassesReachTheirLines)
         EXPECT_EQ(t, want);
     }
     const std::pair<int, int> pays[] = {
-        {801, 46}, {802, 47}, {803, 48}, {804, 49}, {805, 45}, {806, 50}, {807, 51},
-        {809, 52}, {810, 53}, {811, 54}, {812, 55}, {813, 56}, {814, 57}, {815, 58},
-        {816, 59}, {817, 60}, {819, 61}, {820, 62}, {821, 64}, {822, 63}, {823, 65},
-        {808, 66}, {818, 66}, {999, 66}};
+        {801, 46}, {802, 47}, {803, 48}, {804, 49}, {805, 45}, {806, 50}, {807, 51}, {809, 52},
+        {810, 53}, {811, 54}, {812, 55}, {813, 56}, {814, 57}, {815, 58}, {816, 59}, {817, 60},
+        {819, 61}, {820, 62}, {821, 64}, {822, 63}, {823, 65}, {808, 66}, {818, 66}, {999, 66}};
     for (const auto &[payClass, line] : pays) {
         SCOPED_TRACE(payClass);
         CostLineTable t{};
@@ -134,15 +133,35 @@ TEST(CostPeriods, StagePeriodsAndTheirWindows)
         std::vector<std::pair<double, double>> periods; // start, end of 1..n
     };
     const Case cases[] = {
-        {"months from a 15 March last day", 3, 1, 1, Months, day(2025, 3, 15),
+        {"months from a 15 March last day",
+         3,
+         1,
+         1,
+         Months,
+         day(2025, 3, 15),
          {{day(2024, 12, 1), day(2024, 12, 31)},
           {day(2025, 1, 1), day(2025, 1, 31)},
           {day(2025, 2, 1), day(2025, 2, 28)}}},
-        {"weeks", 2, 1, 1, Weeks, day(2025, 3, 14),
+        {"weeks",
+         2,
+         1,
+         1,
+         Weeks,
+         day(2025, 3, 14),
          {{day(2025, 3, 1), day(2025, 3, 7)}, {day(2025, 3, 8), day(2025, 3, 14)}}},
-        {"years", 2, 1, 1, Years, day(2025, 12, 31),
+        {"years",
+         2,
+         1,
+         1,
+         Years,
+         day(2025, 12, 31),
          {{day(2024, 1, 1), day(2024, 12, 31)}, {day(2025, 1, 1), day(2025, 12, 31)}}},
-        {"lag 147", 2, 147, 30, Days, day(2025, 6, 30),
+        {"lag 147",
+         2,
+         147,
+         30,
+         Days,
+         day(2025, 6, 30),
          {{day(2025, 5, 2), day(2025, 5, 31)}, {day(2025, 6, 1), day(2025, 6, 30)}}},
     };
     for (const Case &c : cases) {
@@ -217,10 +236,10 @@ TEST(CostGathering, PaymentsAreProratedOverTheirSpan)
          day(2025, 1, 31), 3000},
         {"a column ending on the 15th", day(2025, 1, 1), day(2025, 1, 30), 3000, Days, 15, Days,
          day(2025, 1, 15), 1500},
-        {"an end before its date is a payment of one day", day(2025, 1, 10), day(2025, 1, 5),
-         500, Months, 1, Months, day(2025, 1, 31), 500},
-        {"a payment before the window", day(2024, 11, 1), day(2024, 11, 30), 900, Months, 1,
-         Months, day(2025, 1, 31), 0},
+        {"an end before its date is a payment of one day", day(2025, 1, 10), day(2025, 1, 5), 500,
+         Months, 1, Months, day(2025, 1, 31), 500},
+        {"a payment before the window", day(2024, 11, 1), day(2024, 11, 30), 900, Months, 1, Months,
+         day(2025, 1, 31), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
