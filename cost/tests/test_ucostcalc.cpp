@@ -501,3 +501,28 @@ TEST(CostLags, FromTheFarmsHerdParameters)
     p.BredGilt = 150; // entry after first mating: the default
     EXPECT_EQ(LagsFromHerdParams(p).GiltRearingDays, 60);
 }
+
+// Semen is priced per dose: the sow unit's line 20 is the semen section's line 76 times the
+// doses it received.
+TEST(CostTransfers, SemenInIsPricedPerDose)
+{
+    CostFarm farm = costtest::smallFarm();
+    const double last = day(2025, 6, 30);
+    farm.withdrawals = {{last - 45, costtest::Boar, 610, 1, 100, 8000}};
+    farm.sends = {{last - 40, costtest::Boar, costtest::Sow, 616, 0, 40}};
+    farm.sortByDate();
+    UcostState def = oneMonth(last);
+    def.PeriodLength = 30;
+    def.PeriodUnit = Days;
+    def.Lags = {30, 120, 30, 60, 60};
+    FakeServices services;
+    UcostProc::SetServiceUnits(def, farm);
+    UcostProc::Run run{def, farm, services};
+    ASSERT_TRUE(UcostProc::ComputeUnitCost(run, costtest::Sow, 1, last));
+    const auto &semen = def.SemenBlock.Lines;
+    const auto &main = def.MainBlock.Lines;
+    EXPECT_DOUBLE_EQ(semen[74][1], 40);
+    EXPECT_DOUBLE_EQ(semen[76][1], 8000.0 / 40);
+    EXPECT_DOUBLE_EQ(main[5][1], 40 * 30.0 / 59);
+    EXPECT_DOUBLE_EQ(main[20][1], semen[76][1] * main[5][1]);
+}
