@@ -29,7 +29,7 @@ void ActionReportWriter::titleCells(const ActionList &list, int row, int *width)
 {
     for (int k = 0; k < list.ColumnCount; ++k) {
         const ActionColumn &c = list.Columns[size_t(k)];
-        m_file.Write(cells::Cell(c.Width, c.Align, list.Rows[size_t(row)][size_t(k)]));
+        m_file.Write(TextCell(c.Width, c.Align, list.Rows[size_t(row)][size_t(k)]));
         if (width)
             *width += c.Width;
     }
@@ -37,16 +37,16 @@ void ActionReportWriter::titleCells(const ActionList &list, int row, int *width)
 
 void ActionReportWriter::formCells(const ActionList &list, int row, int *width)
 {
-    m_file.Write(cells::Left(2));
+    m_file.Write(LeftCell(2));
     int added = 2;
     const ActionTitleRow &texts = list.Rows[size_t(row)];
     if (list.VaccineMode) {
-        m_file.Write(cells::Left(12, texts[0]) + cells::Left(30, texts[1]));
+        m_file.Write(LeftCell(12, texts[0]) + LeftCell(30, texts[1]));
         added += 42;
     } else {
         for (const QString &s : texts) {
             if (!s.isEmpty()) {
-                m_file.Write(cells::Left(12, s));
+                m_file.Write(LeftCell(12, s));
                 added += 12;
             }
         }
@@ -58,22 +58,22 @@ void ActionReportWriter::formCells(const ActionList &list, int row, int *width)
 void ActionReportWriter::writeHeader(const ActionList &list)
 {
     m_anyList = true;
-    m_file.Write(cells::Left(50, list.Title));
+    m_file.Write(LeftCell(50, list.Title));
     m_file.WriteLineEnd();
     m_file.WriteLineEnd();
     const ActionTitleRow &top = list.Rows[ActionRow::Top];
     if (!top[0].isEmpty() || !top[1].isEmpty() || !top[2].isEmpty() || !top[3].isEmpty()) {
-        m_file.Write(cells::Left(EarWidth));
+        m_file.Write(LeftCell(EarWidth));
         titleCells(list, ActionRow::Top, nullptr);
         m_file.WriteLineEnd();
     }
     int width = EarWidth;
-    m_file.Write(cells::Left(EarWidth, QStringLiteral("เบอร์แม่")));
+    m_file.Write(LeftCell(EarWidth, QStringLiteral("เบอร์แม่")));
     titleCells(list, ActionRow::Titles, &width);
     if (m_p.PrintLocation) {
-        m_file.Write(cells::Left(2) + cells::Left(10, QStringLiteral("คอก")) +
-                     cells::Left(10, QStringLiteral("ล๊อค")) +
-                     cells::Left(10, QStringLiteral("เล้า")));
+        m_file.Write(LeftCell(2) + LeftCell(10, QStringLiteral("คอก")) +
+                     LeftCell(10, QStringLiteral("ล๊อค")) +
+                     LeftCell(10, QStringLiteral("เล้า")));
         width += LocationWidth;
     }
     if (m_p.PrintForm)
@@ -82,11 +82,11 @@ void ActionReportWriter::writeHeader(const ActionList &list)
     m_lineWidth = std::max(m_lineWidth, width);
 
     const QString rule = QStringLiteral("--");
-    m_file.Write(cells::Left(EarWidth, rule));
+    m_file.Write(LeftCell(EarWidth, rule));
     titleCells(list, ActionRow::Rules, nullptr);
     if (m_p.PrintLocation)
-        m_file.Write(cells::Left(2) + cells::Left(10, rule) + cells::Left(10, rule) +
-                     cells::Left(10, rule));
+        m_file.Write(LeftCell(2) + LeftCell(10, rule) + LeftCell(10, rule) +
+                     LeftCell(10, rule));
     if (m_p.PrintForm)
         formCells(list, ActionRow::FormRules, nullptr);
     m_file.WriteLineEnd();
@@ -95,22 +95,22 @@ void ActionReportWriter::writeHeader(const ActionList &list)
 
 void ActionReportWriter::itemLine(const ActionList &list, const ActionItem &item)
 {
-    m_file.Write(cells::Left(EarWidth, item.SowID));
+    m_file.Write(LeftCell(EarWidth, item.SowID));
     for (int k = 0; k < list.ColumnCount; ++k) {
         const ActionColumn &c = list.Columns[size_t(k)];
         const float v = item.Values[size_t(k)];
         QString text;
         if (c.IsDate)
-            text = v == 0 ? QString() : cells::ShortDate(double(v));
+            text = v == 0 ? QString() : ShortDate(double(v));
         else if (v > 0)
             text = cells::WholeNumber(double(v));
         else if (v == 0 && c.ShowZero)
             text = QStringLiteral("0");
-        m_file.Write(cells::Cell(c.Width, c.Align, text));
+        m_file.Write(TextCell(c.Width, c.Align, text));
     }
     if (m_p.PrintLocation)
-        m_file.Write(cells::Left(2) + cells::Left(10, item.Pen) + cells::Left(10, item.Stall) +
-                     cells::Left(10, item.House));
+        m_file.Write(LeftCell(2) + LeftCell(10, item.Pen) + LeftCell(10, item.Stall) +
+                     LeftCell(10, item.House));
     if (m_p.PrintForm)
         formCells(list, ActionRow::FormBlanks, nullptr);
     reporting::WriteReportLine(m_file, m_line);
@@ -168,10 +168,8 @@ void ActionReportWriter::Finish()
 void SetActionLayout(reporting::TRepIniFile &ini, const ActionParams &params, int lineWidth,
                      const core::GlobalContext &ctx)
 {
-    cells::SetTextListLayout(ini, ActionReportTitle, lineWidth,
-                             cells::ShortDate(params.WindowStart) + QStringLiteral(" - ") +
-                                 cells::ShortDate(params.WindowEnd),
-                             ctx);
+    SetTextReportLayout(ini, ActionReportTitle, lineWidth, ctx, ShortDate(params.WindowStart) + QStringLiteral(" - ") +
+                                 ShortDate(params.WindowEnd));
 }
 
 } // namespace sowreports

@@ -1,7 +1,7 @@
 #include "sowreports/boarperfwriter.h"
 
-#include "sowreports/reportrun.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
+#include "sowreports/kitnames.h"
 
 namespace sowreports {
 
@@ -17,54 +17,54 @@ public:
         const bool spaced = int(m_r.boars.size()) + 1 <= 20;
         heading();
         if (m_r.placeholder.services > 0) {
-            m_out.add(BoarPerfPlaceholder + QStringLiteral("%1").arg(m_r.placeholder.services, 7));
-            m_out.line();
+            m_out.Write(BoarPerfPlaceholder + QStringLiteral("%1").arg(m_r.placeholder.services, 7));
+            m_out.EndLine();
             if (spaced)
-                m_out.line();
+                m_out.EndLine();
         }
         int written = 0;
         for (size_t i = 0; i < m_r.boars.size(); ++i) {
             const BoarPerfRow &row = m_r.boars[i];
             if (row.services <= 0)
                 continue;
-            if (m_out.lines() > 38 && i + 1 < m_r.boars.size()) {
-                m_out.page();
+            if (m_out.Line() > 38 && i + 1 < m_r.boars.size()) {
+                m_out.NewPage();
                 heading();
             }
             boarRow(row);
             ++written;
             if (spaced)
-                m_out.line();
+                m_out.EndLine();
         }
-        if (m_out.ensure(2))
-            m_out.line();
+        if (m_out.EnsureLinesLeft(2))
+            m_out.EndLine();
         boarRow(m_r.totals);
-        if (m_out.ensure(2))
-            m_out.line();
-        m_out.left(BoarPerfLineChars, QStringLiteral("พ่อสุกรคัดออกรายงานจำนวน ") + IntText(written) +
+        if (m_out.EnsureLinesLeft(2))
+            m_out.EndLine();
+        m_out.Left(BoarPerfLineChars, QStringLiteral("พ่อสุกรคัดออกรายงานจำนวน ") + IntText(written) +
                                           QStringLiteral(" ตัว"));
-        m_out.line();
+        m_out.EndLine();
         if (m_r.OverflowBoars > 0) {
-            if (m_out.ensure(3))
-                m_out.line();
-            m_out.left(BoarPerfLineChars, QStringLiteral("จำนวนพ่อสุกรคัดออกรายงานมีมากกว่า ") +
+            if (m_out.EnsureLinesLeft(3))
+                m_out.EndLine();
+            m_out.Left(BoarPerfLineChars, QStringLiteral("จำนวนพ่อสุกรคัดออกรายงานมีมากกว่า ") +
                                               IntText(BoarPerfTableRows) + QStringLiteral(" ตัว"));
-            m_out.line();
-            m_out.left(BoarPerfLineChars, QStringLiteral("พ่อสุกรจำนวนอีก ") +
+            m_out.EndLine();
+            m_out.Left(BoarPerfLineChars, QStringLiteral("พ่อสุกรจำนวนอีก ") +
                                               IntText(m_r.OverflowBoars) +
                                               QStringLiteral(" ตัวไม่สามารถแสดงในรายงานได้"));
-            m_out.line();
+            m_out.EndLine();
         }
-        m_out.finish();
+        m_out.Finish();
     }
 
 private:
     void headingLine(const QString &first, const QStringList &cells)
     {
-        m_out.left(15, first);
+        m_out.Left(15, first);
         for (const QString &cell : cells)
-            m_out.right(10, cell);
-        m_out.line();
+            m_out.Right(10, cell);
+        m_out.EndLine();
     }
 
     void heading()
@@ -82,27 +82,27 @@ private:
                      QStringLiteral("# กลับสัด"), QStringLiteral("คลอด"), QStringLiteral("เป็น"),
                      QStringLiteral("ตาย"), QStringLiteral("เข้าคลอด")});
         headingLine(QStringLiteral("--"), QStringList(8, QStringLiteral("--")));
-        m_out.setLines(6);
+        m_out.SetLine(6);
     }
 
     void boarRow(const BoarPerfRow &row)
     {
-        m_out.left(15, row.boar).right(10, IntText(row.services));
+        m_out.Left(15, row.boar).Right(10, IntText(row.services));
         if (row.heats == 0) {
-            m_out.right(10).right(10, IntText(0));
+            m_out.Right(10).Right(10, IntText(0));
         } else {
-            m_out.right(10, DecimalText(row.paritySum / row.heats, 1))
-                .right(10, IntText(row.heats))
-                .right(5, IntText(row.returns))
-                .right(5, DecimalText(Percent(row.returns, row.heats), 0) + QLatin1Char('%'))
-                .right(5, IntText(row.farrowed))
-                .right(5, DecimalText(Percent(row.farrowed, row.heats), 0) + QLatin1Char('%'));
+            m_out.Right(10, DecimalText(row.paritySum / row.heats, 1))
+                .Right(10, IntText(row.heats))
+                .Right(5, IntText(row.returns))
+                .Right(5, DecimalText(Percent(row.returns, row.heats), 0) + QLatin1Char('%'))
+                .Right(5, IntText(row.farrowed))
+                .Right(5, DecimalText(Percent(row.farrowed, row.heats), 0) + QLatin1Char('%'));
             if (row.farrowed > 0)
-                m_out.right(10, DecimalText(row.bornAliveSum / row.farrowed, 1))
-                    .right(10, DecimalText(row.bornDeadSum / row.farrowed, 1))
-                    .right(10, DecimalText(row.farrowParitySum / row.farrowed, 1));
+                m_out.Right(10, DecimalText(row.bornAliveSum / row.farrowed, 1))
+                    .Right(10, DecimalText(row.bornDeadSum / row.farrowed, 1))
+                    .Right(10, DecimalText(row.farrowParitySum / row.farrowed, 1));
         }
-        m_out.line();
+        m_out.EndLine();
     }
 
     TextReport m_out;

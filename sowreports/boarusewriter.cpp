@@ -2,7 +2,7 @@
 
 #include "core/zqdate.h"
 #include "reporting/reportoptions.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 
 namespace sowreports {
 
@@ -24,34 +24,34 @@ public:
         const size_t from = placeholder ? 0 : 1;
         for (size_t i = from; i < m_r.rows.size(); ++i) {
             row(m_r.rows[i]);
-            if (m_out.lines() > 38 && i + 1 < m_r.rows.size()) {
-                m_out.page();
+            if (m_out.Line() > 38 && i + 1 < m_r.rows.size()) {
+                m_out.NewPage();
                 heading();
             }
         }
-        if (m_out.ensure(2))
-            m_out.line();
-        m_out.left(15, QStringLiteral("รวม")).right(7);
+        if (m_out.EnsureLinesLeft(2))
+            m_out.EndLine();
+        m_out.Left(15, QStringLiteral("รวม")).Right(7);
         for (int k = 1; k <= m_periods; ++k)
-            m_out.right(7, IntText(m_r.periodTotals[size_t(k)]));
-        m_out.right(10, IntText(m_r.grandTotal)).right(10, DecimalText(100, 1));
-        m_out.line();
+            m_out.Right(7, IntText(m_r.periodTotals[size_t(k)]));
+        m_out.Right(10, IntText(m_r.grandTotal)).Right(10, DecimalText(100, 1));
+        m_out.EndLine();
         if (m_r.TooManyBoars) {
-            if (m_out.ensure(3))
-                m_out.line();
-            m_out.left(m_width, QStringLiteral("คำเตือน: จำนวนพ่อหมูที่ถูกคัดออกรายงานมีมากกว่า ") +
+            if (m_out.EnsureLinesLeft(3))
+                m_out.EndLine();
+            m_out.Left(m_width, QStringLiteral("คำเตือน: จำนวนพ่อหมูที่ถูกคัดออกรายงานมีมากกว่า ") +
                                     IntText(BoarUseListRows) + QStringLiteral(" ตัว"));
-            m_out.line();
-            m_out.left(m_width, QStringLiteral("พ่ออีกจำนวนหนึ่งมีประวัติผสมแต่ไม่อาจออกรายงานได้"));
-            m_out.line();
+            m_out.EndLine();
+            m_out.Left(m_width, QStringLiteral("พ่ออีกจำนวนหนึ่งมีประวัติผสมแต่ไม่อาจออกรายงานได้"));
+            m_out.EndLine();
         } else {
-            if (m_out.ensure(2))
-                m_out.line();
-            m_out.left(m_width, QStringLiteral("พ่อหมูถูกคัดออกรายงานจำนวน ") +
+            if (m_out.EnsureLinesLeft(2))
+                m_out.EndLine();
+            m_out.Left(m_width, QStringLiteral("พ่อหมูถูกคัดออกรายงานจำนวน ") +
                                     IntText(m_r.listedBoars) + QStringLiteral(" ตัว"));
-            m_out.line();
+            m_out.EndLine();
         }
-        m_out.finish();
+        m_out.Finish();
     }
 
 private:
@@ -59,32 +59,32 @@ private:
     {
         // Periods of days (weeks included) show day and month, longer ones month and year.
         const int style = m_params.periods.unit == reporting::ScanRep::PeriodUnit::Days ? 4 : 3;
-        m_out.left(15).right(7, QStringLiteral("อายุพ่อ"));
+        m_out.Left(15).Right(7, QStringLiteral("อายุพ่อ"));
         for (int k = 1; k <= m_periods; ++k)
-            m_out.right(7, ZqDate::ThaiDateText(style, m_params.periods.start[size_t(k)]));
-        m_out.right(10).right(10, QStringLiteral("เปอร์เซ็นต์"));
-        m_out.line();
-        m_out.left(15, QStringLiteral("เบอร์พ่อ")).right(7, QStringLiteral("(เดือน)"));
+            m_out.Right(7, ZqDate::ThaiDateText(style, m_params.periods.start[size_t(k)]));
+        m_out.Right(10).Right(10, QStringLiteral("เปอร์เซ็นต์"));
+        m_out.EndLine();
+        m_out.Left(15, QStringLiteral("เบอร์พ่อ")).Right(7, QStringLiteral("(เดือน)"));
         for (int k = 1; k <= m_periods; ++k)
-            m_out.right(7, ZqDate::ThaiDateText(style, m_params.periods.end[size_t(k)]));
-        m_out.right(10, QStringLiteral("รวม")).right(10, QStringLiteral("การผสม"));
-        m_out.line();
-        m_out.line();
-        m_out.setLines(5);
+            m_out.Right(7, ZqDate::ThaiDateText(style, m_params.periods.end[size_t(k)]));
+        m_out.Right(10, QStringLiteral("รวม")).Right(10, QStringLiteral("การผสม"));
+        m_out.EndLine();
+        m_out.EndLine();
+        m_out.SetLine(5);
     }
 
     void row(const BoarUseRow &row)
     {
-        m_out.left(15, row.boar)
-            .right(7, row.age == 0 ? QStringLiteral("--") : DecimalText(row.age, 1));
+        m_out.Left(15, row.boar)
+            .Right(7, row.age == 0 ? QStringLiteral("--") : DecimalText(row.age, 1));
         for (int k = 1; k <= m_periods; ++k) {
             const int count = row.counts[size_t(k)];
-            m_out.right(7, count == 0 ? QString() : IntText(count));
+            m_out.Right(7, count == 0 ? QString() : IntText(count));
         }
-        m_out.right(10, IntText(row.total));
+        m_out.Right(10, IntText(row.total));
         if (m_r.grandTotal > 0)
-            m_out.right(10, DecimalText(Percent(row.total, m_r.grandTotal), 1));
-        m_out.line();
+            m_out.Right(10, DecimalText(Percent(row.total, m_r.grandTotal), 1));
+        m_out.EndLine();
     }
 
     TextReport m_out;

@@ -6,7 +6,7 @@
 #include "farmdata/sowrecords.h"
 #include "reporting/repformhelpers.h"
 #include "sowreports/heats.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "sowreports/breedgroupparams.h"
 
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 #include <algorithm>
 

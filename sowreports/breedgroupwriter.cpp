@@ -3,8 +3,8 @@
 #include "core/global.h"
 #include "core/zqdate.h"
 #include "reporting/reportlayout.h"
-#include "sowreports/reportrun.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
+#include "sowreports/kitnames.h"
 
 #include <algorithm>
 #include <array>
@@ -106,8 +106,8 @@ private:
     void dateLine(const QString &caption, int first, int last, double BreedingGroup::*date);
     void captionLine(const QString &caption)
     {
-        m_out.add(ColumnCell(caption));
-        m_out.line();
+        m_out.Write(ColumnCell(caption));
+        m_out.EndLine();
     }
 
     TextReport m_out;
@@ -117,30 +117,30 @@ private:
 
 void Writer::shortHeading()
 {
-    m_out.add(ColumnCell(m_params.WeekFlag ? QStringLiteral("สด.") : QStringLiteral("ช่วง")));
+    m_out.Write(ColumnCell(m_params.WeekFlag ? QStringLiteral("สด.") : QStringLiteral("ช่วง")));
     for (const char16_t *cell : {u"วัน", u"", u"วัน", u"ผสม"})
-        m_out.add(ColumnCell(text(cell)));
+        m_out.Write(ColumnCell(text(cell)));
     for (int i = 0; i < 11; ++i)
-        m_out.add(ColumnCell(QStringLiteral("%")));
-    m_out.add(ColumnCell(QStringLiteral("ลูกมีชีวิต"))).add(ColumnCell(QStringLiteral("หย่านม")));
-    m_out.line();
+        m_out.Write(ColumnCell(QStringLiteral("%")));
+    m_out.Write(ColumnCell(QStringLiteral("ลูกมีชีวิต"))).Write(ColumnCell(QStringLiteral("หย่านม")));
+    m_out.EndLine();
     for (const char16_t *cell :
          {u"ที่", u"เริ่มต้น", u"", u"สิ้นสุด", u"รวม", u"กส", u"คา", u"ทอ", u"ไม", u"แท", u"ทล", u"คท",
           u"ยา", u"บห", u"ยง", u"คล", u"ต่อครอก", u"ต่อครอก"})
-        m_out.add(ColumnCell(text(cell)));
-    m_out.line();
+        m_out.Write(ColumnCell(text(cell)));
+    m_out.EndLine();
     for (int i = 0; i < ShortLayoutColumns; ++i)
-        m_out.add(ColumnCell(Separator));
-    m_out.line();
-    m_out.setLines(5);
+        m_out.Write(ColumnCell(Separator));
+    m_out.EndLine();
+    m_out.SetLine(5);
 }
 
 void Writer::shortValues(int column)
 {
     for (int i : {0, 10, 16, 17, 18, 19, 20, 21, 22, 23, 24})
-        m_out.add(valueCell(values(column)[size_t(i)], 0));
+        m_out.Write(valueCell(values(column)[size_t(i)], 0));
     for (int i : {25, 29, 39})
-        m_out.add(valueCell(values(column)[size_t(i)], 1));
+        m_out.Write(valueCell(values(column)[size_t(i)], 1));
 }
 
 void Writer::writeShort()
@@ -149,48 +149,48 @@ void Writer::writeShort()
         if (g == m_params.FirstGroup)
             shortHeading();
         const BreedingGroup &group = m_figures.groups[size_t(g)];
-        m_out.add(ColumnCell(QString::number(g)))
-            .add(ColumnCell(ZqDate::ThaiDateText(1, group.StartDate)))
-            .add(ColumnCell(QStringLiteral("-")))
-            .add(ColumnCell(ZqDate::ThaiDateText(1, group.EndDate)));
+        m_out.Write(ColumnCell(QString::number(g)))
+            .Write(ColumnCell(ZqDate::ThaiDateText(1, group.StartDate)))
+            .Write(ColumnCell(QStringLiteral("-")))
+            .Write(ColumnCell(ZqDate::ThaiDateText(1, group.EndDate)));
         shortValues(g);
-        m_out.line();
-        if (m_out.lines() > 38 && g != m_params.LastGroup) {
-            m_out.page();
+        m_out.EndLine();
+        if (m_out.Line() > 38 && g != m_params.LastGroup) {
+            m_out.NewPage();
             shortHeading();
         }
     }
     if (m_params.TotalFlag) {
-        m_out.line();
+        m_out.EndLine();
         for (int i = 0; i < 3; ++i)
-            m_out.add(ColumnCell(QString()));
-        m_out.add(ColumnCell(QStringLiteral("ผลสรุป")));
+            m_out.Write(ColumnCell(QString()));
+        m_out.Write(ColumnCell(QStringLiteral("ผลสรุป")));
         shortValues(m_params.TotalIndex);
-        m_out.line();
+        m_out.EndLine();
     }
-    m_out.finish();
+    m_out.Finish();
 }
 
 void Writer::blockHeading(int first, int last)
 {
-    m_out.add(ColumnCell(m_params.WeekFlag ? QStringLiteral("สัปดาห์ที่") : QStringLiteral("ช่วงที่ ")));
+    m_out.Write(ColumnCell(m_params.WeekFlag ? QStringLiteral("สัปดาห์ที่") : QStringLiteral("ช่วงที่ ")));
     for (int column = first; column <= last; ++column) {
         const bool total = m_params.TotalFlag && column == m_params.TotalIndex;
-        m_out.add(ColumnCell(total ? QStringLiteral("รวม") : QString::number(column)));
+        m_out.Write(ColumnCell(total ? QStringLiteral("รวม") : QString::number(column)));
     }
-    m_out.line();
-    m_out.add(ColumnCell(QString()));
+    m_out.EndLine();
+    m_out.Write(ColumnCell(QString()));
     for (int column = first; column <= last; ++column)
-        m_out.add(ColumnCell(Separator));
-    m_out.line();
+        m_out.Write(ColumnCell(Separator));
+    m_out.EndLine();
 }
 
 void Writer::dateLine(const QString &caption, int first, int last, double BreedingGroup::*date)
 {
-    m_out.add(ColumnCell(caption));
+    m_out.Write(ColumnCell(caption));
     for (int column = first; column <= last; ++column)
-        m_out.add(dateCell(m_figures.groups[size_t(column)].*date));
-    m_out.line();
+        m_out.Write(dateCell(m_figures.groups[size_t(column)].*date));
+    m_out.EndLine();
 }
 
 void Writer::writeLong(int lastIndex)
@@ -215,12 +215,12 @@ void Writer::writeLong(int lastIndex)
                 dateLine(QStringLiteral("วันสุดท้ายการผสม"), first, last, &BreedingGroup::LastService);
                 break;
             case 10:
-                m_out.line();
+                m_out.EndLine();
                 captionLine(QStringLiteral("ผลหลังจากผสม"));
                 captionLine(Separator);
                 break;
             case 26:
-                m_out.page();
+                m_out.NewPage();
                 blockHeading(first, last);
                 captionLine(QStringLiteral("ดัชนีการเข้าคลอด"));
                 captionLine(Separator);
@@ -230,7 +230,7 @@ void Writer::writeLong(int lastIndex)
                          &BreedingGroup::LastFarrowing);
                 break;
             case 37:
-                m_out.line();
+                m_out.EndLine();
                 captionLine(QStringLiteral("ดัชนีการหย่านม"));
                 captionLine(Separator);
                 dateLine(QStringLiteral("วันแรกที่บันทึกหย่านม"), first, last,
@@ -241,14 +241,14 @@ void Writer::writeLong(int lastIndex)
             default:
                 break;
             }
-            m_out.add(ColumnCell(text(info.caption)));
+            m_out.Write(ColumnCell(text(info.caption)));
             for (int column = first; column <= last; ++column)
-                m_out.add(valueCell(values(column)[size_t(i)], info.decimals));
-            m_out.line();
+                m_out.Write(valueCell(values(column)[size_t(i)], info.decimals));
+            m_out.EndLine();
         }
-        m_out.page();
+        m_out.NewPage();
     }
-    m_out.finish();
+    m_out.Finish();
 }
 
 } // namespace
@@ -292,8 +292,6 @@ BreedGroupResult MakeBreedingGroupReport(const BreedGroupParams &params, const Q
 void SetBreedingGroupLayout(reporting::TRepIniFile &ini, const BreedGroupParams &params,
                             const core::GlobalContext &ctx)
 {
-    ini.SetDefAlignment(QLatin1Char('>'));
-    ini.SetHeaderRows(4);
     if (params.FormType == BreedingGroupLayout::Short) {
         ini.SetColCount(ShortLayoutColumns);
         ini.SetColFormat(ShortColumnFormat);
@@ -306,11 +304,12 @@ void SetBreedingGroupLayout(reporting::TRepIniFile &ini, const BreedGroupParams 
     const double first = params.groups[size_t(std::max(params.FirstGroup, 1))].StartDate;
     const double last =
         params.groups[size_t(std::clamp(params.LastGroup, 1, MaxBreedingGroups))].EndDate;
-    ini.SetLeftHeader(
+    reporting::SetReportHeader(
+        ini,
         {QStringLiteral("ประสิทธิภาพกลุ่มผสม"),
          params.WeekFlag ? QStringLiteral("(ระบบสัปดาห์)") : QStringLiteral("(ผู้ใช้กำหนดเอง)"),
-         ReportDateLine(first, last), ReportScopeLine(ctx)});
-    ini.SetRightHeader({ReportVersionLine(ctx), ReportPrintedLine(ctx)});
+         ReportDateLine(first, last)},
+        ctx);
 }
 
 } // namespace sowreports

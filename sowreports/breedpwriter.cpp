@@ -1,6 +1,6 @@
 #include "sowreports/breedpwriter.h"
 
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 
 namespace sowreports {
 
@@ -41,9 +41,9 @@ public:
     {
         summaryPage();
         cellPage(QStringLiteral("จำนวนครั้งที่ผสมต่อการเป็นสัด"), m_f.byMatings, true);
-        m_out.page();
+        m_out.NewPage();
         cellPage(QStringLiteral("จำนวนการกลับสัด"), m_f.byHeatOrder, false);
-        m_out.finish();
+        m_out.Finish();
     }
 
 private:
@@ -51,12 +51,12 @@ private:
     template <typename Value>
     void row(int captionWidth, const QString &caption, Value value, bool thenEmpty = false)
     {
-        m_out.left(captionWidth, caption);
+        m_out.Left(captionWidth, caption);
         for (int g = 1; g <= m_groups.total; ++g)
-            m_out.right(8, value(g));
-        m_out.line();
+            m_out.Right(8, value(g));
+        m_out.EndLine();
         if (thenEmpty)
-            m_out.line();
+            m_out.EndLine();
     }
 
     void summaryPage()
@@ -106,7 +106,7 @@ private:
                  QStringLiteral(" ตัวผสมในช่วงออกรายงานแต่ไม่นำมาใช้คำนวณเพราะแม่เหล่านี้"));
             note(QStringLiteral("ไม่มีโอกาสเข้าคลอดเนื่องจากถูกขายออกจากฝูง หรือ ตายไปเสียก่อน"));
         }
-        m_out.page();
+        m_out.NewPage();
     }
 
     void cellPage(const QString &title, const BreedPTable &table, bool byMatings)
@@ -118,8 +118,8 @@ private:
                       : QStringList{QStringLiteral("ผสมครั้งแรก"), QStringLiteral("กลับสัด 1 ครั้ง"),
                                     QStringLiteral("กลับสัด 2 ครั้ง")};
         for (int r = 1; r <= 3; ++r) {
-            m_out.left(25, rows[r - 1]);
-            m_out.line();
+            m_out.Left(25, rows[r - 1]);
+            m_out.EndLine();
             for (int k = 0; k < 10; ++k) {
                 const CellRow &cell = CellRows[k];
                 row(25, QString::fromUtf16(byMatings ? cell.mating : cell.order), [&](int g) {
@@ -135,8 +135,8 @@ private:
 
     void note(const QString &text)
     {
-        m_out.left(m_width, text);
-        m_out.line();
+        m_out.Left(m_width, text);
+        m_out.EndLine();
     }
 
     TextReport m_out;
@@ -150,11 +150,11 @@ private:
 void WriteParityTableHead(TextReport &out, const QString &title, int titleWidth, int captionWidth,
                           const ValueGroups &groups, const QString &separator)
 {
-    out.left(titleWidth, title);
-    out.line();
-    out.left(captionWidth).center(8 * groups.count + 5, QStringLiteral("ท้องที่"));
-    out.line();
-    out.left(captionWidth);
+    out.Left(titleWidth, title);
+    out.EndLine();
+    out.Left(captionWidth).Center(8 * groups.count + 5, QStringLiteral("ท้องที่"));
+    out.EndLine();
+    out.Left(captionWidth);
     EndGroupHead(out, groups, separator, captionWidth, groups.total);
 }
 

@@ -1,6 +1,6 @@
 #include "sowreports/cullsowwriter.h"
 
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 
 #include <functional>
 
@@ -28,16 +28,16 @@ public:
         head();
         row(QStringLiteral("# หมูสาวเข้าฝูงหรือหมูนางคลอด"),
             [](const CullSowGroup &x, int) { return x.members; });
-        m_out.line();
+        m_out.EndLine();
         row(QStringLiteral("# ที่ประวัติสมบูรณ์แล้ว"),
             [](const CullSowGroup &x, int) { return x.complete; });
-        m_out.line();
+        m_out.EndLine();
         row(QStringLiteral("# ประวัติจบด้วยคลอด"),
             [](const CullSowGroup &x, int) { return x.endedFarrowing; });
-        m_out.line();
+        m_out.EndLine();
         row(QStringLiteral("# ประวัติจบด้วยคัดทิ้ง"),
             [](const CullSowGroup &x, int) { return x.endedRemoval; });
-        m_out.line();
+        m_out.EndLine();
         for (int c = 0; c < CullClasses; ++c) {
             row(QString::fromUtf16(ClassCaptions[c]),
                 [c](const CullSowGroup &x, int) { return x.removals[size_t(c)][0]; });
@@ -45,15 +45,15 @@ public:
                       [c](const CullSowGroup &x, int stage) {
                           return x.removals[size_t(c)][size_t(stage)];
                       });
-            m_out.line();
+            m_out.EndLine();
         }
-        m_out.left(8 * (m_groups.count + 1) + 32, QStringLiteral("--"));
-        m_out.line();
+        m_out.Left(8 * (m_groups.count + 1) + 32, QStringLiteral("--"));
+        m_out.EndLine();
         row(QStringLiteral("# ประวัติที่ยังไม่สมบูรณ์"),
             [](const CullSowGroup &x, int) { return x.open[0]; });
         stageRows([](const CullSowGroup &x) { return x.open[0]; },
                   [](const CullSowGroup &x, int stage) { return x.open[size_t(stage)]; });
-        m_out.finish();
+        m_out.Finish();
     }
 
 private:
@@ -61,15 +61,15 @@ private:
 
     void note(const QString &text)
     {
-        m_out.left(m_width, text);
-        m_out.line();
+        m_out.Left(m_width, text);
+        m_out.EndLine();
     }
 
     void head()
     {
-        m_out.left(30).center(8 * (m_groups.count + 1), QStringLiteral("ท้องที่"));
-        m_out.line();
-        m_out.left(30);
+        m_out.Left(30).Center(8 * (m_groups.count + 1), QStringLiteral("ท้องที่"));
+        m_out.EndLine();
+        m_out.Left(30);
         EndGroupHead(m_out, m_groups, QStringLiteral("-"), 30, m_groups.total);
     }
 
@@ -77,14 +77,14 @@ private:
     void row(const QString &caption, const Value &value,
              const std::function<bool(const CullSowGroup &, int g)> &blank = {})
     {
-        m_out.left(30, caption);
+        m_out.Left(30, caption);
         for (int g = 1; g <= m_groups.total; ++g) {
             const CullSowGroup &group = m_f.groups[size_t(g)];
             const bool listed = g <= m_groups.count;
-            m_out.right(8,
+            m_out.Right(8,
                         listed && blank && blank(group, g) ? QString() : IntText(value(group, g)));
         }
-        m_out.line();
+        m_out.EndLine();
     }
 
     // The four stage rows under a class or the open records: blank in a listed group whose

@@ -5,7 +5,7 @@
 
 namespace sowreports {
 
-void WriteEntList(TextReportWriter &writer, const EntListResult &result, const CodeNames &names)
+void WriteEntList(TextReport &writer, const EntListResult &result, const CodeNames &names)
 {
     const EventListStore<EntryRecord> &store = result.store;
     EventListText text;
@@ -35,7 +35,7 @@ ReportRun WriteEntListReport(const EntListParams &params, farmdata::TSowData &da
                              const QString &textFile)
 {
     const auto result = CollectEntList(params, data, ctx, progress);
-    return WriteCollected(textFile, EntListLineChars, *result, [&](TextReportWriter &writer) {
+    return WriteCollected(textFile, EntListLineChars, *result, [&](TextReport &writer) {
         WriteEntList(writer, *result, CodeNames(ctx.programpath));
     });
 }

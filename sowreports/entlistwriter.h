@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sowreports/entlistcollector.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 // The writer of the herd entries list (report 42).
 namespace sowreports {
@@ -10,7 +10,7 @@ class CodeNames;
 
 constexpr int EntListLineChars = 104;
 
-void WriteEntList(TextReportWriter &writer, const EntListResult &result, const CodeNames &names);
+void WriteEntList(TextReport &writer, const EntListResult &result, const CodeNames &names);
 
 // Report 42 from the herd to its text file; Cancelled leaves the previous file as it was.
 ReportRun WriteEntListReport(const EntListParams &params, farmdata::TSowData &data,

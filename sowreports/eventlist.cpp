@@ -5,7 +5,7 @@
 #include "core/zqdate.h"
 #include "db/table.h"
 #include "farmdata/sowdata.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 
 namespace sowreports {
 
@@ -132,7 +132,7 @@ bool WalkHeaders(const HeaderWalk &walk, const std::function<bool(farmdata::Pack
     return !cancelled;
 }
 
-void WriteEventList(TextReportWriter &writer, const EventListText &text, int count, bool overflow,
+void WriteEventList(TextReport &writer, const EventListText &text, int count, bool overflow,
                     const std::function<QString(int)> &line)
 {
     auto writeHeader = [&] {
@@ -161,7 +161,7 @@ void WriteEventList(TextReportWriter &writer, const EventListText &text, int cou
     }
 }
 
-void WritePeriodSummary(TextReportWriter &writer, const QString &title, double firstDay,
+void WritePeriodSummary(TextReport &writer, const QString &title, double firstDay,
                         double lastDay, const QList<SummaryItem> &items)
 {
     if (writer.EnsureLinesLeft(1))

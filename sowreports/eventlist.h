@@ -1,7 +1,7 @@
 #pragma once
 
 #include "farmdata/herdparams.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 #include <QString>
 #include <QList>
@@ -167,7 +167,7 @@ struct EventListText {
     QString countLine;         // the text of the count line
     QStringList overflowLines; // the two lines written instead on overflow
 };
-void WriteEventList(TextReportWriter &writer, const EventListText &text, int count, bool overflow,
+void WriteEventList(TextReport &writer, const EventListText &text, int count, bool overflow,
                     const std::function<QString(int)> &line);
 
 // The summary of the weaned and farrowed lists: its title line over the period, a rule,
@@ -176,7 +176,7 @@ struct SummaryItem {
     QString caption;
     QString value;
 };
-void WritePeriodSummary(TextReportWriter &writer, const QString &title, double firstDay,
+void WritePeriodSummary(TextReport &writer, const QString &title, double firstDay,
                         double lastDay, const QList<SummaryItem> &items);
 
 } // namespace sowreports

@@ -4,7 +4,7 @@
 
 namespace sowreports {
 
-void WriteFarList(TextReportWriter &writer, const FarListParams &params,
+void WriteFarList(TextReport &writer, const FarListParams &params,
                   const FarListResult &result)
 {
     const EventListStore<FarListRec> &store = result.store;
@@ -90,7 +90,7 @@ ReportRun WriteFarListReport(const FarListParams &params, farmdata::TSowData &da
 {
     const auto result = CollectFarList(params, data, ctx, progress);
     return WriteCollected(textFile, FarListLineChars, *result,
-                          [&](TextReportWriter &writer) { WriteFarList(writer, params, *result); });
+                          [&](TextReport &writer) { WriteFarList(writer, params, *result); });
 }
 
 } // namespace sowreports

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sowreports/farlistcollector.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 // The writer of the farrowed sows list (report 40): the farrowings, then the farrowing
 // summary of the period when anything was listed.
@@ -9,7 +9,7 @@ namespace sowreports {
 
 constexpr int FarListLineChars = 99;
 
-void WriteFarList(TextReportWriter &writer, const FarListParams &params,
+void WriteFarList(TextReport &writer, const FarListParams &params,
                   const FarListResult &result);
 
 // Report 40 from the herd to its text file; Cancelled leaves the previous file as it was.

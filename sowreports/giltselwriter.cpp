@@ -2,7 +2,7 @@
 
 #include "reporting/reportfile.h"
 #include "sowreports/listcells.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 
 namespace sowreports {
 
@@ -12,41 +12,41 @@ namespace {
 
 void writeHeader(reporting::ReportTextFile &file, int &line)
 {
-    file.Write(Left(65) + Centre(40, QStringLiteral("เฉลี่ยประสิทธิภาพของแม่จากทุกท้อง")));
+    file.Write(LeftCell(65) + CenterCell(40, QStringLiteral("เฉลี่ยประสิทธิภาพของแม่จากทุกท้อง")));
     file.WriteLineEnd();
-    file.Write(Left(65) + Right(40, QStringLiteral("--")));
+    file.Write(LeftCell(65) + RightCell(40, QStringLiteral("--")));
     file.WriteLineEnd();
-    file.Write(Left(65) + Right(8) + Right(8, QStringLiteral("ช่วง")) +
-               Right(8, QStringLiteral("คลอด")) + Right(8, QStringLiteral("จำนวน")) +
-               Right(8, QStringLiteral("ดัชนี")));
+    file.Write(LeftCell(65) + RightCell(8) + RightCell(8, QStringLiteral("ช่วง")) +
+               RightCell(8, QStringLiteral("คลอด")) + RightCell(8, QStringLiteral("จำนวน")) +
+               RightCell(8, QStringLiteral("ดัชนี")));
     file.WriteLineEnd();
-    file.Write(Left(18, QStringLiteral("เบอร์ครอก")) + Left(12, QStringLiteral("วันเกิด")) +
-               Left(17, QStringLiteral("พ่อที่ใช้ทับ")) + Left(18, QStringLiteral("แม่")) +
-               Right(8, QStringLiteral("ท้อง")) + Right(8, QStringLiteral("คลอด")) +
-               Right(8, QStringLiteral("เป็น")) + Right(8, QStringLiteral("หย่านม")) +
-               Right(8, QStringLiteral("SPI")));
+    file.Write(LeftCell(18, QStringLiteral("เบอร์ครอก")) + LeftCell(12, QStringLiteral("วันเกิด")) +
+               LeftCell(17, QStringLiteral("พ่อที่ใช้ทับ")) + LeftCell(18, QStringLiteral("แม่")) +
+               RightCell(8, QStringLiteral("ท้อง")) + RightCell(8, QStringLiteral("คลอด")) +
+               RightCell(8, QStringLiteral("เป็น")) + RightCell(8, QStringLiteral("หย่านม")) +
+               RightCell(8, QStringLiteral("SPI")));
     file.WriteLineEnd();
     const QString rule = QStringLiteral("--");
-    file.Write(Left(18, rule) + Left(12, rule) + Left(17, rule) + Left(18, rule));
+    file.Write(LeftCell(18, rule) + LeftCell(12, rule) + LeftCell(17, rule) + LeftCell(18, rule));
     for (int i = 0; i < 5; ++i)
-        file.Write(Right(8, rule));
+        file.Write(RightCell(8, rule));
     file.WriteLineEnd();
     line = 7;
 }
 
 void writeRow(reporting::ReportTextFile &file, int &line, const LitterRow &row)
 {
-    file.Write(Left(18, row.LitterName) + Left(12, ShortDate(row.BirthDate)) +
-               Left(17, row.SireText) + Left(18, row.DamID) +
-               Right(8, QString::number(row.DamParity)));
+    file.Write(LeftCell(18, row.LitterName) + LeftCell(12, ShortDate(row.BirthDate)) +
+               LeftCell(17, row.SireText) + LeftCell(18, row.DamID) +
+               RightCell(8, QString::number(row.DamParity)));
     const DamAverages &d = row.Dam;
     if (d.FarrowCount >= 1 || d.WeanCount >= 1) {
-        file.Write(Right(8, d.IntervalCount > 0
+        file.Write(RightCell(8, d.IntervalCount > 0
                                 ? QString::number(RoundedRatio(d.IntervalSum, d.IntervalCount))
                                 : QString()));
-        file.Write(Right(8, d.FarrowCount > 0 ? TenthsText(d.BornAliveAvg10) : QString()));
-        file.Write(Right(8, d.WeanCount > 0 ? TenthsText(d.WeanedAvg10) : QString()));
-        file.Write(Right(8, d.WeightCount > 0 ? QString::number(d.WeightAvg) : QString()));
+        file.Write(RightCell(8, d.FarrowCount > 0 ? TenthsText(d.BornAliveAvg10) : QString()));
+        file.Write(RightCell(8, d.WeanCount > 0 ? TenthsText(d.WeanedAvg10) : QString()));
+        file.Write(RightCell(8, d.WeightCount > 0 ? QString::number(d.WeightAvg) : QString()));
     }
     reporting::WriteReportLine(file, line);
 }
@@ -84,8 +84,7 @@ void WriteLitterReport(reporting::ReportTextFile &file, const GiltSelResult &res
 void SetGiltSelLayout(reporting::TRepIniFile &ini, const GiltSelParams &params,
                       const core::GlobalContext &ctx)
 {
-    SetTextListLayout(ini, GiltSelTitle, GiltSelLineWidth,
-                      ReportDateLine(params.FirstDay, params.LastDay), ctx);
+    SetTextReportLayout(ini, GiltSelTitle, GiltSelLineWidth, ctx, ReportDateLine(params.FirstDay, params.LastDay));
 }
 
 } // namespace sowreports

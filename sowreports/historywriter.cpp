@@ -28,7 +28,7 @@ QString padded(int value, int places)
 
 } // namespace
 
-HistoryCardWriter::HistoryCardWriter(TextReportWriter &writer, const CodeNames &names)
+HistoryCardWriter::HistoryCardWriter(TextReport &writer, const CodeNames &names)
     : m_w(writer), m_names(names)
 {
 }
@@ -235,7 +235,7 @@ ReportRun WriteHistoryReport(const HistoryParams &params, farmdata::TSowData &da
                              const core::GlobalContext &ctx, core::ProgressWindow *progress,
                              const QString &textFile)
 {
-    return WriteTextReport(textFile, HistoryLineChars, [&](TextReportWriter &writer) {
+    return WriteTextReport(textFile, HistoryLineChars, [&](TextReport &writer) {
         const CodeNames names(ctx.programpath);
         HistoryCardWriter cards(writer, names);
         const ReportRun run = CollectHistoryCards(

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sowreports/historycollector.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 namespace farmdata {
 struct PackedEvent;
@@ -18,7 +18,7 @@ constexpr int HistoryLineChars = 97;
 
 class HistoryCardWriter {
 public:
-    HistoryCardWriter(TextReportWriter &writer, const CodeNames &names);
+    HistoryCardWriter(TextReport &writer, const CodeNames &names);
     void WriteCard(const HistoryCard &card);
 
 private:
@@ -29,7 +29,7 @@ private:
     void writeBoar(const HistoryCard &card);
     void rule();
 
-    TextReportWriter &m_w;
+    TextReport &m_w;
     const CodeNames &m_names;
 };
 

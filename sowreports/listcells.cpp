@@ -4,19 +4,8 @@
 #include "core/global.h"
 #include "core/zqdate.h"
 #include "reporting/reportlayout.h"
-#include "sowreports/reportrun.h"
 
 namespace sowreports::cells {
-
-QString Cell(int width, QChar mark, const QString &text)
-{
-    return QString::number(width) + mark + text + QLatin1Char('|');
-}
-
-QString ShortDate(double date)
-{
-    return ZqDate::ThaiDateText(1, date);
-}
 
 QString WholeNumber(double value)
 {
@@ -44,20 +33,6 @@ QString SowLimitLine(int limit)
 {
     return QStringLiteral("100<จำนวนสุกรคัดออกรายงานมีมากกว่า  ") + QString::number(limit) +
            QStringLiteral("  ตัว  สุกรบางตัวจึงอาจตกหล่นจากรายงานได้|");
-}
-
-void SetTextListLayout(reporting::TRepIniFile &ini, const QString &title, int charsPerLine,
-                       const QString &dateLine, const core::GlobalContext &ctx)
-{
-    ini.SetDefAlignment(QLatin1Char('>'));
-    ini.SetHeaderRows(4);
-    ini.SetCharCount(charsPerLine);
-    QStringList left{title};
-    if (!dateLine.isEmpty())
-        left << dateLine;
-    left << ReportScopeLine(ctx);
-    ini.SetLeftHeader(left);
-    ini.SetRightHeader({ReportVersionLine(ctx), QStringLiteral("พิมพ์เมื่อ: ") + ShortDate(ctx.today)});
 }
 
 } // namespace sowreports::cells

@@ -9,7 +9,7 @@ namespace {
 constexpr int NumbersPerLine = 8;
 constexpr int NumberWidth = 15;
 
-void writeTitle(TextReportWriter &w, const ListSowsParams &params, const AnimalList &list)
+void writeTitle(TextReport &w, const ListSowsParams &params, const AnimalList &list)
 {
     w.FullWidthLine((list.boars ? QStringLiteral("เบอร์พ่อ") : QStringLiteral("เบอร์แม่")) +
                     params.statusText);
@@ -30,7 +30,7 @@ void writeTitle(TextReportWriter &w, const ListSowsParams &params, const AnimalL
     w.Line() = 6;
 }
 
-void writeNumbers(TextReportWriter &w, const ListSowsParams &params, const AnimalList &list)
+void writeNumbers(TextReport &w, const ListSowsParams &params, const AnimalList &list)
 {
     int onLine = 0;
     for (const ListedAnimal &animal : list.animals) {
@@ -48,7 +48,7 @@ void writeNumbers(TextReportWriter &w, const ListSowsParams &params, const Anima
     w.EndLine();
 }
 
-void writeDetails(TextReportWriter &w, const ListSowsParams &params, const AnimalList &list)
+void writeDetails(TextReport &w, const ListSowsParams &params, const AnimalList &list)
 {
     for (const ListedAnimal &animal : list.animals) {
         if (w.Line() > w.PageLength()) {
@@ -66,7 +66,7 @@ void writeDetails(TextReportWriter &w, const ListSowsParams &params, const Anima
 
 } // namespace
 
-void WriteListSows(TextReportWriter &writer, const ListSowsParams &params,
+void WriteListSows(TextReport &writer, const ListSowsParams &params,
                    const ListSowsResult &result)
 {
     for (const AnimalList &list : result.lists) {
@@ -98,7 +98,7 @@ ReportRun WriteListSowsReport(const ListSowsParams &params, farmdata::TSowData &
 {
     const ListSowsResult result = CollectListSows(params, data, ctx, progress);
     return WriteCollected(textFile, ListSowsLineChars, result,
-                          [&](TextReportWriter &writer) { WriteListSows(writer, params, result); });
+                          [&](TextReport &writer) { WriteListSows(writer, params, result); });
 }
 
 } // namespace sowreports

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sowreports/listsowscollector.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 // The writer of the ear-number list (report 14): bare ear numbers eight to a line, or one
 // line an animal with its header data; each list closed by its count against the unit's
@@ -10,7 +10,7 @@ namespace sowreports {
 
 constexpr int ListSowsLineChars = 120;
 
-void WriteListSows(TextReportWriter &writer, const ListSowsParams &params,
+void WriteListSows(TextReport &writer, const ListSowsParams &params,
                    const ListSowsResult &result);
 
 // Report 14 from the herd to its text file; Cancelled leaves the previous file as it was.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 #include <algorithm>
 #include <array>

@@ -13,18 +13,18 @@ const QString TotalsRule = QStringLiteral("12<|12<|12^--|12^--|12^--|12^--|12^--
 
 void writeHeader(reporting::ReportTextFile &file, int &line)
 {
-    file.Write(Left(12) + Left(12) + Centre(60, QStringLiteral("อายุลูกระหว่างสัปดาห์ที่")) +
-               Right(8, QStringLiteral("รวมโดย")));
+    file.Write(LeftCell(12) + LeftCell(12) + CenterCell(60, QStringLiteral("อายุลูกระหว่างสัปดาห์ที่")) +
+               RightCell(8, QStringLiteral("รวมโดย")));
     file.WriteLineEnd();
-    file.Write(Left(12, QStringLiteral("สายพ่อ")) + Left(12, QStringLiteral("สายแม่")) +
-               Right(8, QStringLiteral("0 - 1")) + Right(12, QStringLiteral("1 - 2")) +
-               Right(12, QStringLiteral("2 - 3")) + Right(12, QStringLiteral("3 - 4")) +
-               Right(12, QStringLiteral("4 - 5")) + Right(12, QStringLiteral("สายพันธุ์")));
+    file.Write(LeftCell(12, QStringLiteral("สายพ่อ")) + LeftCell(12, QStringLiteral("สายแม่")) +
+               RightCell(8, QStringLiteral("0 - 1")) + RightCell(12, QStringLiteral("1 - 2")) +
+               RightCell(12, QStringLiteral("2 - 3")) + RightCell(12, QStringLiteral("3 - 4")) +
+               RightCell(12, QStringLiteral("4 - 5")) + RightCell(12, QStringLiteral("สายพันธุ์")));
     file.WriteLineEnd();
     const QString rule = QStringLiteral("--");
-    file.Write(Left(12, rule) + Left(12, rule));
+    file.Write(LeftCell(12, rule) + LeftCell(12, rule));
     for (int i = 0; i < 6; ++i)
-        file.Write(Centre(12, rule));
+        file.Write(CenterCell(12, rule));
     file.WriteLineEnd();
     line = 5;
 }
@@ -34,7 +34,7 @@ void writeCounts(reporting::ReportTextFile &file, int &line, const std::array<in
 {
     for (size_t c = 0; c < counts.size(); ++c) {
         const QString text = counts[c] == 0 ? QStringLiteral(".") : QString::number(counts[c]);
-        file.Write(Right(c == 0 ? 8 : 12, text));
+        file.Write(RightCell(c == 0 ? 8 : 12, text));
     }
     reporting::WriteReportLine(file, line);
 }
@@ -54,14 +54,14 @@ void WritePigletReport(reporting::ReportTextFile &file, const PigletNoResult &re
             writeHeader(file, line);
         }
         const PigletCountRow &row = result.rows[i];
-        file.Write(Left(12, row.SireLine) + Left(12, row.DamLine));
+        file.Write(LeftCell(12, row.SireLine) + LeftCell(12, row.DamLine));
         writeCounts(file, line, row.Counts);
     }
     if (!reporting::EnsureLinesLeft(file, line, 3, page))
         writeHeader(file, line);
     file.Write(TotalsRule);
     reporting::WriteReportLine(file, line);
-    file.Write(Centre(24, QStringLiteral("รวมโดยอายุ")));
+    file.Write(CenterCell(24, QStringLiteral("รวมโดยอายุ")));
     writeCounts(file, line, result.totals.Counts);
     file.Write(TotalsRule);
     reporting::WriteReportLine(file, line);
@@ -84,7 +84,7 @@ void WritePigletReport(reporting::ReportTextFile &file, const PigletNoResult &re
 void SetPigletNoLayout(reporting::TRepIniFile &ini, const PigletNoParams &params,
                        const core::GlobalContext &ctx)
 {
-    SetTextListLayout(ini, PigletNoTitle, PigletNoLineWidth, ShortDate(params.CountDate), ctx);
+    SetTextReportLayout(ini, PigletNoTitle, PigletNoLineWidth, ctx, ShortDate(params.CountDate));
 }
 
 } // namespace sowreports

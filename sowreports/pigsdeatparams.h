@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 // Report 36, piglet death causes: what its option form gives the collection.
 namespace sowreports {

@@ -1,7 +1,7 @@
 #include "sowreports/pigsdeatwriter.h"
 
 #include "core/zqdate.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 
 #include <functional>
 
@@ -39,43 +39,43 @@ public:
             groupTable(false);
         if (m_params.level != DeathLocationLevel::None)
             locationTable();
-        m_out.close();
+        m_out.Close();
     }
 
 private:
     void fullLine(const QString &text)
     {
-        m_out.left(m_width, text);
-        m_out.line();
+        m_out.Left(m_width, text);
+        m_out.EndLine();
     }
 
     void notes()
     {
-        m_out.line();
-        m_out.line();
+        m_out.EndLine();
+        m_out.EndLine();
         fullLine(QStringLiteral("ลูกหมูครอกที่เลือกมาใช้ในการวิเคราะห์ในรายงานนี้"));
         fullLine(QStringLiteral("เป็นลูกหมูที่หย่านมในช่วงของการออกรายงาน"));
     }
 
     void title(const QString &title, int width)
     {
-        m_out.line();
-        m_out.left(22);
+        m_out.EndLine();
+        m_out.Left(22);
         if (title.size() <= width)
-            m_out.center(width, title);
+            m_out.Center(width, title);
         else
-            m_out.left(int(title.size()), title);
-        m_out.line();
+            m_out.Left(int(title.size()), title);
+        m_out.EndLine();
     }
 
     // Values per column 1..columns; `blank` blanks a column.
     void row(int captionWidth, const QString &caption, int columns,
              const std::function<QString(int c)> &value)
     {
-        m_out.left(captionWidth, caption);
+        m_out.Left(captionWidth, caption);
         for (int c = 1; c <= columns; ++c)
-            m_out.right(8, value(c));
-        m_out.line();
+            m_out.Right(8, value(c));
+        m_out.EndLine();
     }
 
     // --- Periods ---------------------------------------------------------------------
@@ -96,25 +96,25 @@ private:
         const ReportPeriods &p = m_params.periods;
         const int columns = p.n + 1;
         title(text, 8 * columns);
-        m_out.left(22);
+        m_out.Left(22);
         const bool oneMonth = m_params.periodLength == 1 &&
                               m_params.periodUnit == reporting::ScanRep::PeriodUnit::Months;
         if (oneMonth)
-            m_out.right(8 * p.n);
+            m_out.Right(8 * p.n);
         else
             for (int k = 1; k <= p.n; ++k)
-                m_out.right(8, periodDate(p.start[size_t(k)]));
-        m_out.right(8, periodDate(p.FirstDay()));
-        m_out.line();
-        m_out.left(22);
+                m_out.Right(8, periodDate(p.start[size_t(k)]));
+        m_out.Right(8, periodDate(p.FirstDay()));
+        m_out.EndLine();
+        m_out.Left(22);
         for (int k = 1; k <= p.n; ++k)
-            m_out.right(8, periodDate(p.end[size_t(k)]));
-        m_out.right(8, periodDate(p.LastDay()));
-        m_out.line();
-        m_out.left(22);
+            m_out.Right(8, periodDate(p.end[size_t(k)]));
+        m_out.Right(8, periodDate(p.LastDay()));
+        m_out.EndLine();
+        m_out.Left(22);
         for (int c = 1; c <= columns; ++c)
-            m_out.right(8, Rule);
-        m_out.line();
+            m_out.Right(8, Rule);
+        m_out.EndLine();
     }
 
     void periodTable()
@@ -143,9 +143,9 @@ private:
         };
         deathRows(22, columns, cols, ended,
                   [&cols](int c) { return IntText(cols[size_t(c)].losses); });
-        m_out.line();
+        m_out.EndLine();
         if (cols[size_t(columns)].deaths[0] > 0) {
-            m_out.page();
+            m_out.NewPage();
             fullLine(QStringLiteral("สาเหตุลูกหมูตายแยกโดยช่วงเวลา"));
             periodHead(DeathSharesTitle);
             for (int cause = 1; cause <= DeathCauses; ++cause)
@@ -153,7 +153,7 @@ private:
                     share(cols, cause));
         }
         notes();
-        m_out.page();
+        m_out.NewPage();
     }
 
     // The rows of the causes, the total of the recorded deaths and the losses; a column
@@ -166,7 +166,7 @@ private:
             row(captionWidth, DeathCauseName(cause), columns, [&](int c) {
                 return shown(c) ? IntText(cols[size_t(c)].deaths[size_t(cause)]) : QString();
             });
-        m_out.line();
+        m_out.EndLine();
         row(captionWidth, DeathCauseName(0), columns,
             [&](int c) { return shown(c) ? IntText(cols[size_t(c)].deaths[0]) : QString(); });
         row(captionWidth, QStringLiteral("# ตาย (คลอด-หย่านม)"), columns,
@@ -186,7 +186,7 @@ private:
     void groupHead(const ValueGroups &groups, bool ages, const QString &text)
     {
         title(text, 8 * groups.shown);
-        m_out.left(12).left(10, ages ? QStringLiteral("อายุ") : QStringLiteral("ท้องที่"));
+        m_out.Left(12).Left(10, ages ? QStringLiteral("อายุ") : QStringLiteral("ท้องที่"));
         EndGroupHead(m_out, groups, QStringLiteral("-"), 22, groups.shown);
     }
 
@@ -203,8 +203,8 @@ private:
         const auto litterRow = [&](const QString &caption, int DeathColumn::*member,
                                    bool blankUnweaned) {
             if (ages) {
-                m_out.left(22, caption).right(8 * columns, IntText(lastPeriod.*member));
-                m_out.line();
+                m_out.Left(22, caption).Right(8 * columns, IntText(lastPeriod.*member));
+                m_out.EndLine();
                 return;
             }
             row(22, caption, columns, [&](int c) {
@@ -215,30 +215,30 @@ private:
         litterRow(QStringLiteral("# ครอกหย่านม"), &DeathColumn::littersWeaned, false);
         litterRow(QStringLiteral("# ลูกหย่านม"), &DeathColumn::pigletsWeaned, true);
         litterRow(QStringLiteral("# ครอกเลิกเลี้ยง"), &DeathColumn::fosteredOff, false);
-        m_out.line();
+        m_out.EndLine();
         const auto shown = [&](int c) { return ages || cols[size_t(c)].littersWeaned > 0; };
         if (ages) {
             for (int cause = 1; cause <= DeathCauses; ++cause)
                 row(22, DeathCauseName(cause), columns,
                     [&](int c) { return IntText(cols[size_t(c)].deaths[size_t(cause)]); });
-            m_out.line();
+            m_out.EndLine();
             row(22, DeathCauseName(0), columns,
                 [&](int c) { return IntText(cols[size_t(c)].deaths[0]); });
-            m_out.left(22, QStringLiteral("# ตาย (คลอด-หย่านม)"))
-                .right(8 * columns, IntText(lastPeriod.losses));
-            m_out.line();
+            m_out.Left(22, QStringLiteral("# ตาย (คลอด-หย่านม)"))
+                .Right(8 * columns, IntText(lastPeriod.losses));
+            m_out.EndLine();
         } else {
             deathRows(22, columns, cols, shown,
                       [&cols](int c) { return IntText(cols[size_t(c)].losses); });
         }
         const DeathColumn &total = cols[size_t(groups.total)];
         if (total.deaths[0] > 0) {
-            m_out.page();
+            m_out.NewPage();
             fullLine(heading);
             groupHead(groups, ages, DeathSharesTitle);
             for (int cause = 1; cause <= DeathCauses; ++cause)
                 row(22, QStringLiteral("% ") + DeathCauseName(cause), columns, share(cols, cause));
-            m_out.line();
+            m_out.EndLine();
             row(22, DeathCauseName(0), columns, [&](int c) {
                 return c == groups.total
                            ? QStringLiteral("100%")
@@ -247,7 +247,7 @@ private:
             });
         }
         notes();
-        m_out.page();
+        m_out.NewPage();
     }
 
     // --- Locations -------------------------------------------------------------------------
@@ -257,40 +257,40 @@ private:
     {
         const int labels = 5 * level();
         fullLine(QStringLiteral("ลูกหมูตายแยกโดยชื่อบริเวณ"));
-        m_out.left(labels).left(24).center(72, QStringLiteral("สาเหตุ"));
-        m_out.line();
-        m_out.left(labels).left(24).right(72, Rule);
-        m_out.line();
-        m_out.left(labels).left(12).right(12, QStringLiteral("คลอดเป็น"));
-        m_out.line();
+        m_out.Left(labels).Left(24).Center(72, QStringLiteral("สาเหตุ"));
+        m_out.EndLine();
+        m_out.Left(labels).Left(24).Right(72, Rule);
+        m_out.EndLine();
+        m_out.Left(labels).Left(12).Right(12, QStringLiteral("คลอดเป็น"));
+        m_out.EndLine();
         const QStringList levels = {QStringLiteral("คอก"), QStringLiteral("ล๊อก"),
                                     QStringLiteral("เล้า")};
         for (int l = 0; l < level(); ++l)
-            m_out.left(5, levels[l]);
+            m_out.Left(5, levels[l]);
         for (const char16_t *caption :
              {u"# ครอก", u"ฝากเลี้ยง", u"อ่อนแอ", u"แม่ทับ", u"ขาดอาหาร", u"ท้องเสีย", u"อื่นๆ", u"รวม"})
-            m_out.right(12, QString::fromUtf16(caption));
-        m_out.line();
+            m_out.Right(12, QString::fromUtf16(caption));
+        m_out.EndLine();
         for (int l = 0; l < level(); ++l)
-            m_out.left(5, Rule);
+            m_out.Left(5, Rule);
         for (int c = 0; c < 8; ++c)
-            m_out.right(12, Rule);
-        m_out.line();
+            m_out.Right(12, Rule);
+        m_out.EndLine();
     }
 
     void locationLine(const QStringList &labels, const DeathLocation &entry)
     {
         for (int l = 0; l < level(); ++l)
-            m_out.left(5, labels.value(l));
-        m_out.right(12, IntText(entry.litters)).right(12, DecimalText(entry.nursed, 0));
+            m_out.Left(5, labels.value(l));
+        m_out.Right(12, IntText(entry.litters)).Right(12, DecimalText(entry.nursed, 0));
         if (entry.nursed > 0) {
             const int counts[6] = {entry.causes[0], entry.causes[1], entry.causes[2],
                                    entry.causes[3], entry.other,     entry.total};
             for (int count : counts)
-                m_out.right(6, IntText(count))
-                    .right(6, DecimalText(Percent(count, entry.nursed), 0) + QLatin1Char('%'));
+                m_out.Right(6, IntText(count))
+                    .Right(6, DecimalText(Percent(count, entry.nursed), 0) + QLatin1Char('%'));
         }
-        m_out.line();
+        m_out.EndLine();
     }
 
     void locationTable()
@@ -308,8 +308,8 @@ private:
         DeathLocation all = m_f.noLocation;
         for (size_t i = 0; i < entries.size(); ++i) {
             const DeathLocation &entry = entries[i];
-            if (m_out.lines() > 38) {
-                m_out.page();
+            if (m_out.Line() > 38) {
+                m_out.NewPage();
                 locationHead();
             }
             const QString pen = part(entry.key, 0, 2);
@@ -338,16 +338,16 @@ private:
             locationLine({QStringLiteral("-----")}, m_f.noLocation);
         locationLine({QStringLiteral("รวม")}, all);
         if (m_f.locationOverflow) {
-            if (m_out.ensure(2))
-                m_out.line();
+            if (m_out.EnsureLinesLeft(2))
+                m_out.EndLine();
             fullLine(QStringLiteral("จำนวนชื่อบริเวณที่พบและนำมาใช้ในการวิเคราะห์มีมากกว่า ") +
                      IntText(MaxDeathLocations));
             fullLine(QStringLiteral("การวิเคราะห์ในบางบริเวณจึงไม่สามารถกระทำได้"));
         } else {
-            m_out.ensure(2);
+            m_out.EnsureLinesLeft(2);
             notes();
         }
-        m_out.page();
+        m_out.NewPage();
     }
 
     TextReport m_out;

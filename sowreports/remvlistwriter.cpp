@@ -6,7 +6,7 @@
 
 namespace sowreports {
 
-void WriteRemvList(TextReportWriter &writer, const RemvListResult &result, const CodeNames &names)
+void WriteRemvList(TextReport &writer, const RemvListResult &result, const CodeNames &names)
 {
     const EventListStore<RemvListRec> &store = result.store;
     const QStringList points = RemvPointNames();
@@ -42,7 +42,7 @@ ReportRun WriteRemvListReport(const RemvListParams &params, farmdata::TSowData &
                               const QString &textFile)
 {
     const auto result = CollectRemvList(params, data, ctx, progress);
-    return WriteCollected(textFile, RemvListLineChars, *result, [&](TextReportWriter &writer) {
+    return WriteCollected(textFile, RemvListLineChars, *result, [&](TextReport &writer) {
         WriteRemvList(writer, *result, CodeNames(ctx.programpath));
     });
 }

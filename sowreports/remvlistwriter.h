@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sowreports/remvlistcollector.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 // The writer of the culled breeding stock list (report 37).
 namespace sowreports {
@@ -10,7 +10,7 @@ class CodeNames;
 
 constexpr int RemvListLineChars = 107;
 
-void WriteRemvList(TextReportWriter &writer, const RemvListResult &result, const CodeNames &names);
+void WriteRemvList(TextReport &writer, const RemvListResult &result, const CodeNames &names);
 
 // Report 37 from the herd to its text file; Cancelled leaves the previous file as it was.
 ReportRun WriteRemvListReport(const RemvListParams &params, farmdata::TSowData &data,

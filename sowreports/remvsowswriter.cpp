@@ -1,6 +1,6 @@
 #include "sowreports/remvsowswriter.h"
 
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 
 namespace sowreports {
 
@@ -27,8 +27,8 @@ public:
             if (kindTotal > 0)
                 shares(kindTotal, all, m_f.kindParity[size_t(kind)]);
             else
-                m_out.right(7, DecimalText(0, 1));
-            m_out.line();
+                m_out.Right(7, DecimalText(0, 1));
+            m_out.EndLine();
             if (kind <= 1) {
                 for (int cause = 1; cause <= RemovalCauses; ++cause) {
                     const int causeTotal = m_f.causes[total][size_t(kind)][size_t(cause)];
@@ -38,54 +38,54 @@ public:
                     row(QStringLiteral("   ") + m_names.causes[size_t(cause)],
                         [&](size_t g) { return m_f.causes[g][size_t(kind)][size_t(cause)]; });
                     shares(causeTotal, all, m_f.causeParity[size_t(kind)][size_t(cause)]);
-                    m_out.line();
+                    m_out.EndLine();
                 }
             }
             if (ensure(1))
-                m_out.line();
+                m_out.EndLine();
         }
         ensure(1);
         row(QStringLiteral("รวม"), [&](size_t g) { return m_f.all[g]; });
-        m_out.right(7, DecimalText(100, 1));
+        m_out.Right(7, DecimalText(100, 1));
         if (all > 0)
-            m_out.right(6, DecimalText(m_f.allParity / all, 1));
-        m_out.line();
-        m_out.finish();
+            m_out.Right(6, DecimalText(m_f.allParity / all, 1));
+        m_out.EndLine();
+        m_out.Finish();
     }
 
 private:
     void head()
     {
-        m_out.left(22);
+        m_out.Left(22);
         if (m_groups.count > 0)
-            m_out.center(8 * m_groups.count, QStringLiteral("ท้อง"));
-        m_out.right(8).right(7).right(6, QStringLiteral("เฉลี่ย"));
-        m_out.line();
-        m_out.left(22, QStringLiteral("ลักษณะและสาเหตุ"));
+            m_out.Center(8 * m_groups.count, QStringLiteral("ท้อง"));
+        m_out.Right(8).Right(7).Right(6, QStringLiteral("เฉลี่ย"));
+        m_out.EndLine();
+        m_out.Left(22, QStringLiteral("ลักษณะและสาเหตุ"));
         AddGroupLabels(m_out, m_groups, QStringLiteral("-"));
-        m_out.right(8, QStringLiteral("รวม"))
-            .right(7, QStringLiteral("%"))
-            .right(6, QStringLiteral("ท้อง"));
-        m_out.line();
+        m_out.Right(8, QStringLiteral("รวม"))
+            .Right(7, QStringLiteral("%"))
+            .Right(6, QStringLiteral("ท้อง"));
+        m_out.EndLine();
         const QString rule = QStringLiteral("--");
-        m_out.left(22, rule);
+        m_out.Left(22, rule);
         for (int g = 1; g <= m_groups.total; ++g)
-            m_out.right(8, rule);
-        m_out.right(7, rule).right(6, rule);
-        m_out.line();
+            m_out.Right(8, rule);
+        m_out.Right(7, rule).Right(6, rule);
+        m_out.EndLine();
     }
 
     // Every new page starts with the head.
     void pageCheck()
     {
-        if (m_out.lines() > 38) {
-            m_out.page();
+        if (m_out.Line() > 38) {
+            m_out.NewPage();
             head();
         }
     }
     bool ensure(int n)
     {
-        if (m_out.ensure(n))
+        if (m_out.EnsureLinesLeft(n))
             return true;
         head();
         return false;
@@ -93,15 +93,15 @@ private:
 
     template <typename Count> void row(const QString &caption, Count count)
     {
-        m_out.left(22, caption);
+        m_out.Left(22, caption);
         for (int g = 1; g <= m_groups.total; ++g)
-            m_out.right(8, IntText(count(size_t(g))));
+            m_out.Right(8, IntText(count(size_t(g))));
     }
 
     void shares(int total, int all, double paritySum)
     {
-        m_out.right(7, DecimalText(Percent(total, all), 1))
-            .right(6, DecimalText(paritySum / total, 1));
+        m_out.Right(7, DecimalText(Percent(total, all), 1))
+            .Right(6, DecimalText(paritySum / total, 1));
     }
 
     TextReport m_out;

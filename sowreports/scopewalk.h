@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reporting/reportrun.h"
 #include "farmdata/sowunitreader.h"
 
 #include <QString>
@@ -73,16 +74,9 @@ struct ScopeWalkResult {
 };
 
 // A unit's tables could not be read (a damaged table, ...): the run ends with its message.
-class SowWalkError : public std::runtime_error {
+class SowWalkError : public reporting::ReportError {
 public:
-    explicit SowWalkError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ReportError::ReportError;
 };
 
 // The progress title of the reports over several units: "กำลังรวบรวมข้อมูลยูนิต ", the

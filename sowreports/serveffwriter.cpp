@@ -1,6 +1,6 @@
 #include "sowreports/serveffwriter.h"
 
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 
 #include <functional>
 
@@ -20,10 +20,10 @@ public:
         // A first group of parity 0 alone has no first services after a weaning.
         m_first = m_groups.count >= 1 && m_groups.upper[1] == 0 ? 2 : 1;
         firstServices();
-        m_out.page();
+        m_out.NewPage();
         m_first = 1;
         repeatServices();
-        m_out.finish();
+        m_out.Finish();
     }
 
 private:
@@ -33,35 +33,35 @@ private:
 
     void head(const QString &title)
     {
-        m_out.line();
+        m_out.EndLine();
         const int span = 8 * (m_groups.count - m_first + 2);
-        m_out.left(28);
+        m_out.Left(28);
         if (title.size() <= span)
-            m_out.center(span, title);
+            m_out.Center(span, title);
         else
-            m_out.left(int(title.size()), title);
-        m_out.line();
-        m_out.left(15).left(13, QStringLiteral("ท้องที่"));
+            m_out.Left(int(title.size()), title);
+        m_out.EndLine();
+        m_out.Left(15).Left(13, QStringLiteral("ท้องที่"));
         EndGroupHead(m_out, m_groups, QStringLiteral(" - "), 28, m_groups.total, m_first);
     }
 
     void values(const Value &value)
     {
         for (int g = m_first; g <= m_groups.total; ++g)
-            m_out.right(8, value(group(g), g));
-        m_out.line();
+            m_out.Right(8, value(group(g), g));
+        m_out.EndLine();
     }
 
     void row(const QString &captionCells, const Value &value)
     {
-        m_out.add(captionCells);
+        m_out.Write(captionCells);
         values(value);
     }
 
     void captionLine(const QString &caption)
     {
-        m_out.center(28, caption);
-        m_out.line();
+        m_out.Center(28, caption);
+        m_out.EndLine();
     }
 
     QString classCaption(int lower, const QString &middle, const QString &upper)
@@ -71,8 +71,8 @@ private:
 
     void note(const QString &text)
     {
-        m_out.left(m_width, text);
-        m_out.line();
+        m_out.Left(m_width, text);
+        m_out.EndLine();
     }
 
     // Blank in a group of parity 0 alone, which has no weaning before its services.
@@ -109,7 +109,7 @@ private:
                     [](const ServEffGroup &x, int) {
                         return x.firstServices == 0 ? QString() : DecimalText(x.weanAverage, 1);
                     });
-            m_out.line();
+            m_out.EndLine();
             row(CenterCell(28, percent ? QStringLiteral("% ที่ทราบว่ากลับสัด")
                                        : QStringLiteral("# ที่ทราบว่ากลับสัด")),
                 [percent](const ServEffGroup &x, int) {
@@ -119,7 +119,7 @@ private:
                                    : IntText(x.returned);
                 });
             if (!percent)
-                m_out.line();
+                m_out.EndLine();
         }
     }
 

@@ -69,7 +69,7 @@ QString dash()
     return QStringLiteral("--");
 }
 
-void writeList(TextReportWriter &w, const ServListResult &result)
+void writeList(TextReport &w, const ServListResult &result)
 {
     const EventListStore<ServListRec> &store = result.store;
     const QStringList outcomes = ServOutcomeNames();
@@ -109,7 +109,7 @@ void writeList(TextReportWriter &w, const ServListResult &result)
 
 class SummaryPages {
 public:
-    SummaryPages(TextReportWriter &w, const ServListParams &params, const ServSummary &summary)
+    SummaryPages(TextReport &w, const ServListParams &params, const ServSummary &summary)
         : m_w(w), m_params(params), m_summary(summary)
     {
         for (int c = 1; c <= params.classCount; ++c)
@@ -205,7 +205,7 @@ private:
         m_w.WriteLine(cells);
     }
 
-    TextReportWriter &m_w;
+    TextReport &m_w;
     const ServListParams &m_params;
     const ServSummary &m_summary;
     QList<int> m_columns;
@@ -213,7 +213,7 @@ private:
 
 } // namespace
 
-void WriteServList(TextReportWriter &writer, const ServListParams &params,
+void WriteServList(TextReport &writer, const ServListParams &params,
                    const ServListResult &result)
 {
     writeList(writer, result);
@@ -230,7 +230,7 @@ ReportRun WriteServListReport(const ServListParams &params, farmdata::TSowData &
                               const QString &textFile)
 {
     const auto result = CollectServList(params, data, ctx, progress);
-    return WriteCollected(textFile, params.LineChars(), *result, [&](TextReportWriter &writer) {
+    return WriteCollected(textFile, params.LineChars(), *result, [&](TextReport &writer) {
         WriteServList(writer, params, *result);
     });
 }

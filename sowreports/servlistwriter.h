@@ -1,13 +1,13 @@
 #pragma once
 
 #include "sowreports/servlistcollector.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 // The writer of the served sows list (report 38): the list of heats and, when wanted, the
 // summary pages of service, farrowing and weaning indicators by class.
 namespace sowreports {
 
-void WriteServList(TextReportWriter &writer, const ServListParams &params,
+void WriteServList(TextReport &writer, const ServListParams &params,
                    const ServListResult &result);
 
 // Report 38 from the herd to its text file; Cancelled leaves the previous file as it was.

@@ -1,7 +1,7 @@
 #include "sowreports/sowabortwriter.h"
 
 #include "core/zqdate.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 
 namespace sowreports {
 
@@ -48,49 +48,49 @@ public:
         table();
         if (m_params.listWanted)
             list();
-        m_out.finish();
+        m_out.Finish();
     }
 
 private:
     void fullLine(const QString &text)
     {
-        m_out.left(m_width, text);
-        m_out.line();
+        m_out.Left(m_width, text);
+        m_out.EndLine();
     }
 
     void table()
     {
         const ValueGroups &groups = m_params.groups;
-        m_out.right(22);
+        m_out.Right(22);
         if (m_params.totalWanted)
-            m_out.right(8 * groups.count).right(8, QStringLiteral("รวมหมด"));
-        m_out.line();
-        m_out.left(22, QStringLiteral("ลำดับท้อง"));
+            m_out.Right(8 * groups.count).Right(8, QStringLiteral("รวมหมด"));
+        m_out.EndLine();
+        m_out.Left(22, QStringLiteral("ลำดับท้อง"));
         AddGroupLabels(m_out, groups, QStringLiteral("-"));
         if (m_params.totalWanted)
-            m_out.right(8, QStringLiteral("ทุกท้อง"));
-        m_out.line();
-        m_out.left(22, Rule);
+            m_out.Right(8, QStringLiteral("ทุกท้อง"));
+        m_out.EndLine();
+        m_out.Left(22, Rule);
         for (int g = 1; g <= groups.shown; ++g)
-            m_out.right(8, Rule);
-        m_out.line();
-        m_out.line();
+            m_out.Right(8, Rule);
+        m_out.EndLine();
+        m_out.EndLine();
         for (int r = 0; r < 14; ++r) {
             if (r == 3) {
-                m_out.line();
-                m_out.left(22, QStringLiteral("จำแนกอายุท้องเมื่อแท้ง"));
-                m_out.line();
+                m_out.EndLine();
+                m_out.Left(22, QStringLiteral("จำแนกอายุท้องเมื่อแท้ง"));
+                m_out.EndLine();
             }
             const AbortRow &row = AbortRows[r];
-            m_out.add(QString::fromUtf16(row.caption));
+            m_out.Write(QString::fromUtf16(row.caption));
             for (int g = 1; g <= groups.shown; ++g) {
                 const float value = m_r.table[size_t(g)][size_t(row.column)];
-                m_out.right(8, value == 0 ? QStringLiteral(".") : DecimalText(value, row.decimals));
+                m_out.Right(8, value == 0 ? QStringLiteral(".") : DecimalText(value, row.decimals));
             }
-            m_out.line();
+            m_out.EndLine();
         }
-        m_out.line();
-        m_out.line();
+        m_out.EndLine();
+        m_out.EndLine();
         fullLine(QStringLiteral("แม่ที่ใช้ในการวิเคราะห์คือแม่ที่บันทึกการแท้งในช่วงของการออกรายงาน"));
         fullLine(QStringLiteral("แม่ที่แท้งและถูกคัดทิ้งจากฝูงไปแล้วจำนวน ") + IntText(m_r.culled) +
                  QStringLiteral(" ตัว"));
@@ -98,42 +98,42 @@ private:
 
     void titles()
     {
-        m_out.left(15).center(5, QStringLiteral("ลำดับ")).left(2).left(12).left(12);
-        m_out.right(12, QStringLiteral("อายุท้อง")).right(12, QStringLiteral("แท้งเป็น"));
-        m_out.line();
-        m_out.left(15, QStringLiteral("เบอร์หู")).center(5, QStringLiteral("ท้อง")).left(2);
-        m_out.left(12, QStringLiteral("วันผสม")).left(12, QStringLiteral("วันแท้ง"));
-        m_out.right(12, QStringLiteral("เมื่อแท้ง")).right(12, QStringLiteral("ครั้งที่")).left(2);
-        m_out.left(15, QStringLiteral("สถานภาพ"));
-        m_out.line();
-        m_out.left(15, Rule).center(5, Rule).left(2).left(12, Rule).left(12, Rule);
-        m_out.right(12, Rule).right(12, Rule).left(2).left(15, Rule);
-        m_out.line();
-        m_out.setLines(5);
+        m_out.Left(15).Center(5, QStringLiteral("ลำดับ")).Left(2).Left(12).Left(12);
+        m_out.Right(12, QStringLiteral("อายุท้อง")).Right(12, QStringLiteral("แท้งเป็น"));
+        m_out.EndLine();
+        m_out.Left(15, QStringLiteral("เบอร์หู")).Center(5, QStringLiteral("ท้อง")).Left(2);
+        m_out.Left(12, QStringLiteral("วันผสม")).Left(12, QStringLiteral("วันแท้ง"));
+        m_out.Right(12, QStringLiteral("เมื่อแท้ง")).Right(12, QStringLiteral("ครั้งที่")).Left(2);
+        m_out.Left(15, QStringLiteral("สถานภาพ"));
+        m_out.EndLine();
+        m_out.Left(15, Rule).Center(5, Rule).Left(2).Left(12, Rule).Left(12, Rule);
+        m_out.Right(12, Rule).Right(12, Rule).Left(2).Left(15, Rule);
+        m_out.EndLine();
+        m_out.SetLine(5);
     }
 
     void list()
     {
-        m_out.page();
+        m_out.NewPage();
         titles();
         const std::vector<AbortionItem> &items = m_r.items;
         for (size_t i = 0; i < items.size(); ++i) {
-            if (i + 1 < items.size() && m_out.lines() > 38) {
-                m_out.page();
+            if (i + 1 < items.size() && m_out.Line() > 38) {
+                m_out.NewPage();
                 titles();
             }
             const AbortionItem &item = items[i];
-            m_out.left(15, item.sowId).center(5, IntText(item.parity)).left(2);
-            m_out.left(12, ZqDate::ThaiDateText(1, item.serviceDate))
-                .left(12, ZqDate::ThaiDateText(1, item.abortionDate));
-            m_out.right(12, IntText(item.age)).right(12, IntText(item.number)).left(2);
-            m_out.left(15, m_names.value(item.status, QStringLiteral("ไม่ทราบสถานะ")));
-            m_out.line();
+            m_out.Left(15, item.sowId).Center(5, IntText(item.parity)).Left(2);
+            m_out.Left(12, ZqDate::ThaiDateText(1, item.serviceDate))
+                .Left(12, ZqDate::ThaiDateText(1, item.abortionDate));
+            m_out.Right(12, IntText(item.age)).Right(12, IntText(item.number)).Left(2);
+            m_out.Left(15, m_names.value(item.status, QStringLiteral("ไม่ทราบสถานะ")));
+            m_out.EndLine();
         }
-        if (m_out.ensure(1))
-            m_out.line();
+        if (m_out.EnsureLinesLeft(1))
+            m_out.EndLine();
         if (m_r.listFull) {
-            m_out.ensure(2);
+            m_out.EnsureLinesLeft(2);
             fullLine(QStringLiteral("แม่สุกรคัดออกรายงานมีมากกว่า ") + IntText(MaxAbortItems) +
                      QStringLiteral(" ตัว"));
             fullLine(QStringLiteral("เบอร์แม่บางตัวจึงอาจตกหล่นไปจากรายงานนี้ได้"));

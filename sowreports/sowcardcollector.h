@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sowreports/sowcardparams.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 #include <QString>
 

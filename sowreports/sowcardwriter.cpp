@@ -143,7 +143,7 @@ const std::vector<Row> &rows()
 
 } // namespace
 
-SowCardWriter::SowCardWriter(TextReportWriter &writer, const CodeNames &names, int form)
+SowCardWriter::SowCardWriter(TextReport &writer, const CodeNames &names, int form)
     : m_w(writer), m_names(names), m_form(form)
 {
 }
@@ -311,7 +311,7 @@ ReportRun WriteSowCardReport(const SowCardParams &params, farmdata::TSowData &da
                              const core::GlobalContext &ctx, core::ProgressWindow *progress,
                              const QString &textFile)
 {
-    return WriteTextReport(textFile, SowCardLineChars, [&](TextReportWriter &writer) {
+    return WriteTextReport(textFile, SowCardLineChars, [&](TextReport &writer) {
         const CodeNames names(ctx.programpath);
         SowCardWriter cards(writer, names, params.form);
         const ReportRun run = CollectSowCards(params, data, ctx, progress,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sowreports/sowcardcollector.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 // The writer of the sow summary card (report 13): per sow its header, a table of one column
 // a parity and one row a measure (six parity columns a page at most) with an average
@@ -15,7 +15,7 @@ constexpr int SowCardLineChars = 97;
 
 class SowCardWriter {
 public:
-    SowCardWriter(TextReportWriter &writer, const CodeNames &names, int form);
+    SowCardWriter(TextReport &writer, const CodeNames &names, int form);
     void WriteCard(const SowCard &card);
 
 private:
@@ -31,7 +31,7 @@ private:
     void writeExpectedDates(const SowCard &card);
     void writeBlankEntryForm();
 
-    TextReportWriter &m_w;
+    TextReport &m_w;
     const CodeNames &m_names;
     int m_form;
 };

@@ -7,7 +7,7 @@
 #include "farmdata/herdparams.h"
 #include "farmdata/makesite.h"
 #include "farmdata/sowunitreader.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 #include "sowreports/rp2data.h"
 #include "sowreports/sowperfdetails.h"
 #include "sowreports/sowperfrecord.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reporting/reportrun.h"
 #include "core/global.h"
 #include "sowreports/inputusage.h"
 #include "sowreports/sowperfblocks.h"
@@ -57,16 +58,9 @@ struct SowPerfResult {
 };
 
 // A failure while reading (a damaged table, ...): the report run ends with its message.
-class SowPerfError : public std::runtime_error {
+class SowPerfError : public reporting::ReportError {
 public:
-    explicit SowPerfError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using ReportError::ReportError;
 };
 
 // Clears the blocks and collects the report `kind` over the scope of `ctx` (its site, farm

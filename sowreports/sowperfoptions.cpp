@@ -4,7 +4,7 @@
 #include "core/zqdate.h"
 #include "reporting/reportlayout.h"
 #include "reporting/reportoptions.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 
 #include <algorithm>
 

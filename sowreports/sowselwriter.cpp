@@ -17,36 +17,36 @@ bool pregnant(const SowSelParams &p)
 void writeHeader(reporting::ReportTextFile &file, int &line, const SowSelParams &p)
 {
     const bool due = pregnant(p);
-    file.Write(Left(50, QStringLiteral("สถานภาพ: ") + (p.StatusFilter == SowSelFilter::All
+    file.Write(LeftCell(50, QStringLiteral("สถานภาพ: ") + (p.StatusFilter == SowSelFilter::All
                                                            ? QStringLiteral("ทั้งหมด")
                                                            : p.StatusText)));
     file.WriteLineEnd();
     const int first = due ? 18 : 41;
-    file.Write(Left(first) + Centre(52, QStringLiteral("สรุปการคลอดครั้งล่าสุด")) +
-               Centre(32, QStringLiteral("เฉลี่ยจากการคลอดทุกครั้ง")));
+    file.Write(LeftCell(first) + CenterCell(52, QStringLiteral("สรุปการคลอดครั้งล่าสุด")) +
+               CenterCell(32, QStringLiteral("เฉลี่ยจากการคลอดทุกครั้ง")));
     file.WriteLineEnd();
-    file.Write(Left(first) + Centre(52, QStringLiteral("--")) + Centre(32, QStringLiteral("--")));
+    file.Write(LeftCell(first) + CenterCell(52, QStringLiteral("--")) + CenterCell(32, QStringLiteral("--")));
     file.WriteLineEnd();
     const QString top = QStringLiteral("8>|8>คลอด|8>รับ|8>|8>นน.|8>ช่วง|8>คลอด|8>|8>ดัชนี|2<|");
     const QString titles =
         QStringLiteral("8>ท้องที่|8>เป็น|8>ฝาก|8>หย่านม|8>หย่านม|8>คลอด|8>เป็น|8>หย่านม|8>SPI|2<|");
     const QString rules = QStringLiteral("8>--|8>--|8>--|8>--|8>--|8>--|8>--|8>--|8>--|2<|");
     if (due) {
-        file.Write(Left(18) + Left(12) + top + Left(23) + Left(12, QStringLiteral("กำหนด")));
+        file.Write(LeftCell(18) + LeftCell(12) + top + LeftCell(23) + LeftCell(12, QStringLiteral("กำหนด")));
         file.WriteLineEnd();
-        file.Write(Left(18, QStringLiteral("เบอร์หู")) + Left(12, QStringLiteral("วันคลอด")) + titles +
-                   Left(23, QStringLiteral("พ่อพันธุ์")) + Left(12, QStringLiteral("คลอด")));
+        file.Write(LeftCell(18, QStringLiteral("เบอร์หู")) + LeftCell(12, QStringLiteral("วันคลอด")) + titles +
+                   LeftCell(23, QStringLiteral("พ่อพันธุ์")) + LeftCell(12, QStringLiteral("คลอด")));
         file.WriteLineEnd();
-        file.Write(Left(18, QStringLiteral("--")) + Left(12, QStringLiteral("--")) + rules +
-                   Left(23, QStringLiteral("--")) + Left(12, QStringLiteral("--")));
+        file.Write(LeftCell(18, QStringLiteral("--")) + LeftCell(12, QStringLiteral("--")) + rules +
+                   LeftCell(23, QStringLiteral("--")) + LeftCell(12, QStringLiteral("--")));
     } else {
-        file.Write(Left(18) + Left(23) + Left(12) + top);
+        file.Write(LeftCell(18) + LeftCell(23) + LeftCell(12) + top);
         file.WriteLineEnd();
-        file.Write(Left(18, QStringLiteral("เบอร์หู")) + Left(23, QStringLiteral("พ่อพันธุ์")) +
-                   Left(12, QStringLiteral("วันคลอด")) + titles);
+        file.Write(LeftCell(18, QStringLiteral("เบอร์หู")) + LeftCell(23, QStringLiteral("พ่อพันธุ์")) +
+                   LeftCell(12, QStringLiteral("วันคลอด")) + titles);
         file.WriteLineEnd();
-        file.Write(Left(18, QStringLiteral("--")) + Left(23, QStringLiteral("--")) +
-                   Left(12, QStringLiteral("--")) + rules);
+        file.Write(LeftCell(18, QStringLiteral("--")) + LeftCell(23, QStringLiteral("--")) +
+                   LeftCell(12, QStringLiteral("--")) + rules);
     }
     file.WriteLineEnd();
     line = 8;
@@ -55,29 +55,29 @@ void writeHeader(reporting::ReportTextFile &file, int &line, const SowSelParams 
 // A count's cell: empty when `shown` is false.
 QString number(bool shown, int value)
 {
-    return Right(8, shown ? QString::number(value) : QString());
+    return RightCell(8, shown ? QString::number(value) : QString());
 }
 
 void writeRow(reporting::ReportTextFile &file, int &line, const SowSelRow &r, const SowSelParams &p)
 {
-    file.Write(Left(18, r.SowID));
+    file.Write(LeftCell(18, r.SowID));
     const DamAverages &d = r.Dam;
     if (r.LastFarrowing != 0 || d.FarrowCount >= 1 || d.WeanCount >= 1 ||
         r.ExpectedFarrowing != 0) {
         if (!pregnant(p))
-            file.Write(Left(23, r.SireText));
+            file.Write(LeftCell(23, r.SireText));
         const bool farrowed = r.LastFarrowing != 0;
-        file.Write(Left(12, farrowed ? ShortDate(r.LastFarrowing) : QString()) +
+        file.Write(LeftCell(12, farrowed ? ShortDate(r.LastFarrowing) : QString()) +
                    number(farrowed, r.Parity) + number(farrowed, r.LastBornAlive));
         const bool weaned = r.LastWeaned != 0;
         file.Write(number(weaned, r.LastFostered) + number(weaned, r.LastWeaned));
         file.Write(number(r.LastWeaningWeight != 0, r.LastWeaningWeight));
         file.Write(number(d.IntervalCount != 0, RoundedRatio(d.IntervalSum, d.IntervalCount)));
-        file.Write(Right(8, d.FarrowCount != 0 ? TenthsText(d.BornAliveAvg10) : QString()));
-        file.Write(Right(8, d.WeanCount != 0 ? TenthsText(d.WeanedAvg10) : QString()));
+        file.Write(RightCell(8, d.FarrowCount != 0 ? TenthsText(d.BornAliveAvg10) : QString()));
+        file.Write(RightCell(8, d.WeanCount != 0 ? TenthsText(d.WeanedAvg10) : QString()));
         file.Write(number(d.WeightCount != 0, d.WeightAvg));
         if (pregnant(p))
-            file.Write(Left(2) + Left(23, r.SireText) + Left(12, ShortDate(r.ExpectedFarrowing)));
+            file.Write(LeftCell(2) + LeftCell(23, r.SireText) + LeftCell(12, ShortDate(r.ExpectedFarrowing)));
     }
     reporting::WriteReportLine(file, line);
 }
@@ -119,7 +119,7 @@ void WriteSowPerfReport(reporting::ReportTextFile &file, const SowSelResult &res
 void SetSowSelLayout(reporting::TRepIniFile &ini, const SowSelParams &params,
                      const core::GlobalContext &ctx)
 {
-    SetTextListLayout(ini, SowSelTitle, SowSelLineWidth(params.StatusFilter), QString(), ctx);
+    SetTextReportLayout(ini, SowSelTitle, SowSelLineWidth(params.StatusFilter), ctx, QString());
 }
 
 } // namespace sowreports

@@ -2,7 +2,7 @@
 
 #include "sowreports/eventlist.h"
 #include "sowreports/sowstatparams.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 #include <QString>
 

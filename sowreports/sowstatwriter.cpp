@@ -41,7 +41,7 @@ QString lastEventKind(int status)
     }
 }
 
-void writeSowHeader(TextReportWriter &w)
+void writeSowHeader(TextReport &w)
 {
     w.WriteLine(QStringLiteral("12<เบอร์แม่|8^ท้องที่|20<สถานภาพ|30<วันสุดท้ายของเหตุการณ์|10<คอก|"
                                "10<ล๊อก|10<เล้า|"));
@@ -49,7 +49,7 @@ void writeSowHeader(TextReportWriter &w)
     w.Line() = 4;
 }
 
-void writeBoarHeader(TextReportWriter &w)
+void writeBoarHeader(TextReport &w)
 {
     w.WriteLine(QStringLiteral("12<เบอร์พ่อ|20<สถานภาพ|30<วันสุดท้ายของเหตุการณ์|"));
     w.WriteLine(QStringLiteral("12<--|20<--|30<--|"));
@@ -57,14 +57,14 @@ void writeBoarHeader(TextReportWriter &w)
 }
 
 // An empty line when two lines are left, else a new page; then the count.
-void writeSummary(TextReportWriter &w, const QString &text)
+void writeSummary(TextReport &w, const QString &text)
 {
     if (w.EnsureLinesLeft(2))
         w.EndLine();
     w.FullWidthLine(text);
 }
 
-void writeSows(TextReportWriter &w, const SowStatResult &result, const CodeNames &names,
+void writeSows(TextReport &w, const SowStatResult &result, const CodeNames &names,
                double workingDate)
 {
     writeSowHeader(w);
@@ -95,7 +95,7 @@ void writeSows(TextReportWriter &w, const SowStatResult &result, const CodeNames
     }
 }
 
-void writeBoars(TextReportWriter &w, const SowStatResult &result, const CodeNames &names)
+void writeBoars(TextReport &w, const SowStatResult &result, const CodeNames &names)
 {
     writeBoarHeader(w);
     int listed = 0;
@@ -125,7 +125,7 @@ int SowStatLineChars(const SowStatParams &params)
     return params.SowsListed() ? 100 : 62;
 }
 
-void WriteSowStatus(TextReportWriter &writer, const SowStatParams &params,
+void WriteSowStatus(TextReport &writer, const SowStatParams &params,
                     const SowStatResult &result, const CodeNames &names, double workingDate)
 {
     if (params.SowsListed()) {
@@ -144,7 +144,7 @@ ReportRun WriteSowStatReport(const SowStatParams &params, farmdata::TSowData &da
 {
     const SowStatResult result = CollectSowStatus(params, data, ctx, progress);
     return WriteCollected(
-        textFile, SowStatLineChars(params), result, [&](TextReportWriter &writer) {
+        textFile, SowStatLineChars(params), result, [&](TextReport &writer) {
             WriteSowStatus(writer, params, result, CodeNames(ctx.programpath), ctx.today);
         });
 }

@@ -7,7 +7,7 @@
 #include "farmdata/sowunitreader.h"
 #include "reporting/repformhelpers.h"
 #include "sowreports/sowperfrecord.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 #include "sowreports/unitgroupdata.h"
 
 #include <QFileInfo>

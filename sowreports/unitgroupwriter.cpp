@@ -5,7 +5,7 @@
 #include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"
 #include "reporting/reportoptions.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 
 #include <algorithm>
 #include <functional>
@@ -18,7 +18,6 @@ using reporting::ReportTextFile;
 namespace {
 
 const QString GroupHeaderPrefix = QStringLiteral("กลุ่มยูนิต : ");
-const QString PrintedPrefix = QStringLiteral("พิมพ์เมื่อ: ");
 
 QString valueText(int decimals, double value)
 {
@@ -80,15 +79,9 @@ void setGroupLayout(reporting::TRepIniFile &ini, const QString &title, const Uni
     // The header names the farm: the reports work at farm level.
     core::GlobalContext scope = ctx;
     scope.ReportLevel = 2;
-    ini.SetDefAlignment(QLatin1Char('>'));
-    ini.SetHeaderRows(4);
-    ini.SetCharCount(0);
-    ini.SetLeftHeader({title,
-                       ZqDate::ThaiDateText(1, periods.firstStart()) + QStringLiteral(" - ") +
-                           ZqDate::ThaiDateText(1, periods.lastEnd()),
-                       ReportScopeLine(scope), GroupHeaderPrefix + groupName});
-    ini.SetRightHeader(
-        {ReportVersionLine(ctx), PrintedPrefix + ZqDate::ThaiDateText(1, ctx.today)});
+    SetTextReportLayout(ini, title, 0, scope,
+                        ReportDateLine(periods.firstStart(), periods.lastEnd(), QStringLiteral(" - ")),
+                        {GroupHeaderPrefix + groupName});
 }
 
 void setColumns(reporting::TRepIniFile &ini, int columns, int width)

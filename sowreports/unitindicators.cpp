@@ -3,7 +3,7 @@
 #include "core/zqdate.h"
 #include "reporting/reportoptions.h"
 #include "sowreports/sowperfrecord.h"
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 
 #include <algorithm>
 #include <cmath>

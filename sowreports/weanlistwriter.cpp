@@ -14,7 +14,7 @@ QString kindWithCount(int kind, const QStringList &names, int count)
 
 } // namespace
 
-void WriteWeanList(TextReportWriter &writer, const WeanListParams &params,
+void WriteWeanList(TextReport &writer, const WeanListParams &params,
                    const WeanListResult &result, const CodeNames &names)
 {
     const EventListStore<WeanListRec> &store = result.store;
@@ -95,7 +95,7 @@ ReportRun WriteWeanListReport(const WeanListParams &params, farmdata::TSowData &
                               const QString &textFile)
 {
     const auto result = CollectWeanList(params, data, ctx, progress);
-    return WriteCollected(textFile, WeanListLineChars, *result, [&](TextReportWriter &writer) {
+    return WriteCollected(textFile, WeanListLineChars, *result, [&](TextReport &writer) {
         WriteWeanList(writer, params, *result, CodeNames(ctx.programpath));
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sowreports/textreport.h"
+#include "sowreports/kitnames.h"
 #include "sowreports/weanlistcollector.h"
 
 // The writer of the weaned sows list (report 39): the nursing periods, then the weaning
@@ -11,7 +11,7 @@ class CodeNames;
 
 constexpr int WeanListLineChars = 115;
 
-void WriteWeanList(TextReportWriter &writer, const WeanListParams &params,
+void WriteWeanList(TextReport &writer, const WeanListParams &params,
                    const WeanListResult &result, const CodeNames &names);
 
 // Report 39 from the herd to its text file; Cancelled leaves the previous file as it was.

@@ -5,7 +5,7 @@
 #include "core/zqutil.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/makesite.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 #include "sowreports/unitgroupdata.h"
 
 #include <QAbstractItemDelegate>

@@ -34,7 +34,7 @@
 #include "sowreports/forms/sowselform.h"
 #include "sowreports/forms/setgroup.h"
 #include "sowreports/forms/unitgroupreports.h"
-#include "sowreports/reportrun.h"
+#include "sowreports/kitnames.h"
 #include "sowreports/sowreports.h"
 
 #include <QAction>

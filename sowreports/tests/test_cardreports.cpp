@@ -163,7 +163,7 @@ TEST_F(CardReports, TheSummaryCardKeepsToParitiesZeroToThirty)
     EXPECT_EQ(card->parities[30].BornAlive, 10);
     EXPECT_EQ(card->parities[30].Gestation, 114);
     reporting::ReportTextFile file(output(QStringLiteral("old.txt")));
-    TextReportWriter writer(file, SowCardLineChars);
+    TextReport writer(file, SowCardLineChars);
     const CodeNames names;
     SowCardWriter(writer, names, SowCardParams::AllParities).WriteCard(*card);
     writer.Finish();

@@ -243,7 +243,7 @@ TEST(EventListSkeleton, PagingOfTheListAndItsCountLines)
     for (const Case &c : cases) {
         const QString path = folder.file(QStringLiteral("list.txt"));
         reporting::ReportTextFile file(path);
-        TextReportWriter writer(file, 10);
+        TextReport writer(file, 10);
         EventListText text;
         text.header = {QStringLiteral("5<head|"), QStringLiteral("5<--|")};
         text.countLine = QStringLiteral("count ") + QString::number(c.lines);
