@@ -1,7 +1,7 @@
 #include "cost/costwriter.h"
 
 #include "core/zqdate.h"
-#include "reporting/reportfile.h"
+#include "reporting/textreport.h"
 
 #include <QLocale>
 
@@ -45,13 +45,12 @@ QString SignedCostNumber(double value)
 
 void CostTextWriter::line(const QString &cells)
 {
-    m_file.Write(cells);
-    reporting::WriteReportLine(m_file, m_lines);
+    m_report.WriteLine(cells);
 }
 
 void CostTextWriter::page()
 {
-    reporting::NewReportPage(m_file, m_lines);
+    m_report.NewPage();
 }
 
 void CostTextWriter::periodHeader(const PeriodRecord &p, int columnCount)

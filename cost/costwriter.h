@@ -8,7 +8,7 @@
 #include <functional>
 
 namespace reporting {
-class ReportTextFile;
+class TextReport;
 }
 
 // The report text of the cost and expense statements in the column markup: every cell ends
@@ -20,10 +20,10 @@ QString CostNumber(double value);
 // "#,##0.0" whatever the sign (a figure that is always printed).
 QString SignedCostNumber(double value);
 
-// Writes lines and pages of one report text file.
+// The cost statements' lines and pages on the report kit's text writer.
 class CostTextWriter {
 public:
-    explicit CostTextWriter(reporting::ReportTextFile &file) : m_file(file) {}
+    explicit CostTextWriter(reporting::TextReport &report) : m_report(report) {}
     void line(const QString &cells);
     void page();
     // The two header rows: "|" and the start dates, "|" and the end dates (style 2).
@@ -34,8 +34,7 @@ public:
                    const std::function<QString(double)> &format = CostNumber);
 
 private:
-    reporting::ReportTextFile &m_file;
-    int m_lines = 1;
+    reporting::TextReport &m_report;
 };
 
 namespace UcostProc {

@@ -10,6 +10,7 @@
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "reporting/reportfile.h"
+#include "reporting/textreport.h"
 #include "stock/costdata.h"
 #include "stock/stocktables.h"
 
@@ -314,7 +315,7 @@ EngineOutcome runFarm(FcostState &def, core::GlobalContext &ctx, const QString &
         FcostDef::BuildFarmExpenseLayout(def.Layout);
     else
         FcostDef::BuildFarmCostLayout(def.Layout);
-    reporting::ReportTextFile file(basePath + reporting::ReportFile::TextExtension);
+    reporting::TextReport file(basePath + reporting::ReportFile::TextExtension);
     CostTextWriter out(file);
     writeFarmReport(out, def);
     file.Close();

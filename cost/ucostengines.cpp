@@ -9,6 +9,7 @@
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "reporting/reportfile.h"
+#include "reporting/textreport.h"
 #include "stock/costdata.h"
 #include "stock/stocktables.h"
 
@@ -61,7 +62,7 @@ struct Output {
         : file(basePath + reporting::ReportFile::TextExtension), out(file)
     {
     }
-    reporting::ReportTextFile file;
+    reporting::TextReport file;
     CostTextWriter out;
 };
 
