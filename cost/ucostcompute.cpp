@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace cost::UcostProc {
 
@@ -200,9 +201,32 @@ const CostUnit *unitNamed(const CostFarm &farm, const QString &name)
     return nullptr;
 }
 
-int compareCount(const UcostState &def)
+// Each name of the comparison found in the unit table, in column order, until Esc; the
+// others are named in the outcome. False when Esc stopped the walk.
+bool eachCompared(Run &run, CompareOutcome &outcome,
+                  const std::function<void(const CostUnit &, int column)> &compute)
 {
-    return std::min({def.CompareUnitCount, int(def.CompareUnitNames.size()), MaxCompareUnits});
+    UcostState &def = run.def;
+    def.PeriodCount = 1;
+    def.ColumnCount = 2;
+    const int count =
+        std::min({def.CompareUnitCount, int(def.CompareUnitNames.size()), MaxCompareUnits});
+    for (int i = 0; i < count; ++i) {
+        if (cancelled(run))
+            return false;
+        const QString &name = def.CompareUnitNames[i];
+        const CostUnit *unit = unitNamed(run.farm, name);
+        if (!unit) {
+            outcome.missing << name;
+            continue;
+        }
+        def.UnitRef = unit->UnitNumber;
+        compute(*unit, i + 1);
+    }
+    if (cancelled(run))
+        return false;
+    def.ColumnCount = count + 1;
+    return true;
 }
 
 } // namespace
@@ -412,30 +436,16 @@ CompareOutcome ComputeCostCompare(Run &run)
 {
     UcostState &def = run.def;
     CompareOutcome outcome;
-    def.PeriodCount = 1;
-    def.ColumnCount = 2;
-    const int count = compareCount(def);
     bool first = true;
-    for (int i = 0; i < count; ++i) {
-        if (cancelled(run))
-            return outcome;
-        const QString &name = def.CompareUnitNames[i];
-        const CostUnit *unit = unitNamed(run.farm, name);
-        if (!unit) {
-            outcome.missing << name;
-            continue;
-        }
-        def.UnitRef = unit->UnitNumber;
-        if (first)
-            ComputeUnitCost(run, unit->UnitNumber, 1, def.LastDay);
-        else
-            ComputeUnitCostLight(run, unit->UnitNumber, 1, def.LastDay);
-        first = false;
-        copyToCompare(def, i + 1);
-    }
-    if (cancelled(run))
+    if (!eachCompared(run, outcome, [&](const CostUnit &unit, int column) {
+            if (first)
+                ComputeUnitCost(run, unit.UnitNumber, 1, def.LastDay);
+            else
+                ComputeUnitCostLight(run, unit.UnitNumber, 1, def.LastDay);
+            first = false;
+            copyToCompare(def, column);
+        }))
         return outcome;
-    def.ColumnCount = count + 1;
     CompareCostTotals(def);
     outcome.completed = true;
     return outcome;
@@ -446,31 +456,18 @@ CompareOutcome ComputeExpenseCompare(Run &run)
     UcostState &def = run.def;
     CompareOutcome outcome;
     def.ExpenseMode = true;
-    def.PeriodCount = 1;
-    def.ColumnCount = 2;
-    const int count = compareCount(def);
     int lastType = 0;
-    for (int i = 0; i < count; ++i) {
-        if (cancelled(run))
-            return outcome;
-        const QString &name = def.CompareUnitNames[i];
-        const CostUnit *unit = unitNamed(run.farm, name);
-        if (!unit) {
-            outcome.missing << name;
-            continue;
-        }
-        def.MainBlock = StageBlock{};
-        def.UnitRef = unit->UnitNumber;
-        BuildUnit(def, run.farm, unit->UnitNumber, def.MainBlock.Record, 1, false, def.PeriodLength,
-                  def.PeriodUnit, def.LastDay);
-        GatherUnit(run, def.MainBlock);
-        lastType = unit->UnitType;
-        def.ComparePeriods = def.MainBlock.Record.Periods;
-        copyToCompare(def, i + 1);
-    }
-    if (cancelled(run))
+    if (!eachCompared(run, outcome, [&](const CostUnit &unit, int column) {
+            def.MainBlock = StageBlock{};
+            BuildUnit(def, run.farm, unit.UnitNumber, def.MainBlock.Record, 1, false,
+                      def.PeriodLength, def.PeriodUnit, def.LastDay);
+            GatherUnit(run, def.MainBlock);
+            lastType = unit.UnitType;
+            def.ComparePeriods = def.MainBlock.Record.Periods;
+            copyToCompare(def, column);
+        }))
         return outcome;
-    def.ColumnCount = count + 1;
+    const int count = def.ColumnCount - 1;
     // Production units of each unit at the period's end, by the last unit's category.
     def.ProductionUnits = {};
     run.services.Start(QStringLiteral("กำลังนับจำนวนหน่วยผลิตในแต่ละช่วงเวลาอยู่ครับ...."), count);

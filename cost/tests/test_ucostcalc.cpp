@@ -37,6 +37,16 @@ const CostLineTable &gatherUnit(UcostState &def, const CostFarm &farm, FakeServi
     return def.MainBlock.Lines;
 }
 
+// One period of 30 days ending on the day, every stage 30 days but the finisher and gilts.
+UcostState chainState(double lastDay)
+{
+    UcostState def = oneMonth(lastDay);
+    def.PeriodLength = 30;
+    def.PeriodUnit = Days;
+    def.Lags = {30, 120, 30, 60, 60};
+    return def;
+}
+
 } // namespace
 
 TEST(CostMaps, ClassesAndPayClassesReachTheirLines)
@@ -444,10 +454,7 @@ TEST(CostTransfers, TransferInCostIsTheUpstreamCostPerHead)
     farm.sends = {{last - 35, costtest::Sow, costtest::Nursery, 621, 100, 700},
                   {last - 36, costtest::Boar, costtest::Sow, 616, 0, 40}};
     farm.sortByDate();
-    UcostState def = oneMonth(last);
-    def.PeriodLength = 30;
-    def.PeriodUnit = Days;
-    def.Lags = {30, 120, 30, 60, 60};
+    UcostState def = chainState(last);
     FakeServices services;
     UcostProc::SetServiceUnits(def, farm);
     UcostProc::Run run{def, farm, services};
@@ -511,10 +518,7 @@ TEST(CostTransfers, SemenInIsPricedPerDose)
     farm.withdrawals = {{last - 45, costtest::Boar, 610, 1, 100, 8000}};
     farm.sends = {{last - 40, costtest::Boar, costtest::Sow, 616, 0, 40}};
     farm.sortByDate();
-    UcostState def = oneMonth(last);
-    def.PeriodLength = 30;
-    def.PeriodUnit = Days;
-    def.Lags = {30, 120, 30, 60, 60};
+    UcostState def = chainState(last);
     FakeServices services;
     UcostProc::SetServiceUnits(def, farm);
     UcostProc::Run run{def, farm, services};
