@@ -86,15 +86,23 @@ db::Table &OpenTableSafe(db::Table &table)
         } else if (error.isDamagedIndex()) {
             if (askRepair(table.tableName(), true))
                 RebuildAllIndexes(table);
-        } else if (error.code() == db::ErrorCode::FileBusy ||
-                   error.code() == db::ErrorCode::DirectoryBusy ||
-                   error.code() == db::ErrorCode::DirectoryLocked) {
-            ShowBusyFileMessage();
-        } else if (error.code() == db::ErrorCode::FileLocked) {
-            ShowLockedFileMessage();
+        } else {
+            ShowTableError(error, false);
         }
     }
     return table;
+}
+
+void ShowTableError(const db::DbError &error, bool otherErrors)
+{
+    const int code = error.code();
+    if (code == db::ErrorCode::FileBusy || code == db::ErrorCode::DirectoryBusy ||
+        code == db::ErrorCode::DirectoryLocked)
+        ShowBusyFileMessage();
+    else if (code == db::ErrorCode::FileLocked)
+        ShowLockedFileMessage();
+    else if (otherErrors)
+        ErrorBox(error.message());
 }
 
 void RepairDamagedTable(db::Table &table)

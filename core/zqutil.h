@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace db {
+class DbError;
 class Table;
 class Transaction;
 } // namespace db
@@ -41,6 +42,9 @@ db::Table &OpenTableSafe(db::Table &table);
 void RepairDamagedTable(db::Table &table);
 void RebuildAllIndexes(db::Table &table);
 void ShowBusyFileMessage();
+// The message of a table that did not open, as OpenTableSafe gives it: the busy or the locked
+// message, and for any other error its own text when `otherErrors` is set.
+void ShowTableError(const db::DbError &error, bool otherErrors = true);
 void ShowLockedFileMessage();
 
 // The text of the repair question for a table: damagedIndex picks the index wording.

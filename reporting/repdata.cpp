@@ -140,7 +140,7 @@ void TRepData::GetReportParam(int id, ReportOptions &options)
         return;
     int slot = 1;
     for (m_param.first(); !m_param.eof() && slot <= ReportOptions::Count; m_param.next())
-        options[slot++] = cut(m_param.field(ParamPosition).asString());
+        options[OptionSlot::Row(slot++)] = cut(m_param.field(ParamPosition).asString());
 }
 
 void TRepData::SaveReportParam(int id, const ReportOptions &options)
@@ -155,7 +155,7 @@ void TRepData::SaveReportParam(int id, const ReportOptions &options)
         return;
     int slot = 1;
     for (m_param.first(); !m_param.eof() && slot <= ReportOptions::Count; m_param.next()) {
-        const QString value = cut(copy[slot++]);
+        const QString value = cut(copy[OptionSlot::Row(slot++)]);
         db::Field param = m_param.fieldByName(ReportParamFields::Param);
         if (param.asString() == value)
             continue; // already stored: no write

@@ -11,26 +11,33 @@
 
 namespace reporting {
 
-// A report's stored options as a form holds them: slots 1 to 60, each a text of at most
-// 20 characters.
+// Where a report keeps its option k. A report numbers its options from `firstNumber` (0
+// or 1, its form's FormInfo::firstOption); its option k is row k - firstNumber + 1 of its
+// rows in "RepParam.DB". Every read and write of a stored option goes through it.
+class OptionSlot {
+public:
+    constexpr OptionSlot(int k, int firstNumber) : m_row(k - firstNumber + 1) {}
+    // The slot of row 1..ReportOptions::Count.
+    static constexpr OptionSlot Row(int row) { return OptionSlot(row, 1); }
+    constexpr int row() const { return m_row; }
+    friend constexpr bool operator==(OptionSlot, OptionSlot) = default;
+
+private:
+    int m_row;
+};
+
+// A report's stored options as a form holds them: 60 slots, each a text of at most 20
+// characters.
 class ReportOptions {
 public:
     static constexpr int Count = 60;
     static constexpr int Width = 20;
-    QString &operator[](int slot) { return m_slots.at(size_t(slot - 1)); }
-    const QString &operator[](int slot) const { return m_slots.at(size_t(slot - 1)); }
+    QString &operator[](OptionSlot slot) { return m_slots.at(size_t(slot.row() - 1)); }
+    const QString &operator[](OptionSlot slot) const { return m_slots.at(size_t(slot.row() - 1)); }
 
 private:
     std::array<QString, Count> m_slots;
 };
-
-// The one mapping from a report's own option numbers to its slots: the report numbers its
-// options from `firstNumber` (0 or 1); its option k is slot k - firstNumber + 1, that is
-// the (k - firstNumber + 1)-th of its rows in "RepParam.DB". Every form goes through it.
-constexpr int OptionSlot(int k, int firstNumber)
-{
-    return k - firstNumber + 1;
-}
 
 // The display types of "RepHead.DB".
 namespace DisplayType {

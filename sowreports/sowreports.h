@@ -7,7 +7,7 @@
 //   <report>collector.{h,cpp} the collector: walks the sows into a result (no widgets, no
 //                             message boxes; runs on a fixture folder in the tests)
 //   <report>writer.{h,cpp}    the writer: the result into the report text and layout files
-//   forms/<report>form.*      the option form (a TSowReportForm) and its runner
+//   forms/<report>form.*      the option form (a TReportForm) and its runner
 //   tests/                    the collector on hand-built herds; the writer's bytes against
 //                             reference files in tests/golden/
 // Shared by every report: reportrun.h (saved selection, header lines, failure texts) and

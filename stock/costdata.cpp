@@ -1,9 +1,7 @@
 #include "stock/costdata.h"
 
 #include "core/global.h"
-#include "core/messages.h"
 #include "core/codebooktable.h"
-#include "core/zqutil.h"
 #include "db/fileset.h"
 #include "db/query.h"
 #include "db/storage.h"
@@ -223,9 +221,6 @@ constexpr std::array<SectionRule, 5> SectionRules{{
     {TCostData::ReplacementSection, EverySection | unitTypes({58})},
 }};
 
-const QString WaitCaption = QStringLiteral("ใจเย็นๆครับ");
-const QString WaitText = QStringLiteral("กำลังเลือกข้อมูลที่ต้องการใช้อยู่....");
-
 // The old file lists of the partner table: here one table file.
 const QStringList ClientsFiles = {QStringLiteral("Clients.DB"),  QStringLiteral("Clients.PX"),
                                   QStringLiteral("Clients.XG0"), QStringLiteral("Clients.YG0"),
@@ -233,11 +228,10 @@ const QStringList ClientsFiles = {QStringLiteral("Clients.DB"),  QStringLiteral(
                                   QStringLiteral("Clients.XG2"), QStringLiteral("Clients.YG2"),
                                   QStringLiteral("Clients.XG3"), QStringLiteral("Clients.YG3")};
 
-void noTemplateBox(const QString &table, const QString &templateName)
+QString noTemplateText(const QString &table, const QString &templateName)
 {
-    core::ErrorSoundBox(QStringLiteral("ไม่พบแฟ้มต้นแบบ ") + templateName +
-                        QStringLiteral(" ในโฟลเดอร์โปรแกรม จึงสร้างแฟ้ม ") + table +
-                        QStringLiteral(" ไม่ได้ครับ !!!"));
+    return QStringLiteral("ไม่พบแฟ้มต้นแบบ ") + templateName +
+           QStringLiteral(" ในโฟลเดอร์โปรแกรม จึงสร้างแฟ้ม ") + table + QStringLiteral(" ไม่ได้ครับ !!!");
 }
 
 // Back to a bare cursor: closed, unlinked, unfiltered, shared, aimed nowhere.
@@ -580,14 +574,49 @@ void TCostData::aim(const Aim &a)
     }
 }
 
+void TCostData::keepFailure(const db::DbError &error)
+{
+    if (!m_failure)
+        m_failure = error;
+}
+
+void TCostData::keepFailure(const QString &message)
+{
+    keepFailure(db::DbError(db::ErrorCode::General, message));
+}
+
+// Runs an open routine without losing a failure kept before it (a missing template is the
+// cause of the table that then does not open).
+bool TCostData::keepingFailure(const std::function<bool()> &open)
+{
+    const std::optional<db::DbError> before = m_failure;
+    const bool opened = open();
+    if (before)
+        m_failure = before;
+    return opened;
+}
+
+void TCostData::RaiseLastFailure() const
+{
+    if (m_failure)
+        throw *m_failure;
+    throw db::DbError(db::ErrorCode::General, QStringLiteral("เปิดแฟ้มข้อมูลไม่ได้ครับ"));
+}
+
 bool TCostData::openSet(Set set)
 {
+    m_failure.reset();
     const std::vector<Aim> list = aims(set);
     for (const Aim &a : list)
         aim(a);
     bool all = true;
     for (const Aim &a : list) {
-        ZqUtil::OpenTableSafe(*a.table);
+        try {
+            a.table->open();
+        } catch (const db::DbError &error) {
+            a.table->close();
+            keepFailure(error);
+        }
         // A detail whose master stayed closed would show every row as if it were its own.
         if (a.master && !a.master->isOpen())
             a.table->close();
@@ -622,7 +651,7 @@ void TCostData::ensureWorkTables(const QStringList &files,
     if (!copy(folderOf(Folder::Program), work))
         return; // refused for lack of space, which it has said
     for (const QString &name : db::fileset::missingFiles(work, files))
-        noTemplateBox(name, File::NullTemplate(name));
+        keepFailure(noTemplateText(name, File::NullTemplate(name)));
 }
 
 bool TCostData::OpenTodayFiles()
@@ -749,9 +778,10 @@ void TCostData::CloseSumStockFile()
 
 bool TCostData::OpenStockCardFile()
 {
+    m_failure.reset();
     ensureWorkTables(reporting::RepFormHelpers::StockCardTableFiles(),
                      &reporting::RepFormHelpers::CopyStockCardTables);
-    return openStockSet(Set::StockCard);
+    return keepingFailure([this] { return openStockSet(Set::StockCard); });
 }
 
 void TCostData::CloseStockCardFile()
@@ -772,9 +802,10 @@ void TCostData::CloseSumTransacFiles()
 
 bool TCostData::OpenFeedMixFiles()
 {
+    m_failure.reset();
     ensureWorkTables(reporting::RepFormHelpers::FeedMixTableFiles(),
                      &reporting::RepFormHelpers::CopyFeedMixTable);
-    return openSet(Set::FeedMix);
+    return keepingFailure([this] { return openSet(Set::FeedMix); });
 }
 
 void TCostData::CloseFeedMixFiles()
@@ -794,22 +825,23 @@ void TCostData::CloseHogSoldFiles()
 
 bool TCostData::OpenClientsData()
 {
+    m_failure.reset();
     const QString farm = folderOf(Folder::Farm);
     if (!db::fileset::missingFiles(farm, {File::Clients}).isEmpty()) {
         const QDir target(farm);
         for (const QString &name : db::fileset::tableFiles(ClientsFiles)) {
             const QStringList found = db::fileset::existingFiles(folderOf(Folder::Program), {name});
             if (found.isEmpty()) {
-                noTemplateBox(name, name);
+                keepFailure(noTemplateText(name, name));
                 continue;
             }
             const QString destination = target.filePath(name);
             if (!db::fileset::copyTableFile(found.first(), destination) &&
                 !db::fileset::copyTableFile(found.first(), destination))
-                noTemplateBox(name, name);
+                keepFailure(noTemplateText(name, name));
         }
     }
-    return openSet(Set::ClientsData);
+    return keepingFailure([this] { return openSet(Set::ClientsData); });
 }
 
 void TCostData::CloseClientsData()
@@ -974,8 +1006,6 @@ void TCostData::FilterStageData(int section)
         &TCostData::UnitTBFilterRecord, &TCostData::UnitTBWeanStage,
         &TCostData::UnitTBNurseryStage, &TCostData::UnitTBFinishingStage,
         &TCostData::UnitTBSemenStage,   &TCostData::UnitTBReplaceStage};
-    std::unique_ptr<core::WaitBox> wait = core::messages().createWaitBox();
-    wait->ShowMessage(WaitCaption, WaitText);
     if (section >= WholeFarm && section <= ReplacementSection) {
         const RecordFilter unitFilter = unitFilters[section - WholeFarm];
         m_unit.setOnFilterRecord(
@@ -1001,7 +1031,6 @@ void TCostData::FilterStageData(int section)
             }
         }
     }
-    wait->CloseMessage();
 }
 
 int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
@@ -1108,6 +1137,7 @@ void TCostData::GetPigInventory(int unitNumber, qint16 unitType, TCheckPigRec &r
 
 int TCostData::GetCheckInvRecord(TCheckInvRec &record, int invNo)
 {
+    m_failure.reset();
     record = TCheckInvRec{};
     db::Query q(folderOf(Folder::Farm));
     q.setReadOnly(true);
@@ -1118,8 +1148,7 @@ int TCostData::GetCheckInvRecord(TCheckInvRec &record, int invNo)
             .arg(File::CheckInv),
         {invNo});
     if (rows.isEmpty()) {
-        core::ErrorSoundBox(QStringLiteral("GetCheckInvRecord ไม่พบ InvNo ") +
-                            QString::number(invNo));
+        keepFailure(QStringLiteral("GetCheckInvRecord ไม่พบ InvNo ") + QString::number(invNo));
         return -1;
     }
     const QVariantList &r = rows.first();
@@ -1131,6 +1160,7 @@ int TCostData::GetCheckInvRecord(TCheckInvRec &record, int invNo)
 
 int TCostData::GetCheckPigRecord(TCheckPigRec &record, int pigInvNo)
 {
+    m_failure.reset();
     record = TCheckPigRec{};
     db::Query q(folderOf(Folder::Farm));
     q.setReadOnly(true);
@@ -1141,8 +1171,7 @@ int TCostData::GetCheckPigRecord(TCheckPigRec &record, int pigInvNo)
             .arg(File::CheckPigInv),
         {pigInvNo});
     if (rows.isEmpty()) {
-        core::ErrorSoundBox(QStringLiteral("GetCheckPigRecord ไม่พบ PigInvNo ") +
-                            QString::number(pigInvNo));
+        keepFailure(QStringLiteral("GetCheckPigRecord ไม่พบ PigInvNo ") + QString::number(pigInvNo));
         return -1;
     }
     const QVariantList &r = rows.first();

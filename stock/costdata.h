@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/errors.h"
 #include "db/table.h"
 #include "stock/stockrecords.h"
 
@@ -9,7 +10,9 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace core {
@@ -73,6 +76,13 @@ public:
     enum class Source { S1, S2, S3, S4 };
     db::Table *DataSource(Source source) const;
 
+    // --- Failures ----------------------------------------------------------------------------
+    // Why the last routine that failed did: the table layer's error class and message (a
+    // table held exclusively elsewhere is FileBusy). Each open routine clears it first.
+    const std::optional<db::DbError> &LastFailure() const { return m_failure; }
+    // Raises the last failure (a DbError of class General when none was kept).
+    [[noreturn]] void RaiseLastFailure() const;
+
     // --- Table sets --------------------------------------------------------------------------
     bool OpenTodayFiles(); // daily alerts
     void CloseTodayFiles();
@@ -133,7 +143,7 @@ public:
         ReplacementSection
     };
     // Narrows the produce-transfer set to the units of a section (1 to 6; any other value
-    // changes nothing) behind the wait box.
+    // changes nothing).
     void FilterStageData(int section);
     // Whether a unit of the type belongs to the section (the office and the feed house
     // belong to every one; every type to the whole farm).
@@ -164,7 +174,7 @@ public:
     int FindInventory(int prodCode, TCheckInvRec &record, double date);
     // The pig count of the unit (of the given type) as at the date.
     void GetPigInventory(int unitNumber, qint16 unitType, TCheckPigRec &record, double date);
-    // A count row by its number; -1 with the error box when it no longer exists.
+    // A count row by its number; -1 (and the failure kept) when it no longer exists.
     int GetCheckInvRecord(TCheckInvRec &record, int invNo);
     int GetCheckPigRecord(TCheckPigRec &record, int pigInvNo);
 
@@ -193,6 +203,9 @@ private:
     std::vector<std::pair<db::Table *, RecordFilter>> stageTables();
     bool unitOfSection(db::Table &unit, int section) const;
     bool rowInSection(db::Table &row, const QString &unitField) const;
+    void keepFailure(const db::DbError &error);
+    void keepFailure(const QString &message);
+    bool keepingFailure(const std::function<bool()> &open);
 
     core::GlobalContext &m_ctx;
     db::Table m_sendProd, m_pigPrice, m_bought, m_sold, m_transac, m_return, m_payable, m_mixHead,
@@ -203,6 +216,7 @@ private:
     QSet<int> m_sectionUnits; // units of the section last applied (sections 2 to 6)
     std::unique_ptr<StockStatements> m_stock;
     std::unique_ptr<PigCountAsAt> m_pigs;
+    std::optional<db::DbError> m_failure;
 };
 
 } // namespace stock

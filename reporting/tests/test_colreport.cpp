@@ -485,7 +485,7 @@ TEST(ReportSession, PageLengthStartsAt36AndIsInheritedUntilSet)
 
 TEST(ReportOptions, SlotsCountFromTheFirstRowWhateverTheReportCallsIt)
 {
-    static_assert(OptionSlot(0, 0) == 1);
-    static_assert(OptionSlot(1, 1) == 1);
+    static_assert(OptionSlot(0, 0).row() == 1);
+    static_assert(OptionSlot(1, 1).row() == 1);
     static_assert(OptionSlot(12, 0) == OptionSlot(13, 1));
 }

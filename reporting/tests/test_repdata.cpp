@@ -116,25 +116,25 @@ TEST_F(RepDataTest, OptionsAreStoredOnlyInTheReportsRows)
     }
     ReportOptions saved;
     for (int slot = 1; slot <= ReportOptions::Count; ++slot)
-        saved[slot] = QStringLiteral("ค่า%1").arg(slot);
-    saved[3] = QStringLiteral("ข้อความที่ยาวเกินยี่สิบตัวอักษรแน่นอน");
+        saved[reporting::OptionSlot::Row(slot)] = QStringLiteral("ค่า%1").arg(slot);
+    saved[reporting::OptionSlot::Row(3)] = QStringLiteral("ข้อความที่ยาวเกินยี่สิบตัวอักษรแน่นอน");
     m_data.SaveReportParam(7, saved);
     m_data.SaveReportParam(999, saved); // no head row: nothing written
 
     ReportOptions read;
     for (int slot = 1; slot <= ReportOptions::Count; ++slot)
-        read[slot] = QStringLiteral("เดิม");
+        read[reporting::OptionSlot::Row(slot)] = QStringLiteral("เดิม");
     m_data.GetReportParam(7, read);
-    EXPECT_EQ(read[1], QStringLiteral("ค่า1"));
-    EXPECT_EQ(read[3], saved[3].left(20));
-    EXPECT_EQ(read[12], QStringLiteral("ค่า12"));
-    EXPECT_EQ(read[13], QStringLiteral("เดิม"));
-    EXPECT_EQ(read[60], QStringLiteral("เดิม"));
+    EXPECT_EQ(read[reporting::OptionSlot::Row(1)], QStringLiteral("ค่า1"));
+    EXPECT_EQ(read[reporting::OptionSlot::Row(3)], saved[reporting::OptionSlot::Row(3)].left(20));
+    EXPECT_EQ(read[reporting::OptionSlot::Row(12)], QStringLiteral("ค่า12"));
+    EXPECT_EQ(read[reporting::OptionSlot::Row(13)], QStringLiteral("เดิม"));
+    EXPECT_EQ(read[reporting::OptionSlot::Row(60)], QStringLiteral("เดิม"));
 
     ReportOptions untouched;
-    untouched[1] = QStringLiteral("x");
+    untouched[reporting::OptionSlot::Row(1)] = QStringLiteral("x");
     m_data.GetReportParam(999, untouched);
-    EXPECT_EQ(untouched[1], QStringLiteral("x"));
+    EXPECT_EQ(untouched[reporting::OptionSlot::Row(1)], QStringLiteral("x"));
     EXPECT_FALSE(m_data.ParamBusy());
 }
 
@@ -150,7 +150,7 @@ TEST_F(RepDataTest, OptionsThatCannotAllBeStoredKeepTheOldOnes)
     });
     ReportOptions options;
     for (int slot = 1; slot <= ReportOptions::Count; ++slot)
-        options[slot] = QStringLiteral("ใหม่%1").arg(slot);
+        options[reporting::OptionSlot::Row(slot)] = QStringLiteral("ใหม่%1").arg(slot);
     EXPECT_THROW(m_data.SaveReportParam(7, options), db::DbError);
     m_data.RepParamTB().setBeforePost(nullptr);
     EXPECT_EQ(testsupport::tableRows(file), before);
@@ -158,7 +158,7 @@ TEST_F(RepDataTest, OptionsThatCannotAllBeStoredKeepTheOldOnes)
     m_data.SaveReportParam(7, options);
     ReportOptions read;
     m_data.GetReportParam(7, read);
-    EXPECT_EQ(read[3], QStringLiteral("ใหม่3"));
+    EXPECT_EQ(read[reporting::OptionSlot::Row(3)], QStringLiteral("ใหม่3"));
 }
 
 TEST_F(RepDataTest, EachRunWritesOverTheOldestNameAndTheRingWrapsBothWays)

@@ -8,7 +8,7 @@
 #include "reporting/reportoptions.h"
 #include "sowreports/actioncollector.h"
 #include "sowreports/actionwriter.h"
-#include "sowreports/forms/optioncontrols.h"
+#include "reporting/forms/optioncontrols.h"
 #include "sowreports/forms/unitparamsrun.h"
 #include "sowreports/sowreports.h"
 
@@ -52,10 +52,6 @@ const QStringList ListItems = {
     QStringLiteral("คลอด"),     QStringLiteral("หย่านม"),          QStringLiteral("แม่ต้องทำวัคซีน")};
 const QStringList YesNo = {QStringLiteral("ต้องการ"), QStringLiteral("ไม่ต้องการ")};
 
-int slot(int option)
-{
-    return reporting::OptionSlot(option, 0);
-}
 
 // The whole number of a text, or `fallback` when it is none or outside the bounds.
 int boundedValue(const QString &text, int lowest, int highest, int fallback)
@@ -68,7 +64,7 @@ int boundedValue(const QString &text, int lowest, int highest, int fallback)
 } // namespace
 
 TAction::TAction(QWidget *parent, core::GlobalContext &ctx)
-    : TSowReportForm({ActionReportId, ActionReportTitle, reporting::ReportView::Text}, parent, ctx)
+    : TReportForm({ActionReportId, ActionReportTitle, reporting::ReportView::Text, RunErrorText, 0}, parent, ctx)
 {
     setObjectName(QStringLiteral("Action"));
     auto *columns = new QHBoxLayout;
@@ -80,7 +76,7 @@ TAction::TAction(QWidget *parent, core::GlobalContext &ctx)
 
     auto *typeBox = new QGroupBox(QStringLiteral("ชนิดของรายงาน"), this);
     typeBox->setObjectName(QStringLiteral("rgRepType"));
-    m_repType = options::RadioGroup(typeBox, ListItems, 2);
+    m_repType = reporting::controls::RadioGroup(typeBox, ListItems, 2);
     left->addWidget(typeBox);
 
     auto *edits = new QGridLayout;
@@ -106,11 +102,11 @@ TAction::TAction(QWidget *parent, core::GlobalContext &ctx)
 
     auto *locBox = new QGroupBox(QStringLiteral("พิมพ์สถานที่ที่แม่หมูอยู่"), this);
     locBox->setObjectName(QStringLiteral("rgPrintLoc"));
-    m_printLoc = options::RadioGroup(locBox, YesNo, 1);
+    m_printLoc = reporting::controls::RadioGroup(locBox, YesNo, 1);
     right->addWidget(locBox);
     auto *formBox = new QGroupBox(QStringLiteral("พิมพ์ฟอร์มเก็บข้อมูล"), this);
     formBox->setObjectName(QStringLiteral("rgPrintForm"));
-    m_printForm = options::RadioGroup(formBox, YesNo, 1);
+    m_printForm = reporting::controls::RadioGroup(formBox, YesNo, 1);
     right->addWidget(formBox);
     m_device =
         edit(QStringLiteral("edDeviceName"), QStringLiteral("ส่งรายงานไปที่"), 20, Opt::Device + 1);
@@ -130,7 +126,7 @@ TAction::TAction(QWidget *parent, core::GlobalContext &ctx)
 
 core::TjxEdit *TAction::edit(const QString &name, const QString &label, int maxLength, int tag)
 {
-    core::TjxEdit *e = options::LabelledEdit(this, nullptr, name, label, maxLength);
+    core::TjxEdit *e = reporting::controls::LabelledEdit(this, nullptr, name, label, maxLength);
     connect(e, &core::TjxEdit::OnExit, this, [this, tag] { rgRepTypeExit(tag); });
     return e;
 }
@@ -144,16 +140,15 @@ void TAction::refuse(core::TjxEdit *edit, const QString &slotText)
 
 void TAction::LoadOptions()
 {
-    reporting::ReportOptions &o = Options();
-    Helpers::SetRadioFromParam(m_repType, o[slot(Opt::RepType)], 0);
-    Helpers::SetPeriodEditFromParam(m_periodLen, o[slot(Opt::PeriodLen)], DefaultPeriod);
+    Helpers::SetRadioFromParam(m_repType, Option(Opt::RepType), 0);
+    Helpers::SetPeriodEditFromParam(m_periodLen, Option(Opt::PeriodLen), DefaultPeriod);
 
-    QString &check = o[slot(Opt::PregChk)];
+    QString &check = Option(Opt::PregChk);
     if (boundedValue(check, PregCheckLowest, PregCheckHighest, 0) == 0)
         check = DefaultPregCheck;
     m_pregChk->setText(check);
 
-    QString &before = o[slot(Opt::BeforeFR)];
+    QString &before = Option(Opt::BeforeFR);
     m_params.FirstDaysBefore = 0;
     m_params.SecondDaysBefore = 0;
     if (before.trimmed().isEmpty()) {
@@ -171,11 +166,11 @@ void TAction::LoadOptions()
     }
     m_beforeFR->setText(before);
 
-    Helpers::SetRadioFromParam(m_printLoc, o[slot(Opt::PrintLoc)], 1);
-    Helpers::SetRadioFromParam(m_printForm, o[slot(Opt::PrintForm)], 1);
-    Helpers::SetOutputDeviceEdit(m_device, o[slot(Opt::Device)]);
+    Helpers::SetRadioFromParam(m_printLoc, Option(Opt::PrintLoc), 1);
+    Helpers::SetRadioFromParam(m_printForm, Option(Opt::PrintForm), 1);
+    Helpers::SetOutputDeviceEdit(m_device, Option(Opt::Device));
 
-    QString &gestation = o[slot(Opt::GestLen)];
+    QString &gestation = Option(Opt::GestLen);
     if (boundedValue(gestation, GestationLowest, GestationHighest, 0) == 0)
         gestation = QString::number(farmdata::programHerdParams().GestLen);
     m_gestLen->setText(gestation);
@@ -184,7 +179,6 @@ void TAction::LoadOptions()
 
 bool TAction::rgRepTypeExit(int tag)
 {
-    reporting::ReportOptions &o = Options();
     using Kind = QButtonGroup;
     switch (tag - 1) {
     case Opt::RepType:
@@ -194,19 +188,19 @@ bool TAction::rgRepTypeExit(int tag)
                       : tag - 1 == Opt::PrintLoc ? m_printLoc
                                                  : m_printForm;
         return Helpers::ReadReportOptionCombo(group, Helpers::OptionKind::RadioItem,
-                                              o[slot(tag - 1)]);
+                                              Option(tag - 1));
     }
     case Opt::PeriodLen:
         return Helpers::ReadReportOptionCombo(m_periodLen, Helpers::OptionKind::Period,
-                                              o[slot(Opt::PeriodLen)]);
+                                              Option(Opt::PeriodLen));
     case Opt::Device:
         return Helpers::ReadReportOptionCombo(m_device, Helpers::OptionKind::Device,
-                                              o[slot(Opt::Device)]);
+                                              Option(Opt::Device));
     case Opt::PregChk:
     case Opt::GestLen: {
         const bool check = tag - 1 == Opt::PregChk;
         core::TjxEdit *e = check ? m_pregChk : m_gestLen;
-        QString &option = o[slot(tag - 1)];
+        QString &option = Option(tag - 1);
         QString text = e->text();
         int value = 0;
         const int lowest = check ? PregCheckLowest : GestationLowest;
@@ -223,7 +217,7 @@ bool TAction::rgRepTypeExit(int tag)
         return true;
     }
     case Opt::BeforeFR: {
-        QString &option = o[slot(Opt::BeforeFR)];
+        QString &option = Option(Opt::BeforeFR);
         const QString text = m_beforeFR->text();
         if (text.trimmed().isEmpty()) {
             option = NotWantedText;
@@ -262,7 +256,6 @@ bool TAction::PrepareRun()
         if (!rgRepTypeExit(tag))
             return false;
     }
-    const reporting::ReportOptions &o = Options();
     ActionParams &p = m_params;
     p.ReportType = std::max(0, m_repType->checkedId());
     p.WorkingDate = ctx().today;
@@ -270,9 +263,9 @@ bool TAction::PrepareRun()
     p.WindowEnd = ctx().today;
     reporting::ScanRep::PeriodEndDate(Helpers::ReportPeriodCount, Helpers::ReportPeriodUnit,
                                       p.WindowEnd, p.WindowStart);
-    p.PregCheckText = o[slot(Opt::PregChk)];
+    p.PregCheckText = Option(Opt::PregChk);
     p.PregCheckDays = boundedValue(p.PregCheckText, 0, 32767, 0);
-    p.GestationLength = boundedValue(o[slot(Opt::GestLen)], 0, 32767, 0);
+    p.GestationLength = boundedValue(Option(Opt::GestLen), 0, 32767, 0);
     p.TwoDayColumns = p.FirstDaysBefore != p.SecondDaysBefore;
     p.PrintLocation = m_printLoc->checkedId() == 0;
     p.PrintForm = m_printForm->checkedId() == 0;
@@ -283,7 +276,7 @@ bool TAction::PrepareRun()
     return true;
 }
 
-TSowReportForm::Written TAction::WriteReport(const QString &textFile)
+TReportForm::Written TAction::WriteReport(const QString &textFile)
 {
     reporting::ReportTextFile file(textFile);
     ActionReportWriter writer(file, m_params);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sowreports/actionparams.h"
-#include "sowreports/forms/sowreportform.h"
+#include "sowreports/forms/reportformnames.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -15,7 +15,7 @@ class TjxEdit;
 // the output device. The unit's herd parameters are in force while it is open.
 namespace sowreports {
 
-class TAction : public TSowReportForm {
+class TAction : public TReportForm {
     Q_OBJECT
 public:
     explicit TAction(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());

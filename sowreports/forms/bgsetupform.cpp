@@ -2,7 +2,6 @@
 
 #include "core/forms/jxedit.h"
 #include "core/messages.h"
-#include "reporting/forms/repformhelpers.h"
 #include "sowreports/breedgroupwriter.h"
 #include "sowreports/sowreports.h"
 
@@ -11,11 +10,6 @@
 
 namespace sowreports {
 
-namespace Rfh = reporting::RepFormHelpers;
-using Rfh::OptionKind::Device;
-using Rfh::OptionKind::LastDate;
-using Rfh::OptionKind::Period;
-using Rfh::OptionKind::RadioItem;
 
 TBreedGroupForm::TBreedGroupForm(int reportId, const QString &title, QWidget *parent,
                                  core::GlobalContext &ctx)
@@ -26,6 +20,7 @@ TBreedGroupForm::TBreedGroupForm(int reportId, const QString &title, QWidget *pa
 void TBreedGroupForm::AddLayoutAndDevice(int layoutTag, int deviceTag)
 {
     m_layoutTag = layoutTag;
+    m_deviceTag = deviceTag;
     rgFormType =
         AddRadioGroup(QStringLiteral("rgFormType"), layoutTag, QStringLiteral("รูปแบบรายงาน"),
                       {QStringLiteral("สั้น"), QStringLiteral("ยาว"), QStringLiteral("เต็มรูปแบบ")},
@@ -33,17 +28,11 @@ void TBreedGroupForm::AddLayoutAndDevice(int layoutTag, int deviceTag)
     edDeviceName = AddDeviceEdit(deviceTag);
 }
 
-void TBreedGroupForm::LoadLayoutAndDevice(int layoutSlot, int deviceSlot)
+std::vector<reporting::OptionRow> TBreedGroupForm::LayoutAndDeviceRows(int layoutSlot,
+                                                                     int deviceSlot)
 {
-    Rfh::SetRadioFromParam(rgFormType, Options()[layoutSlot], 1);
-    Rfh::SetOutputDeviceEdit(edDeviceName, Options()[deviceSlot]);
-}
-
-bool TBreedGroupForm::ReadLayoutOrDevice(int tag, int layoutSlot, int deviceSlot)
-{
-    if (tag == m_layoutTag)
-        return Rfh::ReadReportOptionCombo(rgFormType, RadioItem, Options()[layoutSlot]);
-    return Rfh::ReadReportOptionCombo(edDeviceName, Device, Options()[deviceSlot]);
+    return {opt::Radio(m_layoutTag, rgFormType, layoutSlot, 1),
+            opt::Device(m_deviceTag, edDeviceName, deviceSlot)};
 }
 
 void TBreedGroupForm::SetGroups(const BreedGroupParams &groups)
@@ -53,7 +42,7 @@ void TBreedGroupForm::SetGroups(const BreedGroupParams &groups)
     m_params.WorkingDate = ctx().today;
 }
 
-TSowReportForm::Written TBreedGroupForm::WriteReport(const QString &textFile)
+TReportForm::Written TBreedGroupForm::WriteReport(const QString &textFile)
 {
     const QFileInfo file(textFile);
     const QString outName = file.path() + QLatin1Char('/') + file.completeBaseName();
@@ -79,28 +68,15 @@ TBGSetup::TBGSetup(QWidget *parent, core::GlobalContext &ctx)
     edPeriods = AddEdit(QStringLiteral("edPeriods"), 3, QStringLiteral("จำนวนช่วง"),
                         QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
     AddLayoutAndDevice(4, 5);
-}
-
-void TBGSetup::LoadOptions()
-{
-    Rfh::SetPeriodEditsStoredEnd(edLastDay, edPeriodLen, Options()[1], Options()[2],
-                                 reporting::ScanRep::PeriodUnit::Months);
-    Rfh::SetIntEditFromParam(edPeriods, 6, 1, 12, Options()[3]);
-    LoadLayoutAndDevice(4, 5);
-}
-
-bool TBGSetup::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 1:
-        return Rfh::ReadReportOptionCombo(edLastDay, LastDate, Options()[1]);
-    case 2:
-        return Rfh::ReadReportOptionCombo(edPeriodLen, Period, Options()[2]);
-    case 3:
-        return Rfh::ReadIntEditParam(edPeriods, 1, 12, Options()[3]);
-    default:
-        return ReadLayoutOrDevice(tag, 4, 5);
-    }
+    std::vector<reporting::OptionRow> rows{
+        opt::LastDay(1, edLastDay, 1, PeriodStart::StoredEnd, edPeriodLen, 2,
+                     reporting::ScanRep::PeriodUnit::Months),
+        opt::Period(2, edPeriodLen, 2),
+        opt::Int(3, edPeriods, 3, 6, 1, 12),
+    };
+    for (reporting::OptionRow &row : LayoutAndDeviceRows(4, 5))
+        rows.push_back(std::move(row));
+    ListOptions(std::move(rows));
 }
 
 bool TBGSetup::PrepareParams()
@@ -130,34 +106,16 @@ TBGWeekly::TBGWeekly(QWidget *parent, core::GlobalContext &ctx)
     edStopWk = AddEdit(QStringLiteral("edStopWk"), 5, QStringLiteral("ไปจนถึงกลุ่มผสมในสัปดาห์ที่"),
                        QStringLiteral("กลุ่มผสมกลุ่มสุดท้ายคือกลุ่มในสัปดาห์ที่"));
     AddLayoutAndDevice(6, 7);
-}
-
-void TBGWeekly::LoadOptions()
-{
-    Rfh::SetDateEditFromParam(edLastDay, Options()[1]);
-    Rfh::SetIntEditFromParam(edDayNoInFirstWk, 7, 1, 7, Options()[2]);
-    Rfh::SetIntEditFromParam(edDayNoInLastWk, 7, 1, 7, Options()[3]);
-    Rfh::SetIntEditFromParam(edStartWk, 1, 1, 52, Options()[4]);
-    Rfh::SetIntEditFromParam(edStopWk, 52, 1, 52, Options()[5]);
-    LoadLayoutAndDevice(6, 7);
-}
-
-bool TBGWeekly::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 1:
-        return Rfh::ReadReportOptionCombo(edLastDay, LastDate, Options()[1]);
-    case 2:
-        return Rfh::ReadIntEditParam(edDayNoInFirstWk, 1, 7, Options()[2]);
-    case 3:
-        return Rfh::ReadIntEditParam(edDayNoInLastWk, 1, 7, Options()[3]);
-    case 4:
-        return Rfh::ReadIntEditParam(edStartWk, 1, 52, Options()[4]);
-    case 5:
-        return Rfh::ReadIntEditParam(edStopWk, 1, 52, Options()[5]);
-    default:
-        return ReadLayoutOrDevice(tag, 6, 7);
-    }
+    std::vector<reporting::OptionRow> rows{
+        opt::Date(1, edLastDay, 1),
+        opt::Int(2, edDayNoInFirstWk, 2, 7, 1, 7),
+        opt::Int(3, edDayNoInLastWk, 3, 7, 1, 7),
+        opt::Int(4, edStartWk, 4, 1, 1, 52),
+        opt::Int(5, edStopWk, 5, 52, 1, 52),
+    };
+    for (reporting::OptionRow &row : LayoutAndDeviceRows(6, 7))
+        rows.push_back(std::move(row));
+    ListOptions(std::move(rows));
 }
 
 bool TBGWeekly::PrepareParams()
@@ -176,12 +134,12 @@ bool TBGWeekly::PrepareParams()
 
 void RunBGSetupReport()
 {
-    RunSowReport(0, [] { return std::make_unique<TBGSetup>(); });
+    RunReportForm(0, [] { return std::make_unique<TBGSetup>(); });
 }
 
 void RunBGWeeklyReport()
 {
-    RunSowReport(0, [] { return std::make_unique<TBGWeekly>(); });
+    RunReportForm(0, [] { return std::make_unique<TBGWeekly>(); });
 }
 
 } // namespace sowreports

@@ -25,8 +25,8 @@ protected:
 
     // The layout radio group and the device edit, after the report's own controls.
     void AddLayoutAndDevice(int layoutTag, int deviceTag);
-    void LoadLayoutAndDevice(int layoutSlot, int deviceSlot);
-    bool ReadLayoutOrDevice(int tag, int layoutSlot, int deviceSlot);
+    // The rows of the layout group and the device edit, with their options.
+    std::vector<reporting::OptionRow> LayoutAndDeviceRows(int layoutSlot, int deviceSlot);
     // The groups made, the layout and the working date into the parameters.
     void SetGroups(const BreedGroupParams &groups);
 
@@ -39,6 +39,7 @@ protected:
 private:
     BreedGroupParams m_params;
     int m_layoutTag = 0;
+    int m_deviceTag = 0;
 };
 
 class TBGSetup : public TBreedGroupForm {
@@ -51,8 +52,6 @@ public:
     core::TjxEdit *edPeriods = nullptr;
 
 protected:
-    void LoadOptions() override;
-    bool OnExitControl(int tag) override;
     bool PrepareParams() override;
 };
 
@@ -68,8 +67,6 @@ public:
     core::TjxEdit *edStopWk = nullptr;
 
 protected:
-    void LoadOptions() override;
-    bool OnExitControl(int tag) override;
     bool PrepareParams() override;
 };
 

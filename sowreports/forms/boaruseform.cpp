@@ -1,17 +1,11 @@
 #include "sowreports/forms/boaruseform.h"
 
 #include "core/forms/jxedit.h"
-#include "reporting/forms/repformhelpers.h"
 #include "sowreports/boarperfwriter.h"
 #include "sowreports/boarusewriter.h"
 #include "sowreports/sowreports.h"
 
 namespace sowreports {
-
-namespace Rfh = reporting::RepFormHelpers;
-using Rfh::OptionKind::Device;
-using Rfh::OptionKind::LastDate;
-using Rfh::OptionKind::Period;
 
 namespace {
 
@@ -33,28 +27,13 @@ TBoarUse::TBoarUse(QWidget *parent, core::GlobalContext &ctx)
     edPeriodLen = AddEdit(QStringLiteral("edPeriodLen"), 3, PeriodLabel,
                           QStringLiteral("ความยาวของแต่ละช่วงเวลา อาจเป็น วัน เดือน ปี หรือ สัปดาห์"));
     edDeviceName = AddDeviceEdit(4);
-}
-
-void TBoarUse::LoadOptions()
-{
-    Rfh::SetPeriodEditsToday(edLastDay, edPeriodLen, Options()[1], Options()[3],
-                             reporting::ScanRep::PeriodUnit::Weeks);
-    Rfh::SetIntEditFromParam(edPeriods, MaxBoarUsePeriods, 1, MaxBoarUsePeriods, Options()[2]);
-    Rfh::SetOutputDeviceEdit(edDeviceName, Options()[4]);
-}
-
-bool TBoarUse::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 1:
-        return Rfh::ReadReportOptionCombo(edLastDay, LastDate, Options()[1]);
-    case 2:
-        return Rfh::ReadIntEditParam(edPeriods, 1, MaxBoarUsePeriods, Options()[2]);
-    case 3:
-        return Rfh::ReadReportOptionCombo(edPeriodLen, Period, Options()[3]);
-    default:
-        return Rfh::ReadReportOptionCombo(edDeviceName, Device, Options()[4]);
-    }
+    ListOptions({
+        opt::LastDay(1, edLastDay, 1, PeriodStart::Today, edPeriodLen, 3,
+                     reporting::ScanRep::PeriodUnit::Weeks),
+        opt::Int(2, edPeriods, 2, MaxBoarUsePeriods, 1, MaxBoarUsePeriods),
+        opt::Period(3, edPeriodLen, 3),
+        opt::Device(4, edDeviceName, 4),
+    });
 }
 
 bool TBoarUse::PrepareParams()
@@ -63,7 +42,7 @@ bool TBoarUse::PrepareParams()
     return true;
 }
 
-TSowReportForm::Written TBoarUse::WriteReport(const QString &textFile)
+TReportForm::Written TBoarUse::WriteReport(const QString &textFile)
 {
     const BoarUseResult result = CollectBoarUsage(m_params, ctx(), WalkOptions());
     return WrittenAfter(result.walk, [&] { WriteBoarUsage(textFile, m_params, result); });
@@ -85,25 +64,12 @@ TBoarPerf::TBoarPerf(QWidget *parent, core::GlobalContext &ctx)
     edPeriodLen = AddEdit(QStringLiteral("edPeriodLen"), 2, PeriodLabel,
                           QStringLiteral("จำนวนช่วงเวลาในรายงาน"));
     edDeviceName = AddDeviceEdit(3);
-}
-
-void TBoarPerf::LoadOptions()
-{
-    Rfh::SetPeriodEditsServiceEnd(edLastDay, edPeriodLen, Options()[1], Options()[2],
-                                  reporting::ScanRep::PeriodUnit::Months);
-    Rfh::SetOutputDeviceEdit(edDeviceName, Options()[3]);
-}
-
-bool TBoarPerf::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 1:
-        return Rfh::ReadReportOptionCombo(edLastDay, LastDate, Options()[1]);
-    case 2:
-        return Rfh::ReadReportOptionCombo(edPeriodLen, Period, Options()[2]);
-    default:
-        return Rfh::ReadReportOptionCombo(edDeviceName, Device, Options()[3]);
-    }
+    ListOptions({
+        opt::LastDay(1, edLastDay, 1, PeriodStart::ServiceEnd, edPeriodLen, 2,
+                     reporting::ScanRep::PeriodUnit::Months),
+        opt::Period(2, edPeriodLen, 2),
+        opt::Device(3, edDeviceName, 3),
+    });
 }
 
 bool TBoarPerf::PrepareParams()
@@ -114,7 +80,7 @@ bool TBoarPerf::PrepareParams()
     return true;
 }
 
-TSowReportForm::Written TBoarPerf::WriteReport(const QString &textFile)
+TReportForm::Written TBoarPerf::WriteReport(const QString &textFile)
 {
     const BoarPerfResult result = CollectBoarPerformance(m_params, ctx(), WalkOptions());
     return WrittenAfter(result.walk, [&] { WriteBoarPerformance(textFile, result); });
@@ -127,12 +93,12 @@ void TBoarPerf::SetIniFile()
 
 void RunBoarUseReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TBoarUse>(); });
+    RunReportForm(3, [] { return std::make_unique<TBoarUse>(); });
 }
 
 void RunBoarPerfReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TBoarPerf>(); });
+    RunReportForm(3, [] { return std::make_unique<TBoarPerf>(); });
 }
 
 } // namespace sowreports

@@ -25,8 +25,6 @@ public:
     core::TjxEdit *edDeviceName = nullptr;
 
 protected:
-    void LoadOptions() override;
-    bool OnExitControl(int tag) override;
     bool PrepareParams() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;
@@ -47,8 +45,6 @@ public:
     core::TjxEdit *edDeviceName = nullptr;
 
 protected:
-    void LoadOptions() override;
-    bool OnExitControl(int tag) override;
     bool PrepareParams() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;

@@ -195,13 +195,13 @@ void TCompareForm::ChooseCentralSite()
 {
     ctx().SiteName.clear();
     ctx().zqMainFilePath = ctx().programpath;
-    Options()[1] = CentralSiteName;
+    Option(1) = CentralSiteName;
 }
 
 void TCompareForm::ClearFarm()
 {
     if (Kind() == SowPerfKind::UnitComp)
-        Options()[2].clear();
+        Option(2).clear();
     ctx().FarmName.clear();
     ctx().HerdRef = 0;
     ctx().zqFarmFilePath.clear();
@@ -210,7 +210,7 @@ void TCompareForm::ClearFarm()
 
 void TCompareForm::SiteOpen()
 {
-    QString &slot = Options()[1];
+    QString &slot = Option(1);
     if (slot.isEmpty())
         slot = CentralSiteName;
     db::Table &sites = Rep().SiteTB();
@@ -235,7 +235,7 @@ void TCompareForm::SiteOpen()
 
 void TCompareForm::FarmOpen()
 {
-    QString &slot = Options()[2];
+    QString &slot = Option(2);
     db::Table &farms = Rep().FarmTB();
     if (!slot.isEmpty() && farms.isOpen() &&
         farms.locate(FarmNameFields::FarmName, {slot}, db::LocateOption::CaseInsensitive)) {
@@ -259,7 +259,6 @@ void TCompareForm::FarmOpen()
 void TCompareForm::LoadOptions()
 {
     SowPerfParams &p = Params();
-    reporting::ReportOptions &o = Options();
     p.PassCount = 1;
     p.CompareCount = 0;
     for (QString &name : p.ColumnNames)
@@ -269,12 +268,12 @@ void TCompareForm::LoadOptions()
     if (FarmNameEd)
         FarmOpen();
     for (int r = 0; r < 12; ++r)
-        SetGridText(StrGrid, r, o[NameSlot(r)]);
-    LastDayOpen(LastDayEd, o[Slot(LastDayOffset)]);
-    PeriodOpen(PeriodlenEd, o[Slot(PeriodOffset)]);
-    SummaryOpen(SumColGr, o[Slot(SummaryOffset)]);
-    p.UseColumnNames = RadioOpen(UseIdGr, o[Slot(HeadingOffset)], 0) == 0;
-    DeviceOpen(DeviceNameEd, o[Slot(DeviceOffset)]);
+        SetGridText(StrGrid, r, Option(NameSlot(r)));
+    LastDayOpen(LastDayEd, Option(Slot(LastDayOffset)));
+    PeriodOpen(PeriodlenEd, Option(Slot(PeriodOffset)));
+    SummaryOpen(SumColGr, Option(Slot(SummaryOffset)));
+    p.UseColumnNames = RadioOpen(UseIdGr, Option(Slot(HeadingOffset)), 0) == 0;
+    DeviceOpen(DeviceNameEd, Option(Slot(DeviceOffset)));
 }
 
 // ---- site and farm entries
@@ -291,7 +290,7 @@ QString TCompareForm::Pick(db::Table &table, const QString &field, const QString
 void TCompareForm::ProcessSiteData(bool tell)
 {
     core::GlobalContext &c = ctx();
-    QString &slot = Options()[1];
+    QString &slot = Option(1);
     const QString text = SitenameEd->text().trimmed().toUpper();
     if (text.isEmpty()) {
         SitenameEd->setText(c.SiteName.isEmpty() ? CentralSiteName : c.SiteName);
@@ -324,7 +323,7 @@ void TCompareForm::ProcessSiteData(bool tell)
 void TCompareForm::ProcessFarmData(bool tell)
 {
     core::GlobalContext &c = ctx();
-    QString &slot = Options()[2];
+    QString &slot = Option(2);
     const QString text = FarmNameEd->text().trimmed().toUpper();
     if (text.isEmpty()) {
         FarmNameEd->setText(c.FarmName);
@@ -408,7 +407,7 @@ bool TCompareForm::DataPresent(const QString &name)
 
 void TCompareForm::StoreGridRow(int row)
 {
-    QString &slot = Options()[NameSlot(row)];
+    QString &slot = Option(NameSlot(row));
     QString name =
         LocateOrPickName(*NameTable(), NameField(),
                          GridText(StrGrid, row).trimmed().left(NameLength).toUpper(), false);
@@ -426,7 +425,6 @@ void TCompareForm::StoreGridRow(int row)
 
 bool TCompareForm::CompareExit(int tag)
 {
-    reporting::ReportOptions &o = Options();
     if (SitenameEd && tag == 1) {
         ProcessSiteData();
         return true;
@@ -436,15 +434,15 @@ bool TCompareForm::CompareExit(int tag)
         return true;
     }
     if (tag == Tag(LastDayOffset))
-        return LastDayExit(LastDayEd, o[Slot(LastDayOffset)]);
+        return LastDayExit(LastDayEd, Option(Slot(LastDayOffset)));
     if (tag == Tag(PeriodOffset))
-        return PeriodExit(PeriodlenEd, o[Slot(PeriodOffset)]);
+        return PeriodExit(PeriodlenEd, Option(Slot(PeriodOffset)));
     if (tag == Tag(SummaryOffset))
-        SummaryExit(SumColGr, o[Slot(SummaryOffset)]);
+        SummaryExit(SumColGr, Option(Slot(SummaryOffset)));
     else if (tag == Tag(HeadingOffset))
-        Params().UseColumnNames = RadioExit(UseIdGr, o[Slot(HeadingOffset)]) == 0;
+        Params().UseColumnNames = RadioExit(UseIdGr, Option(Slot(HeadingOffset))) == 0;
     else if (tag == Tag(DeviceOffset))
-        DeviceExit(DeviceNameEd, o[Slot(DeviceOffset)]);
+        DeviceExit(DeviceNameEd, Option(Slot(DeviceOffset)));
     return true;
 }
 
@@ -471,7 +469,7 @@ bool TCompareForm::Prepare()
         name.clear();
     // The stored names only: a text never taken in is never looked at.
     for (int r = 0; r < 12; ++r) {
-        QString &slot = Options()[NameSlot(r)];
+        QString &slot = Option(NameSlot(r));
         if (slot.trimmed().isEmpty())
             continue;
         const QString name = FindName(slot.trimmed());

@@ -81,14 +81,14 @@ void TEventListForm::applyNoCondition()
 
 void TEventListForm::LoadOptions()
 {
-    Helpers::SetDateRangeFromParams(edFirstDay, edLastDay, Slot(0), Slot(1));
+    Helpers::SetDateRangeFromParams(edFirstDay, edLastDay, Option(0), Option(1));
     QStringList items;
     for (const Kind &kind : m_kinds)
         items << kind.item;
-    Helpers::FillComboFromList(cbConditionList, items, int(items.size()) - 1, Slot(2),
+    Helpers::FillComboFromList(cbConditionList, items, int(items.size()) - 1, Option(2),
                                int(items.size()) - 1);
     cbConditionType->addItems(ComparisonItems());
-    Helpers::SelectComboFromParam(cbConditionType, Slot(3), int(Comparison::Equal));
+    Helpers::SelectComboFromParam(cbConditionType, Option(3), int(Comparison::Equal));
     m_remembered.clear();
     for (const Kind &kind : m_kinds)
         m_remembered << kind.defaultText;
@@ -97,17 +97,17 @@ void TEventListForm::LoadOptions()
     QString &value = m_remembered[current];
     switch (kind.value) {
     case ValueKind::Number:
-        value = Slot(4);
+        value = Option(4);
         Helpers::SetFloatEditFromParam(qobject_cast<QLineEdit *>(kind.control),
                                        ZqUtil::StrToFloatDef0(kind.defaultText), kind.low,
                                        kind.high, value, kind.decimals);
         break;
     case ValueKind::List:
-        value = Slot(4);
+        value = Option(4);
         Helpers::SelectComboOrFirst(qobject_cast<QComboBox *>(kind.control), value);
         break;
     case ValueKind::Text:
-        value = Slot(4);
+        value = Option(4);
         qobject_cast<QLineEdit *>(kind.control)->setText(value);
         break;
     case ValueKind::None:
@@ -116,7 +116,7 @@ void TEventListForm::LoadOptions()
             edit->setText(value);
         break;
     }
-    Helpers::SetOutputDeviceEdit(edDeviceName, Slot(m_spec.deviceSlot));
+    Helpers::SetOutputDeviceEdit(edDeviceName, Option(m_spec.deviceSlot));
     applyNoCondition();
 }
 
@@ -155,19 +155,19 @@ bool TEventListForm::OnExitControl(int tag)
 {
     switch (tag) {
     case 1:
-        return Helpers::ReadReportOptionCombo(edFirstDay, Helpers::OptionKind::FirstDate, Slot(0));
+        return Helpers::ReadReportOptionCombo(edFirstDay, Helpers::OptionKind::FirstDate, Option(0));
     case 2:
-        return Helpers::ReadReportOptionCombo(edLastDay, Helpers::OptionKind::LastDate, Slot(1));
+        return Helpers::ReadReportOptionCombo(edLastDay, Helpers::OptionKind::LastDate, Option(1));
     case 3:
-        return Helpers::ReadReportOptionCombo(cbConditionList, ComboItem, Slot(2));
+        return Helpers::ReadReportOptionCombo(cbConditionList, ComboItem, Option(2));
     case 4:
-        return Helpers::ReadReportOptionCombo(cbConditionType, ComboItem, Slot(3));
+        return Helpers::ReadReportOptionCombo(cbConditionType, ComboItem, Option(3));
     default:
         break;
     }
     if (tag == m_spec.deviceTag)
         return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device,
-                                              Slot(m_spec.deviceSlot));
+                                              Option(m_spec.deviceSlot));
     if (QWidget *control = m_valueTags.value(tag)) {
         // Only the control of the chosen kind holds that kind's value.
         const int current = CurrentKind();
@@ -186,12 +186,12 @@ QList<int> TEventListForm::OptionTags() const
 
 bool TEventListForm::ReadOptions()
 {
-    const double first = ZqDate::ThaiTextToDate(Slot(0));
-    const double last = ZqDate::ThaiTextToDate(Slot(1));
+    const double first = ZqDate::ThaiTextToDate(Option(0));
+    const double last = ZqDate::ThaiTextToDate(Option(1));
     if (last < first) {
         core::ErrorBox(ReversedPeriodText);
-        Slot(0) = ZqDate::ThaiDateText(1, last - 7);
-        edFirstDay->setText(Slot(0));
+        Option(0) = ZqDate::ThaiDateText(1, last - 7);
+        edFirstDay->setText(Option(0));
         edFirstDay->setFocus();
         edFirstDay->selectAll();
         return false;
@@ -204,18 +204,18 @@ bool TEventListForm::ReadOptions()
     m_list.Kind = current;
     m_list.NoCondition = kind.value == ValueKind::None;
     m_list.Compare = Comparison(std::clamp(cbConditionType->currentIndex(), 0, 2));
-    Slot(4) = m_list.NoCondition ? (m_spec.zeroWhenNone ? QStringLiteral("0") : QString())
+    Option(4) = m_list.NoCondition ? (m_spec.zeroWhenNone ? QStringLiteral("0") : QString())
                                  : m_remembered[current];
     switch (kind.value) {
     case ValueKind::Number:
-        m_list.Value = kind.decimals == 0 ? float(ZqUtil::StrToIntDef0(Slot(4)))
-                                          : float(ZqUtil::StrToFloatDef0(Slot(4)));
+        m_list.Value = kind.decimals == 0 ? float(ZqUtil::StrToIntDef0(Option(4)))
+                                          : float(ZqUtil::StrToFloatDef0(Option(4)));
         break;
     case ValueKind::List:
         m_list.Value = ListValue(current, qobject_cast<QComboBox *>(kind.control));
         break;
     case ValueKind::Text:
-        m_list.Text = Slot(4);
+        m_list.Text = Option(4);
         break;
     case ValueKind::None:
         break;

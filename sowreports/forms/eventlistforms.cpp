@@ -97,7 +97,7 @@ float TRemvList::ListValue(int kind, const QComboBox *list) const
     }
 }
 
-TSowReportForm::Written TRemvList::WriteReport(const QString &textFile)
+TReportForm::Written TRemvList::WriteReport(const QString &textFile)
 {
     return Outcome(WriteRemvListReport(ListParams(), SowData(), ctx(), &Working(), textFile));
 }
@@ -145,16 +145,16 @@ void TServList::LoadOptions()
     cbResultList->addItems(ServOutcomeNames());
     TEventListForm::LoadOptions();
     const QStringList variables = ServSummaryNames();
-    Helpers::FillComboFromList(cbSummaryBy, variables, int(variables.size()) - 1, Slot(5),
+    Helpers::FillComboFromList(cbSummaryBy, variables, int(variables.size()) - 1, Option(5),
                                ServSummaryBy::None);
     m_classTexts = QStringList(variables.size(), QStringLiteral("0..2,3-6,7+"));
-    Helpers::SetGroupListEditFromParam(edSummaryValue, Slot(6), m_params.classCount, m_params.lower,
+    Helpers::SetGroupListEditFromParam(edSummaryValue, Option(6), m_params.classCount, m_params.lower,
                                        m_params.upper);
     const int variable = cbSummaryBy->currentIndex();
     if (variable == ServSummaryBy::None)
-        Slot(6).clear();
+        Option(6).clear();
     else
-        m_classTexts[variable] = Slot(6);
+        m_classTexts[variable] = Option(6);
     showClasses();
 }
 
@@ -176,7 +176,7 @@ bool TServList::OnExitControl(int tag)
 {
     switch (tag) {
     case 7:
-        return Helpers::ReadReportOptionCombo(cbSummaryBy, Helpers::OptionKind::ComboItem, Slot(5));
+        return Helpers::ReadReportOptionCombo(cbSummaryBy, Helpers::OptionKind::ComboItem, Option(5));
     case 8: {
         const int variable = cbSummaryBy->currentIndex();
         if (variable == ServSummaryBy::None)
@@ -203,11 +203,11 @@ bool TServList::ReadOptions()
     m_params.list = ListParams();
     m_params.workingDate = ctx().today;
     m_params.summaryBy = std::max(cbSummaryBy->currentIndex(), 0);
-    Slot(6) = m_params.SummaryWanted() ? m_classTexts[m_params.summaryBy] : QString();
+    Option(6) = m_params.SummaryWanted() ? m_classTexts[m_params.summaryBy] : QString();
     return true;
 }
 
-TSowReportForm::Written TServList::WriteReport(const QString &textFile)
+TReportForm::Written TServList::WriteReport(const QString &textFile)
 {
     return Outcome(WriteServListReport(m_params, SowData(), ctx(), &Working(), textFile));
 }
@@ -238,7 +238,7 @@ TWeanList::TWeanList(core::GlobalContext &ctx)
     AddDeviceEdit();
 }
 
-TSowReportForm::Written TWeanList::WriteReport(const QString &textFile)
+TReportForm::Written TWeanList::WriteReport(const QString &textFile)
 {
     return Outcome(WriteWeanListReport(ListParams(), SowData(), ctx(), &Working(), textFile));
 }
@@ -268,7 +268,7 @@ TFarList::TFarList(core::GlobalContext &ctx)
     AddDeviceEdit();
 }
 
-TSowReportForm::Written TFarList::WriteReport(const QString &textFile)
+TReportForm::Written TFarList::WriteReport(const QString &textFile)
 {
     return Outcome(WriteFarListReport(ListParams(), SowData(), ctx(), &Working(), textFile));
 }
@@ -294,7 +294,7 @@ TEntList::TEntList(core::GlobalContext &ctx)
     AddDeviceEdit();
 }
 
-TSowReportForm::Written TEntList::WriteReport(const QString &textFile)
+TReportForm::Written TEntList::WriteReport(const QString &textFile)
 {
     return Outcome(WriteEntListReport(ListParams(), SowData(), ctx(), &Working(), textFile));
 }
@@ -306,27 +306,27 @@ int TEntList::LineChars() const
 
 void RunRemvListReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TRemvList>(); });
+    RunReportForm(3, [] { return std::make_unique<TRemvList>(); });
 }
 
 void RunServListReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TServList>(); });
+    RunReportForm(3, [] { return std::make_unique<TServList>(); });
 }
 
 void RunWeanListReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TWeanList>(); });
+    RunReportForm(3, [] { return std::make_unique<TWeanList>(); });
 }
 
 void RunFarListReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TFarList>(); });
+    RunReportForm(3, [] { return std::make_unique<TFarList>(); });
 }
 
 void RunEntListReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TEntList>(); });
+    RunReportForm(3, [] { return std::make_unique<TEntList>(); });
 }
 
 } // namespace sowreports

@@ -1,17 +1,10 @@
 #include "sowreports/forms/farrateform.h"
 
 #include "core/forms/jxedit.h"
-#include "reporting/forms/repformhelpers.h"
 #include "sowreports/farratewriter.h"
 #include "sowreports/sowreports.h"
 
 namespace sowreports {
-
-namespace Rfh = reporting::RepFormHelpers;
-using Rfh::OptionKind::Device;
-using Rfh::OptionKind::LastDate;
-using Rfh::OptionKind::Period;
-using Rfh::OptionKind::RadioItem;
 
 TFarRate::TFarRate(QWidget *parent, core::GlobalContext &ctx)
     : TSowOptionForm({FarRateReportId, QStringLiteral("การเข้าคลอด"), reporting::ReportView::Text},
@@ -28,31 +21,14 @@ TFarRate::TFarRate(QWidget *parent, core::GlobalContext &ctx)
     edPeriodLen = AddEdit(QStringLiteral("edPeriodLen"), 4, QStringLiteral("ความยาวช่วงเวลา"),
                           QStringLiteral("ความยาวของแต่ละช่วงเวลา อาจเป็น วัน เดือน ปี หรือ สัปดาห์"));
     edDeviceName = AddDeviceEdit(5);
-}
-
-void TFarRate::LoadOptions()
-{
-    Rfh::SetRadioFromParam(rgRptType, Options()[1], 0);
-    Rfh::SetPeriodEditsToday(edLastDay, edPeriodLen, Options()[2], Options()[4],
-                             reporting::ScanRep::PeriodUnit::Months);
-    Rfh::SetIntEditFromParam(edPeriods, MaxFarRatePeriods, 1, MaxFarRatePeriods, Options()[3]);
-    Rfh::SetOutputDeviceEdit(edDeviceName, Options()[5]);
-}
-
-bool TFarRate::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 1:
-        return Rfh::ReadReportOptionCombo(rgRptType, RadioItem, Options()[1]);
-    case 2:
-        return Rfh::ReadReportOptionCombo(edLastDay, LastDate, Options()[2]);
-    case 3:
-        return Rfh::ReadIntEditParam(edPeriods, 1, MaxFarRatePeriods, Options()[3]);
-    case 4:
-        return Rfh::ReadReportOptionCombo(edPeriodLen, Period, Options()[4]);
-    default:
-        return Rfh::ReadReportOptionCombo(edDeviceName, Device, Options()[5]);
-    }
+    ListOptions({
+        opt::Radio(1, rgRptType, 1, 0),
+        opt::LastDay(2, edLastDay, 2, PeriodStart::Today, edPeriodLen, 4,
+                     reporting::ScanRep::PeriodUnit::Months),
+        opt::Int(3, edPeriods, 3, MaxFarRatePeriods, 1, MaxFarRatePeriods),
+        opt::Period(4, edPeriodLen, 4),
+        opt::Device(5, edDeviceName, 5),
+    });
 }
 
 bool TFarRate::PrepareParams()
@@ -66,7 +42,7 @@ bool TFarRate::PrepareParams()
     return true;
 }
 
-TSowReportForm::Written TFarRate::WriteReport(const QString &textFile)
+TReportForm::Written TFarRate::WriteReport(const QString &textFile)
 {
     const FarRateResult result = CollectFarrowRates(m_params, ctx(), WalkOptions(0));
     return WrittenAfter(result.walk, [&] { WriteFarrowRates(textFile, m_params, result.figures); });
@@ -79,7 +55,7 @@ void TFarRate::SetIniFile()
 
 void RunFarRateReport()
 {
-    RunSowReport(0, [] { return std::make_unique<TFarRate>(); });
+    RunReportForm(0, [] { return std::make_unique<TFarRate>(); });
 }
 
 } // namespace sowreports

@@ -26,8 +26,6 @@ public:
     core::TjxEdit *edDeviceName = nullptr;
 
 protected:
-    void LoadOptions() override;
-    bool OnExitControl(int tag) override;
     bool PrepareParams() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;

@@ -6,7 +6,7 @@
 #include "reporting/forms/repformhelpers.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportoptions.h"
-#include "sowreports/forms/optioncontrols.h"
+#include "reporting/forms/optioncontrols.h"
 #include "sowreports/giltselwriter.h"
 #include "sowreports/sowreports.h"
 
@@ -32,10 +32,6 @@ constexpr int Device = 3;
 // A date not long enough ago for its month's litters to be named: the month before.
 constexpr double NamingDays = 27;
 
-int slot(int option)
-{
-    return reporting::OptionSlot(option, 0);
-}
 
 // The last day of the month of the day `NamingDays` before `date`.
 double lastNamedMonthEnd(double date)
@@ -46,7 +42,7 @@ double lastNamedMonthEnd(double date)
 } // namespace
 
 TGiltSel::TGiltSel(QWidget *parent, core::GlobalContext &ctx)
-    : TSowReportForm({GiltSelReportId, GiltSelTitle, reporting::ReportView::Text}, parent, ctx)
+    : TReportForm({GiltSelReportId, GiltSelTitle, reporting::ReportView::Text, RunErrorText, 0}, parent, ctx)
 {
     setObjectName(QStringLiteral("GiltSel"));
     auto *left = new QVBoxLayout;
@@ -54,57 +50,55 @@ TGiltSel::TGiltSel(QWidget *parent, core::GlobalContext &ctx)
     auto connectExit = [this](core::TjxEdit *e, int tag) {
         connect(e, &core::TjxEdit::OnExit, this, [this, tag] { edLastDayExit(tag); });
     };
-    m_lastDay = options::LabelledEdit(this, left, QStringLiteral("edLastDay"),
+    m_lastDay = reporting::controls::LabelledEdit(this, left, QStringLiteral("edLastDay"),
                                       QStringLiteral("วันสุดท้าย"), 20);
     connectExit(m_lastDay, Opt::LastDay + 1);
-    m_periodLen = options::LabelledEdit(this, left, QStringLiteral("edPeriodLen"),
+    m_periodLen = reporting::controls::LabelledEdit(this, left, QStringLiteral("edPeriodLen"),
                                         QStringLiteral("ความยาวช่วงเวลา"), 10);
     connectExit(m_periodLen, Opt::PeriodLen + 1);
     auto *box = new QGroupBox(QStringLiteral("จัดเรียงรายงานตาม"), this);
     box->setObjectName(QStringLiteral("rgSort"));
-    m_sort = options::RadioGroup(box,
+    m_sort = reporting::controls::RadioGroup(box,
                                  {QStringLiteral("ชื่อครอก"), QStringLiteral("วันเกิด"),
                                   QStringLiteral("ขนาดครอก"), QStringLiteral("จำนวนหย่า"),
                                   QStringLiteral("ดัชนีการผลิต")},
                                  1);
     connect(m_sort, &QButtonGroup::idClicked, this, [this] { edLastDayExit(Opt::Sort + 1); });
     left->addWidget(box);
-    m_device = options::LabelledEdit(this, left, QStringLiteral("edDeviceName"),
+    m_device = reporting::controls::LabelledEdit(this, left, QStringLiteral("edDeviceName"),
                                      QStringLiteral("ส่งรายงานไปที่"), 20);
     connectExit(m_device, Opt::Device + 1);
 }
 
 void TGiltSel::LoadOptions()
 {
-    reporting::ReportOptions &o = Options();
-    Helpers::SetPeriodEditsFromParams(m_lastDay, m_periodLen, o[slot(Opt::LastDay)],
-                                      o[slot(Opt::PeriodLen)], Months);
-    Helpers::SetRadioFromParam(m_sort, o[slot(Opt::Sort)], 0);
-    Helpers::SetOutputDeviceEdit(m_device, o[slot(Opt::Device)]);
+    Helpers::SetPeriodEditsFromParams(m_lastDay, m_periodLen, Option(Opt::LastDay),
+                                      Option(Opt::PeriodLen), Months);
+    Helpers::SetRadioFromParam(m_sort, Option(Opt::Sort), 0);
+    Helpers::SetOutputDeviceEdit(m_device, Option(Opt::Device));
     // The month whose litters are all named by now, whatever was stored.
     Helpers::ReportLastDate = lastNamedMonthEnd(ctx().today);
-    o[slot(Opt::LastDay)] = ZqDate::ThaiDateText(1, Helpers::ReportLastDate);
-    m_lastDay->setText(o[slot(Opt::LastDay)]);
+    Option(Opt::LastDay) = ZqDate::ThaiDateText(1, Helpers::ReportLastDate);
+    m_lastDay->setText(Option(Opt::LastDay));
     m_lastDay->setFocus();
     m_lastDay->selectAll();
 }
 
 bool TGiltSel::edLastDayExit(int tag)
 {
-    reporting::ReportOptions &o = Options();
     switch (tag - 1) {
     case Opt::LastDay:
         return Helpers::ReadReportOptionCombo(m_lastDay, Helpers::OptionKind::LastDate,
-                                              o[slot(Opt::LastDay)]);
+                                              Option(Opt::LastDay));
     case Opt::PeriodLen:
         return Helpers::ReadReportOptionCombo(m_periodLen, Helpers::OptionKind::Period,
-                                              o[slot(Opt::PeriodLen)]);
+                                              Option(Opt::PeriodLen));
     case Opt::Sort:
         return Helpers::ReadReportOptionCombo(m_sort, Helpers::OptionKind::RadioItem,
-                                              o[slot(Opt::Sort)]);
+                                              Option(Opt::Sort));
     case Opt::Device:
         return Helpers::ReadReportOptionCombo(m_device, Helpers::OptionKind::Device,
-                                              o[slot(Opt::Device)]);
+                                              Option(Opt::Device));
     default:
         return true;
     }
@@ -122,8 +116,8 @@ bool TGiltSel::PrepareRun()
     if (Helpers::ReportPeriodUnit == Months) {
         last = lastNamedMonthEnd(last);
         Helpers::ReportLastDate = last;
-        Options()[slot(Opt::LastDay)] = ZqDate::ThaiDateText(1, last);
-        m_lastDay->setText(Options()[slot(Opt::LastDay)]);
+        Option(Opt::LastDay) = ZqDate::ThaiDateText(1, last);
+        m_lastDay->setText(Option(Opt::LastDay));
     }
     int count = Helpers::ReportPeriodCount;
     int unit = Helpers::ReportPeriodUnit;
@@ -137,7 +131,7 @@ bool TGiltSel::PrepareRun()
     return true;
 }
 
-TSowReportForm::Written TGiltSel::WriteReport(const QString &textFile)
+TReportForm::Written TGiltSel::WriteReport(const QString &textFile)
 {
     GiltSelResult result = CollectLitters(SowData(), m_params, &Working());
     SortLitterRows(result.rows, m_params.SortKind);
@@ -153,7 +147,7 @@ void TGiltSel::SetIniFile()
 
 void RunGiltSelReport(core::GlobalContext &ctx)
 {
-    RunSowReport(
+    RunReportForm(
         3, [&ctx] { return std::make_unique<TGiltSel>(nullptr, ctx); }, ctx);
 }
 

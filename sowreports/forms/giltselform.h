@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sowreports/forms/sowreportform.h"
+#include "sowreports/forms/reportformnames.h"
 #include "sowreports/giltselcollector.h"
 
 class QButtonGroup;
@@ -13,7 +13,7 @@ class TjxEdit;
 // born, the sort order and the output device.
 namespace sowreports {
 
-class TGiltSel : public TSowReportForm {
+class TGiltSel : public TReportForm {
     Q_OBJECT
 public:
     explicit TGiltSel(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());

@@ -54,8 +54,8 @@ void TfmHistory::LoadOptions()
 {
     OpenEarNumberList(m_tbSow, dbViewSowID, false);
     OpenEarNumberList(m_tbBoar, dbViewBoarID, true);
-    Helpers::SetRadioFromParam(rgRptType, Slot(0), 0);
-    Helpers::FillComboFromList(cbMethod, MethodItems, 2, Slot(1), 0);
+    Helpers::SetRadioFromParam(rgRptType, Option(0), 0);
+    Helpers::FillComboFromList(cbMethod, MethodItems, 2, Option(1), 0);
     cbStatus->addItems(StatusItems);
     cbStatus->setCurrentIndex(0);
     m_params.kind = rgRptType->checkedId();
@@ -69,20 +69,20 @@ void TfmHistory::LoadOptions()
     case HistoryParams::ByEarNumber: {
         const bool boars = m_params.kind == HistoryParams::Boars;
         core::TDBListCombo *list = boars ? dbViewBoarID : dbViewSowID;
-        Helpers::SelectComboOrDefault(list, 0, Slot(2));
+        Helpers::SelectComboOrDefault(list, 0, Option(2));
         (boars ? m_boarEar : m_sowEar) = list->currentText();
         break;
     }
     case HistoryParams::ByLastEventDate:
-        Helpers::SetDateEditFromParam(edDate, Slot(2));
-        m_dateText = Slot(2);
+        Helpers::SetDateEditFromParam(edDate, Option(2));
+        m_dateText = Option(2);
         break;
     default:
-        Helpers::SelectComboOrFirst(cbStatus, Slot(2));
-        m_status = Slot(2);
+        Helpers::SelectComboOrFirst(cbStatus, Option(2));
+        m_status = Option(2);
         break;
     }
-    Helpers::SetOutputDeviceEdit(edDeviceName, Slot(3));
+    Helpers::SetOutputDeviceEdit(edDeviceName, Option(3));
 }
 
 void TfmHistory::ShowValueControl()
@@ -122,9 +122,9 @@ bool TfmHistory::OnExitControl(int tag)
 {
     switch (tag) {
     case 1:
-        return Helpers::ReadReportOptionCombo(rgRptType, Helpers::OptionKind::RadioItem, Slot(0));
+        return Helpers::ReadReportOptionCombo(rgRptType, Helpers::OptionKind::RadioItem, Option(0));
     case 2:
-        return Helpers::ReadReportOptionCombo(cbMethod, ComboItem, Slot(1));
+        return Helpers::ReadReportOptionCombo(cbMethod, ComboItem, Option(1));
     case 3:
         return Helpers::ReadReportOptionCombo(edDate, Helpers::OptionKind::LastDate, m_dateText);
     case 4:
@@ -136,7 +136,7 @@ bool TfmHistory::OnExitControl(int tag)
         m_boarEar = dbViewBoarID->currentText().trimmed();
         return true;
     case 7:
-        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Slot(3));
+        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Option(3));
     default:
         return true;
     }
@@ -150,21 +150,21 @@ bool TfmHistory::ReadOptions()
     switch (m_params.method) {
     case HistoryParams::ByEarNumber:
         m_params.earNumber = boars ? m_boarEar : m_sowEar;
-        Slot(2) = Helpers::OptionText(m_params.earNumber);
+        Option(2) = Helpers::OptionText(m_params.earNumber);
         break;
     case HistoryParams::ByLastEventDate:
-        Slot(2) = m_dateText;
+        Option(2) = m_dateText;
         m_params.fromDate = ZqDate::ThaiTextToDate(m_dateText);
         break;
     default:
-        Slot(2) = m_status;
+        Option(2) = m_status;
         m_params.statusItem = std::max(cbStatus->currentIndex(), 0);
         break;
     }
     return true;
 }
 
-TSowReportForm::Written TfmHistory::WriteReport(const QString &textFile)
+TReportForm::Written TfmHistory::WriteReport(const QString &textFile)
 {
     return Outcome(WriteHistoryReport(m_params, SowData(), ctx(), &Working(), textFile));
 }
@@ -176,7 +176,7 @@ void TfmHistory::SetIniFile()
 
 void RunHistoryReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TfmHistory>(); });
+    RunReportForm(3, [] { return std::make_unique<TfmHistory>(); });
 }
 
 } // namespace sowreports

@@ -38,25 +38,25 @@ TInventory::TInventory(core::GlobalContext &ctx)
 
 void TInventory::LoadOptions()
 {
-    Helpers::SetPeriodEditsToday(edLastDay, edPeriodLen, Slot(0), Slot(2), MonthlyPeriod);
-    Helpers::SetIntEditFromParam(edPeriods, 10, MinPeriods, MaxPeriods, Slot(1));
-    Helpers::SetOutputDeviceEdit(edDeviceName, Slot(3));
-    Helpers::SetRadioFromParam(SummaryGr, Slot(4), 2);
+    Helpers::SetPeriodEditsToday(edLastDay, edPeriodLen, Option(0), Option(2), MonthlyPeriod);
+    Helpers::SetIntEditFromParam(edPeriods, 10, MinPeriods, MaxPeriods, Option(1));
+    Helpers::SetOutputDeviceEdit(edDeviceName, Option(3));
+    Helpers::SetRadioFromParam(SummaryGr, Option(4), 2);
 }
 
 bool TInventory::OnExitControl(int tag)
 {
     switch (tag) {
     case 1:
-        return Helpers::ReadReportOptionCombo(edLastDay, Helpers::OptionKind::LastDate, Slot(0));
+        return Helpers::ReadReportOptionCombo(edLastDay, Helpers::OptionKind::LastDate, Option(0));
     case 2:
-        return Helpers::ReadIntEditParam(edPeriods, MinPeriods, MaxPeriods, Slot(1));
+        return Helpers::ReadIntEditParam(edPeriods, MinPeriods, MaxPeriods, Option(1));
     case 3:
-        return Helpers::ReadReportOptionCombo(edPeriodLen, Helpers::OptionKind::Period, Slot(2));
+        return Helpers::ReadReportOptionCombo(edPeriodLen, Helpers::OptionKind::Period, Option(2));
     case 4:
-        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Slot(3));
+        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Option(3));
     case 5:
-        return Helpers::ReadReportOptionCombo(SummaryGr, Helpers::OptionKind::RadioItem, Slot(4));
+        return Helpers::ReadReportOptionCombo(SummaryGr, Helpers::OptionKind::RadioItem, Option(4));
     default:
         return true;
     }
@@ -65,7 +65,7 @@ bool TInventory::OnExitControl(int tag)
 void RunInventoryReport()
 {
     // No scope check and no change of the report level.
-    RunSowReport(0, [] { return std::make_unique<TInventory>(); });
+    RunReportForm(0, [] { return std::make_unique<TInventory>(); });
 }
 
 } // namespace sowreports

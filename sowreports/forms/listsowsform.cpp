@@ -30,10 +30,10 @@ TListSows::TListSows(core::GlobalContext &ctx)
 
 void TListSows::LoadOptions()
 {
-    Helpers::SetRadioFromParam(rgRptType, Slot(0), 0);
-    Helpers::SetRadioFromParam(rgStatus, Slot(1), 0);
-    Helpers::SetRadioFromParam(rgHeader, Slot(2), 1);
-    Helpers::SetOutputDeviceEdit(edDeviceName, Slot(3));
+    Helpers::SetRadioFromParam(rgRptType, Option(0), 0);
+    Helpers::SetRadioFromParam(rgStatus, Option(1), 0);
+    Helpers::SetRadioFromParam(rgHeader, Option(2), 1);
+    Helpers::SetOutputDeviceEdit(edDeviceName, Option(3));
 }
 
 bool TListSows::OnExitControl(int tag)
@@ -43,10 +43,10 @@ bool TListSows::OnExitControl(int tag)
     case 2:
     case 3: {
         QButtonGroup *group = tag == 1 ? rgRptType : (tag == 2 ? rgStatus : rgHeader);
-        return Helpers::ReadReportOptionCombo(group, Helpers::OptionKind::RadioItem, Slot(tag - 1));
+        return Helpers::ReadReportOptionCombo(group, Helpers::OptionKind::RadioItem, Option(tag - 1));
     }
     case 4:
-        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Slot(3));
+        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Option(3));
     default:
         return true;
     }
@@ -61,7 +61,7 @@ bool TListSows::ReadOptions()
     return true;
 }
 
-TSowReportForm::Written TListSows::WriteReport(const QString &textFile)
+TReportForm::Written TListSows::WriteReport(const QString &textFile)
 {
     return Outcome(WriteListSowsReport(m_params, SowData(), ctx(), &Working(), textFile));
 }
@@ -73,7 +73,7 @@ void TListSows::SetIniFile()
 
 void RunListSowsReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TListSows>(); });
+    RunReportForm(3, [] { return std::make_unique<TListSows>(); });
 }
 
 } // namespace sowreports

@@ -37,47 +37,45 @@ TParity::TParity(QWidget *parent, core::GlobalContext &ctx)
 void TParity::LoadOptions()
 {
     SowPerfParams &p = Params();
-    reporting::ReportOptions &o = Options();
     p.PassCount = 1;
-    if (o[Groups].isEmpty())
-        o[Groups] = DefaultGroups;
+    if (Option(Groups).isEmpty())
+        Option(Groups) = DefaultGroups;
     QString option;
-    if (!ParseParityGroups(o[Groups], option).isEmpty())
+    if (!ParseParityGroups(Option(Groups), option).isEmpty())
         ParseParityGroups(DefaultGroups, option);
-    o[Groups] = option;
-    ParityEd->setText(o[Groups]);
-    SummaryOpen(SummaryCol, o[Summary]);
-    LastDayOpen(LastDayEd, o[LastDay]);
-    PeriodOpen(PeriodlenEd, o[PeriodLength]);
-    if (o[Periods].isEmpty())
-        o[Periods] = QStringLiteral("1");
-    p.NPeriods = ZqUtil::StrToIntDef0(o[Periods]);
+    Option(Groups) = option;
+    ParityEd->setText(Option(Groups));
+    SummaryOpen(SummaryCol, Option(Summary));
+    LastDayOpen(LastDayEd, Option(LastDay));
+    PeriodOpen(PeriodlenEd, Option(PeriodLength));
+    if (Option(Periods).isEmpty())
+        Option(Periods) = QStringLiteral("1");
+    p.NPeriods = ZqUtil::StrToIntDef0(Option(Periods));
     // A stored count outside the columns the report has would overrun them.
     if (p.NPeriods < 1 || p.NPeriods > MaxColumns - 1) {
         p.NPeriods = 1;
-        o[Periods] = QStringLiteral("1");
+        Option(Periods) = QStringLiteral("1");
     }
-    nperiodsEd->setText(o[Periods]);
-    DeviceOpen(DeviceNameEd, o[Device]);
+    nperiodsEd->setText(Option(Periods));
+    DeviceOpen(DeviceNameEd, Option(Device));
 }
 
 bool TParity::ParityEdExit(int tag)
 {
-    reporting::ReportOptions &o = Options();
     switch (tag) {
     case Groups:
-        return ParityGroupsExit(ParityEd, o[Groups]);
+        return ParityGroupsExit(ParityEd, Option(Groups));
     case Summary:
-        SummaryExit(SummaryCol, o[Summary]);
+        SummaryExit(SummaryCol, Option(Summary));
         return true;
     case LastDay:
-        return LastDayExit(LastDayEd, o[LastDay]);
+        return LastDayExit(LastDayEd, Option(LastDay));
     case PeriodLength:
-        return PeriodExit(PeriodlenEd, o[PeriodLength]);
+        return PeriodExit(PeriodlenEd, Option(PeriodLength));
     case Periods:
-        return PeriodCountExit(nperiodsEd, o[Periods]);
+        return PeriodCountExit(nperiodsEd, Option(Periods));
     case Device:
-        DeviceExit(DeviceNameEd, o[Device]);
+        DeviceExit(DeviceNameEd, Option(Device));
         return true;
     default:
         return true;

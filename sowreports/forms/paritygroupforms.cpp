@@ -1,7 +1,6 @@
 #include "sowreports/forms/paritygroupforms.h"
 
 #include "core/forms/jxedit.h"
-#include "reporting/forms/repformhelpers.h"
 #include "sowreports/breedpwriter.h"
 #include "sowreports/cullsowwriter.h"
 #include "sowreports/remvsowswriter.h"
@@ -9,11 +8,6 @@
 #include "sowreports/sowreports.h"
 
 namespace sowreports {
-
-namespace Rfh = reporting::RepFormHelpers;
-using Rfh::OptionKind::Device;
-using Rfh::OptionKind::LastDate;
-using Rfh::OptionKind::Period;
 
 TParityGroupForm::TParityGroupForm(int reportId, const QString &title, LastDayDefault lastDay,
                                    QWidget *parent, core::GlobalContext &ctx)
@@ -27,34 +21,15 @@ TParityGroupForm::TParityGroupForm(int reportId, const QString &title, LastDayDe
     edParityGroup = AddEdit(QStringLiteral("edParityGroup"), 3, QStringLiteral("การจำแนกจำนวนท้อง"),
                             QStringLiteral("เช่น 1..2,3-4,6+ หรือ 1..6,7+ เป็นต้น"));
     edDeviceName = AddDeviceEdit(4);
-}
-
-void TParityGroupForm::LoadOptions()
-{
-    const int months = reporting::ScanRep::PeriodUnit::Months;
-    if (m_lastDay == LastDayDefault::ServiceEnd)
-        Rfh::SetPeriodEditsServiceEnd(edLastDay, edPeriodLen, Options()[1], Options()[2], months);
-    else
-        Rfh::SetPeriodEditsMonthEnd(edLastDay, edPeriodLen, Options()[1], Options()[2], months);
-    Rfh::SetGroupListEditFromParam(edParityGroup, Options()[3], m_count, m_lower, m_upper);
-    Rfh::SetOutputDeviceEdit(edDeviceName, Options()[4]);
-}
-
-bool TParityGroupForm::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 1:
-        return Rfh::ReadReportOptionCombo(edLastDay, LastDate, Options()[1]);
-    case 2:
-        return Rfh::ReadReportOptionCombo(edPeriodLen, Period, Options()[2]);
-    case 3: {
-        const QString previous = Options()[3];
-        return Rfh::ReadGroupListEdit(edParityGroup, Options()[3], m_count, m_lower, m_upper,
-                                      previous);
-    }
-    default:
-        return Rfh::ReadReportOptionCombo(edDeviceName, Device, Options()[4]);
-    }
+    ListOptions({
+        opt::LastDay(1, edLastDay, 1,
+                     m_lastDay == LastDayDefault::ServiceEnd ? PeriodStart::ServiceEnd
+                                                             : PeriodStart::MonthEnd,
+                     edPeriodLen, 2, reporting::ScanRep::PeriodUnit::Months),
+        opt::Period(2, edPeriodLen, 2),
+        opt::GroupList(3, edParityGroup, 3, m_parities),
+        opt::Device(4, edDeviceName, 4),
+    });
 }
 
 bool TParityGroupForm::PrepareParams()
@@ -62,7 +37,7 @@ bool TParityGroupForm::PrepareParams()
     const ReportPeriods period = PeriodsOption(1, 2, 1);
     m_params.FirstDay = period.FirstDay();
     m_params.LastDay = period.LastDay();
-    m_params.groups = ValueGroups::Make(m_lower, m_upper, m_count);
+    m_params.groups = ValueGroups::Make(m_parities.lower, m_parities.upper, m_parities.count);
     return true;
 }
 
@@ -74,7 +49,7 @@ TBreedP::TBreedP(QWidget *parent, core::GlobalContext &ctx)
 {
 }
 
-TSowReportForm::Written TBreedP::WriteReport(const QString &textFile)
+TReportForm::Written TBreedP::WriteReport(const QString &textFile)
 {
     const BreedPResult result = CollectBreedingPerformance(m_params, ctx(), WalkOptions());
     return WrittenAfter(result.walk,
@@ -94,7 +69,7 @@ TServEff::TServEff(QWidget *parent, core::GlobalContext &ctx)
 {
 }
 
-TSowReportForm::Written TServEff::WriteReport(const QString &textFile)
+TReportForm::Written TServEff::WriteReport(const QString &textFile)
 {
     const ServEffResult result = CollectServiceIntervals(m_params, ctx(), WalkOptions());
     return WrittenAfter(result.walk,
@@ -114,7 +89,7 @@ TCullSow::TCullSow(QWidget *parent, core::GlobalContext &ctx)
 {
 }
 
-TSowReportForm::Written TCullSow::WriteReport(const QString &textFile)
+TReportForm::Written TCullSow::WriteReport(const QString &textFile)
 {
     const CullSowResult result = CollectCullingCohort(m_params, ctx(), WalkOptions());
     return WrittenAfter(result.walk,
@@ -134,7 +109,7 @@ TRemvSows::TRemvSows(QWidget *parent, core::GlobalContext &ctx)
 {
 }
 
-TSowReportForm::Written TRemvSows::WriteReport(const QString &textFile)
+TReportForm::Written TRemvSows::WriteReport(const QString &textFile)
 {
     const RemvSowsResult result = CollectRemovals(m_params, ctx(), WalkOptions());
     return WrittenAfter(result.walk, [&] {
@@ -149,22 +124,22 @@ void TRemvSows::SetIniFile()
 
 void RunBreedPReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TBreedP>(); });
+    RunReportForm(3, [] { return std::make_unique<TBreedP>(); });
 }
 
 void RunServEffReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TServEff>(); });
+    RunReportForm(3, [] { return std::make_unique<TServEff>(); });
 }
 
 void RunCullSowReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TCullSow>(); });
+    RunReportForm(3, [] { return std::make_unique<TCullSow>(); });
 }
 
 void RunRemvSowsReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TRemvSows>(); });
+    RunReportForm(3, [] { return std::make_unique<TRemvSows>(); });
 }
 
 } // namespace sowreports

@@ -30,17 +30,13 @@ protected:
     TParityGroupForm(int reportId, const QString &title, LastDayDefault lastDay, QWidget *parent,
                      core::GlobalContext &ctx);
 
-    void LoadOptions() override;
-    bool OnExitControl(int tag) override;
     bool PrepareParams() override;
 
     ParityGroupParams m_params;
 
 private:
     LastDayDefault m_lastDay;
-    reporting::ScanRep::GroupBounds m_lower{};
-    reporting::ScanRep::GroupBounds m_upper{};
-    int m_count = 0;
+    GroupListValue m_parities;
 };
 
 class TBreedP : public TParityGroupForm {

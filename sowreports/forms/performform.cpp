@@ -49,38 +49,37 @@ TPerform::TPerform(QWidget *parent, core::GlobalContext &ctx)
 void TPerform::LoadOptions()
 {
     SowPerfParams &p = Params();
-    reporting::ReportOptions &o = Options();
     const double today = ctx().today;
-    LastDayOpen(LastDayEd, o[LastDay]);
+    LastDayOpen(LastDayEd, Option(LastDay));
 
-    if (o[Periods].isEmpty())
-        o[Periods] = QStringLiteral("6");
-    p.NPeriods = ZqUtil::StrToIntDef0(o[Periods]);
+    if (Option(Periods).isEmpty())
+        Option(Periods) = QStringLiteral("6");
+    p.NPeriods = ZqUtil::StrToIntDef0(Option(Periods));
     if (p.NPeriods < 1 || p.NPeriods > MaxColumns - 1) {
         p.NPeriods = 6;
-        o[Periods] = QStringLiteral("6");
+        Option(Periods) = QStringLiteral("6");
     }
-    nperiodsEd->setText(o[Periods]);
+    nperiodsEd->setText(Option(Periods));
 
-    PeriodOpen(PeriodlenEd, o[PeriodLength]);
+    PeriodOpen(PeriodlenEd, Option(PeriodLength));
     if (p.PeriodUnit == reporting::ScanRep::PeriodUnit::Months) {
         // Monthly periods end on the last whole month, whatever day was stored.
         p.LastDay = ZqDate::LastDayOfMonth(today - 27);
-        o[LastDay] = ZqDate::ThaiDateText(1, p.LastDay);
-        LastDayEd->setText(o[LastDay]);
+        Option(LastDay) = ZqDate::ThaiDateText(1, p.LastDay);
+        LastDayEd->setText(Option(LastDay));
     }
 
     // A rolling average is chosen afresh at every opening.
     p.RollLen = 0;
     p.RollUnit = reporting::ScanRep::PeriodUnit::Months;
-    o[RollLength] = NotWantedText;
-    RollenEd->setText(o[RollLength]);
+    Option(RollLength) = NotWantedText;
+    RollenEd->setText(Option(RollLength));
 
-    if (o[Summary].isEmpty())
-        o[Summary] = CumulativeText;
-    p.SummaryKind = RadioOpen(SummaryGr, o[Summary], 1) + 1;
+    if (Option(Summary).isEmpty())
+        Option(Summary) = CumulativeText;
+    p.SummaryKind = RadioOpen(SummaryGr, Option(Summary), 1) + 1;
 
-    DeviceOpen(DeviceNameEd, o[Device]);
+    DeviceOpen(DeviceNameEd, Option(Device));
     cbShowDetails->setVisible(p.ShowDetails);
     cbShowDetails->setChecked(p.ShowDetails);
 }
@@ -88,20 +87,19 @@ void TPerform::LoadOptions()
 bool TPerform::LastDayEdExit(int tag)
 {
     SowPerfParams &p = Params();
-    reporting::ReportOptions &o = Options();
     switch (tag) {
     case LastDay:
-        return LastDayExit(LastDayEd, o[LastDay]);
+        return LastDayExit(LastDayEd, Option(LastDay));
     case Periods:
-        return PeriodCountExit(nperiodsEd, o[Periods]);
+        return PeriodCountExit(nperiodsEd, Option(Periods));
     case PeriodLength:
-        if (!PeriodExit(PeriodlenEd, o[PeriodLength]))
+        if (!PeriodExit(PeriodlenEd, Option(PeriodLength)))
             return false;
         // A rolling window must stay longer than the period.
         if (p.RollLen > 0 && RollNotLonger(p.RollLen, p.RollUnit, p.PeriodLen, p.PeriodUnit)) {
             p.RollLen = 0;
-            o[RollLength] = NotWantedText;
-            RollenEd->setText(o[RollLength]);
+            Option(RollLength) = NotWantedText;
+            RollenEd->setText(Option(RollLength));
         }
         return true;
     case RollLength:
@@ -110,7 +108,7 @@ bool TPerform::LastDayEdExit(int tag)
         SummaryGrExit();
         return true;
     case Device:
-        DeviceExit(DeviceNameEd, o[Device]);
+        DeviceExit(DeviceNameEd, Option(Device));
         return true;
     default:
         return true;
@@ -120,12 +118,11 @@ bool TPerform::LastDayEdExit(int tag)
 bool TPerform::RollenEdExit()
 {
     SowPerfParams &p = Params();
-    reporting::ReportOptions &o = Options();
     const QString text = RollenEd->text().trimmed();
     QString message;
     if (text.section(QLatin1Char(' '), 0, 0).startsWith(NotWantedText)) {
         p.RollLen = 0;
-        o[RollLength] = NotWantedText;
+        Option(RollLength) = NotWantedText;
     } else {
         int position = 1;
         int count = p.RollLen > 0 ? p.RollLen : 1;
@@ -138,16 +135,16 @@ bool TPerform::RollenEdExit()
         if (message.isEmpty()) {
             p.RollLen = count;
             p.RollUnit = unit;
-            o[RollLength] = option;
+            Option(RollLength) = option;
         }
     }
     // Rolling columns have no summary column.
     if (p.RollLen > 0 && p.SummaryKind != NoSummary) {
         p.SummaryKind = NoSummary;
-        o[Summary] = NotWantedText;
+        Option(Summary) = NotWantedText;
         SelectRadio(SummaryGr, NoSummary - 1);
     }
-    RollenEd->setText(o[RollLength]);
+    RollenEd->setText(Option(RollLength));
     if (!message.isEmpty()) {
         Refuse(RollenEd, message);
         return false;
@@ -158,12 +155,11 @@ bool TPerform::RollenEdExit()
 void TPerform::SummaryGrExit()
 {
     SowPerfParams &p = Params();
-    reporting::ReportOptions &o = Options();
-    p.SummaryKind = RadioExit(SummaryGr, o[Summary]) + 1;
+    p.SummaryKind = RadioExit(SummaryGr, Option(Summary)) + 1;
     if (p.RollLen > 0 && p.SummaryKind != NoSummary) {
         core::ErrorBox(NoSummaryWithRollText);
         p.SummaryKind = NoSummary;
-        o[Summary] = NotWantedText;
+        Option(Summary) = NotWantedText;
         SelectRadio(SummaryGr, NoSummary - 1);
     }
 }

@@ -3,7 +3,7 @@
 #include "core/forms/jxedit.h"
 #include "reporting/forms/repformhelpers.h"
 #include "reporting/reportfile.h"
-#include "sowreports/forms/optioncontrols.h"
+#include "reporting/forms/optioncontrols.h"
 #include "sowreports/pigletnowriter.h"
 #include "sowreports/sowreports.h"
 
@@ -17,21 +17,17 @@ namespace {
 constexpr int LastDayOption = 0;
 constexpr int DeviceOption = 1;
 
-int slot(int option)
-{
-    return reporting::OptionSlot(option, 0);
-}
 } // namespace
 
 TPigletNo::TPigletNo(QWidget *parent, core::GlobalContext &ctx)
-    : TSowReportForm({PigletNoReportId, PigletNoTitle, reporting::ReportView::Text}, parent, ctx)
+    : TReportForm({PigletNoReportId, PigletNoTitle, reporting::ReportView::Text, RunErrorText, 0}, parent, ctx)
 {
     setObjectName(QStringLiteral("PigletNo"));
     auto *left = new QVBoxLayout;
     OptionsArea()->addLayout(left);
-    m_lastDay = options::LabelledEdit(this, left, QStringLiteral("edLastDay"),
+    m_lastDay = reporting::controls::LabelledEdit(this, left, QStringLiteral("edLastDay"),
                                       QStringLiteral("วันที่ต้องการนับลูกหมู"), 20);
-    m_device = options::LabelledEdit(this, left, QStringLiteral("edDeviceName"),
+    m_device = reporting::controls::LabelledEdit(this, left, QStringLiteral("edDeviceName"),
                                      QStringLiteral("ส่งรายงานไปที่"), 20);
     connect(m_lastDay, &core::TjxEdit::OnExit, this, [this] { edLastDayExit(LastDayOption + 1); });
     connect(m_device, &core::TjxEdit::OnExit, this, [this] { edLastDayExit(DeviceOption + 1); });
@@ -41,8 +37,8 @@ void TPigletNo::LoadOptions()
 {
     // The working date every time the form opens, not what an earlier report left.
     Helpers::ReportLastDate = ctx().today;
-    Helpers::SetWorkingDateEdit(m_lastDay, Options()[slot(LastDayOption)]);
-    Helpers::SetOutputDeviceEdit(m_device, Options()[slot(DeviceOption)]);
+    Helpers::SetWorkingDateEdit(m_lastDay, Option(LastDayOption));
+    Helpers::SetOutputDeviceEdit(m_device, Option(DeviceOption));
     m_lastDay->setFocus();
 }
 
@@ -50,10 +46,10 @@ bool TPigletNo::edLastDayExit(int tag)
 {
     if (tag == LastDayOption + 1)
         return Helpers::ReadReportOptionCombo(m_lastDay, Helpers::OptionKind::LastDate,
-                                              Options()[slot(LastDayOption)]);
+                                              Option(LastDayOption));
     if (tag == DeviceOption + 1)
         return Helpers::ReadReportOptionCombo(m_device, Helpers::OptionKind::Device,
-                                              Options()[slot(DeviceOption)]);
+                                              Option(DeviceOption));
     return true;
 }
 
@@ -66,7 +62,7 @@ bool TPigletNo::PrepareRun()
     return true;
 }
 
-TSowReportForm::Written TPigletNo::WriteReport(const QString &textFile)
+TReportForm::Written TPigletNo::WriteReport(const QString &textFile)
 {
     const PigletNoResult result = CollectPiglets(SowData(), m_params, &Working());
     return WriteListFile(textFile, result.cancelled, [&](reporting::ReportTextFile &file) {
@@ -81,7 +77,7 @@ void TPigletNo::SetIniFile()
 
 void RunPigletNoReport(core::GlobalContext &ctx)
 {
-    RunSowReport(
+    RunReportForm(
         3, [&ctx] { return std::make_unique<TPigletNo>(nullptr, ctx); }, ctx);
 }
 

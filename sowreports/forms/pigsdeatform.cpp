@@ -1,7 +1,6 @@
 #include "sowreports/forms/pigsdeatform.h"
 
 #include "core/forms/jxedit.h"
-#include "reporting/forms/repformhelpers.h"
 #include "reporting/repdata.h"
 #include "sowreports/pigsdeatwriter.h"
 #include "sowreports/sowabortwriter.h"
@@ -9,11 +8,6 @@
 
 namespace sowreports {
 
-namespace Rfh = reporting::RepFormHelpers;
-using Rfh::OptionKind::Device;
-using Rfh::OptionKind::LastDate;
-using Rfh::OptionKind::Period;
-using Rfh::OptionKind::RadioItem;
 
 // --- Report 36 ------------------------------------------------------------------------------
 
@@ -38,44 +32,16 @@ TPigsDeat::TPigsDeat(QWidget *parent, core::GlobalContext &ctx)
     edPeriods = AddEdit(QStringLiteral("edPeriods"), 6, QStringLiteral("จำนวนช่วง"),
                         QStringLiteral("ถ้ามากกว่า 0 จะออกรายงานการตายจำแนกโดยช่วงเวลาให้"));
     edDeviceName = AddDeviceEdit(7);
-}
-
-void TPigsDeat::LoadOptions()
-{
-    Rfh::SetPeriodEditsMonthEnd(edLastDay, edPeriodLen, Options()[1], Options()[2],
-                                reporting::ScanRep::PeriodUnit::Months);
-    Rfh::SetAgeGroupEditFromParam(edAgeGroup, Options()[3], m_ageCount, m_ageLower, m_ageUpper);
-    Rfh::SetRadioFromParam(rgLocLevel, Options()[4], 3);
-    Rfh::SetGroupListEditFromParam(edParityGroup, Options()[5], m_parityCount, m_parityLower,
-                                   m_parityUpper);
-    Rfh::SetIntEditFromParam(edPeriods, 6, 0, 12, Options()[6]);
-    Rfh::SetOutputDeviceEdit(edDeviceName, Options()[7]);
-}
-
-bool TPigsDeat::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 1:
-        return Rfh::ReadReportOptionCombo(edLastDay, LastDate, Options()[1]);
-    case 2:
-        return Rfh::ReadReportOptionCombo(edPeriodLen, Period, Options()[2]);
-    case 3: {
-        const QString previous = Options()[3];
-        return Rfh::ReadAgeGroupListEdit(edAgeGroup, Options()[3], m_ageCount, m_ageLower,
-                                         m_ageUpper, previous);
-    }
-    case 4:
-        return Rfh::ReadReportOptionCombo(rgLocLevel, RadioItem, Options()[4]);
-    case 5: {
-        const QString previous = Options()[5];
-        return Rfh::ReadGroupListEdit(edParityGroup, Options()[5], m_parityCount, m_parityLower,
-                                      m_parityUpper, previous);
-    }
-    case 6:
-        return Rfh::ReadIntEditParam(edPeriods, 0, 12, Options()[6]);
-    default:
-        return Rfh::ReadReportOptionCombo(edDeviceName, Device, Options()[7]);
-    }
+    ListOptions({
+        opt::LastDay(1, edLastDay, 1, PeriodStart::MonthEnd, edPeriodLen, 2,
+                     reporting::ScanRep::PeriodUnit::Months),
+        opt::Period(2, edPeriodLen, 2),
+        opt::AgeGroups(3, edAgeGroup, 3, m_ages),
+        opt::Radio(4, rgLocLevel, 4, 3),
+        opt::GroupList(5, edParityGroup, 5, m_parities),
+        opt::Int(6, edPeriods, 6, 6, 0, 12),
+        opt::Device(7, edDeviceName, 7),
+    });
 }
 
 bool TPigsDeat::PrepareParams()
@@ -84,16 +50,16 @@ bool TPigsDeat::PrepareParams()
     PeriodOption(2, m_params.periodLength, m_params.periodUnit);
     m_params.periods = PeriodsOption(1, 2, std::max(IntOption(6, 6), 1));
     m_params.level = DeathLocationLevel(RadioIndex(4, 3) + 1);
-    m_params.ageGroups = ValueGroups::Make(m_ageLower, m_ageUpper, m_ageCount);
-    reporting::ScanRep::GroupBounds lower = m_parityLower;
-    reporting::ScanRep::GroupBounds upper = m_parityUpper;
-    int count = m_parityCount;
+    m_params.ageGroups = ValueGroups::Make(m_ages.lower, m_ages.upper, m_ages.count);
+    reporting::ScanRep::GroupBounds lower = m_parities.lower;
+    reporting::ScanRep::GroupBounds upper = m_parities.upper;
+    int count = m_parities.count;
     AdjustLitterParityGroups(lower, upper, count);
     m_params.parityGroups = ValueGroups::Make(lower, upper, count);
     return true;
 }
 
-TSowReportForm::Written TPigsDeat::WriteReport(const QString &textFile)
+TReportForm::Written TPigsDeat::WriteReport(const QString &textFile)
 {
     const PigsDeatResult result = CollectPigletDeaths(m_params, ctx(), WalkOptions());
     return WrittenAfter(result.walk,
@@ -106,19 +72,9 @@ void TPigsDeat::SetIniFile()
 }
 
 // --- Report 41 ------------------------------------------------------------------------------
-// Its options are numbered from 0 (OptionSlot).
-
-namespace {
-
-constexpr int slot(int option)
-{
-    return reporting::OptionSlot(option, 0);
-}
-
-} // namespace
-
 TSowAbort::TSowAbort(QWidget *parent, core::GlobalContext &ctx)
-    : TSowOptionForm({SowAbortReportId, QStringLiteral("แม่พันธุ์ที่แท้งลูก"), reporting::ReportView::Text},
+    : TSowOptionForm({SowAbortReportId, QStringLiteral("แม่พันธุ์ที่แท้งลูก"), reporting::ReportView::Text,
+                      RunErrorText, 0},
                      parent, ctx)
 {
     edLastDay = AddEdit(QStringLiteral("edLastDay"), 1, QStringLiteral("วันสุดท้าย"),
@@ -132,48 +88,29 @@ TSowAbort::TSowAbort(QWidget *parent, core::GlobalContext &ctx)
                       {QStringLiteral("ต้องการ"), QStringLiteral("ไม่ต้องการ")},
                       QStringLiteral("ต้องการบัญชีรายชื่อแม่แท้งที่ใช้ในการวิเคราะห์"));
     edDeviceName = AddDeviceEdit(5);
-}
-
-void TSowAbort::LoadOptions()
-{
     // Four months by default.
-    Rfh::SetPeriodEditsMonthEnd(edLastDay, edPeriodLen, Options()[slot(0)], Options()[slot(1)], 5);
-    Rfh::SetGroupListEditFromParam(edParityGroup, Options()[slot(2)], m_count, m_lower, m_upper);
-    Rfh::SetRadioFromParam(rgWantDetail, Options()[slot(3)], 1);
-    Rfh::SetOutputDeviceEdit(edDeviceName, Options()[slot(4)]);
-}
-
-bool TSowAbort::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 1:
-        return Rfh::ReadReportOptionCombo(edLastDay, LastDate, Options()[slot(0)]);
-    case 2:
-        return Rfh::ReadReportOptionCombo(edPeriodLen, Period, Options()[slot(1)]);
-    case 3: {
-        const QString previous = Options()[slot(2)];
-        return Rfh::ReadGroupListEdit(edParityGroup, Options()[slot(2)], m_count, m_lower, m_upper,
-                                      previous);
-    }
-    case 4:
-        return Rfh::ReadReportOptionCombo(rgWantDetail, RadioItem, Options()[slot(3)]);
-    default:
-        return Rfh::ReadReportOptionCombo(edDeviceName, Device, Options()[slot(4)]);
-    }
+    ListOptions({
+        opt::LastDay(1, edLastDay, 0, PeriodStart::MonthEnd, edPeriodLen, 1, 5),
+        opt::Period(2, edPeriodLen, 1),
+        opt::GroupList(3, edParityGroup, 2, m_parities),
+        opt::Radio(4, rgWantDetail, 3, 1),
+        opt::Device(5, edDeviceName, 4),
+    });
 }
 
 bool TSowAbort::PrepareParams()
 {
-    const ReportPeriods period = PeriodsOption(slot(0), slot(1), 1);
+    const ReportPeriods period = PeriodsOption(0, 1, 1);
     m_params.FirstDay = period.FirstDay();
     m_params.LastDay = period.LastDay();
     m_params.listWanted = RadioIndex(4, 1) == 0;
-    m_params.totalWanted = AbortTotalWanted(m_lower, m_upper, m_count);
-    m_params.groups = ValueGroups::Make(m_lower, m_upper, m_count, m_params.totalWanted);
+    m_params.totalWanted = AbortTotalWanted(m_parities.lower, m_parities.upper, m_parities.count);
+    m_params.groups = ValueGroups::Make(m_parities.lower, m_parities.upper, m_parities.count,
+                                       m_params.totalWanted);
     return true;
 }
 
-TSowReportForm::Written TSowAbort::WriteReport(const QString &textFile)
+TReportForm::Written TSowAbort::WriteReport(const QString &textFile)
 {
     const SowAbortResult result = CollectAbortions(m_params, ctx(), WalkOptions());
     return WrittenAfter(result.walk, [&] {
@@ -188,12 +125,12 @@ void TSowAbort::SetIniFile()
 
 void RunPigsDeatReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TPigsDeat>(); });
+    RunReportForm(3, [] { return std::make_unique<TPigsDeat>(); });
 }
 
 void RunSowAbortReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TSowAbort>(); });
+    RunReportForm(3, [] { return std::make_unique<TSowAbort>(); });
 }
 
 } // namespace sowreports

@@ -30,20 +30,14 @@ public:
     core::TjxEdit *edDeviceName = nullptr;
 
 protected:
-    void LoadOptions() override;
-    bool OnExitControl(int tag) override;
     bool PrepareParams() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;
 
 private:
     PigsDeatParams m_params;
-    reporting::ScanRep::GroupBounds m_ageLower{};
-    reporting::ScanRep::GroupBounds m_ageUpper{};
-    int m_ageCount = 0;
-    reporting::ScanRep::GroupBounds m_parityLower{};
-    reporting::ScanRep::GroupBounds m_parityUpper{};
-    int m_parityCount = 0;
+    GroupListValue m_ages;
+    GroupListValue m_parities;
 };
 
 class TSowAbort : public TSowOptionForm {
@@ -60,17 +54,13 @@ public:
     core::TjxEdit *edDeviceName = nullptr;
 
 protected:
-    void LoadOptions() override;
-    bool OnExitControl(int tag) override;
     bool PrepareParams() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;
 
 private:
     SowAbortParams m_params;
-    reporting::ScanRep::GroupBounds m_lower{};
-    reporting::ScanRep::GroupBounds m_upper{};
-    int m_count = 0;
+    GroupListValue m_parities;
 };
 
 void RunPigsDeatReport();

@@ -52,21 +52,21 @@ void TSowCard::LoadOptions()
     cbStatus->addItems(StatusItems);
     cbStatus->setCurrentIndex(0);
     OpenEarNumberList(m_tbSow, dbViewSowID, false);
-    Helpers::SetRadioFromParam(rgRptType, Slot(0), 0);
-    Helpers::SetOutputDeviceEdit(edDeviceName, Slot(1));
-    Helpers::FillComboFromList(cbMethod, MethodItems, 1, Slot(2), SowCardParams::ByEarNumber);
+    Helpers::SetRadioFromParam(rgRptType, Option(0), 0);
+    Helpers::SetOutputDeviceEdit(edDeviceName, Option(1));
+    Helpers::FillComboFromList(cbMethod, MethodItems, 1, Option(2), SowCardParams::ByEarNumber);
     m_params.method = cbMethod->currentIndex();
     ShowValueControl();
     m_dateText = ZqDate::ThaiDateText(1, ctx().today);
     m_status.clear();
     m_ear.clear();
     if (m_params.method == SowCardParams::ByStatus) {
-        Helpers::SelectComboOrDefault(cbStatus, SowCardParams::Weaned, Slot(3));
-        m_status = Slot(3);
-        Helpers::SetDateEditFromParam(edDate, Slot(4));
-        m_dateText = Slot(4);
+        Helpers::SelectComboOrDefault(cbStatus, SowCardParams::Weaned, Option(3));
+        m_status = Option(3);
+        Helpers::SetDateEditFromParam(edDate, Option(4));
+        m_dateText = Option(4);
     } else {
-        Helpers::SelectComboOrDefault(dbViewSowID, 0, Slot(3));
+        Helpers::SelectComboOrDefault(dbViewSowID, 0, Option(3));
         m_ear = dbViewSowID->currentText();
     }
 }
@@ -93,11 +93,11 @@ bool TSowCard::OnExitControl(int tag)
 {
     switch (tag) {
     case 1:
-        return Helpers::ReadReportOptionCombo(rgRptType, Helpers::OptionKind::RadioItem, Slot(0));
+        return Helpers::ReadReportOptionCombo(rgRptType, Helpers::OptionKind::RadioItem, Option(0));
     case 2:
-        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Slot(1));
+        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Option(1));
     case 3:
-        return Helpers::ReadReportOptionCombo(cbMethod, ComboItem, Slot(2));
+        return Helpers::ReadReportOptionCombo(cbMethod, ComboItem, Option(2));
     case 4:
         m_ear = dbViewSowID->currentText().trimmed();
         return true;
@@ -119,17 +119,17 @@ bool TSowCard::ReadOptions()
     m_params.method = cbMethod->currentIndex();
     if (m_params.method == SowCardParams::ByEarNumber) {
         m_params.earNumber = m_ear;
-        Slot(3) = Helpers::OptionText(m_ear);
+        Option(3) = Helpers::OptionText(m_ear);
     } else {
-        Slot(3) = m_status;
-        Slot(4) = m_dateText;
+        Option(3) = m_status;
+        Option(4) = m_dateText;
         m_params.statusItem = std::max(cbStatus->currentIndex(), 0);
         m_params.fromDate = ZqDate::ThaiTextToDate(m_dateText);
     }
     return true;
 }
 
-TSowReportForm::Written TSowCard::WriteReport(const QString &textFile)
+TReportForm::Written TSowCard::WriteReport(const QString &textFile)
 {
     return Outcome(WriteSowCardReport(m_params, SowData(), ctx(), &Working(), textFile));
 }
@@ -141,7 +141,7 @@ void TSowCard::SetIniFile()
 
 void RunSowCardReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TSowCard>(); });
+    RunReportForm(3, [] { return std::make_unique<TSowCard>(); });
 }
 
 } // namespace sowreports

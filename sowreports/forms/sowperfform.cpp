@@ -74,7 +74,8 @@ protected:
 
 TSowPerfForm::TSowPerfForm(SowPerfKind kind, const QString &title, QWidget *parent,
                            core::GlobalContext &ctx)
-    : TSowReportForm({int(kind), title, reporting::ReportView::Column, true}, parent, ctx),
+    : TReportForm({int(kind), title, reporting::ReportView::Column, PerformanceRunErrorText}, parent,
+                  ctx),
       m_kind(kind)
 {
     auto *columns = new QHBoxLayout;
@@ -210,7 +211,7 @@ bool TSowPerfForm::eventFilter(QObject *watched, QEvent *event)
             watched != m_grid)
             ControlExit(m_tags.value(watched));
     }
-    return TSowReportForm::eventFilter(watched, event);
+    return TReportForm::eventFilter(watched, event);
 }
 
 bool TSowPerfForm::ControlExit(int tag)
@@ -251,7 +252,7 @@ bool TSowPerfForm::PrepareRun()
     return Prepare();
 }
 
-TSowReportForm::Written TSowPerfForm::WriteReport(const QString &textFile)
+TReportForm::Written TSowPerfForm::WriteReport(const QString &textFile)
 {
     // About 147 kB: on the heap, freed however the run ends.
     auto blocks = std::make_unique<SowPerfBlocks>();
@@ -474,7 +475,7 @@ void RunSowPerfReport(const std::function<std::unique_ptr<TSowPerfForm>()> &make
                 PointSiteTables(ctx.zqMainFilePath);
         }
     } back{ctx, bool(moveScope)};
-    RunSowReport(
+    RunReportForm(
         0,
         [&] {
             if (moveScope)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sowreports/forms/sowreportform.h"
+#include "sowreports/forms/reportformnames.h"
 #include "sowreports/sowperfparams.h"
 
 #include <QHash>
@@ -21,7 +21,7 @@ class QVBoxLayout;
 // slot and the parameters, or tells the user and keeps the previous value.
 namespace sowreports {
 
-class TSowPerfForm : public TSowReportForm {
+class TSowPerfForm : public TReportForm {
     Q_OBJECT
 public:
     TSowPerfForm(SowPerfKind kind, const QString &title, QWidget *parent, core::GlobalContext &ctx);

@@ -4,7 +4,7 @@
 #include "farmdata/herdparams.h"
 #include "reporting/forms/repformhelpers.h"
 #include "reporting/reportfile.h"
-#include "sowreports/forms/optioncontrols.h"
+#include "reporting/forms/optioncontrols.h"
 #include "sowreports/forms/unitparamsrun.h"
 #include "sowreports/sowreports.h"
 #include "sowreports/sowselwriter.h"
@@ -25,15 +25,13 @@ constexpr int StatusOption = 0;
 constexpr int SortOption = 1;
 constexpr int DeviceOption = 2;
 
-int slot(int option)
-{
-    return reporting::OptionSlot(option, 0);
-}
 } // namespace
 
 TSowPerf::TSowPerf(QWidget *parent, core::GlobalContext &ctx)
-    : TSowReportForm(
-          {SowPerfReportId, QStringLiteral("ช่วยคัดเลือกแม่พันธุ์"), reporting::ReportView::Text}, parent,
+    : TReportForm(
+          {SowPerfReportId, QStringLiteral("ช่วยคัดเลือกแม่พันธุ์"), reporting::ReportView::Text,
+           RunErrorText, 0},
+          parent,
           ctx)
 {
     setObjectName(QStringLiteral("SowPerf"));
@@ -41,14 +39,14 @@ TSowPerf::TSowPerf(QWidget *parent, core::GlobalContext &ctx)
     OptionsArea()->addLayout(left);
     auto *statusBox = new QGroupBox(QStringLiteral("คัดเฉพาะหมูที่มีสถานะภาพ"), this);
     statusBox->setObjectName(QStringLiteral("rgSowStatus"));
-    m_status = options::RadioGroup(statusBox,
+    m_status = reporting::controls::RadioGroup(statusBox,
                                    {QStringLiteral("ทั้งหมด"), QStringLiteral("ท้องรอคลอด"),
                                     QStringLiteral("เลี้ยงลูก"), QStringLiteral("หย่านม")},
                                    2);
     left->addWidget(statusBox);
     auto *sortBox = new QGroupBox(QStringLiteral("จัดเรียงรายงานตาม"), this);
     sortBox->setObjectName(QStringLiteral("rgSort"));
-    m_sort = options::RadioGroup(sortBox,
+    m_sort = reporting::controls::RadioGroup(sortBox,
                                  {QStringLiteral("กำหนดคลอด"), QStringLiteral("ท้องที่"),
                                   QStringLiteral("นน.หย่านม"), QStringLiteral("ลูกคลอดเป็น"),
                                   QStringLiteral("ลูกหย่านม"), QStringLiteral("วันคลอด"),
@@ -56,7 +54,7 @@ TSowPerf::TSowPerf(QWidget *parent, core::GlobalContext &ctx)
                                   QStringLiteral("เฉลี่ยหย่านม"), QStringLiteral("เบอร์หู")},
                                  2);
     left->addWidget(sortBox);
-    m_device = options::LabelledEdit(this, left, QStringLiteral("edDeviceName"),
+    m_device = reporting::controls::LabelledEdit(this, left, QStringLiteral("edDeviceName"),
                                      QStringLiteral("ส่งรายงานไปที่"), 20);
     connect(m_status, &QButtonGroup::idClicked, this, [this] { OptionExit(StatusOption + 1); });
     connect(m_sort, &QButtonGroup::idClicked, this, [this] { OptionExit(SortOption + 1); });
@@ -65,9 +63,9 @@ TSowPerf::TSowPerf(QWidget *parent, core::GlobalContext &ctx)
 
 void TSowPerf::LoadOptions()
 {
-    Helpers::SetRadioFromParam(m_status, Options()[slot(StatusOption)], 0);
-    Helpers::SetRadioFromParam(m_sort, Options()[slot(SortOption)], SowSelSort::EarNumber);
-    Helpers::SetOutputDeviceEdit(m_device, Options()[slot(DeviceOption)]);
+    Helpers::SetRadioFromParam(m_status, Option(StatusOption), 0);
+    Helpers::SetRadioFromParam(m_sort, Option(SortOption), SowSelSort::EarNumber);
+    Helpers::SetOutputDeviceEdit(m_device, Option(DeviceOption));
     if (QAbstractButton *chosen = m_status->checkedButton())
         chosen->setFocus();
 }
@@ -77,13 +75,13 @@ bool TSowPerf::OptionExit(int tag)
     switch (tag - 1) {
     case StatusOption:
         return Helpers::ReadReportOptionCombo(m_status, Helpers::OptionKind::RadioItem,
-                                              Options()[slot(StatusOption)]);
+                                              Option(StatusOption));
     case SortOption:
         return Helpers::ReadReportOptionCombo(m_sort, Helpers::OptionKind::RadioItem,
-                                              Options()[slot(SortOption)]);
+                                              Option(SortOption));
     case DeviceOption:
         return Helpers::ReadReportOptionCombo(m_device, Helpers::OptionKind::Device,
-                                              Options()[slot(DeviceOption)]);
+                                              Option(DeviceOption));
     default:
         return true;
     }
@@ -97,7 +95,7 @@ bool TSowPerf::PrepareRun()
     }
     SowSelParams &p = m_params;
     p.StatusFilter = std::max(0, m_status->checkedId());
-    p.StatusText = Options()[slot(StatusOption)];
+    p.StatusText = Option(StatusOption);
     p.SortKind = std::max(0, m_sort->checkedId());
     p.WorkingDate = ctx().today;
     // The weight switch as the performance engine takes it.
@@ -106,7 +104,7 @@ bool TSowPerf::PrepareRun()
     return true;
 }
 
-TSowReportForm::Written TSowPerf::WriteReport(const QString &textFile)
+TReportForm::Written TSowPerf::WriteReport(const QString &textFile)
 {
     SowSelResult result = CollectSowSel(SowData(), m_params, &Working());
     SortSowSelRows(result.rows, m_params.SortKind);

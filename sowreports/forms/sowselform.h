@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sowreports/forms/sowreportform.h"
+#include "sowreports/forms/reportformnames.h"
 #include "sowreports/sowselcollector.h"
 
 class QButtonGroup;
@@ -13,7 +13,7 @@ class TjxEdit;
 // device. The unit's herd parameters are in force while it is open.
 namespace sowreports {
 
-class TSowPerf : public TSowReportForm {
+class TSowPerf : public TReportForm {
     Q_OBJECT
 public:
     explicit TSowPerf(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());

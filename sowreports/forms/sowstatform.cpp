@@ -28,20 +28,20 @@ TSowStat::TSowStat(core::GlobalContext &ctx)
 
 void TSowStat::LoadOptions()
 {
-    Helpers::SetRadioFromParam(rgRptType, Slot(0), 0);
-    Helpers::SetRadioFromParam(rgSort, Slot(1), 0);
-    Helpers::SetOutputDeviceEdit(edDeviceName, Slot(2));
+    Helpers::SetRadioFromParam(rgRptType, Option(0), 0);
+    Helpers::SetRadioFromParam(rgSort, Option(1), 0);
+    Helpers::SetOutputDeviceEdit(edDeviceName, Option(2));
 }
 
 bool TSowStat::OnExitControl(int tag)
 {
     switch (tag) {
     case 1:
-        return Helpers::ReadReportOptionCombo(rgRptType, Helpers::OptionKind::RadioItem, Slot(0));
+        return Helpers::ReadReportOptionCombo(rgRptType, Helpers::OptionKind::RadioItem, Option(0));
     case 2:
-        return Helpers::ReadReportOptionCombo(rgSort, Helpers::OptionKind::RadioItem, Slot(1));
+        return Helpers::ReadReportOptionCombo(rgSort, Helpers::OptionKind::RadioItem, Option(1));
     case 3:
-        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Slot(2));
+        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Option(2));
     default:
         return true;
     }
@@ -54,7 +54,7 @@ bool TSowStat::ReadOptions()
     return true;
 }
 
-TSowReportForm::Written TSowStat::WriteReport(const QString &textFile)
+TReportForm::Written TSowStat::WriteReport(const QString &textFile)
 {
     return Outcome(WriteSowStatReport(m_params, SowData(), ctx(), &Working(), textFile));
 }
@@ -66,7 +66,7 @@ void TSowStat::SetIniFile()
 
 void RunSowStatReport()
 {
-    RunSowReport(3, [] { return std::make_unique<TSowStat>(); });
+    RunReportForm(3, [] { return std::make_unique<TSowStat>(); });
 }
 
 } // namespace sowreports

@@ -37,52 +37,50 @@ TSubset::TSubset(QWidget *parent, core::GlobalContext &ctx)
 void TSubset::LoadOptions()
 {
     SowPerfParams &p = Params();
-    reporting::ReportOptions &o = Options();
     p.PassCount = 1;
     for (int r = 0; r < 12; ++r)
-        SetGridText(StrGrid, r, o[FirstValueSlot + r]);
-    if (o[FieldSlot].isEmpty())
-        o[FieldSlot] = CompareByGr->button(0)->text();
-    p.SubsetKind = RadioOpen(CompareByGr, o[FieldSlot], 0) + 1;
+        SetGridText(StrGrid, r, Option(FirstValueSlot + r));
+    if (Option(FieldSlot).isEmpty())
+        Option(FieldSlot) = CompareByGr->button(0)->text();
+    p.SubsetKind = RadioOpen(CompareByGr, Option(FieldSlot), 0) + 1;
     p.SubsetCount = 0;
     p.SubsetCols = 0;
     for (QString &name : p.ColumnNames)
         name.clear();
-    LastDayOpen(LastdayEd, o[LastDaySlot]);
-    PeriodOpen(PeriodLenEd, o[PeriodSlot]);
-    SummaryOpen(SumColGr, o[SummarySlot]);
-    if (o[ParitySlot].isEmpty())
-        o[ParitySlot] = NotWantedText;
+    LastDayOpen(LastdayEd, Option(LastDaySlot));
+    PeriodOpen(PeriodLenEd, Option(PeriodSlot));
+    SummaryOpen(SumColGr, Option(SummarySlot));
+    if (Option(ParitySlot).isEmpty())
+        Option(ParitySlot) = NotWantedText;
     QString option;
-    if (ParseParityGroups(o[ParitySlot], option).isEmpty()) {
-        o[ParitySlot] = option;
+    if (ParseParityGroups(Option(ParitySlot), option).isEmpty()) {
+        Option(ParitySlot) = option;
     } else {
         p.ParityGroupCount = 0;
-        o[ParitySlot] = NotWantedText;
+        Option(ParitySlot) = NotWantedText;
     }
-    ParityEd->setText(o[ParitySlot]);
-    DeviceOpen(DeviceNameEd, o[DeviceSlot]);
+    ParityEd->setText(Option(ParitySlot));
+    DeviceOpen(DeviceNameEd, Option(DeviceSlot));
 }
 
 bool TSubset::CompareByGrExit(int tag)
 {
     SowPerfParams &p = Params();
-    reporting::ReportOptions &o = Options();
     switch (tag) {
     case CompareBy:
-        p.SubsetKind = RadioExit(CompareByGr, o[FieldSlot]) + 1;
+        p.SubsetKind = RadioExit(CompareByGr, Option(FieldSlot)) + 1;
         return true;
     case LastDayTag:
-        return LastDayExit(LastdayEd, o[LastDaySlot]);
+        return LastDayExit(LastdayEd, Option(LastDaySlot));
     case PeriodTag:
-        return PeriodExit(PeriodLenEd, o[PeriodSlot]);
+        return PeriodExit(PeriodLenEd, Option(PeriodSlot));
     case SummaryTag:
-        SummaryExit(SumColGr, o[SummarySlot]);
+        SummaryExit(SumColGr, Option(SummarySlot));
         return true;
     case ParityTag:
-        return ParityGroupsExit(ParityEd, o[ParitySlot]);
+        return ParityGroupsExit(ParityEd, Option(ParitySlot));
     case DeviceTag:
-        DeviceExit(DeviceNameEd, o[DeviceSlot]);
+        DeviceExit(DeviceNameEd, Option(DeviceSlot));
         return true;
     default:
         return true;
@@ -93,7 +91,7 @@ void TSubset::StoreGridRow(int row)
 {
     const QString text = GridText(StrGrid, row).left(12).toUpper();
     SetGridText(StrGrid, row, text);
-    Options()[FirstValueSlot + row] = text;
+    Option(FirstValueSlot + row) = text;
 }
 
 bool TSubset::Prepare()
@@ -102,7 +100,7 @@ bool TSubset::Prepare()
     p.HasSummary = SumColGr->checkedId() == 0;
     QStringList values;
     for (int r = 0; r < 12; ++r)
-        values << Options()[FirstValueSlot + r];
+        values << Option(FirstValueSlot + r);
     PrepareSubset(p, values);
     return true;
 }

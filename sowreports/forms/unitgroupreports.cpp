@@ -35,12 +35,6 @@ const QString EmptyGroupText = QStringLiteral("ไม่พบข้อมูล
 const QString GroupHint = QStringLiteral("เลือกกลุ่มยูนิตแม่พันธุ์ที่จะออกรายงาน");
 const char *const SlotProperty = "optionSlot";
 
-// The slots of a report that numbers its options from 0.
-constexpr int slot(int k)
-{
-    return reporting::OptionSlot(k, 0);
-}
-
 bool askToGoOn(const QString &question)
 {
     return core::messages().message({core::MessageKind::Warning, QString(), question,
@@ -49,9 +43,9 @@ bool askToGoOn(const QString &question)
 
 } // namespace
 
-TUnitGroupForm::TUnitGroupForm(const Spec &spec, const OptionSlots &optionSlots, int periodKind,
+TUnitGroupForm::TUnitGroupForm(const FormInfo &spec, const OptionSlots &optionSlots, int periodKind,
                                core::GlobalContext &ctx)
-    : TSowReportForm(spec, nullptr, ctx), m_data(std::make_unique<TGroupData>(ctx)),
+    : TReportForm(OptionsFromZero(spec), nullptr, ctx), m_data(std::make_unique<TGroupData>(ctx)),
       m_slots(optionSlots), m_periodKind(periodKind)
 {
     auto *form = new QFormLayout;
@@ -96,7 +90,7 @@ TUnitGroupForm::~TUnitGroupForm() = default;
 
 void TUnitGroupForm::fillGroups()
 {
-    QString &stored = Options()[m_slots.group];
+    QString &stored = Option(m_slots.group);
     m_group->clear();
     m_group->addItems(m_data->GroupNames());
     const int index = m_group->findText(stored.trimmed(), Qt::MatchFixedString);
@@ -108,10 +102,10 @@ void TUnitGroupForm::LoadOptions()
 {
     m_data->OpenGroupTables();
     fillGroups();
-    H::SetPeriodEditsStoredEnd(m_lastDay, m_period, Options()[m_slots.lastDay],
-                               Options()[m_slots.period], m_periodKind);
+    H::SetPeriodEditsStoredEnd(m_lastDay, m_period, Option(m_slots.lastDay),
+                               Option(m_slots.period), m_periodKind);
     LoadMoreOptions();
-    H::SetOutputDeviceEdit(m_device, Options()[m_slots.device]);
+    H::SetOutputDeviceEdit(m_device, Option(m_slots.device));
 }
 
 void TUnitGroupForm::SetGroupButtonClick()
@@ -127,15 +121,15 @@ bool TUnitGroupForm::ReadOption(QWidget *control)
 {
     const int s = control->property(SlotProperty).toInt();
     if (control == m_group) {
-        Options()[s] = reporting::RepFormHelpers::OptionText(m_group->currentText());
+        Option(s) = reporting::RepFormHelpers::OptionText(m_group->currentText());
         return true;
     }
     if (control == m_lastDay)
-        return H::ReadReportOptionCombo(m_lastDay, LastDate, Options()[s]);
+        return H::ReadReportOptionCombo(m_lastDay, LastDate, Option(s));
     if (control == m_period)
-        return H::ReadReportOptionCombo(m_period, Period, Options()[s]);
+        return H::ReadReportOptionCombo(m_period, Period, Option(s));
     if (control == m_device)
-        return H::ReadReportOptionCombo(m_device, Device, Options()[s]);
+        return H::ReadReportOptionCombo(m_device, Device, Option(s));
     return true;
 }
 
@@ -145,7 +139,7 @@ bool TUnitGroupForm::eventFilter(QObject *watched, QEvent *event)
         static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason &&
         static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason && isVisible())
         ReadOption(static_cast<QWidget *>(watched));
-    return TSowReportForm::eventFilter(watched, event);
+    return TReportForm::eventFilter(watched, event);
 }
 
 bool TUnitGroupForm::PrepareRun()
@@ -183,9 +177,9 @@ bool TUnitGroupForm::CheckOptions()
     const double last = m_params.EffectiveLastDay();
     if (last != m_params.LastDay) {
         m_params.LastDay = last;
-        Options()[m_slots.lastDay] =
+        Option(m_slots.lastDay) =
             reporting::RepFormHelpers::OptionText(ZqDate::ThaiDateText(1, last));
-        m_lastDay->setText(Options()[m_slots.lastDay]);
+        m_lastDay->setText(Option(m_slots.lastDay));
         H::ReportLastDate = last;
     }
     return true;
@@ -208,12 +202,12 @@ bool TUnitGroupForm::Collect(bool failureEndsRun, UnitGroupCollection &collectio
 TUComp::TUComp(core::GlobalContext &ctx)
     : TUnitGroupForm(
           {UCompReportId, QStringLiteral("เปรียบเทียบกลุ่มยูนิต"), reporting::ReportView::Column},
-          {slot(0), slot(1), slot(2), slot(3)}, 6, ctx)
+          {0, 1, 2, 3}, 6, ctx)
 {
     setObjectName(QStringLiteral("TUComp"));
 }
 
-TSowReportForm::Written TUComp::WriteReport(const QString &textFile)
+TReportForm::Written TUComp::WriteReport(const QString &textFile)
 {
     UnitGroupCollection collection;
     if (!Collect(false, collection))
@@ -234,7 +228,7 @@ void TUComp::SetIniFile()
 TMUnit::TMUnit(core::GlobalContext &ctx)
     : TUnitGroupForm(
           {MUnitReportId, QStringLiteral("ประสิทธิภาพกลุ่มยูนิต"), reporting::ReportView::Column},
-          {slot(0), slot(1), slot(2), slot(4)}, 2, ctx)
+          {0, 1, 2, 4}, 2, ctx)
 {
     setObjectName(QStringLiteral("TMUnit"));
     auto *form = new QFormLayout;
@@ -265,22 +259,22 @@ TMUnit::TMUnit(core::GlobalContext &ctx)
 
 void TMUnit::LoadMoreOptions()
 {
-    H::SetIntEditFromParam(m_periods, 6, 1, MaxReportPeriods, Options()[slot(3)]);
-    H::SetRadioFromParam(m_ranking, Options()[slot(5)], 1);
+    H::SetIntEditFromParam(m_periods, 6, 1, MaxReportPeriods, Option(3));
+    H::SetRadioFromParam(m_ranking, Option(5), 1);
 }
 
 bool TMUnit::ReadMoreOptions()
 {
-    if (!H::ReadIntEditParam(m_periods, 1, MaxReportPeriods, Options()[slot(3)]))
+    if (!H::ReadIntEditParam(m_periods, 1, MaxReportPeriods, Option(3)))
         return false;
-    m_params.Periods = Options()[slot(3)].trimmed().toInt();
-    if (!H::ReadReportOptionCombo(m_ranking, H::OptionKind::RadioItem, Options()[slot(5)]))
+    m_params.Periods = Option(3).trimmed().toInt();
+    if (!H::ReadReportOptionCombo(m_ranking, H::OptionKind::RadioItem, Option(5)))
         return false;
     m_params.Criterion = std::max(0, m_ranking->checkedId());
     return true;
 }
 
-TSowReportForm::Written TMUnit::WriteReport(const QString &textFile)
+TReportForm::Written TMUnit::WriteReport(const QString &textFile)
 {
     UnitGroupCollection collection;
     if (!Collect(true, collection))
@@ -301,12 +295,12 @@ void TMUnit::SetIniFile()
 
 void RunUCompReport()
 {
-    RunSowReport(2, [] { return std::make_unique<TUComp>(); });
+    RunReportForm(2, [] { return std::make_unique<TUComp>(); });
 }
 
 void RunMUnitReport()
 {
-    RunSowReport(2, [] { return std::make_unique<TMUnit>(); });
+    RunReportForm(2, [] { return std::make_unique<TMUnit>(); });
 }
 
 } // namespace sowreports

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sowreports/forms/sowreportform.h"
+#include "sowreports/forms/reportformnames.h"
 #include "sowreports/unitgroupparams.h"
 #include "sowreports/unitgroupwriter.h"
 
@@ -19,7 +19,7 @@ namespace sowreports {
 
 class TGroupData;
 
-class TUnitGroupForm : public TSowReportForm {
+class TUnitGroupForm : public TReportForm {
     Q_OBJECT
 public:
     QComboBox *cbGroupName() const { return m_group; }
@@ -37,7 +37,7 @@ protected:
     struct OptionSlots {
         int group, lastDay, period, device;
     };
-    TUnitGroupForm(const Spec &spec, const OptionSlots &optionSlots, int periodKind,
+    TUnitGroupForm(const FormInfo &spec, const OptionSlots &optionSlots, int periodKind,
                    core::GlobalContext &ctx);
     ~TUnitGroupForm() override;
 

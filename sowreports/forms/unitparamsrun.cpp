@@ -5,7 +5,7 @@
 
 namespace sowreports {
 
-void RunWithUnitHerdParams(const std::function<std::unique_ptr<TSowReportForm>()> &makeForm,
+void RunWithUnitHerdParams(const std::function<std::unique_ptr<TReportForm>()> &makeForm,
                            core::GlobalContext &ctx)
 {
     struct FarmParamsBack {
@@ -23,7 +23,7 @@ void RunWithUnitHerdParams(const std::function<std::unique_ptr<TSowReportForm>()
             }
         }
     } back{ctx};
-    RunSowReport(
+    RunReportForm(
         3,
         [&] {
             back.armed = true;

@@ -10,8 +10,8 @@
 
 namespace sowreports {
 
-TUnitReportForm::TUnitReportForm(const Spec &spec, core::GlobalContext &ctx)
-    : TSowReportForm(spec, nullptr, ctx)
+TUnitReportForm::TUnitReportForm(const FormInfo &info, core::GlobalContext &ctx)
+    : TReportForm(OptionsFromZero(info), nullptr, ctx)
 {
     m_kit = new OptionKit(this, OptionsArea(), [this](int tag) { OnExitControl(tag); });
 }
@@ -25,7 +25,7 @@ bool TUnitReportForm::PrepareRun()
     return ReadOptions();
 }
 
-TSowReportForm::Written TUnitReportForm::Outcome(ReportRun run)
+TReportForm::Written TUnitReportForm::Outcome(ReportRun run)
 {
     if (run == ReportRun::NotFound)
         core::ErrorBox(EarNumberNotFoundText);

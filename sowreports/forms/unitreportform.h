@@ -1,7 +1,6 @@
 #pragma once
 
-#include "sowreports/forms/optionkit.h"
-#include "sowreports/forms/sowreportform.h"
+#include "sowreports/forms/reportformnames.h"
 #include "sowreports/kitnames.h"
 
 #include <QList>
@@ -22,13 +21,11 @@ namespace sowreports {
 // What the user is told when the animal asked for is not in the unit.
 inline const QString EarNumberNotFoundText = QStringLiteral("ไม่พบเบอร์สุกรที่ต้องการออกรายงาน");
 
-class TUnitReportForm : public TSowReportForm {
+class TUnitReportForm : public TReportForm {
     Q_OBJECT
 public:
-    TUnitReportForm(const Spec &spec, core::GlobalContext &ctx);
-
-    // Slot k of the report's option array, counted from 0.
-    QString &Slot(int k) { return Options()[k + 1]; }
+    // The report's options are numbered from 0.
+    TUnitReportForm(const FormInfo &info, core::GlobalContext &ctx);
 
 protected:
     // Reads the control of `tag` back into its option; false after a refused text (the

@@ -37,7 +37,7 @@ using reporting::ReportView;
 
 namespace {
 
-using MakeForm = std::function<std::unique_ptr<TSowReportForm>(core::GlobalContext &)>;
+using MakeForm = std::function<std::unique_ptr<TReportForm>(core::GlobalContext &)>;
 
 template <typename Form> MakeForm make()
 {
@@ -56,11 +56,11 @@ protected:
 
     // Runs the report; each time the form is shown the next step works it.
     void run(int level, const MakeForm &makeForm,
-             std::vector<std::function<void(TSowReportForm &)>> steps)
+             std::vector<std::function<void(TReportForm &)>> steps)
     {
         size_t shown = 0;
         core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
-            auto &form = static_cast<TSowReportForm &>(dialog);
+            auto &form = static_cast<TReportForm &>(dialog);
             form.show();
             QApplication::setActiveWindow(&form);
             EXPECT_LT(shown, steps.size()) << "shown once more than scripted";
@@ -69,7 +69,7 @@ protected:
             ++shown;
             return form.result();
         });
-        RunSowReport(
+        RunReportForm(
             level, [&] { return makeForm(herd.ctx()); }, herd.ctx());
         EXPECT_EQ(shown, steps.size());
     }
@@ -118,7 +118,7 @@ TEST_F(BreedForms, EveryReportRunsFromItsFormAndIsShownInItsView)
     };
     for (const Report &report : reports) {
         output.shown.clear();
-        run(report.level, report.form, {[&](TSowReportForm &form) {
+        run(report.level, report.form, {[&](TReportForm &form) {
                 screenshot(form, QStringLiteral("sowreport_") + QLatin1String(report.name));
                 for (QWidget *child : form.findChildren<QWidget *>())
                     EXPECT_TRUE(child->objectName() != QLatin1String("edDeviceName") ||
@@ -138,7 +138,7 @@ TEST_F(BreedForms, EveryReportRunsFromItsFormAndIsShownInItsView)
 
 TEST_F(BreedForms, TheWeekSystemRefusesAStartWeekAfterTheStopWeek)
 {
-    run(0, make<TBGWeekly>(), {[](TSowReportForm &dialog) {
+    run(0, make<TBGWeekly>(), {[](TReportForm &dialog) {
             auto &form = static_cast<TBGWeekly &>(dialog);
             form.edStartWk->setText(QStringLiteral("30"));
             form.edStopWk->setText(QStringLiteral("29"));
@@ -159,7 +159,7 @@ TEST_F(BreedForms, TheWeekSystemRefusesAStartWeekAfterTheStopWeek)
 
 TEST_F(BreedForms, MonthlyPeriodsPutTheMonthEndTheyUsedBack)
 {
-    run(0, make<TFarRate>(), {[](TSowReportForm &dialog) {
+    run(0, make<TFarRate>(), {[](TReportForm &dialog) {
             auto &form = static_cast<TFarRate &>(dialog);
             form.edPeriodLen->setText(QStringLiteral("1 เดือน"));
             form.edLastDay->setText(QStringLiteral("20 มีค. 53"));

@@ -84,7 +84,7 @@ protected:
         EXPECT_EQ(shown, steps.size());
     }
 
-    static void done(TSowReportForm &form) { form.DoneButton()->click(); }
+    static void done(TReportForm &form) { form.DoneButton()->click(); }
 
     static QString shownText(const FakeOutput::Shown &shown)
     {
@@ -184,7 +184,7 @@ TEST_F(CardListForms, EveryFormOpensFromItsRunnerFitsTheScreenAndRuns)
     };
     for (const Case &c : cases) {
         output.shown.clear();
-        run<TSowReportForm>(c.runner, {[&](TSowReportForm &form) {
+        run<TReportForm>(c.runner, {[&](TReportForm &form) {
                                 screenshot(form, QString::fromLatin1(c.name));
                                 EXPECT_EQ(unreachedByTab(form).toStdString(), "") << c.name;
                                 EXPECT_EQ(form.RunButton()->text(), QStringLiteral("ตกลง"));

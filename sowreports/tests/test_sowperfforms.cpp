@@ -498,9 +498,9 @@ TEST_F(SowPerfFormTest, OnlyNamesTheTablesHoldBecomeFoldersAndTheSiteListsComeBa
     // Stored options that name no site, among them one that would leave the program
     // folder: dropped at the run, never looked for on disk.
     reporting::ReportOptions stored;
-    stored[1] = QStringLiteral("..");
-    stored[2] = QStringLiteral("../../ETC");
-    stored[3] = QStringLiteral("SITE2");
+    stored[reporting::OptionSlot::Row(1)] = QStringLiteral("..");
+    stored[reporting::OptionSlot::Row(2)] = QStringLiteral("../../ETC");
+    stored[reporting::OptionSlot::Row(3)] = QStringLiteral("SITE2");
     rep.SaveReportParam(SiteCompReportId, stored);
     const core::GlobalContext before = h.ctx();
     run(Maker<TSiteComp>(), {[&](TSowPerfForm &form) {
@@ -515,7 +515,7 @@ TEST_F(SowPerfFormTest, OnlyNamesTheTablesHoldBecomeFoldersAndTheSiteListsComeBa
     EXPECT_EQ(sowPerfParams().ColumnNames[1], QStringLiteral("SITE2"));
     reporting::ReportOptions saved;
     rep.GetReportParam(SiteCompReportId, saved);
-    EXPECT_TRUE(saved[1].isEmpty() && saved[2].isEmpty());
+    EXPECT_TRUE(saved[reporting::OptionSlot::Row(1)].isEmpty() && saved[reporting::OptionSlot::Row(2)].isEmpty());
     EXPECT_EQ(h.ctx().zqMainFilePath, before.zqMainFilePath);
 
     // A farm comparison over another site: the selection and the site lists come back.
@@ -776,9 +776,9 @@ TEST_F(SowPerfFormTest, EachFormIsWorkedByTheKeyboardAlone)
     EXPECT_EQ(output.shown.size(), 1u);
     reporting::ReportOptions saved;
     rep.GetReportParam(SubsetReportId, saved);
-    EXPECT_EQ(saved[1], QStringLiteral("เบอร์สำรอง"));
-    EXPECT_EQ(saved[2], QStringLiteral("LW"));
-    EXPECT_EQ(saved[3], QStringLiteral("LANDRACE-X-L"));
+    EXPECT_EQ(saved[reporting::OptionSlot::Row(1)], QStringLiteral("เบอร์สำรอง"));
+    EXPECT_EQ(saved[reporting::OptionSlot::Row(2)], QStringLiteral("LW"));
+    EXPECT_EQ(saved[reporting::OptionSlot::Row(3)], QStringLiteral("LANDRACE-X-L"));
 }
 
 TEST_F(SowPerfFormTest, TheReportWindowShowsReportsOneAndFour)

@@ -2,7 +2,7 @@
 // output names taken from the report's ring and stamped only when a run completes, the
 // previous run, printing, failures, Esc, and the selection put back by the runner.
 
-#include "sowreports/forms/sowreportform.h"
+#include "sowreports/forms/reportformnames.h"
 
 #include "core/forms/maincommands.h"
 #include "core/scriptedmessages.h"
@@ -35,10 +35,10 @@ using namespace sowtest;
 namespace {
 
 // Lists the ear numbers of the chosen unit: one line each.
-class TListReport : public TSowReportForm {
+class TListReport : public TReportForm {
 public:
     explicit TListReport(core::GlobalContext &ctx)
-        : TSowReportForm(
+        : TReportForm(
               {ListSowsReportId, QStringLiteral("เบอร์พ่อแม่พันธุ์"), reporting::ReportView::Text},
               nullptr, ctx)
     {
@@ -54,12 +54,12 @@ public:
 protected:
     void LoadOptions() override
     {
-        reporting::RepFormHelpers::SetOutputDeviceEdit(device, Options()[1]);
+        reporting::RepFormHelpers::SetOutputDeviceEdit(device, Option(1));
     }
     bool PrepareRun() override
     {
         return reporting::RepFormHelpers::ReadReportOptionCombo(
-            device, reporting::RepFormHelpers::OptionKind::Device, Options()[1]);
+            device, reporting::RepFormHelpers::OptionKind::Device, Option(1));
     }
     Written WriteReport(const QString &textFile) override
     {
@@ -122,7 +122,7 @@ protected:
             ++shown;
             return form.result();
         });
-        RunSowReport(
+        RunReportForm(
             level,
             [this] {
                 auto form = std::make_unique<TListReport>(h.ctx());

@@ -86,7 +86,7 @@ protected:
                 form.DoneButton()->click();
             return form.result();
         });
-        RunSowReport(
+        RunReportForm(
             2, [this] { return std::make_unique<Form>(h.ctx()); }, h.ctx());
     }
 

@@ -7,6 +7,7 @@
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/zqdate.h"
+#include "core/zqutil.h"
 #include "core/zqutilnumbers.h"
 #include "db/table.h"
 #include "db/tablemodel.h"
@@ -320,6 +321,8 @@ void TCheck::fillClick()
         return !progress->Cancelled();
     });
     progress->ClosePanel();
+    if (rows == 0 && m_cost->LastFailure())
+        ZqUtil::ShowTableError(*m_cost->LastFailure());
     m_listModel->reload();
     if (rows < 0) {
         cancelClick();
@@ -495,7 +498,9 @@ void TCheck::okClick()
         return;
     const TCheckInvRec count = m_editCount;
     setEditing(false);
-    m_count->Correct(m_editInvNo, count.TotalStdUnit, count.TotalValue);
+    if (!m_count->Correct(m_editInvNo, count.TotalStdUnit, count.TotalValue) &&
+        m_cost->LastFailure())
+        ZqUtil::ShowTableError(*m_cost->LastFailure());
     m_countModel->reload();
     setButtons();
 }
@@ -505,7 +510,8 @@ void TCheck::deleteClick()
     const int invNo = currentInvNo();
     if (invNo <= 0)
         return;
-    m_count->Delete(invNo);
+    if (!m_count->Delete(invNo) && m_cost->LastFailure())
+        ZqUtil::ShowTableError(*m_cost->LastFailure());
     m_countModel->reload();
     setButtons();
 }

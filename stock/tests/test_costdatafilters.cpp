@@ -27,7 +27,6 @@ using stocktest::appendRow;
 namespace {
 
 namespace Unit = farmdata::UnitNameFields;
-using Event = core::ScriptedMessages::Event;
 
 constexpr double Day = 45000;
 
@@ -157,17 +156,8 @@ TEST(CostDataSections, EachSectionSeesItsUnitsAndTheirRowsOnly)
         EXPECT_TRUE(TCostData::SectionTakesUnitType(TCostData::WholeFarm, type));
     EXPECT_FALSE(TCostData::SectionTakesUnitType(TCostData::NurserySection, 61));
 
-    // Each call behind the wait box.
-    std::vector<Event> waits;
-    for (const Event &e : farm.messages.events())
-        waits.push_back(e);
-    ASSERT_EQ(waits.size(), 20u);
-    for (size_t i = 0; i < waits.size(); i += 2) {
-        EXPECT_EQ(waits[i].type, Event::Type::WaitShown);
-        EXPECT_EQ(waits[i].message.caption, QStringLiteral("ใจเย็นๆครับ"));
-        EXPECT_EQ(waits[i].message.text, QStringLiteral("กำลังเลือกข้อมูลที่ต้องการใช้อยู่...."));
-        EXPECT_EQ(waits[i + 1].type, Event::Type::WaitClosed);
-    }
+    // Narrowing asks nothing and shows nothing: an engine runs it without a person.
+    EXPECT_TRUE(farm.messages.events().empty());
 
     // The units follow the farm in the context when filtered again.
     c.FilterStageData(TCostData::NurserySection);
@@ -260,7 +250,8 @@ TEST(CostDataTemplates, AMissingTemplateOrAFullDiskIsToldAndTheSetStillCloses)
         qint64 (*freeBytes)(const QString &);
         std::function<bool(TCostData &)> open;
         std::function<void(TCostData &)> close;
-        QStringList told; // texts of the boxes, in order
+        QStringList told; // texts of the boxes the template copy shows
+        QString kept;     // the failure the module keeps for its caller
     };
     const QString lowSpace =
         QStringLiteral("พื้นที่บนจานเก็บข้อมูลน้อยกว่า 1 เมกกะไบท์่ไม่สามารถออกรายงานได้ !!!");
@@ -275,23 +266,26 @@ TEST(CostDataTemplates, AMissingTemplateOrAFullDiskIsToldAndTheSetStillCloses)
          &plentyFree,
          [](TCostData &d) { return d.OpenStockCardFile(); },
          [](TCostData &d) { d.CloseStockCardFile(); },
-         {noTemplate(QStringLiteral("StockcardBody.db")),
-          noTemplate(QStringLiteral("StockcardHead.db"))}},
+         {},
+         noTemplate(QStringLiteral("StockcardBody.db"))},
         {"stock card, full disk",
          &oneMegabyteFree,
          [](TCostData &d) { return d.OpenStockCardFile(); },
          [](TCostData &d) { d.CloseStockCardFile(); },
-         {lowSpace}},
+         {lowSpace},
+         {}},
         {"feed mixing, no template",
          &plentyFree,
          [](TCostData &d) { return d.OpenFeedMixFiles(); },
          [](TCostData &d) { d.CloseFeedMixFiles(); },
-         {noTemplate(QStringLiteral("FeedMix.db"))}},
+         {},
+         noTemplate(QStringLiteral("FeedMix.db"))},
         {"partners, no template",
          &plentyFree,
          [](TCostData &d) { return d.OpenClientsData(); },
          [](TCostData &d) { d.CloseClientsData(); },
-         {noPartners}},
+         {},
+         noPartners},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -299,6 +293,9 @@ TEST(CostDataTemplates, AMissingTemplateOrAFullDiskIsToldAndTheSetStillCloses)
         reporting::RepFormHelpers::SetFreeBytesFunction(k.freeBytes);
         EXPECT_FALSE(k.open(c));
         EXPECT_EQ(farm.messages.shownTexts(), k.told);
+        ASSERT_TRUE(c.LastFailure().has_value());
+        if (!k.kept.isEmpty())
+            EXPECT_EQ(c.LastFailure()->message(), k.kept);
         k.close(c);
         EXPECT_FALSE(c.ProductTB().isOpen());
         EXPECT_EQ(c.DataSource(TCostData::Source::S4), nullptr);

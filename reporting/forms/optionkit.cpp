@@ -1,4 +1,4 @@
-#include "sowreports/forms/optionkit.h"
+#include "reporting/forms/optionkit.h"
 
 #include "core/forms/jxedit.h"
 
@@ -12,7 +12,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace sowreports {
+namespace reporting {
 
 namespace {
 const char *const TagProperty = "Tag";
@@ -131,4 +131,4 @@ bool OptionKit::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace sowreports
+} // namespace reporting

@@ -18,11 +18,11 @@ namespace core {
 class TjxEdit;
 }
 
-// Builds the option controls of the sow report forms of this folder into a form's option
+// Builds the option controls of a report form into a form's option
 // area: radio groups, edits and lists under their Thai captions, each with the Tag its
 // form's exit handler dispatches on. Leaving a control for another one of the form calls
 // the handler with that Tag (a control's own check runs first).
-namespace sowreports {
+namespace reporting {
 
 class OptionKit : public QObject {
     Q_OBJECT
@@ -62,4 +62,4 @@ private:
     QLabel *m_lastLabel = nullptr;
 };
 
-} // namespace sowreports
+} // namespace reporting

@@ -12,8 +12,8 @@ namespace core {
 class TjxEdit;
 }
 
-// The controls the list reports' option forms are made of.
-namespace sowreports::options {
+// Controls a report option form is made of beside OptionKit.
+namespace reporting::controls {
 
 // Radio buttons for the items in `columns` columns inside the box; the button ids are the
 // item indexes.
@@ -23,4 +23,4 @@ QButtonGroup *RadioGroup(QGroupBox *box, const QStringList &items, int columns);
 core::TjxEdit *LabelledEdit(QWidget *owner, QBoxLayout *layout, const QString &name,
                             const QString &label, int maxLength);
 
-} // namespace sowreports::options
+} // namespace reporting::controls

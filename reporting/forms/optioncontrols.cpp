@@ -1,4 +1,4 @@
-#include "sowreports/forms/optioncontrols.h"
+#include "reporting/forms/optioncontrols.h"
 
 #include "core/forms/jxedit.h"
 
@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-namespace sowreports::options {
+namespace reporting::controls {
 
 QButtonGroup *RadioGroup(QGroupBox *box, const QStringList &items, int columns)
 {
@@ -40,4 +40,4 @@ core::TjxEdit *LabelledEdit(QWidget *owner, QBoxLayout *layout, const QString &n
     return edit;
 }
 
-} // namespace sowreports::options
+} // namespace reporting::controls

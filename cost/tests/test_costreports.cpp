@@ -1,0 +1,241 @@
+// The cost and expense reports on a small hand-built farm, checked byte for byte against the
+// reference files beside this test. After a deliberate writer change:
+//   TELLORN_UPDATE_GOLDEN=1 build/tests/cost_test_costreports
+// rewrites them (and fails, naming each file that changed); read the diff before committing.
+#include "cost/tests/costdbfarm.h"
+#include "cost/ucostengines.h"
+#include "db/errors.h"
+#include "db/retry.h"
+#include "db/table.h"
+#include "core/messages.h"
+#include "farmdata/herdparams.h"
+#include "testsupport/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace cost;
+using costtest::dbDay;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void expectGolden(const QString &written, const QString &name)
+{
+    const QString reference = QStringLiteral(TELLORN_TEST_SOURCE_DIR "/golden/") + name;
+    const QByteArray actual = readAll(written);
+    ASSERT_FALSE(actual.isEmpty()) << name.toStdString();
+    if (qEnvironmentVariableIntValue("TELLORN_UPDATE_GOLDEN") == 1) {
+        if (readAll(reference) != actual) {
+            QDir().mkpath(QFileInfo(reference).path());
+            QFile f(reference);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(actual);
+            ADD_FAILURE() << "rewritten: " << name.toStdString();
+        }
+        return;
+    }
+    EXPECT_EQ(actual, readAll(reference))
+        << name.toStdString() << " (TELLORN_UPDATE_GOLDEN=1 writes it from this run)";
+}
+
+UcostState unitState(costtest::CostDbFarm &farm, const QString &unit)
+{
+    UcostState def;
+    def.LastDay = dbDay(2023, 2, 28);
+    def.PeriodLength = 1;
+    def.PeriodUnit = Months;
+    def.PeriodCount = 2;
+    def.ColumnCount = 3;
+    def.Lags = costtest::fixtureLags();
+    def.UnitRef = farm.unit(unit);
+    return def;
+}
+
+using Engine = std::function<EngineOutcome(UcostState &, core::GlobalContext &, const QString &,
+                                           core::ProgressWindow *)>;
+
+} // namespace
+
+TEST(CostReports, UnitSectionAndComparisonReportsMatchTheirReferences)
+{
+    costtest::CostDbFarm farm;
+    const QString out = farm.ctx.zqPrivateDir;
+    struct Case {
+        const char *file;
+        QString unit;
+        Engine engine;
+        std::function<void(UcostState &)> set;
+    };
+    QStringList fourteen{stocktest::Sow,           stocktest::Boar,      stocktest::Parent,
+                         stocktest::Parent2,       stocktest::Nursery,   stocktest::Finisher,
+                         stocktest::Gilt,          stocktest::SaleHouse, stocktest::FeedHouse,
+                         farmdata::OfficeUnitName, stocktest::Finisher,  stocktest::Nursery,
+                         stocktest::Sow,           stocktest::Gilt};
+    const Case cases[] = {
+        {"202.txt", stocktest::Finisher, &MakeUnitCostReport, nullptr},
+        {"202-sow.txt", stocktest::Sow, &MakeUnitCostReport, nullptr},
+        {"204.txt", stocktest::Sow, &MakeUnitExpenseReport, nullptr},
+        {"204-office.txt", farmdata::OfficeUnitName, &MakeUnitExpenseReport, nullptr},
+        {"210.txt", QString(), &MakeStageCostReport,
+         [](UcostState &d) {
+             d.StageType = 4;
+             d.PrintAllStages = true;
+         }},
+        {"211.txt", QString(), &MakeStageExpenseReport, [](UcostState &d) { d.StageType = 2; }},
+        {"203.txt", QString(), &MakeUnitCostCompareReport,
+         [&](UcostState &d) {
+             d.CompareUnitNames = fourteen;
+             d.CompareUnitCount = 14;
+         }},
+        {"205.txt", QString(), &MakeUnitExpenseCompareReport,
+         [&](UcostState &d) {
+             d.CompareUnitNames = {stocktest::Sow, stocktest::Parent, stocktest::Parent2};
+             d.CompareUnitCount = 3;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        UcostState def = unitState(farm, c.unit);
+        if (c.set)
+            c.set(def);
+        const QString base = out + QFileInfo(QString::fromLatin1(c.file)).completeBaseName();
+        const EngineOutcome outcome = c.engine(def, farm.ctx, base, nullptr);
+        EXPECT_TRUE(outcome.completed);
+        EXPECT_TRUE(outcome.missingUnits.isEmpty());
+        expectGolden(base + QStringLiteral(".txt"), QString::fromLatin1(c.file));
+    }
+    EXPECT_TRUE(farm.messages.shownTexts().isEmpty());
+}
+
+TEST(CostReports, FarmReportsMatchTheirReferences)
+{
+    costtest::CostDbFarm farm;
+    for (const bool expense : {false, true}) {
+        FcostState def;
+        def.FarmName = farm.ctx.FarmName.toLower(); // found whatever the case
+        def.LastDay = dbDay(2023, 2, 28);
+        def.PeriodCount = 2;
+        def.StockRate = expense ? 0 : 12;
+        const QString name = expense ? QStringLiteral("208") : QStringLiteral("206");
+        const QString base = farm.ctx.zqPrivateDir + name;
+        const EngineOutcome outcome = expense ? MakeFarmExpenseReport(def, farm.ctx, base, nullptr)
+                                              : MakeFarmCostReport(def, farm.ctx, base, nullptr);
+        EXPECT_TRUE(outcome.completed);
+        if (!expense) {
+            // 31 January: the feed counted (120,000), bought for stock (11,000) and drawn
+            // (5,000); the feed mixed (100,000) less what was drawn of it (36,000); the
+            // ingredients (40,000) and consumables (2,000) drawn without stock.
+            EXPECT_DOUBLE_EQ(def.Lines[101][1], 148000);
+            EXPECT_DOUBLE_EQ(def.Lines[102][1], 1480);
+        }
+        expectGolden(base + QStringLiteral(".txt"), name + QStringLiteral(".txt"));
+    }
+}
+
+// A comparison whose first name is not a unit still prices the others' transfers, and says
+// which names it did not find.
+TEST(CostReports, ComparisonStartsAtTheFirstNameFound)
+{
+    costtest::CostDbFarm farm;
+    UcostState def = unitState(farm, {});
+    def.CompareUnitNames = {QStringLiteral("NOSUCH"), stocktest::SaleHouse, stocktest::Finisher};
+    def.CompareUnitCount = 3;
+    const EngineOutcome outcome = MakeUnitCostCompareReport(
+        def, farm.ctx, farm.ctx.zqPrivateDir + QStringLiteral("c"), nullptr);
+    EXPECT_TRUE(outcome.completed);
+    EXPECT_EQ(outcome.missingUnits, QStringList{QStringLiteral("NOSUCH")});
+    // The sale house's finishers come priced at the finishing section's cost per head.
+    EXPECT_DOUBLE_EQ(def.CompareTable[8][2], 30);
+    EXPECT_GT(def.CompareTable[23][2], 0);
+    EXPECT_EQ(def.CompareTable[23][1], 0);
+}
+
+TEST(CostReports, AUnitNoLongerInTheTableGivesEmptyColumns)
+{
+    costtest::CostDbFarm farm;
+    UcostState def = unitState(farm, {});
+    def.UnitRef = 99999;
+    const QString base = farm.ctx.zqPrivateDir + QStringLiteral("gone");
+    ASSERT_TRUE(MakeUnitCostReport(def, farm.ctx, base, nullptr).completed);
+    const QString text = QString::fromUtf8(readAll(base + QStringLiteral(".txt")));
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\d\\.\\d"))));
+}
+
+// Another workstation's pig count screen holds "CheckPigInv.DB": the run stops with the
+// table layer's busy error and writes no report.
+TELLORN_CHILD(holdPigCounts)
+{
+    db::Table t;
+    t.setDatabaseName(args.value(0));
+    t.setTableName(stock::File::CheckPigInv);
+    t.setExclusive(true);
+    t.open();
+    testsupport::tellParent(QStringLiteral("ready"));
+    testsupport::readFromParent();
+    return 0;
+}
+
+TEST(CostReports, APigCountHeldElsewhereStopsTheRunWithTheBusyError)
+{
+    costtest::CostDbFarm farm;
+    testsupport::ChildProcess child(QStringLiteral("holdPigCounts"), {farm.farmFolder()});
+    ASSERT_EQ(child.readLine(), QStringLiteral("ready"));
+    UcostState def = unitState(farm, stocktest::Sow);
+    const QString base = farm.ctx.zqPrivateDir + QStringLiteral("busy");
+    try {
+        MakeUnitExpenseReport(def, farm.ctx, base, nullptr);
+        ADD_FAILURE() << "the run went on without pig counts";
+    } catch (const db::DbError &error) {
+        EXPECT_TRUE(db::isBusy(error)) << error.code();
+    }
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".txt")));
+    EXPECT_TRUE(farm.messages.shownTexts().isEmpty());
+}
+
+// Esc in the progress window ends the run at the next step: no report, the window closed.
+TEST(CostReports, EscStopsTheRunAndNothingIsWritten)
+{
+    costtest::CostDbFarm farm;
+    for (const int esc : {1, 4}) {
+        SCOPED_TRACE(esc);
+        farm.messages.pressEscAtUpdate(esc);
+        std::unique_ptr<core::ProgressWindow> progress = core::messages().createProgressWindow();
+        UcostState def = unitState(farm, stocktest::Finisher);
+        const QString base = farm.ctx.zqPrivateDir + QStringLiteral("esc");
+        EXPECT_FALSE(MakeUnitCostReport(def, farm.ctx, base, progress.get()).completed);
+        EXPECT_FALSE(QFile::exists(base + QStringLiteral(".txt")));
+        EXPECT_FALSE(farm.messages.progressWindows().back()->visible);
+    }
+}
+
+// The engines read parameters into their own copy; a unit name that is not one path
+// component is refused, not turned into a path elsewhere.
+TEST(CostReports, HerdParametersStayTheEnginesOwn)
+{
+    costtest::CostDbFarm farm;
+    farmdata::programHerdParams().Breeder.SowInValue = 1234;
+    UcostState def = unitState(farm, stocktest::Sow);
+    ASSERT_TRUE(
+        MakeUnitCostReport(def, farm.ctx, farm.ctx.zqPrivateDir + QStringLiteral("p"), nullptr)
+            .completed);
+    EXPECT_EQ(farmdata::programHerdParams().Breeder.SowInValue, 1234);
+    farmdata::programHerdParams() = {};
+
+    CostSource source(farm.ctx, nullptr);
+    CostUnit odd;
+    odd.UnitName = QStringLiteral("../SOW");
+    EXPECT_THROW(source.UnitParams(&odd), db::DbError);
+    odd.UnitName = QStringLiteral("SOW*");
+    EXPECT_NO_THROW(source.UnitParams(&odd)); // a deleted unit's mark is not part of its file
+}

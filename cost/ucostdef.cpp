@@ -1,0 +1,447 @@
+#include "cost/ucostdef.h"
+
+#include "farmdata/herdparams.h"
+
+#include <cmath>
+
+namespace cost {
+
+namespace {
+
+const std::vector<QString> &costCaptions()
+{
+    static const std::vector<QString> captions{
+        QStringLiteral("#พ่อพันธุ์คัดทิ้ง"),            // 0
+        QStringLiteral(""),                      // 1
+        QStringLiteral("#แม่พันธุ์คัดทิ้ง"),            // 2
+        QStringLiteral(""),                      // 3
+        QStringLiteral("#สุกรทดแทนเข้า(ตัว)"),      // 4
+        QStringLiteral("#น้ำเชื้อเข้า(โด๊ส)"),        // 5
+        QStringLiteral("#ลูกหย่านมเข้า(ตัว)"),       // 6
+        QStringLiteral("#อนุบาลเข้า(ตัว)"),         // 7
+        QStringLiteral("#สุกรขุนเข้า(ตัว)"),         // 8
+        QStringLiteral("#สุกรทดแทนซื้อ(ตัว)"),       // 9
+        QStringLiteral(""),                      // 10
+        QStringLiteral("#จำนวนพ่อพันธุ์ซื้อ(ตัว)"),     // 11
+        QStringLiteral(""),                      // 12
+        QStringLiteral("#จำนวนน้ำเชื้อซื้อ(โด๊ส)"),    // 13
+        QStringLiteral("#ลูกหย่านมซื้อ(ตัว)"),        // 14
+        QStringLiteral("#อนุบาลซื้อ(ตัว)"),          // 15
+        QStringLiteral("#สุกรขุนซื้อ(ตัว)"),          // 16
+        QStringLiteral("ต้นทุนสุกรทดแทนโอน"),       // 17
+        QStringLiteral("ต้นทุนซื้อพ่อพันธุ์"),           // 18
+        QStringLiteral("ต้นทุนซื้อสุกรสาวทดแทน"),     // 19
+        QStringLiteral("ต้นทุนน้ำเชื้อโอน"),          // 20
+        QStringLiteral("ต้นทุนหย่านมโอน"),          // 21
+        QStringLiteral("ต้นทุนอนุบาลโอน"),          // 22
+        QStringLiteral("ต้นทุนสุกรขุนโอน"),          // 23
+        QStringLiteral("ต้นทุนซื้อน้ำเชื้อ"),           // 24
+        QStringLiteral("ต้นทุนซื้อลูกหย่านม"),         // 25
+        QStringLiteral("ต้นทุนซื้อลูกอนุบาล"),         // 26
+        QStringLiteral("ต้นทุนซื้อสุกรขุน"),           // 27
+        QStringLiteral("ปันส่วนค่าใช้จ่ายสำนักงาน"),   // 28
+        QStringLiteral("ปันส่วนค่าใช้จ่ายโรงอาหาร"),  // 29
+        QStringLiteral("ค่าเสื่อมโรงเรือนและอุปกรณ์"), // 30
+        QStringLiteral("ค่าเสื่อมแม่พันธุ์"),           // 31
+        QStringLiteral("ค่าเสื่อมพ่อพันธุ์"),           // 32
+        QStringLiteral("ค่าวัสดุเชื้อเพลิง"),          // 33
+        QStringLiteral("ค่าวัสดุหล่อลื่น"),            // 34
+        QStringLiteral("ค่าเวชภัณฑ์"),              // 35
+        QStringLiteral("ค่ายาผสมอาหาร"),          // 36
+        QStringLiteral("ค่ายาฆ่าเชื้อ"),             // 37
+        QStringLiteral("ค่าวัคซีน"),                // 38
+        QStringLiteral("ค่าพรีมิกซ์"),               // 39
+        QStringLiteral("ค่าอาหารตักเสริม"),         // 40
+        QStringLiteral("ค่าวัสดุสิ้นเปลือง"),          // 41
+        QStringLiteral("ค่าอาหารสัตว์"),            // 42
+        QStringLiteral("ค่าวัตถุดิบอาหารสัตว์"),       // 43
+        QStringLiteral("ค่าเคมีภัณฑ์"),              // 44
+        QStringLiteral("ดอกเบี้ยจ่ายจริง"),          // 45
+        QStringLiteral("ค่าสาธารณูปโภคอื่นๆ"),       // 46
+        QStringLiteral("ค่าสาธารณกุศล"),           // 47
+        QStringLiteral("ค่าอำนวยความสะดวก"),      // 48
+        QStringLiteral("ค่าปรึกษาวิชาการ"),         // 49
+        QStringLiteral("ค่าน้ำ"),                  // 50
+        QStringLiteral("ค่าไฟฟ้า"),                // 51
+        QStringLiteral("ค่าโทรศัพท์"),              // 52
+        QStringLiteral("ค่าใช้สอย"),               // 53
+        QStringLiteral("ค่าจ้างเหมาจ่าย"),          // 54
+        QStringLiteral("ค่ายานพาหนะ"),            // 55
+        QStringLiteral("ค่าที่พัก"),                 // 56
+        QStringLiteral("ค่าเบี้ยเลี้ยง"),             // 57
+        QStringLiteral("เงินเดือนพนักงาน"),         // 58
+        QStringLiteral("เงินโบนัส"),               // 59
+        QStringLiteral("ภาษี"),                   // 60
+        QStringLiteral("ค่าแรงงานรายวัน"),         // 61
+        QStringLiteral("ค่าแรงงานรายสัปดาห์"),      // 62
+        QStringLiteral("เงินรางวัลตอบแทนผลผลิต"),   // 63
+        QStringLiteral("ค่าล่วงเวลา"),             // 64
+        QStringLiteral("ค่ารักษาพยาบาล"),          // 65
+        QStringLiteral("อื่นๆ"),                   // 66
+        QStringLiteral("ต้นทุนรวมทั้งสิ้น"),           // 67
+        QStringLiteral("จำนวนผลผลิตขายก่อนกำหนด"), // 68
+        QStringLiteral("มูลค่าผลผลิตขายก่อนกำหนด"),  // 69
+        QStringLiteral("มูลค่าพ่อพันธุ์คัดทิ้ง"),         // 70
+        QStringLiteral("มูลค่าแม่พันธุ์คัดทิ้ง"),         // 71
+        QStringLiteral("ต้นทุนสุทธิ"),               // 72
+        QStringLiteral("จำนวนตัวสุกรขาย"),         // 73
+        QStringLiteral("นน.สุกรหรือโด๊สน้ำเชื้อขาย"),  // 74
+        QStringLiteral("ต้นทุน/ตัว"),               // 75
+        QStringLiteral("ต้นทุน/กกหรือต้นทุน/โด๊ส"),    // 76
+        QStringLiteral("มูลค่าขาย"),               // 77
+        QStringLiteral(""),                      // 78
+        QStringLiteral(""),                      // 79
+        QStringLiteral(""),                      // 80
+        QStringLiteral(""),                      // 81
+        QStringLiteral(""),                      // 82
+        QStringLiteral(""),                      // 83
+    };
+    return captions;
+}
+
+using UcostDef::GroupSpec;
+
+void clearLayout(CostLayout &layout)
+{
+    layout.LineOrder.assign(1, 0);
+    layout.LineGroups = {};
+    layout.LineGroupCount = 0;
+}
+
+void addGroups(CostLayout &layout, const std::vector<GroupSpec> &groups)
+{
+    for (const GroupSpec &g : groups) {
+        ReportHead &head = layout.LineGroups[size_t(++layout.LineGroupCount)];
+        head.Title = g.title;
+        head.FirstLine = int(layout.LineOrder.size());
+        layout.LineOrder.insert(layout.LineOrder.end(), g.lines.begin(), g.lines.end());
+        head.LastLine = int(layout.LineOrder.size()) - 1;
+        head.PageBreak = g.pageBreak;
+    }
+}
+
+const std::vector<int> MaterialLines{33, 34, 41, 53, 50, 51, 52, 55, 56, 57, 66};
+const std::vector<int> LabourLines{58, 59, 61, 62, 63, 64, 54, 65};
+const std::vector<int> MainInputLines{42, 43, 44, 39, 40, 38, 37, 36, 35};
+const std::vector<int> OverheadLines{28, 29, 30, 31, 32};
+const std::vector<int> SundryLines{45, 46, 47, 48, 49, 60};
+const std::vector<int> BoughtLines{13, 24, 14, 25, 15, 26, 16, 27};
+
+bool isPigHouse(int unitType)
+{
+    return unitType == 52 || (unitType >= 54 && unitType <= 59);
+}
+
+int roundedDays(double days)
+{
+    return int(std::lround(days));
+}
+
+} // namespace
+
+bool IsCountLine(int line)
+{
+    return line == 0 || line == 2 || (line >= 4 && line <= 9) || line == 11 ||
+           (line >= 13 && line <= 16) || (line >= 67 && line <= 77);
+}
+
+namespace UcostDef {
+
+void SetGroups(CostLayout &layout, const std::vector<GroupSpec> &groups)
+{
+    clearLayout(layout);
+    addGroups(layout, groups);
+}
+
+QString CostCaption(int line)
+{
+    return costCaptions().at(size_t(line));
+}
+
+void InitLineCaptions(CostLayout &layout)
+{
+    layout.LineCaptions = costCaptions();
+}
+
+void InitExpenseCaptions(CostLayout &layout, int unitType)
+{
+    InitLineCaptions(layout);
+    auto &c = layout.LineCaptions;
+    c[67] = QStringLiteral("รวมค่าใช้จ่ายทั้งสิ้น");
+    c[72] = QStringLiteral("ค่าใช้จ่ายสุทธิ");
+    c[77] = QStringLiteral("ค่าใช้จ่าย/หน่วยผลิต");
+    const QString stars10(10, QLatin1Char('*'));
+    const QString stars19(19, QLatin1Char('*'));
+    if (unitType == 51) {
+        c[73] = c[74] = c[75] = c[76] = stars10;
+    } else if (isPigHouse(unitType)) {
+        c[73] = QStringLiteral("จำนวนตัวสุกรขายหรือย้ายออก");
+        c[74] = QStringLiteral("นน.สุกรขายหรือย้ายออก");
+        c[75] = QStringLiteral("ค่าใช้จ่าย/ตัว");
+        c[76] = QStringLiteral("ค่าใช้จ่าย/กิโลกรัม");
+    } else if (unitType == 53) {
+        c[73] = c[75] = stars19;
+        c[74] = QStringLiteral("จำนวนโด๊สน้ำเชื้อที่ผลิต");
+        c[76] = QStringLiteral("ค่าใช้จ่าย/โด๊ส");
+    } else if (unitType == 60) {
+        c[73] = c[75] = stars19;
+        c[74] = QStringLiteral("กิโลกรัมอาหารที่ผลิต");
+        c[76] = QStringLiteral("ค่าใช้จ่าย/กิโลกรัมอาหาร");
+    }
+}
+
+void BuildCostLayout(CostLayout &layout)
+{
+    InitLineCaptions(layout);
+    clearLayout(layout);
+    addGroups(layout,
+              {{QStringLiteral("สุกร/น้ำเชื้อโอนย้ายภายในฟาร์ม"), {5, 20, 6, 21, 7, 22, 8, 23}, false},
+               {QStringLiteral("สุกร/น้ำเชื้อซื้อเข้าฟาร์ม"), BoughtLines, false},
+               {QStringLiteral("ปันส่วนค่าใช้จ่ายส่วนกลางและค่าเสื่อม"), OverheadLines, false},
+               {QStringLiteral("เบ็ดเตล็ด"), SundryLines, true},
+               {QStringLiteral("ค่าวัสดุ/ค่าใช้สอย/สาธารณูปโภค"), MaterialLines, false},
+               {QStringLiteral("ค่าแรงงาน/เงินเดือน"), LabourLines, false},
+               {QStringLiteral("ปัจจัยการผลิตหลัก"), MainInputLines, true},
+               {QStringLiteral("สรุปต้นทุนระดับยูนิต"), {67, 69, 72, 73, 75, 74, 76}, true}});
+}
+
+void BuildExpenseLayout(CostLayout &layout, int unitType, int summaryLevel)
+{
+    InitExpenseCaptions(layout, unitType);
+    clearLayout(layout);
+    std::vector<int> bought{9, 19};
+    bought.insert(bought.end(), BoughtLines.begin(), BoughtLines.end());
+    bought.insert(bought.end(), {11, 18});
+    std::vector<int> summary;
+    if (unitType == 51)
+        summary = {67, 69, 72};
+    else if (isPigHouse(unitType))
+        summary = {67, 69, 72, 73, 75, 74, 76, 77};
+    else if (unitType == 53)
+        summary = {67, 69, 72, 74, 76, 77};
+    else if (unitType == 60)
+        summary = {67, 69, 72, 74, 76};
+    else
+        summary = {67, 69, 72, 77};
+    const QString summaryTitle = summaryLevel == 0 ? QStringLiteral("สรุปค่าใช้จ่ายระดับส่วนการผลิต")
+                                 : summaryLevel == 1 ? QStringLiteral("สรุปค่าใช้จ่ายระดับยูนิต")
+                                                     : QString();
+    addGroups(layout, {{QStringLiteral("สุกร/น้ำเชื้อซื้อเข้าฟาร์ม"), bought, false},
+                       {QStringLiteral("ค่าใช้จ่ายปันจากส่วนกลางและค่าเสื่อม"), OverheadLines, false},
+                       {QStringLiteral("เบ็ดเตล็ด"), SundryLines, false},
+                       {QStringLiteral("ค่าวัสดุ/ค่าใช้สอย/สาธารณูปโภค"), MaterialLines, true},
+                       {QStringLiteral("ค่าแรงงาน/เงินเดือน"), LabourLines, false},
+                       {QStringLiteral("ปัจจัยการผลิตหลัก"), MainInputLines, false},
+                       {summaryTitle, summary, true}});
+}
+
+} // namespace UcostDef
+
+StageLags LagsFromHerdParams(const farmdata::HerdParams &p)
+{
+    StageLags lags;
+    const double nursery = p.Nursery.DaysInBarn;
+    const double finisher = p.Finisher.DaysInBarn;
+    lags.NurseryDays = nursery > 0 ? roundedDays(nursery) : 35;
+    lags.FinisherDays = finisher > 0 ? roundedDays(finisher) : 120;
+    const bool sowKnown = p.GestLen > 0 && p.NurseLen > 0 && p.WTFS > 0;
+    lags.SowCycleDays = sowKnown ? p.GestLen + p.NurseLen + p.WTFS : 140;
+    lags.NurseryEndDays = sowKnown && nursery > 0 ? lags.SowCycleDays + lags.NurseryDays : 175;
+    lags.GiltRearingDays = p.GEnter < p.BredGilt ? p.BredGilt - p.GEnter : 60;
+    return lags;
+}
+
+StageBlock &UcostState::SectionBlock(int stageType)
+{
+    switch (stageType) {
+    case 2:
+        return WeaningBlock;
+    case 3:
+        return NurseryBlock;
+    case 4:
+        return FinishingBlock;
+    case 5:
+        return SemenBlock;
+    case 6:
+        return ReplacementBlock;
+    default:
+        return MainBlock;
+    }
+}
+
+namespace UcostProc {
+
+int ClassLine(int prodClass)
+{
+    switch (prodClass) {
+    case 601:
+        return 35;
+    case 602:
+        return 36;
+    case 603:
+        return 37;
+    case 604:
+        return 38;
+    case 605:
+    case 626:
+        return 39;
+    case 606:
+        return 40;
+    case 607:
+        return 41;
+    case 608:
+        return 33;
+    case 609:
+        return 34;
+    case 610:
+    case 615:
+        return 42;
+    case 611:
+        return 43;
+    case 612:
+        return 44;
+    case 614:
+        return 24;
+    case 617:
+        return 19;
+    case 619:
+        return 18;
+    case 621:
+        return 25;
+    case 622:
+        return 26;
+    case 623:
+        return 27;
+    default:
+        return -1;
+    }
+}
+
+void AddClassAmount(int prodClass, int column, CostLineTable &table, double value,
+                    double stdQuantity, double quantity)
+{
+    const int line = ClassLine(prodClass);
+    if (line < 0)
+        return;
+    const auto c = size_t(column);
+    table[size_t(line)][c] += value;
+    switch (prodClass) {
+    case 614:
+        table[13][c] += stdQuantity;
+        break;
+    case 615:
+        table[81][c] += stdQuantity;
+        break;
+    case 617:
+        table[9][c] += quantity;
+        table[10][c] += stdQuantity;
+        break;
+    case 619:
+        table[11][c] += quantity;
+        table[12][c] += stdQuantity;
+        break;
+    case 621:
+        table[14][c] += quantity;
+        break;
+    case 622:
+        table[15][c] += quantity;
+        break;
+    case 623:
+        table[16][c] += quantity;
+        break;
+    default:
+        break;
+    }
+}
+
+void AddPayAmount(int payClass, int column, CostLineTable &table, double amount)
+{
+    int line = 66;
+    switch (payClass) {
+    case 801:
+        line = 46;
+        break;
+    case 802:
+        line = 47;
+        break;
+    case 803:
+        line = 48;
+        break;
+    case 804:
+        line = 49;
+        break;
+    case 805:
+        line = 45;
+        break;
+    case 806:
+        line = 50;
+        break;
+    case 807:
+        line = 51;
+        break;
+    case 809:
+        line = 52;
+        break;
+    case 810:
+        line = 53;
+        break;
+    case 811:
+        line = 54;
+        break;
+    case 812:
+        line = 55;
+        break;
+    case 813:
+        line = 56;
+        break;
+    case 814:
+        line = 57;
+        break;
+    case 815:
+        line = 58;
+        break;
+    case 816:
+        line = 59;
+        break;
+    case 817:
+        line = 60;
+        break;
+    case 819:
+        line = 61;
+        break;
+    case 820:
+        line = 62;
+        break;
+    case 821:
+        line = 64;
+        break;
+    case 822:
+        line = 63;
+        break;
+    case 823:
+        line = 65;
+        break;
+    default:
+        break;
+    }
+    table[size_t(line)][size_t(column)] += amount;
+}
+
+double OwnInputValue(int priceType, int prodClass, double stdPrice, double totalValue,
+                     double stdQuantity)
+{
+    if (priceType == StandardPrice && stdPrice > 0 && (prodClass < 617 || prodClass > 623)) {
+        const double value = stdPrice * stdQuantity;
+        return totalValue < 0 ? -value : value;
+    }
+    return totalValue;
+}
+
+double ServiceInputValue(int priceType, double stdPrice, double totalValue, double stdQuantity)
+{
+    return priceType == StandardPrice && stdPrice > 0 ? stdPrice * stdQuantity : totalValue;
+}
+
+} // namespace UcostProc
+
+} // namespace cost

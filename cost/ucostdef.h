@@ -1,0 +1,164 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace farmdata {
+struct HerdParams;
+}
+
+// The cost and expense statements of a unit, a comparison of units and a production
+// section: the catalogue of 84 numbered lines, its printed groups, the maps that route a
+// transaction to its line, and the module state the report dialogs set before an engine
+// runs. Columns are counted from 1: 1..PeriodCount are the periods, PeriodCount + 1 the
+// total; index 0 is never used.
+namespace cost {
+
+constexpr int LineCount = 84;
+constexpr int MaxPeriods = 12;
+constexpr int TableColumns = MaxPeriods + 2; // 0 unused, 12 periods, the total
+constexpr int CompareColumns = 52;           // 0 unused, 50 units, the total
+constexpr int MaxCompareUnits = 50;
+
+using CostLineTable = std::array<std::array<double, TableColumns>, LineCount>;
+using ColumnValues = std::array<double, CompareColumns>;
+
+// One printed group: its lines are LineOrder[FirstLine..LastLine] (positions from 1).
+struct ReportHead {
+    QString Title;
+    int FirstLine = 0;
+    int LastLine = 0;
+    ColumnValues Values{}; // the group's total per column, filled by the writers
+    bool PageBreak = false;
+};
+
+// Captions, printing order and groups of one statement (the unit catalogue's 84 lines or the
+// farm catalogue's 108).
+struct CostLayout {
+    std::vector<QString> LineCaptions;
+    std::vector<int> LineOrder{0};           // position 0 unused
+    std::array<ReportHead, 11> LineGroups{}; // 1..10
+    int LineGroupCount = 0;
+};
+
+// Lines that never enter a group total: head counts and doses, and the summary lines.
+bool IsCountLine(int line);
+
+namespace UcostDef {
+struct GroupSpec {
+    QString title;
+    std::vector<int> lines;
+    bool pageBreak;
+};
+// Clears order and groups and sets the groups in order.
+void SetGroups(CostLayout &layout, const std::vector<GroupSpec> &groups);
+// Wording of the cost statements; working lines have an empty caption.
+void InitLineCaptions(CostLayout &layout);
+QString CostCaption(int line);
+// The cost wording with the expense lines, and lines 73 to 76 by unit type.
+void InitExpenseCaptions(CostLayout &layout, int unitType);
+void BuildCostLayout(CostLayout &layout);
+// summaryLevel 0 titles the summary by section, 1 by unit, anything else leaves it empty.
+void BuildExpenseLayout(CostLayout &layout, int unitType, int summaryLevel);
+} // namespace UcostDef
+
+// Days of the section and unit windows, derived from a farm's herd parameters.
+struct StageLags {
+    int NurseryDays = 35;
+    int FinisherDays = 120;
+    int SowCycleDays = 140;
+    int NurseryEndDays = 175;
+    int GiltRearingDays = 60;
+};
+StageLags LagsFromHerdParams(const farmdata::HerdParams &params);
+
+// Report periods: column k runs from StartDate[k] to EndDate[k]; its data window from
+// WindowStart[k]. Dates are day numbers.
+struct PeriodRecord {
+    std::array<double, TableColumns> WindowStart{};
+    std::array<double, TableColumns> StartDate{};
+    std::array<double, TableColumns> EndDate{};
+};
+
+// What an upstream section passes on in one period: head, weight or doses, and its cost per
+// head or dose.
+struct TransferSlot {
+    int Count = 0;
+    double Quantity = 0;
+    double UnitCost = 0;
+};
+
+// What one block computes: a unit (Active 0) or a production section (Active 1).
+struct StageRecord {
+    int Active = 0;
+    int StageType = 0;
+    int UnitNumber = 0;
+    int UnitType = 0;
+    std::array<double, TableColumns> Share{};
+    std::array<int, 11> Classes{}; // main output class first; ends at a value not above 0
+    std::array<TransferSlot, TableColumns> Transfers{};
+    PeriodRecord Periods;
+};
+
+struct StageBlock {
+    CostLineTable Lines{};
+    StageRecord Record;
+};
+
+enum PriceKind { ActualPrice = 1, StandardPrice = 2 };
+enum PeriodUnitKind { Days = 1, Months = 2, Years = 3, Weeks = 4 };
+
+// The module state: what the dialogs set, the blocks the engines fill and the layout the
+// writers print.
+struct UcostState {
+    double LastDay = 0;
+    int PeriodLength = 1;
+    int PeriodUnit = Months;
+    int PeriodCount = 1;
+    int ColumnCount = 2;
+    int PriceType = ActualPrice;
+    bool WithDepreciation = true;
+    bool FixedBreederDepreciation = true;
+    bool ExpenseMode = false;
+    int StageType = 2;
+    bool PrintAllStages = false;
+    StageLags Lags;
+    int OfficeUnitNumber = -1;
+    int FeedHouseUnitNumber = -1;
+    QStringList CompareUnitNames;
+    int CompareUnitCount = 0;
+    PeriodRecord ComparePeriods;
+    int SummaryLevel = 1;
+    // The unit of the unit reports (the program's current unit).
+    int UnitRef = 0;
+
+    StageBlock MainBlock, SemenBlock, ReplacementBlock, WeaningBlock, NurseryBlock, FinishingBlock;
+    ColumnValues SowCounts{}, BoarCounts{}, ProductionUnits{};
+    std::array<ColumnValues, LineCount> CompareTable{};
+    CostLayout Layout;
+
+    // The block of a production section (2 to 6); the main block for any other.
+    StageBlock &SectionBlock(int stageType);
+};
+
+namespace UcostProc {
+// Adds one input transaction by its product class; `value` has had the price rule applied.
+void AddClassAmount(int prodClass, int column, CostLineTable &table, double value,
+                    double stdQuantity, double quantity);
+// Adds a payment by its pay class.
+void AddPayAmount(int payClass, int column, CostLineTable &table, double amount);
+// The value of an input row on a unit's own lines: under standard prices, for a class
+// outside 617 to 623 with a standard price above 0, StdPrice x standard quantity with the
+// sign of the booked value; otherwise the booked value.
+double OwnInputValue(int priceType, int prodClass, double stdPrice, double totalValue,
+                     double stdQuantity);
+// The same for the office and feed-house lines, which know no class exception.
+double ServiceInputValue(int priceType, double stdPrice, double totalValue, double stdQuantity);
+// The line of a product class in the class map (-1: the class adds nothing).
+int ClassLine(int prodClass);
+} // namespace UcostProc
+
+} // namespace cost

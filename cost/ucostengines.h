@@ -1,0 +1,102 @@
+#pragma once
+
+#include "cost/costfarm.h"
+#include "cost/fcostdef.h"
+#include "cost/ucostdef.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace core {
+struct GlobalContext;
+class ProgressWindow;
+} // namespace core
+namespace stock {
+class TCostData;
+}
+
+// The engines of reports 202 to 205, 210 and 211: each makes its own report data module,
+// reads the farm's rows (read-only, in read batches), computes and writes base + ".txt".
+//
+// Failures: a table that does not open (another workstation holds it exclusively) raises
+// the table layer's db::DbError, so the run stops with its busy message and writes no
+// report; a file that cannot be written raises reporting::ReportFileError. Esc in the
+// progress window ends the run with `completed` false and nothing written. No engine shows
+// a message itself.
+namespace cost {
+
+struct EngineOutcome {
+    bool completed = false;
+    QStringList missingUnits; // comparison names not in the farm's unit table
+};
+
+// Closes the run's progress window on every way out.
+struct ProgressCloser {
+    core::ProgressWindow *progress;
+    ~ProgressCloser();
+};
+
+// The report data module of one run, serving the computations: the farm's rows over a
+// range of dates, pig counts at dates (the pig-count set) and herd parameters.
+class CostSource : public CostServices {
+public:
+    CostSource(core::GlobalContext &ctx, core::ProgressWindow *progress);
+    ~CostSource() override;
+
+    // Opens the produce-transfer set and reads units, equipment, products and the movements
+    // dated from `from` to `to`. Raises the table layer's error when the set does not open.
+    void Load(double from, double to);
+    const CostFarm &Farm() const { return m_farm; }
+    stock::TCostData &Data() { return *m_data; }
+
+    stock::TCheckPigRec PigCount(const CostUnit &unit, double date) override;
+    farmdata::HerdParams UnitParams(const CostUnit *unit) override;
+    void Start(const QString &message, int max) override;
+    void Step(int position) override;
+    bool Cancelled() const override;
+
+private:
+    void openPigCounts();
+    core::GlobalContext &m_ctx;
+    core::ProgressWindow *m_progress;
+    std::unique_ptr<stock::TCostData> m_data;
+    CostFarm m_farm;
+    bool m_pigsOpen = false;
+    int m_max = 0;
+    mutable bool m_cancelled = false;
+};
+
+// The earliest day any window of a run can reach: n periods of the state ending on its last
+// day, less every lag of the upstream chain.
+double EarliestDataDay(const UcostState &def, int n);
+
+EngineOutcome MakeUnitCostReport(UcostState &def, core::GlobalContext &ctx, const QString &basePath,
+                                 core::ProgressWindow *progress);
+EngineOutcome MakeUnitExpenseReport(UcostState &def, core::GlobalContext &ctx,
+                                    const QString &basePath, core::ProgressWindow *progress);
+EngineOutcome MakeUnitCostCompareReport(UcostState &def, core::GlobalContext &ctx,
+                                        const QString &basePath, core::ProgressWindow *progress);
+EngineOutcome MakeUnitExpenseCompareReport(UcostState &def, core::GlobalContext &ctx,
+                                           const QString &basePath, core::ProgressWindow *progress);
+EngineOutcome MakeStageCostReport(UcostState &def, core::GlobalContext &ctx,
+                                  const QString &basePath, core::ProgressWindow *progress);
+EngineOutcome MakeStageExpenseReport(UcostState &def, core::GlobalContext &ctx,
+                                     const QString &basePath, core::ProgressWindow *progress);
+
+// Reports 206 and 208: the farm as one unit, with stock values at the period ends when the
+// state's stock rate is above 0 (the stock set then must open too).
+EngineOutcome MakeFarmCostReport(FcostState &def, core::GlobalContext &ctx, const QString &basePath,
+                                 core::ProgressWindow *progress);
+EngineOutcome MakeFarmExpenseReport(FcostState &def, core::GlobalContext &ctx,
+                                    const QString &basePath, core::ProgressWindow *progress);
+// The farm's window: herd number and type from the site's farm table, periods with the lag
+// of its herd type (none for a farm not found or a type outside 1 to 3).
+void BuildFarm(FcostState &def, core::GlobalContext &ctx);
+// The farm's computation on rows already read (the engines' core, also for tests).
+bool ComputeFarm(FcostState &def, const CostFarm &farm, CostServices &services,
+                 const std::function<double(int prodCode, double date)> &stockValue);
+
+} // namespace cost

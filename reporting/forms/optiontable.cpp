@@ -1,0 +1,210 @@
+#include "reporting/forms/optiontable.h"
+
+#include "reporting/forms/repformhelpers.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace reporting {
+
+namespace Rfh = RepFormHelpers;
+
+namespace options {
+
+namespace {
+
+OptionRow row(int tag, QObject *control, OptionKind kind, int option,
+              std::function<void(const SlotOf &)> load, std::function<bool(const SlotOf &)> read)
+{
+    return OptionRow{tag, control, kind, option, std::move(load), std::move(read)};
+}
+
+// A row read by ReadReportOptionCombo of `kind`.
+template <typename Control>
+std::function<bool(const SlotOf &)> comboRead(Control *control, int kind, int option)
+{
+    return [=](const SlotOf &slot) { return Rfh::ReadReportOptionCombo(control, kind, slot(option)); };
+}
+
+} // namespace
+
+OptionRow Radio(int tag, QButtonGroup *group, int option, int defaultIndex)
+{
+    return row(
+        tag, group, OptionKind::Radio, option,
+        [=](const SlotOf &slot) { Rfh::SetRadioFromParam(group, slot(option), defaultIndex); },
+        comboRead(group, Rfh::OptionKind::RadioItem, option));
+}
+
+OptionRow Device(int tag, QLineEdit *edit, int option)
+{
+    return row(
+        tag, edit, OptionKind::Device, option,
+        [=](const SlotOf &slot) { Rfh::SetOutputDeviceEdit(edit, slot(option)); },
+        comboRead(static_cast<QWidget *>(edit), Rfh::OptionKind::Device, option));
+}
+
+OptionRow Int(int tag, QLineEdit *edit, int option, int defaultValue, int lowest, int highest)
+{
+    return row(
+        tag, edit, OptionKind::Int, option,
+        [=](const SlotOf &slot) {
+            Rfh::SetIntEditFromParam(edit, defaultValue, lowest, highest, slot(option));
+        },
+        [=](const SlotOf &slot) { return Rfh::ReadIntEditParam(edit, lowest, highest, slot(option)); });
+}
+
+OptionRow Float(int tag, QLineEdit *edit, int option, float defaultValue, float lowest,
+                float highest, int decimals)
+{
+    return row(
+        tag, edit, OptionKind::Float, option,
+        [=](const SlotOf &slot) {
+            Rfh::SetFloatEditFromParam(edit, defaultValue, lowest, highest, slot(option), decimals);
+        },
+        [=](const SlotOf &slot) {
+            return Rfh::ReadFloatEditParam(edit, lowest, highest, slot(option), decimals);
+        });
+}
+
+OptionRow LastDay(int tag, QLineEdit *edit, int option, PeriodStart start, QLineEdit *periodEdit,
+                  int periodOption, int periodKind)
+{
+    return row(
+        tag, edit, OptionKind::LastDay, option,
+        [=](const SlotOf &slot) {
+            QString &last = slot(option);
+            QString &period = slot(periodOption);
+            switch (start) {
+            case PeriodStart::FromParams:
+                Rfh::SetPeriodEditsFromParams(edit, periodEdit, last, period, periodKind);
+                break;
+            case PeriodStart::Today:
+                Rfh::SetPeriodEditsToday(edit, periodEdit, last, period, periodKind);
+                break;
+            case PeriodStart::ServiceEnd:
+                Rfh::SetPeriodEditsServiceEnd(edit, periodEdit, last, period, periodKind);
+                break;
+            case PeriodStart::MonthEnd:
+                Rfh::SetPeriodEditsMonthEnd(edit, periodEdit, last, period, periodKind);
+                break;
+            case PeriodStart::StoredEnd:
+                Rfh::SetPeriodEditsStoredEnd(edit, periodEdit, last, period, periodKind);
+                break;
+            }
+        },
+        comboRead(static_cast<QWidget *>(edit), Rfh::OptionKind::LastDate, option));
+}
+
+OptionRow Period(int tag, QLineEdit *edit, int option, const QString &defaultPeriod)
+{
+    std::function<void(const SlotOf &)> load;
+    if (!defaultPeriod.isEmpty())
+        load = [=](const SlotOf &slot) { Rfh::SetPeriodEditFromParam(edit, slot(option), defaultPeriod); };
+    return row(tag, edit, OptionKind::Period, option, load,
+               comboRead(static_cast<QWidget *>(edit), Rfh::OptionKind::Period, option));
+}
+
+OptionRow Date(int tag, QLineEdit *edit, int option, bool working)
+{
+    return row(
+        tag, edit, OptionKind::Date, option,
+        [=](const SlotOf &slot) {
+            if (working)
+                Rfh::SetWorkingDateEdit(edit, slot(option));
+            else
+                Rfh::SetDateEditFromParam(edit, slot(option));
+        },
+        comboRead(static_cast<QWidget *>(edit), Rfh::OptionKind::LastDate, option));
+}
+
+OptionRow FirstDay(int tag, QLineEdit *edit, int option, QLineEdit *lastEdit, int lastOption)
+{
+    return row(
+        tag, edit, OptionKind::FirstDay, option,
+        [=](const SlotOf &slot) {
+            Rfh::SetDateRangeFromParams(edit, lastEdit, slot(option), slot(lastOption));
+        },
+        comboRead(static_cast<QWidget *>(edit), Rfh::OptionKind::FirstDate, option));
+}
+
+OptionRow GroupList(int tag, QLineEdit *edit, int option, GroupListValue &value)
+{
+    GroupListValue *v = &value;
+    return row(
+        tag, edit, OptionKind::GroupList, option,
+        [=](const SlotOf &slot) {
+            Rfh::SetGroupListEditFromParam(edit, slot(option), v->count, v->lower, v->upper);
+        },
+        [=](const SlotOf &slot) {
+            const QString previous = slot(option);
+            return Rfh::ReadGroupListEdit(edit, slot(option), v->count, v->lower, v->upper, previous);
+        });
+}
+
+OptionRow AgeGroups(int tag, QLineEdit *edit, int option, GroupListValue &value)
+{
+    GroupListValue *v = &value;
+    return row(
+        tag, edit, OptionKind::AgeGroups, option,
+        [=](const SlotOf &slot) {
+            Rfh::SetAgeGroupEditFromParam(edit, slot(option), v->count, v->lower, v->upper);
+        },
+        [=](const SlotOf &slot) {
+            const QString previous = slot(option);
+            return Rfh::ReadAgeGroupListEdit(edit, slot(option), v->count, v->lower, v->upper,
+                                             previous);
+        });
+}
+
+OptionRow ComboItem(int tag, QComboBox *combo, int option, int defaultIndex)
+{
+    std::function<void(const SlotOf &)> load;
+    if (defaultIndex >= 0)
+        load = [=](const SlotOf &slot) { Rfh::SelectComboFromParam(combo, slot(option), defaultIndex); };
+    return row(tag, combo, OptionKind::ComboItem, option, load,
+               comboRead(static_cast<QWidget *>(combo), Rfh::OptionKind::ComboItem, option));
+}
+
+OptionRow Custom(int tag, QObject *control, int option, std::function<void(QString &)> load,
+                 std::function<bool(QString &)> read)
+{
+    return row(
+        tag, control, OptionKind::Custom, option,
+        [=](const SlotOf &slot) {
+            if (load)
+                load(slot(option));
+        },
+        [=](const SlotOf &slot) { return read ? read(slot(option)) : true; });
+}
+
+} // namespace options
+
+void OptionTable::Load(const SlotOf &slot) const
+{
+    for (const OptionRow &row : m_rows) {
+        if (row.load)
+            row.load(slot);
+    }
+}
+
+bool OptionTable::Read(int tag, const SlotOf &slot) const
+{
+    for (const OptionRow &row : m_rows) {
+        if (row.tag == tag)
+            return row.read ? row.read(slot) : true;
+    }
+    return true;
+}
+
+bool OptionTable::ReadAll(const SlotOf &slot) const
+{
+    for (const OptionRow &row : m_rows) {
+        if (row.read && !row.read(slot))
+            return false;
+    }
+    return true;
+}
+
+} // namespace reporting
