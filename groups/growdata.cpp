@@ -452,8 +452,10 @@ void TGrowData::jxGetProdClass(int prodCode, int &prodClass, int &subClass)
 
 double TGrowData::Kgs(const ProductKind &kind, double perAmount) const
 {
-    // Weight scales keep their standard amounts in grams.
-    return kind.weightScale ? perAmount / 1000.0 : perAmount;
+    // The base unit of every weight scale is the kilogram, so a standard amount is already
+    // in kilograms; other scales are taken as they stand.
+    Q_UNUSED(kind);
+    return perAmount;
 }
 
 // --- Selecting a group -------------------------------------------------------------------

@@ -46,9 +46,8 @@ int GrowFarm::product(const QString &name, int prodClass, int subClass, int scal
 
 double GrowFarm::stored(int code, double kgs) const
 {
-    for (int kind = 1; kind <= 6; ++kind)
-        if (feed[kind] == code)
-            return kgs * 1000;
+    // Standard amounts of weight scales are kept in kilograms.
+    Q_UNUSED(code);
     return kgs;
 }
 
