@@ -93,6 +93,14 @@ bool DeleteUnderLock(TInvData &data, db::Table &table, const QString &keyField, 
     return true;
 }
 
+void EnsureFarmTable(const core::GlobalContext &ctx, const QString &file)
+{
+    const QString farm = ctx.zqFarmFilePath;
+    if (db::fileset::existingFiles(farm, {file}).isEmpty())
+        db::fileset::copyTableFile(core::Global::ResolveFile(ctx.programpath, file),
+                                   QDir(farm).filePath(file));
+}
+
 QString UnitGoneMessage(TInvData &data, std::initializer_list<int> units)
 {
     data.UnitTB().refresh();
@@ -450,9 +458,7 @@ bool PigCountClaim::Claim()
     const core::GlobalContext &ctx = m_data.context();
     const QString farm = ctx.zqFarmFilePath;
     // A farm made before the work table existed gets the empty template.
-    if (db::fileset::existingFiles(farm, {File::ShowPigInv}).isEmpty())
-        db::fileset::copyTableFile(core::Global::ResolveFile(ctx.programpath, File::ShowPigInv),
-                                   QDir(farm).filePath(File::ShowPigInv));
+    EnsureFarmTable(ctx, File::ShowPigInv);
     if (heldElsewhere(farm, File::ShowPigInv) || heldElsewhere(farm, File::CheckPigInv)) {
         core::messages().beep(core::Beep::Error);
         core::PlainBox(BusyMessage());

@@ -36,6 +36,9 @@ int AppendUnderLock(TInvData &data, db::Table &table, const std::function<QStrin
 bool DeleteUnderLock(TInvData &data, db::Table &table, const QString &keyField, int key,
                      const std::function<int()> &read, const std::function<void()> &remove);
 
+// Copies the empty template of a farm table from the program folder when the farm has none.
+void EnsureFarmTable(const core::GlobalContext &ctx, const QString &file);
+
 // A unit the record names that is no longer in the set's unit list: the message, else empty.
 QString UnitGoneMessage(TInvData &data, std::initializer_list<int> units);
 

@@ -89,11 +89,7 @@ void TEntryBrowseForm::setUpBrowse(QTableView *grid, QWidget *steer, QAbstractBu
     m_grid = grid;
     m_highlight = highlight;
     m_delete = deleteButton;
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setTabKeyNavigation(false);
-    grid->verticalHeader()->setDefaultSectionSize(22);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    PrepareReadOnlyGrid(grid);
     m_navigator = new TDBNavigator({TDBNavigator::First, TDBNavigator::Prior, TDBNavigator::Next,
                                     TDBNavigator::Last, TDBNavigator::Refresh},
                                    steer);
@@ -122,40 +118,58 @@ void TEntryBrowseForm::setUpBrowse(QTableView *grid, QWidget *steer, QAbstractBu
         deleteButton->setEnabled(false);
 }
 
-void TEntryBrowseForm::bindGrid(db::Table *table, const QStringList &fields,
+void PrepareReadOnlyGrid(QTableView *grid)
+{
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setTabKeyNavigation(false);
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    grid->horizontalHeader()->setStretchLastSection(true);
+}
+
+db::TableModel *ShowTableInGrid(QTableView *grid, db::Table *table, const QStringList &fields,
                                 const std::vector<int> &widths)
 {
-    if (!m_grid)
-        return;
-    m_navigator->setTable(nullptr);
-    QItemSelectionModel *selection = m_grid->selectionModel();
-    db::TableModel *model = m_model;
-    m_model = nullptr;
-    m_table = nullptr;
+    QItemSelectionModel *selection = grid->selectionModel();
+    auto *old = qobject_cast<db::TableModel *>(grid->model());
+    db::TableModel *model = nullptr;
     if (table && table->isOpen()) {
-        m_table = table;
-        m_model = new db::TableModel(table, m_grid);
+        model = new db::TableModel(table, grid);
         if (!fields.isEmpty())
-            m_model->setFieldNames(fields);
-        m_model->setFormatter([](const db::FieldDef &field, const QVariant &value) {
+            model->setFieldNames(fields);
+        model->setFormatter([](const db::FieldDef &field, const QVariant &value) {
             if (!value.isValid() || value.isNull())
                 return QString();
             if (field.type == db::FieldType::Number || field.type == db::FieldType::Money)
                 return QString::number(value.toDouble(), 'f', 2);
             return value.toString();
         });
-        m_grid->setModel(m_model);
-        SyncGridWithTable(m_grid, m_model);
+        grid->setModel(model);
+        SyncGridWithTable(grid, model);
         for (size_t column = 0; column < widths.size(); ++column)
             if (widths[column] > 0)
-                m_grid->setColumnWidth(int(column), widths[column]);
-        reloadGrid();
-        m_navigator->setTable(table, m_grid);
+                grid->setColumnWidth(int(column), widths[column]);
     } else {
-        m_grid->setModel(nullptr);
+        grid->setModel(nullptr);
     }
     delete selection;
-    delete model;
+    delete old;
+    return model;
+}
+
+void TEntryBrowseForm::bindGrid(db::Table *table, const QStringList &fields,
+                                const std::vector<int> &widths)
+{
+    if (!m_grid)
+        return;
+    m_navigator->setTable(nullptr);
+    m_model = nullptr;
+    m_table = table && table->isOpen() ? table : nullptr;
+    m_model = ShowTableInGrid(m_grid, m_table, fields, widths);
+    if (m_model) {
+        reloadGrid();
+        m_navigator->setTable(table, m_grid);
+    }
     updateDeleteButton();
 }
 

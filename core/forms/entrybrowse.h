@@ -23,6 +23,13 @@ class TDBNavigator;
 // left, by one exit handler that tells them apart by their tag, and a browse-and-delete page
 // with a grid on a table, a navigator bar, a highlight switch and a delete button. A screen
 // lays its pages out in its .ui file and hands the controls to this base.
+// Shows the table's fields in a read-only grid (numbers with two decimals), the grid and
+// the table keeping one current row; nullptr clears the grid. The model, owned by the grid.
+// Read-only, one row selected, Tab leaves the grid.
+void PrepareReadOnlyGrid(QTableView *grid);
+db::TableModel *ShowTableInGrid(QTableView *grid, db::Table *table, const QStringList &fields = {},
+                                const std::vector<int> &widths = {});
+
 class TEntryBrowseForm : public QDialog {
     Q_OBJECT
 public:
