@@ -18,6 +18,13 @@
 #include "sowreports/forms/sowreport.h"
 #include "stock/forms/checkform.h"
 #include "stock/forms/movementform.h"
+#include "trading/forms/checkpigform.h"
+#include "trading/forms/movepigform.h"
+#include "trading/forms/pigpriceform.h"
+#include "trading/forms/runpigform.h"
+#include "trading/forms/sendprodform.h"
+#include "trading/forms/testp2form.h"
+#include "trading/forms/testwtform.h"
 
 #include <QCoreApplication>
 
@@ -44,6 +51,13 @@ void wireMainCommands()
     registerForm(MainCommand::TReturn, &stock::CreateReturnForm);
     registerForm(MainCommand::TLost, &stock::CreateLostForm);
     registerForm(MainCommand::TCheck, &stock::CreateCheckForm);
+    registerForm(MainCommand::TPigPrice, &trading::CreatePigPriceForm);
+    registerForm(MainCommand::TSendProd, &trading::CreateSendProdForm);
+    registerForm(MainCommand::TCheckPig, &trading::CreateCheckPigForm);
+    registerForm(MainCommand::TRunPig, &trading::CreateRunPigForm);
+    registerForm(MainCommand::TMovePig, &trading::CreateMovePigForm);
+    registerForm(MainCommand::TTestWt, &trading::CreateTestWtForm);
+    registerForm(MainCommand::TTestP2, &trading::CreateTestP2Form);
     registerRoutine(MainCommand::ShowCalculator,
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,

@@ -107,6 +107,31 @@ int TPigStockForm::unitOf(QComboBox *box)
     return number;
 }
 
+int TPigStockForm::productOf(QComboBox *box, stock::TProductRec &product)
+{
+    product = {};
+    const QString name = CompleteName(box, m_data->ProductTB(), stock::fld::ProdName);
+    if (name.isEmpty())
+        return 0;
+    const int code = m_data->ProdCode(name, product, true);
+    if (code <= 0) {
+        core::ErrorSoundBox(QStringLiteral("ไม่มีสินค้าชื่อ \"") + name +
+                            QStringLiteral("\" ในรายการสินค้าที่เลือกได้ครับ !"));
+        ShowName(box, QString());
+        return -1;
+    }
+    ShowName(box, product.ProdName.isEmpty() ? name : product.ProdName);
+    return code;
+}
+
+void TPigStockForm::fillProductBoxes(std::initializer_list<QComboBox *> boxes)
+{
+    for (QComboBox *box : boxes) {
+        SetUpNameBox(box);
+        FillNames(box, m_data->ProductTB(), stock::fld::ProdName);
+    }
+}
+
 QString TPigStockForm::unitName(int number)
 {
     QString name;

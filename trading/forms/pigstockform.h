@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/forms/entrybrowse.h"
+#include "stock/stockrecords.h"
 
 #include <functional>
 #include <memory>
@@ -51,6 +52,10 @@ protected:
     // an empty box, -1 (told) for a name not in the list.
     int unitOf(QComboBox *box);
     QString unitName(int number);
+    // The product named in the box, completed against the set's product list: its code with
+    // the record filled, 0 for an empty box, -1 (told) for a name not in the list.
+    int productOf(QComboBox *box, stock::TProductRec &product);
+    void fillProductBoxes(std::initializer_list<QComboBox *> boxes);
     // Fills name boxes with the set's unit list.
     void fillUnitBoxes(std::initializer_list<QComboBox *> boxes);
 
