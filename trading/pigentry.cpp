@@ -287,6 +287,12 @@ bool DeleteCarcassTest(TInvData &data, int testRef, stock::TTestP2Rec &record)
 
 // --- Prices of a day ---------------------------------------------------------------------------
 
+void PrepareDayPriceList(const core::GlobalContext &ctx)
+{
+    db::fileset::copyTableFile(core::Global::ResolveFile(ctx.programpath, File::ShowPrice),
+                               QDir(ctx.zqPrivateDir).filePath(File::ShowPrice));
+}
+
 int ListPricesOfDay(TInvData &data, double date)
 {
     db::Table &products = data.ProductTB();

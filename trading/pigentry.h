@@ -61,6 +61,9 @@ int SaveCarcassTest(TInvData &data, stock::TTestP2Rec &record);
 bool DeleteCarcassTest(TInvData &data, int testRef, stock::TTestP2Rec &record);
 
 // --- Prices of a day -----------------------------------------------------------------------
+// Each workstation lists the day's prices in its own work table: the empty template is
+// copied into the private work folder before the price set opens.
+void PrepareDayPriceList(const core::GlobalContext &ctx);
 // Rewrites the work table "ShowPrice.DB" with the price in force at `date` of every pig
 // product (in code order), as one change. The rows listed.
 int ListPricesOfDay(TInvData &data, double date);

@@ -39,9 +39,7 @@ TPigPrice::TPigPrice(core::GlobalContext &ctx, QWidget *parent)
     : TPigStockForm(ctx, parent), ui(std::make_unique<Ui::TPigPrice>()), m_showDate(ctx.today)
 {
     ui->setupUi(this);
-    // Each workstation lists the day's prices in its own work table, empty at every opening.
-    db::fileset::copyTableFile(core::Global::ResolveFile(ctx.programpath, stock::File::ShowPrice),
-                               QDir(ctx.zqPrivateDir).filePath(stock::File::ShowPrice));
+    PrepareDayPriceList(ctx);
     m_data->OpenPigPriceFile();
     fillProductBoxes({ui->AddProdNameDBCB, ui->EditProdNameDBCB});
     core::PrepareReadOnlyGrid(ui->ShowPriceGrid);
