@@ -48,8 +48,16 @@ void ShowName(QComboBox *box, const QString &name)
 
 QString CompleteName(QComboBox *box, db::Table &table, const QString &field)
 {
-    if (!box->currentText().trimmed().isEmpty())
-        ZqUtil::MatchLookupCombo(box, table, field);
+    const QString typed = box->currentText().trimmed();
+    if (typed.isEmpty())
+        return typed;
+    ZqUtil::MatchLookupCombo(box, table, field);
+    // A nearest name that does not begin with what was typed is not the user's choice: the
+    // typed text stays, to be told as not in the list.
+    if (!box->currentText().startsWith(typed, Qt::CaseInsensitive)) {
+        box->hidePopup();
+        ShowName(box, typed);
+    }
     return box->currentText().trimmed();
 }
 

@@ -23,7 +23,8 @@ void SetUpNameBox(QComboBox *box);
 void FillNames(QComboBox *box, db::Table &table, const QString &field);
 // Shows a name (empty: nothing) without signals.
 void ShowName(QComboBox *box, const QString &name);
-// Completes the typed text against the table's `field`; the completed text, trimmed.
+// Completes the typed text against the table's `field`; the completed text, trimmed, or the
+// typed text when no name begins with it.
 QString CompleteName(QComboBox *box, db::Table &table, const QString &field);
 
 // A date not after the working date; empty or bad text gives the working date.
