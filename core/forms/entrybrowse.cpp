@@ -67,6 +67,7 @@ bool TEntryBrowseForm::eventFilter(QObject *watched, QEvent *event)
     const QScopedValueRollback<bool> checking(m_checking, true);
     QWidget *next = QApplication::focusWidget();
     const bool quiet = std::find(m_quiet.begin(), m_quiet.end(), next) != m_quiet.end();
+    const QScopedValueRollback<QWidget *> leaving(m_leavingTo, next);
     fieldExit(tagged.toInt(), quiet);
     return QDialog::eventFilter(watched, event);
 }

@@ -48,6 +48,8 @@ protected:
     void tagField(QWidget *field, int tag);
     void setQuietTargets(std::initializer_list<QWidget *> targets);
     virtual void fieldExit(int tag, bool towardsQuiet) = 0;
+    // While fieldExit runs: the widget the focus goes to (nullptr when none).
+    QWidget *leavingTo() const { return m_leavingTo; }
     // A shortcut presses a button without leaving the field typed in: check it first.
     void checkFocusedField();
     // No field is checked while the screen closes.
@@ -94,6 +96,7 @@ private:
     QAbstractButton *m_delete = nullptr;
     db::TableModel *m_model = nullptr;
     db::Table *m_table = nullptr;
+    QWidget *m_leavingTo = nullptr;
     bool m_closing = false;
     bool m_checking = false;
 };

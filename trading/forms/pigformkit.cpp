@@ -1,6 +1,5 @@
 #include "trading/forms/pigformkit.h"
 
-#include "core/forms/zqutilcombo.h"
 #include "core/global.h"
 #include "core/zqdate.h"
 #include "core/zqutilnumbers.h"
@@ -13,13 +12,6 @@
 #include <algorithm>
 
 namespace trading {
-
-void SetUpNameBox(QComboBox *box)
-{
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);
-}
 
 void FillNames(QComboBox *box, db::Table &table, const QString &field)
 {
@@ -35,30 +27,6 @@ void FillNames(QComboBox *box, db::Table &table, const QString &field)
               [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
     box->addItem(QString());
     box->addItems(names);
-}
-
-void ShowName(QComboBox *box, const QString &name)
-{
-    const QSignalBlocker block(box);
-    const int index = name.isEmpty() ? 0 : box->findText(name, Qt::MatchFixedString);
-    box->setCurrentIndex(qMax(0, index));
-    if (box->isEditable())
-        box->setEditText(name);
-}
-
-QString CompleteName(QComboBox *box, db::Table &table, const QString &field)
-{
-    const QString typed = box->currentText().trimmed();
-    if (typed.isEmpty())
-        return typed;
-    ZqUtil::MatchLookupCombo(box, table, field);
-    // A nearest name that does not begin with what was typed is not the user's choice: the
-    // typed text stays, to be told as not in the list.
-    if (!box->currentText().startsWith(typed, Qt::CaseInsensitive)) {
-        box->hidePopup();
-        ShowName(box, typed);
-    }
-    return box->currentText().trimmed();
 }
 
 void CheckDate(QLineEdit *edit, double &date, const core::GlobalContext &ctx)
@@ -101,11 +69,6 @@ void ShowField(QLineEdit *edit, QLabel *label, bool enabled, const QString &text
     if (label)
         label->setEnabled(enabled);
     edit->setText(enabled ? text : QString());
-}
-
-QString Number2(double value)
-{
-    return QString::number(value, 'f', 2);
 }
 
 } // namespace trading

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stock/forms/stockwidgets.h"
+
 #include <QString>
 
 class QComboBox;
@@ -17,15 +19,13 @@ class Table;
 // typed dates and counts, and fields that a unit type switches on and off.
 namespace trading {
 
-// An editable name box whose typed start is completed when the box is left.
-void SetUpNameBox(QComboBox *box);
+using stock::CompleteName;
+using stock::Number2;
+using stock::SetUpNameBox;
+using stock::ShowName;
+
 // Fills the box with an empty line and the `field` of every row of the table, sorted.
 void FillNames(QComboBox *box, db::Table &table, const QString &field);
-// Shows a name (empty: nothing) without signals.
-void ShowName(QComboBox *box, const QString &name);
-// Completes the typed text against the table's `field`; the completed text, trimmed, or the
-// typed text when no name begins with it.
-QString CompleteName(QComboBox *box, db::Table &table, const QString &field);
 
 // A date not after the working date; empty or bad text gives the working date.
 void CheckDate(QLineEdit *edit, double &date, const core::GlobalContext &ctx);
@@ -41,6 +41,5 @@ void CheckAmount(QLineEdit *edit, double &value, double min, double max, double 
 // Enables or disables a field with its label; a disabled field is emptied, an enabled one
 // shows `text`.
 void ShowField(QLineEdit *edit, QLabel *label, bool enabled, const QString &text = {});
-QString Number2(double value); // two decimals
 
 } // namespace trading

@@ -98,8 +98,8 @@ int TPigStockForm::unitOf(QComboBox *box)
     const int number = m_data->GetUnitNumber(name);
     if (number <= 0) {
         // Said, not silently erased: the user knows why the name went.
-        core::ErrorSoundBox(QStringLiteral("ไม่มียูนิตชื่อ \"") + name +
-                            QStringLiteral("\" ในรายชื่อยูนิตที่เลือกได้ครับ !"));
+        core::ErrorSoundBox(
+            stock::NotInListMessage(QStringLiteral("ยูนิต"), name, m_data->UnitTB().recordCount()));
         ShowName(box, QString());
         return -1;
     }
@@ -115,8 +115,8 @@ int TPigStockForm::productOf(QComboBox *box, stock::TProductRec &product)
         return 0;
     const int code = m_data->ProdCode(name, product, true);
     if (code <= 0) {
-        core::ErrorSoundBox(QStringLiteral("ไม่มีสินค้าชื่อ \"") + name +
-                            QStringLiteral("\" ในรายการสินค้าที่เลือกได้ครับ !"));
+        core::ErrorSoundBox(stock::NotInListMessage(QStringLiteral("สินค้า"), name,
+                                                    m_data->ProductTB().recordCount()));
         ShowName(box, QString());
         return -1;
     }
