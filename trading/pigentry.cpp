@@ -60,7 +60,6 @@ int AppendUnderLock(TInvData &data, db::Table &table, const std::function<QStrin
     ZqUtil::TableWriteLock lock(table, data.context());
     if (!lock.locked())
         return -1;
-    table.refresh();
     if (refusal) {
         const QString why = refusal();
         if (!why.isEmpty()) {
@@ -187,6 +186,7 @@ int SaveCount(TInvData &data, stock::TCheckPigRec &record)
             if (!gone.isEmpty())
                 return gone;
             // The table is this screen's alone (held exclusively): its own cursor searches.
+            counts.refresh();
             const QString filter = counts.filter();
             const bool filtered = counts.filtered();
             counts.setFiltered(false);

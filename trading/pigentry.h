@@ -25,8 +25,9 @@ namespace trading {
 
 using stock::TInvData;
 
-// Appends one row: under the lock `refusal` reads what it needs and gives the message to
-// refuse with (empty: go on), then `add` appends through the record layer (its key, or -1).
+// Appends one row: under the lock `refusal` reads again what the row depends on and gives
+// the message to refuse with (empty: go on), then `add` appends through the record layer
+// (its key, or -1).
 // The new key, or -1 when refused (told) or not written.
 int AppendUnderLock(TInvData &data, db::Table &table, const std::function<QString()> &refusal,
                     const std::function<int()> &add);
