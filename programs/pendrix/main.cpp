@@ -19,6 +19,7 @@
 #include "stock/forms/checkform.h"
 #include "stock/forms/movementform.h"
 #include "trading/forms/checkpigform.h"
+#include "trading/forms/clientsform.h"
 #include "trading/forms/movepigform.h"
 #include "trading/forms/pigpriceform.h"
 #include "trading/forms/runpigform.h"
@@ -58,6 +59,7 @@ void wireMainCommands()
     registerForm(MainCommand::TMovePig, &trading::CreateMovePigForm);
     registerForm(MainCommand::TTestWt, &trading::CreateTestWtForm);
     registerForm(MainCommand::TTestP2, &trading::CreateTestP2Form);
+    registerForm(MainCommand::TClients, &trading::CreateClientsForm);
     registerRoutine(MainCommand::ShowCalculator,
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,
