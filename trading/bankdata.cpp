@@ -3,6 +3,7 @@
 #include "core/codebooktable.h"
 #include "core/global.h"
 #include "core/messages.h"
+#include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "db/table.h"
 #include "stock/stocktables.h"
@@ -148,6 +149,15 @@ bool TBankData::OpenBankFiles()
             body.setIndexName(bodyIndex(side));
             body.setMasterSource(&head);
             body.setMasterFields(numberField(side));
+            if (!body.findField(fld::DateThai)) {
+                body.addCalculatedField(
+                    db::makeField(fld::DateThai, db::FieldType::Alpha, 20, QStringLiteral("วันที่")));
+                body.setOnCalcFields([](db::Table &t) {
+                    const double date = t.fieldByName(fld::Date).asFloat();
+                    t.fieldByName(fld::DateThai)
+                        .setAsString(date > 0 ? ZqDate::ThaiDateText(0, date) : QStringLiteral("-"));
+                });
+            }
             ZqUtil::OpenTableSafe(body);
         }
     } catch (const std::exception &) {
@@ -196,6 +206,43 @@ double TBankData::Total(BankSide side, double date)
     for (double amount : std::as_const(latest))
         sum += amount;
     return sum;
+}
+
+QList<std::pair<QString, int>> TBankData::Accounts(BankSide side)
+{
+    QList<std::pair<QString, int>> accounts;
+    db::Table heads;
+    openReader(heads, m_ctx.zqFarmFilePath, headFile(side), ind::NameInd);
+    for (heads.first(); !heads.isEmpty() && !heads.eof(); heads.next())
+        accounts.append({heads.fieldByName(fld::Name).asString(),
+                         heads.fieldByName(numberField(side)).asInteger()});
+    return accounts;
+}
+
+bool TBankData::SelectAccount(BankSide side, int number, BankAccount &account)
+{
+    db::Table &head = HeadTB(side);
+    account = {};
+    if (number <= 0 || !head.isOpen())
+        return false;
+    head.refresh();
+    if (head.isEmpty() || !head.locate(numberField(side), {number}))
+        return false;
+    account.Number = number;
+    account.Name = head.fieldByName(fld::Name).asString();
+    account.AccountNo = head.fieldByName(fld::AccountNo).asString();
+    account.Kind = qint16(head.fieldByName(fld::Kind).asInteger());
+    account.Term = qint16(head.fieldByName(fld::Term).asInteger());
+    BodyTB(side).refresh();
+    return true;
+}
+
+int TBankData::CurrentBalance(BankSide side)
+{
+    db::Table &body = BodyTB(side);
+    if (!body.isOpen() || body.isEmpty())
+        return 0;
+    return body.fieldByName(fld::RefNo).asInteger();
 }
 
 int TBankData::KindCode(BankSide side, const QString &name)

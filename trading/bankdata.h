@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 namespace core {
 struct GlobalContext;
@@ -55,6 +57,13 @@ public:
     double GetCredit(double date);
     double GetDebit(double date);
     double Total(BankSide side, double date);
+
+    // The accounts in name order: (name, number).
+    QList<std::pair<QString, int>> Accounts(BankSide side);
+    // Puts the account table, and so the balance table, on the account. False when it is gone.
+    bool SelectAccount(BankSide side, int number, BankAccount &account);
+    // The row number of the balance table's current row, 0 when none.
+    int CurrentBalance(BankSide side);
 
     // A kind name's code (-1 when none) and back (empty when none).
     int KindCode(BankSide side, const QString &name);

@@ -20,6 +20,7 @@
 #include "stock/forms/movementform.h"
 #include "trading/forms/checkpigform.h"
 #include "trading/forms/clientsform.h"
+#include "trading/forms/creditdebitform.h"
 #include "trading/forms/movepigform.h"
 #include "trading/forms/pigpriceform.h"
 #include "trading/forms/runpigform.h"
@@ -60,6 +61,7 @@ void wireMainCommands()
     registerForm(MainCommand::TTestWt, &trading::CreateTestWtForm);
     registerForm(MainCommand::TTestP2, &trading::CreateTestP2Form);
     registerForm(MainCommand::TClients, &trading::CreateClientsForm);
+    registerForm(MainCommand::TCreditDebit, &trading::CreateCreditDebitForm);
     registerRoutine(MainCommand::ShowCalculator,
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,
