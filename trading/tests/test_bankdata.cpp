@@ -5,8 +5,10 @@
 #include "db/query.h"
 #include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
+#include "core/zqutil.h"
 #include "testsupport/testsupport.h"
 #include "trading/bankdata.h"
+#include "trading/tests/workstation.h"
 
 #include <QDir>
 
@@ -15,34 +17,13 @@
 using namespace trading;
 namespace fld = stock::fld;
 namespace File = stock::File;
+using tradingtest::argsOf;
+using tradingtest::contextFrom;
 
 namespace {
 
 constexpr double D = 45000; // a day; balances around it
 constexpr qint16 Savings = 1201, Fixed = 1202, ShortLoan = 1301;
-
-core::GlobalContext contextFrom(const QStringList &args)
-{
-    core::GlobalContext ctx;
-    ctx.programpath = args.value(0);
-    ctx.zqnetfilepath = ctx.programpath;
-    ctx.zqMainFilePath = args.value(1);
-    ctx.zqFarmFilePath = args.value(2);
-    ctx.zqPrivateDir = args.value(3);
-    ctx.HerdRef = args.value(4).toInt();
-    ctx.TimeOutRound = 3;
-    ctx.zqTimeOut = 1000;
-    return ctx;
-}
-
-QStringList argsOf(const stocktest::StockFarm &farm, const QStringList &more = {})
-{
-    const QString privateDir = QDir(farm.ctx.zqPrivateDir).filePath(QStringLiteral("other"));
-    QDir().mkpath(privateDir);
-    return QStringList{farm.ctx.programpath, farm.ctx.zqMainFilePath, farm.ctx.zqFarmFilePath,
-                       privateDir + QLatin1Char('/'), QString::number(farm.ctx.HerdRef)} +
-           more;
-}
 
 int count(const stocktest::StockFarm &farm, const QString &file)
 {
@@ -174,4 +155,42 @@ TEST(BankData, AccountsRefusedLetterCaseIgnoredAcrossWorkstations)
     EXPECT_EQ(bank.SaveAccount(BankSide::Deposit, {gone, QStringLiteral("Krungthai 2"), QStringLiteral("77"), Savings, 0}), -1);
     EXPECT_EQ(farm.messages.shownTexts(), QStringList{AccountNotFoundMessage()});
     EXPECT_EQ(count(farm, File::CreditHead), 2);
+}
+
+// Holds the balance table's write lock until the parent says so.
+TELLORN_CHILD(bank_hold_balances)
+{
+    core::ScriptedMessageScope messages;
+    core::GlobalContext ctx = contextFrom(args);
+    TBankData bank(ctx);
+    bank.OpenBankFiles();
+    ZqUtil::TableWriteLock lock(bank.BodyTB(BankSide::Loan), ctx);
+    testsupport::tellParent(lock.locked() ? "held" : "busy");
+    testsupport::readFromParent();
+    return 0;
+}
+
+TEST(BankData, AnAccountIsNotDeletedWithoutItsBalances)
+{
+    stocktest::StockFarm farm;
+    TBankData bank(farm.ctx);
+    ASSERT_TRUE(bank.OpenBankFiles());
+    const int loan = bank.SaveAccount(BankSide::Loan, {0, QStringLiteral("ธกส."), QStringLiteral("9"), ShortLoan, 12});
+    ASSERT_GT(bank.SaveBalance(BankSide::Loan, loan, D, 100), 0);
+    ASSERT_GT(bank.SaveBalance(BankSide::Loan, loan, D + 1, 90), 0);
+    {
+        testsupport::ChildProcess other(QStringLiteral("bank_hold_balances"), argsOf(farm));
+        ASSERT_EQ(other.readLine(), QStringLiteral("held"));
+        EXPECT_FALSE(bank.DeleteAccount(BankSide::Loan, loan));
+        EXPECT_EQ(farm.messages.shownTexts().size(), 1); // the lock's message
+        other.writeLine(QStringLiteral("done"));
+        EXPECT_EQ(other.waitForExit(), 0);
+    }
+    EXPECT_EQ(count(farm, File::DebitHead), 1);
+    EXPECT_EQ(count(farm, File::DebitBody), 2);
+    EXPECT_DOUBLE_EQ(bank.GetDebit(D + 1), 90);
+
+    ASSERT_TRUE(bank.DeleteAccount(BankSide::Loan, loan));
+    EXPECT_EQ(count(farm, File::DebitHead), 0);
+    EXPECT_EQ(count(farm, File::DebitBody), 0);
 }

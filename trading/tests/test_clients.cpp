@@ -10,6 +10,7 @@
 #include "trading/clients.h"
 #include "trading/forms/clientsform.h"
 #include "trading/tests/pigscreenkit.h"
+#include "trading/tests/workstation.h"
 
 #include <QDir>
 #include <QRadioButton>
@@ -18,31 +19,10 @@ using namespace pigtest;
 using namespace trading;
 namespace fld = stock::fld;
 namespace File = stock::File;
+using tradingtest::argsOf;
+using tradingtest::contextFrom;
 
 namespace {
-
-core::GlobalContext contextFrom(const QStringList &args)
-{
-    core::GlobalContext ctx;
-    ctx.programpath = args.value(0);
-    ctx.zqnetfilepath = ctx.programpath;
-    ctx.zqMainFilePath = args.value(1);
-    ctx.zqFarmFilePath = args.value(2);
-    ctx.zqPrivateDir = args.value(3);
-    ctx.HerdRef = args.value(4).toInt();
-    ctx.TimeOutRound = 3;
-    ctx.zqTimeOut = 1000;
-    return ctx;
-}
-
-QStringList argsOf(const stocktest::StockFarm &farm, const QStringList &more = {})
-{
-    const QString privateDir = QDir(farm.ctx.zqPrivateDir).filePath(QStringLiteral("other"));
-    QDir().mkpath(privateDir);
-    return QStringList{farm.ctx.programpath, farm.ctx.zqMainFilePath, farm.ctx.zqFarmFilePath,
-                       privateDir + QLatin1Char('/'), QString::number(farm.ctx.HerdRef)} +
-           more;
-}
 
 stock::TClientRec partner(const QString &name, qint16 type = 1)
 {
