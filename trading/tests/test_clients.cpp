@@ -1,11 +1,12 @@
 // The register of trading partners: an organisation name already there in any letter case
 // is refused, also when another workstation saved it after this one read the register;
 // texts are kept to their field lengths; by keyboard the screen saves, refuses a double,
-// finds by a typed key without filtering on it, and moves a deleted partner back to the
+// finds by a typed key without filtering on it, prints without a printer, and moves a deleted partner back to the
 // entry page; both pages fit the smallest screen in Thai.
 #include "db/query.h"
 #include "stock/invdata.h"
 #include "stock/stocktables.h"
+#include "testsupport/pdftarget.h"
 #include "testsupport/screenwalk.h"
 #include "trading/clients.h"
 #include "trading/forms/clientsform.h"
@@ -166,6 +167,13 @@ TEST(Clients, ScreenByKeyboard)
     enter(form, "DelAgencyName", QStringLiteral("cp"));
     auto *grid = child<QTableView>(form, "DelGrid");
     EXPECT_EQ(grid->model()->rowCount(), 2);
+
+    // Printed without a printer: the register's six columns.
+    testsupport::TempFolder out;
+    EXPECT_EQ(testsupport::PrintTableToPdf(out.file(QStringLiteral("clients.pdf")),
+                                           [&] { press(form, "Print"); }),
+              6);
+    EXPECT_TRUE(QFile::exists(out.file(QStringLiteral("clients.pdf"))));
 
     // Delete moves the partner back to the entry page; saved again, it gets a new number.
     db::Query q(farm.farmFolder());
