@@ -23,6 +23,15 @@
 #include "stock/forms/makediet.h"
 #include "stock/forms/makename.h"
 #include "stock/forms/movementform.h"
+#include "trading/forms/checkpigform.h"
+#include "trading/forms/clientsform.h"
+#include "trading/forms/creditdebitform.h"
+#include "trading/forms/movepigform.h"
+#include "trading/forms/pigpriceform.h"
+#include "trading/forms/runpigform.h"
+#include "trading/forms/sendprodform.h"
+#include "trading/forms/testp2form.h"
+#include "trading/forms/testwtform.h"
 
 #include <QCoreApplication>
 
@@ -53,6 +62,15 @@ void wireMainCommands()
     registerForm(MainCommand::TMakeDiet, &stock::CreateMakeDietForm);
     registerForm(MainCommand::TGrowView, &groups::CreateGrowViewForm);
     registerRoutine(MainCommand::ShowGrowPerformance, &groups::ShowGrowPerformance);
+    registerForm(MainCommand::TPigPrice, &trading::CreatePigPriceForm);
+    registerForm(MainCommand::TSendProd, &trading::CreateSendProdForm);
+    registerForm(MainCommand::TCheckPig, &trading::CreateCheckPigForm);
+    registerForm(MainCommand::TRunPig, &trading::CreateRunPigForm);
+    registerForm(MainCommand::TMovePig, &trading::CreateMovePigForm);
+    registerForm(MainCommand::TTestWt, &trading::CreateTestWtForm);
+    registerForm(MainCommand::TTestP2, &trading::CreateTestP2Form);
+    registerForm(MainCommand::TClients, &trading::CreateClientsForm);
+    registerForm(MainCommand::TCreditDebit, &trading::CreateCreditDebitForm);
     registerRoutine(MainCommand::ShowCalculator,
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,

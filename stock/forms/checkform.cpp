@@ -301,6 +301,23 @@ void TCheck::dateExit()
     m_fill->setEnabled(m_ready && m_countDateValue > 0);
 }
 
+QString TCheck::emptyListReason(const StockCountOptions &options)
+{
+    int products = 0;
+    db::Table &list = m_inv->ProductTB();
+    if (list.isOpen())
+        for (list.first(); !list.eof(); list.next())
+            if (KeepInStock(list.fieldByName(fld::ProdClass).asInteger()))
+                ++products;
+    if (products == 0)
+        return QStringLiteral("ฟาร์มนี้ยังไม่มีสินค้าที่เก็บสต๊อคในรายการสินค้า จึงไม่มีรายการให้ยันยอด "
+                              "กรุณาเพิ่มสินค้าในรายการสินค้าก่อนครับ !");
+    if (options.hasRecord || options.amountNotZero || options.perAmountNotZero)
+        return QStringLiteral("ไม่มีสินค้าที่ตรงกับเงื่อนไขที่เลือกไว้ จึงไม่มีรายการให้ยันยอด "
+                              "ลองยกเลิกเงื่อนไขที่เลือกไว้แล้วจัดเตรียมรายการใหม่ครับ !");
+    return QStringLiteral("ไม่มีสินค้าให้ยันยอด ณ วันที่เลือกครับ !");
+}
+
 void TCheck::fillClick()
 {
     setUpperHalf(false);
@@ -325,6 +342,12 @@ void TCheck::fillClick()
         ZqUtil::ShowTableError(*m_cost->LastFailure());
     m_listModel->reload();
     if (rows < 0) {
+        cancelClick();
+        return;
+    }
+    if (rows == 0) {
+        // An empty list says why: a new farm has no products, or none meets the choices.
+        core::InfoBox(emptyListReason(options));
         cancelClick();
         return;
     }

@@ -25,6 +25,8 @@ class TableModel;
 
 namespace stock {
 
+struct StockCountOptions;
+
 class TCostData;
 class TInvData;
 class TStockCount;
@@ -70,6 +72,7 @@ private:
     QWidget *buildEditPage();
     void dateExit();
     void fillClick();
+    QString emptyListReason(const StockCountOptions &options);
     void saveClick(bool allRows);
     void cancelClick();
     void setUpperHalf(bool enabled);

@@ -10,28 +10,19 @@
 #include "core/zqutilnumbers.h"
 #include "db/errors.h"
 #include "db/table.h"
-#include "db/tablemodel.h"
 #include "farmdata/farmdata.h"
 #include "stock/forms/stockwidgets.h"
 #include "stock/invdata.h"
 #include "stock/stocktables.h"
+#include "ui_movementform.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace stock {
 
@@ -81,263 +72,120 @@ QString amountText(double value)
     return value > 0 ? Number2(value) : QString();
 }
 
-// Shows a name in a box that may or may not take typing.
-void showName(QComboBox *box, const QString &name)
-{
-    const QSignalBlocker block(box);
-    const int index = name.isEmpty() ? 0 : box->findText(name, Qt::MatchFixedString);
-    box->setCurrentIndex(qMax(0, index));
-    if (box->isEditable())
-        box->setEditText(name);
-}
-
-QComboBox *nameBox(bool editable, QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setMaxVisibleItems(20);
-    box->setMinimumWidth(180);
-    if (editable) {
-        // The typed start of a name is completed when the box is left, not while typing.
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setCompleter(nullptr);
-    }
-    return box;
-}
-
-QLabel *label(const QString &caption, QWidget *buddy, QWidget *parent)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setBuddy(buddy);
-    return l;
-}
-
-const char *const TagProperty = "Tag";
-
 } // namespace
 
 TMovementForm::TMovementForm(core::GlobalContext &ctx, MovementKind kind, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_data(std::make_unique<TInvData>(ctx)),
+    : core::TEntryBrowseForm(ctx, parent), ui(std::make_unique<Ui::TMovementForm>()),
+      m_data(std::make_unique<TInvData>(ctx)),
       m_entry(std::make_unique<TMovementEntry>(*m_data, kind))
 {
-    const KindTexts &texts = textsOf(kind);
-    setWindowTitle(text(texts.title));
+    ui->setupUi(this);
     m_entry->Open();
     m_data->RunUnitQuery();
-    m_pages = new QTabWidget(this);
-    m_pages->addTab(buildEntryPage(), text(texts.entryPage));
-    m_pages->addTab(buildDeletePage(), text(texts.deletePage));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages);
-    resize(900, 560);
+    setUpPages();
 
     m_rec.Date = m_ctx.today;
     if (kind == MovementKind::Loss)
         m_rec.TargetUnit = m_entry->LossUnit();
     resetEntry();
     showEntry();
-    m_save->setEnabled(false);
-    m_date->setFocus();
-    connect(m_pages, &QTabWidget::currentChanged, this, &TMovementForm::pageChanged);
+    ui->AddTsSaveButton->setEnabled(false);
+    ui->PageControl->setCurrentWidget(ui->AddPage);
+    ui->AddTsDateEd->setFocus();
+    connect(ui->PageControl, &QTabWidget::currentChanged, this, &TMovementForm::pageChanged);
 }
 
 TMovementForm::~TMovementForm()
 {
-    m_closing = true;
-    bindGrid(false);
+    bindGrid(nullptr);
     m_entry->Close();
 }
 
-void TMovementForm::done(int result)
-{
-    m_closing = true;
-    QDialog::done(result);
-}
+QTabWidget *TMovementForm::pages() const { return ui->PageControl; }
+QLineEdit *TMovementForm::dateEdit() const { return ui->AddTsDateEd; }
+QComboBox *TMovementForm::productBox() const { return ui->AddTsProdNameDBCB; }
+QComboBox *TMovementForm::unitBox() const { return ui->AddTsTargetUnitDBCB; }
+QLineEdit *TMovementForm::amountEdit() const { return ui->AddTsAmountEd; }
+QLineEdit *TMovementForm::perAmountEdit() const { return ui->AddTsPerAmountEd; }
+QLineEdit *TMovementForm::valueEdit() const { return ui->AddTsTotalValueEd; }
+QLineEdit *TMovementForm::stockStdUnitEdit() const { return ui->ShowTotalStdUnitEd; }
+QPushButton *TMovementForm::saveButton() const { return ui->AddTsSaveButton; }
+QPushButton *TMovementForm::cancelButton() const { return ui->AddTsCancelButton; }
+QLineEdit *TMovementForm::searchDateEdit() const { return ui->ShowTDateEd; }
+QComboBox *TMovementForm::searchProductBox() const { return ui->ShowTProdNameEd; }
+QComboBox *TMovementForm::searchUnitBox() const { return ui->ShowTUnitNameEd; }
+QLineEdit *TMovementForm::searchPerAmountEdit() const { return ui->ShowTPerAmountEd; }
+QLabel *TMovementForm::searchPerAmountLabel() const { return ui->Label4; }
+QPushButton *TMovementForm::deleteButton() const { return ui->DelButton; }
+QPushButton *TMovementForm::printButton() const { return ui->PrintData; }
+QPushButton *TMovementForm::highlightButton() const { return ui->HighLight; }
+QPushButton *TMovementForm::resetButton() const { return ui->ResetTable; }
 
-QWidget *TMovementForm::buildEntryPage()
+// The kind's texts on the pages laid out in the .ui, and the handlers.
+void TMovementForm::setUpPages()
 {
     const KindTexts &texts = textsOf(m_entry->kind());
-    auto *page = new QWidget(this);
-    auto *entryBox = new QGroupBox(QStringLiteral("บันทึกรายการ"), page);
-    auto *form = new QFormLayout(entryBox);
-    m_date = new QLineEdit(entryBox);
-    m_date->setMaxLength(10);
-    form->addRow(label(text(texts.date), m_date, entryBox), m_date);
-    m_product = nameBox(true, entryBox);
-    fillProducts(m_product);
-    form->addRow(label(text(texts.product), m_product, entryBox), m_product);
-    m_amount = ReadOnlyEdit(entryBox);
-    m_amount->setEnabled(false); // follows the standard amount
-    m_amountLabel = label(QStringLiteral("จำนวนสามัญ"), m_amount, entryBox);
-    form->addRow(m_amountLabel, m_amount);
-    m_perAmount = new QLineEdit(entryBox);
-    m_perAmount->setMaxLength(14);
-    m_perAmountLabel = label(QStringLiteral("จำนวนมาตรฐาน"), m_perAmount, entryBox);
-    form->addRow(m_perAmountLabel, m_perAmount);
-    m_value = new QLineEdit(entryBox);
-    m_value->setMaxLength(14);
-    form->addRow(label(QStringLiteral("มูลค่ารวม (บาท)"), m_value, entryBox), m_value);
-    m_unit = nameBox(true, entryBox);
-    fillUnits(m_unit);
-    QLabel *unitLabel = label(text(texts.unit), m_unit, entryBox);
-    form->addRow(unitLabel, m_unit);
+    setWindowTitle(text(texts.title));
+    ui->PageControl->setTabText(0, text(texts.entryPage));
+    ui->PageControl->setTabText(1, text(texts.deletePage));
+    ui->DateLb->setText(text(texts.date));
+    ui->ProdNameLb->setText(text(texts.product));
+    ui->TargetUnitLb->setText(text(texts.unit));
+    ui->AddTsAmountEd->setEnabled(false); // follows the standard amount
+    for (QComboBox *box : {ui->AddTsProdNameDBCB, ui->AddTsTargetUnitDBCB}) {
+        // The typed start of a name is completed when the box is left, not while typing.
+        box->setCompleter(nullptr);
+    }
+    fillProducts(ui->AddTsProdNameDBCB);
+    fillUnits(ui->AddTsTargetUnitDBCB);
     if (m_entry->kind() == MovementKind::Loss) {
         // Losses are kept at the office unit.
-        m_unit->setEnabled(false);
-        unitLabel->setEnabled(false);
+        ui->AddTsTargetUnitDBCB->setEnabled(false);
+        ui->TargetUnitLb->setEnabled(false);
     }
-
-    auto *stockBox = new QGroupBox(QStringLiteral("ยอดสต๊อคปัจจุบัน"), page);
-    auto *stockForm = new QFormLayout(stockBox);
-    const std::pair<QLineEdit **, const char *> shown[] = {
-        {&m_stockDate, "วันที่บันทึกล่าสุด"},          {&m_stockUnit, "จำนวนเพิ่มเติม"},
-        {&m_stockStdUnit, "จำนวนมาตรฐานรวม"},   {&m_stockValue, "มูลค่ารวม"},
-        {&m_stockValueUnit, "ราคา/หน่วยเพิ่มเติม"}, {&m_stockValueStdUnit, "ราคา/หน่วยมาตรฐาน"}};
-    for (const auto &[edit, caption] : shown) {
-        *edit = ReadOnlyEdit(stockBox);
-        stockForm->addRow(text(caption), *edit);
-    }
-
-    m_save = Button(QStringLiteral("&บันทึก"), {}, page);
-    m_cancel = Button(QStringLiteral("&ยกเลิก"), {}, page);
-    m_done = Button(QStringLiteral("เสร็จแล้ว"), QStringLiteral("กลับไปโปรแกรมหลัก"), page);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_done);
-
-    auto *boxes = new QHBoxLayout;
-    boxes->addWidget(entryBox, 3);
-    boxes->addWidget(stockBox, 2);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(boxes);
-    layout->addStretch();
-    layout->addLayout(buttons);
-
-    tag(m_date, Field::Date);
-    tag(m_product, Field::Product);
-    tag(m_perAmount, Field::PerAmount);
-    tag(m_value, Field::Value);
-    tag(m_unit, Field::Unit);
-    connect(m_save, &QPushButton::clicked, this, &TMovementForm::saveClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TMovementForm::cancelClick);
-    connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
-    return page;
-}
-
-QWidget *TMovementForm::buildDeletePage()
-{
-    const KindTexts &texts = textsOf(m_entry->kind());
     // The withdrawal screen offers only the names in its lists; the others take typing too.
     const bool typed = m_entry->kind() != MovementKind::Withdrawal;
-    auto *page = new QWidget(this);
-    m_searchDate = new QLineEdit(page);
-    m_searchDate->setMaxLength(10);
-    m_searchProduct = nameBox(typed, page);
-    fillProducts(m_searchProduct);
-    m_searchUnit = nameBox(typed, page);
-    fillUnits(m_searchUnit);
-    m_searchPerAmount = ReadOnlyEdit(page);
-    m_searchPerAmountLabel = label(QStringLiteral("จำนวนมาตรฐาน"), m_searchPerAmount, page);
-    auto *search = new QGridLayout;
-    search->addWidget(label(QStringLiteral("ค้นหาวันที่"), m_searchDate, page), 0, 0);
-    search->addWidget(m_searchDate, 1, 0);
-    search->addWidget(label(QStringLiteral("ชื่อสินค้า"), m_searchProduct, page), 0, 1);
-    search->addWidget(m_searchProduct, 1, 1);
-    search->addWidget(label(QStringLiteral("ชื่อยูนิต"), m_searchUnit, page), 0, 2);
-    search->addWidget(m_searchUnit, 1, 2);
-    search->addWidget(m_searchPerAmountLabel, 0, 3);
-    search->addWidget(m_searchPerAmount, 1, 3);
-    search->setColumnStretch(1, 2);
-    search->setColumnStretch(2, 1);
+    for (QComboBox *box : {ui->ShowTProdNameEd, ui->ShowTUnitNameEd}) {
+        box->setEditable(typed);
+        if (typed)
+            box->setCompleter(nullptr);
+    }
+    fillProducts(ui->ShowTProdNameEd);
+    fillUnits(ui->ShowTUnitNameEd);
+    ui->DelButton->setText(QStringLiteral("ลบรายการ") + text(texts.what));
+    ui->DelButton->setToolTip(QStringLiteral("ข้อมูลที่ถูกลบจะถูกโอนไปไว้ใน ") + text(texts.entryPage) +
+                              QStringLiteral(" เพื่อให้แก้ไขได้"));
 
-    m_grid = new QTableView(page);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setTabKeyNavigation(false);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_navigator = new core::TDBNavigator({core::TDBNavigator::First, core::TDBNavigator::Prior,
-                                          core::TDBNavigator::Next, core::TDBNavigator::Last,
-                                          core::TDBNavigator::Refresh},
-                                         page);
+    tagField(ui->AddTsDateEd, int(Field::Date));
+    tagField(ui->AddTsProdNameDBCB, int(Field::Product));
+    tagField(ui->AddTsPerAmountEd, int(Field::PerAmount));
+    tagField(ui->AddTsTotalValueEd, int(Field::Value));
+    tagField(ui->AddTsTargetUnitDBCB, int(Field::Unit));
+    tagField(ui->ShowTDateEd, int(Field::SearchDate));
+    tagField(ui->ShowTProdNameEd, int(Field::SearchProduct));
+    tagField(ui->ShowTUnitNameEd, int(Field::SearchUnit));
+    setQuietTargets({ui->AddTsDoneButton, ui->DoneButton, ui->AddTsCancelButton});
+    setUpBrowse(ui->DBGrid1, ui->DelSteer, ui->HighLight, ui->DelButton);
 
-    const QString what = text(texts.what);
-    m_delete = Button(QStringLiteral("ลบรายการ") + what,
-                      QStringLiteral("ข้อมูลที่ถูกลบจะถูกโอนไปไว้ใน ") + text(texts.entryPage) +
-                          QStringLiteral(" เพื่อให้แก้ไขได้"),
-                      page);
-    m_print = Button(QStringLiteral("พิมพ์ตารางข้อมูล"), {}, page);
-    m_deleteDone = Button(QStringLiteral("เสร็จแล้ว"), QStringLiteral("กลับไปโปรแกรมหลัก"), page);
-    // Down (the start): one cell is marked; up: the whole row.
-    m_highlight =
-        Button(QStringLiteral("เลือกทีละช่อง"), QStringLiteral("แถบแสดงทั้งแถวเมื่อปล่อยปุ่ม"), page);
-    m_highlight->setCheckable(true);
-    m_highlight->setChecked(true);
-    m_reset =
-        Button(QStringLiteral("แสดงทุกรายการ"), QStringLiteral("เรียงตามวันที่และยกเลิกการค้นหา"), page);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_navigator);
-    buttons->addStretch();
-    for (QPushButton *b : {m_delete, m_print, m_highlight, m_reset, m_deleteDone})
-        buttons->addWidget(b);
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(search);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
-
-    tag(m_searchDate, Field::SearchDate);
-    tag(m_searchProduct, Field::SearchProduct);
-    tag(m_searchUnit, Field::SearchUnit);
-    highlightClick();
-    connect(m_grid, &QAbstractItemView::activated, this, &TMovementForm::showCurrentRow);
-    connect(m_navigator, &core::TDBNavigator::clicked, this,
-            [this](core::TDBNavigator::Button which) {
-                if (which != core::TDBNavigator::Refresh)
-                    showCurrentRow();
-                setDeleteButton();
-            });
-    connect(m_delete, &QPushButton::clicked, this, &TMovementForm::deleteClick);
-    connect(m_print, &QPushButton::clicked, this, &TMovementForm::PrintDataClick);
-    connect(m_highlight, &QPushButton::toggled, this, &TMovementForm::highlightClick);
-    connect(m_reset, &QPushButton::clicked, this, &TMovementForm::resetTableClick);
-    connect(m_deleteDone, &QPushButton::clicked, this, &QDialog::accept);
-    m_delete->setEnabled(false);
-    return page;
+    connect(ui->AddTsSaveButton, &QPushButton::clicked, this, &TMovementForm::saveClick);
+    connect(ui->AddTsCancelButton, &QPushButton::clicked, this, &TMovementForm::cancelClick);
+    connect(ui->AddTsDoneButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->DelButton, &QPushButton::clicked, this, &TMovementForm::deleteClick);
+    connect(ui->PrintData, &QPushButton::clicked, this, &TMovementForm::PrintDataClick);
+    connect(ui->ResetTable, &QPushButton::clicked, this, &TMovementForm::resetTableClick);
+    connect(ui->DoneButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TMovementForm::tag(QWidget *widget, Field field)
+void TMovementForm::fieldExit(int tag, bool towardsQuiet)
 {
-    widget->setProperty(TagProperty, int(field));
-    widget->installEventFilter(this);
-}
-
-bool TMovementForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::FocusOut || m_closing)
-        return QDialog::eventFilter(watched, event);
-    // A list dropping down or another window in front does not leave the field.
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    const QVariant tagged = watched->property(TagProperty);
-    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
-        !tagged.isValid())
-        return QDialog::eventFilter(watched, event);
-    // A check may move the focus itself (back to its box, or a list dropping down): the
-    // boxes passed on the way are not being left by the user.
-    if (m_checking)
-        return QDialog::eventFilter(watched, event);
-    const QScopedValueRollback<bool> checking(m_checking, true);
-    const auto field = Field(tagged.toInt());
-    const QWidget *next = QApplication::focusWidget();
-    if (next == m_done || next == m_deleteDone)
-        return QDialog::eventFilter(watched, event);
+    const auto field = Field(tag);
+    // Towards Done nothing is checked; towards Cancel only the unit, which Cancel keeps.
+    if (leavingTo() == ui->AddTsDoneButton || leavingTo() == ui->DoneButton)
+        return;
     if (field >= Field::SearchDate)
         searchExit(field);
-    else if (next != m_cancel || field == Field::Unit)
+    else if (!towardsQuiet || field == Field::Unit)
         entryExit(field);
-    return QDialog::eventFilter(watched, event);
 }
 
 void TMovementForm::fillProducts(QComboBox *box)
@@ -394,25 +242,29 @@ void TMovementForm::entryExit(Field field)
 
 void TMovementForm::dateExit()
 {
-    QString typed = m_date->text();
+    QString typed = ui->AddTsDateEd->text();
     ZqDate::ValidateDateText(typed, m_rec.Date, false, m_ctx.EarliestEntryDate, m_ctx.today,
                              m_ctx.today);
-    m_date->setText(typed);
+    ui->AddTsDateEd->setText(typed);
 }
 
 void TMovementForm::productExit()
 {
-    if (!m_product->currentText().trimmed().isEmpty())
-        ZqUtil::MatchLookupCombo(m_product, m_data->ProductTB(), fld::ProdName);
     TProductRec found;
-    const QString name = m_product->currentText().trimmed();
+    const QString name = CompleteName(ui->AddTsProdNameDBCB, m_data->ProductTB(), fld::ProdName);
     const int code = name.isEmpty() ? 0 : qMax(0, m_data->ProdCode(name, found, false));
-    showName(m_product, code > 0 ? name : QString());
+    ShowName(ui->AddTsProdNameDBCB, code > 0 ? name : QString());
+    if (!name.isEmpty() && code <= 0) {
+        // Not erased without a word: a new farm has no products yet, say so.
+        core::ErrorSoundBox(NotInListMessage(QStringLiteral("สินค้า"), name,
+                                             ui->AddTsProdNameDBCB->count() - 1));
+        ui->AddTsProdNameDBCB->setFocus();
+    }
     if (code != m_rec.ProdCode) {
         m_rec.Amount = m_rec.PerAmount = m_rec.TotalValue = 0;
-        m_amount->clear();
-        m_perAmount->clear();
-        m_value->clear();
+        ui->AddTsAmountEd->clear();
+        ui->AddTsPerAmountEd->clear();
+        ui->AddTsTotalValueEd->clear();
     }
     m_rec.ProdCode = code;
     m_prodRec = {};
@@ -422,116 +274,115 @@ void TMovementForm::productExit()
         // Refused, and told why: the product box is to be filled again.
         m_rec.ProdCode = 0;
         m_prodRec = {};
-        showName(m_product, QString());
-        m_product->setFocus();
+        ShowName(ui->AddTsProdNameDBCB, QString());
+        ui->AddTsProdNameDBCB->setFocus();
     }
     showStock();
     if (m_rec.ProdCode > 0) {
-        m_amountLabel->setText(QStringLiteral("จำนวนเพิ่มเติม (%1)").arg(m_prodRec.UnitCall));
-        m_perAmountLabel->setText(QStringLiteral("จำนวนมาตรฐานรวม (%1)").arg(m_scaleRec.ScaleName));
+        ui->AmountLb->setText(QStringLiteral("จำนวนเพิ่มเติม (%1)").arg(m_prodRec.UnitCall));
+        ui->PerAmountLb->setText(QStringLiteral("จำนวนมาตรฐานรวม (%1)").arg(m_scaleRec.ScaleName));
         m_rec.Amount = 0;
-        m_amount->clear();
+        ui->AddTsAmountEd->clear();
     }
 }
 
 void TMovementForm::perAmountExit()
 {
-    QString typed = m_perAmount->text();
+    QString typed = ui->AddTsPerAmountEd->text();
     const double previous = m_rec.PerAmount;
     ZqUtil::ValidateFloatTextMul(typed, 2, m_rec.PerAmount, 0.001, 100000000, m_rec.Amount,
                                  previous, false);
-    m_perAmount->setText(typed);
+    ui->AddTsPerAmountEd->setText(typed);
     // The ordinary amount goes with the standard one at the running row's ratio.
     m_rec.Amount = TMovementEntry::OrdinaryAmount(m_stock, m_prodRec, m_rec.PerAmount);
-    m_amount->setText(amountText(m_rec.Amount));
+    ui->AddTsAmountEd->setText(amountText(m_rec.Amount));
     m_rec.TotalValue = m_rec.PerAmount * m_stock.ValueStdUnit;
-    m_value->setText(Number2(m_rec.TotalValue));
+    ui->AddTsTotalValueEd->setText(Number2(m_rec.TotalValue));
 }
 
 void TMovementForm::valueExit()
 {
-    QString typed = m_value->text();
+    QString typed = ui->AddTsTotalValueEd->text();
     const double previous = m_rec.TotalValue;
     // A withdrawal may go out at no value (a running row priced at 0).
     const double least = m_entry->kind() == MovementKind::Withdrawal ? 0 : 0.001;
     const double factor = m_prodRec.PriceStd ? m_rec.PerAmount : m_rec.Amount;
     ZqUtil::ValidateFloatTextMul(typed, 2, m_rec.TotalValue, least, 100000000, factor, previous,
                                  false);
-    m_value->setText(typed);
+    ui->AddTsTotalValueEd->setText(typed);
 }
 
 void TMovementForm::unitExit()
 {
     if (m_entry->kind() == MovementKind::Loss)
         return; // fixed at the office
-    if (!m_unit->currentText().trimmed().isEmpty())
-        ZqUtil::MatchLookupCombo(m_unit, m_data->UnitTB(), Unit::UnitName);
-    QString name = m_unit->currentText().trimmed();
+    QString name = CompleteName(ui->AddTsTargetUnitDBCB, m_data->UnitTB(), Unit::UnitName);
     int number = 0;
+    if (!name.isEmpty() && m_data->GetUnitNumber(name) <= 0) {
+        core::ErrorSoundBox(NotInListMessage(QStringLiteral("ยูนิต"), name,
+                                             ui->AddTsTargetUnitDBCB->count() - 1));
+        name.clear();
+    }
     if (!name.isEmpty())
         m_data->TestUnitProductCompat(name, number, 1, m_prodRec.ProdClass);
     m_rec.TargetUnit = number;
-    showName(m_unit, number > 0 ? name : QString());
+    ShowName(ui->AddTsTargetUnitDBCB, number > 0 ? name : QString());
 }
 
 void TMovementForm::showEntry()
 {
-    m_date->setText(m_rec.Date > 0 ? ZqDate::ThaiDateText(1, m_rec.Date) : QString());
+    ui->AddTsDateEd->setText(m_rec.Date > 0 ? ZqDate::ThaiDateText(1, m_rec.Date) : QString());
     if (m_rec.ProdCode >= 1) {
         QString name;
         QString scaleName;
         m_data->ProdName(m_rec.ProdCode, m_prodRec, name, true);
         m_data->ScaleName(m_prodRec.StdUnit, m_scaleRec, scaleName, true);
-        showName(m_product, name);
-        m_amountLabel->setText(QStringLiteral("จำนวนสามัญ (%1)").arg(m_prodRec.UnitCall));
-        m_perAmountLabel->setText(QStringLiteral("จำนวนมาตรฐาน (%1)").arg(scaleName));
+        ShowName(ui->AddTsProdNameDBCB, name);
+        ui->AmountLb->setText(QStringLiteral("จำนวนสามัญ (%1)").arg(m_prodRec.UnitCall));
+        ui->PerAmountLb->setText(QStringLiteral("จำนวนมาตรฐาน (%1)").arg(scaleName));
     } else {
-        showName(m_product, QString());
+        ShowName(ui->AddTsProdNameDBCB, QString());
     }
-    m_amount->setText(amountText(m_rec.Amount));
-    m_perAmount->setText(amountText(m_rec.PerAmount));
-    m_value->setText(amountText(m_rec.TotalValue));
+    ui->AddTsAmountEd->setText(amountText(m_rec.Amount));
+    ui->AddTsPerAmountEd->setText(amountText(m_rec.PerAmount));
+    ui->AddTsTotalValueEd->setText(amountText(m_rec.TotalValue));
     QString unitName;
     if (m_rec.TargetUnit >= 1)
         m_data->GetUnitName(m_rec.TargetUnit, unitName);
-    showName(m_unit, unitName);
+    ShowName(ui->AddTsTargetUnitDBCB, unitName);
 }
 
 void TMovementForm::showStock()
 {
-    m_stockDate->setText(m_stock.Date > 0 ? ZqDate::ThaiDateText(1, m_stock.Date)
+    ui->ShowDateEd->setText(m_stock.Date > 0 ? ZqDate::ThaiDateText(1, m_stock.Date)
                                           : QStringLiteral("-"));
     const double perUnit = m_stock.TotalUnit > 0 ? m_stock.TotalStdUnit / m_stock.TotalUnit : 0;
     const double perStd = m_stock.TotalStdUnit > 0 ? m_stock.TotalUnit / m_stock.TotalStdUnit : 0;
-    m_stockUnit->setText(
+    ui->ShowTotalUnitEd->setText(
         QStringLiteral("%1 (%2)").arg(Number2(m_stock.TotalUnit), Number2(perUnit)));
-    m_stockStdUnit->setText(
+    ui->ShowTotalStdUnitEd->setText(
         QStringLiteral("%1 (%2)").arg(Number2(m_stock.TotalStdUnit), Number2(perStd)));
-    m_stockValue->setText(Number2(m_stock.TotalValue));
-    m_stockValueUnit->setText(Number2(m_stock.ValueUnit));
-    m_stockValueStdUnit->setText(Number2(m_stock.ValueStdUnit));
+    ui->ShowTotalValueEd->setText(Number2(m_stock.TotalValue));
+    ui->ShowValueUnitEd->setText(Number2(m_stock.ValueUnit));
+    ui->ShowValueStdUnitEd->setText(Number2(m_stock.ValueStdUnit));
 }
 
 void TMovementForm::setButtons()
 {
-    m_save->setEnabled(m_entry->CanSave(m_rec));
+    ui->AddTsSaveButton->setEnabled(m_entry->CanSave(m_rec));
 }
 
 void TMovementForm::saveClick()
 {
     // A shortcut presses Save without leaving the field being typed in: check it first.
-    if (QWidget *typing = QApplication::focusWidget()) {
-        const QVariant tagged = typing->property(TagProperty);
-        if (tagged.isValid() && Field(tagged.toInt()) < Field::SearchDate)
-            entryExit(Field(tagged.toInt()));
-    }
+    checkFocusedField();
     if (!m_entry->CanSave(m_rec)) {
         setButtons();
         return;
     }
     if (!m_entry->Save(m_rec, m_prodRec, m_scaleRec, m_stock)) {
         if (m_entry->kind() == MovementKind::Loss && !(m_stock.TotalStdUnit > 0))
-            m_product->setFocus();
+            ui->AddTsProdNameDBCB->setFocus();
         return;
     }
     cancelClick();
@@ -542,8 +393,8 @@ void TMovementForm::cancelClick()
     showStock();
     resetEntry();
     showEntry();
-    m_save->setEnabled(false);
-    m_date->setFocus();
+    ui->AddTsSaveButton->setEnabled(false);
+    ui->AddTsDateEd->setFocus();
 }
 
 void TMovementForm::resetEntry()
@@ -563,82 +414,40 @@ void TMovementForm::resetEntry()
 void TMovementForm::pageChanged(int page)
 {
     if (page == 0) {
-        bindGrid(false);
+        bindGrid(nullptr);
         resetTableClick();
         showEntry();
-        m_save->setEnabled(false);
-        m_date->setFocus();
+        ui->AddTsSaveButton->setEnabled(false);
+        ui->AddTsDateEd->setFocus();
     } else {
-        bindGrid(true);
-        setDeleteButton();
-        m_grid->setFocus();
+        bindGrid(&m_data->TransacTB(),
+                 {fld::TargetUnitName, fld::DateThai, fld::ProdName, fld::PerAmountX,
+                  fld::TotalValue, fld::ItemNo, fld::Amount},
+                 {90, 130, 200, 100, 100, 70});
+        ui->DBGrid1->setFocus();
     }
-}
-
-void TMovementForm::bindGrid(bool bound)
-{
-    m_navigator->setTable(nullptr);
-    QItemSelectionModel *selection = m_grid->selectionModel();
-    db::TableModel *model = m_model;
-    m_model = nullptr;
-    db::Table &rows = m_data->TransacTB();
-    if (bound && rows.isOpen()) {
-        m_model = new db::TableModel(&rows, m_grid);
-        m_model->setFieldNames({fld::TargetUnitName, fld::DateThai, fld::ProdName, fld::PerAmountX,
-                                fld::TotalValue, fld::ItemNo, fld::Amount});
-        m_model->setFormatter([](const db::FieldDef &field, const QVariant &value) {
-            if (!value.isValid() || value.isNull())
-                return QString();
-            if (field.type == db::FieldType::Number || field.type == db::FieldType::Money)
-                return Number2(value.toDouble());
-            return value.toString();
-        });
-        m_grid->setModel(m_model);
-        core::SyncGridWithTable(m_grid, m_model);
-        const int widths[] = {90, 130, 200, 100, 100, 70};
-        for (int column = 0; column < int(std::size(widths)); ++column)
-            m_grid->setColumnWidth(column, widths[column]);
-        reloadGrid();
-        m_navigator->setTable(&rows, m_grid);
-    } else {
-        m_grid->setModel(nullptr);
-    }
-    delete selection;
-    delete model;
-}
-
-// After a change the table did not signal row by row: the grid reads again and stands on the
-// table's current row, the one a delete takes.
-void TMovementForm::reloadGrid()
-{
-    if (!m_model)
-        return;
-    m_model->reload();
-    const int row = m_model->currentRow();
-    if (row >= 0)
-        m_grid->setCurrentIndex(m_model->index(row, qMax(0, m_grid->currentIndex().column())));
 }
 
 void TMovementForm::searchExit(Field field)
 {
     switch (field) {
     case Field::SearchDate: {
-        QString typed = m_searchDate->text();
+        QString typed = ui->ShowTDateEd->text();
         ZqDate::ValidateDateText(typed, m_searchDateValue, false, m_ctx.EarliestEntryDate,
                                  m_ctx.today, m_ctx.today);
-        m_searchDate->setText(typed);
+        ui->ShowTDateEd->setText(typed);
         m_entry->FindDate(m_searchDateValue);
         break;
     }
     case Field::SearchProduct: {
         TProductRec product;
-        const QString name = m_searchProduct->currentText().trimmed();
+        const QString name = ui->ShowTProdNameEd->currentText().trimmed();
         if (!name.isEmpty() && m_data->ProdCode(name, product, false) > 0)
             filterRows();
         break;
     }
     case Field::SearchUnit: {
-        const QString name = m_searchUnit->currentText().trimmed();
+        const QString name = ui->ShowTUnitNameEd->currentText().trimmed();
         if (!name.isEmpty() && m_data->GetUnitNumber(name) > 0)
             filterRows();
         break;
@@ -652,25 +461,25 @@ void TMovementForm::filterRows()
 {
     // Both boxes hold: a product and a unit named show that product's rows of that unit.
     TProductRec product;
-    const QString prodName = m_searchProduct->currentText().trimmed();
-    const QString unitName = m_searchUnit->currentText().trimmed();
+    const QString prodName = ui->ShowTProdNameEd->currentText().trimmed();
+    const QString unitName = ui->ShowTUnitNameEd->currentText().trimmed();
     const int prodCode = prodName.isEmpty() ? 0 : m_data->ProdCode(prodName, product, false);
     const int unit = unitName.isEmpty() ? 0 : m_data->GetUnitNumber(unitName);
     m_entry->FilterRows(qMax(0, prodCode), qMax(0, unit));
     reloadGrid();
-    setDeleteButton();
+    updateDeleteButton();
 }
 
-void TMovementForm::showCurrentRow()
+void TMovementForm::currentRowShown()
 {
     const TMovementEntry::RowView row = m_entry->CurrentRow();
     if (row.ItemNo <= 0)
         return;
-    m_searchDate->setText(ZqDate::ThaiDateText(1, row.Date));
-    showName(m_searchProduct, row.ProdName);
-    showName(m_searchUnit, row.UnitName);
-    m_searchPerAmount->setText(Number2(row.PerAmountX));
-    m_searchPerAmountLabel->setText(QStringLiteral("จำนวนมาตรฐาน(") + row.ScaleName +
+    ui->ShowTDateEd->setText(ZqDate::ThaiDateText(1, row.Date));
+    ShowName(ui->ShowTProdNameEd, row.ProdName);
+    ShowName(ui->ShowTUnitNameEd, row.UnitName);
+    ui->ShowTPerAmountEd->setText(Number2(row.PerAmountX));
+    ui->Label4->setText(QStringLiteral("จำนวนมาตรฐาน(") + row.ScaleName +
                                     QStringLiteral(")"));
 }
 
@@ -685,33 +494,21 @@ void TMovementForm::deleteClick()
         m_rec = row;
         m_entry->ReadProduct(row.ProdCode, m_prodRec, m_scaleRec, m_stock);
         showStock();
-        core::InfoBox(m_delete->toolTip());
+        core::InfoBox(ui->DelButton->toolTip());
     }
     reloadGrid();
-    setDeleteButton();
-}
-
-void TMovementForm::setDeleteButton()
-{
-    const db::Table &rows = m_data->TransacTB();
-    m_delete->setEnabled(m_model && rows.isOpen() && !rows.isEmpty());
+    updateDeleteButton();
 }
 
 void TMovementForm::resetTableClick()
 {
     m_entry->ResetRows();
-    m_searchDate->clear();
-    showName(m_searchProduct, QString());
-    showName(m_searchUnit, QString());
-    m_searchPerAmount->clear();
+    ui->ShowTDateEd->clear();
+    ShowName(ui->ShowTProdNameEd, QString());
+    ShowName(ui->ShowTUnitNameEd, QString());
+    ui->ShowTPerAmountEd->clear();
     reloadGrid();
-    setDeleteButton();
-}
-
-void TMovementForm::highlightClick()
-{
-    m_grid->setSelectionBehavior(m_highlight->isChecked() ? QAbstractItemView::SelectItems
-                                                          : QAbstractItemView::SelectRows);
+    updateDeleteButton();
 }
 
 void TMovementForm::PrintDataClick()

@@ -1,5 +1,8 @@
 #include "stock/forms/stockwidgets.h"
 
+#include "core/forms/zqutilcombo.h"
+
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -25,6 +28,45 @@ QPushButton *Button(const QString &text, const QString &hint, QWidget *parent)
     if (!hint.isEmpty())
         b->setToolTip(hint);
     return b;
+}
+
+void SetUpNameBox(QComboBox *box)
+{
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+}
+
+void ShowName(QComboBox *box, const QString &name)
+{
+    const QSignalBlocker block(box);
+    const int index = name.isEmpty() ? 0 : box->findText(name, Qt::MatchFixedString);
+    box->setCurrentIndex(qMax(0, index));
+    if (box->isEditable())
+        box->setEditText(name);
+}
+
+QString CompleteName(QComboBox *box, db::Table &table, const QString &field)
+{
+    const QString typed = box->currentText().trimmed();
+    if (typed.isEmpty())
+        return typed;
+    ZqUtil::MatchLookupCombo(box, table, field);
+    if (!box->currentText().startsWith(typed, Qt::CaseInsensitive)) {
+        box->hidePopup();
+        ShowName(box, typed);
+    }
+    return box->currentText().trimmed();
+}
+
+QString NotInListMessage(const QString &what, const QString &name, int count)
+{
+    if (count <= 0)
+        return QStringLiteral("ยังไม่มี") + what +
+               QStringLiteral("ในรายการให้เลือกเลย จึงใช้ชื่อ \"") + name +
+               QStringLiteral("\" ไม่ได้ กรุณาเพิ่ม") + what + QStringLiteral("ในรายการก่อนครับ !");
+    return QStringLiteral("ไม่มี") + what + QStringLiteral("ชื่อ \"") + name +
+           QStringLiteral("\" ในรายการที่เลือกได้ครับ !");
 }
 
 } // namespace stock

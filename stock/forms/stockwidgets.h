@@ -2,15 +2,32 @@
 
 #include <QString>
 
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// Small pieces the stock screens share.
+namespace db {
+class Table;
+}
+
+// Small pieces the stock and trading screens share.
 namespace stock {
 
 QString Number2(double value);            // two decimals
 QLineEdit *ReadOnlyEdit(QWidget *parent); // shown only; the Tab key passes it by
 QPushButton *Button(const QString &text, const QString &hint, QWidget *parent); // no auto-default
+
+// Name boxes over a table's names: the typed start of a name is completed when the box is
+// left, not while typing.
+void SetUpNameBox(QComboBox *box);
+// Shows a name (empty: nothing) without signals.
+void ShowName(QComboBox *box, const QString &name);
+// Completes the typed text against the table's `field`; the completed text, trimmed, or the
+// typed text when no name begins with it (a nearest name is not the user's choice).
+QString CompleteName(QComboBox *box, db::Table &table, const QString &field);
+// What to tell for a typed name that is not in a list of `count` names: that the list is
+// still empty (a new farm), else that the name is not one of them.
+QString NotInListMessage(const QString &what, const QString &name, int count);
 
 } // namespace stock

@@ -450,3 +450,29 @@ TEST(CheckForm, ListStartsFromTheTemplate)
     EXPECT_TRUE(form.ready());
     EXPECT_EQ(form.listGrid()->model()->rowCount(), 0);
 }
+
+// A new farm has no products to count: the empty list says so, and a farm whose products
+// all fall outside the chosen conditions is told to loosen them.
+TEST(CheckForm, EmptyListSaysWhy)
+{
+    stocktest::StockFarm farm;
+    {
+        TCheck form(farm.ctx);
+        ASSERT_TRUE(form.ready());
+        press(form.fillButton());
+        EXPECT_EQ(form.listGrid()->model()->rowCount(), 0);
+        ASSERT_FALSE(farm.messages.shownTexts().isEmpty());
+        EXPECT_TRUE(farm.messages.shownTexts().last().contains(QStringLiteral("ยังไม่มีสินค้า")));
+    }
+    {
+        TInvData data(farm.ctx);
+        ASSERT_TRUE(data.OpenProductFile());
+        stocktest::addProduct(data, QStringLiteral("อาหารหมูขุน"), 610, 1);
+        data.CloseProductFile();
+    }
+    farm.messages.clear();
+    TCheck form(farm.ctx);
+    press(form.fillButton()); // only products with a running row: none has one yet
+    ASSERT_FALSE(farm.messages.shownTexts().isEmpty());
+    EXPECT_TRUE(farm.messages.shownTexts().last().contains(QStringLiteral("เงื่อนไข")));
+}

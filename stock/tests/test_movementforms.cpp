@@ -414,3 +414,41 @@ TEST(MovementForms, TypedNamesCompleteAndStarMultiplies)
     EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 48);
     EXPECT_EQ(rows[0][3].toInt(), farm.unit(stocktest::Sow));
 }
+
+// A typed product or unit name that no list entry begins with is told, not erased without
+// a word; on a new farm the message says the list is still empty.
+TEST(MovementForms, NameNotInTheListIsTold)
+{
+    stocktest::StockFarm farm;
+    {
+        TTran form(farm.ctx);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        typeText(form.productBox(), QStringLiteral("อาหารไก่"));
+        QTest::keyClick(form.productBox(), Qt::Key_Tab);
+        ASSERT_FALSE(farm.messages.shownTexts().isEmpty());
+        EXPECT_TRUE(farm.messages.shownTexts().last().contains(QStringLiteral("ยังไม่มีสินค้า")));
+        EXPECT_TRUE(form.productBox()->currentText().isEmpty());
+        EXPECT_FALSE(form.saveButton()->isEnabled());
+    }
+    {
+        TInvData data(farm.ctx);
+        ASSERT_TRUE(data.OpenProductFile());
+        stocktest::addProduct(data, QStringLiteral("อาหารหมูขุน"), 610, 1);
+        data.CloseProductFile();
+    }
+    farm.messages.clear();
+    TReturn form(farm.ctx);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    typeText(form.productBox(), QStringLiteral("ZZZ"));
+    QTest::keyClick(form.productBox(), Qt::Key_Tab);
+    ASSERT_FALSE(farm.messages.shownTexts().isEmpty());
+    EXPECT_TRUE(farm.messages.shownTexts().last().contains(QStringLiteral("ไม่มีสินค้าชื่อ \"ZZZ\"")));
+    farm.messages.clear();
+    typeText(form.unitBox(), QStringLiteral("QQQ"));
+    QTest::keyClick(form.unitBox(), Qt::Key_Tab);
+    ASSERT_FALSE(farm.messages.shownTexts().isEmpty());
+    EXPECT_TRUE(farm.messages.shownTexts().last().contains(QStringLiteral("ไม่มียูนิตชื่อ \"QQQ\"")));
+    EXPECT_TRUE(form.unitBox()->currentText().isEmpty());
+}

@@ -1,0 +1,245 @@
+#include "core/forms/entrybrowse.h"
+
+#include "core/forms/dbnavigator.h"
+#include "core/forms/maincommands.h"
+#include "core/forms/previewtb.h"
+#include "core/tableprintlayout.h"
+#include "core/messages.h"
+#include "db/errors.h"
+#include "db/table.h"
+#include "db/tablemodel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScopedValueRollback>
+#include <QTableView>
+
+namespace core {
+
+namespace {
+
+const char *const TagProperty = "Tag";
+
+} // namespace
+
+TEntryBrowseForm::TEntryBrowseForm(GlobalContext &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx)
+{
+}
+
+TEntryBrowseForm::~TEntryBrowseForm()
+{
+    m_closing = true;
+}
+
+void TEntryBrowseForm::done(int result)
+{
+    m_closing = true;
+    QDialog::done(result);
+}
+
+void TEntryBrowseForm::tagField(QWidget *field, int tag)
+{
+    field->setProperty(TagProperty, tag);
+    field->installEventFilter(this);
+}
+
+void TEntryBrowseForm::setQuietTargets(std::initializer_list<QWidget *> targets)
+{
+    m_quiet.assign(targets.begin(), targets.end());
+}
+
+bool TEntryBrowseForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut || m_closing)
+        return QDialog::eventFilter(watched, event);
+    // A list dropping down or another window in front does not leave the field.
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    const QVariant tagged = watched->property(TagProperty);
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
+        !tagged.isValid() || m_checking)
+        return QDialog::eventFilter(watched, event);
+    // A check may move the focus itself: the fields passed on the way are not being left.
+    const QScopedValueRollback<bool> checking(m_checking, true);
+    QWidget *next = QApplication::focusWidget();
+    const bool quiet = std::find(m_quiet.begin(), m_quiet.end(), next) != m_quiet.end();
+    const QScopedValueRollback<QWidget *> leaving(m_leavingTo, next);
+    fieldExit(tagged.toInt(), quiet);
+    return QDialog::eventFilter(watched, event);
+}
+
+void TEntryBrowseForm::checkFocusedField()
+{
+    QWidget *typing = QApplication::focusWidget();
+    if (!typing || m_checking)
+        return;
+    const QVariant tagged = typing->property(TagProperty);
+    if (!tagged.isValid())
+        return;
+    const QScopedValueRollback<bool> checking(m_checking, true);
+    fieldExit(tagged.toInt(), false);
+}
+
+void TEntryBrowseForm::setUpBrowse(QTableView *grid, QWidget *steer, QAbstractButton *highlight,
+                                   QAbstractButton *deleteButton)
+{
+    m_grid = grid;
+    m_highlight = highlight;
+    m_delete = deleteButton;
+    PrepareReadOnlyGrid(grid);
+    m_navigator = new TDBNavigator({TDBNavigator::First, TDBNavigator::Prior, TDBNavigator::Next,
+                                    TDBNavigator::Last, TDBNavigator::Refresh},
+                                   steer);
+    auto *layout = new QHBoxLayout(steer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigator);
+    connect(grid, &QAbstractItemView::activated, this, [this] { currentRowShown(); });
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { currentRowShown(); });
+    connect(m_navigator, &TDBNavigator::clicked, this, [this](TDBNavigator::Button which) {
+        if (which != TDBNavigator::Refresh)
+            currentRowShown();
+        updateDeleteButton();
+    });
+    if (highlight) {
+        highlight->setCheckable(true);
+        highlight->setChecked(true);
+        auto apply = [this] {
+            m_grid->setSelectionBehavior(m_highlight->isChecked()
+                                             ? QAbstractItemView::SelectItems
+                                             : QAbstractItemView::SelectRows);
+        };
+        connect(highlight, &QAbstractButton::toggled, this, apply);
+        apply();
+    }
+    if (deleteButton)
+        deleteButton->setEnabled(false);
+}
+
+void PrepareReadOnlyGrid(QTableView *grid)
+{
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setTabKeyNavigation(false);
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    grid->horizontalHeader()->setStretchLastSection(true);
+}
+
+db::TableModel *ShowTableInGrid(QTableView *grid, db::Table *table, const QStringList &fields,
+                                const std::vector<int> &widths)
+{
+    QItemSelectionModel *selection = grid->selectionModel();
+    auto *old = qobject_cast<db::TableModel *>(grid->model());
+    db::TableModel *model = nullptr;
+    if (table && table->isOpen()) {
+        model = new db::TableModel(table, grid);
+        if (!fields.isEmpty())
+            model->setFieldNames(fields);
+        model->setFormatter([](const db::FieldDef &field, const QVariant &value) {
+            if (!value.isValid() || value.isNull())
+                return QString();
+            if (field.type == db::FieldType::Number || field.type == db::FieldType::Money)
+                return QString::number(value.toDouble(), 'f', 2);
+            return value.toString();
+        });
+        grid->setModel(model);
+        SyncGridWithTable(grid, model);
+        for (size_t column = 0; column < widths.size(); ++column)
+            if (widths[column] > 0)
+                grid->setColumnWidth(int(column), widths[column]);
+    } else {
+        grid->setModel(nullptr);
+    }
+    delete selection;
+    delete old;
+    return model;
+}
+
+void TEntryBrowseForm::bindGrid(db::Table *table, const QStringList &fields,
+                                const std::vector<int> &widths)
+{
+    if (!m_grid)
+        return;
+    m_navigator->setTable(nullptr);
+    m_model = nullptr;
+    m_table = table && table->isOpen() ? table : nullptr;
+    m_model = ShowTableInGrid(m_grid, m_table, fields, widths);
+    if (m_model) {
+        reloadGrid();
+        m_navigator->setTable(table, m_grid);
+    }
+    updateDeleteButton();
+}
+
+void TEntryBrowseForm::reloadGrid()
+{
+    if (!m_model)
+        return;
+    m_model->reload();
+    const int row = m_model->currentRow();
+    if (row >= 0)
+        m_grid->setCurrentIndex(m_model->index(row, qMax(0, m_grid->currentIndex().column())));
+}
+
+void TEntryBrowseForm::updateDeleteButton()
+{
+    if (m_delete)
+        m_delete->setEnabled(m_model && m_table && m_table->isOpen() && !m_table->isEmpty());
+}
+
+void TEntryBrowseForm::filterRows(db::Table &table, const QString &field, int value)
+{
+    if (!table.isOpen())
+        return;
+    table.setFilter(field + QStringLiteral(" = ") + QString::number(value));
+    table.setFiltered(true);
+    table.first();
+}
+
+void TEntryBrowseForm::findDate(db::Table &table, const QString &dateField, double date,
+                                const QString &dateIndex)
+{
+    if (!table.isOpen() || table.isEmpty() || table.fieldByName(dateField).asFloat() == date)
+        return;
+    if (!dateIndex.isEmpty() && table.indexName().compare(dateIndex, Qt::CaseInsensitive) == 0)
+        table.findNearest({date});
+    else
+        table.locate(dateField, {date});
+}
+
+void TEntryBrowseForm::resetRows(db::Table &table, const QString &index)
+{
+    if (!table.isOpen())
+        return;
+    table.setIndexName(index);
+    table.setFiltered(false);
+    table.setFilter(QString());
+}
+
+void TEntryBrowseForm::printTable(db::Table &table,
+                                  const std::vector<std::pair<QString, int>> &columns,
+                                  const QString &index, const QString &title)
+{
+    PrintColumnList list;
+    qint16 count = 0;
+    const QStringList names = table.fieldNames();
+    for (const auto &[field, width] : columns)
+        Global::AddPreviewColumn(list, count, names.indexOf(field, Qt::CaseInsensitive), width,
+                                 {});
+    try {
+        // The printer gives the table back its order, filter and row when it closes.
+        TPreviewTB preview(this);
+        preview.SetPrintTable(table, list, count);
+        preview.SetPrintIndex(index);
+        preview.SetPrintTitle(title);
+        MainCommands::ExecModal(preview);
+    } catch (const db::DbError &error) {
+        ErrorBox(error.message());
+    }
+    reloadGrid();
+}
+
+} // namespace core

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "stock/stockrecords.h"
+
+#include <QString>
+
+namespace stock {
+class TInvData;
+}
+
+// The register of trading partners without its widgets. The stock data module must have
+// the partner set open.
+namespace trading {
+
+// The record's text fields in the entry page's order (tags 0 to 10) and their lengths.
+constexpr int ClientTextFields = 11;
+QString &ClientText(stock::TClientRec &record, int field);
+int ClientTextLength(int field);
+// Keeps the text within its field's length.
+void SetClientText(stock::TClientRec &record, int field, const QString &text);
+
+// A partner is saved once it has an organisation name.
+bool ClientCanSave(const stock::TClientRec &record);
+
+QString DuplicateAgencyMessage();
+
+// Appends the partner under the table's write lock, after looking again, letter case
+// ignored, for another partner of the same organisation name (refused, told). The new
+// `RefNo` (also set in the record), or -1.
+int SaveClient(stock::TInvData &data, stock::TClientRec &record);
+// Deletes the partner, copying it into `record` first. False, told, when another
+// workstation deleted it meanwhile or the lock could not be had.
+bool DeleteClient(stock::TInvData &data, int refNo, stock::TClientRec &record);
+
+} // namespace trading

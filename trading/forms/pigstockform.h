@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/forms/entrybrowse.h"
+#include "stock/stockrecords.h"
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+
+namespace stock {
+class TInvData;
+}
+
+namespace trading {
+
+// What the pig stock screens add to the entry-and-browse pattern: the stock data module,
+// unit names looked up in the open set's unit list, and the browse page over one table
+// whose rows are deleted back into the entry page.
+class TPigStockForm : public core::TEntryBrowseForm {
+    Q_OBJECT
+public:
+    TPigStockForm(core::GlobalContext &ctx, QWidget *parent = nullptr);
+    ~TPigStockForm() override;
+
+protected:
+    // The browsed table: its key, grid fields and widths, order, and the date index on
+    // which a searched date finds the nearest row (empty: the first row of that date).
+    struct Browsed {
+        db::Table *table = nullptr;
+        QString keyField;
+        QStringList fields;
+        std::vector<int> widths;
+        QString index;
+        QString dateIndex;
+    };
+    void setBrowsed(const Browsed &browsed) { m_browsed = browsed; }
+    void enterBrowse();            // binds the grid, delete enabled when there are rows
+    void leaveBrowse();            // unbinds, every row again in order
+    int currentKey() const;        // the current row's key, 0 when none
+    // Deletes the current row through `remove` (false: refused, told); the row goes back to
+    // the entry page, which the user is told.
+    void deleteCurrent(const std::function<bool(int key)> &remove);
+    // Leaving a browse name box: a unit of the list filters the rows on `field`.
+    void filterByUnit(QComboBox *box, const QString &field);
+    // Leaving the browse date: checked, then the rows move to it.
+    void findBrowseDate(QLineEdit *edit);
+    void printBrowsed(const std::vector<std::pair<QString, int>> &columns, const QString &title);
+
+    // The unit named in the box, completed against the set's unit list: its number, 0 for
+    // an empty box, -1 (told) for a name not in the list.
+    int unitOf(QComboBox *box);
+    QString unitName(int number);
+    // The product named in the box, completed against the set's product list: its code with
+    // the record filled, 0 for an empty box, -1 (told) for a name not in the list.
+    int productOf(QComboBox *box, stock::TProductRec &product);
+    void fillProductBoxes(std::initializer_list<QComboBox *> boxes);
+    // Fills name boxes with the set's unit list.
+    void fillUnitBoxes(std::initializer_list<QComboBox *> boxes);
+
+    std::unique_ptr<stock::TInvData> m_data;
+    Browsed m_browsed;
+    double m_browseDate = 0;
+};
+
+// The information box after a delete.
+QString DeletedToEntryMessage();
+
+} // namespace trading
