@@ -4,15 +4,6 @@
 
 namespace stock {
 
-void ShowName(QComboBox *box, const QString &name)
-{
-    const QSignalBlocker block(box);
-    const int index = name.isEmpty() ? -1 : box->findText(name, Qt::MatchFixedString);
-    box->setCurrentIndex(index);
-    if (box->isEditable())
-        box->setEditText(name);
-}
-
 void FillNames(QComboBox *box, const QStringList &names)
 {
     const QSignalBlocker block(box);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stock/forms/stockwidgets.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +11,6 @@ class QComboBox;
 // typed start of a name completed when the box is left.
 namespace stock {
 
-// Shows a name without running the box's handlers.
-void ShowName(QComboBox *box, const QString &name);
 // Fills the list, nothing chosen.
 void FillNames(QComboBox *box, const QStringList &names);
 // The typed text completed against the list: the name it matches (letter case ignored), else
