@@ -34,7 +34,7 @@ double safeDivide(double dividend, double divisor)
     return divisor > 0 ? dividend / divisor : 0;
 }
 
-struct RowSpec {
+struct RowInfo {
     const char16_t *caption;
     int decimals;
     char kind; // 'h' heading, 'w' written, 'n' not written
@@ -47,7 +47,7 @@ constexpr unsigned L = UnitRowSet::LastPeriod;
 constexpr unsigned Z = UnitRowSet::ShortPeriod;
 
 // clang-format off
-constexpr RowSpec RowSpecs[UnitRowCount] = {
+constexpr RowInfo RowInfos[UnitRowCount] = {
     {u"การผสม", 0, 'h', false, 0},
     {u"# ผสมทั้งสิ้น", 0, 'w', false, S},
     {u"# ผสมครั้งที่ 1", 0, 'w', false, S},
@@ -153,14 +153,14 @@ std::array<UnitIndicatorRow, UnitRowCount> makeRows()
 {
     std::array<UnitIndicatorRow, UnitRowCount> rows;
     for (int i = 0; i < UnitRowCount; ++i) {
-        const RowSpec &spec = RowSpecs[i];
+        const RowInfo &info = RowInfos[i];
         UnitIndicatorRow &row = rows[size_t(i)];
-        row.caption = QString::fromUtf16(spec.caption);
-        row.decimals = spec.decimals;
-        row.written = spec.kind == 'w';
-        row.heading = spec.kind == 'h';
-        row.pageBreak = spec.pageBreak;
-        row.sets = spec.sets;
+        row.caption = QString::fromUtf16(info.caption);
+        row.decimals = info.decimals;
+        row.written = info.kind == 'w';
+        row.heading = info.kind == 'h';
+        row.pageBreak = info.pageBreak;
+        row.sets = info.sets;
     }
     return rows;
 }

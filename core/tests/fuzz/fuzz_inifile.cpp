@@ -22,15 +22,11 @@ QString unwritablePath()
 
 QList<QByteArray> FuzzSeeds()
 {
-    const QByteArray seeds[] = {
+    return {
         "[Setting]\r\nzqTimeOut=20\r\nTimeOutRound=10\r\n; note\r\n[Printer]\r\nName=PDF\r\n",
         "\xEF\xBB\xBF[\xE0\xB8\x81]\nk = v \n\n[x]\rA=1\r[X]\r\na=0x1F\r\nb=$ff\r\nc=1,5\r\n",
         "[\xA1\xA2]\r\n\xA1=\xA2\xA3\r\nkey\r\n=value\r\n[",
     };
-    QList<QByteArray> list;
-    for (const auto &seed : seeds)
-        list << QByteArray(seed);
-    return list;
 }
 
 int FuzzOne(const std::uint8_t *data, std::size_t size)

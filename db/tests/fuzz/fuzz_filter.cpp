@@ -53,17 +53,13 @@ const QList<QVariantList> &fuzzRows()
 
 QList<QByteArray> FuzzSeeds()
 {
-    const char *const seeds[] = {
+    return {
         "Status = 1 and (Name = 'ก*' or not Date >= '01/02/2024')",
         "Stamp < '31/12/2024 10:00' or At = '12:30' and Paid",
         "Name <> Remark and Weight > -1.5e3 or Photo is not null",
         "[Unit] <= 99999 and \"Ref\" = 3 or Amount = null",
         "not (not (not (Status > 2)))",
     };
-    QList<QByteArray> list;
-    for (const auto &seed : seeds)
-        list << QByteArray(seed);
-    return list;
 }
 
 int FuzzOne(const std::uint8_t *data, std::size_t size)

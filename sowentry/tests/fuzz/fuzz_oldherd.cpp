@@ -45,12 +45,8 @@ QList<QByteArray> FuzzSeeds()
     loop.setNext(loop.chains[0].back(), loop.chains[0].front());
     oldfixture::Image counts = herd;
     counts.setEventCount(counts.chains[0][1], 300);
-    const QByteArray seeds[] = {herd.bytes(), loop.bytes(), counts.bytes(),
-                                oldfixture::build(format(), {}).bytes()};
-    QList<QByteArray> list;
-    for (const auto &seed : seeds)
-        list << QByteArray(seed);
-    return list;
+    return {herd.bytes(), loop.bytes(), counts.bytes(),
+            oldfixture::build(format(), {}).bytes()};
 }
 
 int FuzzOne(const std::uint8_t *data, std::size_t size)
