@@ -11,6 +11,7 @@
 #include "bench/datagen.h"
 #include "bench/measure.h"
 
+#include "core/zqutil.h"
 #include "db/errors.h"
 #include "db/query.h"
 #include "db/storage.h"
@@ -81,13 +82,6 @@ template <typename Body> Figures measure(const char *name, Body body)
     f.rssAfter = currentRssKb();
     f.peak = peakRssKb();
     return f;
-}
-
-QByteArray loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').mid(0, 3).join(' ')
-                                          : QByteArray("?");
 }
 
 // (a) Every animal and its events through the cursor's master-detail link.
@@ -231,7 +225,10 @@ Figures append(const QString &folder)
         for (int i = 0; i < table.fieldCount(); ++i)
             fields.push_back(table.field(i));
         bench::Rng rng(12);
-        table.lockTable();
+        // The one way a change locks its table: the guard, committed whole.
+        ZqUtil::TableWriteLock lock(table);
+        if (!lock.locked())
+            throw db::DbError(db::ErrorCode::FileLocked, QStringLiteral("table busy"));
         for (int i = 0; i < Appends; ++i) {
             const QVariantList row = bench::purchaseRow(rng, 2000, 60);
             table.append();
@@ -240,7 +237,7 @@ Figures append(const QString &folder)
             table.post();
             ++f.items;
         }
-        table.unlockTable();
+        lock.commit();
         f.checksum = table.recordCount();
     });
 }
@@ -284,21 +281,11 @@ int generate(const QString &folder, double scale)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
-    double scale = 1.0;
-    QString folder;
-    bool generateOnly = false;
-    QString only = QStringLiteral("abcde");
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--scale" && i + 1 < args.size())
-            scale = args[++i].toDouble();
-        else if (args[i] == "--folder" && i + 1 < args.size())
-            folder = args[++i];
-        else if (args[i] == "--generate")
-            generateOnly = true;
-        else if (args[i] == "--only" && i + 1 < args.size())
-            only = args[++i];
-    }
+    const bench::Options options(app.arguments());
+    const double scale = options.value(QStringLiteral("--scale"), QStringLiteral("1")).toDouble();
+    QString folder = options.value(QStringLiteral("--folder"));
+    const bool generateOnly = options.has(QStringLiteral("--generate"));
+    const QString only = options.value(QStringLiteral("--only"), QStringLiteral("abcde"));
     try {
         if (generateOnly)
             return generate(folder, scale);
@@ -326,7 +313,7 @@ int main(int argc, char **argv)
         for (const char *name : {"Unit1SH.DB", "Unit1SE.DB", "Purchase.DB", "Product.DB"})
             bench::warmFile(QDir(folder).filePath(name));
         std::printf("start: RSS %.1f MB, peak %.1f MB; load average %s\n\n", mb(currentRssKb()),
-                    mb(peakRssKb()), loadAverage().constData());
+                    mb(peakRssKb()), qPrintable(bench::loadAverage()));
 
         // Each case runs three times (the walks taking turns) and the fastest run counts:
         // other work on the machine only ever makes a run slower.
@@ -396,7 +383,7 @@ int main(int argc, char **argv)
         std::printf("bar (d) >= 100,000 rows/s: %.0f rows/s  %s (%.0f rows per processor "
                     "second; load average %s)\n",
                     appendRate, barD ? "MET" : "MISSED", d.items / d.cpu,
-                    loadAverage().constData());
+                    qPrintable(bench::loadAverage()));
         return 0;
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "table error %d: %s\n", e.code(), qPrintable(e.message()));

@@ -113,21 +113,11 @@ public:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    QString folder;
-    int animals = Animals;
-    bool pigChamp = false;
-    QString generateTo;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--folder") && i + 1 < args.size())
-            folder = args[++i];
-        else if (args[i] == QLatin1String("--animals") && i + 1 < args.size())
-            animals = args[++i].toInt();
-        else if (args[i] == QLatin1String("--pigchamp"))
-            pigChamp = true;
-        else if (args[i] == QLatin1String("--generate") && i + 1 < args.size())
-            generateTo = args[++i];
-    }
+    const bench::Options options(app.arguments());
+    QString folder = options.value(QStringLiteral("--folder"));
+    const int animals = options.number(QStringLiteral("--animals"), Animals);
+    const bool pigChamp = options.has(QStringLiteral("--pigchamp"));
+    const QString generateTo = options.value(QStringLiteral("--generate"));
     if (!generateTo.isEmpty())
         return generate(generateTo, animals, pigChamp);
 

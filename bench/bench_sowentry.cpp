@@ -14,6 +14,7 @@
 //       before is given back in the same step).
 // The bar is a median under 20 ms and a worst case under 200 ms for both.
 
+#include "bench/measure.h"
 #include "bench/sowgen.h"
 
 #include "core/forms/formservices.h"
@@ -154,20 +155,11 @@ int main(int argc, char **argv)
     if (args.value(1) == QLatin1String("--reader"))
         return reader(args.mid(2));
 
-    QString folder;
-    int headers = 15000;
-    int animals = 1000;
-    int readers = 4;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--folder"))
-            folder = args.value(++i);
-        else if (args[i] == QLatin1String("--headers"))
-            headers = args.value(++i).toInt();
-        else if (args[i] == QLatin1String("--animals"))
-            animals = args.value(++i).toInt();
-        else if (args[i] == QLatin1String("--readers"))
-            readers = args.value(++i).toInt();
-    }
+    const bench::Options options(args);
+    QString folder = options.value(QStringLiteral("--folder"));
+    const int headers = options.number(QStringLiteral("--headers"), 15000);
+    const int animals = options.number(QStringLiteral("--animals"), 1000);
+    const int readers = options.number(QStringLiteral("--readers"), 4);
     QTemporaryDir temporary;
     if (folder.isEmpty())
         folder = temporary.path();

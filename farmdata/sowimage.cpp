@@ -1,5 +1,6 @@
 #include "farmdata/sowimage.h"
 
+#include "farmdata/herdrules.h"
 #include <cstring>
 
 namespace farmdata {
@@ -8,7 +9,7 @@ namespace {
 
 // Days from a service to the farrowing it gives, used to date the first service of a
 // sow whose history starts later than that.
-constexpr double GestationDays = 114.0;
+using farmdata::herdrules::GestationDays;
 
 // Copies a length-prefixed text straight from the event bytes (no conversion: both sides
 // hold the same code page), keeping a damaged length within N.

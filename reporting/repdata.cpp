@@ -26,15 +26,10 @@ QString cut(const QString &text)
 
 // Marks an operation of a group as running. The flag can only be found set by a call
 // re-entered on the one thread that set it, so waiting for it to clear would wait for
-// ever: the re-entered call waits its one round and goes on.
+// ever: the re-entered call goes on at once.
 class TRepData::Busy {
 public:
-    explicit Busy(bool &flag) : m_flag(flag), m_outer(!flag)
-    {
-        if (!m_outer)
-            ZqUtil::BusyWait(1000);
-        m_flag = true;
-    }
+    explicit Busy(bool &flag) : m_flag(flag), m_outer(!flag) { m_flag = true; }
     ~Busy()
     {
         if (m_outer)

@@ -4,6 +4,7 @@
 
 #include "reporting/repformhelpers.h"
 
+#include "farmdata/herdrules.h"
 #include "db/table.h"
 #include "farmdata/sowdata.h"
 #include "farmdata/sowrecords.h"
@@ -22,8 +23,8 @@ using farmdata::SowStatus;
 namespace {
 
 // Services further apart than this are separate heats.
-constexpr double SameHeatDays = 10;
-constexpr double GestationDays = 114;
+using farmdata::herdrules::SameHeatDays;
+using farmdata::herdrules::GestationDays;
 
 int code(const PackedEvent &event)
 {
@@ -98,7 +99,7 @@ void FindNextService(const PackedSow &record, int fromIndex, double afterDate, d
     const int count = record.eventCount();
     for (int k = std::max(fromIndex, 1); k <= count; ++k) {
         const PackedEvent &event = record.event(k);
-        if (event.EventNum == SowEventCode::Service && event.EventDate - afterDate > SameHeatDays) {
+        if (event.EventNum == SowEventCode::Service && farmdata::herdrules::StartsNewHeat(afterDate, event.EventDate)) {
             serviceDate = event.EventDate;
             serviceIndex = k;
             return;
@@ -164,7 +165,7 @@ void ClassifyServiceOutcome(const PackedSow &record, int serviceIndex, double se
                 outcome = ServiceOutcome::Aborted;
                 break;
             case 1:
-                if (event.EventDate - s > SameHeatDays) {
+                if (farmdata::herdrules::StartsNewHeat(s, event.EventDate)) {
                     decided = true;
                     outcome = event.EventDate - s < 90 ? ServiceOutcome::Conceived
                                                        : ServiceOutcome::Returned;

@@ -68,7 +68,7 @@ private:
         bool single = true;
         for (int k = s + 1; k <= sow.eventCount(); ++k) {
             const PackedEvent &event = sow.event(k);
-            if (event.EventDate > d + SameHeatDays)
+            if (farmdata::herdrules::StartsNewHeat(d, event.EventDate))
                 break;
             if (event.EventNum != SowEventCode::Service)
                 continue;

@@ -75,7 +75,7 @@ int matingsOf(const PackedSow &sow, int s, double date)
             break;
         if (event.EventNum != SowEventCode::Service)
             continue;
-        if (event.EventDate > date + SameHeatDays)
+        if (farmdata::herdrules::StartsNewHeat(date, event.EventDate))
             break;
         ++matings;
     }

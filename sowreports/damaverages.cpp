@@ -1,5 +1,6 @@
 #include "sowreports/damaverages.h"
 
+#include "farmdata/herdrules.h"
 #include "core/numformat.h"
 #include "sowreports/listcells.h"
 #include "sowreports/sowperfrecord.h"
@@ -11,8 +12,8 @@ namespace sowreports {
 using farmdata::SowEventCode;
 
 namespace {
-constexpr double SameHeatDays = 10;
-constexpr double Gestation = 114;
+using farmdata::herdrules::SameHeatDays;
+using farmdata::herdrules::GestationDays;
 constexpr int BoarChars = 8;
 constexpr int MaxBoars = 4;
 } // namespace
@@ -70,7 +71,7 @@ DamAverages DamAverager::Finish() const
 
 void HeatBoars::Service(const farmdata::PackedEvent &service)
 {
-    if (service.EventDate - m_noted > SameHeatDays) {
+    if (farmdata::herdrules::StartsNewHeat(m_noted, service.EventDate)) {
         m_noted = service.EventDate;
         m_boars.clear();
     }
@@ -92,11 +93,6 @@ QString HeatBoars::Joined(int limit) const
         text += QStringLiteral("  ") + m_boars[i];
     }
     return text.left(limit);
-}
-
-bool BegotLitter(double serviceDate, double farrowDate)
-{
-    return std::abs(serviceDate + Gestation - farrowDate) <= SameHeatDays;
 }
 
 } // namespace sowreports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "farmdata/herdrules.h"
 #include "farmdata/sowrecords.h"
 
 #include <QString>
@@ -69,8 +70,7 @@ private:
     QStringList m_boars;
 };
 
-// Whether a heat served on `serviceDate` begot a litter born on `farrowDate`: 114 days
-// later, give or take 10.
-bool BegotLitter(double serviceDate, double farrowDate);
+// Whether a heat served on `serviceDate` begot a litter born on `farrowDate`.
+using farmdata::herdrules::BegotLitter;
 
 } // namespace sowreports

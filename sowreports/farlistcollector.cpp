@@ -1,5 +1,6 @@
 #include "sowreports/farlistcollector.h"
 
+#include "farmdata/herdrules.h"
 #include "farmdata/sowdata.h"
 #include "reporting/repformhelpers.h"
 
@@ -13,7 +14,7 @@ using farmdata::PackedEvent;
 using farmdata::PackedSow;
 using farmdata::SowEventCode;
 
-constexpr double GestationDays = 114;
+using farmdata::herdrules::GestationDays;
 constexpr double GestationSpread = 10;
 
 double conditionValue(int kind, const FarListRec &rec)

@@ -1,5 +1,6 @@
 #include "sowreports/farratewriter.h"
 
+#include "farmdata/herdrules.h"
 #include "core/zqdate.h"
 #include "sowreports/kitnames.h"
 
@@ -7,7 +8,7 @@ namespace sowreports {
 
 namespace {
 
-constexpr double GestationDays = 114;
+using farmdata::herdrules::GestationDays;
 
 QString dateText(double date)
 {

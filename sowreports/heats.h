@@ -1,16 +1,16 @@
 #pragma once
 
+#include "farmdata/herdrules.h"
 #include "farmdata/sowrecords.h"
 #include "reporting/repformhelpers.h"
-
-#include <cmath>
 
 // The heats of a sow as the breeding reports walk them: a service (code 1) more than 10
 // days after the previous heat starts a heat; the services within 10 days are its matings.
 namespace sowreports {
 
-constexpr double GestationDays = 114;
-constexpr double SameHeatDays = 10;
+using farmdata::herdrules::FarrowedFromService;
+using farmdata::herdrules::GestationDays;
+using farmdata::herdrules::SameHeatDays;
 
 // A heat met by ForEachHeat.
 struct HeatVisit {
@@ -43,13 +43,6 @@ void ForEachHeat(const farmdata::PackedSow &sow, double lastDay, Visit visit)
             return;
         heat.previous = date;
     }
-}
-
-// The farrowing-rate test of reports 21, 31 and 32: a farrowing (recorded or implied)
-// less than 10 days from 114 days after the service, that is 105 to 123 days after it.
-inline bool FarrowedFromService(double farrowDate, double serviceDate)
-{
-    return std::abs(farrowDate - GestationDays - serviceDate) < SameHeatDays;
 }
 
 } // namespace sowreports

@@ -1,5 +1,6 @@
 #include "sowreports/servlistcollector.h"
 
+#include "farmdata/herdrules.h"
 #include "core/numformat.h"
 #include "db/table.h"
 #include "farmdata/sowdata.h"
@@ -18,9 +19,9 @@ using farmdata::PackedSow;
 using farmdata::SowEventCode;
 namespace Helpers = reporting::RepFormHelpers;
 
-constexpr double SameHeatDays = 10;
+using farmdata::herdrules::SameHeatDays;
 constexpr double ResultDays = 30;
-constexpr double GestationDays = 114;
+using farmdata::herdrules::GestationDays;
 
 // How far into the parity the heats of one sow go.
 struct Heat {
@@ -60,7 +61,7 @@ void countMatings(const PackedSow &sow, Heat &heat)
             break;
         if (event.EventNum != SowEventCode::Service)
             continue;
-        if (event.EventDate - first.EventDate > SameHeatDays)
+        if (farmdata::herdrules::StartsNewHeat(first.EventDate, event.EventDate))
             break;
         if (heat.rec.Matings < 3)
             heat.rec.Boars[heat.rec.Matings] = MakeEarNumber(event.textAt(0, 12));

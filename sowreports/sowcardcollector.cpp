@@ -1,5 +1,6 @@
 #include "sowreports/sowcardcollector.h"
 
+#include "farmdata/herdrules.h"
 #include "core/numformat.h"
 #include "farmdata/sowdata.h"
 #include "reporting/repformhelpers.h"
@@ -18,8 +19,8 @@ using farmdata::PackedSow;
 using farmdata::SowEventCode;
 using farmdata::SowStatus;
 
-constexpr double SameHeatDays = 10;
-constexpr double GestationDays = 114;
+using farmdata::herdrules::SameHeatDays;
+using farmdata::herdrules::GestationDays;
 
 bool statusSelected(int item, SowStatus status)
 {
@@ -51,7 +52,7 @@ void addEvent(SowCard &card, const PackedEvent &event, int &nursingParity)
     switch (event.EventNum) {
     case SowEventCode::Service:
         // Services within 10 days of the heat's last counted service are its matings.
-        if (r.Heats == 0 || event.EventDate - r.LastService > SameHeatDays) {
+        if (r.Heats == 0 || farmdata::herdrules::StartsNewHeat(r.LastService, event.EventDate)) {
             if (r.Heats == 0)
                 r.FirstService = event.EventDate;
             ++r.Heats;

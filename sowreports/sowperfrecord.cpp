@@ -1,5 +1,6 @@
 #include "sowreports/sowperfrecord.h"
 
+#include "farmdata/herdrules.h"
 #include "core/numformat.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/sowimage.h"
@@ -18,7 +19,7 @@ using farmdata::SowImage;
 namespace {
 
 // Days from a service to the farrowing it should give, as every herd figure takes it.
-constexpr double Gestation = 114;
+using farmdata::herdrules::GestationDays;
 // The weaning-based sow-day bases look back this far.
 constexpr double WeanLookBack = 140;
 // A service later than this after the first of a heat starts another heat.
@@ -357,7 +358,7 @@ void SowPerfCollector::CollectSowDayBases(SowPerfCell cell, Window w)
     const double served = s.FirstServiceDate;
     if (served <= 0)
         return;
-    const Window farrowBase{w.start - Gestation, w.end - Gestation};
+    const Window farrowBase{w.start - GestationDays, w.end - GestationDays};
     const Window weanBase{w.start - WeanLookBack, w.end - WeanLookBack};
     addDays(cell, farsowdays, served, s.ExitDate, farrowBase);
     addDays(cell, weansowdays, served, s.ExitDate, weanBase);
@@ -390,7 +391,7 @@ void SowPerfCollector::CollectFarrowings(SowPerfCell cell, Window w, int from, i
         const int services = serviceCount(before);
         if (services > 0) {
             const double last = before.ServiceDate[services - 1];
-            if (std::abs(farrowed - last - Gestation) < HeatDays) {
+            if (std::abs(farrowed - last - GestationDays) < HeatDays) {
                 cell[ngeslen] += 1;
                 cell[totgeslen] += farrowed - last;
             }
@@ -403,7 +404,7 @@ void SowPerfCollector::CollectFarrowings(SowPerfCell cell, Window w, int from, i
         bool counted = false;
         for (int j = 0; j < services && !counted; ++j) {
             const double served = before.ServiceDate[j];
-            counted = served >= w.start - Gestation && served <= w.end - Gestation &&
+            counted = served >= w.start - GestationDays && served <= w.end - GestationDays &&
                       farrowed >= served + 104 && farrowed <= served + 124;
         }
         if (!counted)
@@ -521,7 +522,7 @@ void SowPerfCollector::CountServicesBefore(SowPerfCell cell, Window w, int from,
         const double farrowed = farrowDate(s, p + 1);
         for (int j = 0; j < serviceCount(parity); ++j) {
             const double served = parity.ServiceDate[j];
-            if (served < w.start - Gestation || served > w.end - Gestation)
+            if (served < w.start - GestationDays || served > w.end - GestationDays)
                 continue;
             // Its farrowing fell outside the window: this service is not one of the
             // window's.

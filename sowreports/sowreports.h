@@ -10,9 +10,10 @@
 //   forms/<report>form.*      the option form (a TReportForm) and its runner
 //   tests/                    the collector on hand-built herds; the writer's bytes against
 //                             reference files in tests/golden/
-// Shared by every report: reportrun.h (saved selection, header lines, failure texts) and
-// forms/sowreportform.h (the option form and the run: options, output names, layout
-// file, showing or printing through reporting/forms/reportoutput.h); the window
+// Every report is built on the report kit (reporting/reportkit.h): the text writer and
+// layout (reporting/textreport.h), the run (reporting/reportrun.h) and the option form with
+// its table of controls (reporting/forms/reportform.h); kitnames.h and
+// forms/reportformnames.h bring the kit's names into this folder. The window
 // forms/sowreport.* dispatches the report ids below to the runners.
 //
 // The herd performance engine behind reports 1 to 6 is "sowperf": sowperfparams.h,

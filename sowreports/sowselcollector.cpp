@@ -1,5 +1,6 @@
 #include "sowreports/sowselcollector.h"
 
+#include "farmdata/herdrules.h"
 #include "core/numformat.h"
 #include "farmdata/sowdata.h"
 #include "sowreports/listcells.h"
@@ -20,7 +21,7 @@ namespace {
 
 const QString ProgressTitle = QStringLiteral("กำลังรวบรวมข้อมูลพ่อแม่พันธุ์.....  รางานช่วยคัดเลือกแม่พันธุ์");
 constexpr int SireChars = 23;
-constexpr double Gestation = 114;
+using farmdata::herdrules::GestationDays;
 constexpr double DueWithinDays = 30;
 
 int sortKey(const SowSelRow &row, int sortKind)
@@ -58,7 +59,7 @@ bool SelectSowForPerf(const PackedSow &sow, const SowSelParams &params)
     case SowSelFilter::Pregnant:
         return (s == SowStatus::Served || s == SowStatus::Pregnant ||
                 s == SowStatus::ServedInLactation) &&
-               sow.Lastevent != 0 && params.WorkingDate + DueWithinDays - Gestation > sow.Lastevent;
+               sow.Lastevent != 0 && params.WorkingDate + DueWithinDays - GestationDays > sow.Lastevent;
     case SowSelFilter::Nursing:
         return s == SowStatus::Farrowed && sow.LastParity > 0;
     case SowSelFilter::Weaned:
@@ -76,7 +77,7 @@ SowSelRow SummarizeSowPerf(const PackedSow &sow, const SowSelParams &params)
     const int p = sow.LastParity;
     const int servicesParity = pregnant ? p : p - 1;
     if (pregnant)
-        row.ExpectedFarrowing = int(core::Round(sow.Lastevent) + Gestation);
+        row.ExpectedFarrowing = int(core::Round(sow.Lastevent) + GestationDays);
     row.Parity = p;
     DamAverager dam(params.WeightsInPounds);
     HeatBoars boars;

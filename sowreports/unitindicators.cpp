@@ -1,5 +1,6 @@
 #include "sowreports/unitindicators.h"
 
+#include "farmdata/herdrules.h"
 #include "core/zqdate.h"
 #include "reporting/reportoptions.h"
 #include "sowreports/sowperfrecord.h"
@@ -21,7 +22,7 @@ namespace {
 
 // A heat, its farrowing and the service window lie 114 days apart; a farrowing belongs to
 // a heat when it falls 104 to 124 days after it.
-constexpr double Gestation = 114;
+using farmdata::herdrules::GestationDays;
 constexpr double GestationLow = 104;
 constexpr double GestationHigh = 124;
 // Mated-female days of the weanings are counted 140 days back.
@@ -33,7 +34,7 @@ double safeDivide(double dividend, double divisor)
     return divisor > 0 ? dividend / divisor : 0;
 }
 
-struct RowSpec {
+struct RowInfo {
     const char16_t *caption;
     int decimals;
     char kind; // 'h' heading, 'w' written, 'n' not written
@@ -46,7 +47,7 @@ constexpr unsigned L = UnitRowSet::LastPeriod;
 constexpr unsigned Z = UnitRowSet::ShortPeriod;
 
 // clang-format off
-constexpr RowSpec RowSpecs[UnitRowCount] = {
+constexpr RowInfo RowInfos[UnitRowCount] = {
     {u"การผสม", 0, 'h', false, 0},
     {u"# ผสมทั้งสิ้น", 0, 'w', false, S},
     {u"# ผสมครั้งที่ 1", 0, 'w', false, S},
@@ -152,14 +153,14 @@ std::array<UnitIndicatorRow, UnitRowCount> makeRows()
 {
     std::array<UnitIndicatorRow, UnitRowCount> rows;
     for (int i = 0; i < UnitRowCount; ++i) {
-        const RowSpec &spec = RowSpecs[i];
+        const RowInfo &info = RowInfos[i];
         UnitIndicatorRow &row = rows[size_t(i)];
-        row.caption = QString::fromUtf16(spec.caption);
-        row.decimals = spec.decimals;
-        row.written = spec.kind == 'w';
-        row.heading = spec.kind == 'h';
-        row.pageBreak = spec.pageBreak;
-        row.sets = spec.sets;
+        row.caption = QString::fromUtf16(info.caption);
+        row.decimals = info.decimals;
+        row.written = info.kind == 'w';
+        row.heading = info.kind == 'h';
+        row.pageBreak = info.pageBreak;
+        row.sets = info.sets;
     }
     return rows;
 }
@@ -182,7 +183,7 @@ public:
     // The service window: the heats whose farrowings would fall in the period.
     bool holdsHeat(double date) const
     {
-        return IsDate(date) && date >= S - Gestation && date <= E - Gestation;
+        return IsDate(date) && date >= S - GestationDays && date <= E - GestationDays;
     }
     double S;
     double E;
@@ -226,7 +227,7 @@ void addMatedFemaleDays(const SowImage &image, const Window &w, UnitResult &c)
     if (image.FirstServiceDate <= 0)
         return;
     c[R::FarrowSowDays] +=
-        DaysPresent(w.S - Gestation, w.E - Gestation, image.FirstServiceDate, image.ExitDate);
+        DaysPresent(w.S - GestationDays, w.E - GestationDays, image.FirstServiceDate, image.ExitDate);
     c[R::WeanSowDays] +=
         DaysPresent(w.S - WeaningShift, w.E - WeaningShift, image.FirstServiceDate, image.ExitDate);
 }
@@ -262,7 +263,7 @@ void addFarrowings(const SowImage &image, const Window &w, UnitResult &c)
         const int heats = heatCount(previous);
         if (heats > 0) {
             const double last = previous.ServiceDate[heats - 1];
-            if (std::abs(F - last - Gestation) < 10) {
+            if (farmdata::herdrules::FarrowedFromService(F, last)) {
                 c[R::Gestations] += 1;
                 c[R::GestationDays] += F - last;
             }

@@ -164,7 +164,7 @@ TEST_F(DispColTest, ColumnAndTextViewsShowTheSameLines)
     ASSERT_TRUE(text.LoadReport());
     const QString columns = columnViewText(*m_view);
     EXPECT_EQ(columns.toStdString(), textViewText(text).toStdString());
-    viewfixture::expectGolden(GOLDEN_FILE("views.txt"), columns.toUtf8());
+    testsupport::expectGolden(GOLDEN_FILE("views.txt"), columns.toUtf8());
 }
 
 struct BadFileCase {
@@ -651,8 +651,8 @@ TEST_F(ReportWindowTest, ExportsTheShownReportsWithTheirHeaders)
     ShowReportOutput(1, ScanRep::OutputDevice::Screen);
     ShowReportOutput(7, ScanRep::OutputDevice::Screen);
     ASSERT_EQ(round, 2);
-    viewfixture::expectGolden(GOLDEN_FILE("colreport.export"), exported[0]);
-    viewfixture::expectGolden(GOLDEN_FILE("textreport.export"), exported[1]);
+    testsupport::expectGolden(GOLDEN_FILE("colreport.export"), exported[0]);
+    testsupport::expectGolden(GOLDEN_FILE("textreport.export"), exported[1]);
     const QStringList expected{QStringLiteral("กรุณาระบุชื่อไฟล์ที่ต้องการบันทึก"),
                                QStringLiteral("กรุณาระบุตัวแบ่งวรรค"),
                                QStringLiteral("บันทึกลงแฟ้มข้อมูลเรียบร้อยแล้ว")};

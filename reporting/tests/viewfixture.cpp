@@ -129,18 +129,6 @@ QStringList pdfPages(const QString &path)
     return pages;
 }
 
-void expectGolden(const QString &path, const QByteArray &actual)
-{
-    if (qEnvironmentVariableIntValue("TELLORN_UPDATE_GOLDEN") == 1) {
-        testsupport::writeBytes(path, actual);
-        return;
-    }
-    const QByteArray expected = testsupport::readBytes(path);
-    EXPECT_EQ(QString::fromUtf8(actual).toStdString(), QString::fromUtf8(expected).toStdString())
-        << "reference " << path.toStdString()
-        << " (TELLORN_UPDATE_GOLDEN=1 writes it from this run)";
-}
-
 void saveScreenshot(QWidget *widget, const QString &name)
 {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../artifacts");

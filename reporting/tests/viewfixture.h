@@ -4,6 +4,7 @@
 // the small fixed reports they read, printing to PDF with no printer installed, the text of
 // a PDF's pages, reference files and screenshots.
 #include "reporting/forms/preview.h"
+#include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
 
 #include <QString>
@@ -39,13 +40,6 @@ private:
 // The text of each page of a PDF (pdftotext, layout kept); empty when it cannot be read.
 QStringList pdfPages(const QString &path);
 
-// Compares `actual` with the reference file `path`; with TELLORN_UPDATE_GOLDEN=1 in the
-// environment the reference is written instead (the command that regenerates them:
-// TELLORN_UPDATE_GOLDEN=1 ctest -R reporting_test_reportviews).
-void expectGolden(const QString &path, const QByteArray &actual);
-// The reference file tests/golden/<name> of the test's own folder.
-#define GOLDEN_FILE(name)                                                                          \
-    (QStringLiteral(TELLORN_TEST_SOURCE_DIR "/golden/") + QStringLiteral(name))
 
 // Saves the widget as build/artifacts/<name>.png; fails the test when it cannot.
 void saveScreenshot(QWidget *widget, const QString &name);

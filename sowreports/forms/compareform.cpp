@@ -36,7 +36,7 @@ const QString NumbersText = QStringLiteral("ตัวเลข");
 constexpr int NameLength = 8;
 
 // What differs between the three forms.
-struct CompareSpec {
+struct CompareTexts {
     const char16_t *title;
     int gridTag;
     const char16_t *gridCaption;
@@ -51,9 +51,9 @@ struct CompareSpec {
     const char16_t *noNamesText;
 };
 
-const CompareSpec &SpecOf(SowPerfKind kind)
+const CompareTexts &TextsOf(SowPerfKind kind)
 {
-    static const CompareSpec units = {
+    static const CompareTexts units = {
         u"เปรียบเทียบยูนิตแม่พันธุ์",
         3,
         u"ชื่อยูนิตที่ต้องการเปรียบเทียบ",
@@ -66,7 +66,7 @@ const CompareSpec &SpecOf(SowPerfKind kind)
         u"ให้ใช้ชื่อยูนิตเป็นชื่อคอลลัมน์ หรือให้ระบบจัดสรรตัวเลขให้เอง",
         u"ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ",
         u"รายชื่อยูนิตที่ต้องการเปรียบเทียบไม่ผ่านขั้นตอนการตรวจสอบครับ!!!"};
-    static const CompareSpec farms = {u"เปรียบเทียบฟาร์ม",
+    static const CompareTexts farms = {u"เปรียบเทียบฟาร์ม",
                                       2,
                                       u"ชื่อฟาร์มที่ต้องการเปรียบเทียบ",
                                       u"ชื่อฟาร์ม",
@@ -78,7 +78,7 @@ const CompareSpec &SpecOf(SowPerfKind kind)
                                       u"จะให้ใช้ชื่อฟาร์มเป็นชื่อคอลลัมน์ หรือ ให้ใช้เป็นตัวเลขแทน",
                                       u"ต้องการให้ส่งรายงานไปที่จอภาพหรือเครื่องพิมพ์",
                                       u"รายชื่อฟาร์มที่ต้องการเปรียบเทียบไม่ผ่านขั้นตอนการตรวจสอบครับ!!!"};
-    static const CompareSpec sites = {u"เปรียบเทียบสถานที่",
+    static const CompareTexts sites = {u"เปรียบเทียบสถานที่",
                                       1,
                                       u"สถานที่ที่ต้องการเปรียบเทียบ",
                                       u"ชื่อสถานที่",
@@ -160,12 +160,12 @@ reporting::TRepData &Rep()
 
 TCompareForm::TCompareForm(SowPerfKind kind, const QString &title, QWidget *parent,
                            core::GlobalContext &ctx)
-    : TSowPerfForm(kind, title, parent, ctx), m_gridTag(SpecOf(kind).gridTag)
+    : TSowPerfForm(kind, title, parent, ctx), m_gridTag(TextsOf(kind).gridTag)
 {
-    const CompareSpec &spec = SpecOf(kind);
+    const CompareTexts &texts = TextsOf(kind);
     if (kind != SowPerfKind::SiteComp) {
         SitenameEd = AddEdit(QStringLiteral("SitenameEd"), QStringLiteral("ชื่อสถานที่"),
-                             Text(spec.siteHint), 1, NameLength);
+                             Text(texts.siteHint), 1, NameLength);
     }
     if (kind == SowPerfKind::UnitComp) {
         FarmNameEd =
@@ -173,18 +173,18 @@ TCompareForm::TCompareForm(SowPerfKind kind, const QString &title, QWidget *pare
                     QStringLiteral("ชื่อฟาร์มที่ท่านต้องการนำยูนิตของฟาร์มนี้มาเปรียบเทียบกัน"), 2, NameLength);
     }
     StrGrid =
-        AddGrid(Text(spec.gridCaption), Text(spec.nameHeader), Text(spec.gridHint), m_gridTag);
+        AddGrid(Text(texts.gridCaption), Text(texts.nameHeader), Text(texts.gridHint), m_gridTag);
     LastDayEd = AddEdit(QStringLiteral("LastDayEd"), QStringLiteral("วันสุดท้าย"),
-                        Text(spec.lastDayHint), Tag(LastDayOffset), 12);
+                        Text(texts.lastDayHint), Tag(LastDayOffset), 12);
     PeriodlenEd = AddEdit(QStringLiteral("PeriodlenEd"), QStringLiteral("ความยาวช่วงเวลา"),
                           QStringLiteral("ความยาวช่วงเวลาอาจเป็น วัน เดือน ปี หรือ สัปดาห์ก็ได้"),
                           Tag(PeriodOffset), 10);
     SumColGr = AddRadio(QStringLiteral("SumColGr"), QStringLiteral("คอลลัมน์สรุป"),
-                        {WantedText, NotWantedText}, Text(spec.summaryHint), Tag(SummaryOffset));
+                        {WantedText, NotWantedText}, Text(texts.summaryHint), Tag(SummaryOffset));
     UseIdGr =
         AddRadio(QStringLiteral("UseIdGr"), QStringLiteral("ชื่อคอลลัมน์ใช้เป็น"),
-                 {Text(spec.headingItem), NumbersText}, Text(spec.headingHint), Tag(HeadingOffset));
-    DeviceNameEd = AddDeviceEdit(Text(spec.deviceHint), Tag(DeviceOffset));
+                 {Text(texts.headingItem), NumbersText}, Text(texts.headingHint), Tag(HeadingOffset));
+    DeviceNameEd = AddDeviceEdit(Text(texts.deviceHint), Tag(DeviceOffset));
     RightColumn()->addStretch();
     SetLastDayEdit(LastDayEd);
 }
@@ -483,7 +483,7 @@ bool TCompareForm::Prepare()
             p.ColumnNames[size_t(++p.CompareCount)] = name;
     }
     if (p.CompareCount == 0) {
-        core::ErrorBox(Text(SpecOf(Kind()).noNamesText));
+        core::ErrorBox(Text(TextsOf(Kind()).noNamesText));
         return false;
     }
     p.HasSummary = SumColGr->checkedId() == 0;
@@ -520,17 +520,17 @@ bool TCompareForm::eventFilter(QObject *watched, QEvent *event)
 // ---- the three forms and their runners
 
 TUnitComp::TUnitComp(QWidget *parent, core::GlobalContext &ctx)
-    : TCompareForm(SowPerfKind::UnitComp, Text(SpecOf(SowPerfKind::UnitComp).title), parent, ctx)
+    : TCompareForm(SowPerfKind::UnitComp, Text(TextsOf(SowPerfKind::UnitComp).title), parent, ctx)
 {
 }
 
 TFarmComp::TFarmComp(QWidget *parent, core::GlobalContext &ctx)
-    : TCompareForm(SowPerfKind::FarmComp, Text(SpecOf(SowPerfKind::FarmComp).title), parent, ctx)
+    : TCompareForm(SowPerfKind::FarmComp, Text(TextsOf(SowPerfKind::FarmComp).title), parent, ctx)
 {
 }
 
 TSiteComp::TSiteComp(QWidget *parent, core::GlobalContext &ctx)
-    : TCompareForm(SowPerfKind::SiteComp, Text(SpecOf(SowPerfKind::SiteComp).title), parent, ctx)
+    : TCompareForm(SowPerfKind::SiteComp, Text(TextsOf(SowPerfKind::SiteComp).title), parent, ctx)
 {
 }
 

@@ -19,15 +19,15 @@ using Helpers::OptionKind::ComboItem;
 const QString ReversedPeriodText = QStringLiteral("วันเริ่มต้น ต้องก่อนหน้าวันสิ้นสุด");
 } // namespace
 
-TEventListForm::TEventListForm(const ListSpec &spec, core::GlobalContext &ctx)
-    : TUnitReportForm({spec.reportId, spec.title, reporting::ReportView::Text}, ctx), m_spec(spec)
+TEventListForm::TEventListForm(const ListInfo &info, core::GlobalContext &ctx)
+    : TUnitReportForm({info.reportId, info.title, reporting::ReportView::Text}, ctx), m_listInfo(info)
 {
     edFirstDay = Kit().Edit(QStringLiteral("edFirstDay"), QStringLiteral("วันเริ่มต้นการค้นข้อมูล"), 1,
-                            spec.firstDayHint);
+                            info.firstDayHint);
     edLastDay = Kit().Edit(QStringLiteral("edLastDay"), QStringLiteral("วันสิ้นสุดท้ายการค้นข้อมูล"), 2,
                            QStringLiteral("จนถึงวันที่ อะไร"));
     cbConditionList = Kit().Combo(QStringLiteral("cbConditionList"),
-                                  QStringLiteral("กำหนดเงื่อนไขด้วย"), 3, spec.kindsHint);
+                                  QStringLiteral("กำหนดเงื่อนไขด้วย"), 3, info.kindsHint);
     cbConditionType =
         Kit().Combo(QStringLiteral("cbConditionType"), QStringLiteral("ลักษณะของเงื่อนไข"), 4,
                     QStringLiteral("ลักษณะของเงื่อนไขอาจเป็น มากกว่า น้อยกว่า หรือ เท่ากับ"));
@@ -54,7 +54,7 @@ void TEventListForm::SetKinds(const QList<Kind> &kinds)
 void TEventListForm::AddDeviceEdit()
 {
     edDeviceName = Kit().Edit(QStringLiteral("edDeviceName"), QStringLiteral("ส่งรายงานไปที่"),
-                              m_spec.deviceTag, QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
+                              m_listInfo.deviceTag, QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
 }
 
 int TEventListForm::CurrentKind() const
@@ -111,12 +111,12 @@ void TEventListForm::LoadOptions()
         qobject_cast<QLineEdit *>(kind.control)->setText(value);
         break;
     case ValueKind::None:
-        value = m_spec.zeroWhenNone ? QStringLiteral("0") : QString();
+        value = m_listInfo.zeroWhenNone ? QStringLiteral("0") : QString();
         if (auto *edit = qobject_cast<QLineEdit *>(kind.control))
             edit->setText(value);
         break;
     }
-    Helpers::SetOutputDeviceEdit(edDeviceName, Option(m_spec.deviceSlot));
+    Helpers::SetOutputDeviceEdit(edDeviceName, Option(m_listInfo.deviceSlot));
     applyNoCondition();
 }
 
@@ -165,9 +165,9 @@ bool TEventListForm::OnExitControl(int tag)
     default:
         break;
     }
-    if (tag == m_spec.deviceTag)
+    if (tag == m_listInfo.deviceTag)
         return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device,
-                                              Option(m_spec.deviceSlot));
+                                              Option(m_listInfo.deviceSlot));
     if (QWidget *control = m_valueTags.value(tag)) {
         // Only the control of the chosen kind holds that kind's value.
         const int current = CurrentKind();
@@ -180,7 +180,7 @@ bool TEventListForm::OnExitControl(int tag)
 QList<int> TEventListForm::OptionTags() const
 {
     QList<int> tags{1, 2, 3, 4};
-    tags << m_valueTags.keys() << m_spec.deviceTag;
+    tags << m_valueTags.keys() << m_listInfo.deviceTag;
     return tags;
 }
 
@@ -204,7 +204,7 @@ bool TEventListForm::ReadOptions()
     m_list.Kind = current;
     m_list.NoCondition = kind.value == ValueKind::None;
     m_list.Compare = Comparison(std::clamp(cbConditionType->currentIndex(), 0, 2));
-    Option(4) = m_list.NoCondition ? (m_spec.zeroWhenNone ? QStringLiteral("0") : QString())
+    Option(4) = m_list.NoCondition ? (m_listInfo.zeroWhenNone ? QStringLiteral("0") : QString())
                                  : m_remembered[current];
     switch (kind.value) {
     case ValueKind::Number:
@@ -225,7 +225,7 @@ bool TEventListForm::ReadOptions()
 
 void TEventListForm::SetIniFile()
 {
-    SetEventListLayout(RepIniFile(), m_spec.title, LineChars(), m_list, ctx());
+    SetEventListLayout(RepIniFile(), m_listInfo.title, LineChars(), m_list, ctx());
 }
 
 } // namespace sowreports

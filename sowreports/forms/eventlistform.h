@@ -50,7 +50,7 @@ public:
     const EventListParams &ListParams() const { return m_list; }
 
 protected:
-    struct ListSpec {
+    struct ListInfo {
         int reportId = 0;
         QString title;
         QString firstDayHint;
@@ -59,7 +59,7 @@ protected:
         int deviceTag = 6;
         bool zeroWhenNone = false; // "ไม่มีเงื่อนไข" keeps "0" as its value, not an empty text
     };
-    TEventListForm(const ListSpec &spec, core::GlobalContext &ctx);
+    TEventListForm(const ListInfo &info, core::GlobalContext &ctx);
 
     // The list's value controls, then its kinds (the last one "ไม่มีเงื่อนไข"), then the
     // device edit: called by the list's constructor in this order.
@@ -85,7 +85,7 @@ private:
     void applyNoCondition();
     bool readValue(int kind);
 
-    ListSpec m_spec;
+    ListInfo m_listInfo;
     QList<Kind> m_kinds;
     QMap<int, QWidget *> m_valueTags;
     QStringList m_remembered;

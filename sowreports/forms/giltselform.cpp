@@ -48,7 +48,7 @@ TGiltSel::TGiltSel(QWidget *parent, core::GlobalContext &ctx)
     auto *left = new QVBoxLayout;
     OptionsArea()->addLayout(left);
     auto connectExit = [this](core::TjxEdit *e, int tag) {
-        connect(e, &core::TjxEdit::OnExit, this, [this, tag] { edLastDayExit(tag); });
+        connect(e, &core::TjxEdit::OnExit, this, [this, tag] { OnExitControl(tag); });
     };
     m_lastDay = reporting::controls::LabelledEdit(this, left, QStringLiteral("edLastDay"),
                                       QStringLiteral("วันสุดท้าย"), 20);
@@ -63,19 +63,23 @@ TGiltSel::TGiltSel(QWidget *parent, core::GlobalContext &ctx)
                                   QStringLiteral("ขนาดครอก"), QStringLiteral("จำนวนหย่า"),
                                   QStringLiteral("ดัชนีการผลิต")},
                                  1);
-    connect(m_sort, &QButtonGroup::idClicked, this, [this] { edLastDayExit(Opt::Sort + 1); });
+    connect(m_sort, &QButtonGroup::idClicked, this, [this] { OnExitControl(Opt::Sort + 1); });
     left->addWidget(box);
     m_device = reporting::controls::LabelledEdit(this, left, QStringLiteral("edDeviceName"),
                                      QStringLiteral("ส่งรายงานไปที่"), 20);
     connectExit(m_device, Opt::Device + 1);
+    ListOptions({
+        opt::LastDay(Opt::LastDay + 1, m_lastDay, Opt::LastDay, PeriodStart::FromParams, m_periodLen,
+                     Opt::PeriodLen, Months),
+        opt::Period(Opt::PeriodLen + 1, m_periodLen, Opt::PeriodLen),
+        opt::Radio(Opt::Sort + 1, m_sort, Opt::Sort, 0),
+        opt::Device(Opt::Device + 1, m_device, Opt::Device),
+    });
 }
 
 void TGiltSel::LoadOptions()
 {
-    Helpers::SetPeriodEditsFromParams(m_lastDay, m_periodLen, Option(Opt::LastDay),
-                                      Option(Opt::PeriodLen), Months);
-    Helpers::SetRadioFromParam(m_sort, Option(Opt::Sort), 0);
-    Helpers::SetOutputDeviceEdit(m_device, Option(Opt::Device));
+    TReportForm::LoadOptions();
     // The month whose litters are all named by now, whatever was stored.
     Helpers::ReportLastDate = lastNamedMonthEnd(ctx().today);
     Option(Opt::LastDay) = ZqDate::ThaiDateText(1, Helpers::ReportLastDate);
@@ -84,32 +88,8 @@ void TGiltSel::LoadOptions()
     m_lastDay->selectAll();
 }
 
-bool TGiltSel::edLastDayExit(int tag)
+bool TGiltSel::PrepareParams()
 {
-    switch (tag - 1) {
-    case Opt::LastDay:
-        return Helpers::ReadReportOptionCombo(m_lastDay, Helpers::OptionKind::LastDate,
-                                              Option(Opt::LastDay));
-    case Opt::PeriodLen:
-        return Helpers::ReadReportOptionCombo(m_periodLen, Helpers::OptionKind::Period,
-                                              Option(Opt::PeriodLen));
-    case Opt::Sort:
-        return Helpers::ReadReportOptionCombo(m_sort, Helpers::OptionKind::RadioItem,
-                                              Option(Opt::Sort));
-    case Opt::Device:
-        return Helpers::ReadReportOptionCombo(m_device, Helpers::OptionKind::Device,
-                                              Option(Opt::Device));
-    default:
-        return true;
-    }
-}
-
-bool TGiltSel::PrepareRun()
-{
-    for (int tag = 1; tag <= Opt::Device + 1; ++tag) {
-        if (!edLastDayExit(tag))
-            return false;
-    }
     GiltSelParams &p = m_params;
     p.SortKind = std::max(0, m_sort->checkedId());
     double last = Helpers::ReportLastDate;

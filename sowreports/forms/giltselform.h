@@ -24,13 +24,9 @@ public:
     core::TjxEdit *edDeviceName() const { return m_device; }
     const GiltSelParams &Params() const { return m_params; }
 
-    // Takes the option of the control with this tag (1 to 4) into its slot; false after a
-    // refused text (the user was told, the control has the focus again).
-    bool edLastDayExit(int tag);
-
 protected:
     void LoadOptions() override;
-    bool PrepareRun() override;
+    bool PrepareParams() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;
 

@@ -1,14 +1,11 @@
 #include "sowreports/forms/inventoryform.h"
 
 #include "core/forms/jxedit.h"
-#include "reporting/forms/repformhelpers.h"
 #include "sowreports/sowreports.h"
 
 #include <QButtonGroup>
 
 namespace sowreports {
-
-namespace Helpers = reporting::RepFormHelpers;
 
 namespace {
 constexpr int MonthlyPeriod = 2;
@@ -34,32 +31,13 @@ TInventory::TInventory(core::GlobalContext &ctx)
         Kit().Radio(QStringLiteral("SummaryGr"), QStringLiteral("คอลลัมน์สรุป"),
                     {QStringLiteral("ปี"), QStringLiteral("สะสม"), QStringLiteral("ไม่ต้องการ")}, 5,
                     QStringLiteral("ต้องการคอลลัมน์สรุปแบบใด"));
-}
-
-void TInventory::LoadOptions()
-{
-    Helpers::SetPeriodEditsToday(edLastDay, edPeriodLen, Option(0), Option(2), MonthlyPeriod);
-    Helpers::SetIntEditFromParam(edPeriods, 10, MinPeriods, MaxPeriods, Option(1));
-    Helpers::SetOutputDeviceEdit(edDeviceName, Option(3));
-    Helpers::SetRadioFromParam(SummaryGr, Option(4), 2);
-}
-
-bool TInventory::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 1:
-        return Helpers::ReadReportOptionCombo(edLastDay, Helpers::OptionKind::LastDate, Option(0));
-    case 2:
-        return Helpers::ReadIntEditParam(edPeriods, MinPeriods, MaxPeriods, Option(1));
-    case 3:
-        return Helpers::ReadReportOptionCombo(edPeriodLen, Helpers::OptionKind::Period, Option(2));
-    case 4:
-        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Option(3));
-    case 5:
-        return Helpers::ReadReportOptionCombo(SummaryGr, Helpers::OptionKind::RadioItem, Option(4));
-    default:
-        return true;
-    }
+    ListOptions({
+        opt::LastDay(1, edLastDay, 0, PeriodStart::Today, edPeriodLen, 2, MonthlyPeriod),
+        opt::Int(2, edPeriods, 1, 10, MinPeriods, MaxPeriods),
+        opt::Period(3, edPeriodLen, 2),
+        opt::Device(4, edDeviceName, 3),
+        opt::Radio(5, SummaryGr, 4, 2),
+    });
 }
 
 void RunInventoryReport()

@@ -26,9 +26,6 @@ public:
     QButtonGroup *SummaryGr = nullptr;
 
 protected:
-    void LoadOptions() override;
-    bool OnExitControl(int tag) override;
-    QList<int> OptionTags() const override { return {1, 2, 3, 4, 5}; }
     // The run does nothing: no options saved, no output name taken, nothing written.
     bool PrepareRun() override { return false; }
     Written WriteReport(const QString &) override { return Written::Cancelled; }

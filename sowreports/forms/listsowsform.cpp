@@ -1,7 +1,6 @@
 #include "sowreports/forms/listsowsform.h"
 
 #include "core/forms/jxedit.h"
-#include "reporting/forms/repformhelpers.h"
 #include "sowreports/listsowswriter.h"
 #include "sowreports/sowreports.h"
 
@@ -9,8 +8,6 @@
 #include <QButtonGroup>
 
 namespace sowreports {
-
-namespace Helpers = reporting::RepFormHelpers;
 
 TListSows::TListSows(core::GlobalContext &ctx)
     : TUnitReportForm({ListSowsReportId, ListSowsTitle, reporting::ReportView::Text}, ctx)
@@ -26,30 +23,12 @@ TListSows::TListSows(core::GlobalContext &ctx)
                            {QStringLiteral("ต้องการ"), QStringLiteral("ไม่ต้องการ")}, 3);
     edDeviceName = Kit().Edit(QStringLiteral("edDeviceName"), QStringLiteral("ส่งรายงานไปที่"), 4,
                               QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
-}
-
-void TListSows::LoadOptions()
-{
-    Helpers::SetRadioFromParam(rgRptType, Option(0), 0);
-    Helpers::SetRadioFromParam(rgStatus, Option(1), 0);
-    Helpers::SetRadioFromParam(rgHeader, Option(2), 1);
-    Helpers::SetOutputDeviceEdit(edDeviceName, Option(3));
-}
-
-bool TListSows::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 1:
-    case 2:
-    case 3: {
-        QButtonGroup *group = tag == 1 ? rgRptType : (tag == 2 ? rgStatus : rgHeader);
-        return Helpers::ReadReportOptionCombo(group, Helpers::OptionKind::RadioItem, Option(tag - 1));
-    }
-    case 4:
-        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Option(3));
-    default:
-        return true;
-    }
+    ListOptions({
+        opt::Radio(1, rgRptType, 0, 0),
+        opt::Radio(2, rgStatus, 1, 0),
+        opt::Radio(3, rgHeader, 2, 1),
+        opt::Device(4, edDeviceName, 3),
+    });
 }
 
 bool TListSows::ReadOptions()

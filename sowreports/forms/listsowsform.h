@@ -24,9 +24,6 @@ public:
     core::TjxEdit *edDeviceName = nullptr;
 
 protected:
-    void LoadOptions() override;
-    bool OnExitControl(int tag) override;
-    QList<int> OptionTags() const override { return {1, 2, 3, 4}; }
     bool ReadOptions() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;

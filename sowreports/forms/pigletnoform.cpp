@@ -29,34 +29,24 @@ TPigletNo::TPigletNo(QWidget *parent, core::GlobalContext &ctx)
                                       QStringLiteral("วันที่ต้องการนับลูกหมู"), 20);
     m_device = reporting::controls::LabelledEdit(this, left, QStringLiteral("edDeviceName"),
                                      QStringLiteral("ส่งรายงานไปที่"), 20);
-    connect(m_lastDay, &core::TjxEdit::OnExit, this, [this] { edLastDayExit(LastDayOption + 1); });
-    connect(m_device, &core::TjxEdit::OnExit, this, [this] { edLastDayExit(DeviceOption + 1); });
+    ListOptions({
+        opt::Date(1, m_lastDay, LastDayOption, true),
+        opt::Device(2, m_device, DeviceOption),
+    });
+    connect(m_lastDay, &core::TjxEdit::OnExit, this, [this] { OnExitControl(1); });
+    connect(m_device, &core::TjxEdit::OnExit, this, [this] { OnExitControl(2); });
 }
 
 void TPigletNo::LoadOptions()
 {
     // The working date every time the form opens, not what an earlier report left.
     Helpers::ReportLastDate = ctx().today;
-    Helpers::SetWorkingDateEdit(m_lastDay, Option(LastDayOption));
-    Helpers::SetOutputDeviceEdit(m_device, Option(DeviceOption));
+    TReportForm::LoadOptions();
     m_lastDay->setFocus();
 }
 
-bool TPigletNo::edLastDayExit(int tag)
+bool TPigletNo::PrepareParams()
 {
-    if (tag == LastDayOption + 1)
-        return Helpers::ReadReportOptionCombo(m_lastDay, Helpers::OptionKind::LastDate,
-                                              Option(LastDayOption));
-    if (tag == DeviceOption + 1)
-        return Helpers::ReadReportOptionCombo(m_device, Helpers::OptionKind::Device,
-                                              Option(DeviceOption));
-    return true;
-}
-
-bool TPigletNo::PrepareRun()
-{
-    if (!edLastDayExit(LastDayOption + 1) || !edLastDayExit(DeviceOption + 1))
-        return false;
     m_params.CountDate = Helpers::ReportLastDate;
     SetScopeNames(m_params);
     return true;

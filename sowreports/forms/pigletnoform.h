@@ -19,13 +19,9 @@ public:
     core::TjxEdit *edDeviceName() const { return m_device; }
     const PigletNoParams &Params() const { return m_params; }
 
-    // Takes the option of the control with this tag (1 or 2) into its slot; false after a
-    // refused text (a date after the working date among them).
-    bool edLastDayExit(int tag);
-
 protected:
     void LoadOptions() override;
-    bool PrepareRun() override;
+    bool PrepareParams() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;
 

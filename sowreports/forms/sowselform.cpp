@@ -2,7 +2,6 @@
 
 #include "core/forms/jxedit.h"
 #include "farmdata/herdparams.h"
-#include "reporting/forms/repformhelpers.h"
 #include "reporting/reportfile.h"
 #include "reporting/forms/optioncontrols.h"
 #include "sowreports/forms/unitparamsrun.h"
@@ -18,7 +17,6 @@
 
 namespace sowreports {
 
-namespace Helpers = reporting::RepFormHelpers;
 
 namespace {
 constexpr int StatusOption = 0;
@@ -56,43 +54,25 @@ TSowPerf::TSowPerf(QWidget *parent, core::GlobalContext &ctx)
     left->addWidget(sortBox);
     m_device = reporting::controls::LabelledEdit(this, left, QStringLiteral("edDeviceName"),
                                      QStringLiteral("ส่งรายงานไปที่"), 20);
-    connect(m_status, &QButtonGroup::idClicked, this, [this] { OptionExit(StatusOption + 1); });
-    connect(m_sort, &QButtonGroup::idClicked, this, [this] { OptionExit(SortOption + 1); });
-    connect(m_device, &core::TjxEdit::OnExit, this, [this] { OptionExit(DeviceOption + 1); });
+    ListOptions({
+        opt::Radio(StatusOption + 1, m_status, StatusOption, 0),
+        opt::Radio(SortOption + 1, m_sort, SortOption, SowSelSort::EarNumber),
+        opt::Device(DeviceOption + 1, m_device, DeviceOption),
+    });
+    connect(m_status, &QButtonGroup::idClicked, this, [this] { OnExitControl(StatusOption + 1); });
+    connect(m_sort, &QButtonGroup::idClicked, this, [this] { OnExitControl(SortOption + 1); });
+    connect(m_device, &core::TjxEdit::OnExit, this, [this] { OnExitControl(DeviceOption + 1); });
 }
 
 void TSowPerf::LoadOptions()
 {
-    Helpers::SetRadioFromParam(m_status, Option(StatusOption), 0);
-    Helpers::SetRadioFromParam(m_sort, Option(SortOption), SowSelSort::EarNumber);
-    Helpers::SetOutputDeviceEdit(m_device, Option(DeviceOption));
+    TReportForm::LoadOptions();
     if (QAbstractButton *chosen = m_status->checkedButton())
         chosen->setFocus();
 }
 
-bool TSowPerf::OptionExit(int tag)
+bool TSowPerf::PrepareParams()
 {
-    switch (tag - 1) {
-    case StatusOption:
-        return Helpers::ReadReportOptionCombo(m_status, Helpers::OptionKind::RadioItem,
-                                              Option(StatusOption));
-    case SortOption:
-        return Helpers::ReadReportOptionCombo(m_sort, Helpers::OptionKind::RadioItem,
-                                              Option(SortOption));
-    case DeviceOption:
-        return Helpers::ReadReportOptionCombo(m_device, Helpers::OptionKind::Device,
-                                              Option(DeviceOption));
-    default:
-        return true;
-    }
-}
-
-bool TSowPerf::PrepareRun()
-{
-    for (int tag = 1; tag <= DeviceOption + 1; ++tag) {
-        if (!OptionExit(tag))
-            return false;
-    }
     SowSelParams &p = m_params;
     p.StatusFilter = std::max(0, m_status->checkedId());
     p.StatusText = Option(StatusOption);

@@ -23,12 +23,9 @@ public:
     core::TjxEdit *edDeviceName() const { return m_device; }
     const SowSelParams &Params() const { return m_params; }
 
-    // Takes the option of the control with this tag (1 to 3) into its slot.
-    bool OptionExit(int tag);
-
 protected:
     void LoadOptions() override;
-    bool PrepareRun() override;
+    bool PrepareParams() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;
 

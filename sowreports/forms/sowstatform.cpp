@@ -1,15 +1,12 @@
 #include "sowreports/forms/sowstatform.h"
 
 #include "core/forms/jxedit.h"
-#include "reporting/forms/repformhelpers.h"
 #include "sowreports/sowreports.h"
 #include "sowreports/sowstatwriter.h"
 
 #include <QButtonGroup>
 
 namespace sowreports {
-
-namespace Helpers = reporting::RepFormHelpers;
 
 TSowStat::TSowStat(core::GlobalContext &ctx)
     : TUnitReportForm({SowStatReportId, SowStatTitle, reporting::ReportView::Text}, ctx)
@@ -24,27 +21,11 @@ TSowStat::TSowStat(core::GlobalContext &ctx)
                          2);
     edDeviceName = Kit().Edit(QStringLiteral("edDeviceName"), QStringLiteral("ส่งรายงานไปที่"), 3,
                               QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
-}
-
-void TSowStat::LoadOptions()
-{
-    Helpers::SetRadioFromParam(rgRptType, Option(0), 0);
-    Helpers::SetRadioFromParam(rgSort, Option(1), 0);
-    Helpers::SetOutputDeviceEdit(edDeviceName, Option(2));
-}
-
-bool TSowStat::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 1:
-        return Helpers::ReadReportOptionCombo(rgRptType, Helpers::OptionKind::RadioItem, Option(0));
-    case 2:
-        return Helpers::ReadReportOptionCombo(rgSort, Helpers::OptionKind::RadioItem, Option(1));
-    case 3:
-        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Option(2));
-    default:
-        return true;
-    }
+    ListOptions({
+        opt::Radio(1, rgRptType, 0, 0),
+        opt::Radio(2, rgSort, 1, 0),
+        opt::Device(3, edDeviceName, 2),
+    });
 }
 
 bool TSowStat::ReadOptions()

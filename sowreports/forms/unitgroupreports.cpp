@@ -43,9 +43,9 @@ bool askToGoOn(const QString &question)
 
 } // namespace
 
-TUnitGroupForm::TUnitGroupForm(const FormInfo &spec, const OptionSlots &optionSlots, int periodKind,
+TUnitGroupForm::TUnitGroupForm(const FormInfo &info, const OptionSlots &optionSlots, int periodKind,
                                core::GlobalContext &ctx)
-    : TReportForm(OptionsFromZero(spec), nullptr, ctx), m_data(std::make_unique<TGroupData>(ctx)),
+    : TReportForm(OptionsFromZero(info), nullptr, ctx), m_data(std::make_unique<TGroupData>(ctx)),
       m_slots(optionSlots), m_periodKind(periodKind)
 {
     auto *form = new QFormLayout;

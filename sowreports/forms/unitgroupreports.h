@@ -37,7 +37,7 @@ protected:
     struct OptionSlots {
         int group, lastDay, period, device;
     };
-    TUnitGroupForm(const FormInfo &spec, const OptionSlots &optionSlots, int periodKind,
+    TUnitGroupForm(const FormInfo &info, const OptionSlots &optionSlots, int periodKind,
                    core::GlobalContext &ctx);
     ~TUnitGroupForm() override;
 

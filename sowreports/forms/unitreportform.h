@@ -28,11 +28,9 @@ public:
     TUnitReportForm(const FormInfo &info, core::GlobalContext &ctx);
 
 protected:
-    // Reads the control of `tag` back into its option; false after a refused text (the
-    // user was told and the control has the focus again).
-    virtual bool OnExitControl(int tag) = 0;
-    // The Tags of the option controls, in the order a run reads them.
-    virtual QList<int> OptionTags() const = 0;
+    // The Tags of the option controls, in the order a run reads them: the option table's
+    // (a form whose controls change with a choice reads its own through OnExitControl).
+    virtual QList<int> OptionTags() const;
     // The controls into the report's parameters, after every control was read.
     virtual bool ReadOptions() { return true; }
 

@@ -2,6 +2,7 @@
 
 #include "farmdata/tests/sowbuilder.h"
 #include "reporting/reportlayout.h"
+#include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -149,19 +150,10 @@ void ExpectGoldenIn(const QString &folder, const QString &name, const QString &t
                     const QString &layoutFile)
 {
     const QString reference = folder + name;
-    const bool update = qEnvironmentVariableIsSet("TELLORN_UPDATE_GOLDEN");
-    const QList<std::pair<QString, QString>> files{
-        {textFile, reference + QStringLiteral(".txt")},
-        {layoutFile, reference + QStringLiteral(".ini")}};
-    for (const auto &[written, golden] : files) {
-        if (written.isEmpty())
-            continue;
-        const QByteArray bytes = testsupport::readBytes(written);
-        ASSERT_FALSE(bytes.isEmpty()) << qPrintable(written);
-        if (update)
-            testsupport::writeBytes(golden, bytes);
-        EXPECT_EQ(bytes, testsupport::readBytes(golden)) << qPrintable(golden);
-    }
+    if (!textFile.isEmpty())
+        testsupport::expectGoldenFile(reference + QStringLiteral(".txt"), textFile);
+    if (!layoutFile.isEmpty())
+        testsupport::expectGoldenFile(reference + QStringLiteral(".ini"), layoutFile);
 }
 
 QString WriteLayout(const QString &textFile,

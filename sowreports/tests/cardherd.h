@@ -64,7 +64,7 @@ private:
 };
 
 // Compares a run's text file, and its layout file when one is given, byte for byte with
-// <folder><name>.txt and .ini (and rewrites those when TELLORN_UPDATE_GOLDEN is set).
+// <folder><name>.txt and .ini (testsupport::expectGoldenFile).
 void ExpectGoldenIn(const QString &folder, const QString &name, const QString &textFile,
                     const QString &layoutFile);
 #ifdef TELLORN_TEST_SOURCE_DIR

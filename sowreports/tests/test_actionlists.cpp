@@ -18,6 +18,7 @@
 #include "unitherdtest.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"
+#include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -266,13 +267,8 @@ TEST_F(ActionListsTest, GoldenReportWithLocationAndCollectionCells)
     p.PrintForm = true;
     const QString text = write();
     const QString layout = h->privateFolder() + QStringLiteral("Action.ini");
-    const QString golden = QStringLiteral(TELLORN_TEST_SOURCE_DIR "/golden/");
-    if (qEnvironmentVariableIsSet("TELLORN_UPDATE_GOLDEN")) {
-        testsupport::writeBytes(golden + "ActionReport.txt", testsupport::readBytes(text));
-        testsupport::writeBytes(golden + "ActionReport.ini", testsupport::readBytes(layout));
-    }
-    EXPECT_EQ(testsupport::readBytes(text), testsupport::readBytes(golden + "ActionReport.txt"));
-    EXPECT_EQ(testsupport::readBytes(layout), testsupport::readBytes(golden + "ActionReport.ini"));
+    testsupport::expectGoldenFile(GOLDEN_FILE("ActionReport.txt"), text);
+    testsupport::expectGoldenFile(GOLDEN_FILE("ActionReport.ini"), layout);
 }
 
 TEST_F(ActionListsTest, OneListChosenIsWrittenEvenEmptyAndAnEmptyRunIsOneFormFeed)

@@ -17,6 +17,7 @@
 #include "sowreports/remvsowswriter.h"
 #include "sowreports/serveffwriter.h"
 #include "sowreports/sowabortwriter.h"
+#include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -61,15 +62,7 @@ protected:
         ini.SetIniFileName(base + QStringLiteral(".ini"));
         ini.WriteIni();
         for (const QString &extension : {QStringLiteral(".txt"), QStringLiteral(".ini")}) {
-            const QString reference =
-                QStringLiteral(TELLORN_TEST_SOURCE_DIR "/golden/") + name + extension;
-            const QByteArray written = testsupport::readBytes(base + extension);
-            ASSERT_FALSE(written.isEmpty()) << qPrintable(name + extension);
-            if (qEnvironmentVariableIsSet("TELLORN_UPDATE_GOLDEN"))
-                testsupport::writeBytes(reference, written);
-            EXPECT_EQ(written.toStdString(), testsupport::readBytes(reference).toStdString())
-                << "reference " << qPrintable(reference)
-                << " (TELLORN_UPDATE_GOLDEN=1 writes it from this run)";
+            testsupport::expectGoldenFile(GOLDEN_FILE(name + extension), base + extension);
         }
     }
 

@@ -18,6 +18,7 @@
 #include "unitherdtest.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"
+#include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -200,13 +201,8 @@ TEST_F(GiltSelTest, GoldenReportSortedByBirthDate)
     ini.SetIniFileName(base + QStringLiteral(".ini"));
     SetGiltSelLayout(ini, p, h->ctx());
     ini.WriteIni();
-    const QString golden = QStringLiteral(TELLORN_TEST_SOURCE_DIR "/golden/GiltSelReport");
-    for (const QString &ext : {QStringLiteral(".txt"), QStringLiteral(".ini")}) {
-        if (qEnvironmentVariableIsSet("TELLORN_UPDATE_GOLDEN"))
-            testsupport::writeBytes(golden + ext, testsupport::readBytes(base + ext));
-        EXPECT_EQ(testsupport::readBytes(base + ext), testsupport::readBytes(golden + ext))
-            << ext.toStdString();
-    }
+    for (const QString &ext : {QStringLiteral(".txt"), QStringLiteral(".ini")})
+        testsupport::expectGoldenFile(GOLDEN_FILE(QStringLiteral("GiltSelReport") + ext), base + ext);
 }
 
 TEST_F(GiltSelTest, TheRowLimitSetsTheOverflowNote)

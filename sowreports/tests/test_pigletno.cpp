@@ -16,6 +16,7 @@
 #include "unitherdtest.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"
+#include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -125,13 +126,8 @@ TEST_F(PigletNoTest, GoldenReport)
     ini.SetIniFileName(layout);
     SetPigletNoLayout(ini, p, h->ctx());
     ini.WriteIni();
-    const QString golden = QStringLiteral(TELLORN_TEST_SOURCE_DIR "/golden/PigletNoReport");
-    if (qEnvironmentVariableIsSet("TELLORN_UPDATE_GOLDEN")) {
-        testsupport::writeBytes(golden + ".txt", text);
-        testsupport::writeBytes(golden + ".ini", testsupport::readBytes(layout));
-    }
-    EXPECT_EQ(text, testsupport::readBytes(golden + ".txt"));
-    EXPECT_EQ(testsupport::readBytes(layout), testsupport::readBytes(golden + ".ini"));
+    testsupport::expectGolden(GOLDEN_FILE("PigletNoReport.txt"), text);
+    testsupport::expectGoldenFile(GOLDEN_FILE("PigletNoReport.ini"), layout);
 }
 
 TEST_F(PigletNoTest, MoreLinesThanTheLimitAreLeftOutWithANote)

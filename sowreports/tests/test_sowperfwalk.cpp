@@ -16,6 +16,7 @@
 #include "herdfixture.h"
 #include "sowreports/rp2data.h"
 #include "sowreports/sowperfdetails.h"
+#include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -311,10 +312,7 @@ TEST(SowPerfDetails, TheHiddenDetailsFileListsRecordsWhoseDaysDoNotAddUp)
     EXPECT_TRUE(result.messages.isEmpty());
 
     const QString written = h.privateFolder() + DetailsFileName;
-    const QString reference = QStringLiteral(TELLORN_TEST_SOURCE_DIR "/golden/") + DetailsFileName;
-    if (qEnvironmentVariableIsSet("TELLORN_UPDATE_GOLDEN"))
-        testsupport::writeBytes(reference, testsupport::readBytes(written));
-    EXPECT_EQ(testsupport::readBytes(written), testsupport::readBytes(reference));
+    testsupport::expectGoldenFile(GOLDEN_FILE(DetailsFileName), written);
     // Nothing lands at the root of a drive or outside the private work folder.
     EXPECT_FALSE(QFile::exists(QDir::rootPath() + DetailsFileName));
 }

@@ -15,6 +15,7 @@
 #include "sowreports/rp2data.h"
 #include "sowreports/sowperfcollector.h"
 #include "sowreports/sowperfoptions.h"
+#include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -151,14 +152,8 @@ protected:
         ini.WriteIni();
         for (const char *extension : {".txt", ".ini"}) {
             const QString written = base + QString::fromUtf8(extension);
-            const QString reference =
-                GoldenDir + QString::fromUtf8(name) + QString::fromUtf8(extension);
-            if (qEnvironmentVariableIsSet("TELLORN_UPDATE_GOLDEN")) {
-                QDir().mkpath(GoldenDir);
-                testsupport::writeBytes(reference, testsupport::readBytes(written));
-            }
-            EXPECT_EQ(testsupport::readBytes(written), testsupport::readBytes(reference))
-                << name << extension << " differs from " << qPrintable(reference);
+            testsupport::expectGoldenFile(
+                GoldenDir + QString::fromUtf8(name) + QString::fromUtf8(extension), written);
         }
     }
 

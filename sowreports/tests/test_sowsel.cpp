@@ -12,6 +12,7 @@
 #include "farmdata/tests/sowbuilder.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"
+#include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
 #include "unitherdtest.h"
 
@@ -135,15 +136,9 @@ TEST_F(SowSelTest, GoldenReportsAllSowsAndPregnantSows)
     ini.SetIniFileName(layout);
     SetSowSelLayout(ini, p, h->ctx());
     ini.WriteIni();
-    const QString golden = QStringLiteral(TELLORN_TEST_SOURCE_DIR "/golden/");
-    if (qEnvironmentVariableIsSet("TELLORN_UPDATE_GOLDEN")) {
-        testsupport::writeBytes(golden + "SowSelAll.txt", all);
-        testsupport::writeBytes(golden + "SowSelPregnant.txt", due);
-        testsupport::writeBytes(golden + "SowSel.ini", testsupport::readBytes(layout));
-    }
-    EXPECT_EQ(all, testsupport::readBytes(golden + "SowSelAll.txt"));
-    EXPECT_EQ(due, testsupport::readBytes(golden + "SowSelPregnant.txt"));
-    EXPECT_EQ(testsupport::readBytes(layout), testsupport::readBytes(golden + "SowSel.ini"));
+    testsupport::expectGolden(GOLDEN_FILE("SowSelAll.txt"), all);
+    testsupport::expectGolden(GOLDEN_FILE("SowSelPregnant.txt"), due);
+    testsupport::expectGoldenFile(GOLDEN_FILE("SowSel.ini"), layout);
 }
 
 TEST_F(SowSelTest, TheRowLimitSetsTheOverflowLine)

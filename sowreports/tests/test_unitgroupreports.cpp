@@ -18,6 +18,7 @@
 #include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"
 #include "reporting/reportoptions.h"
+#include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +54,7 @@ UnitGroupPeriods periodsOf(const std::vector<std::pair<double, double>> &days)
 
 void expectGolden(const QString &written, const QString &name)
 {
-    const QString reference = QStringLiteral(TELLORN_TEST_SOURCE_DIR "/golden/") + name;
-    if (qEnvironmentVariableIsSet("TELLORN_UPDATE_GOLDEN"))
-        testsupport::writeBytes(reference, testsupport::readBytes(written));
-    EXPECT_EQ(testsupport::readBytes(written), testsupport::readBytes(reference))
-        << qPrintable(name);
+    testsupport::expectGoldenFile(GOLDEN_FILE(name), written);
 }
 
 // FARM1 with the breeding units U1 (gilt A, sow B), U2 (sow E, boar C), U3 (a copy of B

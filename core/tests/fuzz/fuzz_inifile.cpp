@@ -13,22 +13,6 @@
 
 namespace {
 
-void writeSeeds(const QString &folder)
-{
-    QDir().mkpath(folder);
-    const QByteArray seeds[] = {
-        "[Setting]\r\nzqTimeOut=20\r\nTimeOutRound=10\r\n; note\r\n[Printer]\r\nName=PDF\r\n",
-        "\xEF\xBB\xBF[\xE0\xB8\x81]\nk = v \n\n[x]\rA=1\r[X]\r\na=0x1F\r\nb=$ff\r\nc=1,5\r\n",
-        "[\xA1\xA2]\r\n\xA1=\xA2\xA3\r\nkey\r\n=value\r\n[",
-    };
-    int n = 0;
-    for (const QByteArray &seed : seeds) {
-        QFile file(QDir(folder).filePath(QStringLiteral("seed%1").arg(n++)));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(seed);
-    }
-}
-
 QString unwritablePath()
 {
     return QStringLiteral("/nonexistent-fuzz-folder/fuzz.ini");
@@ -36,18 +20,16 @@ QString unwritablePath()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+QList<QByteArray> FuzzSeeds()
 {
-    for (int i = 1; i < *argc; ++i) {
-        if ((*argv)[i][0] != '-') {
-            writeSeeds(QString::fromLocal8Bit((*argv)[i]));
-            break;
-        }
-    }
-    return 0;
+    return {
+        "[Setting]\r\nzqTimeOut=20\r\nTimeOutRound=10\r\n; note\r\n[Printer]\r\nName=PDF\r\n",
+        "\xEF\xBB\xBF[\xE0\xB8\x81]\nk = v \n\n[x]\rA=1\r[X]\r\na=0x1F\r\nb=$ff\r\nc=1,5\r\n",
+        "[\xA1\xA2]\r\n\xA1=\xA2\xA3\r\nkey\r\n=value\r\n[",
+    };
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+int FuzzOne(const std::uint8_t *data, std::size_t size)
 {
     // The constructor's decoding, without the disk: the object's own file cannot be made,
     // so its destructor writes nothing.
@@ -77,3 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         __builtin_trap(); // reading back what was written changed it
     return sum == -1 ? 1 : 0;
 }
+
+#include "testsupport/fuzzmain.h"

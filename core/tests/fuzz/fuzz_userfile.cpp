@@ -37,9 +37,18 @@ QString core::Global::WithSeparator(const QString &)
 
 namespace {
 
-void writeSeeds(const QString &folder)
+// The cost a hashed slot asks for (0 for the old form).
+int slotCost(const QByteArray &slot)
 {
-    QDir().mkpath(folder);
+    return core::PasswordHash::IsHashedSlot(slot)
+               ? quint8(slot[0]) & ~core::PasswordHash::HashedFlag
+               : 0;
+}
+
+} // namespace
+
+QList<QByteArray> FuzzSeeds()
+{
     core::PasswordHash::ScopedCost cost(2);
     QByteArray file;
     core::UserRecord hashed;
@@ -55,33 +64,10 @@ void writeSeeds(const QString &folder)
     old.setPasswordSlot(slot);
     file += old.scrambled();
     file += QByteArray(core::UserRecord::Size, '\xFF');
-    QFile out(QDir(folder).filePath(QStringLiteral("seed0")));
-    if (out.open(QIODevice::WriteOnly))
-        out.write(file);
+    return {file};
 }
 
-// The cost a hashed slot asks for (0 for the old form).
-int slotCost(const QByteArray &slot)
-{
-    return core::PasswordHash::IsHashedSlot(slot)
-               ? quint8(slot[0]) & ~core::PasswordHash::HashedFlag
-               : 0;
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    for (int i = 1; i < *argc; ++i) {
-        if ((*argv)[i][0] != '-') {
-            writeSeeds(QString::fromLocal8Bit((*argv)[i]));
-            break;
-        }
-    }
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+int FuzzOne(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -110,3 +96,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     return sum == -1 ? 1 : 0;
 }
+
+#include "testsupport/fuzzmain.h"

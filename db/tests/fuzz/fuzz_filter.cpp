@@ -48,38 +48,21 @@ const QList<QVariantList> &fuzzRows()
     return rows;
 }
 
-void writeSeeds(const QString &folder)
+
+} // namespace
+
+QList<QByteArray> FuzzSeeds()
 {
-    QDir().mkpath(folder);
-    const char *const seeds[] = {
+    return {
         "Status = 1 and (Name = 'ก*' or not Date >= '01/02/2024')",
         "Stamp < '31/12/2024 10:00' or At = '12:30' and Paid",
         "Name <> Remark and Weight > -1.5e3 or Photo is not null",
         "[Unit] <= 99999 and \"Ref\" = 3 or Amount = null",
         "not (not (not (Status > 2)))",
     };
-    int n = 0;
-    for (const char *seed : seeds) {
-        QFile file(QDir(folder).filePath(QStringLiteral("seed%1").arg(n++)));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(seed);
-    }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    for (int i = 1; i < *argc; ++i) {
-        if ((*argv)[i][0] != '-') {
-            writeSeeds(QString::fromLocal8Bit((*argv)[i]));
-            break;
-        }
-    }
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+int FuzzOne(const std::uint8_t *data, std::size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
@@ -98,3 +81,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     return 0;
 }
+
+#include "testsupport/fuzzmain.h"

@@ -16,18 +16,6 @@
 
 namespace {
 
-void writeSeeds(const QString &folder)
-{
-    QDir().mkpath(folder);
-    farmdata::HerdParams p = farmdata::HerdParams::defaults();
-    p.FullFarmName.setText(QStringLiteral("ฟาร์มทดลอง"));
-    p.Nursery.EquationUnit.setText(QStringLiteral("อนุบาล1"));
-    p.Vaccines[7].VacName.length = 250; // a damaged length byte
-    QFile out(QDir(folder).filePath(QStringLiteral("seed0")));
-    if (out.open(QIODevice::WriteOnly))
-        out.write(p.toBytes());
-}
-
 QString base()
 {
     static QTemporaryDir dir;
@@ -48,24 +36,22 @@ qint64 textSizes(const farmdata::HerdParams &p)
 
 } // namespace
 
+QList<QByteArray> FuzzSeeds()
+{
+    farmdata::HerdParams p = farmdata::HerdParams::defaults();
+    p.FullFarmName.setText(QStringLiteral("ฟาร์มทดลอง"));
+    p.Nursery.EquationUnit.setText(QStringLiteral("อนุบาล1"));
+    p.Vaccines[7].VacName.length = 250; // a damaged length byte
+    return {p.toBytes()};
+}
+
 // The program's retry settings are not used: the reads below give their own.
 core::GlobalContext &core::globalContext()
 {
     __builtin_trap();
 }
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    for (int i = 1; i < *argc; ++i) {
-        if ((*argv)[i][0] != '-') {
-            writeSeeds(QString::fromLocal8Bit((*argv)[i]));
-            break;
-        }
-    }
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+int FuzzOne(const std::uint8_t *data, std::size_t size)
 {
     const QString path = base() + QStringLiteral(".PAM");
     {
@@ -93,3 +79,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         __builtin_trap(); // a file read and written again keeps every byte
     return texts == -1 ? 1 : 0;
 }
+
+#include "testsupport/fuzzmain.h"

@@ -24,11 +24,13 @@ const hervold::HerdFileFormat &format()
     return FUZZ_PIGCHAMP ? hervold::PigChampFormat : hervold::OldDosFormat;
 }
 
-void writeSeeds(const QString &folder)
+
+} // namespace
+
+QList<QByteArray> FuzzSeeds()
 {
     using oldfixture::Animal;
     using oldfixture::Event;
-    QDir().mkpath(folder);
     Animal sow("A001");
     sow.breed = "\xC7\xD7\xA1\xC1";
     for (int day = 1; day <= 40; ++day)
@@ -43,30 +45,11 @@ void writeSeeds(const QString &folder)
     loop.setNext(loop.chains[0].back(), loop.chains[0].front());
     oldfixture::Image counts = herd;
     counts.setEventCount(counts.chains[0][1], 300);
-    const QByteArray seeds[] = {herd.bytes(), loop.bytes(), counts.bytes(),
-                                oldfixture::build(format(), {}).bytes()};
-    int n = 0;
-    for (const QByteArray &seed : seeds) {
-        QFile file(QDir(folder).filePath(QStringLiteral("seed%1").arg(n++)));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(seed);
-    }
+    return {herd.bytes(), loop.bytes(), counts.bytes(),
+            oldfixture::build(format(), {}).bytes()};
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    for (int i = 1; i < *argc; ++i) {
-        if ((*argv)[i][0] != '-') {
-            writeSeeds(QString::fromLocal8Bit((*argv)[i]));
-            break;
-        }
-    }
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+int FuzzOne(const std::uint8_t *data, std::size_t size)
 {
     static const auto animal = std::make_unique<hervold::OldAnimal>();
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -96,3 +79,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     return 0;
 }
+
+#include "testsupport/fuzzmain.h"
