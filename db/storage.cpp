@@ -1,5 +1,6 @@
 #include "db/storage.h"
 
+#include "db/recovery.h"
 #include "db/retry.h"
 #include "db/tablelocks.h"
 #include "db/tableswap.h"
@@ -230,6 +231,7 @@ void configureEngine()
         return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     }();
     Q_UNUSED(configured);
+    recovery::install();
 }
 
 // The connections open in this process: one per file and thread, since a connection
@@ -294,6 +296,9 @@ TableDef readDefinitionFrom(sqlite3 *db, const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     auto fail = [&](int rc) {
+        const QString refusal = recovery::takeRefusal();
+        if (!refusal.isEmpty())
+            throw DbError(ErrorCode::General, refusal);
         const QString message = engineMessage(db, rc);
         const int code = errorClass(db, rc, ErrorCode::FileBusy);
         if (code == ErrorCode::FileBusy || code == ErrorCode::FileCorrupt ||
@@ -450,6 +455,10 @@ double toDays(const QVariant &v, bool *ok)
 
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context, int busyCode)
 {
+    // A half change that cannot be rolled back from this path says so in its own words.
+    const QString refusal = recovery::takeRefusal();
+    if (!refusal.isEmpty())
+        throw DbError(ErrorCode::General, refusal);
     // The engine's message first: classifying runs statements of its own, which replace it.
     QString message = engineMessage(db, rc);
     const int code = errorClass(db, rc, busyCode);
@@ -1202,6 +1211,9 @@ std::shared_ptr<Connection> Connection::open(const QString &path, bool readOnly)
         throw DbError(ErrorCode::NoSuchTable,
                       QStringLiteral("Table does not exist: ") + QDir::toNativeSeparators(path));
     configureEngine();
+    // What a killed writer left half done in the folder is rolled back before any of its
+    // tables is read.
+    recovery::prepareFolder(QFileInfo(path).absolutePath());
     ConnectionRegistry &r = connections();
     std::lock_guard lock(r.mutex);
     const std::string key = registryKey(path);
