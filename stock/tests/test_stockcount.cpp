@@ -405,3 +405,52 @@ TEST(TwoWorkstations, TheSecondChangeOfARowIsRefusedAndTold)
         EXPECT_NE(after.TotalValue, before.TotalValue);
     }
 }
+
+// A withdrawal whose value follows the average takes the average of when it is posted, not
+// the one the screen showed before another workstation's return; a product whose ordinary
+// stock ran out still records returns in its ordinary unit.
+TEST(Withdrawals, ValuedAtTheAverageWhenPostedAndOrdinaryUnitsKept)
+{
+    stocktest::StockFarm farm;
+    const Products p = addProducts(farm);
+    const int sows = farm.unit(stocktest::Sow);
+    TInvData data(farm.ctx);
+    TMovementEntry in(data, MovementKind::Return);
+    ASSERT_TRUE(in.Open());
+    TProductRec product;
+    TScaleRec scale;
+    TCheckInvRec stock;
+    ASSERT_TRUE(in.ChooseProduct(p.bottle, product, scale, stock));
+    // 10 boxes of 12 doses at 20 baht a dose.
+    ASSERT_EQ(data.AdJustInventory(product, scale, stock, Day, 10, 120, 2400, 1, true, false), 1);
+    in.Close();
+
+    TMovementEntry out(data, MovementKind::Withdrawal);
+    ASSERT_TRUE(out.Open());
+    TCheckInvRec shown;
+    ASSERT_TRUE(out.ChooseProduct(p.bottle, product, scale, shown));
+    ASSERT_DOUBLE_EQ(shown.ValueStdUnit, 20);
+    {
+        // Another workstation returns 60 doses at 30 baht: the average is now 23.33.
+        TInvData other(farm.ctx);
+        TMovementEntry back(other, MovementKind::Return);
+        ASSERT_TRUE(back.Open());
+        ASSERT_TRUE(enter(back, p.bottle, Day + 1, 60, 1800, sows));
+    }
+    TTransacRec row;
+    row.Date = Day + 2;
+    row.ProdCode = p.bottle;
+    row.PerAmount = 180; // everything
+    row.TotalValue = row.PerAmount * shown.ValueStdUnit;
+    row.TargetUnit = sows;
+    ASSERT_TRUE(out.Save(row, product, scale, shown));
+    EXPECT_NEAR(row.TotalValue, 4200, 0.005);
+    EXPECT_NEAR(runningRow(farm, p.bottle).TotalValue, 0, 0.005);
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.bottle).TotalUnit, 0);
+
+    // Nothing left in either unit: a return of 24 doses is 2 boxes.
+    in.Open();
+    ASSERT_TRUE(enter(in, p.bottle, Day + 3, 24, 480, sows));
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.bottle).TotalUnit, 2);
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.bottle).TotalStdUnit, 24);
+}
