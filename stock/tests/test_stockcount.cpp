@@ -284,29 +284,6 @@ TEST(StockCount, CountCorrectSaveReopen)
 
 namespace {
 
-core::GlobalContext childContext(const QStringList &args)
-{
-    core::GlobalContext ctx;
-    ctx.programpath = args.value(0);
-    ctx.zqnetfilepath = ctx.programpath;
-    ctx.zqMainFilePath = args.value(1);
-    ctx.zqFarmFilePath = args.value(2);
-    ctx.zqPrivateDir = args.value(3);
-    ctx.HerdRef = args.value(4).toInt();
-    ctx.TimeOutRound = 2000;
-    ctx.zqTimeOut = 2000000; // back-offs below 2 ms
-    ctx.today = Day;
-    return ctx;
-}
-
-QStringList contextArgs(const stocktest::StockFarm &farm)
-{
-    return {farm.ctx.programpath, farm.siteFolder(), farm.farmFolder(), farm.ctx.zqPrivateDir,
-            QString::number(farm.ctx.HerdRef)};
-}
-
-// The second workstation deletes a movement of a kind; prints
-// "done" or "refused" and then what it was told.
 // (Saved counts are corrected and deleted by one counting workstation at a time.)
 bool openFor(TInvData &data, const QString &what)
 {
@@ -324,7 +301,7 @@ bool actOnRow(TInvData &data, const QString &what, int number)
 TELLORN_CHILD(actOnRow)
 {
     core::ScriptedMessageScope messages;
-    core::GlobalContext ctx = childContext(args);
+    core::GlobalContext ctx = stocktest::childContext(args, Day, 2000);
     TInvData data(ctx);
     const bool done = openFor(data, args.value(5)) && actOnRow(data, args.value(5), args.value(6).toInt());
     testsupport::tellParent(done ? QStringLiteral("done") : QStringLiteral("refused"));
@@ -376,7 +353,7 @@ TEST(TwoWorkstations, TheSecondChangeOfARowIsRefusedAndTold)
         auto hold = std::make_unique<StockChange>(mine);
         ASSERT_TRUE(hold->ok());
         testsupport::ChildProcess other(QStringLiteral("actOnRow"),
-                                        contextArgs(farm) << c.what << QString::number(number));
+                                        stocktest::contextArgs(farm) << c.what << QString::number(number));
         db::TableLocks probe(QDir(farm.farmFolder()).filePath(File::Inventor));
         const QDeadlineTimer deadline(30000);
         while (!probe.askedElsewhere() && !deadline.hasExpired())
