@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -259,11 +260,30 @@ double IniTextToDate(const QString &text, bool *ok)
     return IniFile::TextToFloat(text, ok);
 }
 
+namespace {
+
+// The device names Windows keeps in every folder, with or without an extension ("NUL.txt").
+bool isDeviceName(const QString &name)
+{
+    static const QRegularExpression device(
+        QStringLiteral("^(CON|PRN|AUX|NUL|CONIN\\$|CONOUT\\$|COM[0-9\u00B9\u00B2\u00B3]|"
+                       "LPT[0-9\u00B9\u00B2\u00B3])$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return device.match(name.section(QLatin1Char('.'), 0, 0).trimmed()).hasMatch();
+}
+
+} // namespace
+
 bool IsUsableFileName(const QString &name)
 {
+    // A leading blank is easily lost or added when the name is typed again.
+    if (name.startsWith(QLatin1Char(' ')))
+        return false;
     bool onlyDotsAndBlanks = true;
     for (const QChar c : name) {
-        if (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c))
+        // Format characters (zero-width, direction overrides) make one name look like another.
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            QStringLiteral("/\\:*?\"<>|").contains(c))
             return false;
         if (c != QLatin1Char('.') && c != QLatin1Char(' '))
             onlyDotsAndBlanks = false;
@@ -282,11 +302,14 @@ QString NameError(NameKind kind, const QString &name)
             .arg(kindWord(kind), ShownName(name));
     const bool folder = kind != NameKind::Unit;
     if (IsUsableFileName(name) &&
-        !(folder && (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))))
+        !(folder && (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')) ||
+                     isDeviceName(name))))
         return {};
     return QStringLiteral("ชื่อ%1 \"%2\" ใช้เป็นชื่อโฟลเดอร์หรือไฟล์ไม่ได้ครับ ชื่อต้องไม่ใช่ . หรือ .. "
-                          "ต้องไม่ลงท้ายด้วยจุดหรือช่องว่าง "
-                          "และต้องไม่มีอักขระควบคุมหรือเครื่องหมาย / \\ : * ? \" < > | ครับ !!!")
+                          "ต้องไม่ขึ้นต้นด้วยช่องว่าง ต้องไม่ลงท้ายด้วยจุดหรือช่องว่าง "
+                          "ต้องไม่ใช่ชื่ออุปกรณ์ของระบบ (เช่น CON, NUL, COM1, LPT1) "
+                          "และต้องไม่มีอักขระควบคุม อักขระที่มองไม่เห็น หรือเครื่องหมาย "
+                          "/ \\ : * ? \" < > | ครับ !!!")
         .arg(kindWord(kind), ShownName(name));
 }
 

@@ -123,8 +123,9 @@ constexpr int MaxFileNameBytes = 255; // UTF-8 bytes of one path component
 // Empty when `name` may be used as a folder or file name; otherwise the Thai message.
 QString NameError(NameKind kind, const QString &name);
 // True when a non-blank `name` can stand as a file or folder name as it is: not only dots
-// and blanks (what Windows trims to "." or ".."), no control characters, none of
-// / \ : * ? " < > |.
+// and blanks (what Windows trims to "." or ".."), no leading blank, no control or format
+// characters (zero-width, direction overrides), none of / \ : * ? " < > |. Folder names
+// (NameError) also refuse the device names ("CON", "NUL", "COM1" ..., any extension).
 bool IsUsableFileName(const QString &name);
 // The name as a message shows it: control characters become the replacement mark.
 QString ShownName(const QString &name);

@@ -1,5 +1,6 @@
 #include "db/fileset.h"
 
+#include "db/recovery.h"
 #include "db/tableswap.h"
 
 #include <QDir>
@@ -180,6 +181,7 @@ bool copyTableFile(const QString &source, const QString &destination, QString *e
     } else {
         sqlite3 *from = nullptr;
         sqlite3 *to = nullptr;
+        recovery::install();
         int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &from,
                                  SQLITE_OPEN_READWRITE, nullptr);
         if (rc != SQLITE_OK) {

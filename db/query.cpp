@@ -1,5 +1,7 @@
 #include "db/query.h"
 
+#include "db/recovery.h"
+
 #include "db/schema.h"
 #include "db/storage.h"
 #include "db/tablelocks.h"
@@ -28,6 +30,7 @@ namespace sql {
 sqlite3 *openConnection(const QString &path, int flags)
 {
     sqlite3 *db = nullptr;
+    recovery::install();
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));

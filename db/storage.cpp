@@ -1,5 +1,6 @@
 #include "db/storage.h"
 
+#include "db/recovery.h"
 #include "db/retry.h"
 #include "db/tablelocks.h"
 #include "db/tableswap.h"
@@ -137,6 +138,36 @@ int thaiCiCompare(void *, int n1, const void *s1, int n2, const void *s2)
 
 // --- Errors ----------------------------------------------------------------------------
 
+// What the user reads for an engine failure, in Thai; the engine's own words follow for the
+// support staff.
+QString thaiEngineText(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("ดิสก์เต็ม บันทึกข้อมูลไม่ได้ กรุณาลบไฟล์ที่ไม่ใช้ออกก่อนครับ");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("ตารางข้อมูลกำลังถูกใช้งานจากเครื่องอื่นครับ");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("เปิดแฟ้มตารางข้อมูลไม่ได้ครับ");
+    case SQLITE_IOERR:
+        return QStringLiteral("อ่านหรือเขียนแฟ้มตารางข้อมูลไม่ได้ครับ");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("แฟ้มตารางข้อมูลเสียหายครับ");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("ไม่มีสิทธิเขียนแฟ้มตารางข้อมูลครับ");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("ข้อมูลซ้ำกับที่มีอยู่แล้วหรือไม่ครบตามที่ตารางกำหนดครับ");
+    case SQLITE_NOMEM:
+        return QStringLiteral("หน่วยความจำไม่พอครับ");
+    default:
+        return QStringLiteral("ตารางข้อมูลทำงานผิดพลาดครับ");
+    }
+}
+
 QString engineMessage(sqlite3 *db, int rc)
 {
     if (db) {
@@ -212,8 +243,13 @@ int errorClass(sqlite3 *db, int rc, int busyCode)
         return ErrorCode::General;
     case SQLITE_READONLY:
         return ErrorCode::ReadOnly;
-    case SQLITE_CANTOPEN:
-        return ErrorCode::NoSuchTable;
+    case SQLITE_CANTOPEN: {
+        // The table is there: its journal was being made or removed by another workstation
+        // at that moment (a crash being rolled back), which passes like a busy file.
+        const char *file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        return file && *file && QFileInfo(QString::fromUtf8(file)).isFile() ? busyCode
+                                                                             : ErrorCode::NoSuchTable;
+    }
     default:
         return ErrorCode::General;
     }
@@ -230,6 +266,7 @@ void configureEngine()
         return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     }();
     Q_UNUSED(configured);
+    recovery::install();
 }
 
 // The connections open in this process: one per file and thread, since a connection
@@ -294,6 +331,9 @@ TableDef readDefinitionFrom(sqlite3 *db, const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     auto fail = [&](int rc) {
+        const QString refusal = recovery::takeRefusal();
+        if (!refusal.isEmpty())
+            throw DbError(ErrorCode::General, refusal);
         const QString message = engineMessage(db, rc);
         const int code = errorClass(db, rc, ErrorCode::FileBusy);
         if (code == ErrorCode::FileBusy || code == ErrorCode::FileCorrupt ||
@@ -450,12 +490,17 @@ double toDays(const QVariant &v, bool *ok)
 
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context, int busyCode)
 {
+    // A half change that cannot be rolled back from this path says so in its own words.
+    const QString refusal = recovery::takeRefusal();
+    if (!refusal.isEmpty())
+        throw DbError(ErrorCode::General, refusal);
     // The engine's message first: classifying runs statements of its own, which replace it.
-    QString message = engineMessage(db, rc);
+    const QString engine = engineMessage(db, rc);
     const int code = errorClass(db, rc, busyCode);
+    QString message = thaiEngineText(rc);
     if (!context.isEmpty())
         message += QStringLiteral(" (") + context + QLatin1Char(')');
-    throw DbError(code, message);
+    throw DbError(code, message + QStringLiteral(" [") + engine + QLatin1Char(']'));
 }
 
 void registerCollations(sqlite3 *db)
@@ -1202,6 +1247,9 @@ std::shared_ptr<Connection> Connection::open(const QString &path, bool readOnly)
         throw DbError(ErrorCode::NoSuchTable,
                       QStringLiteral("Table does not exist: ") + QDir::toNativeSeparators(path));
     configureEngine();
+    // What a killed writer left half done in the folder is rolled back before any of its
+    // tables is read.
+    recovery::prepareFolder(QFileInfo(path).absolutePath());
     ConnectionRegistry &r = connections();
     std::lock_guard lock(r.mutex);
     const std::string key = registryKey(path);

@@ -5,11 +5,13 @@
 #include "db/storage.h"
 #include "db/tablelocks.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -312,6 +314,40 @@ bool completePendingReplacement(const QString &folder)
     const QByteArray text = marker.readAll();
     marker.close();
     return completeMoves(QFileInfo(path).absolutePath(), text);
+}
+
+void removeLeftoverStaging(const QString &folder)
+{
+    if (!completePendingReplacement(folder))
+        return;
+    const QDir dir(folder);
+    const QString marker = TableSetReplacement::markerName();
+    // Free when nobody holds it: an import or a commit holds its targets throughout.
+    auto free = [&](const QString &target) {
+        TableLocks locks(dir.filePath(target));
+        return locks.usable() && !storage::Connection::isOpenInProcess(dir.filePath(target)) &&
+               locks.acquireOpen(true);
+    };
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : files) {
+        if (name.endsWith(QLatin1String(StagedSuffix))) {
+            if (free(name.chopped(int(qstrlen(StagedSuffix)))))
+                fileset::removeTableFile(dir.filePath(name));
+        } else if (name.startsWith(marker + QLatin1Char('.'))) {
+            QFile draft(dir.filePath(name));
+            std::vector<MovePair> pairs;
+            if (!draft.open(QIODevice::ReadOnly))
+                continue;
+            const bool whole = parseMarker(draft.readAll(), pairs);
+            draft.close();
+            // A draft cut short names no targets to ask: it is old once a commit would be over.
+            bool stale = whole ? std::all_of(pairs.begin(), pairs.end(),
+                                             [&](const MovePair &pair) { return free(pair.target); })
+                               : QFileInfo(draft).lastModified().secsTo(QDateTime::currentDateTime()) > 60;
+            if (stale)
+                draft.remove();
+        }
+    }
 }
 
 bool syncFile(const QString &path)

@@ -69,6 +69,12 @@ private:
 // any more; false when the moves could not be made (the marker then stays for the next try).
 bool completePendingReplacement(const QString &folder);
 
+// Removes what killed replacements left in `folder` and nothing refers to any longer:
+// staged files (".imp") whose target nobody holds, and marker drafts ("tables.swp.*") of
+// commits that never reached their commit point. A pending replacement is completed first;
+// while its marker stays, nothing is removed.
+void removeLeftoverStaging(const QString &folder);
+
 // Writes a file's data to the disk (fsync); a folder's entries too, where the system
 // offers it. False when it fails.
 bool syncFile(const QString &path);

@@ -1,8 +1,12 @@
 #include "db/transaction.h"
 
+#include "db/table.h"
 #include "db/tableimpl.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
 
 namespace db {
 
@@ -82,6 +86,45 @@ void Transaction::rollback()
 bool Transaction::active() const
 {
     return !m_done && !m_scope->ended();
+}
+
+namespace {
+
+// An empty field reads as 0 or "" in the records the callers keep.
+bool sameValue(const QVariant &now, const QVariant &before)
+{
+    if (!now.isValid() || !before.isValid()) {
+        const QVariant &other = now.isValid() ? now : before;
+        return !other.isValid() || other.toString().isEmpty() ||
+               (other.typeId() != QMetaType::QString && other.toDouble() == 0);
+    }
+    if (now.typeId() == QMetaType::QString || before.typeId() == QMetaType::QString)
+        return now.toString() == before.toString();
+    const double x = now.toDouble();
+    const double y = before.toDouble();
+    return std::fabs(x - y) <= 1e-9 * std::max({1.0, std::fabs(x), std::fabs(y)});
+}
+
+} // namespace
+
+bool rowStillAsRead(Table &table, const QString &keyFields, const QVariantList &key,
+                    const FieldValues &expected)
+{
+    if (!table.isOpen())
+        return false;
+    table.refresh();
+    if (!table.locate(keyFields, key))
+        return false;
+    for (const auto &[field, value] : expected)
+        if (!sameValue(table.fieldByName(field).value(), value))
+            return false;
+    return true;
+}
+
+QString changedElsewhereText()
+{
+    return QStringLiteral("รายการนี้ถูกแก้ไขหรือลบจากเครื่องอื่นแล้ว "
+                          "จึงไม่ได้บันทึกการเปลี่ยนแปลงนี้ กรุณาเรียกดูข้อมูลใหม่แล้วลองอีกครั้งครับ !");
 }
 
 ReadSnapshot::ReadSnapshot(const QList<Table *> &tables)

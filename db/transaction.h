@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <utility>
 
 // Changes that land whole or not at all, across table files.
 //
@@ -67,6 +69,20 @@ private:
     int m_level = 0;                         // 0 outermost, else the savepoint level
     bool m_done = false;
 };
+
+// The rule of every change: once its locks are held it reads again each row it depends on
+// (the row it deletes or corrects, a header it rewrites) and, when another workstation
+// changed or deleted that row since the user saw it, refuses with changedElsewhereText()
+// and changes nothing (the guard goes without commit()).
+//
+// Reads `table` again and puts its cursor on the row whose `keyFields` (";"-joined) hold
+// `key`. True when the row is there and each field of `expected` still holds its value
+// (numbers compared to within 1e-9 of their size).
+using FieldValues = QList<std::pair<QString, QVariant>>;
+bool rowStillAsRead(Table &table, const QString &keyFields, const QVariantList &key,
+                    const FieldValues &expected = {});
+// "This row was changed or deleted on another workstation", in Thai, for the user.
+QString changedElsewhereText();
 
 // A consistent view of several open tables for a reader: until it goes,
 // their cursors on this thread read one state of all of them, neither part of a change

@@ -3,9 +3,11 @@
 #include "core/global.h"
 #include "db/storage.h"
 #include "db/table.h"
+#include "db/transaction.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/sowdata_fields.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cstring>
@@ -23,6 +25,28 @@ struct SowUnitReader::Private {
     bool headerPending = false; // the header cursor stands on an animal not yet given
     bool eventsLeft = false;
     qint64 rowsRead = 0;
+    // Each animal's header and events are read in one view of both files, renewed every
+    // few animals so that writers elsewhere wait only briefly.
+    std::unique_ptr<db::ReadSnapshot> view;
+    QElapsedTimer viewAge;
+    int viewAnimals = 0;
+
+    void renewView()
+    {
+        view.reset();
+        view = std::make_unique<db::ReadSnapshot>(QList<db::Table *>{&head, &events});
+        // Rows the cursors hold from the last view are read again in this one.
+        if (headerPending) {
+            head.refresh();
+            headerPending = !head.isEmpty() && !head.eof();
+        }
+        if (eventsLeft) {
+            events.refresh();
+            eventsLeft = !events.isEmpty() && !events.eof();
+        }
+        viewAge.start();
+        viewAnimals = 0;
+    }
 };
 
 SowUnitReader::SowUnitReader() : d(std::make_unique<Private>()) {}
@@ -54,9 +78,6 @@ bool SowUnitReader::open(const QString &farmFolder, const QString &unitName)
         d->events.setReadOnly(true);
         d->head.open();
         d->events.open();
-        // One read transaction per file for the whole pass (renewed now and then).
-        d->head.setReadBatch(true);
-        d->events.setReadBatch(true);
         d->headFields.emplace(d->head);
         d->eventFields.emplace(d->events);
         d->eventRef.emplace(d->events.fieldByName(SowEventFields::RefNo));
@@ -74,6 +95,7 @@ bool SowUnitReader::open(const QString &farmFolder, const QString &unitName)
 
 void SowUnitReader::close()
 {
+    d->view.reset();
     d->headFields.reset();
     d->eventFields.reset();
     d->eventRef.reset();
@@ -106,8 +128,13 @@ int SowUnitReader::headerCount() const
 
 bool SowUnitReader::next(PackedSow &sow, const std::function<bool(const PackedSow &)> &wantEvents)
 {
-    if (!d->headerPending)
+    if (d->headerPending && (!d->view || d->viewAnimals >= 256 || d->viewAge.elapsed() >= 10))
+        d->renewView();
+    if (!d->headerPending) {
+        d->view.reset();
         return false;
+    }
+    ++d->viewAnimals;
     const int before = sow.eventCount();
     packHeaderRow(*d->headFields, sow);
     sow.EditFlag = 0;

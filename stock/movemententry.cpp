@@ -1,10 +1,15 @@
 #include "stock/movemententry.h"
 
+#include "core/global.h"
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "db/query.h"
+#include "db/transaction.h"
 #include "stock/invdata.h"
 #include "stock/stockchange.h"
 #include "stock/stocktables.h"
+
+#include <cmath>
 
 namespace stock {
 
@@ -146,6 +151,50 @@ double TMovementEntry::OrdinaryAmount(const TCheckInvRec &stock, const TProductR
     return ratio > 0 ? perAmount / ratio : 0;
 }
 
+double TMovementEntry::ProductRatio(int prodCode, const TScaleRec &scale)
+{
+    // The latest count or movement of the product that holds both quantities.
+    db::Query query(m_data.context().zqFarmFilePath);
+    query.setReadOnly(true);
+    QStringList selects;
+    for (const QString *file : {&File::Purchase, &File::Return, &File::TranSac, &File::Lost})
+        selects << QStringLiteral("select %1 / %2, %3 from {%4} where %5 = :product and %2 > 0 "
+                                  "and %1 > 0")
+                       .arg(fld::PerAmount, fld::Amount, fld::Date, *file, fld::ProdCode);
+    selects << QStringLiteral("select %1 / %2, %3 from {%4} where %5 = :product and %2 > 0 "
+                              "and %1 > 0")
+                   .arg(fld::TotalStdUnit, fld::TotalUnit, fld::Date, File::CheckInv,
+                        fld::ProdCode);
+    double ratio = 0;
+    try {
+        query.prepare(selects.join(QStringLiteral(" union all ")) +
+                      QStringLiteral(" order by 2 desc limit 1"));
+        query.bindValue(QStringLiteral("product"), prodCode);
+        query.exec();
+        if (query.next())
+            ratio = query.value(0).toDouble();
+    } catch (const db::DbError &) {
+        return 0;
+    }
+    // Weight and volume quantities are kept in base units.
+    if ((scale.IsWeight || scale.IsVolume) && scale.StdUnit > 0)
+        ratio /= scale.StdUnit;
+    return ratio;
+}
+
+double TMovementEntry::ordinaryAmount(const TCheckInvRec &stock, const TProductRec &product,
+                                      const TScaleRec &scale, double perAmount)
+{
+    const double amount = OrdinaryAmount(stock, product, perAmount);
+    if (amount > 0 || !(perAmount > 0))
+        return amount;
+    // The running row has no ratio left (its ordinary stock ran out): the product's own.
+    TCheckInvRec known;
+    known.TotalStdUnit = ProductRatio(product.ProdCode, scale);
+    known.TotalUnit = 1;
+    return OrdinaryAmount(known, product, perAmount);
+}
+
 // Whether a movement at the unit posts to the running stock; `known` false when the unit is
 // not (any longer) one of the farm's units.
 bool TMovementEntry::posts(int unitNumber, bool &known)
@@ -182,7 +231,12 @@ bool TMovementEntry::Save(TTransacRec &entry, const TProductRec &product, const 
     }
     TCheckInvRec current;
     readRunningRow(current);
-    entry.Amount = OrdinaryAmount(current, product, entry.PerAmount);
+    // A value that follows the average is taken at the average when posted: another
+    // workstation may have posted since the screen showed it.
+    if (m_kind != MovementKind::Return &&
+        std::fabs(entry.TotalValue - entry.PerAmount * stock.ValueStdUnit) < 0.005)
+        entry.TotalValue = entry.PerAmount * current.ValueStdUnit;
+    entry.Amount = ordinaryAmount(current, product, scale, entry.PerAmount);
     entry.Gref = 0;
     if (post &&
         m_data.AdJustInventory(product, scale, stock, entry.Date, entry.Amount, entry.PerAmount,
@@ -216,9 +270,23 @@ bool TMovementEntry::Delete(int itemNo, TTransacRec &entry)
         return false;
     }
     StockChange change(m_data, {&m_data.TransacTB()});
+    if (!change.ok()) {
+        core::ErrorSoundBox(QStringLiteral("ไม่สามารถลบบันทึกเบิกได้ครับ !"));
+        return false;
+    }
+    // Deleted or corrected on another workstation since it was read: reversing it again
+    // would post it twice.
+    if (!db::rowStillAsRead(m_data.TransacTB(), fld::ItemNo, {itemNo},
+                            {{fld::ProdCode, entry.ProdCode},
+                             {fld::Date, entry.Date},
+                             {fld::TargetUnit, entry.TargetUnit},
+                             {fld::Amount, entry.Amount},
+                             {fld::TotalValue, entry.TotalValue}})) {
+        core::ErrorSoundBox(db::changedElsewhereText());
+        return false;
+    }
     TCheckInvRec stock;
-    if (!change.ok() ||
-        (post &&
+    if ((post &&
          m_data.AdJustInventory(product, scale, stock, entry.Date, entry.Amount, entry.PerAmount,
                                 entry.TotalValue, qint16(-sign()), true, false) == 0)) {
         core::ErrorSoundBox(QStringLiteral("ไม่สามารถลบบันทึกเบิกได้ครับ !"));

@@ -39,6 +39,12 @@ public:
     // The ordinary amount of a standard amount at the running row's ratio (0 without one).
     static double OrdinaryAmount(const TCheckInvRec &stock, const TProductRec &product,
                                  double perAmount);
+    // The same, and when the running row has no ratio (its ordinary stock ran out) at the
+    // product's ratio of standard units per ordinary unit: that of its latest count or
+    // movement holding both (in the product's shown unit; 0 when there is none).
+    double ordinaryAmount(const TCheckInvRec &stock, const TProductRec &product,
+                          const TScaleRec &scale, double perAmount);
+    double ProductRatio(int prodCode, const TScaleRec &scale);
 
     // Saves the entry (Amount is set from PerAmount). True when saved; `stock` receives the
     // running row as posted.

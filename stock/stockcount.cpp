@@ -9,6 +9,7 @@
 #include "db/retry.h"
 #include "db/storage.h"
 #include "db/table.h"
+#include "db/transaction.h"
 #include "stock/costdata.h"
 #include "stock/invdata.h"
 #include "stock/stockchange.h"
@@ -279,6 +280,15 @@ bool TStockCount::changeCount(int invNo,
     StockChange change(m_inv);
     if (!change.ok())
         return false;
+    // Corrected or deleted on another workstation since it was read: refused whole.
+    if (!db::rowStillAsRead(m_inv.CheckInvTB(), fld::InvNo, {invNo},
+                            {{fld::ProdCode, count.ProdCode},
+                             {fld::Date, count.Date},
+                             {fld::TotalUnit, count.TotalUnit},
+                             {fld::TotalValue, count.TotalValue}})) {
+        core::ErrorSoundBox(db::changedElsewhereText());
+        return false;
+    }
     // Only the product's latest count starts its running row.
     const bool latest = isLatestCount(count.ProdCode, invNo);
     if (!edit(count, scale))

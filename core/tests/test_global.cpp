@@ -466,6 +466,17 @@ TEST(GlobalFolders, UnitFilesAndRefusals)
         {Global::NameKind::Farm, longest, true},
         {Global::NameKind::Farm, longest + QLatin1Char('x'), false},
         {Global::NameKind::Unit, longest + QLatin1Char('x'), false},
+        // Hidden and reserved: zero-width and direction-override characters, a leading
+        // blank, device names with or without an extension.
+        {Global::NameKind::Farm, QStringLiteral("F\u200B1"), false},
+        {Global::NameKind::Unit, QStringLiteral("U\u202E1"), false},
+        {Global::NameKind::Site, QStringLiteral(" North"), false},
+        {Global::NameKind::Site, QStringLiteral("con"), false},
+        {Global::NameKind::Farm, QStringLiteral("NUL.txt"), false},
+        {Global::NameKind::Farm, QStringLiteral("COM1"), false},
+        {Global::NameKind::Farm, QStringLiteral("LPT9.a.b"), false},
+        {Global::NameKind::Farm, QStringLiteral("CONSOLE"), true},
+        {Global::NameKind::Farm, QStringLiteral("COM10"), true},
     };
     for (const auto &n : names) {
         const QString error = Global::NameError(n.kind, n.name);

@@ -1,6 +1,8 @@
 // Transaction scopes over several table files: a change lands whole or not at all, in this
 // process, for a writer killed at any point of it, and for readers in other processes.
 #include "db/query.h"
+#include "db/recovery.h"
+#include "db/tableswap.h"
 #include "db/table.h"
 #include "db/transaction.h"
 
@@ -487,10 +489,10 @@ void install()
 
 } // namespace pause
 
-// args: folder, stage. Counts the header up by 40 and appends 40 events with big payloads
-// in one change, then stops at `stage` and waits to be killed: "written" before the commit,
-// "first-file" with one file's new pages on disk, "all-files" with every file's, "committed"
-// just past the commit point.
+// args: folder, stage[, events folder]. Counts the header up by 40 and appends 40 events with
+// big payloads in one change, then stops at `stage` and waits to be killed: "written" before
+// the commit, "first-file" with one file's new pages on disk, "all-files" with every file's,
+// "committed" just past the commit point.
 TELLORN_CHILD(stopInAChange)
 {
     pause::install();
@@ -499,7 +501,7 @@ TELLORN_CHILD(stopInAChange)
     Table header;
     Table events;
     openIn(header, folder, HeaderFile);
-    openIn(events, folder, EventsFile);
+    openIn(events, args.value(2, folder), EventsFile);
     Transaction change;
     for (int i = 0; i < 40; ++i)
         appendEvent(events, 100 + i, QString(2000, QChar(0x0E01 + i % 40)));
@@ -618,6 +620,136 @@ TEST(TransactionProcesses, AReaderInAnotherProcessNeverSeesHalfAChange)
     testsupport::writeBytes(QDir(folder.path()).filePath(QStringLiteral("stop")), "stop");
     EXPECT_TRUE(writer.readLine().startsWith(QStringLiteral("changes ")));
     EXPECT_GE(seen.size(), 20) << "the writer made too few changes while " << reads << " reads ran";
+}
+
+// A writer killed in a change over a farm's table and one beside it or in its site folder;
+// `site` is made under `root`/"a". Returns false when the child did not stop where asked.
+struct KilledChange {
+    QString farm;
+    QString eventsFolder;
+};
+KilledChange killInAChange(const QString &root, const char *stage, bool eventsAbove)
+{
+    const QString site = QDir(root).filePath(QStringLiteral("a/site"));
+    const QString farm = QDir(site).filePath(QStringLiteral("farm"));
+    QDir().mkpath(farm);
+    makeTables(farm);
+    const QString eventsFolder = eventsAbove ? site : farm;
+    if (eventsAbove)
+        QFile::rename(QDir(farm).filePath(EventsFile), QDir(site).filePath(EventsFile));
+    ChildProcess child(QStringLiteral("stopInAChange"),
+                       {farm, QString::fromLatin1(stage), eventsFolder});
+    EXPECT_EQ(child.readLine(), QStringLiteral("paused"));
+    child.kill();
+    return {farm, eventsFolder};
+}
+
+// The same path with the writer's "a" read as `other`.
+QString seenAs(const QString &path, const QString &root, const QString &other)
+{
+    return QDir(root).filePath(other) + path.mid(QDir(root).filePath(QStringLiteral("a")).size());
+}
+
+QStringList leftovers(const QStringList &folders)
+{
+    QStringList left;
+    for (const QString &folder : QSet<QString>(folders.begin(), folders.end()))
+        left += QDir(folder).entryList({QStringLiteral("*-journal"), QStringLiteral("*-mj*")});
+    return left;
+}
+
+// Another workstation reaches the shared folder under another path (the writer's folder is
+// gone under its own name): a change cut short is rolled back all the same, one that passed
+// its commit point stands, and no journal or super-journal is left.
+TEST(TransactionProcesses, AHalfChangeIsRolledBackWhateverPathReachesTheFolder)
+{
+    struct Case {
+        const char *stage;
+        bool eventsAbove; // the change's first file lies in the site folder
+        bool landed;
+    };
+    for (const Case &c : {Case{"first-file", false, false}, Case{"all-files", false, false},
+                          Case{"all-files", true, false}, Case{"committed", true, true}}) {
+        SCOPED_TRACE(std::string(c.stage) + (c.eventsAbove ? " events above" : ""));
+        testsupport::TempFolder root;
+        const KilledChange killed = killInAChange(root.path(), c.stage, c.eventsAbove);
+        EXPECT_EQ(leftovers({killed.farm, killed.eventsFolder}).filter(QStringLiteral("-mj")).size(),
+                  c.landed ? 0 : 1);
+        ASSERT_TRUE(QDir(root.path()).rename(QStringLiteral("a"), QStringLiteral("b")));
+        const QString farm = seenAs(killed.farm, root.path(), QStringLiteral("b"));
+        const QString eventsFolder = seenAs(killed.eventsFolder, root.path(), QStringLiteral("b"));
+        Table header;
+        Table events;
+        openIn(header, farm, HeaderFile);
+        openIn(events, eventsFolder, EventsFile);
+        ASSERT_TRUE(header.findKey({1}));
+        EXPECT_EQ(header.fieldByName(Count).asInteger(), c.landed ? 43 : 3);
+        EXPECT_EQ(events.recordCount(), c.landed ? 43 : 3);
+        {
+            Transaction change;
+            appendEvent(events, 500);
+            setCount(header, events.recordCount());
+            change.commit();
+        }
+        EXPECT_EQ(leftovers({farm, eventsFolder}), QStringList());
+    }
+}
+
+// When the change's super-journal is out of reach from here, the folder is refused with the
+// path the writer used, and the journal is kept until the folder is opened from there.
+TEST(TransactionProcesses, AHalfChangeOutOfReachIsRefusedAndKept)
+{
+    testsupport::TempFolder root;
+    const KilledChange killed = killInAChange(root.path(), "all-files", true);
+    // Only the farm folder reaches this workstation.
+    const QString farm = QDir(root.path()).filePath(QStringLiteral("c/farm"));
+    QDir().mkpath(farm);
+    for (const QString &name : QDir(killed.farm).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(killed.farm).filePath(name), QDir(farm).filePath(name)));
+    ASSERT_TRUE(QDir(root.path()).rename(QStringLiteral("a"), QStringLiteral("z")));
+    Table header;
+    header.setDatabaseName(farm);
+    header.setTableName(HeaderFile);
+    try {
+        header.open();
+        ADD_FAILURE() << "opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ยกเลิกการบันทึกที่ค้าง")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(QStringLiteral("/a/site"))))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(leftovers({farm}), QStringList{HeaderFile + QStringLiteral("-journal")});
+    // From the writer's own path it is rolled back.
+    ASSERT_TRUE(QDir(root.path()).rename(QStringLiteral("z"), QStringLiteral("a")));
+    openIn(header, killed.farm, HeaderFile);
+    ASSERT_TRUE(header.findKey({1}));
+    EXPECT_EQ(header.fieldByName(Count).asInteger(), 3);
+}
+
+// What killed writers and imports leave and nothing refers to any longer goes when the
+// folder is next prepared; what a live import holds stays.
+TEST(TransactionProcesses, LeftoversNothingRefersToAreRemoved)
+{
+    testsupport::TempFolder folder;
+    makeTables(folder.path());
+    const QDir dir(folder.path());
+    // A super-journal whose change never named it in a journal, a staged import and the
+    // draft of a marker that never became the marker.
+    testsupport::writeBytes(dir.filePath(HeaderFile + QStringLiteral("-mj0A1B2C9D3")),
+                            QByteArray("/elsewhere/farm/Header.DB-journal\0", 34));
+    testsupport::writeBytes(dir.filePath(HeaderFile + QStringLiteral(".imp")), "staged");
+    testsupport::writeBytes(dir.filePath(QStringLiteral("tables.swp.Ab12Cd")),
+                            "Header.DB.imp\tHeader.DB\nend\n");
+    {
+        db::TableSetReplacement importing({dir.filePath(EventsFile)});
+        ASSERT_TRUE(importing.hold());
+        testsupport::writeBytes(importing.stagedPath(0), "being built");
+        db::recovery::tidyFolder(folder.path());
+        EXPECT_EQ(dir.entryList({QStringLiteral("*.imp"), QStringLiteral("*-mj*"),
+                                 QStringLiteral("tables.swp*")}),
+                  QStringList{EventsFile + QStringLiteral(".imp")});
+    }
 }
 
 } // namespace

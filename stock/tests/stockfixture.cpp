@@ -122,6 +122,27 @@ int StockFarm::addFarm(const QString &name, const QString &nurseryName)
     return state.SelHerdRef;
 }
 
+QStringList contextArgs(const StockFarm &farm)
+{
+    return {farm.ctx.programpath, farm.siteFolder(), farm.farmFolder(), farm.ctx.zqPrivateDir,
+            QString::number(farm.ctx.HerdRef)};
+}
+
+core::GlobalContext childContext(const QStringList &args, double today, int timeOutRound)
+{
+    core::GlobalContext ctx;
+    ctx.programpath = args.value(0);
+    ctx.zqnetfilepath = ctx.programpath;
+    ctx.zqMainFilePath = args.value(1);
+    ctx.zqFarmFilePath = args.value(2);
+    ctx.zqPrivateDir = args.value(3);
+    ctx.HerdRef = args.value(4).toInt();
+    ctx.TimeOutRound = timeOutRound;
+    ctx.zqTimeOut = 2000000;
+    ctx.today = today;
+    return ctx;
+}
+
 int appendRow(const QString &folder, const QString &file,
               const std::vector<std::pair<QString, QVariant>> &values)
 {

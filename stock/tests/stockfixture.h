@@ -59,6 +59,12 @@ private:
     QMap<QString, int> m_units;
 };
 
+// The arguments that give a child process the farm's context (program, site, farm and
+// private folders, herd reference), and the context a child makes of them: the retries of a
+// busy workstation, back-offs below 2 ms, `today` as the working date.
+QStringList contextArgs(const StockFarm &farm);
+core::GlobalContext childContext(const QStringList &args, double today, int timeOutRound);
+
 // Appends one row to a table of the folder; the new row's first field (its number).
 int appendRow(const QString &folder, const QString &file,
               const std::vector<std::pair<QString, QVariant>> &values);

@@ -62,16 +62,7 @@ void addRows(const QString &path, double sign, QMap<int, Totals> &totals)
 TELLORN_CHILD(poster)
 {
     core::ScriptedMessageScope messages;
-    core::GlobalContext ctx;
-    ctx.programpath = args.value(0);
-    ctx.zqnetfilepath = ctx.programpath;
-    ctx.zqMainFilePath = args.value(1);
-    ctx.zqFarmFilePath = args.value(2);
-    ctx.zqPrivateDir = args.value(3);
-    ctx.HerdRef = args.value(4).toInt();
-    ctx.TimeOutRound = 400;
-    ctx.zqTimeOut = 2000000; // back-offs below 2 ms
-    ctx.today = Day;
+    core::GlobalContext ctx = stocktest::childContext(args, Day, 400);
     std::mt19937 rng(args.value(5).toUInt());
     const QDeadlineTimer deadline(qint64(args.value(6).toInt()) * 1000);
     const bool stall = args.value(7) == QStringLiteral("stall");

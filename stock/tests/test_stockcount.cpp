@@ -2,15 +2,20 @@
 // trip: count, correct, save, reopen; the running stock equals the recomputation.
 #include "db/query.h"
 #include "db/table.h"
+#include "db/tablelocks.h"
+#include "db/transaction.h"
 #include "farmdata/farmdata.h"
 #include "stock/costdata.h"
 #include "stock/invdata.h"
 #include "stock/movemententry.h"
+#include "stock/stockchange.h"
 #include "stock/stockcount.h"
 #include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -273,4 +278,156 @@ TEST(StockCount, CountCorrectSaveReopen)
     EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalStdUnit, 30);
     EXPECT_DOUBLE_EQ(runningRow(farm, p.feed).TotalValue, 300);
     EXPECT_EQ(rowCount(farm, File::CheckInv), 2);
+}
+
+// --- Two workstations on one row ------------------------------------------------------------
+
+namespace {
+
+// (Saved counts are corrected and deleted by one counting workstation at a time.)
+bool openFor(TInvData &data, const QString &what)
+{
+    return TMovementEntry(data, MovementKind(what.toInt())).Open();
+}
+
+// `data` has the set of `what` open.
+bool actOnRow(TInvData &data, const QString &what, int number)
+{
+    TMovementEntry entry(data, MovementKind(what.toInt()));
+    TTransacRec row;
+    return entry.Delete(number, row);
+}
+
+TELLORN_CHILD(actOnRow)
+{
+    core::ScriptedMessageScope messages;
+    core::GlobalContext ctx = stocktest::childContext(args, Day, 2000);
+    TInvData data(ctx);
+    const bool done = openFor(data, args.value(5)) && actOnRow(data, args.value(5), args.value(6).toInt());
+    testsupport::tellParent(done ? QStringLiteral("done") : QStringLiteral("refused"));
+    testsupport::tellParent(messages.shownTexts().join(QLatin1Char('|')));
+    return 0;
+}
+
+} // namespace
+
+// Two workstations delete the same movement: the one that read the row before the
+// other's change landed, and took the locks after it, is refused and told; the posting is
+// reversed once and the running stock equals the recomputation.
+TEST(TwoWorkstations, TheSecondChangeOfARowIsRefusedAndTold)
+{
+    struct Case {
+        const char *name;
+        QString what;
+    };
+    const Case cases[] = {{"withdrawal", QString::number(int(MovementKind::Withdrawal))},
+                          {"return", QString::number(int(MovementKind::Return))},
+                          {"loss", QString::number(int(MovementKind::Loss))}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        stocktest::StockFarm farm;
+        const Products p = addProducts(farm);
+        const int office = farm.unit(QStringLiteral("สำนักงาน"));
+        const double day = Day + 1;
+        int number = 0;
+        {
+            TInvData data(farm.ctx);
+            TMovementEntry in(data, MovementKind::Return);
+            ASSERT_TRUE(in.Open());
+            ASSERT_TRUE(enter(in, p.feed, day, 100, 2000, office));
+            in.Close();
+            if (MovementKind(c.what.toInt()) != MovementKind::Return) {
+                TMovementEntry out(data, MovementKind(c.what.toInt()));
+                ASSERT_TRUE(out.Open());
+                ASSERT_TRUE(enter(out, p.feed, day, 40, 800, office));
+                number = lastItem(farm, out.PrintTitle());
+            } else {
+                number = lastItem(farm, File::Return);
+            }
+        }
+        const TCheckInvRec before = runningRow(farm, p.feed);
+
+        // This workstation holds the stock's locks; the other reads the row and waits.
+        TInvData mine(farm.ctx);
+        ASSERT_TRUE(openFor(mine, c.what));
+        auto hold = std::make_unique<StockChange>(mine);
+        ASSERT_TRUE(hold->ok());
+        testsupport::ChildProcess other(QStringLiteral("actOnRow"),
+                                        stocktest::contextArgs(farm) << c.what << QString::number(number));
+        db::TableLocks probe(QDir(farm.farmFolder()).filePath(File::Inventor));
+        const QDeadlineTimer deadline(30000);
+        while (!probe.askedElsewhere() && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        ASSERT_TRUE(probe.askedElsewhere());
+        // Meanwhile this workstation deletes it.
+        ASSERT_TRUE(actOnRow(mine, c.what, number));
+        hold->commit();
+        hold.reset();
+
+        EXPECT_EQ(other.readLine(), QStringLiteral("refused"));
+        EXPECT_EQ(other.readLine(), db::changedElsewhereText());
+        // The stock is what the rows left give: the deleted row counted out once.
+        const TCheckInvRec after = runningRow(farm, p.feed);
+        TInvData check(farm.ctx);
+        ASSERT_TRUE(openFor(check, c.what));
+        TProductRec product;
+        check.ProdCode(QStringLiteral("อาหารหมูขุน"), product, true);
+        TScaleRec scale;
+        QString name;
+        check.ScaleName(product.StdUnit, scale, name, true);
+        TCheckInvRec recomputed;
+        ASSERT_EQ(check.FindInventory(p.feed, scale, false, recomputed, Day + 400), 1);
+        EXPECT_NEAR(after.TotalStdUnit, recomputed.TotalStdUnit, 1e-9);
+        EXPECT_NEAR(after.TotalValue, recomputed.TotalValue, 0.005);
+        EXPECT_NE(after.TotalValue, before.TotalValue);
+    }
+}
+
+// A withdrawal whose value follows the average takes the average of when it is posted, not
+// the one the screen showed before another workstation's return; a product whose ordinary
+// stock ran out still records returns in its ordinary unit.
+TEST(Withdrawals, ValuedAtTheAverageWhenPostedAndOrdinaryUnitsKept)
+{
+    stocktest::StockFarm farm;
+    const Products p = addProducts(farm);
+    const int sows = farm.unit(stocktest::Sow);
+    TInvData data(farm.ctx);
+    TMovementEntry in(data, MovementKind::Return);
+    ASSERT_TRUE(in.Open());
+    TProductRec product;
+    TScaleRec scale;
+    TCheckInvRec stock;
+    ASSERT_TRUE(in.ChooseProduct(p.bottle, product, scale, stock));
+    // 10 boxes of 12 doses at 20 baht a dose.
+    ASSERT_EQ(data.AdJustInventory(product, scale, stock, Day, 10, 120, 2400, 1, true, false), 1);
+    in.Close();
+
+    TMovementEntry out(data, MovementKind::Withdrawal);
+    ASSERT_TRUE(out.Open());
+    TCheckInvRec shown;
+    ASSERT_TRUE(out.ChooseProduct(p.bottle, product, scale, shown));
+    ASSERT_DOUBLE_EQ(shown.ValueStdUnit, 20);
+    {
+        // Another workstation returns 60 doses at 30 baht: the average is now 23.33.
+        TInvData other(farm.ctx);
+        TMovementEntry back(other, MovementKind::Return);
+        ASSERT_TRUE(back.Open());
+        ASSERT_TRUE(enter(back, p.bottle, Day + 1, 60, 1800, sows));
+    }
+    TTransacRec row;
+    row.Date = Day + 2;
+    row.ProdCode = p.bottle;
+    row.PerAmount = 180; // everything
+    row.TotalValue = row.PerAmount * shown.ValueStdUnit;
+    row.TargetUnit = sows;
+    ASSERT_TRUE(out.Save(row, product, scale, shown));
+    EXPECT_NEAR(row.TotalValue, 4200, 0.005);
+    EXPECT_NEAR(runningRow(farm, p.bottle).TotalValue, 0, 0.005);
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.bottle).TotalUnit, 0);
+
+    // Nothing left in either unit: a return of 24 doses is 2 boxes.
+    in.Open();
+    ASSERT_TRUE(enter(in, p.bottle, Day + 3, 24, 480, sows));
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.bottle).TotalUnit, 2);
+    EXPECT_DOUBLE_EQ(runningRow(farm, p.bottle).TotalStdUnit, 24);
 }
