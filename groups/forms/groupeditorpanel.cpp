@@ -3,6 +3,7 @@
 #include "ui_groupeditorpanel.h"
 
 #include "core/forms/dbnavigator.h"
+#include "core/forms/keytrap.h"
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/numformat.h"
@@ -13,6 +14,7 @@
 #include "stock/stocktables.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 
 namespace groups {
@@ -60,8 +62,37 @@ GroupEditorPanel::GroupEditorPanel(core::GlobalContext &ctx, TGrowData &data, Op
         if (QApplication::focusWidget() != ui->Cancel)
             AgeInExit();
     });
+    ui->UnitGrid->installEventFilter(this);
+    ui->GrowViewGrid->installEventFilter(this);
+    // Insert saves the entry: the field being left runs its check first.
+    auto *trap = new core::TKeyTrap(this);
+    trap->setObjectName(QStringLiteral("KeyTrap1"));
+    trap->setKeyToTrap(Qt::Key_Insert);
+    trap->setBtnToClick(ui->Save);
     ClearEditor();
     setBottom(false);
+}
+
+bool GroupEditorPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn &&
+        (watched == ui->UnitGrid || watched == ui->GrowViewGrid))
+        gridEntered(static_cast<QTableView *>(watched));
+    return QWidget::eventFilter(watched, event);
+}
+
+void GroupEditorPanel::gridEntered(QTableView *grid)
+{
+    const bool empty = !grid->model() || grid->model()->rowCount() == 0;
+    if (grid == ui->UnitGrid) {
+        if (!m_options.menuCopy)
+            ui->GrowViewGrid->clearSelection();
+        if (empty && m_options.emptyFocus)
+            m_options.emptyFocus->setFocus();
+    } else if (empty) {
+        QWidget *next = m_options.emptyFocus ? m_options.emptyFocus : ui->UnitGrid;
+        next->setFocus();
+    }
 }
 
 GroupEditorPanel::~GroupEditorPanel() = default;

@@ -32,6 +32,9 @@ public:
     enum class Operation { None, Open, Close, Edit };
     struct Options {
         bool menuCopy = false; // the report menu's copy: no multiple selection, no age on close
+        // Where the focus goes on entering an empty grid (the menu's Done button); without
+        // it an empty group grid hands the focus on to the unit grid.
+        QWidget *emptyFocus = nullptr;
     };
     GroupEditorPanel(core::GlobalContext &ctx, TGrowData &data, Options options,
                      QWidget *parent = nullptr);
@@ -64,7 +67,11 @@ public:
     QTableView *GrowViewGrid() const;
     QPushButton *DoneButton() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void gridEntered(QTableView *grid);
     void setBottom(bool enabled);
     void setTop(bool enabled);
     GroupRow currentGroup();

@@ -26,7 +26,9 @@
 #include "reporting/textreport.h"
 #include "stock/stocktables.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QStatusTipEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -118,7 +120,31 @@ TfmGrowPerform::TfmGrowPerform(core::GlobalContext &ctx, QWidget *parent)
                                                        ui->FarmCB, ui->HistoryButton})
         w->setEnabled(false);
     setFarmPageButtons(false);
+    routeHints();
+    // The keyboard user sees the hint of the control the focus reaches.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now->window() == this && !now->statusTip().isEmpty())
+            ui->StatusBar->setText(now->statusTip());
+    });
     ui->OpenSystem->setFocus();
+}
+
+void TfmGrowPerform::routeHints()
+{
+    // A control's long hint is its tip unless it names one of its own.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->statusTip().isEmpty() && !w->toolTip().isEmpty())
+            w->setStatusTip(w->toolTip());
+}
+
+bool TfmGrowPerform::event(QEvent *event)
+{
+    // The long hint of the control under the mouse goes to the status bar.
+    if (event->type() == QEvent::StatusTip) {
+        ui->StatusBar->setText(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 TfmGrowPerform::~TfmGrowPerform()
@@ -147,10 +173,12 @@ void TfmGrowPerform::OpenSystemClick()
 {
     m_repData = std::make_unique<reporting::TRepData>(m_ctx);
     m_data = std::make_unique<TGrowData>(m_ctx);
-    m_panel = new GroupEditorPanel(m_ctx, *m_data, {.menuCopy = true}, ui->UnitPage);
+    m_panel = new GroupEditorPanel(m_ctx, *m_data, {.menuCopy = true, .emptyFocus = ui->Done}, ui->UnitPage);
     ui->editorLayout->insertWidget(0, m_panel);
+    m_panel->show(); // at once: a layout shows a late child only from the event loop
     connect(m_panel->DoneButton(), &QPushButton::clicked, this, &TfmGrowPerform::reject);
     m_panel->SetUsable(false);
+    routeHints();
     ui->PictureLB->hide();
     ui->OpenSystem->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{ui->CloseSystem, ui->SelectFile, ui->SiteCB,

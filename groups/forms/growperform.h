@@ -62,8 +62,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    void routeHints();
     void resetChoices();
     void clearFarm();
     void setFarmPageButtons(bool enabled);

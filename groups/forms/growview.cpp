@@ -23,7 +23,6 @@ TGrowView::TGrowView(core::GlobalContext &ctx, QWidget *parent)
     m_panel->SetUsable(open);
     connect(ui->Done, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_panel->DoneButton(), &QPushButton::clicked, this, &QDialog::accept);
-    // Entering the group grid of a unit without groups moves on to the unit grid.
     m_panel->UnitGrid()->setFocus();
 }
 

@@ -12,7 +12,9 @@
 #include "stock/stocktables.h"
 #include "testsupport/screenwalk.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QTableView>
 
@@ -147,6 +149,64 @@ TEST(GroupEditor, BadEntriesStoreNothing)
     EXPECT_EQ(e.farm.messages.shownTexts(), QStringList{CloseBeforeOpenMessage});
     EXPECT_EQ(e.panel->CurrentOperation(), GroupEditorPanel::Operation::Close);
     EXPECT_EQ(e.groups()[1].EndDate, 0);
+}
+
+// Keyboard only: Insert leaves the field (its check runs) and saves.
+TEST(GroupEditor, InsertSavesThroughTheFieldCheck)
+{
+    Editor e;
+    QApplication::setActiveWindow(e.form.get());
+    struct Case {
+        const char *age;
+        QStringList messages;
+        int stored;
+    };
+    const Case cases[] = {
+        {"abc", {QStringLiteral("ข้อมูลที่ป้อนต้องเป็นตัวเลขเท่านั้น")}, 0},
+        {"21", {}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.age);
+        e.farm.messages.clear();
+        e.panel->CancelClick();
+        e.panel->OpenGroupClick();
+        QLineEdit *begin = e.w<QLineEdit>("BeginDateEd");
+        ASSERT_TRUE(begin->hasFocus());
+        QTest::keyClicks(begin, QStringLiteral("5/12/65")); // 44900, as typed
+        QTest::keyClick(begin, Qt::Key_Tab);
+        QLineEdit *age = e.w<QLineEdit>("AgeInEd");
+        ASSERT_TRUE(age->hasFocus());
+        QTest::keyClicks(age, QString::fromLatin1(c.age));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        EXPECT_EQ(e.farm.messages.shownTexts(), c.messages);
+        ASSERT_EQ(e.groups().size(), c.stored);
+    }
+    EXPECT_EQ(e.groups()[0].AgeIn, 21);
+    EXPECT_EQ(e.groups()[0].BeginDate, 44900);
+    EXPECT_EQ(e.panel->CurrentOperation(), GroupEditorPanel::Operation::None);
+    // Idle, Insert saves nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+    EXPECT_EQ(e.groups().size(), 1);
+}
+
+TEST(GroupEditor, AnEmptyGroupGridHandsTheFocusToTheUnits)
+{
+    Editor e;
+    QApplication::setActiveWindow(e.form.get());
+    QTableView *units = e.panel->UnitGrid();
+    QTableView *groups = e.panel->GrowViewGrid();
+    groups->setFocus();
+    EXPECT_TRUE(units->hasFocus());
+
+    e.openGroup(44900);
+    e.openGroup(44950);
+    ASSERT_GT(groups->model()->rowCount(), 0);
+    groups->setFocus();
+    EXPECT_TRUE(groups->hasFocus());
+    // Entering the units drops a multiple selection of groups.
+    groups->selectAll();
+    units->setFocus();
+    EXPECT_TRUE(groups->selectionModel()->selectedRows().isEmpty());
 }
 
 TEST(GroupEditor, FarmWithoutGroupUnits)

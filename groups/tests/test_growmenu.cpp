@@ -5,23 +5,36 @@
 #include "groups/forms/growperform.h"
 #include "groups/forms/history.h"
 #include "groups/forms/jxsetdbgrid.h"
+#include "groups/groupstore.h"
 #include "groups/growdata.h"
+#include "groups/growreports.h"
 #include "groups/tests/growfarm.h"
 
+#include "core/forms/maincommands.h"
+#include "core/forms/passworddlg.h"
+#include "core/global.h"
 #include "db/table.h"
 #include "db/tablemodel.h"
 #include "stock/stocktables.h"
+#include "reporting/forms/reportunit.h"
+#include "reporting/repdata.h"
 #include "testsupport/screenwalk.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +56,8 @@ struct MenuFarm {
         for (const QString &name : templates.entryList(QDir::Files))
             if (!QFile::exists(farm.siteFolder() + name))
                 QFile::copy(templates.filePath(name), farm.siteFolder() + name);
+        QString error; // the report titles and their output names
+        EXPECT_TRUE(reporting::writeReportTemplates(farm.siteFolder(), error)) << error.toStdString();
         farm.ctx.programpath = farm.siteFolder();
         farm.ctx.SiteName.clear();
         farm.ctx.today = 45100;
@@ -208,4 +223,123 @@ TEST_F(Menu, GroupHistory)
     EXPECT_EQ(testsupport::CheckScreen(history, QStringLiteral("THistory")), QStringList());
     testsupport::SaveScreenshot(history, QStringLiteral("THistory"));
     data.CloseGrowGroupData();
+}
+
+TEST_F(Menu, UnitPageByKeys)
+{
+    QApplication::setActiveWindow(form.get());
+    GroupEditorPanel &panel = *form->Panel();
+    TGrowData &data = *form->Data();
+    auto groupsOf = [&](const QString &unit) {
+        return GroupStore(m.farm.ctx).Groups(m.farm.unit(unit)).size();
+    };
+
+    // A unit without groups: entering its group grid goes on to Done.
+    ASSERT_TRUE(data.UnitTB.locate(QStringLiteral("UnitName"), {growtest::Finisher2}));
+    panel.GrowViewGrid()->setFocus();
+    EXPECT_TRUE(w<QPushButton>(QStringLiteral("Done"))->hasFocus());
+
+    // Opening a group there with the keys: Insert saves it into the farm's table.
+    panel.OpenGroupClick();
+    auto *begin = w<QLineEdit>(QStringLiteral("BeginDateEd"));
+    ASSERT_TRUE(begin->hasFocus());
+    QTest::keyClicks(begin, QStringLiteral("5/12/65"));
+    auto *save = w<QPushButton>(QStringLiteral("Save"));
+    ASSERT_TRUE(save->isVisible() && save->isEnabled());
+    QTest::keyClick(begin, Qt::Key_Insert);
+    EXPECT_TRUE(m.farm.messages.shownTexts().isEmpty());
+    EXPECT_EQ(groupsOf(growtest::Finisher2), 1);
+    EXPECT_EQ(panel.CurrentOperation(), GroupEditorPanel::Operation::None);
+    panel.GrowViewGrid()->setFocus();
+    EXPECT_TRUE(panel.GrowViewGrid()->hasFocus());
+
+    // On the farm page the unit page's Save is out of reach.
+    panel.OpenGroupClick();
+    w<QTabWidget>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+    EXPECT_EQ(groupsOf(growtest::Finisher2), 1);
+}
+
+TEST_F(Menu, TheStatusBarShowsTheLongHints)
+{
+    QApplication::setActiveWindow(form.get());
+    auto *bar = w<QLabel>(QStringLiteral("StatusBar"));
+    const std::pair<const char *, QString> cases[] = {
+        {"CloseSystem", QStringLiteral("ปิดไฟล์ฐานข้อมูล")},
+        {"SelectFile", QStringLiteral("ท่านตกลงที่จะเลือกสถานที่และฟาร์มนี้เป็นแหล่งข้อมูลสุกรขุน")},
+        {"HistoryButton", QStringLiteral("ตรวจสอบประวัติและคำนวณประสิทธิภาพ")},
+        {"OpenGroup", QStringLiteral("ลงวันเปิดชุดหมายถึงวันที่เริ่มจับสุกรเข้าโรงเรือน")},
+    };
+    for (const auto &[name, hint] : cases) {
+        SCOPED_TRACE(name);
+        auto *button = w<QPushButton>(QString::fromLatin1(name));
+        ASSERT_TRUE(button);
+        button->setFocus();
+        EXPECT_EQ(bar->text(), hint);
+        bar->clear();
+        QStatusTipEvent hover(button->statusTip()); // what the mouse over it sends
+        QApplication::sendEvent(form.get(), &hover);
+        EXPECT_EQ(bar->text(), hint);
+    }
+}
+
+// Reports 401 to 403 behind their passwords: refused, nothing opens; granted or without a
+// password, the report window shows the run.
+TEST_F(Menu, ReportPasswordsAndTheReportWindow)
+{
+    core::GlobalContext &global = core::globalContext();
+    const auto passwords = global.ReportPasswords;
+    const QString privateDir = global.zqPrivateDir;
+    global.zqPrivateDir = m.farm.ctx.zqPrivateDir; // where the report window reads the run
+    w<QTabWidget>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+
+    struct Case {
+        const char *name;
+        int password;
+        std::optional<QString> typed; // none: the prompt is cancelled
+        bool opens;
+    };
+    const Case cases[] = {
+        {"no password", 0, std::nullopt, true},
+        {"cancelled", 1234, std::nullopt, false},
+        {"wrong number", 1234, QStringLiteral("4321"), false},
+        {"right number", 1234, QStringLiteral("1234"), true},
+    };
+    const std::pair<int, const char *> reports[] = {
+        {ReportId::Performance, "PrintGrowPerf"},
+        {ReportId::LongPicture, "PictureButton"},
+        {ReportId::ShortPicture, "PictureNoFeed"}};
+    for (const auto &[id, button] : reports) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::to_string(id) + " " + c.name);
+            global.ReportPasswords[size_t(id - 1)] = qint16(c.password);
+            int prompts = 0, windows = 0;
+            QString label;
+            core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+                if (auto *prompt = qobject_cast<core::TPasswordDlg *>(&dialog)) {
+                    ++prompts;
+                    label = prompt->findChild<QLabel *>(QStringLiteral("RepNameLB"))->text();
+                    if (!c.typed)
+                        return int(QDialog::Rejected);
+                    prompt->findChild<QLineEdit *>(QStringLiteral("PasswordEd"))->setText(*c.typed);
+                    prompt->findChild<QPushButton *>(QStringLiteral("OKBtn"))->click();
+                    return prompt->result();
+                }
+                windows += qobject_cast<reporting::TReportUnit *>(&dialog) != nullptr;
+                return int(QDialog::Rejected);
+            });
+            m.farm.messages.clear();
+            form->ClearMarkClick();
+            select({0});
+            w<QPushButton>(QString::fromLatin1(button))->click();
+            EXPECT_EQ(prompts, c.password ? 1 : 0);
+            if (prompts) // the prompt names the report
+                EXPECT_GT(label.size(), QStringLiteral("ชื่อรายงาน: ").size());
+            EXPECT_EQ(windows, c.opens ? 1 : 0);
+            EXPECT_TRUE(m.farm.messages.shownTexts().isEmpty())
+                << qPrintable(m.farm.messages.shownTexts().join('\n'));
+        }
+    }
+    global.ReportPasswords = passwords;
+    global.zqPrivateDir = privateDir;
 }
