@@ -159,28 +159,28 @@ QString dateText(double date)
 
 } // namespace
 
-const HistoryView &HistoryViewSpec(int view)
+const HistoryView &HistoryViewInfo(int view)
 {
     return views()[size_t(qBound(1, view, HistoryViewCount) - 1)];
 }
 
 QString HistoryViewName(int view)
 {
-    return HistoryViewSpec(view).title;
+    return HistoryViewInfo(view).title;
 }
 
 bool IsFieldShown(int view, int position)
 {
-    return !HistoryViewSpec(view).hidden.contains(position);
+    return !HistoryViewInfo(view).hidden.contains(position);
 }
 
 QStringList ShownHistoryFields(int view)
 {
     QStringList shown;
-    const HistoryView &spec = HistoryViewSpec(view);
-    for (int i = 0; i < spec.fields.size(); ++i)
+    const HistoryView &info = HistoryViewInfo(view);
+    for (int i = 0; i < info.fields.size(); ++i)
         if (IsFieldShown(view, i))
-            shown << spec.fields[i];
+            shown << info.fields[i];
     return shown;
 }
 
@@ -259,13 +259,13 @@ void TGrowData::setupGroupTable(db::Table &table, const QString &)
 void TGrowData::setupViews()
 {
     for (int v = 1; v <= HistoryViewCount; ++v) {
-        const HistoryView &spec = HistoryViewSpec(v);
+        const HistoryView &info = HistoryViewInfo(v);
         db::Table &t = View(v);
-        t.setTableName(spec.file);
-        t.setIndexName(spec.index);
+        t.setTableName(info.file);
+        t.setIndexName(info.index);
         t.setReadOnly(true);
         t.addCalculatedField(textField(fld::DateThai, 12, QStringLiteral("วันที่")));
-        if (spec.fields.contains(fld::ProdName))
+        if (info.fields.contains(fld::ProdName))
             t.addLookupField(textField(fld::ProdName, 30, historyTitle(v, fld::ProdName)),
                              fld::ProdCode, &ProductTB, fld::ProdCode, fld::ProdName);
         const std::pair<QString, QString> unitLookups[] = {{fld::SendUnitName, fld::SendUnit},
@@ -273,7 +273,7 @@ void TGrowData::setupViews()
                                                            {fld::FromName, fld::FromUnit},
                                                            {fld::ToName, fld::ToUnit}};
         for (const auto &[name, key] : unitLookups)
-            if (spec.fields.contains(name))
+            if (info.fields.contains(name))
                 t.addLookupField(textField(name, 12, historyTitle(v, name)), key, &UnitNameTB,
                                  UnitF::UnitNumber, UnitF::UnitName);
         t.setOnCalcFields([](db::Table &row) {

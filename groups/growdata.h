@@ -37,7 +37,7 @@ struct HistoryView {
 };
 constexpr int HistoryViewCount = 12;
 // Views 1 to 12.
-const HistoryView &HistoryViewSpec(int view);
+const HistoryView &HistoryViewInfo(int view);
 QString HistoryViewName(int view);
 // True unless the position is one of the view's hidden fields.
 bool IsFieldShown(int view, int position);

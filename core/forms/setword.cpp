@@ -169,7 +169,7 @@ void TSetWord::setupGrid()
     grid->setHorizontalHeaderLabels(
         {QStringLiteral("ลำดับที่"), QStringLiteral("ชื่อผู้ใช้"), QStringLiteral("คำผ่าน")});
     grid->verticalHeader()->hide();
-    // At least as wide as the spec's columns, and never narrower than their Thai headings
+    // At least as wide as the set columns, and never narrower than their Thai headings
     // (or the current row's arrow).
     const QFontMetrics heading(grid->horizontalHeader()->font());
     const int pad = 16;

@@ -1,5 +1,5 @@
 // The formula and mixing screen worked by keyboard: a formula typed in and closed, a mixing
-// confirmed through its dialog and corrected with Ctrl+Enter, the Part's refusals of bad
+// confirmed through its dialog and corrected with Ctrl+Enter, the refusals of bad
 // input, and a picture of every page and dialog.
 #include "core/forms/maincommands.h"
 #include "core/zqdate.h"

@@ -73,7 +73,7 @@ TEST(PigEntry, PricesInForceOnADay)
     for (stock::TPigPriceRec *price : {&finishers, &finishersLater, &weaners})
         ASSERT_GT(SavePigPrice(data, *price), 0);
 
-    // A second price of a product on one date is refused, with the Part's words.
+    // A second price of a product on one date is refused, with the screen's own words.
     stock::TPigPriceRec again{0, p.weaners, Today - 10, 31, 2100, 51};
     EXPECT_EQ(SavePigPrice(data, again), -1);
     EXPECT_EQ(farm.messages.shownTexts().last(), QStringLiteral("มีบันทึกที่คล้ายกันบันทึกอยู่แล้วครับ !!!"));

@@ -5,32 +5,20 @@
 #include "core/codec.cpp"
 #include "farmdata/picklists.cpp"
 
-#include <QDir>
-#include <QFile>
+#include <QByteArray>
+#include <QList>
 
+#include <cstddef>
 #include <cstdint>
 
-// The corpus folder is made with two seeds: a UTF-8 list and a Windows-874 one.
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+// Two seeds: a UTF-8 list and a Windows-874 one.
+QList<QByteArray> FuzzSeeds()
 {
-    for (int i = 1; i < *argc; ++i) {
-        if ((*argv)[i][0] == '-')
-            continue;
-        const QDir folder(QString::fromLocal8Bit((*argv)[i]));
-        QDir().mkpath(folder.path());
-        const QString names = QStringLiteral("อาหารสำเร็จ\r\nอาหารผสมเอง\r\n\r\nพรีมิกซ์\n");
-        const QByteArray seeds[] = {"\xEF\xBB\xBF" + names.toUtf8(), core::toWindows874(names)};
-        for (int n = 0; n < 2; ++n) {
-            QFile seed(folder.filePath(QStringLiteral("seed%1").arg(n)));
-            if (seed.open(QIODevice::WriteOnly))
-                seed.write(seeds[n]);
-        }
-        break;
-    }
-    return 0;
+    const QString names = QStringLiteral("อาหารสำเร็จ\r\nอาหารผสมเอง\r\n\r\nพรีมิกซ์\n");
+    return {"\xEF\xBB\xBF" + names.toUtf8(), core::toWindows874(names)};
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+int FuzzOne(const std::uint8_t *data, std::size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QStringList names = farmdata::ParsePickList(bytes);
@@ -49,3 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         __builtin_trap();
     return 0;
 }
+
+#include "testsupport/fuzzmain.h"
