@@ -14,6 +14,7 @@
 
 #include "bench/datagen.h"
 #include "bench/measure.h"
+#include "bench/stockfarm.h"
 
 #include "core/global.h"
 #include "core/scriptedmessages.h"
@@ -50,14 +51,7 @@ constexpr int Products = 20;
 
 void useFarm(const QString &root, core::GlobalContext &ctx)
 {
-    const QDir dir(root);
-    ctx.programpath = core::Global::WithSeparator(dir.filePath(QStringLiteral("program")));
-    ctx.zqnetfilepath = ctx.programpath;
-    ctx.zqMainFilePath = ctx.programpath;
-    ctx.zqFarmFilePath = core::Global::WithSeparator(dir.filePath(QStringLiteral("farm")));
-    ctx.zqPrivateDir = core::Global::WithSeparator(dir.filePath(QStringLiteral("private")));
-    ctx.HerdRef = 1;
-    ctx.TimeOutRound = 10;
+    bench::useStockFarm(root, ctx);
     ctx.zqTimeOut = 20;
     ctx.today = FirstDay + Days;
 }
