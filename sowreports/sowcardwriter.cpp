@@ -289,6 +289,11 @@ void SowCardWriter::writeBlankEntryForm()
 
 void SowCardWriter::WriteCard(const SowCard &card)
 {
+    // Each card after the first starts a page; the report's end adds the last page break, so
+    // a break after every card left an empty page behind the last one.
+    if (m_written)
+        m_w.NewPage();
+    m_written = true;
     m_w.Line() = 1;
     Page page = pageRange(card, nullptr);
     for (;;) {
@@ -304,7 +309,6 @@ void SowCardWriter::WriteCard(const SowCard &card)
         m_w.NewPage();
         writeBlankEntryForm();
     }
-    m_w.NewPage();
 }
 
 ReportRun WriteSowCardReport(const SowCardParams &params, farmdata::TSowData &data,

@@ -34,6 +34,7 @@ private:
     TextReport &m_w;
     const CodeNames &m_names;
     int m_form;
+    bool m_written = false;
 };
 
 // Report 13 from the herd to its text file: NotFound writes nothing, Cancelled leaves the

@@ -9,6 +9,8 @@
 #include "farmdata/sowdata.h"
 #include "farmdata/tests/sowbuilder.h"
 #include "reporting/reportfile.h"
+#include "reporting/textpages.h"
+#include "reporting/dynarray.h"
 #include "sowreports/codenames.h"
 #include "sowreports/historywriter.h"
 #include "sowreports/listsowswriter.h"
@@ -260,4 +262,48 @@ TEST(CardReportsOnAUnitWithoutBoars, NumbersWrapAtEightAndServedSowsAreExpectedP
     EXPECT_EQ(text.mid(text.size() - 4),
               QStringList({"", "120<คัดเบอร์ แม่หมูออกรายงานจำนวน 20 ตัวจากจำนวนทั้งหมด 20 บนฐานข้อมูล|",
                            "\f", "\f"}));
+}
+
+TEST_F(CardReports, ASowCardOfTwoPagesShowsItsSecondPageAndNoEmptyOne)
+{
+    // Eight parities: six on the first page, the rest and the average on the second.
+    testfixture::SowBuilder builder(QStringLiteral("LONG"));
+    builder.entry(0, QStringLiteral("GP1"), 0);
+    for (int p = 0; p < 8; ++p)
+        builder.service(10 + 150 * p).farrow(124 + 150 * p, 10).wean(145 + 150 * p, 10, 60);
+    farmdata::PackedSow sow = finished(builder);
+    auto card = std::make_unique<SowCard>();
+    BuildSowCard(sow, *card);
+    const QString path = output(QStringLiteral("long.txt"));
+    reporting::ReportTextFile file(path);
+    TextReport writer(file, SowCardLineChars);
+    const CodeNames names;
+    SowCardWriter(writer, names, SowCardParams::AllParities).WriteCard(*card);
+    writer.Finish();
+    file.Close();
+    const QStringList lines = reporting::ReadReportTextFile(path).lines;
+    reporting::TextPrintSetup setup;
+    setup.charCount = SowCardLineChars;
+    setup.pageCount = reporting::TextPageCount(lines);
+    ASSERT_EQ(setup.pageCount, 2);
+    reporting::TDynArray flags;
+    flags.SetSize(2);
+    flags.Fill(1);
+    reporting::PrintMetrics m;
+    m.paperWidth = 2100;
+    m.paperHeight = 2970;
+    m.dotsPerMM = 10;
+    m.lineHeight = 40;
+    const auto pages = reporting::ComposeTextPages(lines, setup, flags, m,
+                                                   [](const QString &t) { return int(t.size()); });
+    // Both pages printed, each with the card's lines.
+    ASSERT_EQ(pages.size(), 2u);
+    for (const reporting::PrintedPage &page : pages)
+        EXPECT_GT(page.lines.size(), 20u) << "page " << page.reportPage;
+    // On screen the second page's lines follow the first page end, and no page is left empty.
+    const reporting::DisplayLines shown = reporting::BuildDisplayLines(lines);
+    EXPECT_EQ(shown.pageCount, 2);
+    const qsizetype end = shown.lines.indexOf(QString(reporting::ReportFile::FormFeed) + u'1');
+    ASSERT_GE(end, 0);
+    EXPECT_TRUE(shown.lines.mid(end).join(u'\n').contains(QStringLiteral("12>ค่าเฉลี่ย|")));
 }
