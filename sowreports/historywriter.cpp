@@ -175,8 +175,9 @@ void HistoryCardWriter::writeSow(const PackedSow &sow)
         if (next > count) {
             m_w.EnsureLinesLeft(1);
             rule();
+        } else {
+            m_w.NewPage();
         }
-        m_w.NewPage();
     } while (next <= count);
 }
 
@@ -220,11 +221,15 @@ void HistoryCardWriter::writeBoar(const HistoryCard &card)
                                                      QString::number(MaxBoarServices) +
                                                      QStringLiteral(" ครั้งประวัติการผสมบางส่วน") +
                                                      QStringLiteral("จึงไม่สามารถออกรายงานได้")));
-    m_w.NewPage();
 }
 
 void HistoryCardWriter::WriteCard(const HistoryCard &card)
 {
+    // Each card after the first starts a page; the report's end adds the last page break, so
+    // a break after every card left an empty page behind the last one.
+    if (m_written)
+        m_w.NewPage();
+    m_written = true;
     if (card.boar)
         writeBoar(card);
     else

@@ -31,6 +31,7 @@ private:
 
     TextReport &m_w;
     const CodeNames &m_names;
+    bool m_written = false;
 };
 
 // Report 11 from the herd to its text file: NotFound writes nothing, Cancelled leaves the
