@@ -6,6 +6,7 @@
 #include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "db/errors.h"
+#include "db/transaction.h"
 #include "farmdata/codebook.h"
 #include "farmdata/sowrecords.h"
 
@@ -1029,6 +1030,15 @@ int TFarmData::PutUnit(const QString &farmFolder, const TUnitRec &record)
                        QStringLiteral(" ใน Active unit Table"));
         return -1;
     }
+    // The unit row must still be this farm's unit of this name: one deleted, moved or
+    // renamed on another workstation since it was read is not written over.
+    if (!db::rowStillAsRead(m_unitTable, UnitNameFields::UnitNumber, {record.UnitNumber},
+                            {{UnitNameFields::HerdNumber, record.HerdNumber}}) ||
+        !sameText(UnmarkedUnitName(m_unitTable.fieldByName(UnitNameFields::UnitName).asString()),
+                  name)) {
+        core::ErrorBox(db::changedElsewhereText());
+        return -1;
+    }
     const int unitNumber = PutUnitRecord(record, record.UnitNumber);
     if (unitNumber < 0)
         return -1;
@@ -1144,6 +1154,9 @@ bool TFarmData::DeleteOneUnit(const QString &farmFolder, const QString &farmName
     if (unitNumber < 0)
         return false;
     const QString storedName = m_unitTable.fieldByName(UnitNameFields::UnitName).asString();
+    const db::FieldValues asRead = {
+        {UnitNameFields::UnitName, storedName},
+        {UnitNameFields::Status, m_unitTable.fieldByName(UnitNameFields::Status).value()}};
     const QString mark = UnitDeletionMark(storedName);
     // The farm's list is needed too: without it nothing is changed.
     if (!openActiveUnit(farmFolder))
@@ -1162,9 +1175,12 @@ bool TFarmData::DeleteOneUnit(const QString &farmFolder, const QString &farmName
     ZqUtil::TableWriteLock lock({&m_activeUnitTable, &m_unitTable}, m_ctx);
     if (!lock.locked())
         return false;
-    m_unitTable.refresh();
-    if (!findUnitByNumber(unitNumber))
+    // Deleted or changed on another workstation since it was read: the second deletion
+    // would stamp the unit again.
+    if (!db::rowStillAsRead(m_unitTable, UnitNameFields::UnitNumber, {unitNumber}, asRead)) {
+        core::ErrorBox(db::changedElsewhereText());
         return false;
+    }
     m_unitTable.edit();
     setText(m_unitTable, UnitNameFields::UnitName, mark);
     setInteger(m_unitTable, UnitNameFields::Status, 0);

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/zqutil.h"
 #include "db/fileset.h"
+#include "db/transaction.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/makesite.h"
 
@@ -210,7 +211,7 @@ bool TGroupData::LoadGroup(const QString &name, QStringList &units)
     return true;
 }
 
-bool TGroupData::changeGroupTables(const std::function<void()> &change)
+bool TGroupData::changeGroupTables(const std::function<bool()> &change)
 {
     // Head before members, in every change: two workstations never wait for each other.
     ZqUtil::TableWriteLock lock({&m_head, &m_body}, m_ctx);
@@ -219,9 +220,29 @@ bool TGroupData::changeGroupTables(const std::function<void()> &change)
     // What another workstation saved before the locks were had counts.
     m_head.refresh();
     m_body.refresh();
-    change();
+    if (!change())
+        return false;
     lock.commit();
     return true;
+}
+
+QString TGroupData::storedGroupName(const QString &name)
+{
+    if (!GroupExists(name))
+        return QString();
+    return m_head.fieldByName(GroupHeadFields::GroupName).asString();
+}
+
+bool TGroupData::groupStillAsRead(const QString &stored, const QString &key)
+{
+    // A group deleted, or a new name saved, on another workstation since it was read is
+    // not overwritten: the user reads the groups again first.
+    const bool asRead = stored.isEmpty()
+                            ? !locateHead(key)
+                            : db::rowStillAsRead(m_head, GroupHeadFields::GroupName, {stored});
+    if (!asRead)
+        core::ErrorBox(db::changedElsewhereText());
+    return asRead;
 }
 
 bool TGroupData::SaveGroup(const QString &name, const QStringList &units)
@@ -232,9 +253,12 @@ bool TGroupData::SaveGroup(const QString &name, const QStringList &units)
     QStringList list;
     for (const QString &unit : units.mid(0, MaxGroupUnits))
         list << unit.left(GroupUnitNameLength);
+    const QString stored = storedGroupName(key);
     // The head row (for a new name) and the members land together or not at all.
     const bool saved = changeGroupTables([&] {
-        if (!locateHead(key)) {
+        if (!groupStillAsRead(stored, key))
+            return false;
+        if (stored.isEmpty()) {
             m_head.append();
             m_head.fieldByName(GroupHeadFields::GroupName).setAsString(key);
             m_head.post();
@@ -251,6 +275,7 @@ bool TGroupData::SaveGroup(const QString &name, const QStringList &units)
             m_body.fieldByName(GroupBodyFields::UnitName).setAsString(unit);
             m_body.post();
         }
+        return true;
     });
     m_head.refresh();
     m_body.refresh();
@@ -261,20 +286,22 @@ bool TGroupData::DeleteGroup(const QString &name)
 {
     if (!GroupTablesOpen() || name.trimmed().isEmpty())
         return false;
-    bool found = false;
-    changeGroupTables([&] {
-        found = locateHead(name);
-        if (!found)
-            return;
+    const QString stored = storedGroupName(name);
+    if (stored.isEmpty())
+        return false;
+    const bool deleted = changeGroupTables([&] {
+        if (!groupStillAsRead(stored, stored))
+            return false;
         while (!m_body.isEmpty()) {
             m_body.last();
             m_body.deleteRecord();
         }
         m_head.deleteRecord();
+        return true;
     });
     m_head.refresh();
     m_body.refresh();
-    return found;
+    return deleted;
 }
 
 bool TGroupData::tbUnitFilterRecord(db::Table &DataSet)

@@ -108,8 +108,13 @@ public:
 
 private:
     // The one place the group tables are locked for a change: `change` runs with both
-    // tables locked and read again, and what it wrote lands as one change.
-    bool changeGroupTables(const std::function<void()> &change);
+    // tables locked and read again, and what it wrote lands as one change unless it
+    // returns false (nothing is changed then).
+    bool changeGroupTables(const std::function<bool()> &change);
+    // The group's name as stored, or empty when there is no such group.
+    QString storedGroupName(const QString &name);
+    // Under the locks: the group is still there (or still missing) as read before them.
+    bool groupStillAsRead(const QString &stored, const QString &key);
     bool locateHead(const QString &name);
     void readUnits(QStringList &units);
 

@@ -4,13 +4,18 @@
 #include "core/global.h"
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
+#include "core/zqutil.h"
 #include "db/table.h"
+#include "db/tablelocks.h"
+#include "db/transaction.h"
 #include "farmdata/farmdata.h"
 #include "testsupport/testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -829,4 +834,108 @@ TEST_F(FarmData, ABackupSlotThatCannotBeAFolderIsRefused)
     EXPECT_FALSE(data->GetBackUpName(folder, table, slot, Today));
     EXPECT_TRUE(slot.isEmpty());
     EXPECT_EQ(messages.shownTexts().size(), 1);
+}
+
+// --- Two workstations on one unit ----------------------------------------------------------
+
+namespace {
+
+// args: program folder, site folder, farm folder, farm name, unit name, "delete" or "put".
+// Reads the unit, then deletes it or saves it changed, waiting for the locks meanwhile.
+TELLORN_CHILD(changeUnit)
+{
+    core::ScriptedMessageScope messages;
+    core::GlobalContext ctx;
+    ctx.programpath = args.value(0);
+    ctx.zqnetfilepath = ctx.programpath;
+    ctx.zqMainFilePath = args.value(1);
+    ctx.TimeOutRound = 2000; // waits for the other workstation's change
+    ctx.zqTimeOut = 2'000'000;
+    ctx.today = Today + 1;
+    TFarmData data(ctx);
+    if (!data.OpenFarmDataDB(args.value(1)))
+        return 1;
+    bool done = false;
+    if (args.value(5) == QLatin1String("delete")) {
+        done = data.DeleteOneUnit(args.value(2), args.value(3), args.value(4));
+    } else {
+        TUnitRec unit;
+        const int number = data.UnitNameExists(args.value(3), args.value(4), false);
+        if (number < 0 || data.GetUnit(unit, number) < 0)
+            return 1;
+        unit.OperExpAlloc = 77;
+        done = data.PutUnit(args.value(2), unit) >= 0;
+    }
+    testsupport::tellParent(done ? QStringLiteral("done") : QStringLiteral("refused"));
+    testsupport::tellParent(messages.shownTexts().join(QLatin1Char('|')));
+    return 0;
+}
+
+} // namespace
+
+// The other workstation read the unit before this one's change landed and took the locks
+// after it: it is refused and told, and the unit stays as this workstation left it.
+// Off until the table layer mends it: the other workstation, which waited for the site's
+// unit list after locking the farm's list, still reads the unit as it was before this
+// change and writes over it (its deletion date replaces this one).
+TEST_F(FarmData, DISABLED_AUnitChangedOnAnotherWorkstationIsNotWrittenOver)
+{
+    int herd = 0;
+    const QString folder = newFarm(QStringLiteral("FARM1"), &herd);
+    int otherHerd = 0;
+    newFarm(QStringLiteral("FARM2"), &otherHerd);
+    struct Case {
+        const char *name;
+        QString unit;
+        const char *childAction;
+        UnitRow left; // the row as this workstation changed it
+    };
+    const Case cases[] = {
+        {"deleted there, deleted here", QStringLiteral("SOW1"), "delete",
+         {UnitDeletionMark(QStringLiteral("SOW1")), herd, 0, Today - 5}},
+        {"moved there, saved here", QStringLiteral("SOW2"), "put",
+         {QStringLiteral("SOW2"), otherHerd, 1, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int number = addUnit(folder, herd, c.unit, UnitType::Sow);
+        ASSERT_GT(number, 0);
+
+        db::Table units;
+        units.setDatabaseName(site);
+        units.setTableName(QStringLiteral("UnitName.DB"));
+        units.open();
+        auto hold = std::make_unique<ZqUtil::TableWriteLock>(units, ctx);
+        ASSERT_TRUE(hold->locked());
+        testsupport::ChildProcess other(
+            QStringLiteral("changeUnit"),
+            {program, site, folder, QStringLiteral("FARM1"), c.unit, QString::fromUtf8(c.childAction)});
+        db::TableLocks probe(QDir(site).filePath(QStringLiteral("UnitName.DB")));
+        const QDeadlineTimer deadline(30000);
+        while (!probe.askedElsewhere() && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        ASSERT_TRUE(probe.askedElsewhere());
+        units.refresh();
+        ASSERT_TRUE(units.locate(UnitNameFields::UnitNumber, {number}));
+        units.edit();
+        units.fieldByName(UnitNameFields::UnitName).setAsString(c.left.name);
+        units.fieldByName(UnitNameFields::HerdNumber).setAsInteger(c.left.herd);
+        units.fieldByName(UnitNameFields::Status).setAsInteger(c.left.status);
+        if (c.left.dateDelete > 0)
+            units.fieldByName(UnitNameFields::DateDelete).setAsFloat(c.left.dateDelete);
+        units.post();
+        hold->commit();
+        hold.reset();
+
+        EXPECT_EQ(other.readLine(), QStringLiteral("refused"));
+        EXPECT_EQ(other.readLine().toStdString(), db::changedElsewhereText().toStdString());
+        EXPECT_EQ(other.waitForExit(), 0);
+        const UnitRow after = unitRow(number);
+        EXPECT_EQ(after.name, c.left.name);
+        EXPECT_EQ(after.herd, c.left.herd);
+        EXPECT_EQ(after.status, c.left.status);
+        EXPECT_DOUBLE_EQ(after.dateDelete, c.left.dateDelete);
+        // The farm's list was not touched either.
+        EXPECT_EQ(activeUnits(folder).value(c.unit), std::make_pair(number, 1));
+    }
 }

@@ -243,3 +243,152 @@ TEST_F(SowUnitReaderTest, AScopeCoversItsBreedingUnitsInUse)
         EXPECT_EQ(messages, c.messages) << c.what;
     }
 }
+
+// --- Animals saved while the unit is walked -------------------------------------------------
+
+namespace {
+
+// Save `generation` of a sow: its history moved by the generation, one event fewer in odd
+// ones (rows come and go); the breed holds the number of events the header goes with.
+std::unique_ptr<PackedSow> savedGeneration(const QString &id, int generation)
+{
+    const double shift = generation;
+    auto sow = std::make_unique<PackedSow>(
+        SowBuilder(id)
+            .entry(shift)
+            .service(shift + 100)
+            .check(shift + 121, 0)
+            .farrow(shift + 214, 11, 1, 0, 15.5)
+            .wean(shift + 235, 10, 70.0)
+            .service(shift + 240, QStringLiteral("B1"))
+            .build());
+    if (generation % 2)
+        sow->removeEvent(sow->eventCount());
+    applyStatusRule(*sow);
+    sow->Breed.setText(QString::number(sow->eventCount()));
+    return sow;
+}
+
+core::GlobalContext unitContext(const QString &programFolder)
+{
+    core::GlobalContext global;
+    global.programpath = programFolder;
+    global.zqMainFilePath = programFolder;
+    global.zqFarmFilePath = programFolder + QStringLiteral("FARM1/");
+    global.TimeOutRound = 2000;
+    global.zqTimeOut = 2'000'000;
+    return global;
+}
+
+// args: program folder, generations, the sows to save. Saves each sow anew, generation
+// after generation, once told to start.
+TELLORN_CHILD(saveSows)
+{
+    core::ScriptedMessageScope quiet;
+    core::GlobalContext global = unitContext(args.value(0));
+    SowContext context;
+    context.SowUnitName = QStringLiteral("U1");
+    HerdParams params{};
+    TSowData data(global, context, params);
+    if (data.OpenSowFile() != 0)
+        return 1;
+    testsupport::tellParent(QStringLiteral("ready"));
+    if (testsupport::readFromParent() != QLatin1String("go"))
+        return 2;
+    const int generations = args.value(1).toInt();
+    int saved = 0;
+    auto loaded = std::make_unique<PackedSow>();
+    for (int g = 1; g <= generations; ++g) {
+        for (const QString &id : args.mid(2)) {
+            if (data.LoadSow(id, true, *loaded) != 0)
+                continue;
+            std::unique_ptr<PackedSow> next = savedGeneration(id, g);
+            next->SowRef = loaded->SowRef;
+            next->EditFlag = loaded->EditFlag;
+            saved += data.PutSow(true, *next) == 0 ? 1 : 0;
+        }
+    }
+    testsupport::tellParent(QStringLiteral("saved %1").arg(saved));
+    return 0;
+}
+
+// args: program folder, walks. Walks the unit and counts the animals read half: a header
+// whose event count or last-event date is not that of the events read with it.
+TELLORN_CHILD(walkSows)
+{
+    testsupport::tellParent(QStringLiteral("ready"));
+    if (testsupport::readFromParent() != QLatin1String("go"))
+        return 2;
+    const QString farm = args.value(0) + QStringLiteral("FARM1/");
+    int animals = 0;
+    int half = 0;
+    auto sow = std::make_unique<PackedSow>();
+    for (int walk = 0; walk < args.value(1).toInt(); ++walk) {
+        SowUnitReader reader;
+        if (!reader.open(farm, QStringLiteral("U1")))
+            return 1;
+        while (reader.next(*sow)) {
+            if (sow->Rectype.text() != QLatin1String("S"))
+                continue;
+            ++animals;
+            const int count = sow->eventCount();
+            if (count == 0 || sow->Breed.text() != QString::number(count) ||
+                sow->Lastevent != sow->event(count).EventDate)
+                ++half;
+        }
+    }
+    testsupport::tellParent(QStringLiteral("%1 %2").arg(animals).arg(half));
+    return 0;
+}
+
+} // namespace
+
+TEST_F(SowUnitReaderTest, NoAnimalIsReadHalfWhileAnimalsAreSaved)
+{
+    // The fixture's sows, saved once as the writers save them.
+    {
+        core::GlobalContext global = unitContext(m_global.programpath);
+        SowContext context;
+        context.SowUnitName = QStringLiteral("U1");
+        HerdParams params{};
+        TSowData data(global, context, params);
+        ASSERT_EQ(data.OpenSowFile(), 0);
+        auto loaded = std::make_unique<PackedSow>();
+        for (const QString &id : {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}) {
+            ASSERT_EQ(data.LoadSow(id, true, *loaded), 0);
+            std::unique_ptr<PackedSow> first = savedGeneration(id, 0);
+            first->SowRef = loaded->SowRef;
+            first->EditFlag = loaded->EditFlag;
+            ASSERT_EQ(data.PutSow(true, *first), 0);
+        }
+    }
+    const QString program = m_global.programpath;
+    const QString generations = QStringLiteral("30");
+    std::vector<std::unique_ptr<testsupport::ChildProcess>> writers;
+    writers.push_back(std::make_unique<testsupport::ChildProcess>(
+        QStringLiteral("saveSows"), QStringList{program, generations, "S1", "S2"}));
+    writers.push_back(std::make_unique<testsupport::ChildProcess>(
+        QStringLiteral("saveSows"), QStringList{program, generations, "S3"}));
+    std::vector<std::unique_ptr<testsupport::ChildProcess>> readers;
+    for (int i = 0; i < 2; ++i)
+        readers.push_back(std::make_unique<testsupport::ChildProcess>(
+            QStringLiteral("walkSows"), QStringList{program, QStringLiteral("40")}));
+    for (auto *group : {&writers, &readers})
+        for (auto &child : *group)
+            ASSERT_EQ(child->readLine(), QStringLiteral("ready"));
+    for (auto *group : {&writers, &readers})
+        for (auto &child : *group)
+            child->writeLine(QStringLiteral("go"));
+
+    EXPECT_EQ(writers[0]->readLine(60000), QStringLiteral("saved 60"));
+    EXPECT_EQ(writers[1]->readLine(60000), QStringLiteral("saved 30"));
+    for (auto &reader : readers) {
+        const QStringList figures = reader->readLine(60000).split(QLatin1Char(' '));
+        ASSERT_EQ(figures.size(), 2);
+        EXPECT_EQ(figures[0].toInt(), 40 * 3);
+        EXPECT_EQ(figures[1], QStringLiteral("0")) << "animals read half";
+    }
+    for (auto *group : {&writers, &readers})
+        for (auto &child : *group)
+            EXPECT_EQ(child->waitForExit(), 0);
+}

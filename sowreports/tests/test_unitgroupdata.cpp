@@ -5,13 +5,18 @@
 #include "sowreports/unitgroupdata.h"
 
 #include "core/scriptedmessages.h"
+#include "core/zqutil.h"
 #include "db/table.h"
+#include "db/tablelocks.h"
+#include "db/transaction.h"
 #include "herdfixture.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 using namespace sowreports;
 using namespace sowtest;
@@ -189,6 +194,88 @@ TEST_F(UnitGroupDataTest, TwoWorkstationsSavingAtOnceLeaveOneSaveWhole)
     const QStringList result = load(QStringLiteral("SHARED"));
     EXPECT_TRUE(result == first || result == second) << qPrintable(result.join(','));
     EXPECT_EQ(data.GroupNames(), QStringList({QStringLiteral("SHARED")}));
+}
+
+// args: program folder, farm folder, "delete" or "save", the group's name. Reads the groups,
+// then deletes or saves that one, waiting for the locks meanwhile.
+TELLORN_CHILD(ChangeGroup)
+{
+    core::ScriptedMessageScope messages;
+    core::GlobalContext ctx;
+    ctx.programpath = args.value(0);
+    ctx.zqFarmFilePath = args.value(1);
+    ctx.HerdRef = 1;
+    ctx.TimeOutRound = 2000; // waits for the other workstation's change
+    ctx.zqTimeOut = 2'000'000;
+    TGroupData data(ctx);
+    data.OpenGroupTables();
+    const bool done = args.value(2) == QLatin1String("delete")
+                          ? data.DeleteGroup(args.value(3))
+                          : data.SaveGroup(args.value(3), {QStringLiteral("U1")});
+    testsupport::tellParent(done ? QStringLiteral("done") : QStringLiteral("refused"));
+    testsupport::tellParent(messages.shownTexts().join(QLatin1Char('|')));
+    return 0;
+}
+
+// The other workstation read the groups before this one's change landed and took the locks
+// after it: it is refused and told, and the groups stay as this workstation left them.
+TEST_F(UnitGroupDataTest, AGroupChangedOnAnotherWorkstationIsNotWrittenOver)
+{
+    struct Case {
+        const char *name;
+        const char *childAction;
+        QString group;
+        bool existed; // before this workstation's change, which deletes or adds it
+    };
+    const Case cases[] = {
+        {"deleted there, deleted here", "delete", QStringLiteral("EAST"), true},
+        {"deleted there, saved here", "save", QStringLiteral("NORTH"), true},
+        {"new there, new here", "save", QStringLiteral("WEST"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.existed) {
+            ASSERT_TRUE(data.SaveGroup(c.group, {"U2", "U3"}));
+        }
+        db::Table head;
+        head.setDatabaseName(h.farmFolder(Farm));
+        head.setTableName(GroupHeadTableName);
+        head.open();
+        db::Table body;
+        body.setDatabaseName(h.farmFolder(Farm));
+        body.setTableName(GroupBodyTableName);
+        body.open();
+        auto hold = std::make_unique<ZqUtil::TableWriteLock>(
+            std::initializer_list<db::Table *>{&head, &body}, h.ctx());
+        ASSERT_TRUE(hold->locked());
+        testsupport::ChildProcess other(
+            QStringLiteral("ChangeGroup"),
+            {h.programFolder(), h.farmFolder(Farm), QString::fromUtf8(c.childAction), c.group});
+        db::TableLocks probe(h.farmFolder(Farm) + GroupHeadTableName);
+        const QDeadlineTimer deadline(30000);
+        while (!probe.askedElsewhere() && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        ASSERT_TRUE(probe.askedElsewhere());
+        head.refresh();
+        if (c.existed) {
+            ASSERT_TRUE(head.locate(GroupHeadFields::GroupName, {c.group}));
+            head.deleteRecord();
+        } else {
+            head.append();
+            head.fieldByName(GroupHeadFields::GroupName).setAsString(c.group);
+            head.post();
+        }
+        hold->commit();
+        hold.reset();
+
+        EXPECT_EQ(other.readLine(), QStringLiteral("refused"));
+        EXPECT_EQ(other.readLine().toStdString(), db::changedElsewhereText().toStdString());
+        EXPECT_EQ(other.waitForExit(), 0);
+        EXPECT_EQ(data.GroupExists(c.group), !c.existed);
+        if (!c.existed) {
+            EXPECT_EQ(load(c.group), QStringList());
+        }
+    }
 }
 
 } // namespace
