@@ -212,7 +212,8 @@ void benchMixings(const Options &o, const QString &root, core::GlobalContext &ct
         timer.start();
         const bool confirmed = mix.Confirm(order, lines);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        refused += confirmed ? 0 : 1;
+        if (!confirmed && refused++ == 0 && !messages.shownTexts().isEmpty())
+            std::printf("first refusal: %s\n", qPrintable(messages.shownTexts().constLast()));
     }
     for (auto &process : posters) {
         process->kill();
