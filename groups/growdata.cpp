@@ -238,7 +238,7 @@ void TGrowData::setupGroupTable(db::Table &table, const QString &)
     table.setIndexName(ind::StandardInd);
     table.addCalculatedField(textField(fld::BegDateThai, 20, QStringLiteral("วันเปิดชุด")));
     table.addCalculatedField(textField(fld::EndDateThai, 20, QStringLiteral("วันปิดชุด")));
-    table.addCalculatedField(textField(QStringLiteral("UTypeName"), 10, QStringLiteral("ชนิดยูนิต")));
+    table.addCalculatedField(textField(fld::UTypeName, 10, QStringLiteral("ชนิดยูนิต")));
     table.addLookupField(textField(fld::UnitName, 8, QStringLiteral("ชื่อยูนิต")), fld::UnitNumber,
                          &UnitNameTB, UnitF::UnitNumber, UnitF::UnitName);
     table.setOnCalcFields([this](db::Table &t) {
@@ -252,7 +252,7 @@ void TGrowData::setupGroupTable(db::Table &table, const QString &)
             if (v.isValid())
                 type = v.toInt() == NurseryUnit ? QStringLiteral("อนุบาล") : QStringLiteral("ขุน");
         }
-        t.fieldByName(QStringLiteral("UTypeName")).setAsString(type);
+        t.fieldByName(fld::UTypeName).setAsString(type);
     });
 }
 
@@ -333,7 +333,7 @@ bool TGrowData::OpenGrowData()
         return false;
     }
     static const std::pair<QString, QString> titles[] = {
-        {fld::UnitName, QStringLiteral("ชื่อยูนิต")},   {QStringLiteral("UTypeName"), QStringLiteral("ชนิดยูนิต")},
+        {fld::UnitName, QStringLiteral("ชื่อยูนิต")},   {fld::UTypeName, QStringLiteral("ชนิดยูนิต")},
         {fld::BegDateThai, QStringLiteral("วันเปิดชุด")}, {fld::EndDateThai, QStringLiteral("วันปิดชุด")},
         {fld::GroupNo, QStringLiteral("ชุดที่")},       {fld::AgeIn, QStringLiteral("อายุเข้า")},
         {fld::PerfType, QStringLiteral("คำนวณ")},       {fld::AveWtIn, QStringLiteral("นน.เข้า")},
@@ -399,7 +399,7 @@ QStringList TGrowData::PerformChooserFields()
 
 QStringList TGrowData::PerformStartFields()
 {
-    return {fld::UnitName,  QStringLiteral("UTypeName"), fld::BegDateThai, fld::EndDateThai,
+    return {fld::UnitName,  fld::UTypeName, fld::BegDateThai, fld::EndDateThai,
             fld::GroupNo,   fld::AgeIn,                  fld::PerfType,    fld::AveWtIn,
             fld::AveWtOut,  fld::Adg,                    fld::Fcr,         fld::Fcg,
             fld::Mortality, fld::Premarket,              fld::FeedIntake,  fld::AvePigs};

@@ -39,7 +39,7 @@ PerformColumn PerformColumnOf(db::Table &t)
     auto number = [&t](const QString &field) { return t.fieldByName(field).asFloat(); };
     PerformColumn c;
     c.UnitName = text(fld::UnitName, 8);
-    c.UTypeName = text(QStringLiteral("UTypeName"), 8);
+    c.UTypeName = text(fld::UTypeName, 8);
     c.PerfType = text(fld::PerfType, 8);
     c.GroupNo = text(fld::GroupNo, 8);
     c.BeginText = text(fld::BegDateThai, 12);

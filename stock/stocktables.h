@@ -243,6 +243,7 @@ TELLORN_FIELD(EndThai);
 TELLORN_FIELD(CheckDateThai);
 TELLORN_FIELD(BegDateThai);
 TELLORN_FIELD(EndDateThai);
+TELLORN_FIELD(UTypeName); // the group list's unit kind, calculated
 TELLORN_FIELD(PaidThai);
 TELLORN_FIELD(GetGoodyThai);
 TELLORN_FIELD(GoInvtThai);

@@ -13,6 +13,7 @@
 #include "db/table.h"
 #include "db/tablemodel.h"
 #include "farmdata/farmdata.h"
+#include "farmdata/makesite.h"
 #include "groups/forms/groupeditorpanel.h"
 #include "groups/forms/history.h"
 #include "groups/forms/jxsetdbgrid.h"
@@ -194,7 +195,7 @@ void TfmGrowPerform::OpenSystemClick()
         db::Table &sites = m_repData->SiteTB();
         if (sites.isOpen())
             for (sites.first(); !sites.eof(); sites.next())
-                ui->SiteCB->addItem(sites.fieldByName(QStringLiteral("SiteName")).asString());
+                ui->SiteCB->addItem(sites.fieldByName(farmdata::SiteFields::SiteName).asString());
         resetChoices();
     } else {
         m_ctx.zqMainFilePath = m_ctx.programpath;
