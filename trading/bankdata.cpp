@@ -362,20 +362,14 @@ int TBankData::SaveBalance(BankSide side, int account, double date, double amoun
 bool TBankData::DeleteBalance(BankSide side, int refNo, double &date, double &amount)
 {
     db::Table &body = BodyTB(side);
-    ZqUtil::TableWriteLock lock(body, m_ctx);
-    if (!lock.locked())
-        return false;
-    body.refresh();
-    if (refNo <= 0 || body.isEmpty() || !body.locate(fld::RefNo, {refNo})) {
-        core::ErrorSoundBox(
-            QStringLiteral("บันทึกนี้ถูกลบจากเครื่องอื่นไปแล้ว จึงไม่มีอะไรถูกลบครับ !!!"));
-        return false;
-    }
-    date = body.fieldByName(fld::Date).asFloat();
-    amount = body.fieldByName(fld::Amount).asFloat();
-    body.deleteRecord();
-    lock.commit();
-    return true;
+    return DeleteUnderLock(
+        m_ctx, body, fld::RefNo, refNo,
+        [&] {
+            date = body.fieldByName(fld::Date).asFloat();
+            amount = body.fieldByName(fld::Amount).asFloat();
+            return refNo;
+        },
+        [&] { body.deleteRecord(); });
 }
 
 } // namespace trading

@@ -74,10 +74,11 @@ int AppendUnderLock(TInvData &data, db::Table &table, const std::function<QStrin
     return key;
 }
 
-bool DeleteUnderLock(TInvData &data, db::Table &table, const QString &keyField, int key,
-                     const std::function<int()> &read, const std::function<void()> &remove)
+bool DeleteUnderLock(const core::GlobalContext &ctx, db::Table &table, const QString &keyField,
+                     int key, const std::function<int()> &read,
+                     const std::function<void()> &remove)
 {
-    ZqUtil::TableWriteLock lock(table, data.context());
+    ZqUtil::TableWriteLock lock(table, ctx);
     if (!lock.locked())
         return false;
     table.refresh();
@@ -90,6 +91,12 @@ bool DeleteUnderLock(TInvData &data, db::Table &table, const QString &keyField, 
     remove();
     lock.commit();
     return true;
+}
+
+bool DeleteUnderLock(TInvData &data, db::Table &table, const QString &keyField, int key,
+                     const std::function<int()> &read, const std::function<void()> &remove)
+{
+    return DeleteUnderLock(data.context(), table, keyField, key, read, remove);
 }
 
 void EnsureFarmTable(const core::GlobalContext &ctx, const QString &file)

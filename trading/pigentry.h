@@ -34,6 +34,9 @@ int AppendUnderLock(TInvData &data, db::Table &table, const std::function<QStrin
 // Deletes the row `key` of `table`: under the lock the row is found again, `read` copies it
 // into the caller's record (its key, or -1) and `remove` deletes it. False, told, when another
 // workstation deleted it meanwhile or the lock could not be had.
+bool DeleteUnderLock(const core::GlobalContext &ctx, db::Table &table, const QString &keyField,
+                     int key, const std::function<int()> &read,
+                     const std::function<void()> &remove);
 bool DeleteUnderLock(TInvData &data, db::Table &table, const QString &keyField, int key,
                      const std::function<int()> &read, const std::function<void()> &remove);
 
