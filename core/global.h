@@ -54,6 +54,9 @@ struct GlobalContext {
     QByteArray UserRecords;
     int UserCount = 0;
     std::array<qint16, ReportPasswordCount> ReportPasswords{}; // "RepWord.dat" in memory
+    // The last read of "RepWord.dat" failed: every report is refused until a read succeeds,
+    // so a busy file never leaves the reports unprotected.
+    bool ReportPasswordsUnread = false;
 
     double EarliestEntryDate = 0;  // lower limit of entered dates; 0 no limit
     double GroupReportLastDay = 0; // last day of the nursery and finisher reports

@@ -60,15 +60,25 @@ FileResult ReadReportPasswords(GlobalContext &ctx)
     const QString path = FilePath(ctx);
     if (!QFileInfo(path).isFile()) {
         CreateReportPasswords(ctx);
+        ctx.ReportPasswordsUnread = false;
         return FileResult::Missing;
     }
     QFile file(path);
     if (!ZqUtil::RetryAttempts(ctx, [&] { return file.open(QIODevice::ReadOnly); })) {
+        ctx.ReportPasswordsUnread = true;
         ErrorBox(ReadBusyText);
         return FileResult::Busy;
     }
     Decode(file.read(FileSize), ctx.ReportPasswords);
+    ctx.ReportPasswordsUnread = false;
     return FileResult::Ok;
+}
+
+bool PasswordsReadable(GlobalContext &ctx)
+{
+    if (!ctx.ReportPasswordsUnread)
+        return true;
+    return ReadReportPasswords(ctx) != FileResult::Busy;
 }
 
 FileResult WriteReportPasswords(GlobalContext &ctx)

@@ -39,6 +39,10 @@ FileResult CreateReportPasswords(GlobalContext &ctx = globalContext());
 // file that cannot be opened after the retries shows ReadBusyText and keeps the values
 // in memory.
 FileResult ReadReportPasswords(GlobalContext &ctx = globalContext());
+// True when the passwords in memory came from the file (or it was missing). After a failed
+// read it reads again; when that fails too it shows ReadBusyText and answers false: the
+// caller then runs no report.
+bool PasswordsReadable(GlobalContext &ctx = globalContext());
 // Writes ctx.ReportPasswords, on the host only (elsewhere nothing is written: NotHost).
 // A missing file is created with the values in memory. Failing after the retries shows
 // WriteBusyText and leaves the old file as it was.

@@ -287,6 +287,21 @@ static_assert(offsetof(HerdParams, Vaccines) == 2535);
 // reads parameters into it.
 HerdParams &programHerdParams();
 
+// Keeps the program-wide block as it was when made and puts it back when it goes away.
+// A report window that reads the program folder's or another farm's parameters into the
+// block holds one, so that sow entry, which reads the block in place, finds its own farm's
+// parameters again afterwards.
+class HerdParamsKeeper {
+public:
+    HerdParamsKeeper() : m_saved(programHerdParams()) {}
+    ~HerdParamsKeeper() { programHerdParams() = m_saved; }
+    HerdParamsKeeper(const HerdParamsKeeper &) = delete;
+    HerdParamsKeeper &operator=(const HerdParamsKeeper &) = delete;
+
+private:
+    HerdParams m_saved;
+};
+
 // The routines of the ".PAM" files. A base is a full path without the extension:
 // program folder + "KTParam", farm folder + "KTParam", or farm folder + unit name.
 // Failures of the file system are raised as ParamFileError with a Thai message; nothing

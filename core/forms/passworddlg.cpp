@@ -49,8 +49,10 @@ bool TPasswordDlg::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool AskReportPassword(int id, const QString &reportName, QWidget *parent, const GlobalContext &ctx)
+bool AskReportPassword(int id, const QString &reportName, QWidget *parent, GlobalContext &ctx)
 {
+    if (!RepWord::PasswordsReadable(ctx))
+        return false;
     const int password = RepWord::ReportPassword(id, ctx);
     if (password < 1)
         return true;

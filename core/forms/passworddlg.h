@@ -38,8 +38,9 @@ private:
 
 // What a report menu does before it runs report `id`: true at once when the report has
 // no password; otherwise the prompt, and true only when it closed with OK and the number
-// typed is the report's password. A refusal shows no message of its own.
+// typed is the report's password. A refusal shows no message of its own, except when the
+// password file could not be read (the busy message): then every report is refused.
 bool AskReportPassword(int id, const QString &reportName, QWidget *parent = nullptr,
-                       const GlobalContext &ctx = globalContext());
+                       GlobalContext &ctx = globalContext());
 
 } // namespace core

@@ -130,3 +130,22 @@ TEST(PasswordDlg, TakesOnlyDigitsAndChecksThePassword)
     EXPECT_FALSE(answer(QStringLiteral("4321")));
     EXPECT_TRUE(messages.shownTexts().isEmpty());
 }
+
+// After a read that failed, the zeros in memory must not let a protected report run: the
+// file is read again first.
+TEST_F(RepWordTest, AfterAFailedReadTheFileIsReadAgainBeforeAnyReport)
+{
+    m_ctx.ReportPasswords[6] = 1234;
+    ASSERT_EQ(RepWord::WriteReportPasswords(m_ctx), RepWord::FileResult::Ok);
+    m_ctx.ReportPasswords.fill(0);
+    m_ctx.ReportPasswordsUnread = true;
+    int prompts = 0;
+    MainCommands::ScopedModalRunner runner([&](QDialog &) {
+        ++prompts;
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(AskReportPassword(7, QStringLiteral("ก"), nullptr, m_ctx));
+    EXPECT_EQ(prompts, 1);
+    EXPECT_FALSE(m_ctx.ReportPasswordsUnread);
+    EXPECT_TRUE(RepWord::PasswordsReadable(m_ctx));
+}

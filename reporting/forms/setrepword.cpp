@@ -195,6 +195,8 @@ std::unique_ptr<QDialog> CreateSetRepWordForm(QWidget *owner, core::GlobalContex
 
 bool ReportPasswordGranted(int id, QWidget *parent)
 {
+    if (!core::RepWord::PasswordsReadable())
+        return false;
     if (core::RepWord::ReportPassword(id) < 1)
         return true;
     QString name;

@@ -1,4 +1,6 @@
 #include "sowreports/forms/sowreport.h"
+
+#include "core/repword.h"
 #include "ui_sowreport.h"
 
 #include "core/forms/jxsetupdateform.h"
@@ -550,6 +552,8 @@ void TSowReport::Generator(int reportId)
         return;
     }
     CheckReportLevel();
+    if (!core::RepWord::PasswordsReadable(m_ctx))
+        return;
     const qint16 password = m_ctx.ReportPasswords[size_t(reportId - 1)];
     if (password > 0) {
         QString name;
