@@ -27,6 +27,7 @@
 #include "trading/forms/clientsform.h"
 #include "trading/forms/creditdebitform.h"
 #include "trading/forms/movepigform.h"
+#include "trading/forms/payform.h"
 #include "trading/forms/pigpriceform.h"
 #include "trading/forms/runpigform.h"
 #include "trading/forms/sendprodform.h"
@@ -71,6 +72,8 @@ void wireMainCommands()
     registerForm(MainCommand::TTestP2, &trading::CreateTestP2Form);
     registerForm(MainCommand::TClients, &trading::CreateClientsForm);
     registerForm(MainCommand::TCreditDebit, &trading::CreateCreditDebitForm);
+    registerForm(MainCommand::TPay, &trading::CreatePayForm);
+    registerForm(MainCommand::TRecv, &trading::CreateRecvForm);
     registerRoutine(MainCommand::ShowCalculator,
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,
