@@ -6,10 +6,11 @@
 #include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "db/table.h"
+#include "farmdata/codebook.h"
+#include "farmdata/picklists.h"
 #include "stock/stocktables.h"
 #include "trading/pigentry.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -23,12 +24,10 @@ namespace ind = stock::ind;
 
 namespace {
 
-constexpr qint16 DepositKindGroup = 11;
-constexpr qint16 LoanKindGroup = 12;
-
 qint16 kindGroup(BankSide side)
 {
-    return side == BankSide::Deposit ? DepositKindGroup : LoanKindGroup;
+    return side == BankSide::Deposit ? farmdata::CodeGroup::DepositKind
+                                     : farmdata::CodeGroup::LoanKind;
 }
 const QString &numberField(BankSide side)
 {
@@ -53,8 +52,7 @@ bool sameText(const QString &a, const QString &b)
 }
 
 // A cursor of its own on a farm table, so the screen's cursors do not move.
-void openReader(db::Table &table, const QString &folder, const QString &file,
-                const QString &index)
+void openReader(db::Table &table, const QString &folder, const QString &file, const QString &index)
 {
     table.setDatabaseName(folder);
     table.setTableName(file);
@@ -84,21 +82,9 @@ QString DuplicateBalanceDateMessage()
 
 QStringList BankKindNames(const core::GlobalContext &ctx, db::Table &codes, BankSide side)
 {
-    // The one place that reads the kind lists: to be pointed at the shared pick-list reader.
     const QString listFile =
         side == BankSide::Deposit ? QStringLiteral("CredKind.STR") : QStringLiteral("DebtKind.STR");
-    QStringList names;
-    QFile file(core::Global::ResolveFile(ctx.programpath, listFile));
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-            if (!line.trimmed().isEmpty())
-                names << line.trimmed();
-    } else if (codes.isOpen()) {
-        for (codes.first(); !codes.isEmpty() && !codes.eof(); codes.next())
-            if (codes.fieldByName(core::CodeBookFields::GroupNumber).asInteger() == kindGroup(side) &&
-                codes.fieldByName(core::CodeBookFields::Status).asInteger() == 1)
-                names << codes.fieldByName(core::CodeBookFields::Name).asString();
-    }
+    QStringList names = farmdata::PickList(ctx.programpath, listFile, codes, kindGroup(side));
     std::sort(names.begin(), names.end(),
               [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
     return names;
@@ -155,7 +141,8 @@ bool TBankData::OpenBankFiles()
                 body.setOnCalcFields([](db::Table &t) {
                     const double date = t.fieldByName(fld::Date).asFloat();
                     t.fieldByName(fld::DateThai)
-                        .setAsString(date > 0 ? ZqDate::ThaiDateText(0, date) : QStringLiteral("-"));
+                        .setAsString(date > 0 ? ZqDate::ThaiDateText(0, date)
+                                              : QStringLiteral("-"));
                 });
             }
             ZqUtil::OpenTableSafe(body);
@@ -169,8 +156,8 @@ bool TBankData::OpenBankFiles()
 
 void TBankData::CloseBankFiles()
 {
-    for (db::Table *t : {&m_t->creditBody, &m_t->debitBody, &m_t->creditHead, &m_t->debitHead,
-                         &m_t->code})
+    for (db::Table *t :
+         {&m_t->creditBody, &m_t->debitBody, &m_t->creditHead, &m_t->debitHead, &m_t->code})
         t->close();
 }
 

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace trading {
@@ -20,6 +21,26 @@ namespace {
 
 constexpr double MaxAmount = 100000000;
 constexpr int MaxTerm = 1000;
+
+// One column of the balance grid in its own colours; the selected row keeps the highlight.
+class ColumnColours : public QStyledItemDelegate {
+public:
+    ColumnColours(const QColor &text, const QColor &back, QObject *parent)
+        : QStyledItemDelegate(parent), m_text(text), m_back(back)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->backgroundBrush = m_back;
+        option->palette.setColor(QPalette::Text, m_text);
+    }
+
+private:
+    QColor m_text, m_back;
+};
 
 } // namespace
 
@@ -65,14 +86,16 @@ void TCreditDebit::setUpPage(Page &p, const QString &prefix)
     p.doSearch = qobject_cast<QPushButton *>(w("DoSearch"));
     p.done = qobject_cast<QPushButton *>(w("Done"));
     p.grid = qobject_cast<QTableView *>(w("BodyGrid"));
-    p.balanceArea = {p.grid,     p.date,           p.amount,         w("DateLb"),
-                     w("AmountLb"), p.delBody,     p.saveBody};
+    p.balanceArea = {p.grid, p.date, p.amount, w("DateLb"), w("AmountLb"), p.delBody, p.saveBody};
 
     SetUpNameBox(p.name);
     SetUpNameBox(p.kind);
     p.kind->addItems(BankKindNames(m_ctx, m_bank->CodeTB(), p.side));
     p.kind->setCurrentIndex(-1);
     core::PrepareReadOnlyGrid(p.grid);
+    // The dates white on blue, the balances red on yellow.
+    p.grid->setItemDelegateForColumn(0, new ColumnColours(Qt::white, Qt::blue, p.grid));
+    p.grid->setItemDelegateForColumn(1, new ColumnColours(Qt::red, Qt::yellow, p.grid));
 
     const int base = (p.side == BankSide::Deposit ? 0 : 1) * FieldCount;
     tagField(p.name, base + NameField);
@@ -137,7 +160,7 @@ void TCreditDebit::setBalanceArea(Page &p, bool on)
 void TCreditDebit::showBalances(Page &p)
 {
     core::ShowTableInGrid(p.grid, p.account > 0 ? &m_bank->BodyTB(p.side) : nullptr,
-                    {fld::DateThai, fld::Amount}, {220, 160});
+                          {fld::DateThai, fld::Amount}, {220, 160});
 }
 
 void TCreditDebit::chooseAccount(Page &p)

@@ -31,6 +31,35 @@ void openAccount(QWidget &form, const char *prefix, const QString &name, const Q
     press(form, p + "SaveHead");
 }
 
+// A row not selected shows the dates white on blue and the balances red on yellow: the
+// background beside the text, and some text pixel of each colour.
+void expectBalanceColours(QTableView &grid)
+{
+    QCoreApplication::processEvents();
+    const QImage shot = grid.viewport()->grab().toImage();
+    int row = 0;
+    while (row < grid.model()->rowCount() && grid.selectionModel()->isRowSelected(row, {}))
+        ++row;
+    ASSERT_LT(row, grid.model()->rowCount());
+    struct Column {
+        int column;
+        QColor text, back;
+        bool rightAligned;
+    };
+    for (const Column &c :
+         {Column{0, Qt::white, Qt::blue, false}, Column{1, Qt::red, Qt::yellow, true}}) {
+        SCOPED_TRACE(c.column);
+        const QRect cell = grid.visualRect(grid.model()->index(row, c.column));
+        const int blank = c.rightAligned ? cell.left() + 3 : cell.right() - 4;
+        EXPECT_EQ(shot.pixelColor(blank, cell.center().y()), c.back);
+        bool textSeen = false;
+        for (int x = cell.left(); x <= cell.right() && !textSeen; ++x)
+            for (int y = cell.top(); y <= cell.bottom() && !textSeen; ++y)
+                textSeen = shot.pixelColor(x, y) == c.text;
+        EXPECT_TRUE(textSeen);
+    }
+}
+
 } // namespace
 
 TEST(CreditDebitForm, DepositsByKeyboard)
@@ -93,6 +122,7 @@ TEST(CreditDebitForm, DepositsByKeyboard)
     press(form, "SaveBody");
     EXPECT_EQ(rows(farm, File::CreditBody, fld::Amount).size(), 2);
     EXPECT_EQ(child<QTableView>(form, "BodyGrid")->model()->rowCount(), 2);
+    expectBalanceColours(*child<QTableView>(form, "BodyGrid"));
 
     // The total before, between and on the balances.
     for (const auto &[date, total] : {std::pair{Today - 11, QStringLiteral("0.00")},
