@@ -14,6 +14,7 @@
 
 #include "bench/datagen.h"
 #include "bench/measure.h"
+#include "bench/othersavers.h"
 #include "bench/stockfarm.h"
 
 #include "core/global.h"
@@ -28,13 +29,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -197,24 +196,13 @@ std::vector<double> savePayments(core::GlobalContext &ctx, int saves)
 
 void benchSaves(const QString &root, core::GlobalContext &ctx, int savers, int saves)
 {
-    std::vector<std::unique_ptr<QProcess>> others;
-    for (int i = 0; i < savers; ++i) {
-        auto p = std::make_unique<QProcess>();
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--saver"), root, QString::number(saves * 2)});
-        p->waitForStarted();
-        others.push_back(std::move(p));
-    }
-    std::vector<double> times = savePayments(ctx, saves);
-    for (auto &p : others)
-        p->waitForFinished(-1);
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
+    const bench::SaveTimes t =
+        bench::timeBesideOtherSavers(root, savers, saves, [&] { return savePayments(ctx, saves); });
     std::printf("save of a payment by cheque with %d other processes saving: median %.2f ms, "
                 "90%% %.2f ms, slowest %.2f ms over %zu saves (bars median 30 ms: %s, "
                 "slowest 300 ms: %s)\n",
-                savers, median, times[times.size() * 9 / 10], times.back(), times.size(),
-                median < 30 ? "met" : "NOT MET", times.back() < 300 ? "met" : "NOT MET");
+                savers, t.median, t.ninety, t.slowest, t.count, t.median < 30 ? "met" : "NOT MET",
+                t.slowest < 300 ? "met" : "NOT MET");
 }
 
 } // namespace
@@ -231,18 +219,9 @@ int main(int argc, char **argv)
             savePayments(ctx, args.value(3).toInt());
             return 0;
         }
-        QString folder;
-        int savers = 3, saves = 200;
-        for (int i = 1; i + 1 < args.size(); i += 2) {
-            if (args[i] == QStringLiteral("--folder"))
-                folder = args[i + 1];
-            else if (args[i] == QStringLiteral("--savers"))
-                savers = args[i + 1].toInt();
-            else if (args[i] == QStringLiteral("--saves"))
-                saves = args[i + 1].toInt();
-        }
+        const bench::SaverOptions options = bench::readSaverOptions(args);
         QTemporaryDir temp;
-        const QString root = folder.isEmpty() ? temp.path() : folder;
+        const QString root = options.folder.isEmpty() ? temp.path() : options.folder;
         core::GlobalContext ctx;
         QElapsedTimer timer;
         timer.start();
@@ -253,7 +232,7 @@ int main(int argc, char **argv)
                     qPrintable(bench::loadAverage()));
         benchTotals(ctx);
         benchPayeeSearch(ctx);
-        benchSaves(root, ctx, savers, saves);
+        benchSaves(root, ctx, options.savers, options.saves);
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "bench_payments: %s\n", qPrintable(e.message()));
         return 1;

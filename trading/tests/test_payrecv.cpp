@@ -268,6 +268,42 @@ TEST(PayRecv, TwoWorkstationsDeleteEachPaymentOnce)
     expectLinked(farm, PayKind::Pay);
 }
 
+// A workstation saving payments by cheque until it is killed; tells each save.
+TELLORN_CHILD(pay_save_until_killed)
+{
+    core::ScriptedMessageScope messages;
+    core::GlobalContext ctx = stocktest::childContext(args, Today, 2000);
+    stock::TInvData data(ctx);
+    data.OpenPaymentFile();
+    for (int i = 1;; ++i) {
+        stock::TPayRec pay = entry(CrossedCheque, i, QStringLiteral("ค่าไฟ"));
+        stock::TPayDataRec cheque = chequeOf(QString::number(i));
+        if (SavePayment(data, pay, cheque, 0) < 0)
+            return 2;
+        testsupport::tellParent(QStringLiteral("saved %1").arg(i));
+    }
+}
+
+TEST(PayRecv, AKilledSaveLeavesAllOrNothing)
+{
+    stocktest::StockFarm farm;
+    {
+        testsupport::ChildProcess saver(QStringLiteral("pay_save_until_killed"),
+                                        stocktest::contextArgs(farm));
+        for (QString line = saver.readLine(); !line.isEmpty() && line != QStringLiteral("saved 4");
+             line = saver.readLine()) {
+        }
+        saver.kill(); // wherever it is: most of its time goes in saves
+    }
+    // The next workstation to open the tables rolls a half change back.
+    stock::TInvData data(farm.ctx);
+    openSet(data, PayKind::Pay);
+    const int saved = rowCount(farm, File::Payable);
+    EXPECT_GE(saved, 4);
+    EXPECT_EQ(rowCount(farm, File::PayData), saved);
+    expectLinked(farm, PayKind::Pay);
+}
+
 // --- The screens ------------------------------------------------------------------------------
 
 namespace {
