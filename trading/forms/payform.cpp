@@ -280,11 +280,14 @@ void TPay::fieldExit(int tag, bool towardsQuiet)
     case ClassTag: {
         if (towardsQuiet)
             break;
+        // A name the list does not hold whole leaves the class unset; the trade class is
+        // never one of this screen's.
         const QString name = pickedName(ui->PaypytPayClassCB);
         const int code =
             name.isEmpty() ? 0 : ZqUtil::NameToCode(m_data->CodeTB(), PayClassGroup(m_kind), name);
         m_pay.PayClass = qint16(code > 0 && code != TradeClass(m_kind) ? code : 0);
-        ShowName(ui->PaypytPayClassCB, className(m_pay.PayClass));
+        if (m_pay.PayClass > 0)
+            ShowName(ui->PaypytPayClassCB, className(m_pay.PayClass));
         break;
     }
     case TypeTag: {
@@ -295,7 +298,8 @@ void TPay::fieldExit(int tag, bool towardsQuiet)
                                         : ZqUtil::NameToCode(m_data->CodeTB(),
                                                              farmdata::CodeGroup::PayType, name);
         m_pay.PayType = qint16(qMax(0, code));
-        ShowName(ui->PaypytPayTypeCB, typeName(m_pay.PayType));
+        if (m_pay.PayType > 0)
+            ShowName(ui->PaypytPayTypeCB, typeName(m_pay.PayType));
         setChequeFields(m_pay.PayType > 0 && m_pay.PayType != PayCode::Cash);
         break;
     }

@@ -5,6 +5,7 @@
 // plain value, the trade classes kept off the entry list, and every page pictured.
 #include "core/zqdate.h"
 #include "db/query.h"
+#include "db/tablemodel.h"
 #include "db/transaction.h"
 #include "stock/invdata.h"
 #include "stock/stocktables.h"
@@ -448,6 +449,16 @@ TEST(PayForm, ListFindsPayeesAsTypedAndDeletesBackIntoTheEntry)
             ASSERT_GT(SavePayment(data, pay, none, 0), 0);
         }
     }
+    {
+        // The oldest, by cheque, of its own class.
+        stock::TInvData data(farm.ctx);
+        openSet(data, PayKind::Pay);
+        stock::TPayRec pay = entry(CrossedCheque, 20, QStringLiteral("การไฟฟ้า"), 807);
+        pay.Date = Today - 60;
+        pay.End = Today - 50;
+        stock::TPayDataRec cheque = chequeOf(QStringLiteral("Q-9"));
+        ASSERT_GT(SavePayment(data, pay, cheque, 0), 0);
+    }
     // A purchase's payment never shows here.
     stocktest::appendRow(farm.farmFolder(), File::Payable,
                          {{fld::Date, Today},
@@ -464,7 +475,27 @@ TEST(PayForm, ListFindsPayeesAsTypedAndDeletesBackIntoTheEntry)
     page(form, "DelPayment");
     QCoreApplication::processEvents();
     auto *grid = child<QTableView>(form, "DBGrid1");
-    EXPECT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(grid->model()->rowCount(), 5);
+    auto currentPayee = [grid] {
+        auto *model = static_cast<db::TableModel *>(grid->model());
+        const int row = model->currentRow();
+        return row < 0 ? QString()
+                       : model->index(row, model->columnOf(fld::PayTo)).data().toString();
+    };
+
+    // Found by a cheque number, by a start date in start-date order, by a class.
+    enter(form, "ShowCheckNoEd", QStringLiteral("Q-9"));
+    EXPECT_EQ(currentPayee(), QStringLiteral("การไฟฟ้า"));
+    press(form, "ResetTable");
+    press(form, "IndexOnDate");
+    enter(form, "ShowDateEd", day(Today - 31));
+    EXPECT_NE(currentPayee(), QStringLiteral("การไฟฟ้า")); // the nearest after: a later start
+    EXPECT_FALSE(currentPayee().isEmpty());
+    enter(form, "ShowDateEd", day(Today - 61));
+    EXPECT_EQ(currentPayee(), QStringLiteral("การไฟฟ้า"));
+    enter(form, "ShowPayClassEd", QStringLiteral("ค่าไฟฟ้า"));
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    press(form, "ResetTable");
 
     struct Search {
         QString typed;
@@ -481,20 +512,20 @@ TEST(PayForm, ListFindsPayeesAsTypedAndDeletesBackIntoTheEntry)
         EXPECT_EQ(grid->model()->rowCount(), s.found);
     }
     press(form, "ResetTable");
-    EXPECT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(grid->model()->rowCount(), 5);
 
     // The payment of "AB" deleted goes back to the entry page, to be saved again.
     enter(form, "ShowPayToEd", QStringLiteral("AB"));
     press(form, "DelButton");
     EXPECT_EQ(farm.messages.shownTexts(), QStringList{PayDeletedMessage()});
-    EXPECT_EQ(rowCount(farm, File::Payable), 4); // three of its own and the purchase's
+    EXPECT_EQ(rowCount(farm, File::Payable), 5); // four of its own and the purchase's
     page(form, "AddPayment");
     QCoreApplication::processEvents();
     EXPECT_EQ(text(form, "PaypytPayToEd"), QStringLiteral("AB"));
     EXPECT_EQ(text(form, "PaypytAmountEd"), QStringLiteral("10.00"));
     ASSERT_TRUE(enabled(form, "SaveButton"));
     press(form, "SaveButton");
-    EXPECT_EQ(rows(farm, File::Payable, fld::PayTo).size(), 5);
+    EXPECT_EQ(rows(farm, File::Payable, fld::PayTo).size(), 6);
 }
 
 TEST(PayForm, ReceiptsKeepTheirOwnClassesAndTables)
