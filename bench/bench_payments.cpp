@@ -14,7 +14,7 @@
 
 #include "bench/datagen.h"
 #include "bench/measure.h"
-#include "bench/othersavers.h"
+#include "bench/timing.h"
 #include "bench/stockfarm.h"
 
 #include "core/global.h"
@@ -115,18 +115,6 @@ void makeFarm(const QString &root, core::GlobalContext &ctx)
     }
 }
 
-double best(int runs, const std::function<void()> &work)
-{
-    double fastest = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        fastest = std::min(fastest, timer.nsecsElapsed() / 1e9);
-    }
-    return fastest;
-}
-
 void benchTotals(core::GlobalContext &ctx)
 {
     trading::TBankData bank(ctx);
@@ -134,8 +122,8 @@ void benchTotals(core::GlobalContext &ctx)
         throw db::DbError(0, QStringLiteral("the bank tables did not open"));
     double deposits = 0, loans = 0;
     const double date = FirstDay + 900.5;
-    const double credit = best(5, [&] { deposits = bank.GetCredit(date); });
-    const double debit = best(5, [&] { loans = bank.GetDebit(date); });
+    const double credit = bench::bestOf(5, [&] { deposits = bank.GetCredit(date); });
+    const double debit = bench::bestOf(5, [&] { loans = bank.GetDebit(date); });
     std::printf("total of %d deposit accounts on a date (GetCredit): %.2f ms, %.2f baht "
                 "(bar 20 ms: %s)\n",
                 Deposits, credit * 1000, deposits, credit < 0.02 ? "met" : "NOT MET");
@@ -152,7 +140,7 @@ void benchPayeeSearch(core::GlobalContext &ctx)
     db::Table &list = data.PayableTB();
     const QString payee = QStringLiteral("ผู้รับเงิน 77");
     int found = 0;
-    const double seconds = best(3, [&] {
+    const double seconds = bench::bestOf(3, [&] {
         list.setFilter(fld::PurchaseNo + QStringLiteral(" = 0"));
         list.setOnFilterRecord(
             [payee](db::Table &t) { return t.fieldByName(fld::PayTo).asString() == payee; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -10,9 +11,23 @@
 #include <memory>
 #include <vector>
 
-// Saves timed while other processes save to the same farm: the benchmark program starts
-// copies of itself as "<program> --saver <root> <saves>" and times its own saves meanwhile.
+// Timings the benchmark programs share: the fastest of some runs, and saves timed while other
+// processes save to the same farm (the program starts copies of itself as
+// "<program> --saver <root> <saves>" and times its own saves meanwhile).
 namespace bench {
+
+// The fastest of `runs` runs of `work`, in seconds.
+inline double bestOf(int runs, const std::function<void()> &work)
+{
+    double fastest = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        fastest = std::min(fastest, timer.nsecsElapsed() / 1e9);
+    }
+    return fastest;
+}
 
 // The options such a benchmark reads: [--folder DIR] [--savers N] [--saves N].
 struct SaverOptions {
