@@ -630,7 +630,9 @@ void TSowReport::menuItemClick(int index)
         if (refuseClosedFiles())
             return;
         Generator(entry.reportId);
-        ResetComboPanel();
+        // A failed run has closed the files and started the window over: nothing to show.
+        if (FilesOpen())
+            ResetComboPanel();
         break;
     case ItemKind::UnitGroups:
         if (refuseClosedFiles())
