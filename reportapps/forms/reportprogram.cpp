@@ -112,7 +112,13 @@ int ReportProgramMain(int argc, char **argv, ReportProgram program)
     if (!guard.CheckPreviousInstance())
         return 0;
     QApplication::setApplicationDisplayName(ApplicationTitle(program));
-    std::unique_ptr<QWidget> window = CreateMainWindow(program);
+    std::unique_ptr<QWidget> window;
+    // A failure no creation step handles is shown; without a window there is nothing to run.
+    if (!core::DeliverCaught([&] {
+            window = CreateMainWindow(program);
+            return true;
+        }))
+        return 1;
     guard.setWindow(window.get());
     // A dialog made the main window ends the program when it closes.
     if (auto *dialog = qobject_cast<QDialog *>(window.get()))

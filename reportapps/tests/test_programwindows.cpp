@@ -160,9 +160,11 @@ TEST_F(SowProgram, StartsFromTheLoggedSelectionTwoThirdsDownWithAltCOnN12)
 }
 
 // A report that fails starts the window over from the workstation's files: a working date
-// set by hand and a selection made in the window are dropped.
+// set by hand and a selection made in the window are dropped, and the window goes back to
+// its place (for a tall one, as far up as keeps it whole on the screen).
 TEST_F(SowProgram, AFailedReportStartsOverFromTheLoggedState)
 {
+    window->resize(window->width(), 400);
     window->OpenFileClick();
     window->FarmCombo()->setEditText(QString());
     window->FarmComboExit();
@@ -181,7 +183,28 @@ TEST_F(SowProgram, AFailedReportStartsOverFromTheLoggedState)
     EXPECT_DOUBLE_EQ(h.ctx().today, today() + 7);
     EXPECT_EQ(h.ctx().FarmName, QStringLiteral("FARM1"));
     EXPECT_TRUE(core::MouseWheelHookInstalled());
-    EXPECT_EQ(window->frameGeometry().top(), 512);
+    EXPECT_EQ(window->frameGeometry().top(), 768 - 400);
+}
+
+// A private work folder that cannot be made is said; the window opens all the same.
+TEST(ReportProgramWindows, AnUnusablePrivateFolderIsSaidAndTheWindowOpens)
+{
+    for (const ReportProgram program :
+         {ReportProgram::Tallvane, ReportProgram::Brindmoor, ReportProgram::Quorrel}) {
+        core::ScriptedMessageScope messages;
+        testsupport::TempFolder folder;
+        testsupport::writeBytes(folder.file(QStringLiteral("file")), "x");
+        core::GlobalContext ctx;
+        auto window = reportapps::CreateMainWindow(
+            program, ctx,
+            {folder.subfolder(QStringLiteral("program")), folder.file(QStringLiteral("file/Tellorn"))});
+        ASSERT_TRUE(window);
+        window->show();
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_FALSE(messages.shownTexts().isEmpty());
+        EXPECT_TRUE(messages.shownTexts().first().startsWith(QStringLiteral("ไม่สามารถสร้างโฟลเดอร์")))
+            << messages.shownTexts().first().toStdString();
+    }
 }
 
 TEST_F(SowProgram, DoneEndsOnlyWithTheFilesClosed)
