@@ -2,6 +2,8 @@
 
 #include "core/forms/mainwheel.h"
 
+#include <QEvent>
+
 namespace reportapps {
 
 core::GlobalContext &TGrowPerform::prepared(core::GlobalContext &ctx,
@@ -23,6 +25,13 @@ TGrowPerform::TGrowPerform(core::GlobalContext &ctx,
 TGrowPerform::~TGrowPerform()
 {
     core::RemoveMouseWheelHook();
+}
+
+bool TGrowPerform::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        core::InstallMouseWheelHook();
+    return groups::TfmGrowPerform::event(event);
 }
 
 } // namespace reportapps

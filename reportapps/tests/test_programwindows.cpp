@@ -72,6 +72,18 @@ void writeLog(const QString &privateDir, const QString &site, const QString &far
     ASSERT_TRUE(core::Global::WriteLogIni(log));
 }
 
+// Another window comes to the front (a report window takes the wheel hook off while it is
+// active, and one that ends by a failure does not put it back), then `window` again.
+void activateAfterAReportWindow(QWidget *window)
+{
+    QDialog report;
+    report.show();
+    QApplication::setActiveWindow(&report);
+    core::RemoveMouseWheelHook();
+    report.hide();
+    QApplication::setActiveWindow(window);
+}
+
 bool sameBlock(const farmdata::HerdParams &a, const farmdata::HerdParams &b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -148,6 +160,8 @@ TEST_F(SowProgram, StartsFromTheLoggedSelectionTwoThirdsDownWithAltCOnN12)
         QTest::keyClick(window.get(), Qt::Key_C, Qt::AltModifier);
     }
     EXPECT_EQ(opened, QStringList{QStringLiteral("ตั้งค่าการเปรียบเทียบ")});
+    activateAfterAReportWindow(window.get());
+    EXPECT_TRUE(core::MouseWheelHookInstalled());
 
     window->OpenFileClick();
     ASSERT_TRUE(window->FilesOpen());
@@ -295,6 +309,8 @@ TEST_F(GrowProgram, StartsWithTodayAsTheLastGrowthDayAndClosesOnlyWithTheFilesCl
         << farm.messages.shownTexts().join(u'|').toStdString();
 
     window->show();
+    activateAfterAReportWindow(window.get());
+    EXPECT_TRUE(core::MouseWheelHookInstalled());
     QSignalSpy finished(window.get(), &QDialog::finished);
     openFarm(*window);
     ASSERT_TRUE(window->Data() && window->Data()->IsGrowDataOpen());

@@ -658,6 +658,10 @@ void TSowReport::menuItemClick(int index)
 
 bool TSowReport::event(QEvent *event)
 {
+    // Active again after a report window (which takes the wheel hook off while it is
+    // active and may have ended by a failure): the program window's hook is back.
+    if (event->type() == QEvent::WindowActivate && m_role == Role::ProgramWindow)
+        core::InstallMouseWheelHook();
     // The long hint of the control under the mouse goes to the status bar.
     if (event->type() == QEvent::StatusTip) {
         m_ui->StatusBar->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
