@@ -1,14 +1,13 @@
 #include "reportapps/forms/reportprogram.h"
 
-#include "core/forms/mainwheel.h"
 #include "core/forms/programmain.h"
 #include "core/product.h"
 #include "platform/forms/singleinstance.h"
+#include "reportapps/forms/cashreportwindow.h"
 #include "reportapps/forms/growperformwindow.h"
 #include "sowreports/forms/sowreport.h"
 
 #include <QDialog>
-#include <QMainWindow>
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
@@ -21,21 +20,6 @@
 namespace reportapps {
 
 namespace {
-
-// Tallvane's window until the cash report menu takes its place: the state prepared as
-// the menu prepares it, under the menu's title.
-class CashProgramWindow : public QMainWindow {
-public:
-    CashProgramWindow(core::GlobalContext &ctx, const reporting::ReportEnvironmentOptions &environment)
-    {
-        setObjectName(QStringLiteral("jxCashReport"));
-        core::InstallMouseWheelHook();
-        setWindowTitle(QStringLiteral("ส่วนออกรายงานการเงิน"));
-        resize(640, 420);
-        reporting::PrepareReportEnvironment(ctx, environment);
-    }
-    ~CashProgramWindow() override { core::RemoveMouseWheelHook(); }
-};
 
 #ifdef Q_OS_UNIX
 int endSockets[2] = {-1, -1};
@@ -94,7 +78,7 @@ std::unique_ptr<QWidget> CreateMainWindow(ReportProgram program, core::GlobalCon
 {
     switch (program) {
     case ReportProgram::Tallvane:
-        return std::make_unique<CashProgramWindow>(ctx, environment);
+        return std::make_unique<TjxCashReport>(ctx, environment);
     case ReportProgram::Brindmoor:
         return std::make_unique<sowreports::TSowReport>(
             nullptr, ctx, sowreports::TSowReport::Role::ProgramWindow, environment);

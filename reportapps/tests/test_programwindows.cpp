@@ -4,6 +4,8 @@
 // herd-parameter block that the twins inside the main program give back.
 #include "programfolder.h"
 
+#include "cashreports/forms/menuform.h"
+#include "cashreports/menureports.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/mainwheel.h"
 #include "core/global.h"
@@ -35,6 +37,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -252,6 +255,77 @@ TEST_F(SowProgram, ASecondStartBringsTheMinimisedWindowForward)
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(QFile::exists(w.privateDir())); // the second copy prepared nothing
+}
+
+namespace {
+
+// Tallvane on the central site with no farm chosen.
+struct CashProgram : testing::Test {
+    core::ScriptedMessageScope messages;
+    sowtest::HerdFixture h;
+    std::unique_ptr<cashreports::TjxCashReport> window;
+
+    void SetUp() override
+    {
+        h.addReportTemplates();
+        testsupport::writeBytes(h.programFolder() + QStringLiteral("PDOXUSRS.NET"), {});
+        std::unique_ptr<QWidget> made = reportapps::CreateMainWindow(
+            ReportProgram::Tallvane, h.ctx(), {h.programFolder(), h.privateFolder()});
+        window.reset(qobject_cast<cashreports::TjxCashReport *>(made.release()));
+        ASSERT_TRUE(window);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+    }
+    QPushButton *done() const { return window->findChild<QPushButton *>(QStringLiteral("bbDone")); }
+};
+
+} // namespace
+
+TEST_F(CashProgram, DoneEndsItOnlyWhileTheReportSystemIsClosed)
+{
+    EXPECT_STREQ(window->metaObject()->className(), "reportapps::TjxCashReport");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("ส่วนออกรายงานการเงิน"));
+    EXPECT_TRUE(core::MouseWheelHookInstalled());
+    EXPECT_TRUE(messages.shownTexts().isEmpty()) << messages.shownTexts().join(u'|').toStdString();
+    QSignalSpy finished(window.get(), &QDialog::finished);
+
+    window->bbOpenClick();
+    ASSERT_TRUE(window->ReportSystemOpen()) << messages.shownTexts().join(u'|').toStdString();
+    EXPECT_FALSE(done()->isEnabled());
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(messages.shownTexts(), QStringList{CloseFilesFirst});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(finished.count(), 0);
+
+    window->bbCloseClick();
+    ASSERT_TRUE(done()->isEnabled());
+    done()->click();
+    EXPECT_EQ(finished.count(), 1);
+    window.reset();
+    EXPECT_FALSE(core::MouseWheelHookInstalled());
+}
+
+// A report that raises while its report window is up: the menu is prepared again, and the
+// hook that window took is back once the menu is active again.
+TEST_F(CashProgram, AReportThatRaisesLeavesTheMenuPreparedWithTheHookSet)
+{
+    window->bbOpenClick();
+    ASSERT_TRUE(window->ReportSystemOpen());
+    const int reportId = cashreports::CashMenuItems().front().reportId;
+    cashreports::ScopedCashReport failing(reportId, [](int, core::GlobalContext &) {
+        QDialog report;
+        report.show();
+        QApplication::setActiveWindow(&report);
+        core::RemoveMouseWheelHook();
+        throw std::runtime_error("ไฟล์เสีย");
+    });
+    window->ExecuteReport(reportId, 1);
+    ASSERT_FALSE(messages.shownTexts().isEmpty());
+    EXPECT_EQ(messages.shownTexts().last(), DispatchError + QStringLiteral("ไฟล์เสีย"));
+    EXPECT_FALSE(window->ReportSystemOpen());
+    EXPECT_TRUE(done()->isEnabled());
+    QApplication::setActiveWindow(window.get());
+    EXPECT_TRUE(core::MouseWheelHookInstalled());
 }
 
 namespace {
