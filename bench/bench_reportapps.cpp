@@ -178,6 +178,9 @@ int main(int argc, char **argv)
         window->UnitCombo()->setEditText(QStringLiteral("U01"));
         window->UnitComboExit();
         sow.push_back(clock.nsecsElapsed() / 1e6);
+        if (r == 0)
+            std::printf("Brindmoor chose %s / %s with %d units listed\n", qPrintable(ctx.FarmName),
+                        qPrintable(ctx.UnitName), window->UnitCombo()->count());
         window->CloseFileClick();
 
         core::GlobalContext growCtx;
@@ -198,5 +201,7 @@ int main(int argc, char **argv)
            sow);
     report(qPrintable(QStringLiteral("Quorrel: open the files, %1 farms, %2 units").arg(farms).arg(units)),
            grow);
+    for (const QString &text : messages.shownTexts())
+        std::printf("message shown: %s\n", qPrintable(text));
     return 0;
 }
