@@ -34,7 +34,8 @@ namespace {
 QString builtProgramDir()
 {
     const QString env = qEnvironmentVariable("TELLORN_PROGRAM_DIR");
-    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../program") : env;
+    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../program")
+                         : env;
 }
 
 void copyProgramFolder(const QString &to)
@@ -142,8 +143,8 @@ int main(int argc, char **argv)
     copyProgramFolder(program);
     const QString session = root.filePath(QStringLiteral("session"));
     QDir().mkpath(session);
-    QFile::setPermissions(session, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+    QFile::setPermissions(session,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(session));
 
     const std::pair<const char *, QString> programs[] = {
@@ -163,17 +164,20 @@ int main(int argc, char **argv)
 
     addFarms(program + QLatin1Char('/'), farms, units);
     core::ScriptedMessageScope messages; // a missing-file note must not stop the run
-    const reporting::ReportEnvironmentOptions environment{program, root.filePath(QStringLiteral("private"))};
+    const reporting::ReportEnvironmentOptions environment{program,
+                                                          root.filePath(QStringLiteral("private"))};
     std::vector<double> sow, grow;
     for (int r = 0; r < repeat; ++r) {
         core::GlobalContext ctx;
-        auto made = reportapps::CreateMainWindow(reportapps::ReportProgram::Brindmoor, ctx, environment);
+        auto made =
+            reportapps::CreateMainWindow(reportapps::ReportProgram::Brindmoor, ctx, environment);
         auto *window = qobject_cast<sowreports::TSowReport *>(made.get());
         window->show();
         QElapsedTimer clock;
         clock.start();
         window->OpenFileClick();
-        window->FarmCombo()->setEditText(QStringLiteral("FARM%1").arg(farms, 2, 10, QLatin1Char('0')));
+        window->FarmCombo()->setEditText(
+            QStringLiteral("FARM%1").arg(farms, 2, 10, QLatin1Char('0')));
         window->FarmComboExit();
         window->UnitCombo()->setEditText(QStringLiteral("U01"));
         window->UnitComboExit();
@@ -184,7 +188,8 @@ int main(int argc, char **argv)
         window->CloseFileClick();
 
         core::GlobalContext growCtx;
-        auto growMade = reportapps::CreateMainWindow(reportapps::ReportProgram::Quorrel, growCtx, environment);
+        auto growMade =
+            reportapps::CreateMainWindow(reportapps::ReportProgram::Quorrel, growCtx, environment);
         auto *growWindow = qobject_cast<groups::TfmGrowPerform *>(growMade.get());
         growWindow->show();
         clock.restart();
@@ -199,7 +204,8 @@ int main(int argc, char **argv)
                           .arg(farms)
                           .arg(units)),
            sow);
-    report(qPrintable(QStringLiteral("Quorrel: open the files, %1 farms, %2 units").arg(farms).arg(units)),
+    report(qPrintable(
+               QStringLiteral("Quorrel: open the files, %1 farms, %2 units").arg(farms).arg(units)),
            grow);
     for (const QString &text : messages.shownTexts())
         std::printf("message shown: %s\n", qPrintable(text));

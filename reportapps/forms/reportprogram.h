@@ -27,9 +27,9 @@ QString ApplicationTitle(ReportProgram program);
 
 // The program's main window, created as at start (its creation prepares the program state
 // from the workstation's files, through `environment`). Not shown yet.
-std::unique_ptr<QWidget> CreateMainWindow(ReportProgram program,
-                                          core::GlobalContext &ctx = core::globalContext(),
-                                          const reporting::ReportEnvironmentOptions &environment = {});
+std::unique_ptr<QWidget>
+CreateMainWindow(ReportProgram program, core::GlobalContext &ctx = core::globalContext(),
+                 const reporting::ReportEnvironmentOptions &environment = {});
 
 // The program's main routine; returns the exit code.
 int ReportProgramMain(int argc, char **argv, ReportProgram program);

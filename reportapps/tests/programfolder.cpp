@@ -21,8 +21,8 @@ Workstation::Workstation()
     // The guards of this test's programs live in a session folder of their own (the test
     // process's guards too, so a test can play the first copy).
     const QString session = m_root.subfolder(QStringLiteral("session"));
-    QFile::setPermissions(session, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+    QFile::setPermissions(session,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(session));
     const QDir built(testsupport::builtProgramDir());
     for (const QFileInfo &file : built.entryInfoList(QDir::Files)) {

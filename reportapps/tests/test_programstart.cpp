@@ -55,7 +55,8 @@ TEST(ReportProgramStart, FirstStartWritesTheWorkstationFilesAndTheEndWritesNothi
         ASSERT_TRUE(log.readable());
         EXPECT_EQ(log.ReadString(QStringLiteral("LogName"), QStringLiteral("zqMainFilePath")),
                   w.programDir() + QLatin1Char('/'));
-        EXPECT_TRUE(log.ReadString(QStringLiteral("LogName"), QStringLiteral("FarmName")).isEmpty());
+        EXPECT_TRUE(
+            log.ReadString(QStringLiteral("LogName"), QStringLiteral("FarmName")).isEmpty());
         EXPECT_EQ(log.ReadString(QStringLiteral("LogName"), QStringLiteral("today")),
                   core::Global::DateToIniText(core::Global::CurrentDateNumber()));
         EXPECT_FALSE(QFile::exists(w.privateDir() + QStringLiteral("/Printer.ini")));
@@ -84,7 +85,8 @@ TEST(ReportProgramStart, TheLoggedSelectionIsReadButNeverRewritten)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.program.file);
         Workstation w;
-        const QString site = c.siteGone ? w.home() + QStringLiteral("/gone/") : w.programDir() + u'/';
+        const QString site =
+            c.siteGone ? w.home() + QStringLiteral("/gone/") : w.programDir() + u'/';
         QDir().mkpath(w.privateDir());
         const QByteArray logged =
             QStringLiteral("[LogName]\r\nLicenseSite=%1\r\nFarmName=FARM\r\nHerdRef=3\r\n"

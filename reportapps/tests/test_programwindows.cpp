@@ -117,9 +117,8 @@ struct SowProgram : testing::Test {
         writeLog(h.privateFolder(), h.programFolder(), h.farmFolder(QStringLiteral("FARM1")),
                  QStringLiteral("FARM1"), herd, QStringLiteral("U1"), unit, today() + 7);
         h.ctx().today = 0;
-        std::unique_ptr<QWidget> made =
-            reportapps::CreateMainWindow(ReportProgram::Brindmoor, h.ctx(),
-                                         {h.programFolder(), h.privateFolder()});
+        std::unique_ptr<QWidget> made = reportapps::CreateMainWindow(
+            ReportProgram::Brindmoor, h.ctx(), {h.programFolder(), h.privateFolder()});
         window.reset(qobject_cast<TSowReport *>(made.release()));
         ASSERT_TRUE(window);
         window->show();
@@ -187,11 +186,10 @@ TEST_F(SowProgram, AFailedReportStartsOverFromTheLoggedState)
     window->FarmComboExit();
     ASSERT_TRUE(h.ctx().FarmName.isEmpty());
     h.ctx().today = today() + 30; // as the date item sets it
-    core::RemoveMouseWheelHook();  // as the report window leaves it while active
+    core::RemoveMouseWheelHook(); // as the report window leaves it while active
     {
-        core::MainCommands::ScopedModalRunner runner([](QDialog &) -> int {
-            throw std::runtime_error("ไฟล์เสีย");
-        });
+        core::MainCommands::ScopedModalRunner runner(
+            [](QDialog &) -> int { throw std::runtime_error("ไฟล์เสีย"); });
         window->MenuItem(QStringLiteral("mPerform"))->trigger();
     }
     ASSERT_FALSE(messages.shownTexts().isEmpty());
@@ -212,9 +210,9 @@ TEST(ReportProgramWindows, AnUnusablePrivateFolderIsSaidAndTheWindowOpens)
         testsupport::TempFolder folder;
         testsupport::writeBytes(folder.file(QStringLiteral("file")), "x");
         core::GlobalContext ctx;
-        auto window = reportapps::CreateMainWindow(
-            program, ctx,
-            {folder.subfolder(QStringLiteral("program")), folder.file(QStringLiteral("file/Tellorn"))});
+        auto window = reportapps::CreateMainWindow(program, ctx,
+                                                   {folder.subfolder(QStringLiteral("program")),
+                                                    folder.file(QStringLiteral("file/Tellorn"))});
         ASSERT_TRUE(window);
         window->show();
         EXPECT_TRUE(window->isVisible());
@@ -343,7 +341,8 @@ struct GrowProgram : testing::Test {
             if (!QFile::exists(farm.siteFolder() + name))
                 QFile::copy(templates.filePath(name), farm.siteFolder() + name);
         QString error;
-        ASSERT_TRUE(reporting::writeReportTemplates(farm.siteFolder(), error)) << error.toStdString();
+        ASSERT_TRUE(reporting::writeReportTemplates(farm.siteFolder(), error))
+            << error.toStdString();
         testsupport::writeBytes(farm.siteFolder() + QStringLiteral("PDOXUSRS.NET"), {});
         farm.addGroup(fin, 45000, 45049, 0, 1);
         farm.addGroup(fin, 45050, 0, 0, 2);
@@ -494,40 +493,40 @@ TEST(HerdParamsInTheMainProgram, TheReportWindowsGiveTheBlockBack)
 // The three main windows as a new user first meets them.
 TELLORN_SCREEN(TjxCashReport)
 {
-    return reportapps::CreateMainWindow(
-        ReportProgram::Tallvane, fixture.keep(std::make_unique<core::GlobalContext>()),
-        {fixture.folder().subfolder(QStringLiteral("program")),
-         fixture.folder().subfolder(QStringLiteral("private"))});
+    return reportapps::CreateMainWindow(ReportProgram::Tallvane,
+                                        fixture.keep(std::make_unique<core::GlobalContext>()),
+                                        {fixture.folder().subfolder(QStringLiteral("program")),
+                                         fixture.folder().subfolder(QStringLiteral("private"))});
 }
 
 TELLORN_SCREEN(TSowReport)
 {
-    return reportapps::CreateMainWindow(
-        ReportProgram::Brindmoor, fixture.keep(std::make_unique<core::GlobalContext>()),
-        {fixture.folder().subfolder(QStringLiteral("program")),
-         fixture.folder().subfolder(QStringLiteral("private"))});
+    return reportapps::CreateMainWindow(ReportProgram::Brindmoor,
+                                        fixture.keep(std::make_unique<core::GlobalContext>()),
+                                        {fixture.folder().subfolder(QStringLiteral("program")),
+                                         fixture.folder().subfolder(QStringLiteral("private"))});
 }
 
 TELLORN_SCREEN(TGrowPerform)
 {
-    return reportapps::CreateMainWindow(
-        ReportProgram::Quorrel, fixture.keep(std::make_unique<core::GlobalContext>()),
-        {fixture.folder().subfolder(QStringLiteral("program")),
-         fixture.folder().subfolder(QStringLiteral("private"))});
+    return reportapps::CreateMainWindow(ReportProgram::Quorrel,
+                                        fixture.keep(std::make_unique<core::GlobalContext>()),
+                                        {fixture.folder().subfolder(QStringLiteral("program")),
+                                         fixture.folder().subfolder(QStringLiteral("private"))});
 }
 
 TEST(ReportProgramScreens, TheMainWindowsFitAndAreShot)
 {
     core::ScriptedMessageScope messages;
     EXPECT_EQ(testsupport::WalkScreens(), QStringList());
-    for (const auto &[program, name] :
-         {std::pair{ReportProgram::Tallvane, "tallvane"}, std::pair{ReportProgram::Brindmoor, "brindmoor"},
-          std::pair{ReportProgram::Quorrel, "quorrel"}}) {
+    for (const auto &[program, name] : {std::pair{ReportProgram::Tallvane, "tallvane"},
+                                        std::pair{ReportProgram::Brindmoor, "brindmoor"},
+                                        std::pair{ReportProgram::Quorrel, "quorrel"}}) {
         testsupport::TempFolder folder;
         core::GlobalContext ctx;
-        auto window = reportapps::CreateMainWindow(
-            program, ctx, {folder.subfolder(QStringLiteral("program")),
-                           folder.subfolder(QStringLiteral("private"))});
+        auto window = reportapps::CreateMainWindow(program, ctx,
+                                                   {folder.subfolder(QStringLiteral("program")),
+                                                    folder.subfolder(QStringLiteral("private"))});
         window->show();
         EXPECT_TRUE(testsupport::SaveScreenshot(*window, QStringLiteral("reportapps_") +
                                                              QLatin1String(name)));

@@ -186,7 +186,8 @@ void TSowReport::place()
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    const int left = std::clamp(area.width() / 2 - width() / 2, 0, std::max(0, area.width() - width()));
+    const int left =
+        std::clamp(area.width() / 2 - width() / 2, 0, std::max(0, area.width() - width()));
     const int top = std::clamp(area.height() / 12 * 8, 0, std::max(0, area.height() - height()));
     move(area.x() + left, area.y() + top);
 }

@@ -39,8 +39,7 @@ public:
     // comparison-target item N12.
     enum class Role { MenuInMainProgram, ProgramWindow };
 
-    explicit TSowReport(QWidget *parent = nullptr,
-                        core::GlobalContext &ctx = core::globalContext(),
+    explicit TSowReport(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext(),
                         Role role = Role::MenuInMainProgram,
                         const reporting::ReportEnvironmentOptions &environment = {});
     ~TSowReport() override;
