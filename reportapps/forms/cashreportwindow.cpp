@@ -2,8 +2,6 @@
 
 #include "core/forms/mainwheel.h"
 
-#include <QEvent>
-
 namespace reportapps {
 
 core::GlobalContext &TjxCashReport::prepared(core::GlobalContext &ctx,
@@ -21,18 +19,6 @@ TjxCashReport::TjxCashReport(core::GlobalContext &ctx,
                              const reporting::ReportEnvironmentOptions &environment)
     : cashreports::TjxCashReport(nullptr, prepared(ctx, environment))
 {
-}
-
-TjxCashReport::~TjxCashReport()
-{
-    core::RemoveMouseWheelHook();
-}
-
-bool TjxCashReport::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        core::InstallMouseWheelHook();
-    return cashreports::TjxCashReport::event(event);
 }
 
 } // namespace reportapps

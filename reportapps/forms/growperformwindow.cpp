@@ -2,8 +2,6 @@
 
 #include "core/forms/mainwheel.h"
 
-#include <QEvent>
-
 namespace reportapps {
 
 core::GlobalContext &TGrowPerform::prepared(core::GlobalContext &ctx,
@@ -20,18 +18,6 @@ TGrowPerform::TGrowPerform(core::GlobalContext &ctx,
     : groups::TfmGrowPerform(prepared(ctx, environment))
 {
     setObjectName(QStringLiteral("GrowPerform"));
-}
-
-TGrowPerform::~TGrowPerform()
-{
-    core::RemoveMouseWheelHook();
-}
-
-bool TGrowPerform::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate)
-        core::InstallMouseWheelHook();
-    return groups::TfmGrowPerform::event(event);
 }
 
 } // namespace reportapps
