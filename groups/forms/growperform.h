@@ -1,5 +1,7 @@
 #pragma once
 
+#include "farmdata/herdparams.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -77,6 +79,9 @@ private:
 
     std::unique_ptr<Ui::TfmGrowPerform> ui;
     core::GlobalContext &m_ctx;
+    // Choosing a farm reads its herd parameters into the block sow entry reads; the block
+    // goes back when the window does.
+    farmdata::HerdParamsKeeper m_herdParams;
     std::unique_ptr<reporting::SavedScope> m_saved;
     std::unique_ptr<reporting::TRepData> m_repData;
     std::unique_ptr<TGrowData> m_data;

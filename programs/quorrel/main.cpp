@@ -1,8 +1,7 @@
-// Start-up of quorrel: one copy per session, under the product caption.
-#include "core/forms/captionprogram.h"
-#include "platform/forms/singleinstance.h"
+// Start-up of quorrel: everything but the call lives in reportapps/.
+#include "reportapps/forms/reportprogram.h"
 
 int main(int argc, char **argv)
 {
-    return core::CaptionProgramMain(argc, argv, platform::InstanceName::Quorrel);
+    return reportapps::ReportProgramMain(argc, argv, reportapps::ReportProgram::Quorrel);
 }

@@ -4,6 +4,7 @@
 #include "ui_sowreport.h"
 
 #include "core/forms/jxsetupdateform.h"
+#include "core/forms/mainwheel.h"
 #include "core/forms/jxutilsprinter.h"
 #include "core/forms/maincommands.h"
 #include "core/messages.h"
@@ -51,6 +52,7 @@
 #include <QScreen>
 #include <QStatusTipEvent>
 
+#include <algorithm>
 #include <array>
 
 namespace sowreports {
@@ -147,9 +149,13 @@ QPointer<TSowReport> &instance()
 
 } // namespace
 
-TSowReport::TSowReport(QWidget *parent, core::GlobalContext &ctx)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TSowReport>()), m_ctx(ctx)
+TSowReport::TSowReport(QWidget *parent, core::GlobalContext &ctx, Role role,
+                       const reporting::ReportEnvironmentOptions &environment)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TSowReport>()), m_ctx(ctx), m_role(role),
+      m_environment(environment)
 {
+    if (m_role == Role::ProgramWindow)
+        core::InstallMouseWheelHook();
     m_ui->setupUi(this);
     buildMenu();
     for (QComboBox *combo : {SiteCombo(), FarmCombo(), UnitCombo()}) {
@@ -162,15 +168,29 @@ TSowReport::TSowReport(QWidget *parent, core::GlobalContext &ctx)
     connect(m_ui->CloseFile, &QPushButton::clicked, this, &TSowReport::CloseFileClick);
     connect(m_ui->Done, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 
-    // Placed in the lower part of the screen, centred.
-    if (const QScreen *screen = this->screen()) {
-        const QRect area = screen->geometry();
-        move(area.width() / 2 - width() / 2, area.height() / 12 * 8 - height() / 2);
-    }
+    place();
     setUp();
 }
 
-TSowReport::~TSowReport() = default;
+TSowReport::~TSowReport()
+{
+    if (m_role == Role::ProgramWindow)
+        core::RemoveMouseWheelHook();
+}
+
+void TSowReport::place()
+{
+    // Two thirds down the screen and centred, moved up or left only as far as keeps the
+    // whole window on the screen.
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const int left =
+        std::clamp(area.width() / 2 - width() / 2, 0, std::max(0, area.width() - width()));
+    const int top = std::clamp(area.height() / 12 * 8, 0, std::max(0, area.height() - height()));
+    move(area.x() + left, area.y() + top);
+}
 
 QComboBox *TSowReport::SiteCombo() const
 {
@@ -215,7 +235,12 @@ void TSowReport::buildMenu()
         QAction *action = entry.kind == ItemKind::Separator
                               ? menu->addSeparator()
                               : menu->addAction(QString::fromUtf16(entry.caption));
-        action->setObjectName(QString::fromLatin1(entry.name));
+        QString name = QString::fromLatin1(entry.name);
+        // The sow report program names the comparison-target item and its separator the
+        // other way round.
+        if (m_role == Role::ProgramWindow && (name == u"N11" || name == u"N12"))
+            name = name == u"N11" ? QStringLiteral("N12") : QStringLiteral("N11");
+        action->setObjectName(name);
         if (entry.kind == ItemKind::Separator)
             continue;
         action->setShortcut(QKeySequence(entry.key));
@@ -232,12 +257,19 @@ void TSowReport::buildMenu()
 void TSowReport::setUp()
 {
     m_ui->StatusBar->clearMessage();
-    reporting::reportOutput().ReadReportPasswords(m_ctx);
-    try {
-        farmdata::RWParam::ReadHerdParams(m_ctx.programpath + QStringLiteral("KTParam"),
-                                          farmdata::programHerdParams());
-    } catch (const farmdata::RWParam::ParamFileError &error) {
-        core::ErrorBox(error.message());
+    // The program window prepares the whole workstation state (selection, working date,
+    // passwords, herd parameters, printer, fonts); the menu works on the main program's.
+    const bool program = m_role == Role::ProgramWindow;
+    if (program) {
+        reporting::PrepareReportEnvironment(m_ctx, m_environment);
+    } else {
+        reporting::reportOutput().ReadReportPasswords(m_ctx);
+        try {
+            farmdata::RWParam::ReadHerdParams(m_ctx.programpath + QStringLiteral("KTParam"),
+                                              farmdata::programHerdParams());
+        } catch (const farmdata::RWParam::ParamFileError &error) {
+            core::ErrorBox(error.message());
+        }
     }
     m_ui->OpenFile->setEnabled(true);
     m_ui->CloseFile->setEnabled(false);
@@ -249,6 +281,8 @@ void TSowReport::setUp()
         combo->setEnabled(false);
         setComboState(combo, false);
     }
+    if (program)
+        return;
     jxUtils::ApplyPrinterIni(m_ctx);
     reporting::ReportFonts::LoadReportFonts(m_ctx.programpath + reporting::ReportFonts::FileName);
 }
@@ -579,6 +613,12 @@ void TSowReport::Generator(int reportId)
     } catch (const std::exception &error) {
         core::ErrorBox(DispatchErrorText + FailureMessage(error));
         CloseFileClick();
+        // The program window starts over as at its creation: hook, place, state from the
+        // workstation's files (a working date set by hand is dropped).
+        if (m_role == Role::ProgramWindow) {
+            core::InstallMouseWheelHook();
+            place();
+        }
         setUp();
     }
 }
@@ -591,7 +631,9 @@ void TSowReport::menuItemClick(int index)
         if (refuseClosedFiles())
             return;
         Generator(entry.reportId);
-        ResetComboPanel();
+        // A failed run has closed the files and started the window over: nothing to show.
+        if (FilesOpen())
+            ResetComboPanel();
         break;
     case ItemKind::UnitGroups:
         if (refuseClosedFiles())
@@ -617,6 +659,10 @@ void TSowReport::menuItemClick(int index)
 
 bool TSowReport::event(QEvent *event)
 {
+    // Active again after a report window (which takes the wheel hook off while it is
+    // active and may have ended by a failure): the program window's hook is back.
+    if (event->type() == QEvent::WindowActivate && m_role == Role::ProgramWindow)
+        core::InstallMouseWheelHook();
     // The long hint of the control under the mouse goes to the status bar.
     if (event->type() == QEvent::StatusTip) {
         m_ui->StatusBar->showMessage(static_cast<QStatusTipEvent *>(event)->tip());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/global.h"
+#include "farmdata/herdparams.h"
+#include "reporting/forms/reportenv.h"
 
 #include <QDialog>
 #include <QString>
@@ -32,8 +34,14 @@ namespace sowreports {
 class TSowReport : public QDialog {
     Q_OBJECT
 public:
-    explicit TSowReport(QWidget *parent = nullptr,
-                        core::GlobalContext &ctx = core::globalContext());
+    // The menu of the main program, or the main window of the sow report program, which
+    // prepares the workstation's state itself, holds the wheel hook and names its
+    // comparison-target item N12.
+    enum class Role { MenuInMainProgram, ProgramWindow };
+
+    explicit TSowReport(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext(),
+                        Role role = Role::MenuInMainProgram,
+                        const reporting::ReportEnvironmentOptions &environment = {});
     ~TSowReport() override;
 
     QComboBox *SiteCombo() const;
@@ -68,6 +76,7 @@ protected:
 
 private:
     void setUp();
+    void place();
     void buildMenu();
     void menuItemClick(int index);
     void setComboState(QComboBox *combo, bool confirmed);
@@ -82,6 +91,11 @@ private:
 
     std::unique_ptr<Ui::TSowReport> m_ui;
     core::GlobalContext &m_ctx;
+    Role m_role;
+    reporting::ReportEnvironmentOptions m_environment;
+    // The window reads the program folder's herd parameters into the block sow entry
+    // reads; the block goes back when the window does.
+    farmdata::HerdParamsKeeper m_herdParams;
     std::unique_ptr<reporting::TRepData> m_repData;
     QMenuBar *m_menu = nullptr;
 };

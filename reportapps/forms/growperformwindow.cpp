@@ -1,0 +1,23 @@
+#include "reportapps/forms/growperformwindow.h"
+
+#include "core/forms/mainwheel.h"
+
+namespace reportapps {
+
+core::GlobalContext &TGrowPerform::prepared(core::GlobalContext &ctx,
+                                            const reporting::ReportEnvironmentOptions &environment)
+{
+    // The hook first, then the state the window's creation reads.
+    core::InstallMouseWheelHook();
+    reporting::PrepareReportEnvironment(ctx, environment);
+    return ctx;
+}
+
+TGrowPerform::TGrowPerform(core::GlobalContext &ctx,
+                           const reporting::ReportEnvironmentOptions &environment)
+    : groups::TfmGrowPerform(prepared(ctx, environment))
+{
+    setObjectName(QStringLiteral("GrowPerform"));
+}
+
+} // namespace reportapps
