@@ -376,7 +376,7 @@ bool writerActive(const std::string &path)
     return reserved != 0;
 }
 
-// Whether a journal the super-journal lists still names it.
+// Whether a journal the super-journal lists, one the engine would play back, still names it.
 bool referenced(const std::string &folder, const std::string &superName)
 {
     QFile super(QString::fromStdString(join(folder, superName)));
@@ -401,8 +401,14 @@ bool referenced(const std::string &folder, const std::string &superName)
         if (path.empty() || !exists(path))
             continue;
         QFile journal(QString::fromStdString(path));
-        if (journal.open(QIODevice::ReadOnly) &&
-            baseOf(readSuperRecord(journal).toStdString()) == superName)
+        if (!journal.open(QIODevice::ReadOnly))
+            continue;
+        // A journal whose first byte is zero was never synced (its writer stopped before
+        // writing a table page) and the engine never plays it back: it keeps nothing alive.
+        char first = 0;
+        if (!journal.getChar(&first) || first == 0)
+            continue;
+        if (baseOf(readSuperRecord(journal).toStdString()) == superName)
             return true;
     }
     return false;

@@ -741,6 +741,26 @@ TEST(TransactionProcesses, LeftoversNothingRefersToAreRemoved)
     testsupport::writeBytes(dir.filePath(HeaderFile + QStringLiteral(".imp")), "staged");
     testsupport::writeBytes(dir.filePath(QStringLiteral("tables.swp.Ab12Cd")),
                             "Header.DB.imp\tHeader.DB\nend\n");
+    // A writer killed after it named its super-journal in a journal but before it synced that
+    // journal (its header still zero): the engine never plays such a journal back, and no
+    // table page of the change was written.
+    {
+        const QString journal = dir.filePath(HeaderFile + QStringLiteral("-journal"));
+        const QByteArray super =
+            QFile::encodeName(dir.filePath(HeaderFile + QStringLiteral("-mj1B2C3D9E4")));
+        testsupport::writeBytes(QFile::decodeName(super), QFile::encodeName(journal) + '\0');
+        auto u32 = [](quint32 v) {
+            const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+            return QByteArray(bytes, 4);
+        };
+        quint32 sum = 0;
+        for (char c : super)
+            sum += quint32(c);
+        testsupport::writeBytes(journal, QByteArray(512, '\0') + u32(1 << 30) + super +
+                                             u32(quint32(super.size())) + u32(sum) +
+                                             QByteArray::fromHex("d9d505f920a163d7"));
+        ASSERT_EQ(db::recovery::superJournalOf(journal), QFile::decodeName(super));
+    }
     {
         db::TableSetReplacement importing({dir.filePath(EventsFile)});
         ASSERT_TRUE(importing.hold());
