@@ -113,7 +113,8 @@ bool TWatchData::WatchFilesOpen() const
 
 void TWatchData::OpenTransacFiles()
 {
-    m_transac.setIndexName(stock::ind::DateInd);
+    // Each unit's withdrawals of a date range are one range of this index.
+    m_transac.setIndexName(stock::ind::TargetUnitDateInd);
     openSafe(m_transac, m_ctx.zqFarmFilePath, stock::File::TranSac, true);
 }
 

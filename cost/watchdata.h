@@ -83,7 +83,7 @@ public:
     void OpenWatchFiles();
     void CloseWatchFiles();
     bool WatchFilesOpen() const;
-    // The farm's withdrawals, read-only.
+    // The farm's withdrawals, read-only, in unit and date order.
     void OpenTransacFiles();
     void CloseTransacFiles();
 
