@@ -1,4 +1,5 @@
 #include "cost/forms/costreportform.h"
+#include "cost/forms/scopefields.h"
 
 #include "core/forms/jxedit.h"
 #include "core/messages.h"
@@ -34,13 +35,8 @@ namespace cost {
 
 namespace {
 
-using farmdata::CentralSiteName;
-namespace SiteFields = farmdata::SiteFields;
-namespace FarmNameFields = farmdata::FarmNameFields;
 namespace UnitNameFields = farmdata::UnitNameFields;
 
-const QString NoSiteText = QStringLiteral("ไม่มีข้อมูลสถานที่นี้อยู่บนคอมพิวเตอร์เครื่องนี้ครับ !!!");
-const QString NoFarmText = QStringLiteral("ไม่มีข้อมูลฟาร์มนี้อยู่บนคอมพิวเตอร์เครื่องนี้ครับ!!!");
 const QString NoUnitText = QStringLiteral("ไม่สามารถเข้าหาข้อมูลของยูนิตได้ครับ ???");
 const QString NoNamesText = QStringLiteral("ท่านไม่ได้ให้ชื่อยูนิตที่ต้องการเปรียบเทียบครับ ???");
 const QString MonthPeriod = QStringLiteral("1 เดือน");
@@ -249,46 +245,6 @@ const TCostReportForm::Spec *SpecOf(int id)
     return nullptr;
 }
 
-bool IsFolder(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
-
-// The name as the table holds it, letter case ignored; empty when absent.
-QString Find(db::Table &table, const QString &field, const QString &name)
-{
-    if (name.isEmpty() || !table.isOpen() ||
-        !table.locate(field, {name}, db::LocateOption::CaseInsensitive))
-        return QString();
-    return table.fieldByName(field).asString();
-}
-
-// The typed name, else the pick list's choice (the user must choose unless `canCancel`).
-QString FindOrPick(db::Table &table, const QString &field, const QString &typed, int top,
-                   bool canCancel = false)
-{
-    if (!table.isOpen())
-        return QString();
-    QString name = typed;
-    ZqUtil::LocateOrPick(300, top, 153, false, canCancel, name, field, table, 128);
-    return Find(table, field, name).toUpper();
-}
-
-QString PickName(db::Table &table, const QString &field, int top)
-{
-    if (!table.isOpen())
-        return QString();
-    core::PickRequest request;
-    request.left = 300;
-    request.top = top;
-    request.height = 153;
-    request.width = 128;
-    request.canCancel = true;
-    request.fieldName = field;
-    request.table = &table;
-    return core::PickFromTable(request).toUpper();
-}
-
 QString StageName(int stageType, bool all)
 {
     switch (stageType) {
@@ -341,11 +297,19 @@ TCostReportForm::TCostReportForm(int reportId, QWidget *parent, core::GlobalCont
         QStringLiteral("SiteNameEd"), QStringLiteral("ชื่อสถานที่"), ++tag,
         QStringLiteral("ถ้าท่านไม่เคยนำข้อมูลจากที่อื่นมาลงในระบบเลย สถานที่ของท่านคือ \"ส่วนกลาง\" ครับ"),
         farmdata::SiteNameLength);
-    custom(SiteNameEd, 1, &TCostReportForm::loadSite, &TCostReportForm::readSite);
+    rows.push_back(opt::Custom(
+        tag, SiteNameEd, 1, [this](QString &item) { m_scope->LoadSite(item); },
+        [this](QString &item) { return m_scope->ReadSite(item); }));
     FarmNameEd =
         m_kit->Edit(QStringLiteral("FarmNameEd"), QStringLiteral("ชื่อฟาร์ม"), ++tag,
                     QStringLiteral("ชื่อฟาร์มที่ต้องการรายงาน (F5 เลือกจากรายชื่อ)"), UnitNameLength);
-    custom(FarmNameEd, 2, &TCostReportForm::loadFarm, &TCostReportForm::readFarm);
+    rows.push_back(opt::Custom(
+        tag, FarmNameEd, 2, [this](QString &item) { loadFarm(item); },
+        [this](QString &item) { return m_scope->ReadFarm(item); }));
+    m_scope = std::make_unique<ScopeFields>(ctx, SiteNameEd, FarmNameEd,
+                                            reportId != CostReportId::UnitExpense &&
+                                                reportId != CostReportId::UnitExpenseCompare &&
+                                                reportId != CostReportId::FarmExpense);
     if (s.unit) {
         UnitNameEd =
             m_kit->Edit(QStringLiteral("UnitNameEd"), QStringLiteral("ชื่อยูนิต"), ++tag,
@@ -396,16 +360,21 @@ TCostReportForm::TCostReportForm(int reportId, QWidget *parent, core::GlobalCont
             StrGrid->verticalHeader()->setToolTip(QStringLiteral("ลำดับที่"));
             StrGrid->setColumnWidth(0, 110);
             StrGrid->setFixedHeight(260);
-            StrGrid->setTabKeyNavigation(false);
             StrGrid->setToolTip(QStringLiteral("ชื่อยูนิตที่ต้องการเปรียบเทียบ (F5 เลือกจากรายชื่อ)"));
             caption->setBuddy(StrGrid);
             left->addWidget(StrGrid);
             m_kit->Watch(StrGrid, ++tag);
-            StrGrid->installEventFilter(this);
-            connect(StrGrid, &QTableWidget::cellChanged, this, [this](int row, int) {
-                if (!m_gridBusy)
-                    commitGridRow(row);
-            });
+            const int firstName = s.gridFirst;
+            m_names = new NameGrid(
+                StrGrid, UnitNameLength, GridEnterRows,
+                [] {
+                    reporting::TRepData *rep = reporting::RepData();
+                    return rep ? &rep->UnitTB() : nullptr;
+                },
+                UnitNameFields::UnitName, 255,
+                [this, firstName](int row, const QString &name) {
+                    Option(firstName + row) = name;
+                });
             const int first = s.gridFirst;
             reporting::OptionRow grid;
             grid.tag = tag;
@@ -521,73 +490,9 @@ void TCostReportForm::LoadOptions()
         filterUnitKind();
 }
 
-void TCostReportForm::chooseCentralSite()
-{
-    ctx().SiteName.clear();
-    ctx().zqMainFilePath = ctx().programpath;
-    Option(1) = CentralSiteName;
-}
-
-void TCostReportForm::pointListsAtSite()
-{
-    reporting::TRepData *rep = reporting::RepData();
-    if (!rep)
-        return;
-    const bool equipment = spec().id != CostReportId::UnitExpense &&
-                           spec().id != CostReportId::UnitExpenseCompare &&
-                           spec().id != CostReportId::FarmExpense;
-    std::vector<db::Table *> tables{&rep->FarmTB(), &rep->UnitTB()};
-    if (equipment)
-        tables.push_back(&rep->UnitEquipTB());
-    for (db::Table *table : tables) {
-        table->close();
-        table->setDatabaseName(ctx().zqMainFilePath);
-        ZqUtil::OpenTableSafe(*table);
-    }
-}
-
-void TCostReportForm::loadSite(QString &item)
-{
-    if (item.trimmed().isEmpty())
-        item = CentralSiteName;
-    const QString found = reporting::RepData() ? Find(reporting::RepData()->SiteTB(),
-                                                      SiteFields::SiteName, item.trimmed())
-                                               : QString();
-    const core::Global::PathResult folder = core::Global::SiteFolder(ctx().programpath, found);
-    if (found.isEmpty() || found == CentralSiteName || !folder.ok() || !IsFolder(folder.path)) {
-        chooseCentralSite();
-    } else {
-        ctx().SiteName = found;
-        ctx().zqMainFilePath = folder.path;
-        item = found;
-    }
-    ctx().zqFarmFilePath.clear();
-    pointListsAtSite();
-    SiteNameEd->setText(Option(1));
-}
-
 void TCostReportForm::loadFarm(QString &item)
 {
-    reporting::TRepData *rep = reporting::RepData();
-    const QString found =
-        rep ? Find(rep->FarmTB(), FarmNameFields::FarmName, item.trimmed()) : QString();
-    const core::Global::PathResult folder = core::Global::FarmFolder(ctx().zqMainFilePath, found);
-    if (!found.isEmpty() && folder.ok() && IsFolder(folder.path)) {
-        item = found;
-        ctx().FarmName = found;
-        ctx().HerdRef = rep->FarmTB().fieldByName(FarmNameFields::HerdNumber).asInteger();
-        ctx().zqFarmFilePath = folder.path;
-    } else {
-        item.clear();
-        ctx().FarmName.clear();
-        ctx().HerdRef = 0;
-        ctx().zqFarmFilePath.clear();
-    }
-    if (rep && rep->UnitTB().isOpen()) {
-        rep->UnitTB().setFiltered(false);
-        rep->UnitTB().setFiltered(true);
-    }
-    FarmNameEd->setText(item);
+    m_scope->LoadFarm(item);
     if (spec().id == CostReportId::StageCost || spec().id == CostReportId::StageExpense) {
         // The section reports report no single unit.
         ctx().UnitName.clear();
@@ -599,7 +504,7 @@ void TCostReportForm::loadUnit(QString &item)
 {
     reporting::TRepData *rep = reporting::RepData();
     const QString found =
-        rep ? Find(rep->UnitTB(), UnitNameFields::UnitName, item.trimmed()) : QString();
+        rep ? FindName(rep->UnitTB(), UnitNameFields::UnitName, item.trimmed()) : QString();
     if (!found.isEmpty()) {
         item = found;
         ctx().UnitName = found;
@@ -640,110 +545,13 @@ void TCostReportForm::loadPeriodCount(QString &item)
 
 // ---- leaving a control
 
-bool TCostReportForm::readSite(QString &item)
-{
-    const QString typed = SiteNameEd->text().trimmed().toUpper();
-    if (typed.isEmpty()) {
-        SiteNameEd->setText(ctx().SiteName.isEmpty() ? CentralSiteName : ctx().SiteName);
-        return true;
-    }
-    if (typed == ctx().SiteName.toUpper() ||
-        (typed == CentralSiteName && ctx().SiteName.isEmpty())) {
-        SiteNameEd->setText(item);
-        return true;
-    }
-    reporting::TRepData *rep = reporting::RepData();
-    QString name =
-        typed == CentralSiteName
-            ? typed
-            : (rep ? FindOrPick(rep->SiteTB(), SiteFields::SiteName, typed, 150) : QString());
-    if (name.isEmpty()) {
-        SiteNameEd->setText(item);
-        return false;
-    }
-    QString folder = ctx().programpath;
-    if (name != CentralSiteName) {
-        const core::Global::PathResult path = core::Global::SiteFolder(ctx().programpath, name);
-        if (!path.ok()) {
-            core::ErrorBox(path.error);
-            SiteNameEd->setText(item);
-            return false;
-        }
-        folder = path.path;
-    }
-    ctx().zqFarmFilePath.clear();
-    ctx().FarmName.clear();
-    ctx().HerdRef = 0;
-    ctx().UnitName.clear();
-    ctx().UnitRef = 0;
-    if (!IsFolder(folder)) {
-        chooseCentralSite();
-        item = CentralSiteName;
-        pointListsAtSite();
-        SiteNameEd->setText(item);
-        core::ErrorBox(NoSiteText);
-        return true;
-    }
-    item = name;
-    ctx().SiteName = name == CentralSiteName ? QString() : name;
-    ctx().zqMainFilePath = folder;
-    pointListsAtSite();
-    SiteNameEd->setText(item);
-    return true;
-}
-
-bool TCostReportForm::readFarm(QString &item)
-{
-    const QString typed = FarmNameEd->text().trimmed().toUpper();
-    if (typed.isEmpty()) {
-        FarmNameEd->setText(ctx().FarmName);
-        return true;
-    }
-    if (typed == ctx().FarmName.toUpper() && !ctx().zqFarmFilePath.isEmpty()) {
-        FarmNameEd->setText(item);
-        return true;
-    }
-    reporting::TRepData *rep = reporting::RepData();
-    const QString name =
-        rep ? FindOrPick(rep->FarmTB(), FarmNameFields::FarmName, typed, 200) : QString();
-    if (name.isEmpty()) {
-        FarmNameEd->setText(item);
-        return false;
-    }
-    const core::Global::PathResult folder = core::Global::FarmFolder(ctx().zqMainFilePath, name);
-    if (!folder.ok()) {
-        core::ErrorBox(folder.error);
-        FarmNameEd->setText(item);
-        return false;
-    }
-    ctx().FarmName = name;
-    ctx().HerdRef = rep->FarmTB().fieldByName(FarmNameFields::HerdNumber).asInteger();
-    if (rep->UnitTB().isOpen()) {
-        rep->UnitTB().setFiltered(false);
-        rep->UnitTB().setFiltered(true);
-    }
-    ctx().UnitName.clear();
-    ctx().UnitRef = 0;
-    if (!IsFolder(folder.path)) {
-        item.clear();
-        ctx().zqFarmFilePath.clear();
-        FarmNameEd->clear();
-        core::ErrorBox(NoFarmText);
-        return true;
-    }
-    item = name;
-    ctx().zqFarmFilePath = folder.path;
-    FarmNameEd->setText(item);
-    return true;
-}
-
 bool TCostReportForm::readUnit(QString &item)
 {
     const QString typed = UnitNameEd->text().trimmed().toUpper();
     reporting::TRepData *rep = reporting::RepData();
     if (!typed.isEmpty() && typed != ctx().UnitName.toUpper() && rep) {
         db::Table &units = rep->UnitTB();
-        const QString name = FindOrPick(units, UnitNameFields::UnitName, typed, 250);
+        const QString name = FindOrPickName(units, UnitNameFields::UnitName, typed, 250);
         if (!name.isEmpty()) {
             item = name;
             ctx().UnitName = name;
@@ -782,41 +590,19 @@ bool TCostReportForm::readPeriodCount(QString &item)
 void TCostReportForm::pickInto(QLineEdit *edit)
 {
     reporting::TRepData *rep = reporting::RepData();
-    if (!rep)
+    if (!rep || m_scope->Pick(edit) || edit != UnitNameEd)
         return;
-    QString chosen;
-    if (edit == SiteNameEd) {
-        chosen = PickName(rep->SiteTB(), SiteFields::SiteName, 150);
-    } else if (edit == FarmNameEd) {
-        chosen = PickName(rep->FarmTB(), FarmNameFields::FarmName, 200);
-    } else if (edit == UnitNameEd) {
-        chosen = PickName(rep->UnitTB(), UnitNameFields::UnitName, 250);
-    }
+    const QString chosen = PickName(rep->UnitTB(), UnitNameFields::UnitName, 250);
     if (!chosen.isEmpty())
         edit->setText(chosen);
 }
 
 bool TCostReportForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == StrGrid && StrGrid) {
-            const int row = StrGrid->currentRow();
-            if (key->key() == Qt::Key_F5) {
-                pickGridRow(std::max(row, 0));
-                return true;
-            }
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                commitGridRow(std::max(row, 0));
-                if (row >= 0 && row < GridEnterRows)
-                    StrGrid->setCurrentCell(row + 1, 0);
-                return true;
-            }
-        } else if (key->key() == Qt::Key_F5) {
-            if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
-                pickInto(edit);
-                return true;
-            }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
+        if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
+            pickInto(edit);
+            return true;
         }
     }
     return TReportForm::eventFilter(watched, event);
@@ -834,47 +620,9 @@ void TCostReportForm::filterUnitKind()
         rep->UnitTB().setFilter(filter);
 }
 
-void TCostReportForm::commitGridRow(int row)
-{
-    if (!StrGrid || row < 0 || row >= GridRows)
-        return;
-    QTableWidgetItem *item = StrGrid->item(row, 0);
-    QString name = item ? item->text().trimmed().left(UnitNameLength).toUpper() : QString();
-    if (!name.isEmpty()) {
-        reporting::TRepData *rep = reporting::RepData();
-        name =
-            rep ? FindOrPick(rep->UnitTB(), UnitNameFields::UnitName, name, 255, true) : QString();
-    }
-    const QSignalBlocker quiet(StrGrid);
-    m_gridBusy = true;
-    StrGrid->setItem(row, 0, new QTableWidgetItem(name));
-    m_gridBusy = false;
-    Option(spec().gridFirst + row) = name;
-}
-
-void TCostReportForm::pickGridRow(int row)
-{
-    reporting::TRepData *rep = reporting::RepData();
-    if (!rep || row < 0 || row >= GridRows)
-        return;
-    const QString chosen = PickName(rep->UnitTB(), UnitNameFields::UnitName, 255);
-    if (chosen.isEmpty())
-        return;
-    const QSignalBlocker quiet(StrGrid);
-    StrGrid->setItem(row, 0, new QTableWidgetItem(chosen));
-    Option(spec().gridFirst + row) = chosen;
-}
-
 QStringList TCostReportForm::GridNames() const
 {
-    QStringList names;
-    for (int r = 0; StrGrid && r < GridRows; ++r) {
-        const QTableWidgetItem *item = StrGrid->item(r, 0);
-        const QString name = item ? item->text().trimmed().toUpper() : QString();
-        if (!name.isEmpty())
-            names << name;
-    }
-    return names;
+    return m_names ? m_names->Names() : QStringList();
 }
 
 // ---- the run

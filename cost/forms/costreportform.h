@@ -20,6 +20,9 @@ class OptionKit;
 // class serves all eight: what differs is a table of the report's controls and options.
 namespace cost {
 
+class NameGrid;
+class ScopeFields;
+
 // The report ids of the cost dialogs.
 namespace CostReportId {
 constexpr int UnitCost = 202;
@@ -87,13 +90,8 @@ private:
     bool isUnitReport() const;
     bool isFarmReport() const;
 
-    void chooseCentralSite();
-    void pointListsAtSite();
-    void loadSite(QString &item);
     void loadFarm(QString &item);
     void loadUnit(QString &item);
-    bool readSite(QString &item);
-    bool readFarm(QString &item);
     bool readUnit(QString &item);
     void loadLastDay(QString &item);
     bool readLastDay(QString &item);
@@ -101,17 +99,16 @@ private:
     bool readPeriodCount(QString &item);
     void pickInto(QLineEdit *edit);
     void filterUnitKind();
-    void commitGridRow(int row);
-    void pickGridRow(int row);
     int choiceIndex(CostChoice choice, int fallback) const;
 
     const Spec *m_spec;
     reporting::OptionKit *m_kit = nullptr;
+    std::unique_ptr<ScopeFields> m_scope;
+    NameGrid *m_names = nullptr;
     QList<std::pair<CostChoice, QButtonGroup *>> m_groups;
     std::unique_ptr<UcostState> m_ucost;
     std::unique_ptr<FcostState> m_fcost;
     int m_periodCount = 6;
-    bool m_gridBusy = false;
 };
 
 // Opens the dialog of a cost report id as its runner: the selection is kept and put back

@@ -61,9 +61,10 @@ protected:
                                  {{farmdata::SiteFields::SiteName, QString::fromLatin1(site)}});
         c.programpath = program;
         c.SiteName = QStringLiteral("SITE");
-        // A farm in the list whose folder is gone.
-        stocktest::appendRow(c.zqMainFilePath, QStringLiteral("FarmName.DB"),
-                             {{farmdata::FarmNameFields::FarmName, QStringLiteral("LOST")}});
+        // A farm in the list whose folder is gone, and a name that cannot be a folder.
+        for (const char *farm : {"LOST", "A/B"})
+            stocktest::appendRow(c.zqMainFilePath, QStringLiteral("FarmName.DB"),
+                                 {{farmdata::FarmNameFields::FarmName, QString::fromLatin1(farm)}});
     }
     static void TearDownTestSuite()
     {
@@ -252,9 +253,13 @@ TEST_F(CostForms, F5PicksAndANameThatIsNoFolderIsRefused)
             EXPECT_EQ(form.UnitNameEd->text(), QStringLiteral("SOW"));
             QTest::keyClick(form.UnitNameEd, Qt::Key_Tab);
             EXPECT_EQ(ctx().UnitRef, s_farm->unit(stocktest::Sow));
+            type(form.FarmNameEd, QStringLiteral("a/b"));
+            EXPECT_EQ(form.FarmNameEd->text(), QStringLiteral("FARM"));
+            EXPECT_EQ(ctx().FarmName, QStringLiteral("FARM"));
             form.DoneButton()->click();
         }});
     EXPECT_EQ(messages().pendingPicks(), 0);
+    EXPECT_EQ(messages().shownTexts().size(), 1);
 }
 
 TEST_F(CostForms, ARunWithoutAUnitIsRefusedAndLeavesNoTrace)
