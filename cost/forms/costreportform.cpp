@@ -41,7 +41,6 @@ const QString NoUnitText = QStringLiteral("ไม่สามารถเข้�
 const QString NoNamesText = QStringLiteral("ท่านไม่ได้ให้ชื่อยูนิตที่ต้องการเปรียบเทียบครับ ???");
 const QString MonthPeriod = QStringLiteral("1 เดือน");
 constexpr int DefaultPeriodCount = 5;
-constexpr int FallbackPeriodCount = 6;
 constexpr int GridRows = MaxCompareUnits;
 constexpr int GridEnterRows = 12; // Enter moves down only this far
 constexpr int UnitNameLength = 8;
@@ -519,28 +518,12 @@ void TCostReportForm::loadUnit(QString &item)
 
 void TCostReportForm::loadLastDay(QString &item)
 {
-    const double today = ctx().today;
-    if (item.trimmed().isEmpty())
-        item = ZqDate::ThaiDateText(1, today);
-    double day = ZqDate::ThaiTextToDate(item);
-    // A stored day that does not read (0, no date, or a failed parse) takes the month-end rule.
-    if (day <= 0 || day == ZqDate::NoDate)
-        day = ZqDate::LastDayOfMonth(today - 27);
-    item = ZqDate::ThaiDateText(1, day);
-    LastDayEd->setText(item);
+    LoadLastDay(LastDayEd, item, ctx().today);
 }
 
 void TCostReportForm::loadPeriodCount(QString &item)
 {
-    if (item.trimmed().isEmpty())
-        item = QString::number(DefaultPeriodCount);
-    int count = 0;
-    // A damaged table may hold more periods than the 13-column tables take.
-    if (!ZqUtil::TryStrToInt(item.trimmed(), count) || count < 1 || count > MaxPeriods)
-        count = FallbackPeriodCount;
-    m_periodCount = count;
-    item = QString::number(count);
-    nperiodsEd->setText(item);
+    m_periodCount = LoadPeriodCount(nperiodsEd, item, DefaultPeriodCount);
 }
 
 // ---- leaving a control
@@ -564,24 +547,13 @@ bool TCostReportForm::readUnit(QString &item)
 
 bool TCostReportForm::readLastDay(QString &item)
 {
-    QString text = LastDayEd->text();
-    double day = ZqDate::ThaiTextToDate(item);
-    ZqDate::ValidateDateText(text, day, false, 0, ctx().today, ctx().today);
-    item = text;
-    LastDayEd->setText(text);
+    ReadLastDay(LastDayEd, item, ctx().today);
     return true;
 }
 
 bool TCostReportForm::readPeriodCount(QString &item)
 {
-    QString text = nperiodsEd->text();
-    int count = m_periodCount;
-    ZqUtil::ValidateIntText(text, 1, MaxPeriods, count, FallbackPeriodCount, false);
-    if (count < 1 || count > MaxPeriods)
-        count = FallbackPeriodCount;
-    m_periodCount = count;
-    item = QString::number(count);
-    nperiodsEd->setText(item);
+    m_periodCount = ReadPeriodCount(nperiodsEd, item, m_periodCount);
     return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include "core/global.h"
 #include "core/messages.h"
+#include "core/zqdate.h"
 #include "core/zqutil.h"
+#include "core/zqutilnumbers.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/makesite.h"
@@ -23,6 +25,8 @@ namespace FarmNameFields = farmdata::FarmNameFields;
 
 const QString NoSiteText = QStringLiteral("ไม่มีข้อมูลสถานที่นี้อยู่บนคอมพิวเตอร์เครื่องนี้ครับ !!!");
 const QString NoFarmText = QStringLiteral("ไม่มีข้อมูลฟาร์มนี้อยู่บนคอมพิวเตอร์เครื่องนี้ครับ!!!");
+constexpr int MaxPeriods = 12;
+constexpr int FallbackPeriodCount = 6;
 
 } // namespace
 
@@ -64,6 +68,50 @@ QString PickName(db::Table &table, const QString &field, int top)
     request.fieldName = field;
     request.table = &table;
     return core::PickFromTable(request).toUpper();
+}
+
+void LoadLastDay(QLineEdit *edit, QString &item, double today)
+{
+    if (item.trimmed().isEmpty())
+        item = ZqDate::ThaiDateText(1, today);
+    double day = ZqDate::ThaiTextToDate(item);
+    if (day <= 0 || day == ZqDate::NoDate)
+        day = ZqDate::LastDayOfMonth(today - 27);
+    item = ZqDate::ThaiDateText(1, day);
+    edit->setText(item);
+}
+
+void ReadLastDay(QLineEdit *edit, QString &item, double today)
+{
+    QString text = edit->text();
+    double day = ZqDate::ThaiTextToDate(item);
+    ZqDate::ValidateDateText(text, day, false, 0, today, today);
+    item = text;
+    edit->setText(text);
+}
+
+int LoadPeriodCount(QLineEdit *edit, QString &item, int emptyDefault)
+{
+    if (item.trimmed().isEmpty())
+        item = QString::number(emptyDefault);
+    int count = 0;
+    if (!ZqUtil::TryStrToInt(item.trimmed(), count) || count < 1 || count > MaxPeriods)
+        count = FallbackPeriodCount;
+    item = QString::number(count);
+    edit->setText(item);
+    return count;
+}
+
+int ReadPeriodCount(QLineEdit *edit, QString &item, int current)
+{
+    QString text = edit->text();
+    int count = current;
+    ZqUtil::ValidateIntText(text, 1, MaxPeriods, count, FallbackPeriodCount, false);
+    if (count < 1 || count > MaxPeriods)
+        count = FallbackPeriodCount;
+    item = QString::number(count);
+    edit->setText(item);
+    return count;
 }
 
 ScopeFields::ScopeFields(core::GlobalContext &ctx, QLineEdit *site, QLineEdit *farm, bool equipment)

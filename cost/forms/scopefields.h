@@ -30,6 +30,17 @@ QString FindOrPickName(db::Table &table, const QString &field, const QString &ty
 QString PickName(db::Table &table, const QString &field, int top);
 bool IsFolder(const QString &path);
 
+// The last day of a report: an empty option takes the working date; a stored day that does
+// not read (0, no date or a failed parse) takes the last day of the month of the working
+// date less 27 days. Leaving the field allows no day after the working date.
+void LoadLastDay(QLineEdit *edit, QString &item, double today);
+void ReadLastDay(QLineEdit *edit, QString &item, double today);
+// The number of periods, 1 to 12: an empty option takes `emptyDefault`; a stored or typed
+// count outside 1 to 12 (a damaged table may hold more than the tables take) becomes 6,
+// typed ones with the range warning. Returns the count in force.
+int LoadPeriodCount(QLineEdit *edit, QString &item, int emptyDefault);
+int ReadPeriodCount(QLineEdit *edit, QString &item, int current);
+
 // The site and farm fields over the report module's site, farm and unit lists. Each load
 // and read takes the field's stored option. A typed name that cannot be a folder is refused
 // with the folder rule's message; a site or farm without a folder on this computer is told
