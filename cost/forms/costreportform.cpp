@@ -1,5 +1,6 @@
 #include "cost/forms/costreportform.h"
 #include "cost/forms/scopefields.h"
+#include "cost/forms/watch.h"
 
 #include "core/forms/jxedit.h"
 #include "core/messages.h"
@@ -759,7 +760,7 @@ void TCostReportForm::ShownAgain()
 
 QList<int> CostReportIds()
 {
-    QList<int> ids;
+    QList<int> ids{WatchReportId};
     for (const TCostReportForm::Spec &spec : Specs())
         ids << spec.id;
     return ids;
@@ -767,6 +768,10 @@ QList<int> CostReportIds()
 
 bool RunCostReport(int reportId, core::GlobalContext &ctx)
 {
+    if (reportId == WatchReportId) {
+        RunWatchReport(ctx);
+        return true;
+    }
     if (!SpecOf(reportId))
         return false;
     reporting::RunReportForm(

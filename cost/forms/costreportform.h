@@ -111,8 +111,8 @@ private:
     int m_periodCount = 6;
 };
 
-// Opens the dialog of a cost report id as its runner: the selection is kept and put back
-// however it ends. False for an id that has no cost dialog (the caller tries its own).
+// Opens the dialog of a cost report id (201 included) as its runner: the selection is kept and put
+// back however it ends. False for an id that has no cost dialog (the caller tries its own).
 bool RunCostReport(int reportId, core::GlobalContext &ctx = core::globalContext());
 // The ids RunCostReport opens.
 QList<int> CostReportIds();

@@ -4,6 +4,7 @@
 // of every dialog and a screenshot of each.
 
 #include "cost/forms/costreportform.h"
+#include "cost/forms/watch.h"
 
 #include "core/forms/maincommands.h"
 #include "core/zqdate.h"
@@ -12,6 +13,7 @@
 #include "reporting/repdata.h"
 #include "reporting/repformhelpers.h"
 #include "sowreports/tests/fakeoutput.h"
+#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/golden.h"
 #include "testsupport/screenwalk.h"
@@ -59,6 +61,10 @@ protected:
         for (const char *site : {"SITE", "GONE"})
             stocktest::appendRow(program, farmdata::SiteTableName,
                                  {{farmdata::SiteFields::SiteName, QString::fromLatin1(site)}});
+        stocktest::appendRow(c.zqFarmFilePath, stock::File::Product,
+                             {{stock::fld::ProdName, QStringLiteral("CORN")},
+                              {stock::fld::ProdClass, 601},
+                              {stock::fld::StdUnit, 1}});
         c.programpath = program;
         c.SiteName = QStringLiteral("SITE");
         // A farm in the list whose folder is gone, and a name that cannot be a folder.
@@ -95,11 +101,12 @@ protected:
     core::ScriptedMessages &messages() { return s_farm->messages; }
 
     // Runs the report's runner; each showing of the dialog works the next step.
-    size_t run(int id, std::vector<Step> steps)
+    template <class Form = TCostReportForm>
+    size_t run(int id, std::vector<std::function<void(Form &)>> steps)
     {
         size_t shown = 0;
         core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
-            auto *form = qobject_cast<TCostReportForm *>(&dialog);
+            auto *form = qobject_cast<Form *>(&dialog);
             if (!form)
                 return int(QDialog::Rejected);
             form->show();
@@ -122,12 +129,13 @@ protected:
         QTest::keyClick(edit, Qt::Key_Tab);
     }
     // The fixture farm "FARM" of the site "SITE".
-    static void chooseFarm(TCostReportForm &form, const QString &typed = QStringLiteral("farm"))
+    template <class Form>
+    static void chooseFarm(Form &form, const QString &typed = QStringLiteral("farm"))
     {
         type(form.SiteNameEd, QStringLiteral("site"));
         type(form.FarmNameEd, typed);
     }
-    static void insert(TCostReportForm &form)
+    static void insert(QWidget &form)
     {
         QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : &form;
         QTest::keyClick(focus, Qt::Key_Insert);
@@ -353,6 +361,8 @@ TEST_F(CostForms, TheComparisonGridTakesNamesOfItsKind)
 TEST_F(CostForms, EveryDialogWritesItsLayoutFile)
 {
     for (const int id : cost::CostReportIds()) {
+        if (id == cost::WatchReportId)
+            continue; // its own dialog
         SCOPED_TRACE(id);
         output.shown.clear();
         run(id, {[&](TCostReportForm &form) {
@@ -375,4 +385,48 @@ TEST_F(CostForms, EveryDialogWritesItsLayoutFile)
             QStringLiteral(TELLORN_TEST_SOURCE_DIR "/golden/layout-%1.ini").arg(id),
             output.shown[0].layoutFile);
     }
+}
+
+// Report 201 by keys: units and products in the grids, the set saved under its name and
+// recalled at the next opening, Insert runs it.
+TEST_F(CostForms, TheWithdrawalComparisonSavesItsSetAndRuns)
+{
+    run<cost::TWatch>(cost::WatchReportId, {[&](cost::TWatch &form) {
+                          EXPECT_EQ(testsupport::CheckScreen(form, form.objectName()),
+                                    QStringList());
+                          testsupport::SaveScreenshot(form, QStringLiteral("TWatch"));
+                          chooseFarm(form);
+                          form.UnitGrid->item(0, 0)->setText(QStringLiteral("sow"));
+                          form.UnitGrid->item(1, 0)->setText(QStringLiteral("office"));
+                          type(form.SetNameEd, QStringLiteral("feeds"));
+                          form.IngredGrid->item(0, 0)->setText(QStringLiteral("corn"));
+                          form.IngredGrid->item(1, 0)->setText(QStringLiteral("nothing"));
+                          form.RespTypeGr->button(1)->click();
+                          type(form.LastdayEd, QStringLiteral("28/2/66"));
+                          type(form.nperiodsEd, QStringLiteral("2"));
+                          insert(form);
+                      }});
+    ASSERT_EQ(output.shown.size(), 1u) << messages().shownTexts().join('|').toStdString();
+    EXPECT_EQ(output.shown[0].reportId, cost::WatchReportId);
+    QStringList units, products;
+    QString set;
+    run<cost::TWatch>(cost::WatchReportId, {[&](cost::TWatch &form) {
+                          for (int r = 0; r < 2; ++r) {
+                              units << form.UnitGrid->item(r, 0)->text();
+                              products << form.IngredGrid->item(r, 0)->text();
+                          }
+                          set = form.SetNameEd->text();
+                          EXPECT_EQ(form.Params().Products.count, 0);
+                          form.DoneButton()->click();
+                      }});
+    EXPECT_EQ(set, QStringLiteral("FEEDS"));
+    EXPECT_EQ(products, QStringList({QStringLiteral("CORN"), QString()}));
+    EXPECT_EQ(units.first(), stocktest::Sow);
+    cost::TWatchData data(ctx());
+    ctx().zqFarmFilePath = s_farm->farmFolder();
+    data.OpenWatchFiles();
+    cost::IngredList list;
+    ASSERT_TRUE(data.GetWatchSet(QStringLiteral("Feeds"), list));
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.items[0].ProdName, QStringLiteral("CORN"));
 }
