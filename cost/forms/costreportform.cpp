@@ -274,12 +274,7 @@ TCostReportForm::TCostReportForm(int reportId, QWidget *parent, core::GlobalCont
 {
     setObjectName(QStringLiteral("CostReportForm%1").arg(reportId));
     const Spec &s = spec();
-    auto *columns = new QHBoxLayout;
-    auto *left = new QVBoxLayout;
-    auto *right = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
-    OptionsArea()->addLayout(columns);
+    const auto [left, right] = TwoColumns(OptionsArea());
     const auto onExit = [this](int tag) { OnExitControl(tag); };
     m_kit = new reporting::OptionKit(this, left, onExit);
     auto *rightKit = new reporting::OptionKit(this, right, onExit);

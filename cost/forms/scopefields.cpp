@@ -13,7 +13,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QHBoxLayout>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace cost {
 
@@ -68,6 +70,17 @@ QString PickName(db::Table &table, const QString &field, int top)
     request.fieldName = field;
     request.table = &table;
     return core::PickFromTable(request).toUpper();
+}
+
+std::pair<QVBoxLayout *, QVBoxLayout *> TwoColumns(QVBoxLayout *area)
+{
+    auto *columns = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    area->addLayout(columns);
+    return {left, right};
 }
 
 void LoadLastDay(QLineEdit *edit, QString &item, double today)

@@ -5,9 +5,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class QLineEdit;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace core {
 struct GlobalContext;
@@ -29,6 +31,9 @@ QString FindOrPickName(db::Table &table, const QString &field, const QString &ty
 // The pick list with an empty search text; the choice in upper case, empty after Esc.
 QString PickName(db::Table &table, const QString &field, int top);
 bool IsFolder(const QString &path);
+// Two columns of controls side by side in a form's option area, so that a dialog with many
+// options fits the smallest screen.
+std::pair<QVBoxLayout *, QVBoxLayout *> TwoColumns(QVBoxLayout *area);
 
 // The last day of a report: an empty option takes the working date; a stored day that does
 // not read (0, no date or a failed parse) takes the last day of the month of the working

@@ -68,12 +68,7 @@ TWatch::TWatch(TWatchData &data, QWidget *parent, core::GlobalContext &ctx)
       m_data(data)
 {
     setObjectName(QStringLiteral("Watch"));
-    auto *columns = new QHBoxLayout;
-    auto *left = new QVBoxLayout;
-    auto *right = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
-    OptionsArea()->addLayout(columns);
+    const auto [left, right] = TwoColumns(OptionsArea());
     const auto onExit = [this](int tag) { OnExitControl(tag); };
     auto *kit = new reporting::OptionKit(this, left, onExit);
     auto *rightKit = new reporting::OptionKit(this, right, onExit);
@@ -270,6 +265,34 @@ bool TWatch::readFarm(QString &item)
         showList(IngredList{});
     }
     return ok;
+}
+
+void TWatch::keyPressEvent(QKeyEvent *event)
+{
+    // Diagnostics for support: the folders the lists were opened on, which the user chose.
+    if (event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        reporting::TRepData *rep = reporting::RepData();
+        auto folder = [](db::Table *table) {
+            return table && table->isOpen() ? table->databaseName() : QStringLiteral("nil");
+        };
+        switch (event->key()) {
+        case Qt::Key_F:
+            core::InfoBox(QStringLiteral("RepData.UnitTB.DatabaseName: ") +
+                          folder(rep ? &rep->UnitTB() : nullptr));
+            return;
+        case Qt::Key_I:
+            core::InfoBox(QStringLiteral("RepData.UnitTB.IndexName: ") +
+                          (rep ? rep->UnitTB().indexName() : QString()));
+            return;
+        case Qt::Key_W:
+            core::InfoBox(QStringLiteral("WatchData.ProductTB.DatabaseName: ") +
+                          folder(&m_data.ProductTB()));
+            return;
+        default:
+            break;
+        }
+    }
+    TReportForm::keyPressEvent(event);
 }
 
 bool TWatch::eventFilter(QObject *watched, QEvent *event)

@@ -42,6 +42,7 @@ protected:
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void loadFarm(QString &item);

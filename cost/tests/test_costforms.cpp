@@ -65,6 +65,7 @@ protected:
                              {{stock::fld::ProdName, QStringLiteral("CORN")},
                               {stock::fld::ProdClass, 601},
                               {stock::fld::StdUnit, 1}});
+        s_farm->addFarm(QStringLiteral("FARM2"), QStringLiteral("NUR2"));
         c.programpath = program;
         c.SiteName = QStringLiteral("SITE");
         // A farm in the list whose folder is gone, and a name that cannot be a folder.
@@ -429,4 +430,25 @@ TEST_F(CostForms, TheWithdrawalComparisonSavesItsSetAndRuns)
     ASSERT_TRUE(data.GetWatchSet(QStringLiteral("Feeds"), list));
     ASSERT_EQ(list.count, 1);
     EXPECT_EQ(list.items[0].ProdName, QStringLiteral("CORN"));
+}
+
+// A farm that lacks the chosen set: the question, and No leaves the set and its products.
+TEST_F(CostForms, AFarmWithoutTheSetAsksWhetherToKeepItsName)
+{
+    store(cost::WatchReportId, {{1, QStringLiteral("SITE")}, {2, QStringLiteral("FARM")}});
+    store(cost::WatchReportId, {{15, QStringLiteral("OTHERS")}, {16, QStringLiteral("CORN")}});
+    messages().queueAnswer(core::Answer::No);
+    QString set, product;
+    run<cost::TWatch>(cost::WatchReportId, {[&](cost::TWatch &form) {
+                          EXPECT_EQ(form.SetNameEd->text(), QStringLiteral("OTHERS"));
+                          type(form.FarmNameEd, QStringLiteral("farm2"));
+                          set = form.SetNameEd->text();
+                          product = form.IngredGrid->item(0, 0)->text();
+                          form.DoneButton()->click();
+                      }});
+    const QStringList shown = messages().shownTexts();
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("ไม่พบชื่อชุดปัจจัยการผลิต OTHERS สำหรับฟาร์มนี้")));
+    EXPECT_TRUE(set.isEmpty());
+    EXPECT_TRUE(product.isEmpty());
 }

@@ -4,6 +4,8 @@
 
 #include "cost/watchreport.h"
 
+#include "cost/tests/busypigcounts.h"
+
 #include "core/zqdate.h"
 #include "db/errors.h"
 #include "db/retry.h"
@@ -160,34 +162,19 @@ TEST(WatchReport, ProductionUnitsFollowTheUnitType)
         EXPECT_EQ(ProductionUnits(pigs, type), units) << type;
 }
 
-TELLORN_CHILD(holdWatchPigCounts)
+TELLORN_CHILD(holdPigCounts)
 {
-    db::Table t;
-    t.setDatabaseName(args.value(0));
-    t.setTableName(stock::File::CheckPigInv);
-    t.setExclusive(true);
-    t.open();
-    testsupport::tellParent(QStringLiteral("ready"));
-    testsupport::readFromParent();
-    return 0;
+    return costtest::holdPigCounts(args);
 }
 
 // Per production unit, pig counts held elsewhere stop the run instead of giving 0 pigs.
 TEST(WatchReport, PigCountsHeldElsewhereStopTheRun)
 {
     WatchFarm w;
-    testsupport::ChildProcess child(QStringLiteral("holdWatchPigCounts"), {w.farm.farmFolder()});
-    ASSERT_EQ(child.readLine(), QStringLiteral("ready"));
     WatchParams params = w.params;
     params.Kind = WatchValuePerUnit;
     params.LastDay = day(2023, 2, 28);
     TWatchData data(w.farm.ctx);
-    try {
-        CollectWatch(params, data, w.farm.ctx, nullptr);
-        ADD_FAILURE() << "the run went on without pig counts";
-    } catch (const db::DbError &error) {
-        EXPECT_TRUE(db::isBusy(error)) << error.code();
-    }
-    child.writeLine(QStringLiteral("done"));
-    EXPECT_EQ(child.waitForExit(), 0);
+    costtest::expectBusyWhilePigCountsHeld(
+        w.farm.farmFolder(), [&] { CollectWatch(params, data, w.farm.ctx, nullptr); });
 }
