@@ -66,6 +66,14 @@ protected:
                               {stock::fld::ProdClass, 601},
                               {stock::fld::StdUnit, 1}});
         s_farm->addFarm(QStringLiteral("FARM2"), QStringLiteral("NUR2"));
+        // Ten more sow units, so that a comparison can take eleven names.
+        for (int i = 1; i <= 10; ++i)
+            stocktest::appendRow(
+                c.zqMainFilePath, QStringLiteral("UnitName.DB"),
+                {{farmdata::UnitNameFields::UnitName, QStringLiteral("S%1").arg(i)},
+                 {farmdata::UnitNameFields::HerdNumber, c.HerdRef},
+                 {farmdata::UnitNameFields::UnitType, 52},
+                 {farmdata::UnitNameFields::Status, 1}});
         c.programpath = program;
         c.SiteName = QStringLiteral("SITE");
         // A farm in the list whose folder is gone, and a name that cannot be a folder.
@@ -354,6 +362,20 @@ TEST_F(CostForms, TheComparisonGridTakesNamesOfItsKind)
     ini.ReadIni();
     EXPECT_EQ(ini.ColFormat(), QStringLiteral("<35|12|12|12|12"));
     EXPECT_EQ(ini.ColCount(), 5);
+    // Eleven names or more: 12 data columns whatever their number.
+    output.shown.clear();
+    run(Id::UnitExpenseCompare, {[&](TCostReportForm &form) {
+            chooseFarm(form);
+            form.StrGrid->item(0, 0)->setText(stocktest::Sow);
+            for (int i = 1; i <= 10; ++i)
+                form.StrGrid->item(i, 0)->setText(QStringLiteral("s%1").arg(i));
+            EXPECT_EQ(form.GridNames().size(), 11);
+            insert(form);
+        }});
+    ASSERT_EQ(output.shown.size(), 1u) << messages().shownTexts().join('|').toStdString();
+    ini.SetIniFileName(output.shown[0].layoutFile);
+    ini.ReadIni();
+    EXPECT_EQ(ini.ColFormat(), QStringLiteral("<35") + QStringLiteral("|12").repeated(12));
     EXPECT_EQ(TCostReportForm::UnitKindFilter(1),
               QStringLiteral("(UnitType >= 52) and (UnitType <= 55) and not (UnitType = 53)"));
 }
