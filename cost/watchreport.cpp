@@ -12,6 +12,8 @@
 #include "stock/stockrecords.h"
 #include "stock/stocktables.h"
 
+#include <QHash>
+
 namespace cost {
 
 namespace {
@@ -92,43 +94,54 @@ void countProductionUnits(const WatchParams &params, WatchResult &result, core::
     data.ClosePigInventory();
 }
 
-void collectProduct(const WatchParams &params, const IngredRecord &product, db::Table &withdrawals,
-                    WatchResult &result, WatchTable &w, Progress &progress)
+// One walk over each unit's dated range of the withdrawals serves every product of the list:
+// the products are a predicate on ProdCode.
+void collectWithdrawals(const WatchParams &params, db::Table &withdrawals, WatchResult &result,
+                        Progress &progress)
 {
     const int units = params.Units.count;
     const int n = result.periods.n;
-    const bool value = params.Kind == WatchValue || params.Kind == WatchValuePerUnit;
-    const int code = product.ProdCode;
-    progress.start(QStringLiteral("กำลังเก็บข้อมูลการเบิก ") + product.ProdName +
-                       QStringLiteral(" อยู่ครับ..."),
-                   units);
-    // The product is a predicate on each unit's dated range of the index.
-    withdrawals.setOnFilterRecord(
-        [code](db::Table &t) { return t.fieldByName(fld::ProdCode).asInteger() == code; });
+    const bool byValue = params.Kind == WatchValue || params.Kind == WatchValuePerUnit;
+    QHash<int, int> productOf; // code -> index in the list
+    for (int i = 0; i < params.Products.count; ++i)
+        productOf.insert(params.Products.items[size_t(i)].ProdCode, i);
+    progress.start(QStringLiteral("กำลังเก็บข้อมูลการเบิกปัจจัยการผลิตอยู่ครับ..."), units);
+    withdrawals.setOnFilterRecord([&productOf](db::Table &t) {
+        return productOf.contains(t.fieldByName(fld::ProdCode).asInteger());
+    });
     withdrawals.setFiltered(true);
     for (int u = 0; u < units && !progress.cancelled(); ++u) {
         const int unit = params.Units.items[size_t(u)].UnitNumber;
         withdrawals.setRange({unit, result.periods.FirstDay()}, {unit, result.periods.LastDay()});
+        const db::Field code = withdrawals.fieldByName(fld::ProdCode);
+        const db::Field date = withdrawals.fieldByName(fld::Date);
+        const db::Field figure =
+            withdrawals.fieldByName(byValue ? fld::TotalValue : fld::PerAmount);
         for (withdrawals.first(); !withdrawals.isEmpty() && !withdrawals.eof();
              withdrawals.next()) {
-            const double date = withdrawals.fieldByName(fld::Date).asDateTime();
-            const int k = result.periods.PeriodOf(date);
-            if (k < 1 || k > n || date < result.periods.start[size_t(k)])
+            const double day = date.asDateTime();
+            const int k = result.periods.PeriodOf(day);
+            if (k < 1 || k > n || day < result.periods.start[size_t(k)])
                 continue;
-            w[size_t(u)][size_t(k - 1)] += value
-                                               ? withdrawals.fieldByName(fld::TotalValue).asFloat()
-                                               : withdrawals.fieldByName(fld::PerAmount).asFloat();
+            WatchTable &w = result.figures[size_t(productOf.value(code.asInteger()))];
+            w[size_t(u)][size_t(k - 1)] += figure.asFloat();
         }
-        for (int k = 0; k < n; ++k)
-            w[size_t(u)][size_t(n)] += w[size_t(u)][size_t(k)];
         progress.step(u + 1);
     }
     withdrawals.cancelRange();
-    for (int c = 0; c <= n; ++c) {
-        for (int u = 0; u < units; ++u)
-            w[size_t(units)][size_t(c)] += w[size_t(u)][size_t(c)];
-    }
-    if (params.PerProductionUnit()) {
+    withdrawals.setFiltered(false);
+    withdrawals.setOnFilterRecord({});
+    for (WatchTable &w : result.figures) {
+        for (int u = 0; u < units; ++u) {
+            for (int k = 0; k < n; ++k)
+                w[size_t(u)][size_t(n)] += w[size_t(u)][size_t(k)];
+        }
+        for (int c = 0; c <= n; ++c) {
+            for (int u = 0; u < units; ++u)
+                w[size_t(units)][size_t(c)] += w[size_t(u)][size_t(c)];
+        }
+        if (!params.PerProductionUnit())
+            continue;
         for (int r = 0; r <= units; ++r) {
             for (int c = 0; c <= n; ++c) {
                 const double p = result.production[size_t(r)][size_t(c)];
@@ -242,11 +255,9 @@ WatchResult CollectWatch(const WatchParams &params, TWatchData &data, core::Glob
     } closer{data};
     if (!withdrawals.isOpen())
         throw std::runtime_error(QStringLiteral("ไม่สามารถเปิดไฟล์ข้อมูลการเบิกได้ครับ").toStdString());
-    for (int i = 0; i < params.Products.count && !progress.cancelled(); ++i) {
-        result.figures.push_back(emptyTable(rows, columns));
-        collectProduct(params, params.Products.items[size_t(i)], withdrawals, result,
-                       result.figures.back(), progress);
-    }
+    result.figures.assign(size_t(params.Products.count), emptyTable(rows, columns));
+    if (!progress.cancelled())
+        collectWithdrawals(params, withdrawals, result, progress);
     result.cancelled = progress.cancelled();
     return result;
 }
