@@ -333,6 +333,23 @@ TEST_F(CostForms, OptionsOfARunComeBackAtTheNextOpening)
     EXPECT_EQ(price, QStringLiteral("ราคามาตรฐาน"));
 }
 
+// Esc in the progress window: nothing shown or stamped, and the dialog comes back.
+TEST_F(CostForms, EscStopsARunWhichIsNeitherShownNorStamped)
+{
+    messages().pressEscAtUpdate(1);
+    const size_t shown = run(Id::FarmExpense, {[&](TCostReportForm &form) {
+                                                   chooseFarm(form);
+                                                   insert(form);
+                                               },
+                                               [&](TCostReportForm &form) {
+                                                   form.PrevButton()->click();
+                                                   form.DoneButton()->click();
+                                               }});
+    EXPECT_EQ(shown, 2u);
+    EXPECT_TRUE(output.shown.empty());
+    EXPECT_EQ(messages().shownTexts(), QStringList{reporting::NoPreviousRunText});
+}
+
 TEST_F(CostForms, TheComparisonGridTakesNamesOfItsKind)
 {
     QString layout;
