@@ -10,6 +10,7 @@
 //   section printed (bar 3 s), 203 of 20 units (bar 5 s), 206 with a stock rate (500 products
 //   at 12 month ends, bar 5 s).
 
+#include "bench/bulkrows.h"
 #include "bench/measure.h"
 
 #include "core/global.h"
@@ -41,30 +42,7 @@ using namespace stock;
 constexpr int Products = 500;
 constexpr int Days = 3 * 365;
 
-// Rows of one table, fields set by name.
-class Rows {
-public:
-    Rows(const QString &path, const db::TableDef &def) : m_def(def), m_writer(path, def) {}
-    Rows &set(const QString &field, const QVariant &value)
-    {
-        m_writer.setValue(m_def.fieldIndex(field), value);
-        return *this;
-    }
-    // Each row numbered in its autoincrement key.
-    void next()
-    {
-        if (!m_def.fields.isEmpty() && m_def.fields.first().type == db::FieldType::AutoInc)
-            m_writer.setInt(0, m_rows + 1);
-        m_writer.appendRow();
-        ++m_rows;
-    }
-    void finish() { m_writer.finish(m_rows + 1); }
-
-private:
-    db::TableDef m_def;
-    db::BulkTableWriter m_writer;
-    qint64 m_rows = 0;
-};
+using bench::Rows;
 
 struct Farm {
     core::GlobalContext ctx;

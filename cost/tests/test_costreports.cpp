@@ -2,6 +2,7 @@
 // reference files beside this test. After a deliberate writer change:
 //   TELLORN_UPDATE_GOLDEN=1 build/tests/cost_test_costreports
 // rewrites them (and fails, naming each file that changed); read the diff before committing.
+#include "cost/tests/busypigcounts.h"
 #include "cost/tests/costdbfarm.h"
 #include "cost/ucostengines.h"
 #include "db/errors.h"
@@ -176,29 +177,16 @@ TEST(CostReports, AUnitNoLongerInTheTableGivesEmptyColumns)
 // table layer's busy error and writes no report.
 TELLORN_CHILD(holdPigCounts)
 {
-    db::Table t;
-    t.setDatabaseName(args.value(0));
-    t.setTableName(stock::File::CheckPigInv);
-    t.setExclusive(true);
-    t.open();
-    testsupport::tellParent(QStringLiteral("ready"));
-    testsupport::readFromParent();
-    return 0;
+    return costtest::holdPigCounts(args);
 }
 
 TEST(CostReports, APigCountHeldElsewhereStopsTheRunWithTheBusyError)
 {
     costtest::CostDbFarm farm;
-    testsupport::ChildProcess child(QStringLiteral("holdPigCounts"), {farm.farmFolder()});
-    ASSERT_EQ(child.readLine(), QStringLiteral("ready"));
     UcostState def = unitState(farm, stocktest::Sow);
     const QString base = farm.ctx.zqPrivateDir + QStringLiteral("busy");
-    try {
-        MakeUnitExpenseReport(def, farm.ctx, base, nullptr);
-        ADD_FAILURE() << "the run went on without pig counts";
-    } catch (const db::DbError &error) {
-        EXPECT_TRUE(db::isBusy(error)) << error.code();
-    }
+    costtest::expectBusyWhilePigCountsHeld(
+        farm.farmFolder(), [&] { MakeUnitExpenseReport(def, farm.ctx, base, nullptr); });
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".txt")));
     EXPECT_TRUE(farm.messages.shownTexts().isEmpty());
 }
