@@ -46,7 +46,7 @@ constexpr int GridRows = MaxCompareUnits;
 constexpr int GridEnterRows = 12; // Enter moves down only this far
 constexpr int UnitNameLength = 8;
 
-struct RadioSpec {
+struct RadioPlan {
     CostChoice choice;
     int option;
     int defaultIndex;
@@ -123,7 +123,7 @@ QStringList ChoiceItems(CostChoice choice)
 
 // What one dialog has: its title, the option numbers of its controls (0: no such control)
 // and its radio groups in tag order.
-struct TCostReportForm::Spec {
+struct TCostReportForm::FormPlan {
     int id;
     const char16_t *title;
     bool unit;
@@ -134,16 +134,16 @@ struct TCostReportForm::Spec {
     int stock;
     bool stockShown;
     int gridFirst;
-    std::vector<RadioSpec> radios;
+    std::vector<RadioPlan> radios;
 };
 
 namespace {
 
 using C = CostChoice;
 
-const std::vector<TCostReportForm::Spec> &Specs()
+const std::vector<TCostReportForm::FormPlan> &Plans()
 {
-    static const std::vector<TCostReportForm::Spec> specs = {
+    static const std::vector<TCostReportForm::FormPlan> plans = {
         {CostReportId::UnitCost,
          u"ต้นทุนระดับยูนิต",
          true,
@@ -233,14 +233,14 @@ const std::vector<TCostReportForm::Spec> &Specs()
          0,
          {{C::Stage, 7, 0}, {C::Depreciation, 8, 1}, {C::FixedBreeder, 9, 0}}},
     };
-    return specs;
+    return plans;
 }
 
-const TCostReportForm::Spec *SpecOf(int id)
+const TCostReportForm::FormPlan *PlanOf(int id)
 {
-    for (const TCostReportForm::Spec &spec : Specs()) {
-        if (spec.id == id)
-            return &spec;
+    for (const TCostReportForm::FormPlan &plan : Plans()) {
+        if (plan.id == id)
+            return &plan;
     }
     return nullptr;
 }
@@ -266,14 +266,14 @@ QString StageName(int stageType, bool all)
 } // namespace
 
 TCostReportForm::TCostReportForm(int reportId, QWidget *parent, core::GlobalContext &ctx)
-    : TReportForm(FormInfo{reportId, QString::fromUtf16(SpecOf(reportId)->title),
+    : TReportForm(FormInfo{reportId, QString::fromUtf16(PlanOf(reportId)->title),
                            reporting::ReportView::Column},
                   parent, ctx),
-      m_spec(SpecOf(reportId)), m_ucost(std::make_unique<UcostState>()),
+      m_plan(PlanOf(reportId)), m_ucost(std::make_unique<UcostState>()),
       m_fcost(std::make_unique<FcostState>())
 {
     setObjectName(QStringLiteral("CostReportForm%1").arg(reportId));
-    const Spec &s = spec();
+    const FormPlan &s = plan();
     const auto [left, right] = TwoColumns(OptionsArea());
     const auto onExit = [this](int tag) { OnExitControl(tag); };
     m_kit = new reporting::OptionKit(this, left, onExit);
@@ -339,7 +339,7 @@ TCostReportForm::TCostReportForm(int reportId, QWidget *parent, core::GlobalCont
             m_kit->LastLabel()->hide();
         }
     }
-    for (const RadioSpec &radio : s.radios) {
+    for (const RadioPlan &radio : s.radios) {
         if (s.gridFirst && radio.choice != C::PriceType && radio.choice != C::UnitKind &&
             !StrGrid) {
             // The unit grid: its tag follows the unit kind.
@@ -443,12 +443,12 @@ QButtonGroup *TCostReportForm::Group(CostChoice choice) const
 
 bool TCostReportForm::isUnitReport() const
 {
-    return spec().unit;
+    return plan().unit;
 }
 
 bool TCostReportForm::isFarmReport() const
 {
-    return spec().id == CostReportId::FarmCost || spec().id == CostReportId::FarmExpense;
+    return plan().id == CostReportId::FarmCost || plan().id == CostReportId::FarmExpense;
 }
 
 int TCostReportForm::choiceIndex(CostChoice choice, int fallback) const
@@ -488,7 +488,7 @@ void TCostReportForm::LoadOptions()
 void TCostReportForm::loadFarm(QString &item)
 {
     m_scope->LoadFarm(item);
-    if (spec().id == CostReportId::StageCost || spec().id == CostReportId::StageExpense) {
+    if (plan().id == CostReportId::StageCost || plan().id == CostReportId::StageExpense) {
         // The section reports report no single unit.
         ctx().UnitName.clear();
         ctx().UnitRef = 0;
@@ -597,7 +597,7 @@ QStringList TCostReportForm::GridNames() const
 
 bool TCostReportForm::PrepareParams()
 {
-    const Spec &s = spec();
+    const FormPlan &s = plan();
     const core::GlobalContext &c = ctx();
     auto refuse = [this](const QString &text) {
         core::ErrorBox(reporting::RunErrorText + text);
@@ -684,7 +684,7 @@ TCostReportForm::Written TCostReportForm::WriteReport(const QString &textFile)
                              : textFile;
     core::ProgressWindow *progress = &Working();
     EngineOutcome outcome;
-    switch (spec().id) {
+    switch (plan().id) {
     case CostReportId::UnitCost:
         outcome = MakeUnitCostReport(*m_ucost, ctx(), base, progress);
         break;
@@ -715,7 +715,7 @@ TCostReportForm::Written TCostReportForm::WriteReport(const QString &textFile)
 
 void TCostReportForm::SetIniFile()
 {
-    const Spec &s = spec();
+    const FormPlan &s = plan();
     PeriodRecord periods;
     int figures = 0;
     QString scope = QStringLiteral("ฟาร์ม: ") + ctx().FarmName;
@@ -756,8 +756,8 @@ void TCostReportForm::ShownAgain()
 QList<int> CostReportIds()
 {
     QList<int> ids{WatchReportId};
-    for (const TCostReportForm::Spec &spec : Specs())
-        ids << spec.id;
+    for (const TCostReportForm::FormPlan &plan : Plans())
+        ids << plan.id;
     return ids;
 }
 
@@ -767,7 +767,7 @@ bool RunCostReport(int reportId, core::GlobalContext &ctx)
         RunWatchReport(ctx);
         return true;
     }
-    if (!SpecOf(reportId))
+    if (!PlanOf(reportId))
         return false;
     reporting::RunReportForm(
         0, [&] { return std::make_unique<TCostReportForm>(reportId, nullptr, ctx); }, ctx);

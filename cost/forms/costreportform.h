@@ -83,10 +83,10 @@ protected:
 
 public:
     // What one dialog has (defined with the dialogs).
-    struct Spec;
+    struct FormPlan;
 
 private:
-    const Spec &spec() const { return *m_spec; }
+    const FormPlan &plan() const { return *m_plan; }
     bool isUnitReport() const;
     bool isFarmReport() const;
 
@@ -101,7 +101,7 @@ private:
     void filterUnitKind();
     int choiceIndex(CostChoice choice, int fallback) const;
 
-    const Spec *m_spec;
+    const FormPlan *m_plan;
     reporting::OptionKit *m_kit = nullptr;
     std::unique_ptr<ScopeFields> m_scope;
     NameGrid *m_names = nullptr;
