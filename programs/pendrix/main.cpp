@@ -32,6 +32,7 @@
 #include "trading/forms/sendprodform.h"
 #include "trading/forms/testp2form.h"
 #include "trading/forms/testwtform.h"
+#include "trading/forms/tradeform.h"
 
 #include <QCoreApplication>
 
@@ -71,6 +72,8 @@ void wireMainCommands()
     registerForm(MainCommand::TTestP2, &trading::CreateTestP2Form);
     registerForm(MainCommand::TClients, &trading::CreateClientsForm);
     registerForm(MainCommand::TCreditDebit, &trading::CreateCreditDebitForm);
+    registerForm(MainCommand::TPurchase, &trading::CreatePurchaseForm);
+    registerForm(MainCommand::TSold, &trading::CreateSoldForm);
     registerRoutine(MainCommand::ShowCalculator,
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,
