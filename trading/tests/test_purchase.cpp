@@ -457,3 +457,159 @@ TEST_F(Trade, AWorkstationThatDeletedOrChangedTheLineFirstWins)
     EXPECT_EQ(running(feed), (std::array<double, 3>{0, 4, 400}));
     entry.Close();
 }
+
+// --- Several workstations and a killed one -----------------------------------------------------
+
+namespace {
+
+// What must hold between the farm's trade rows whatever happened: every running row equals
+// the stock as at a far date, every posted line is in it, payments and lines point at each
+// other, and no cheque row is without its payment.
+void expectConsistent(stocktest::StockFarm &farm, stock::TInvData &data, int prodCode)
+{
+    db::Query q(farm.farmFolder());
+    auto count = [&](const QString &sql) { return q.selectAll(sql)[0][0].toInt(); };
+    for (const QString *lines : {&File::Purchase, &File::Sold}) {
+        const QString &pays = lines == &File::Purchase ? File::Payable : File::Recvable;
+        const QString &cheques = lines == &File::Purchase ? File::PayData : File::RecvData;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from {%1} l where %2 > 0 and not exists "
+                                       "(select 1 from {%3} p where p.%2 = l.%2 and p.%4 = l.%4)")
+                            .arg(*lines, fld::PayNo, pays, fld::PurchaseNo)),
+                  0)
+            << lines->toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from {%1} p where not exists (select 1 "
+                                       "from {%2} l where l.%3 = p.%3 and l.%4 = p.%4)")
+                            .arg(pays, *lines, fld::PurchaseNo, fld::PayNo)),
+                  0)
+            << pays.toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from {%1} d where not exists (select 1 "
+                                       "from {%2} p where p.%3 = d.%3 and p.%4 = d.%4)")
+                            .arg(cheques, pays, fld::PayNo, fld::PayDataNo)),
+                  0)
+            << cheques.toStdString();
+    }
+    const auto posted = q.selectAll(
+        QStringLiteral("select (select total(%1) from {%2} where %3 = 1) - (select total(%1) "
+                       "from {%4} where %3 = 1)")
+            .arg(fld::PerAmount, File::Purchase, fld::ProcStatus, File::Sold));
+    stock::TScaleRec scale;
+    data.ProdCodeGetScaleRec(prodCode, scale);
+    stock::TCheckInvRec asAt;
+    data.FindInventory(prodCode, scale, false, asAt, Today + 1000);
+    const auto running = q.selectAll(QStringLiteral("select total(%1), total(%2) from {%3}")
+                                         .arg(fld::TotalStdUnit, fld::TotalValue, File::Inventor));
+    EXPECT_NEAR(running[0][0].toDouble(), posted[0][0].toDouble(), 1e-6);
+    EXPECT_NEAR(running[0][0].toDouble(), asAt.TotalStdUnit, 1e-6);
+    EXPECT_NEAR(running[0][1].toDouble(), asAt.TotalValue, 1e-6);
+}
+
+// One workstation's round of actions on the product: buy paid by cheque, sell, and delete
+// or receive or pay a line another workstation may be working on.
+void tradeRound(TTradeEntry &buy, TTradeEntry &sell, int prodCode, int round)
+{
+    stock::TCheckInvRec stock;
+    TradeLine in;
+    in.line = {0, Today - 5, prodCode, 0, 2, true, true, 200, 0, round % 3 != 0, Today - 4};
+    in.pay = cashPay(Today - 4);
+    in.pay.PayType = 1102;
+    in.pay.Amount = 200;
+    in.cheque = {0, QStringLiteral("ธ"), Today, QStringLiteral("C"), false, false, 0};
+    buy.Save(in, stock);
+    TradeLine out;
+    out.line = {0, Today - 3, prodCode, 0, 1, true, false, 150, 0, true, Today - 3};
+    sell.Save(out, stock);
+    TTradeEntry &entry = round % 2 ? buy : sell;
+    db::Table &lines = entry.data().PurchaseTB();
+    lines.refresh();
+    if (lines.isEmpty())
+        return;
+    lines.first();
+    const int no = lines.fieldByName(fld::PurchaseNo).asInteger();
+    TradeLine line;
+    db::FieldValues seen;
+    if (!entry.Pick(no, line.line, seen))
+        return;
+    switch (round % 3) {
+    case 0:
+        if (!line.line.GetGoody) {
+            line.line.DateGet = Today;
+            entry.Receive(line.line, seen, stock);
+            break;
+        }
+        [[fallthrough]];
+    case 1:
+        if (!line.line.Paid) {
+            line.pay = cashPay(Today);
+            line.pay.Amount = line.line.TotalValue + 10;
+            entry.Pay(line, seen, false);
+            break;
+        }
+        [[fallthrough]];
+    default: {
+        TradeLine back;
+        entry.Delete(no, seen, back);
+    }
+    }
+}
+
+} // namespace
+
+TELLORN_CHILD(trade_rounds)
+{
+    core::ScriptedMessageScope messages;
+    core::GlobalContext ctx = tradingtest::contextFrom(args);
+    ctx.today = Today;
+    stock::TInvData buyData(ctx), sellData(ctx);
+    TTradeEntry buy(buyData, TradeKind::Purchase), sell(sellData, TradeKind::Sale);
+    buy.Open();
+    sell.Open();
+    const int prodCode = args.value(5).toInt();
+    const int rounds = args.value(6).toInt();
+    for (int round = 0; rounds == 0 || round < rounds; ++round) {
+        tradeRound(buy, sell, prodCode, round);
+        testsupport::tellParent(QStringLiteral("round %1").arg(round));
+    }
+    testsupport::tellParent(QStringLiteral("done"));
+    return 0;
+}
+
+TEST_F(Trade, WorkstationsTradingTogetherAndOneKilledLeaveTheRowsWhole)
+{
+    const QStringList args =
+        tradingtest::argsOf(farm, {QString::number(feed), QStringLiteral("12")});
+    {
+        testsupport::ChildProcess first(QStringLiteral("trade_rounds"), args);
+        testsupport::ChildProcess second(QStringLiteral("trade_rounds"), args);
+        stock::TInvData sellData(farm.ctx);
+        TTradeEntry buy(*data, TradeKind::Purchase), sell(sellData, TradeKind::Sale);
+        ASSERT_TRUE(buy.Open());
+        ASSERT_TRUE(sell.Open());
+        for (int round = 0; round < 12; ++round)
+            tradeRound(buy, sell, feed, round + 1);
+        buy.Close();
+        sell.Close();
+        for (testsupport::ChildProcess *child : {&first, &second}) {
+            QString line;
+            do
+                line = child->readLine(120000);
+            while (!line.isEmpty() && line != QStringLiteral("done"));
+            EXPECT_EQ(line, QStringLiteral("done"));
+            EXPECT_EQ(child->waitForExit(), 0);
+        }
+    }
+    {
+        // Killed while saving: what it did lands whole or not at all.
+        testsupport::ChildProcess doomed(QStringLiteral("trade_rounds"),
+                                         tradingtest::argsOf(farm, {QString::number(feed), "0"}));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(doomed.readLine().startsWith(QStringLiteral("round")));
+        doomed.kill();
+    }
+    stock::TInvData check(farm.ctx);
+    ASSERT_TRUE(check.OpenPurchaseFile());
+    expectConsistent(farm, check, feed);
+    check.ClosePurchaseFile();
+    // The rounds did their work: two lines saved a round, at most one deleted.
+    EXPECT_GT(rowsOf(File::Purchase) + rowsOf(File::Sold), 36);
+    EXPECT_GT(rowsOf(File::PayData), 5);
+}
