@@ -9,6 +9,7 @@
 #include "trading/pigrules.h"
 
 #include <cmath>
+#include <functional>
 
 namespace trading {
 
@@ -399,10 +400,15 @@ bool TTradeEntry::Delete(int purchaseNo, const db::FieldValues &seen, TradeLine 
     return true;
 }
 
-bool TTradeEntry::SaveBill(int purchaseNo, const stock::TBillRec &bill)
+// Adds or rewrites a document row of a saved line and sets the line's reference to it, as
+// one change; `write` writes the row (its key: the line's number) and `ref` names the
+// line's field that points at it.
+bool TTradeEntry::saveDocument(int purchaseNo, db::Table &docs,
+                               const std::function<int(bool exists)> &write,
+                               qint32 stock::TPurchaseRec::*ref)
 {
     Unfiltered all(m_data.PurchaseTB());
-    stock::StockChange change(m_data, {&m_data.PurchaseTB(), &m_data.PBillTB()});
+    stock::StockChange change(m_data, {&m_data.PurchaseTB(), &docs});
     if (!change.ok())
         return false;
     if (!lineStillAsSeen(purchaseNo, {}))
@@ -410,47 +416,46 @@ bool TTradeEntry::SaveBill(int purchaseNo, const stock::TBillRec &bill)
     stock::TPurchaseRec line;
     if (m_data.GetPurRecord(line, purchaseNo, true) < 0)
         return false;
-    stock::TBillRec written = bill;
-    written.PurchaseNo = purchaseNo;
-    const bool exists = m_data.PBillTB().locate(fld::PurchaseNo, {purchaseNo});
-    const int key =
-        exists ? m_data.PutBillRecord(written, purchaseNo) : m_data.AddBillRecord(written);
-    if (key != purchaseNo)
+    if (write(docs.locate(fld::PurchaseNo, {purchaseNo})) != purchaseNo)
         return false;
-    line.BillNo = purchaseNo;
+    line.*ref = purchaseNo;
     if (m_data.PutPurRecord(line, purchaseNo, true) < 0)
         return false;
     change.commit();
     return true;
 }
 
+bool TTradeEntry::SaveBill(int purchaseNo, const stock::TBillRec &bill)
+{
+    stock::TBillRec written = bill;
+    written.PurchaseNo = purchaseNo;
+    return saveDocument(
+        purchaseNo, m_data.PBillTB(),
+        [&](bool exists) {
+            return exists ? m_data.PutBillRecord(written, purchaseNo)
+                          : m_data.AddBillRecord(written);
+        },
+        &stock::TPurchaseRec::BillNo);
+}
+
 bool TTradeEntry::SaveInvoice(int purchaseNo, const stock::TInvoiceRec &invoice)
 {
-    Unfiltered all(m_data.PurchaseTB());
-    stock::StockChange change(m_data, {&m_data.PurchaseTB(), &m_data.PInvoiceTB()});
-    if (!change.ok())
-        return false;
-    if (!lineStillAsSeen(purchaseNo, {}))
-        return false;
-    stock::TPurchaseRec line;
-    if (m_data.GetPurRecord(line, purchaseNo, true) < 0)
-        return false;
     stock::TInvoiceRec written = invoice;
     written.PurchaseNo = purchaseNo;
-    if (!IsPigClass(m_data.ProductTB().locate(fld::ProdCode, {line.ProdCode})
-                        ? m_data.ProductTB().fieldByName(fld::ProdClass).asInteger()
-                        : 0))
-        written.Amount = 0;
-    const bool exists = m_data.PInvoiceTB().locate(fld::PurchaseNo, {purchaseNo});
-    const int key = exists ? m_data.PutInvoiceRecord(written, purchaseNo, true)
-                           : m_data.AddInvoiceRecord(written, true);
-    if (key != purchaseNo)
-        return false;
-    line.GetNo = purchaseNo;
-    if (m_data.PutPurRecord(line, purchaseNo, true) < 0)
-        return false;
-    change.commit();
-    return true;
+    return saveDocument(
+        purchaseNo, m_data.PInvoiceTB(),
+        [&](bool exists) {
+            // A product that is not a pig class carries no additional amount.
+            db::Table &products = m_data.ProductTB();
+            stock::TPurchaseRec line;
+            m_data.GetPurRecord(line, purchaseNo, false);
+            if (!(products.locate(fld::ProdCode, {line.ProdCode}) &&
+                  IsPigClass(products.fieldByName(fld::ProdClass).asInteger())))
+                written.Amount = 0;
+            return exists ? m_data.PutInvoiceRecord(written, purchaseNo, true)
+                          : m_data.AddInvoiceRecord(written, true);
+        },
+        &stock::TPurchaseRec::GetNo);
 }
 
 stock::TBillRec TTradeEntry::BillOf(const stock::TPurchaseRec &line)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace stock {
 class TInvData;
 }
@@ -117,6 +119,8 @@ private:
     bool readRunning(stock::TCheckInvRec &stock);
     bool lineStillAsSeen(int purchaseNo, const db::FieldValues &seen);
     void addPayment(TradeLine &entry, int purchaseNo);
+    bool saveDocument(int purchaseNo, db::Table &docs, const std::function<int(bool exists)> &write,
+                      qint32 stock::TPurchaseRec::*ref);
 
     TInvData &m_data;
     TradeKind m_kind;

@@ -4,6 +4,7 @@
 #include "core/product.h"
 #include "core/zqdate.h"
 #include "core/zqutilnumbers.h"
+#include "stock/forms/stockwidgets.h"
 #include "trading/tradedocs.h"
 #include "ui_getbillform.h"
 
@@ -15,13 +16,6 @@ namespace trading {
 namespace {
 
 enum Tag { Date, BillNo, BillRef, TotalValue };
-
-QString money(double value)
-{
-    QString text;
-    ZqUtil::FloatToStr2(text, value);
-    return text;
-}
 
 } // namespace
 
@@ -78,7 +72,7 @@ void TGetBill::showRecord()
     ui->DateEd->setText(ZqDate::ThaiDateText(1, m_bill.Date));
     ui->BillNoEd->setText(m_bill.BillNo);
     ui->BillRefEd->setText(m_bill.BillRef);
-    ui->TotalValueEd->setText(money(m_bill.TotalValue));
+    ui->TotalValueEd->setText(stock::Number2(m_bill.TotalValue));
 }
 
 void TGetBill::showEvent(QShowEvent *event)

@@ -4,6 +4,7 @@
 #include "core/product.h"
 #include "core/zqdate.h"
 #include "core/zqutilnumbers.h"
+#include "stock/forms/stockwidgets.h"
 #include "trading/pigrules.h"
 #include "trading/tradedocs.h"
 #include "ui_getinvoiceform.h"
@@ -16,13 +17,6 @@ namespace trading {
 namespace {
 
 enum Tag { Date, InvoiceNo, InvoiceRef, Amount, PerAmount, TotalValue };
-
-QString money(double value)
-{
-    QString text;
-    ZqUtil::FloatToStr2(text, value);
-    return text;
-}
 
 } // namespace
 
@@ -95,9 +89,9 @@ void TGetInvoice::showRecord()
     ui->DateEd->setText(ZqDate::ThaiDateText(1, m_invoice.Date));
     ui->InvoiceNoEd->setText(m_invoice.InvoiceNo);
     ui->InvoiceRefEd->setText(m_invoice.InvoiceRef);
-    ui->AmountEd->setText(ui->AmountEd->isEnabled() ? money(m_invoice.Amount) : QString());
-    ui->PerAmountEd->setText(money(m_invoice.PerAmount));
-    ui->TotalValueEd->setText(money(m_invoice.TotalValue));
+    ui->AmountEd->setText(ui->AmountEd->isEnabled() ? stock::Number2(m_invoice.Amount) : QString());
+    ui->PerAmountEd->setText(stock::Number2(m_invoice.PerAmount));
+    ui->TotalValueEd->setText(stock::Number2(m_invoice.TotalValue));
 }
 
 void TGetInvoice::showEvent(QShowEvent *event)
