@@ -509,14 +509,24 @@ void tradeRound(TTradeEntry &buy, TTradeEntry &sell, int prodCode, int round)
 {
     stock::TCheckInvRec stock;
     TradeLine in;
-    in.line = {0, Today - 5, prodCode, 0, 2, true, true, 200, 0, round % 3 != 0, Today - 4};
+    in.line.Date = Today - 5;
+    in.line.ProdCode = prodCode;
+    in.line.PerAmount = 2;
+    in.line.TotalValue = 200;
+    in.line.GoInvt = in.line.Paid = true;
+    in.line.GetGoody = round % 3 != 0;
+    in.line.DateGet = Today - 4;
     in.pay = cashPay(Today - 4);
     in.pay.PayType = 1102;
     in.pay.Amount = 200;
     in.cheque = {0, QStringLiteral("ธ"), Today, QStringLiteral("C"), false, false, 0};
     buy.Save(in, stock);
     TradeLine out;
-    out.line = {0, Today - 3, prodCode, 0, 1, true, false, 150, 0, true, Today - 3};
+    out.line.Date = out.line.DateGet = Today - 3;
+    out.line.ProdCode = prodCode;
+    out.line.PerAmount = 1;
+    out.line.TotalValue = 150;
+    out.line.GoInvt = out.line.GetGoody = true;
     sell.Save(out, stock);
     TTradeEntry &entry = round % 2 ? buy : sell;
     db::Table &lines = entry.data().PurchaseTB();
