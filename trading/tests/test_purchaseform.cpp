@@ -233,3 +233,37 @@ TEST(PurchaseScreens, BadInputIsAnsweredAndNothingStored)
     }
     EXPECT_TRUE(rows(f.farm, File::Purchase, fld::PurchaseNo).isEmpty());
 }
+
+TEST(PurchaseScreens, PigsByHeadAtThePriceInForceWithTheWeightWarning)
+{
+    Farm f;
+    int weaners = 0;
+    {
+        stock::TInvData data(f.farm.ctx);
+        data.OpenProductFile();
+        weaners = stocktest::addProduct(data, QStringLiteral("ลูกหมูซื้อ"), 620, 9);
+        data.CloseProductFile();
+    }
+    stocktest::appendRow(f.farm.farmFolder(), File::PigPrice,
+                         {{fld::ProdCode, weaners},
+                          {fld::Date, Today - 30},
+                          {fld::StdAmount, 100},
+                          {fld::AmountPrice, 2800},
+                          {fld::PerAmountPrice, 45}});
+    auto form = trading::CreatePurchaseForm(nullptr, f.farm.ctx);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    enter(*form, "AddctProdNameDBCB", QStringLiteral("ลูกหมูซื้อ"));
+    EXPECT_TRUE(enabled(*form, "AddctAmountEd"));
+    enter(*form, "AddctDateEd", ZqDate::ThaiDateText(1, Today - 1));
+    EXPECT_EQ(text(*form, "AddctTotalValueEd"), QStringLiteral("2800.00,45.00"));
+    enter(*form, "AddctAmountEd", QStringLiteral("10"));
+    enter(*form, "AddctPerAmountEd", QStringLiteral("900"));
+    EXPECT_EQ(f.farm.messages.shownTexts().last(),
+              QStringLiteral("น้ำหนักควร >= 1000.00 กก. ผิดหรือเปล่าครับ??? ตรวจทานด้วย"));
+    EXPECT_EQ(text(*form, "AddctPerAmountEd"), QStringLiteral("900.00"));
+    enter(*form, "AddctPerAmountEd", QStringLiteral("1050"));
+    enter(*form, "AddctTotalValueEd", QStringLiteral("3000,50"));
+    EXPECT_EQ(text(*form, "AddctTotalValueEd"), QStringLiteral("32500.00"));
+    EXPECT_EQ(form->findChild<QWidget *>(QStringLiteral("AddctGoInvtCk"))->isEnabled(), false);
+}
