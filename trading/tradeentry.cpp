@@ -193,6 +193,23 @@ bool TTradeEntry::post(const stock::TPurchaseRec &line, qint16 direction,
                                   postedValue(line), qint16(sign() * direction), true, false) != 0;
 }
 
+// Posts a line received (delivered) now; a sale draws at the average the running row holds
+// under the lock, whatever the screen showed.
+bool TTradeEntry::postReceived(stock::TPurchaseRec &line, stock::TCheckInvRec &stock)
+{
+    if (isSale()) {
+        stock::TCheckInvRec current;
+        stock::TProductRec product;
+        stock::TScaleRec scale;
+        ReadProduct(line.ProdCode, product, scale, current);
+        line.ValueDrawn = DrawnValue(line.PerAmount, current);
+    }
+    if (!post(line, 1, stock))
+        return false;
+    line.ProcStatus = ProcStatus::Posted;
+    return true;
+}
+
 bool TTradeEntry::lineStillAsSeen(int purchaseNo, const db::FieldValues &seen)
 {
     if (purchaseNo > 0 &&
@@ -241,17 +258,8 @@ int TTradeEntry::Save(TradeLine &entry, stock::TCheckInvRec &stock)
     if (!isSale())
         line.ValueDrawn = 0;
     if (line.GoInvt && line.GetGoody) {
-        if (isSale()) {
-            // Drawn at the average the running row holds now, under its lock.
-            stock::TCheckInvRec current;
-            stock::TProductRec product;
-            stock::TScaleRec scale;
-            ReadProduct(line.ProdCode, product, scale, current);
-            line.ValueDrawn = DrawnValue(line.PerAmount, current);
-        }
-        if (!post(line, 1, stock))
+        if (!postReceived(line, stock))
             return -1;
-        line.ProcStatus = ProcStatus::Posted;
     } else {
         line.ProcStatus = line.GoInvt ? ProcStatus::NotYetIn : ProcStatus::NotForStock;
     }
@@ -283,16 +291,8 @@ bool TTradeEntry::Receive(stock::TPurchaseRec &line, const db::FieldValues &seen
         return false;
     line.GetGoody = true;
     if (line.GoInvt) {
-        if (isSale()) {
-            stock::TCheckInvRec current;
-            stock::TProductRec product;
-            stock::TScaleRec scale;
-            ReadProduct(line.ProdCode, product, scale, current);
-            line.ValueDrawn = DrawnValue(line.PerAmount, current);
-        }
-        if (!post(line, 1, stock))
+        if (!postReceived(line, stock))
             return false;
-        line.ProcStatus = ProcStatus::Posted;
     } else {
         line.ProcStatus = ProcStatus::NotForStock;
     }

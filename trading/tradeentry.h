@@ -116,6 +116,7 @@ private:
     // a sale.
     double postedValue(const stock::TPurchaseRec &line) const;
     bool post(const stock::TPurchaseRec &line, qint16 direction, stock::TCheckInvRec &stock);
+    bool postReceived(stock::TPurchaseRec &line, stock::TCheckInvRec &stock);
     bool readRunning(stock::TCheckInvRec &stock);
     bool lineStillAsSeen(int purchaseNo, const db::FieldValues &seen);
     void addPayment(TradeLine &entry, int purchaseNo);
