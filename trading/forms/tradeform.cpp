@@ -290,6 +290,8 @@ void TTradeForm::setUpFields()
         m_data->PurchaseTB().setIndexFieldNames(fld::PurchaseNo);
         reloadGrid();
     });
+    // The number is looked for as it is typed.
+    connect(ui->ShowCodeEd, &QLineEdit::textEdited, this, [this] { searchExit(SearchCode); });
     connect(ui->GetGoodyButton, &QPushButton::clicked, this, &TTradeForm::getGoodyClick);
     connect(ui->GdSaveButton, &QPushButton::clicked, this, &TTradeForm::getSaveClick);
     connect(ui->GdCancelButton, &QPushButton::clicked, this, &TTradeForm::getCancelClick);
@@ -816,8 +818,12 @@ void TTradeForm::searchExit(int tag)
     };
     switch (tag) {
     case SearchCode: {
+        // In number order the nearest number is found; otherwise the number itself.
         const int code = ZqUtil::StrToIntDef0(ui->ShowCodeEd->text());
-        lines.locate(fld::PurchaseNo, {code});
+        if (lines.indexFieldNames().compare(fld::PurchaseNo, Qt::CaseInsensitive) == 0)
+            lines.findNearest({code});
+        else
+            lines.locate(fld::PurchaseNo, {code});
         break;
     }
     case SearchDate:
