@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace trading {
@@ -135,6 +136,28 @@ void validateDays(QLineEdit *edit, qint16 &value)
     ZqUtil::ValidateSmallIntText(text, 0, 365, value, 0, false);
     edit->setText(text);
 }
+
+// The list's columns in groups on colours: the line, then its payment (blue), receipt
+// (green), delivery note (red) and status (yellow).
+class ListColours : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int column = index.column();
+        if (column >= 25)
+            option->backgroundBrush = QColor(255, 255, 170);
+        else if (column >= 22)
+            option->backgroundBrush = QColor(255, 200, 200);
+        else if (column >= 19)
+            option->backgroundBrush = QColor(200, 255, 200);
+        else if (column >= 13)
+            option->backgroundBrush = QColor(200, 220, 255);
+    }
+};
 
 } // namespace
 
@@ -257,6 +280,7 @@ void TTradeForm::setUpFields()
     setQuietTargets({ui->AddDoneButton, ui->AddCancelButton, ui->DelDoneButton, ui->GdCancelButton,
                      ui->GdDoneButton, ui->PayCancelButton, ui->PayDoneButton});
     setUpBrowse(ui->EditGrid, ui->DelSteer, ui->Highlight, ui->DelButton);
+    ui->EditGrid->setItemDelegate(new ListColours(ui->EditGrid));
     for (QTableView *grid : {ui->GetGoodyGrid, ui->PayGoodyGrid})
         core::PrepareReadOnlyGrid(grid);
 

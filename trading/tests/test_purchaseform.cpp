@@ -120,6 +120,7 @@ TEST(PurchaseScreens, SaveDeleteBackIntoTheEntryAndSaveAgain)
     EXPECT_EQ(text(*form, "AddctProdNameDBCB"), QString()); // cleared for the next line
 
     page(*form, "EditPurchasePage");
+    EXPECT_TRUE(testsupport::SaveScreenshot(*form, QStringLiteral("TPurchase_list_with_a_line")));
     press(*form, "DelButton");
     EXPECT_TRUE(rows(f.farm, File::Purchase, fld::PurchaseNo).isEmpty());
     EXPECT_TRUE(rows(f.farm, File::PInvoice, fld::PurchaseNo).isEmpty());
