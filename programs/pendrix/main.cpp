@@ -34,6 +34,7 @@
 #include "trading/forms/sendprodform.h"
 #include "trading/forms/testp2form.h"
 #include "trading/forms/testwtform.h"
+#include "trading/forms/tradeform.h"
 
 #include <QCoreApplication>
 
@@ -76,6 +77,8 @@ void wireMainCommands()
     registerForm(MainCommand::TCreditDebit, &trading::CreateCreditDebitForm);
     registerForm(MainCommand::TPay, &trading::CreatePayForm);
     registerForm(MainCommand::TRecv, &trading::CreateRecvForm);
+    registerForm(MainCommand::TPurchase, &trading::CreatePurchaseForm);
+    registerForm(MainCommand::TSold, &trading::CreateSoldForm);
     registerRoutine(MainCommand::ShowCalculator,
                     [](QWidget *, core::GlobalContext &) { ShowCalculator(); });
     registerRoutine(MainCommand::FreeCalculator,

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/forms/entrybrowse.h"
+#include "stock/stockrecords.h"
+
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+
+namespace Ui {
+class TGetInvoice;
+}
+
+namespace trading {
+
+// The delivery note of a purchase or sale line: edits a copy of the note and hands it back
+// when closed with OK; the caller writes it.
+class TGetInvoice : public core::TEntryBrowseForm {
+    Q_OBJECT
+public:
+    explicit TGetInvoice(core::GlobalContext &ctx, QWidget *parent = nullptr);
+    ~TGetInvoice() override;
+
+    void SetInvoiceData(const stock::TPurchaseRec &line, const stock::TScaleRec &scale,
+                        const stock::TProductRec &product, const stock::TInvoiceRec &invoice,
+                        int purchaseNo);
+    const stock::TInvoiceRec &invoice() const { return m_invoice; }
+
+    QLineEdit *invoiceNoEdit() const;
+    QLineEdit *invoiceRefEdit() const;
+    QLineEdit *amountEdit() const;
+    QLineEdit *totalValueEdit() const;
+    QPushButton *okButton() const;
+
+protected:
+    void fieldExit(int tag, bool towardsQuiet) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showRecord();
+
+    std::unique_ptr<Ui::TGetInvoice> ui;
+    stock::TPurchaseRec m_line;
+    stock::TProductRec m_product;
+    stock::TScaleRec m_scale;
+    stock::TInvoiceRec m_invoice;
+};
+
+} // namespace trading

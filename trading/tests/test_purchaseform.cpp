@@ -1,0 +1,270 @@
+// The purchase and sale screens worked by keyboard: every page fits the smallest screen in
+// Thai (a screenshot of each), a purchase typed, saved with its delivery note, deleted back
+// into the entry page and saved again, a line paid later with its receipt, a sale from
+// stock, and bad input on the pages answered with nothing stored.
+#include "core/forms/maincommands.h"
+#include "core/zqdate.h"
+#include "stock/invdata.h"
+#include "stock/stocktables.h"
+#include "testsupport/screenwalk.h"
+#include "trading/forms/getbillform.h"
+#include "trading/forms/getinvoiceform.h"
+#include "trading/forms/tradeform.h"
+#include "trading/tests/pigscreenkit.h"
+
+#include <QCheckBox>
+
+using namespace pigtest;
+namespace fld = stock::fld;
+namespace File = stock::File;
+
+namespace {
+
+constexpr double Today = 45000;
+
+struct Farm {
+    stocktest::StockFarm farm;
+    int feed = 0;
+    Farm()
+    {
+        farm.ctx.today = Today;
+        stock::TInvData data(farm.ctx);
+        data.OpenProductFile();
+        feed = stocktest::addProduct(data, QStringLiteral("อาหารหมู"), 601, 2);
+        data.CloseProductFile();
+    }
+};
+
+void tick(QWidget &form, const char *name)
+{
+    auto *box = child<QCheckBox>(form, name);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+}
+
+// Types a purchase of 10 units of feed worth 1,000, kept and received.
+void typeLine(QWidget &form)
+{
+    enter(form, "AddctProdNameDBCB", QStringLiteral("อาหารหมู"));
+    enter(form, "AddctRemarkEd", QStringLiteral("ร้านค้า"));
+    enter(form, "AddctDateEd", ZqDate::ThaiDateText(1, Today - 2));
+    enter(form, "AddctPerAmountEd", QStringLiteral("10"));
+    enter(form, "AddctTotalValueEd", QStringLiteral("1000"));
+    tick(form, "AddctGetGoodyCk");
+}
+
+// A dialog the screen opened, shown in front so that its fields are left as typed.
+void showInFront(QDialog &dialog)
+{
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+}
+
+} // namespace
+
+TEST(PurchaseScreens, EveryPageFitsTheSmallestScreenInThai)
+{
+    Farm f;
+    for (const bool sale : {false, true}) {
+        std::unique_ptr<QDialog> form = sale ? trading::CreateSoldForm(nullptr, f.farm.ctx)
+                                             : trading::CreatePurchaseForm(nullptr, f.farm.ctx);
+        const QString name = sale ? QStringLiteral("TSold") : QStringLiteral("TPurchase");
+        EXPECT_EQ(form->objectName(), name);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        auto *pages = child<QTabWidget>(*form, "PageControl");
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            const QString page = name + QStringLiteral("_") + pages->widget(i)->objectName();
+            EXPECT_EQ(testsupport::CheckScreen(*form, page), QStringList());
+            EXPECT_TRUE(testsupport::SaveScreenshot(*form, page));
+        }
+    }
+    EXPECT_EQ(f.farm.messages.shownTexts(), QStringList());
+}
+
+TEST(PurchaseScreens, SaveDeleteBackIntoTheEntryAndSaveAgain)
+{
+    Farm f;
+    auto form = trading::CreatePurchaseForm(nullptr, f.farm.ctx);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    typeLine(*form);
+    tick(*form, "AddHasInvoiceDataCk");
+    EXPECT_TRUE(enabled(*form, "AddOkButton"));
+    bool noteAsked = false;
+    {
+        core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+            auto *note = qobject_cast<trading::TGetInvoice *>(&dialog);
+            noteAsked = note != nullptr;
+            if (!note)
+                return int(QDialog::Rejected);
+            showInFront(dialog);
+            enter(dialog, "InvoiceNoEd", QStringLiteral("INV-9"));
+            return int(note->okButton()->isEnabled() ? QDialog::Accepted : QDialog::Rejected);
+        });
+        press(*form, "AddOkButton");
+    }
+    EXPECT_TRUE(noteAsked);
+    auto lines = rows(f.farm, File::Purchase,
+                      fld::PurchaseNo + "," + fld::ProcStatus + "," + fld::GetNo + "," +
+                          fld::DateGet + "," + fld::Remark);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0][1].toInt(), stock::ProcStatus::Posted);
+    EXPECT_EQ(lines[0][2].toInt(), lines[0][0].toInt());
+    EXPECT_EQ(lines[0][4].toString(), QStringLiteral("ร้านค้า"));
+    EXPECT_EQ(rows(f.farm, File::PInvoice, fld::InvoiceNo).value(0).value(0).toString(),
+              QStringLiteral("INV-9"));
+    EXPECT_EQ(text(*form, "AddctProdNameDBCB"), QString()); // cleared for the next line
+
+    page(*form, "EditPurchasePage");
+    EXPECT_TRUE(testsupport::SaveScreenshot(*form, QStringLiteral("TPurchase_list_with_a_line")));
+    press(*form, "DelButton");
+    EXPECT_TRUE(rows(f.farm, File::Purchase, fld::PurchaseNo).isEmpty());
+    EXPECT_TRUE(rows(f.farm, File::PInvoice, fld::PurchaseNo).isEmpty());
+    EXPECT_EQ(rows(f.farm, File::Inventor, fld::TotalStdUnit).value(0).value(0).toDouble(), 0);
+    EXPECT_TRUE(f.farm.messages.shownTexts().last().startsWith(QStringLiteral("ข้อมูลซื้อที่ถูกลบ")));
+
+    page(*form, "AddPurchasePage");
+    EXPECT_EQ(text(*form, "AddctProdNameDBCB"), QStringLiteral("อาหารหมู"));
+    EXPECT_EQ(text(*form, "AddctPerAmountEd"), QStringLiteral("10.00"));
+    EXPECT_TRUE(enabled(*form, "AddOkButton"));
+    child<QCheckBox>(*form, "AddHasInvoiceDataCk")->setChecked(false);
+    press(*form, "AddOkButton");
+    lines = rows(f.farm, File::Purchase, fld::PurchaseNo + "," + fld::GetNo);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0][0].toInt(), 2); // a new number
+    EXPECT_EQ(rows(f.farm, File::Inventor, fld::TotalStdUnit).value(0).value(0).toDouble(), 10);
+}
+
+TEST(PurchaseScreens, PayLaterWithItsReceiptAndSellFromStock)
+{
+    Farm f;
+    {
+        auto form = trading::CreatePurchaseForm(nullptr, f.farm.ctx);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        typeLine(*form);
+        press(*form, "AddOkButton");
+        page(*form, "PayGoodyPage");
+        EXPECT_TRUE(enabled(*form, "PayGoodyButton"));
+        press(*form, "PayGoodyButton");
+        EXPECT_EQ(text(*form, "PaypytAmountEd"), QStringLiteral("1000.00"));
+        enter(*form, "PaypytPayTypeCB", QStringLiteral("เช็คขีด"));
+        EXPECT_TRUE(enabled(*form, "PaypdtBankingEd"));
+        EXPECT_FALSE(enabled(*form, "PaySaveButton")); // cheque data missing
+        enter(*form, "PaypdtBankingEd", QStringLiteral("กรุงไทย"));
+        enter(*form, "PayPdtCheckDateEd", ZqDate::ThaiDateText(1, Today + 30));
+        enter(*form, "PaypdtCheckNoEd", QStringLiteral("CH-1"));
+        EXPECT_TRUE(enabled(*form, "PaySaveButton"));
+        tick(*form, "HasBillCk");
+        core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+            showInFront(dialog);
+            enter(dialog, "BillNoEd", QStringLiteral("R-5"));
+            return int(QDialog::Accepted);
+        });
+        press(*form, "PaySaveButton");
+        const auto paid =
+            rows(f.farm, File::Purchase, fld::Paid + "," + fld::PayNo + "," + fld::BillNo);
+        ASSERT_EQ(paid.size(), 1);
+        EXPECT_TRUE(paid[0][0].toBool());
+        EXPECT_GT(paid[0][1].toInt(), 0);
+        EXPECT_EQ(rows(f.farm, File::PBill, fld::BillNo).value(0).value(0).toString(),
+                  QStringLiteral("R-5"));
+        EXPECT_EQ(rows(f.farm, File::PayData, fld::CheckNo).value(0).value(0).toString(),
+                  QStringLiteral("CH-1"));
+        EXPECT_FALSE(enabled(*form, "PayGoodyButton")); // nothing left unpaid
+    }
+    auto sale = trading::CreateSoldForm(nullptr, f.farm.ctx);
+    sale->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sale.get()));
+    enter(*sale, "AddctProdNameDBCB", QStringLiteral("อาหารหมู"));
+    enter(*sale, "AddctRemarkEd", QStringLiteral("ลูกค้า"));
+    enter(*sale, "AddctPerAmountEd", QStringLiteral("4"));
+    enter(*sale, "AddctTotalValueEd", QStringLiteral("900"));
+    tick(*sale, "AddctGetGoodyCk");
+    press(*sale, "AddOkButton");
+    const auto sold = rows(f.farm, File::Sold, fld::ValueDrawn + "," + fld::TotalValue);
+    ASSERT_EQ(sold.size(), 1);
+    EXPECT_DOUBLE_EQ(sold[0][0].toDouble(), 400);
+    EXPECT_DOUBLE_EQ(sold[0][1].toDouble(), 900);
+    EXPECT_DOUBLE_EQ(rows(f.farm, File::Inventor, fld::TotalValue).value(0).value(0).toDouble(),
+                     600);
+}
+
+TEST(PurchaseScreens, BadInputIsAnsweredAndNothingStored)
+{
+    Farm f;
+    const QString today = ZqDate::ThaiDateText(1, Today);
+    struct Bad {
+        const char *what;
+        const char *field;
+        QString typed;
+        QString after;
+        bool paid = false; // the payment fields are open
+    };
+    const Bad cases[] = {
+        {"letters in the standard amount", "AddctPerAmountEd", QStringLiteral("abc"),
+         QStringLiteral("10000.00")},
+        {"letters in the value", "AddctTotalValueEd", QStringLiteral("ten"),
+         QStringLiteral("10000.00")},
+        {"a date after the working date", "AddctDateEd", ZqDate::ThaiDateText(1, Today + 1), today},
+        {"credit of 366 days", "AddctCreditTermEd", QStringLiteral("366"), QStringLiteral("0")},
+        {"a payment above the value", "AddpytAmountEd", QStringLiteral("99999"),
+         QStringLiteral("0.00"), true},
+        {"a cheque date more than 365 days ahead", "AddpdtCheckDateEd",
+         ZqDate::ThaiDateText(1, Today + 366), today, true},
+    };
+    for (const Bad &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = trading::CreatePurchaseForm(nullptr, f.farm.ctx);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        enter(*form, "AddctProdNameDBCB", QStringLiteral("อาหารหมู"));
+        if (c.paid) {
+            tick(*form, "AddctPaidCk");
+            enter(*form, "AddpytPayTypeCB", QStringLiteral("เช็คขีด"));
+        }
+        const int before = f.farm.messages.shownTexts().size();
+        enter(*form, c.field, c.typed);
+        EXPECT_EQ(text(*form, c.field), c.after);
+        EXPECT_GT(f.farm.messages.shownTexts().size(), before);
+    }
+    EXPECT_TRUE(rows(f.farm, File::Purchase, fld::PurchaseNo).isEmpty());
+}
+
+TEST(PurchaseScreens, PigsByHeadAtThePriceInForceWithTheWeightWarning)
+{
+    Farm f;
+    int weaners = 0;
+    {
+        stock::TInvData data(f.farm.ctx);
+        data.OpenProductFile();
+        weaners = stocktest::addProduct(data, QStringLiteral("ลูกหมูซื้อ"), 620, 9);
+        data.CloseProductFile();
+    }
+    stocktest::appendRow(f.farm.farmFolder(), File::PigPrice,
+                         {{fld::ProdCode, weaners},
+                          {fld::Date, Today - 30},
+                          {fld::StdAmount, 100},
+                          {fld::AmountPrice, 2800},
+                          {fld::PerAmountPrice, 45}});
+    auto form = trading::CreatePurchaseForm(nullptr, f.farm.ctx);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    enter(*form, "AddctProdNameDBCB", QStringLiteral("ลูกหมูซื้อ"));
+    EXPECT_TRUE(enabled(*form, "AddctAmountEd"));
+    enter(*form, "AddctDateEd", ZqDate::ThaiDateText(1, Today - 1));
+    EXPECT_EQ(text(*form, "AddctTotalValueEd"), QStringLiteral("2800.00,45.00"));
+    enter(*form, "AddctAmountEd", QStringLiteral("10"));
+    enter(*form, "AddctPerAmountEd", QStringLiteral("900"));
+    EXPECT_EQ(f.farm.messages.shownTexts().last(),
+              QStringLiteral("น้ำหนักควร >= 1000.00 กก. ผิดหรือเปล่าครับ??? ตรวจทานด้วย"));
+    EXPECT_EQ(text(*form, "AddctPerAmountEd"), QStringLiteral("900.00"));
+    enter(*form, "AddctPerAmountEd", QStringLiteral("1050"));
+    enter(*form, "AddctTotalValueEd", QStringLiteral("3000,50"));
+    EXPECT_EQ(text(*form, "AddctTotalValueEd"), QStringLiteral("32500.00"));
+    EXPECT_EQ(form->findChild<QWidget *>(QStringLiteral("AddctGoInvtCk"))->isEnabled(), false);
+}
