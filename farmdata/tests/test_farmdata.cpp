@@ -874,11 +874,9 @@ TELLORN_CHILD(changeUnit)
 } // namespace
 
 // The other workstation read the unit before this one's change landed and took the locks
-// after it: it is refused and told, and the unit stays as this workstation left it.
-// Off until the table layer mends it: the other workstation, which waited for the site's
-// unit list after locking the farm's list, still reads the unit as it was before this
-// change and writes over it (its deletion date replaces this one).
-TEST_F(FarmData, DISABLED_AUnitChangedOnAnotherWorkstationIsNotWrittenOver)
+// after it: it is refused and told, and the unit stays as this workstation left it. The
+// other workstation locks the farm's list first and waits for the site's list meanwhile.
+TEST_F(FarmData, AUnitChangedOnAnotherWorkstationIsNotWrittenOver)
 {
     int herd = 0;
     const QString folder = newFarm(QStringLiteral("FARM1"), &herd);
