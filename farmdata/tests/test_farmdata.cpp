@@ -48,6 +48,7 @@ struct UnitRow {
     int herd = 0;
     int status = 0;
     double dateDelete = 0;
+    double operExpAlloc = 0;
 };
 
 } // namespace
@@ -126,6 +127,7 @@ protected:
             row.herd = table.fieldByName(UnitNameFields::HerdNumber).asInteger();
             row.status = table.fieldByName(UnitNameFields::Status).asInteger();
             row.dateDelete = table.fieldByName(UnitNameFields::DateDelete).asFloat();
+            row.operExpAlloc = table.fieldByName(UnitNameFields::OperExpAlloc).asFloat();
         }
         return row;
     }
@@ -893,6 +895,9 @@ TEST_F(FarmData, AUnitChangedOnAnotherWorkstationIsNotWrittenOver)
          {UnitDeletionMark(QStringLiteral("SOW1")), herd, 0, Today - 5}},
         {"moved there, saved here", QStringLiteral("SOW2"), "put",
          {QStringLiteral("SOW2"), otherHerd, 1, 0}},
+        // Nothing that names the unit changed, only a value the other workstation also saves.
+        {"share changed there, saved here", QStringLiteral("SOW3"), "put",
+         {QStringLiteral("SOW3"), herd, 1, 0, 55}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -921,6 +926,7 @@ TEST_F(FarmData, AUnitChangedOnAnotherWorkstationIsNotWrittenOver)
         units.fieldByName(UnitNameFields::Status).setAsInteger(c.left.status);
         if (c.left.dateDelete > 0)
             units.fieldByName(UnitNameFields::DateDelete).setAsFloat(c.left.dateDelete);
+        units.fieldByName(UnitNameFields::OperExpAlloc).setAsFloat(c.left.operExpAlloc);
         units.post();
         hold->commit();
         hold.reset();
@@ -933,6 +939,7 @@ TEST_F(FarmData, AUnitChangedOnAnotherWorkstationIsNotWrittenOver)
         EXPECT_EQ(after.herd, c.left.herd);
         EXPECT_EQ(after.status, c.left.status);
         EXPECT_DOUBLE_EQ(after.dateDelete, c.left.dateDelete);
+        EXPECT_DOUBLE_EQ(after.operExpAlloc, c.left.operExpAlloc);
         // The farm's list was not touched either.
         EXPECT_EQ(activeUnits(folder).value(c.unit), std::make_pair(number, 1));
     }
