@@ -17,6 +17,17 @@ namespace db {
 
 namespace {
 
+// Shown inside the program's Thai lock boxes, so in Thai too.
+QString recordLockedText(const QString &table)
+{
+    return QStringLiteral("รายการนี้ของตาราง %1 ถูกผู้ใช้อื่นล็อกอยู่ครับ").arg(table);
+}
+
+QString tableLockedText(const QString &table)
+{
+    return QStringLiteral("ตาราง %1 ถูกผู้ใช้อื่นล็อกอยู่ครับ").arg(table);
+}
+
 // Fills `row` with the stored values of an edit buffer, as the engine will hold them: the
 // row that becomes current after a post, and the values the post binds, so that a text is
 // turned into UTF-8 once.
@@ -126,8 +137,7 @@ public:
                 throw t->m_locks->unusableError(t->displayName());
             if (!t->m_locks->beginWrite())
                 throw DbError(ErrorCode::FileLocked,
-                              QStringLiteral("Table is locked by another user (") +
-                                  t->displayName() + QLatin1Char(')'));
+                              tableLockedText(t->displayName()));
             m_began = true;
         }
         try {
@@ -178,8 +188,7 @@ void TableImpl::checkWritable() const
 {
     checkOpen();
     if (m_readOnly || m_conn->readOnly())
-        throw DbError(ErrorCode::ReadOnly, QStringLiteral("Cannot modify a read-only dataset (") +
-                                               displayName() + QLatin1Char(')'));
+        throw DbError(ErrorCode::ReadOnly, QStringLiteral("ตาราง %1 เปิดไว้แบบอ่านอย่างเดียว แก้ไขข้อมูลไม่ได้ครับ").arg(displayName()));
 }
 
 qint64 TableImpl::currentId() const
@@ -252,8 +261,7 @@ void TableImpl::post(bool announced)
     const bool inserting = m_state == TableState::Insert;
     if (!inserting && !m_locks->recordLocked(m_editRowid) &&
         m_locks->recordLockedElsewhere(m_editRowid))
-        throw DbError(ErrorCode::RecordLocked, QStringLiteral("Record locked by another user (") +
-                                                   displayName() + QLatin1Char(')'));
+        throw DbError(ErrorCode::RecordLocked, recordLockedText(displayName()));
     // The row as it will be stored; it becomes the current row once the post succeeded.
     Row row;
     if (!m_pool.empty()) {
@@ -390,8 +398,7 @@ void TableImpl::deleteRecord()
     const qint64 id = cur->rowid;
     const KeyPos key = keyOf(*cur);
     if (!m_locks->recordLocked(id) && m_locks->recordLockedElsewhere(id))
-        throw DbError(ErrorCode::RecordLocked, QStringLiteral("Record locked by another user (") +
-                                                   displayName() + QLatin1Char(')'));
+        throw DbError(ErrorCode::RecordLocked, recordLockedText(displayName()));
     writeWaiting([&] {
         WriteScope write(this);
         sqlite3 *db = m_conn->handle();
@@ -459,14 +466,12 @@ void TableImpl::lockTable()
     if (m_locks->tableWriteLocked())
         return;
     if (m_readOnly || m_conn->readOnly())
-        throw DbError(ErrorCode::ReadOnly, QStringLiteral("Cannot lock a read-only dataset (") +
-                                               displayName() + QLatin1Char(')'));
+        throw DbError(ErrorCode::ReadOnly, QStringLiteral("ตาราง %1 เปิดไว้แบบอ่านอย่างเดียว ล็อกเพื่อแก้ไขไม่ได้ครับ").arg(displayName()));
     if (!m_locks->usable())
         throw m_locks->unusableError(displayName());
     if (!m_locks->lockTableWrite())
         throw DbError(ErrorCode::FileLocked,
-                      QStringLiteral("Table is locked or in use by another user (") +
-                          displayName() + QLatin1Char(')'));
+                      QStringLiteral("ตาราง %1 ถูกผู้ใช้อื่นล็อกหรือกำลังใช้งานอยู่ครับ").arg(displayName()));
     try {
         m_conn->begin();
     } catch (...) {
@@ -497,10 +502,8 @@ void TableImpl::takeRecordLock(qint64 id)
     if (!m_locks->usable())
         throw m_locks->unusableError(displayName());
     if (tableLockedElsewhere)
-        throw DbError(ErrorCode::FileLocked, QStringLiteral("Table is locked by another user (") +
-                                                 displayName() + QLatin1Char(')'));
-    throw DbError(ErrorCode::RecordLocked, QStringLiteral("Record locked by another user (") +
-                                               displayName() + QLatin1Char(')'));
+        throw DbError(ErrorCode::FileLocked, tableLockedText(displayName()));
+    throw DbError(ErrorCode::RecordLocked, recordLockedText(displayName()));
 }
 
 void TableImpl::readFresh(qint64 id, Row &row)

@@ -52,9 +52,8 @@ void Transaction::include(Table &table)
     if (!active())
         throw DbError(ErrorCode::General, QStringLiteral("The change has ended"));
     if (table.readOnly() || connection.readOnly())
-        throw DbError(ErrorCode::ReadOnly, QStringLiteral("Cannot modify a read-only dataset (") +
-                                               QFileInfo(connection.path()).fileName() +
-                                               QLatin1Char(')'));
+        throw DbError(ErrorCode::ReadOnly, QStringLiteral("ตาราง %1 เปิดไว้แบบอ่านอย่างเดียว แก้ไขข้อมูลไม่ได้ครับ")
+                                               .arg(QFileInfo(connection.path()).fileName()));
     m_scope->join(connection);
 }
 

@@ -851,6 +851,22 @@ void TFarmData::LoadBreedingUnitNames(const QString &farmName, QStringList &list
     });
 }
 
+namespace {
+
+// Every field of the unit row a save writes or that names the unit.
+db::FieldValues unitRowValues(db::Table &t)
+{
+    db::FieldValues values;
+    for (const QString &field :
+         {UnitNameFields::UnitName, UnitNameFields::HerdNumber, UnitNameFields::UnitType,
+          UnitNameFields::OperExpAlloc, UnitNameFields::Status, UnitNameFields::VastrelFileName,
+          UnitNameFields::VastrelDirectory, UnitNameFields::Group, UnitNameFields::DateDelete})
+        values.append({field, t.fieldByName(field).value()});
+    return values;
+}
+
+} // namespace
+
 int TFarmData::GetUnitRecord(TUnitRec &record, int unitNumber)
 {
     record = TUnitRec{};
@@ -872,6 +888,7 @@ int TFarmData::GetUnitRecord(TUnitRec &record, int unitNumber)
     record.VastrelFileName = text(t, UnitNameFields::VastrelFileName, 8);
     record.VastrelDirectory = text(t, UnitNameFields::VastrelDirectory, 50);
     record.Group = t.fieldByName(UnitNameFields::Group).asBoolean();
+    record.AsRead = unitRowValues(t);
     return record.UnitNumber;
 }
 
@@ -1015,7 +1032,7 @@ int TFarmData::AddUnit(const QString &farmFolder, TUnitRec &record, int herdNumb
     return unitNumber;
 }
 
-int TFarmData::PutUnit(const QString &farmFolder, const TUnitRec &record)
+int TFarmData::PutUnit(const QString &farmFolder, TUnitRec &record)
 {
     const QString name = UnmarkedUnitName(record.UnitName);
     if (!m_unitTable.isOpen() || !openActiveUnit(farmFolder))
@@ -1032,8 +1049,10 @@ int TFarmData::PutUnit(const QString &farmFolder, const TUnitRec &record)
     }
     // The unit row must still be this farm's unit of this name: one deleted, moved or
     // renamed on another workstation since it was read is not written over.
-    if (!db::rowStillAsRead(m_unitTable, UnitNameFields::UnitNumber, {record.UnitNumber},
-                            {{UnitNameFields::HerdNumber, record.HerdNumber}}) ||
+    const db::FieldValues asRead = record.AsRead.isEmpty()
+                                       ? db::FieldValues{{UnitNameFields::HerdNumber, record.HerdNumber}}
+                                       : record.AsRead;
+    if (!db::rowStillAsRead(m_unitTable, UnitNameFields::UnitNumber, {record.UnitNumber}, asRead) ||
         !sameText(UnmarkedUnitName(m_unitTable.fieldByName(UnitNameFields::UnitName).asString()),
                   name)) {
         core::ErrorBox(db::changedElsewhereText());
@@ -1049,7 +1068,12 @@ int TFarmData::PutUnit(const QString &farmFolder, const TUnitRec &record)
     const int count = qBound(0, record.EquipCount, int(record.Equip.size()));
     for (int i = 0; i < count; ++i)
         PutEquipRecord(record.Equip[size_t(i)], record.Equip[size_t(i)].EquipNumber);
+    db::FieldValues saved;
+    if (findUnitByNumber(unitNumber))
+        saved = unitRowValues(m_unitTable);
     lock.commit();
+    // A second save from the same screen compares with what this one wrote.
+    record.AsRead = saved;
     return unitNumber;
 }
 

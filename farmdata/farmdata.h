@@ -2,6 +2,7 @@
 
 #include "db/schema.h"
 #include "db/table.h"
+#include "db/transaction.h"
 
 #include <QObject>
 #include <QString>
@@ -115,6 +116,9 @@ struct TUnitRec {
     bool Group = false;       // all in/all out (types 56 to 59)
     qint32 EquipCount = 0;    // 0 to 2
     std::array<TEquipRec, 2> Equip{};
+    // The unit row as GetUnit read it; a save refuses when the row changed since. Empty for
+    // a record not read from the table.
+    db::FieldValues AsRead;
 };
 
 // --- Table definitions ----------------------------------------------------------------------
@@ -276,7 +280,7 @@ public:
     int GetUnit(TUnitRec &record, int unitNumber);
     int AddUnit(const QString &farmFolder, TUnitRec &record,
                 int herdNumber);                                      // new UnitNumber or -1
-    int PutUnit(const QString &farmFolder, const TUnitRec &record);   // UnitNumber or -1
+    int PutUnit(const QString &farmFolder, TUnitRec &record);   // UnitNumber or -1
     int ConnectFarmToUnit(const QString &farmFolder, int herdNumber); // office UnitNumber or -1
     bool ReconnectFarmToUnit(const QString &farmFolder, int herdNumber);
     // Marks the unit deleted; false when it is not a unit in use of the farm or the change

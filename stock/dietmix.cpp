@@ -1,5 +1,7 @@
 #include "stock/dietmix.h"
 
+#include "db/transaction.h"
+
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/zqutil.h"
@@ -692,7 +694,8 @@ bool TDietMix::DeleteMixing(int headRef)
     return true;
 }
 
-bool TDietMix::CorrectIngredient(int bodyRef, double amount, double totalValue)
+bool TDietMix::CorrectIngredient(const MixedIngredientRow &seen, double amount,
+                                 double totalValue)
 {
     if (amount < 0 || totalValue < 0)
         return false;
@@ -701,8 +704,13 @@ bool TDietMix::CorrectIngredient(int bodyRef, double amount, double totalValue)
     const auto lock = lockAndRead({&heads, &bodies}, m_data.context());
     if (!lock)
         return false;
-    if (!bodies.locate(fld::BodyRef, {bodyRef})) {
+    if (!bodies.locate(fld::BodyRef, {seen.BodyRef})) {
         core::ErrorSoundBox(QStringLiteral("รายการวัตถุดิบนี้ถูกลบไปแล้วครับ !!!"));
+        return false;
+    }
+    if (!db::rowStillAsRead(bodies, fld::BodyRef, {seen.BodyRef},
+                            {{fld::Amount, seen.Amount}, {fld::TotalValue, seen.TotalValue}})) {
+        core::ErrorSoundBox(db::changedElsewhereText());
         return false;
     }
     const int headRef = bodies.fieldByName(fld::HeadRef).asInteger();

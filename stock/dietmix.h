@@ -128,8 +128,9 @@ public:
     // Reverses a mixing's postings and removes its rows as one change.
     bool DeleteMixing(int headRef);
     // Rewrites one ingredient of a recorded mixing and the mixing's sums as one change; the
-    // running stock is left alone.
-    bool CorrectIngredient(int bodyRef, double amount, double totalValue);
+    // running stock is left alone. `seen` is the row as the screen showed it: a row changed
+    // since (another program, a restore) is refused and told, not written over.
+    bool CorrectIngredient(const MixedIngredientRow &seen, double amount, double totalValue);
 
     // Runs just before a confirmed mixing lands, with every row of it written (the crash
     // tests stop a process there).

@@ -48,6 +48,7 @@ struct UnitRow {
     int herd = 0;
     int status = 0;
     double dateDelete = 0;
+    double operExpAlloc = 0;
 };
 
 } // namespace
@@ -126,6 +127,7 @@ protected:
             row.herd = table.fieldByName(UnitNameFields::HerdNumber).asInteger();
             row.status = table.fieldByName(UnitNameFields::Status).asInteger();
             row.dateDelete = table.fieldByName(UnitNameFields::DateDelete).asFloat();
+            row.operExpAlloc = table.fieldByName(UnitNameFields::OperExpAlloc).asFloat();
         }
         return row;
     }
@@ -874,11 +876,9 @@ TELLORN_CHILD(changeUnit)
 } // namespace
 
 // The other workstation read the unit before this one's change landed and took the locks
-// after it: it is refused and told, and the unit stays as this workstation left it.
-// Off until the table layer mends it: the other workstation, which waited for the site's
-// unit list after locking the farm's list, still reads the unit as it was before this
-// change and writes over it (its deletion date replaces this one).
-TEST_F(FarmData, DISABLED_AUnitChangedOnAnotherWorkstationIsNotWrittenOver)
+// after it: it is refused and told, and the unit stays as this workstation left it. The
+// other workstation locks the farm's list first and waits for the site's list meanwhile.
+TEST_F(FarmData, AUnitChangedOnAnotherWorkstationIsNotWrittenOver)
 {
     int herd = 0;
     const QString folder = newFarm(QStringLiteral("FARM1"), &herd);
@@ -895,6 +895,9 @@ TEST_F(FarmData, DISABLED_AUnitChangedOnAnotherWorkstationIsNotWrittenOver)
          {UnitDeletionMark(QStringLiteral("SOW1")), herd, 0, Today - 5}},
         {"moved there, saved here", QStringLiteral("SOW2"), "put",
          {QStringLiteral("SOW2"), otherHerd, 1, 0}},
+        // Nothing that names the unit changed, only a value the other workstation also saves.
+        {"share changed there, saved here", QStringLiteral("SOW3"), "put",
+         {QStringLiteral("SOW3"), herd, 1, 0, 55}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -923,6 +926,7 @@ TEST_F(FarmData, DISABLED_AUnitChangedOnAnotherWorkstationIsNotWrittenOver)
         units.fieldByName(UnitNameFields::Status).setAsInteger(c.left.status);
         if (c.left.dateDelete > 0)
             units.fieldByName(UnitNameFields::DateDelete).setAsFloat(c.left.dateDelete);
+        units.fieldByName(UnitNameFields::OperExpAlloc).setAsFloat(c.left.operExpAlloc);
         units.post();
         hold->commit();
         hold.reset();
@@ -935,6 +939,7 @@ TEST_F(FarmData, DISABLED_AUnitChangedOnAnotherWorkstationIsNotWrittenOver)
         EXPECT_EQ(after.herd, c.left.herd);
         EXPECT_EQ(after.status, c.left.status);
         EXPECT_DOUBLE_EQ(after.dateDelete, c.left.dateDelete);
+        EXPECT_DOUBLE_EQ(after.operExpAlloc, c.left.operExpAlloc);
         // The farm's list was not touched either.
         EXPECT_EQ(activeUnits(folder).value(c.unit), std::make_pair(number, 1));
     }

@@ -434,7 +434,7 @@ void TMakeDiet::correctIngredient()
         record.Amount = used.Amount;
         record.TotalValue = used.TotalValue;
         if (EditMixIngredient(record, this) &&
-            m_mix->CorrectIngredient(bodyRef, record.Amount, record.TotalValue)) {
+            m_mix->CorrectIngredient(used, record.Amount, record.TotalValue)) {
             loadMixings();
             m_ui->MixHeadGrid->setCurrentCell(head, 0);
             m_ui->MixBodyGrid->setCurrentCell(row, 0);

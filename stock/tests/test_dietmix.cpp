@@ -4,6 +4,7 @@
 // running rows against the stock recomputed from the movements.
 #include "db/query.h"
 #include "stock/dietmix.h"
+#include "db/transaction.h"
 #include "stock/invdata.h"
 #include "stock/movemententry.h"
 #include "stock/stockchange.h"
@@ -253,12 +254,21 @@ TEST_F(DietMix, MixingThenDeletingKeepsTheRunningRowsRight)
     const QList<MixedIngredientRow> used = mix.MixedIngredients(headRef);
     ASSERT_EQ(used.size(), 3);
     const Figures before = running(maize);
-    ASSERT_TRUE(mix.CorrectIngredient(used[0].BodyRef, 590, 4720));
+    ASSERT_TRUE(mix.CorrectIngredient(used[0], 590, 4720));
     const MixingRow head = mix.Mixings(feed).first();
     EXPECT_DOUBLE_EQ(head.Amount, 590 + used[1].Amount + used[2].Amount);
     EXPECT_NEAR(head.TotalValue, 4720 + used[1].TotalValue + used[2].TotalValue, 0.005);
     EXPECT_DOUBLE_EQ(running(maize).stdUnit, before.stdUnit);
     EXPECT_DOUBLE_EQ(running(maize).value, before.value);
+
+    // A correction made from what the screen showed before that one is refused and told;
+    // the row keeps the first correction.
+    farm.messages.clear();
+    EXPECT_FALSE(mix.CorrectIngredient(used[0], 580, 4640));
+    EXPECT_EQ(farm.messages.shownTexts(), QStringList{db::changedElsewhereText()});
+    const QList<MixedIngredientRow> after = mix.MixedIngredients(headRef);
+    EXPECT_DOUBLE_EQ(after[0].Amount, 590);
+    EXPECT_DOUBLE_EQ(after[0].TotalValue, 4720);
 }
 
 TEST_F(DietMix, ARefusedIngredientRefusesTheWholeMixing)
