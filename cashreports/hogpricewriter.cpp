@@ -1,0 +1,70 @@
+#include "cashreports/hogpricewriter.h"
+
+#include "reporting/reportlayout.h"
+
+namespace cashreports {
+
+namespace {
+
+constexpr int TypeLines = 7;
+constexpr int PageEnd = 35;
+
+void writeSection(reporting::ReportTextFile &file, const HogPriceResult &result,
+                  const std::vector<HogColumns> &cells, const QString &title)
+{
+    const int columns = result.periods.n + 1;
+    auto heading = [&](int &line) {
+        QStringList starts, ends;
+        for (int j = 1; j <= columns; ++j) {
+            const bool total = j == columns;
+            starts << DateCell(1,
+                               total ? result.periods.FirstDay() : result.periods.start[size_t(j)]);
+            ends << DateCell(1, total ? result.periods.LastDay() : result.periods.end[size_t(j)]);
+        }
+        WriteCells(file, line, QString(), starts);
+        WriteCells(file, line, title, ends);
+        reporting::WriteReportLine(file, line);
+        line = 3;
+    };
+    int line = 1;
+    heading(line);
+    for (int t = 0; t < result.types.size(); ++t) {
+        // The counter grows by the seven lines: four types a page.
+        WriteHogLines(file, line, PigTypeCaption(result.types[t]), cells[size_t(t)].data(), columns,
+                      QStringLiteral("#,###"));
+        if (line + TypeLines > PageEnd && t + 1 < result.types.size()) {
+            reporting::NewReportPage(file, line);
+            heading(line);
+        }
+    }
+}
+
+} // namespace
+
+void WriteHogPriceReport(const QString &textPath, const HogPriceResult &result)
+{
+    reporting::ReportTextFile file(textPath);
+    writeSection(file, result, result.bought, QStringLiteral("ราคาซื้อสุกร"));
+    int line = 1;
+    reporting::NewReportPage(file, line);
+    writeSection(file, result, result.sold, QStringLiteral("ราคาขายสุกร"));
+    reporting::EndReportFile(file);
+    file.Close();
+}
+
+void SetHogPriceLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
+                       const HogPriceResult &result, const core::GlobalContext &ctx)
+{
+    const int n = result.periods.n;
+    ini.SetIniFileName(layoutPath);
+    ini.SetDefAlignment(QLatin1Char('>'));
+    ini.SetHeaderRows(3);
+    ini.SetColCount(n + 2);
+    ini.SetColFormat(ColumnFormat(35, QLatin1Char('<'), n + 1, 12));
+    ini.SetLeftHeader({HogPriceTitle,
+                       PeriodRangeRow(result.periods.FirstDay(), result.periods.LastDay()),
+                       FarmPrintedRow(ctx)});
+    ini.SetRightHeader({OldProgramRow()});
+}
+
+} // namespace cashreports

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "cashreports/hogpricecollector.h"
+#include "cashreports/hogsoldparams.h"
+
+// The pig sales report: the pigs sold per type and period, of the whole farm or of each
+// chosen unit (with the sum of the chosen units), to all buyers or to one.
+namespace cashreports {
+
+struct HogSoldResult {
+    reporting::ReportPeriods periods;
+    QList<int> types;
+    bool allUnits = true;
+    QList<ReportUnit> units;
+    bool allBuyers = true;
+    QString buyer;
+    // By unit place (one place for the whole farm), then by place in `types`.
+    std::vector<std::vector<HogColumns>> unitCells;
+    std::vector<HogColumns> total; // of every chosen unit, when more than one is chosen
+    bool cancelled = false;
+    int places() const { return allUnits ? 1 : int(units.size()); }
+};
+
+// Reads "Sold.DB" of the farm folder. The buyer is compared with the remark as a value,
+// never spliced into a filter. Raises db::DbError when the table cannot be read.
+HogSoldResult CollectHogSold(const QString &farmFolder, const HogSoldParams &params,
+                             const KeepGoing &keepGoing = {});
+
+} // namespace cashreports
