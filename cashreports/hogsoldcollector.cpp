@@ -1,6 +1,7 @@
 #include "cashreports/hogsoldcollector.h"
 
 #include "db/query.h"
+#include "stock/costdata.h"
 #include "stock/stocktables.h"
 
 #include <QHash>
@@ -8,6 +9,14 @@
 namespace cashreports {
 
 namespace fld = stock::fld;
+
+bool OpenBuyerList(stock::TCostData &data, const core::GlobalContext &ctx)
+{
+    data.CloseClientsData();
+    if (!FarmChosen(ctx))
+        return false;
+    return data.OpenClientsData();
+}
 
 HogSoldResult CollectHogSold(const QString &farmFolder, const HogSoldParams &params,
                              const KeepGoing &keepGoing)

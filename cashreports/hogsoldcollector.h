@@ -3,6 +3,13 @@
 #include "cashreports/hogpricecollector.h"
 #include "cashreports/hogsoldparams.h"
 
+namespace core {
+struct GlobalContext;
+}
+namespace stock {
+class TCostData;
+}
+
 // The pig sales report: the pigs sold per type and period, of the whole farm or of each
 // chosen unit (with the sum of the chosen units), to all buyers or to one.
 namespace cashreports {
@@ -20,6 +27,11 @@ struct HogSoldResult {
     bool cancelled = false;
     int places() const { return allUnits ? 1 : int(units.size()); }
 };
+
+// Opens the buyer list of the chosen farm (partners of kinds 2 and 3), first copying the
+// empty partner table into a farm folder that has none. Without a chosen farm whose folder
+// exists it copies and opens nothing (the list stays closed) and is false.
+bool OpenBuyerList(stock::TCostData &data, const core::GlobalContext &ctx);
 
 // Reads "Sold.DB" of the farm folder. The buyer is compared with the remark as a value,
 // never spliced into a filter. Raises db::DbError when the table cannot be read.

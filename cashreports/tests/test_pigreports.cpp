@@ -3,7 +3,11 @@
 #include "cashreports/hogpricewriter.h"
 #include "cashreports/hogsoldwriter.h"
 #include "cashreports/tests/hogpricefarm.h"
+#include "farmdata/herdparams.h"
 #include "reporting/reportoptions.h"
+#include "stock/costdata.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +247,50 @@ TEST_F(PigReports, AllUnitsSkipOfficeAndFeedHouse)
     EXPECT_FALSE(names.contains(stocktest::FeedHouse));
     EXPECT_EQ(names.size(), 9); // the eight fixture units and the long-named one
     EXPECT_FALSE(r.unlistedUnits);
+}
+
+// --- What the forms read ----------------------------------------------------------------
+
+TEST(PigReportForms, StoredPeriodCountsAndUnitCells)
+{
+    const std::pair<const char *, int> counts[] = {{"", 6},    {"6", 6}, {"12", 12}, {"13", 12},
+                                                   {"99", 12}, {"0", 1}, {"-4", 1},  {"x", 1}};
+    for (const auto &[slot, n] : counts)
+        EXPECT_EQ(StoredPeriodCount(QString::fromUtf8(slot)), n) << slot;
+    // A twelve-character unit name survives the cell; a longer text is cut to the field.
+    EXPECT_EQ(UnitCellText(QStringLiteral("finisherno02")), LongUnit);
+    EXPECT_EQ(UnitCellText(QStringLiteral("finisherno02x")), LongUnit);
+}
+
+// Without a farm folder nothing is read or copied into the process's working folder; with
+// one, the farm's parameter file and partner table are made there when missing.
+TEST_F(PigReports, NoParameterFileOrPartnerTableWithoutAFarm)
+{
+    testsupport::TempFolder work;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    core::GlobalContext noFarm = farm.ctx;
+    noFarm.HerdRef = 0;
+    noFarm.FarmName.clear();
+    noFarm.zqFarmFilePath.clear();
+    {
+        farmdata::HerdParamsKeeper keeper;
+        EXPECT_FALSE(ReadChosenFarmParams(noFarm));
+        stock::TCostData data(noFarm);
+        EXPECT_FALSE(OpenBuyerList(data, noFarm));
+        EXPECT_FALSE(data.ClientTB().isOpen());
+    }
+    EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty());
+    QDir::setCurrent(before);
+
+    core::GlobalContext &ctx = farm.ctx;
+    QFile::remove(QDir(ctx.zqFarmFilePath).filePath(stock::File::Clients));
+    farmdata::HerdParamsKeeper keeper;
+    EXPECT_TRUE(ReadChosenFarmParams(ctx));
+    stock::TCostData data(ctx);
+    EXPECT_TRUE(OpenBuyerList(data, ctx));
+    EXPECT_TRUE(QFile::exists(QDir(ctx.zqFarmFilePath).filePath(stock::File::Clients)));
+    data.CloseClientsData();
 }
 
 } // namespace
