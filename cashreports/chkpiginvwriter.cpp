@@ -18,13 +18,9 @@ void WriteChkPigInvReport(const QString &textPath, const ChkPigInvResult &r)
     int line = 1;
     auto heading = [&] {
         line = 1;
-        QStringList starts, ends;
-        for (int j = 1; j <= n; ++j) {
-            starts << DateCell(1, r.periods.start[size_t(j)]);
-            ends << DateCell(1, r.periods.end[size_t(j)]);
-        }
-        WriteCells(file, line, QString(), starts);
-        WriteCells(file, line, QString(), ends);
+        const DateCells dates = PeriodDateCells(r.periods, false);
+        WriteCells(file, line, QString(), dates.starts);
+        WriteCells(file, line, QString(), dates.ends);
     };
     auto block = [&](const QString &title, const PigCounts &counts) {
         WriteCells(file, line, title, {});
@@ -61,14 +57,10 @@ void SetChkPigInvLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
                         const ChkPigInvResult &r, const core::GlobalContext &ctx)
 {
     const int n = r.periods.n;
-    ini.SetIniFileName(layoutPath);
-    ini.SetDefAlignment(QLatin1Char('>'));
-    ini.SetHeaderRows(3);
-    ini.SetColCount(n + 1);
-    ini.SetColFormat(ColumnFormat(20, QLatin1Char('<'), n, 10));
-    ini.SetLeftHeader({ChkPigInvTitle, PeriodRangeRow(r.periods.FirstDay(), r.periods.LastDay()),
-                       reporting::ReportScopeLine(ctx)});
-    ini.SetRightHeader({ProgramRow(ctx)});
+    SetColumnLayout(ini, layoutPath, 3, n + 1, ColumnFormat(20, QLatin1Char('<'), n, 10),
+                    {ChkPigInvTitle, PeriodRangeRow(r.periods.FirstDay(), r.periods.LastDay()),
+                     reporting::ReportScopeLine(ctx)},
+                    {ProgramRow(ctx)});
 }
 
 } // namespace cashreports

@@ -110,24 +110,9 @@ private:
     }
     void heading()
     {
-        const reporting::ReportPeriods &p = m_r.periods;
-        const int n = p.n;
-        const bool months = p.unit == reporting::ScanRep::PeriodUnit::Months;
-        const int style = months ? 3 : 1;
-        QStringList starts, ends;
-        if (n == 1) {
-            starts << DateCell(style, p.start[1]);
-            ends << DateCell(style, p.end[1]);
-        } else {
-            for (int j = 1; j <= n; ++j) {
-                starts << (months ? QString() : DateCell(style, p.start[size_t(j)]));
-                ends << DateCell(style, p.end[size_t(j)]);
-            }
-            starts << DateCell(style, p.FirstDay());
-            ends << DateCell(style, p.LastDay());
-        }
-        writeCells(m_title, starts);
-        writeCells(QString(), ends);
+        const DateCells dates = SummaryDateCells(m_r.periods);
+        writeCells(m_title, dates.starts);
+        writeCells(QString(), dates.ends);
         ruleLine();
         m_line = 4;
     }
@@ -203,15 +188,7 @@ void WriteFeedMixReport(const QString &textPath, const FeedMixResult &r)
 void SetFeedMixLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
                       const FeedMixResult &r, const core::GlobalContext &ctx)
 {
-    const int n = r.periods.n;
-    ini.SetIniFileName(layoutPath);
-    ini.SetDefAlignment(QLatin1Char('>'));
-    ini.SetHeaderRows(4);
-    ini.SetColCount(n == 1 ? n + 1 : n + 2);
-    ini.SetColFormat(ColumnFormat(35, QLatin1Char('<'), n, 12, n > 1 ? 1 : 0, 15));
-    ini.SetLeftHeader({FeedMixTitle, PeriodRangeRow(r.periods.FirstDay(), r.periods.LastDay()),
-                       reporting::ReportScopeLine(ctx)});
-    ini.SetRightHeader({ProgramRow(ctx), PrintedRow(ctx)});
+    SetSummaryLayout(ini, layoutPath, FeedMixTitle, r.periods, ctx);
     ini.SetPaperOrientation(r.params.landscape ? reporting::TJxOrientation::jxLandscape
                                                : reporting::TJxOrientation::jxPortrait);
 }

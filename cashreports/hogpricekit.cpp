@@ -9,6 +9,9 @@
 #include "db/query.h"
 #include "farmdata/herdparams.h"
 #include "reporting/repformhelpers.h"
+#include "reporting/reportlayout.h"
+#include "reporting/reportoptions.h"
+#include "reporting/textreport.h"
 #include "stock/stocktables.h"
 
 #include <QDir>
@@ -133,6 +136,63 @@ bool ReadChosenFarmParams(const core::GlobalContext &ctx)
 QString DateCell(int style, double date)
 {
     return ZqDate::ThaiDateText(style, date);
+}
+
+DateCells PeriodDateCells(const reporting::ReportPeriods &periods, bool withTotal)
+{
+    DateCells cells;
+    for (int j = 1; j <= periods.n; ++j) {
+        cells.starts << DateCell(1, periods.start[size_t(j)]);
+        cells.ends << DateCell(1, periods.end[size_t(j)]);
+    }
+    if (withTotal) {
+        cells.starts << DateCell(1, periods.FirstDay());
+        cells.ends << DateCell(1, periods.LastDay());
+    }
+    return cells;
+}
+
+DateCells SummaryDateCells(const reporting::ReportPeriods &p)
+{
+    const bool months = p.unit == reporting::ScanRep::PeriodUnit::Months;
+    const int style = months ? 3 : 1;
+    DateCells cells;
+    if (p.n == 1) {
+        cells.starts << DateCell(style, p.start[1]);
+        cells.ends << DateCell(style, p.end[1]);
+        return cells;
+    }
+    for (int j = 1; j <= p.n; ++j) {
+        cells.starts << (months ? QString() : DateCell(style, p.start[size_t(j)]));
+        cells.ends << DateCell(style, p.end[size_t(j)]);
+    }
+    cells.starts << DateCell(style, p.FirstDay());
+    cells.ends << DateCell(style, p.LastDay());
+    return cells;
+}
+
+void SetColumnLayout(reporting::TRepIniFile &ini, const QString &layoutPath, int headerRows,
+                     int colCount, const QString &colFormat, const QStringList &left,
+                     const QStringList &right)
+{
+    ini.SetIniFileName(layoutPath);
+    ini.SetDefAlignment(QLatin1Char('>'));
+    ini.SetHeaderRows(headerRows);
+    ini.SetColCount(colCount);
+    ini.SetColFormat(colFormat);
+    ini.SetLeftHeader(left);
+    ini.SetRightHeader(right);
+}
+
+void SetSummaryLayout(reporting::TRepIniFile &ini, const QString &layoutPath, const QString &title,
+                      const reporting::ReportPeriods &periods, const core::GlobalContext &ctx)
+{
+    const int n = periods.n;
+    SetColumnLayout(ini, layoutPath, 4, n == 1 ? n + 1 : n + 2,
+                    ColumnFormat(35, QLatin1Char('<'), n, 12, n > 1 ? 1 : 0, 15),
+                    {title, PeriodRangeRow(periods.FirstDay(), periods.LastDay()),
+                     reporting::ReportScopeLine(ctx)},
+                    {ProgramRow(ctx), PrintedRow(ctx)});
 }
 
 void WriteCells(reporting::ReportTextFile &file, int &line, const QString &first,

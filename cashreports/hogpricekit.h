@@ -83,11 +83,33 @@ bool ReadChosenFarmParams(const core::GlobalContext &ctx);
 
 // A date cell of the column reports.
 QString DateCell(int style, double date);
+// The start and end date cells of a column heading in style 1: periods 1..n, then the
+// total column (start of period 1, end of period n) when `withTotal`.
+struct DateCells {
+    QStringList starts;
+    QStringList ends;
+};
+DateCells PeriodDateCells(const reporting::ReportPeriods &periods, bool withTotal);
+// The heading dates of the mixing and purchase summaries: month periods in style 3 with the
+// starts left empty, others in style 1; one period alone has no total column.
+DateCells SummaryDateCells(const reporting::ReportPeriods &periods);
 // A line: the first cell, then the cells.
 void WriteCells(reporting::ReportTextFile &file, int &line, const QString &first,
                 const QStringList &cells);
 // A number through a Delphi format, "." when it comes to 0.00 at two decimals.
 QString AmountOrDot(double value);
+
+// The values of a column report's layout file: default alignment ">", the header rows,
+// the columns and the left and right header rows.
+void SetColumnLayout(reporting::TRepIniFile &ini, const QString &layoutPath, int headerRows,
+                     int colCount, const QString &colFormat, const QStringList &left,
+                     const QStringList &right);
+
+// The layout of the mixing and purchase summaries: 4 header rows, the caption column, the
+// period columns and, with more than one period, the total column; title, date range and
+// scope on the left, the program and printed rows on the right.
+void SetSummaryLayout(reporting::TRepIniFile &ini, const QString &layoutPath, const QString &title,
+                      const reporting::ReportPeriods &periods, const core::GlobalContext &ctx);
 
 // The program row of the layout files of reports 215 to 219, and of reports 250 to 257.
 QString OldProgramRow();

@@ -14,15 +14,9 @@ void writeSection(reporting::ReportTextFile &file, const HogPriceResult &result,
 {
     const int columns = result.periods.n + 1;
     auto heading = [&](int &line) {
-        QStringList starts, ends;
-        for (int j = 1; j <= columns; ++j) {
-            const bool total = j == columns;
-            starts << DateCell(1,
-                               total ? result.periods.FirstDay() : result.periods.start[size_t(j)]);
-            ends << DateCell(1, total ? result.periods.LastDay() : result.periods.end[size_t(j)]);
-        }
-        WriteCells(file, line, QString(), starts);
-        WriteCells(file, line, title, ends);
+        const DateCells dates = PeriodDateCells(result.periods, true);
+        WriteCells(file, line, QString(), dates.starts);
+        WriteCells(file, line, title, dates.ends);
         reporting::WriteReportLine(file, line);
         line = 3;
     };
@@ -56,15 +50,11 @@ void SetHogPriceLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
                        const HogPriceResult &result, const core::GlobalContext &ctx)
 {
     const int n = result.periods.n;
-    ini.SetIniFileName(layoutPath);
-    ini.SetDefAlignment(QLatin1Char('>'));
-    ini.SetHeaderRows(3);
-    ini.SetColCount(n + 2);
-    ini.SetColFormat(ColumnFormat(35, QLatin1Char('<'), n + 1, 12));
-    ini.SetLeftHeader({HogPriceTitle,
-                       PeriodRangeRow(result.periods.FirstDay(), result.periods.LastDay()),
-                       FarmPrintedRow(ctx)});
-    ini.SetRightHeader({OldProgramRow()});
+    SetColumnLayout(ini, layoutPath, 3, n + 2, ColumnFormat(35, QLatin1Char('<'), n + 1, 12),
+                    {HogPriceTitle,
+                     PeriodRangeRow(result.periods.FirstDay(), result.periods.LastDay()),
+                     FarmPrintedRow(ctx)},
+                    {OldProgramRow()});
 }
 
 } // namespace cashreports

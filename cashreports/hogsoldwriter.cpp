@@ -17,14 +17,9 @@ void writeSection(reporting::ReportTextFile &file, int &line, const HogSoldResul
                           : r.buyer.trimmed().isEmpty() ? QStringLiteral("ไม่ระบุ")
                                                         : r.buyer;
     auto heading = [&] {
-        QStringList starts, ends;
-        for (int j = 1; j <= columns; ++j) {
-            const bool total = j == columns;
-            starts << DateCell(1, total ? r.periods.FirstDay() : r.periods.start[size_t(j)]);
-            ends << DateCell(1, total ? r.periods.LastDay() : r.periods.end[size_t(j)]);
-        }
-        WriteCells(file, line, QStringLiteral("ยูนิต: ") + unitLabel, starts);
-        WriteCells(file, line, QStringLiteral("ผู้ซื้อ: ") + buyer, ends);
+        const DateCells dates = PeriodDateCells(r.periods, true);
+        WriteCells(file, line, QStringLiteral("ยูนิต: ") + unitLabel, dates.starts);
+        WriteCells(file, line, QStringLiteral("ผู้ซื้อ: ") + buyer, dates.ends);
         reporting::WriteReportLine(file, line);
     };
     heading();
@@ -66,14 +61,12 @@ void SetHogSoldLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
                       const HogSoldResult &r, const core::GlobalContext &ctx)
 {
     const int n = r.periods.n;
-    ini.SetIniFileName(layoutPath);
-    ini.SetDefAlignment(QLatin1Char('>'));
-    ini.SetHeaderRows(3);
-    ini.SetColCount(n == 1 ? n + 1 : n + 2);
-    ini.SetColFormat(ColumnFormat(20, QLatin1Char('<'), n == 1 ? n : n + 1, 13));
-    ini.SetLeftHeader({HogSoldTitle, PeriodRangeRow(r.periods.FirstDay(), r.periods.LastDay()),
-                       reporting::ReportScopeLine(ctx)});
-    ini.SetRightHeader({ProgramRow(ctx)});
+    // With one period the (empty) total column is not shown.
+    SetColumnLayout(ini, layoutPath, 3, n == 1 ? n + 1 : n + 2,
+                    ColumnFormat(20, QLatin1Char('<'), n == 1 ? n : n + 1, 13),
+                    {HogSoldTitle, PeriodRangeRow(r.periods.FirstDay(), r.periods.LastDay()),
+                     reporting::ReportScopeLine(ctx)},
+                    {ProgramRow(ctx)});
 }
 
 } // namespace cashreports

@@ -18,14 +18,9 @@ void WriteIngredPriceReport(const QString &textPath, const IngredPriceResult &r)
     reporting::ReportTextFile file(textPath);
     int line = 1;
     auto heading = [&] {
-        QStringList starts, ends;
-        for (int j = 1; j <= columns; ++j) {
-            const bool total = j == columns;
-            starts << DateCell(1, total ? r.periods.FirstDay() : r.periods.start[size_t(j)]);
-            ends << DateCell(1, total ? r.periods.LastDay() : r.periods.end[size_t(j)]);
-        }
-        WriteCells(file, line, QString(), starts);
-        WriteCells(file, line, QString(), ends);
+        const DateCells dates = PeriodDateCells(r.periods, true);
+        WriteCells(file, line, QString(), dates.starts);
+        WriteCells(file, line, QString(), dates.ends);
         reporting::WriteReportLine(file, line);
         line = 3;
     };
@@ -59,14 +54,10 @@ void SetIngredPriceLayout(reporting::TRepIniFile &ini, const QString &layoutPath
                           const IngredPriceResult &r, const core::GlobalContext &ctx)
 {
     const int n = r.periods.n;
-    ini.SetIniFileName(layoutPath);
-    ini.SetDefAlignment(QLatin1Char('>'));
-    ini.SetHeaderRows(3);
-    ini.SetColCount(n + 2);
-    ini.SetColFormat(ColumnFormat(35, QLatin1Char('<'), n + 1, 12));
-    ini.SetLeftHeader({IngredPriceTitle, PeriodRangeRow(r.periods.FirstDay(), r.periods.LastDay()),
-                       FarmPrintedRow(ctx)});
-    ini.SetRightHeader({OldProgramRow()});
+    SetColumnLayout(ini, layoutPath, 3, n + 2, ColumnFormat(35, QLatin1Char('<'), n + 1, 12),
+                    {IngredPriceTitle, PeriodRangeRow(r.periods.FirstDay(), r.periods.LastDay()),
+                     FarmPrintedRow(ctx)},
+                    {OldProgramRow()});
 }
 
 } // namespace cashreports

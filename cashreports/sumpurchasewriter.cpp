@@ -57,24 +57,10 @@ private:
     }
     void heading()
     {
-        const reporting::ReportPeriods &p = m_r.periods;
-        const bool months = p.unit == reporting::ScanRep::PeriodUnit::Months;
-        const int style = months ? 3 : 1;
-        QStringList starts, ends;
-        if (m_n == 1) {
-            starts << DateCell(style, p.start[1]);
-            ends << DateCell(style, p.end[1]);
-        } else {
-            for (int j = 1; j <= m_n; ++j) {
-                starts << (months ? QString() : DateCell(style, p.start[size_t(j)]));
-                ends << DateCell(style, p.end[size_t(j)]);
-            }
-            starts << DateCell(style, p.FirstDay());
-            ends << DateCell(style, p.LastDay());
-        }
+        const DateCells dates = SummaryDateCells(m_r.periods);
         m_line = 1;
-        writeCells(QString(), starts);
-        writeCells(QString(), ends);
+        writeCells(QString(), dates.starts);
+        writeCells(QString(), dates.ends);
         writeCells(QString(), QStringList(m_n == 1 ? 1 : m_n + 1, QStringLiteral("--")));
     }
     // The chosen figures of a product or unit: under its caption line, or on its line.
@@ -125,15 +111,7 @@ void WriteSumPurchaseReport(const QString &textPath, const SumPurchaseResult &r)
 void SetSumPurchaseLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
                           const SumPurchaseResult &r, const core::GlobalContext &ctx)
 {
-    const int n = r.periods.n;
-    ini.SetIniFileName(layoutPath);
-    ini.SetDefAlignment(QLatin1Char('>'));
-    ini.SetHeaderRows(4);
-    ini.SetColCount(n == 1 ? n + 1 : n + 2);
-    ini.SetColFormat(ColumnFormat(35, QLatin1Char('<'), n, 12, n > 1 ? 1 : 0, 15));
-    ini.SetLeftHeader({SumPurchaseTitle, PeriodRangeRow(r.periods.FirstDay(), r.periods.LastDay()),
-                       reporting::ReportScopeLine(ctx)});
-    ini.SetRightHeader({ProgramRow(ctx), PrintedRow(ctx)});
+    SetSummaryLayout(ini, layoutPath, SumPurchaseTitle, r.periods, ctx);
     ini.SetPaperOrientation(reporting::TJxOrientation::jxPortrait);
 }
 

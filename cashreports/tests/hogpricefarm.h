@@ -103,4 +103,15 @@ void expectReportFiles(const CashFarm &farm, const QString &name, SetLayout setL
                                   farm.out(name + QStringLiteral(".ini")));
 }
 
+// Writes a result's text file with `write` and its layout with `setLayout`, then checks both.
+template <typename Result, typename Write, typename SetLayout>
+void expectReport(const CashFarm &farm, const QString &name, const Result &result, Write write,
+                  SetLayout setLayout)
+{
+    write(farm.out(name + QStringLiteral(".txt")), result);
+    expectReportFiles(farm, name, [&](reporting::TRepIniFile &ini, const QString &path) {
+        setLayout(ini, path, result, farm.ctx);
+    });
+}
+
 } // namespace cashtest

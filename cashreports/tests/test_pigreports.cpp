@@ -78,11 +78,8 @@ TEST_F(PigReports, HogPriceGoldenFiles)
         HogPriceParams params{c.lastDay, c.length, c.unit, c.periods, c.types};
         const HogPriceResult result = CollectHogPrice(farm.farmFolder(), params);
         ASSERT_FALSE(result.cancelled);
-        const QString name = QString::fromUtf8(c.name);
-        WriteHogPriceReport(farm.out(name + QStringLiteral(".txt")), result);
-        expectReportFiles(farm, name, [&](reporting::TRepIniFile &ini, const QString &path) {
-            SetHogPriceLayout(ini, path, result, farm.ctx);
-        });
+        expectReport(farm, QString::fromUtf8(c.name), result, WriteHogPriceReport,
+                     SetHogPriceLayout);
     }
 }
 
@@ -153,11 +150,7 @@ TEST_F(PigReports, HogSoldGoldenFiles)
                                    .buyer = c.buyer};
         const HogSoldResult result = CollectHogSold(farm.farmFolder(), params);
         ASSERT_FALSE(result.cancelled);
-        const QString name = QString::fromUtf8(c.name);
-        WriteHogSoldReport(farm.out(name + QStringLiteral(".txt")), result);
-        expectReportFiles(farm, name, [&](reporting::TRepIniFile &ini, const QString &path) {
-            SetHogSoldLayout(ini, path, result, farm.ctx);
-        });
+        expectReport(farm, QString::fromUtf8(c.name), result, WriteHogSoldReport, SetHogSoldLayout);
     }
 }
 
@@ -227,11 +220,8 @@ TEST_F(PigReports, ChkPigInvGoldenFiles)
         ChkPigInvParams params{day(2023, 2, 28), 1, Unit::Months, c.periods, c.allUnits, c.units};
         const ChkPigInvResult result = CollectChkPigInv(farm.ctx, params);
         ASSERT_FALSE(result.cancelled);
-        const QString name = QString::fromUtf8(c.name);
-        WriteChkPigInvReport(farm.out(name + QStringLiteral(".txt")), result);
-        expectReportFiles(farm, name, [&](reporting::TRepIniFile &ini, const QString &path) {
-            SetChkPigInvLayout(ini, path, result, farm.ctx);
-        });
+        expectReport(farm, QString::fromUtf8(c.name), result, WriteChkPigInvReport,
+                     SetChkPigInvLayout);
     }
 }
 

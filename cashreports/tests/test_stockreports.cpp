@@ -169,11 +169,8 @@ TEST_F(StockReports, IngredPriceGoldenFiles)
         const IngredPriceParams params{c.lastDay, c.length, c.unit, c.periods, c.products};
         const IngredPriceResult result = CollectIngredPrice(farm.farmFolder(), params);
         ASSERT_FALSE(result.cancelled);
-        const QString name = QString::fromUtf8(c.name);
-        WriteIngredPriceReport(farm.out(name + QStringLiteral(".txt")), result);
-        expectReportFiles(farm, name, [&](reporting::TRepIniFile &ini, const QString &path) {
-            SetIngredPriceLayout(ini, path, result, farm.ctx);
-        });
+        expectReport(farm, QString::fromUtf8(c.name), result, WriteIngredPriceReport,
+                     SetIngredPriceLayout);
     }
 }
 
@@ -208,10 +205,7 @@ TEST_F(StockReports, FeedMixGoldenFiles)
         params.linesPerPage = 26;
         const FeedMixResult result = CollectFeedMix(farm.ctx, params);
         ASSERT_FALSE(result.cancelled);
-        WriteFeedMixReport(farm.out(c.name + QStringLiteral(".txt")), result);
-        expectReportFiles(farm, c.name, [&](reporting::TRepIniFile &ini, const QString &path) {
-            SetFeedMixLayout(ini, path, result, farm.ctx);
-        });
+        expectReport(farm, c.name, result, WriteFeedMixReport, SetFeedMixLayout);
     }
     // The work table is left empty.
     db::Table work;
@@ -295,11 +289,8 @@ TEST_F(StockReports, SumPurchaseGoldenFiles)
         const SumPurchaseResult result =
             CollectSumPurchase(farm.farmFolder(), farm.siteFolder(), params);
         ASSERT_FALSE(result.cancelled);
-        const QString name = QString::fromUtf8(c.name);
-        WriteSumPurchaseReport(farm.out(name + QStringLiteral(".txt")), result);
-        expectReportFiles(farm, name, [&](reporting::TRepIniFile &ini, const QString &path) {
-            SetSumPurchaseLayout(ini, path, result, farm.ctx);
-        });
+        expectReport(farm, QString::fromUtf8(c.name), result, WriteSumPurchaseReport,
+                     SetSumPurchaseLayout);
     }
 }
 
