@@ -1,6 +1,7 @@
 #include "cashreports/hogsoldcollector.h"
 
 #include "db/query.h"
+#include "farmdata/farmdata.h"
 #include "stock/costdata.h"
 #include "stock/stocktables.h"
 
@@ -9,6 +10,31 @@
 namespace cashreports {
 
 namespace fld = stock::fld;
+
+QList<ReportUnit> FindFarmUnits(const QString &siteFolder, int herdRef, const QStringList &names)
+{
+    namespace U = farmdata::UnitNameFields;
+    QHash<QString, ReportUnit> units; // by upper-cased name
+    db::Query q(siteFolder);
+    q.setReadOnly(true);
+    for (const QVariantList &row :
+         q.selectAll(QStringLiteral("select %1, %2, %3 from {%4} where %5 = ? order by %1")
+                         .arg(U::UnitNumber, U::UnitName, U::UnitType, stock::File::UnitName,
+                              U::HerdNumber),
+                     {herdRef})) {
+        const QString name = row.value(1).toString();
+        if (!units.contains(name.toUpper()))
+            units.insert(name.toUpper(),
+                         ReportUnit{name, row.value(0).toInt(), row.value(2).toInt()});
+    }
+    QList<ReportUnit> found;
+    for (const QString &typed : names) {
+        const auto unit = units.constFind(UnitCellText(typed.trimmed()));
+        if (!typed.trimmed().isEmpty() && unit != units.cend())
+            found << *unit;
+    }
+    return found;
+}
 
 bool OpenBuyerList(stock::TCostData &data, const core::GlobalContext &ctx)
 {

@@ -33,6 +33,12 @@ struct HogSoldResult {
 // exists it copies and opens nothing (the list stays closed) and is false.
 bool OpenBuyerList(stock::TCostData &data, const core::GlobalContext &ctx);
 
+// The grid's unit names as a unit list: in grid order, each name found (letter case
+// ignored, cut to the field size) among the units of farm `herdRef` in the site's
+// "UnitName.DB" becomes an item with the unit's own name, number and type; other names are
+// dropped. A name given twice gives two items.
+QList<ReportUnit> FindFarmUnits(const QString &siteFolder, int herdRef, const QStringList &names);
+
 // Reads "Sold.DB" of the farm folder. The buyer is compared with the remark as a value,
 // never spliced into a filter. Raises db::DbError when the table cannot be read.
 HogSoldResult CollectHogSold(const QString &farmFolder, const HogSoldParams &params,

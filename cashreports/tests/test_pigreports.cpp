@@ -283,4 +283,23 @@ TEST_F(PigReports, NoParameterFileOrPartnerTableWithoutAFarm)
     data.CloseClientsData();
 }
 
+// The grid's names become the unit list: letter case ignored, twelve characters kept,
+// unknown names dropped, order and repeats kept.
+TEST_F(PigReports, GridNamesBecomeTheUnitList)
+{
+    const QList<ReportUnit> units =
+        FindFarmUnits(farm.siteFolder(), farm.ctx.HerdRef,
+                      {QStringLiteral("finisherno02"), QString(), QStringLiteral("NOSUCH"),
+                       QStringLiteral(" sale "), QStringLiteral("FINISHERNO02")});
+    ASSERT_EQ(units.size(), 3);
+    EXPECT_EQ(units[0].name, LongUnit);
+    EXPECT_EQ(units[0].number, farm.longUnit);
+    EXPECT_EQ(units[0].type, 57);
+    EXPECT_EQ(units[1].name, stocktest::SaleHouse);
+    EXPECT_EQ(units[1].type, 59);
+    EXPECT_EQ(units[2].number, farm.longUnit);
+    // Another farm's units are not this farm's.
+    EXPECT_TRUE(FindFarmUnits(farm.siteFolder(), farm.ctx.HerdRef + 1, {stocktest::Sow}).isEmpty());
+}
+
 } // namespace
