@@ -1,6 +1,7 @@
 // Reports 217 (input prices), 253 (feed mixing) and 257 (purchase summary) on the
 // hand-built farm.
 #include "cashreports/feedmixwriter.h"
+#include "cashreports/ingredpriceset.h"
 #include "cashreports/ingredpricewriter.h"
 #include "cashreports/sumpurchasewriter.h"
 #include "cashreports/tests/hogpricefarm.h"
@@ -335,6 +336,25 @@ TEST_F(StockReports, SumPurchaseOrderAndWhatCounts)
             EXPECT_DOUBLE_EQ(p.figures.quantity[1], 4);
         }
     }
+}
+
+// --- Product sets -----------------------------------------------------------------------
+
+// The grid's names become the product list: known inputs in grid order (letter case
+// ignored), pigs and unknown names dropped, the gap closed, the unit a report shows.
+TEST_F(StockReports, GridNamesBecomeTheProductList)
+{
+    const cost::IngredList list = BuildProductList(
+        farm.farmFolder(), {QStringLiteral("premix b"), QString(), QStringLiteral("ไม่มีในฟาร์ม"),
+                            QStringLiteral("ปลาป่น"), QStringLiteral("สุกรสาวทดแทน"),
+                            QStringLiteral("ยาถ่ายพยาธิ"), QStringLiteral("รำละเอียด")});
+    ASSERT_EQ(list.count, 4);
+    EXPECT_EQ(list.items[0].ProdName, QStringLiteral("premix b"));
+    EXPECT_EQ(list.items[0].ProdCode, code("Premix B"));
+    EXPECT_EQ(list.items[0].UnitName, QStringLiteral("กิโลกรัม"));
+    EXPECT_EQ(list.items[1].UnitName, QStringLiteral("กิโลกรัม")); // tons show as kilograms
+    EXPECT_EQ(list.items[2].UnitName, QStringLiteral("ลิตร"));
+    EXPECT_EQ(list.items[3].UnitName, QStringLiteral("ถุง"));
 }
 
 } // namespace
