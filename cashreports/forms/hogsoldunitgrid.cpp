@@ -10,10 +10,17 @@
 
 namespace cashreports {
 
-UnitGrid::UnitGrid(int rows, QWidget *parent) : QTableWidget(rows, 2, parent)
+UnitGrid::UnitGrid(int rows, QWidget *parent)
+    : UnitGrid(rows, QStringLiteral("UnitGrid"), QStringLiteral("ชื่อยูนิต"), UnitNameFieldSize, parent)
 {
-    setObjectName(QStringLiteral("UnitGrid"));
-    setHorizontalHeaderLabels({QStringLiteral("ลำดับที่"), QStringLiteral("ชื่อยูนิต")});
+}
+
+UnitGrid::UnitGrid(int rows, const QString &objectName, const QString &header, int maxLength,
+                   QWidget *parent)
+    : QTableWidget(rows, 2, parent), m_maxLength(maxLength)
+{
+    setObjectName(objectName);
+    setHorizontalHeaderLabels({QStringLiteral("ลำดับที่"), header});
     verticalHeader()->hide();
     setColumnWidth(0, 40);
     setColumnWidth(1, 100);
@@ -69,9 +76,9 @@ void UnitGrid::UnitGridClick()
         return;
     m_taking = true;
     const int row = m_lastRow;
-    QString text = UnitCellText(Cell(row).trimmed());
+    QString text = cellText(Cell(row).trimmed());
     if (!text.isEmpty() && m_lookup)
-        text = UnitCellText(m_lookup(text, false));
+        text = cellText(m_lookup(text, false));
     SetCell(row, text);
     emit CellTaken(row, text);
     m_lastRow = std::max(1, currentRow() + 1);
@@ -96,7 +103,7 @@ void UnitGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_F5 && m_lookup) {
-        const QString picked = UnitCellText(m_lookup(QString(), true));
+        const QString picked = cellText(m_lookup(QString(), true));
         if (!picked.isEmpty()) {
             SetCell(m_lastRow, picked);
             emit CellTaken(m_lastRow, picked);

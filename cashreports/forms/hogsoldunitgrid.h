@@ -4,10 +4,10 @@
 
 #include <functional>
 
-// The unit grid of the pig sales and pig count forms: a numbered column and a column of
-// unit names. A name typed into a cell is cut to the unit name's field size (12
-// characters), upper-cased and looked up when the row is left; Enter moves down, F5 opens
-// the unit pick list.
+// The name grids of the report forms (units of the pig sales and pig count forms, products
+// of the product sets): a numbered column and a column of names. A name typed into a cell
+// is cut to the name's field size, upper-cased and looked up when the row is left; Enter
+// moves down, F5 opens the pick list.
 namespace cashreports {
 
 class UnitGrid : public QTableWidget {
@@ -17,7 +17,10 @@ public:
     // not there when `pick` is false; at once when it is true): the chosen name, or empty.
     using Lookup = std::function<QString(const QString &typed, bool pick)>;
 
+    // A unit grid ("UnitGrid", names of at most 12 characters).
     UnitGrid(int rows, QWidget *parent = nullptr);
+    UnitGrid(int rows, const QString &objectName, const QString &header, int maxLength,
+             QWidget *parent = nullptr);
 
     int Rows() const { return rowCount(); }
     // Cells are numbered from 1 like the grid's rows.
@@ -44,7 +47,10 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    QString cellText(const QString &typed) const { return typed.left(m_maxLength).toUpper(); }
+
     Lookup m_lookup;
+    int m_maxLength = 12;
     int m_lastRow = 1;
     bool m_taking = false;
     bool m_inside = false; // the focus is in the grid or its cell editor

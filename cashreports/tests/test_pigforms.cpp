@@ -7,6 +7,9 @@
 #include "cashreports/forms/hogpricetypes.h"
 #include "cashreports/forms/hogsoldform.h"
 #include "cashreports/forms/hogsoldunitgrid.h"
+#include "cashreports/forms/ingredpriceform.h"
+#include "cashreports/forms/ingredpricesetblock.h"
+#include "cashreports/forms/sumpurchaseform.h"
 #include "cashreports/forms/menuform.h"
 #include "core/forms/jxedit.h"
 #include "core/forms/maincommands.h"
@@ -307,11 +310,14 @@ TEST_F(PigFormTest, FeedMixOneRunAtATimeOnTheWorkstation)
 TEST_F(PigFormTest, ScreenshotsOfTheOptionForms)
 {
     storeOptions(HogSoldReportId, {{2, QStringLiteral("PIGS")}});
+    storeOptions(SumPurchaseReportId, {{2, QStringLiteral("PIGS")}, {7, QStringLiteral("1")}});
     const std::pair<const char *, std::function<std::unique_ptr<QWidget>()>> forms[] = {
         {"THogPrice", [&] { return std::make_unique<THogPrice>(nullptr, f.ctx); }},
         {"TjxHogSold", [&] { return std::make_unique<TjxHogSold>(nullptr, f.ctx); }},
         {"TjxChkPigInv", [&] { return std::make_unique<TjxChkPigInv>(nullptr, f.ctx); }},
         {"TFeedMix", [&] { return std::make_unique<TFeedMix>(nullptr, f.ctx); }},
+        {"TIngredPrice", [&] { return std::make_unique<TIngredPrice>(nullptr, f.ctx); }},
+        {"TjxSumPurchase", [&] { return std::make_unique<TjxSumPurchase>(nullptr, f.ctx); }},
     };
     for (const auto &[name, make] : forms) {
         std::unique_ptr<QWidget> window = make();
@@ -322,6 +328,110 @@ TEST_F(PigFormTest, ScreenshotsOfTheOptionForms)
                   "");
         EXPECT_TRUE(testsupport::SaveScreenshot(*window, title));
     }
+}
+
+// --- Product sets (217, 257) -------------------------------------------------------------
+
+class SetFormTest : public PigFormTest {
+protected:
+    void SetUp() override
+    {
+        PigFormTest::SetUp();
+        const QString farm = f.farmFolder(QStringLiteral("PIGS"));
+        for (const char *name : {"ข้าวโพด", "ปลาป่น"})
+            stocktest::appendRow(farm, stock::File::Product,
+                                 {{stock::fld::ProdName, QString::fromUtf8(name)},
+                                  {stock::fld::ProdClass, 601},
+                                  {stock::fld::StdUnit, 1},
+                                  {stock::fld::Deleted, 1}});
+    }
+};
+
+TEST_F(SetFormTest, IngredPriceChecksTheFarmAndTheSetThenSavesIt)
+{
+    int shown = 0;
+    runForm<TIngredPrice>(
+        [&](TIngredPrice &form) {
+            if (shown++ > 0)
+                return int(QDialog::Accepted);
+            form.RunButtonClick();
+            EXPECT_EQ(told(), "กรุณาเลือกฟาร์มที่ต้องการออกรายงาน");
+            form.FarmEd()->setText(QStringLiteral("PIGS"));
+            f.messages.clear();
+            form.RunButtonClick();
+            EXPECT_EQ(told(), "กรุณาให้ชื่อชุดปัจจัยการผลิตที่ต้องการออกรายงาน");
+            form.Set().edSetName->setEditText(QStringLiteral("ชุดอาหาร"));
+            typeIntoGrid(*form.Set().IngredGrid, 1, QStringLiteral("ไม่มี"));
+            f.messages.clear();
+            form.RunButtonClick();
+            EXPECT_EQ(told(), "กรุณาให้ชื่อปัจจัยการผลิตที่ต้องการออกรายงาน");
+            typeIntoGrid(*form.Set().IngredGrid, 2, QStringLiteral("ปลาป่น"));
+            typeIntoGrid(*form.Set().IngredGrid, 4, QStringLiteral("ข้าวโพด"));
+            output.closeWith = reporting::ReportOutput::Closed::RunAgain;
+            form.RunButtonClick();
+            EXPECT_EQ(form.Params().products,
+                      QStringList({QStringLiteral("ปลาป่น"), QStringLiteral("ข้าวโพด")}));
+            return int(QDialog::Rejected);
+        },
+        &RunIngredPriceReport);
+    ASSERT_EQ(output.shown.size(), 1u);
+    const reporting::ReportOptions saved = savedOptions(IngredPriceReportId);
+    EXPECT_EQ(saved[reporting::OptionSlot::Row(3)], QStringLiteral("ชุดอาหาร"));
+    EXPECT_EQ(saved[reporting::OptionSlot::Row(4)], QStringLiteral("ปลาป่น"));
+    EXPECT_EQ(saved[reporting::OptionSlot::Row(5)], QStringLiteral("ข้าวโพด"));
+    // The set was saved in the farm and comes back when the form opens again.
+    runForm<TIngredPrice>(
+        [&](TIngredPrice &form) {
+            EXPECT_EQ(form.Set().IngredGrid->Cell(1), QStringLiteral("ข้าวโพด"));
+            EXPECT_EQ(form.Set().edSetName->currentText(), QStringLiteral("ชุดอาหาร"));
+            return int(QDialog::Accepted);
+        },
+        &RunIngredPriceReport);
+}
+
+TEST_F(SetFormTest, SumPurchaseChecksFiguresFarmAndSet)
+{
+    int shown = 0;
+    runForm<TjxSumPurchase>(
+        [&](TjxSumPurchase &form) {
+            if (shown++ > 0)
+                return int(QDialog::Accepted);
+            EXPECT_TRUE(form.cbQuan->isChecked());
+            form.cbQuan->click();
+            form.RunButtonClick(); // the figures come before the farm
+            EXPECT_EQ(told(), "กรุณาระบุรายละเอียดที่ต้องการแสดง");
+            form.cbValue->click();
+            form.cbUPrice->click();
+            f.messages.clear();
+            form.rbSelectSomeIngred->click();
+            EXPECT_EQ(told(), "กรุณาระบุฟาร์มที่ต้องการออกรายงาน");
+            EXPECT_TRUE(form.rbSelectAll->isChecked());
+            form.FarmEd()->setText(QStringLiteral("PIGS"));
+            form.FarmStep();
+            form.rbSelectSomeIngred->click();
+            EXPECT_TRUE(form.Set().IngredGrid->isEnabled());
+            form.Set().edSetName->setEditText(QStringLiteral("ชุดซื้อ"));
+            typeIntoGrid(*form.Set().IngredGrid, 1, QStringLiteral("ข้าวโพด"));
+            form.rbWantUnit->click();
+            output.closeWith = reporting::ReportOutput::Closed::RunAgain;
+            f.messages.clear();
+            form.RunButtonClick();
+            EXPECT_EQ(told(), "");
+            EXPECT_FALSE(form.Params().everyProduct);
+            EXPECT_EQ(form.Params().products.size(), 1);
+            EXPECT_TRUE(form.Params().byUnit);
+            EXPECT_FALSE(form.Params().quantity);
+            return int(QDialog::Rejected);
+        },
+        &RunSumPurchaseReport);
+    ASSERT_EQ(output.shown.size(), 1u);
+    const reporting::ReportOptions saved = savedOptions(SumPurchaseReportId);
+    const std::pair<int, QString> slotValues[] = {
+        {7, QStringLiteral("1")},  {8, QStringLiteral("ชุดซื้อ")}, {9, QStringLiteral("ข้าวโพด")},
+        {10, QString()},           {21, QStringLiteral("1")},   {22, QStringLiteral("0")},
+        {23, QStringLiteral("1")}, {24, QStringLiteral("1")}};
+    for (const auto &[slot, value] : slotValues)
+        EXPECT_EQ(saved[reporting::OptionSlot::Row(slot)], value) << slot;
 }
 
 } // namespace
