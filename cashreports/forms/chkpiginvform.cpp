@@ -36,14 +36,11 @@ enum Slot {
 };
 constexpr int GridRows = 50;
 
-const QString AllUnitsText = QStringLiteral("ทุกยูนิต");
-const QString SomeUnitsText = QStringLiteral("บางยูนิต");
-
 } // namespace
 
 TjxChkPigInv::TjxChkPigInv(QWidget *parent, core::GlobalContext &ctx)
-    : TCashReportForm({ChkPigInvReportId, ChkPigInvTitle, reporting::ReportView::Column}, parent,
-                      ctx)
+    : TPigReportForm({ChkPigInvReportId, ChkPigInvTitle, reporting::ReportView::Column}, parent,
+                     ctx)
 {
     AddScopeEdits(QStringLiteral("สถานที่ที่ใช้เก็บข้อมูลของฟาร์ม"), QStringLiteral("ฟาร์มที่ต้องการออกรายงาน"));
     SiteEd()->setObjectName(QStringLiteral("edSiteName"));
@@ -56,24 +53,14 @@ TjxChkPigInv::TjxChkPigInv(QWidget *parent, core::GlobalContext &ctx)
     edPeriods = Kit().Edit(QStringLiteral("edPeriods"), QStringLiteral("จำนวนช่วง"), PeriodsTag,
                            QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
 
-    auto *unitBox = new QGroupBox(QStringLiteral("เลือกยูนิตที่ต้องการ"), this);
-    unitBox->setObjectName(QStringLiteral("gbSelectUnit"));
-    auto *unitLayout = new QVBoxLayout(unitBox);
-    rbAllUnit = new QRadioButton(AllUnitsText, unitBox);
-    rbAllUnit->setObjectName(QStringLiteral("rbAllUnit"));
-    rbSomeUnit = new QRadioButton(SomeUnitsText, unitBox);
-    rbSomeUnit->setObjectName(QStringLiteral("rbSomeUnit"));
-    m_units = new QButtonGroup(this);
-    m_units->addButton(rbAllUnit, 1);
-    m_units->addButton(rbSomeUnit, 2);
-    unitGrid = new UnitGrid(GridRows, unitBox);
-    unitGrid->setMinimumHeight(180);
+    unitBox = new UnitChoiceBox(
+        GridRows, 1, [this]() -> QString & { return Option(UnitChoiceSlot); },
+        [this](int row) -> QString & { return Option(UnitChoiceSlot + row); }, this);
+    rbAllUnit = unitBox->rbAllUnit;
+    rbSomeUnit = unitBox->rbSomeUnit;
+    unitGrid = unitBox->unitGrid;
     unitGrid->SetLookup(&LookUpFarmUnit);
-    unitLayout->addWidget(rbAllUnit);
-    unitLayout->addWidget(rbSomeUnit);
-    unitLayout->addWidget(unitGrid);
     OptionsArea()->addWidget(unitBox);
-    connect(m_units, &QButtonGroup::idClicked, this, [this] { rbAllUnitClick(); });
 
     AddDeviceEdit(DeviceTag, QStringLiteral("รายงานอาจส่งไปที่จอภาพหรือเครื่องพิมพ์ก็ได้"));
 
@@ -85,78 +72,40 @@ TjxChkPigInv::TjxChkPigInv(QWidget *parent, core::GlobalContext &ctx)
     rows.push_back(opt::Int(PeriodsTag, edPeriods, PeriodsSlot, 6, 1, 12));
     rows.push_back(DeviceRow(DeviceSlot));
     rows.push_back(opt::Custom(
-        UnitChoiceTag, m_units, UnitChoiceSlot,
-        [this](QString &slot) {
-            (slot == SomeUnitsText ? rbSomeUnit : rbAllUnit)->setChecked(true);
-            rbAllUnitClick();
-        },
-        [this](QString &slot) {
-            slot = rbSomeUnit->isChecked() ? SomeUnitsText : AllUnitsText;
+        UnitChoiceTag, unitBox, UnitChoiceSlot, [this](QString &) { unitBox->Load(); },
+        [this](QString &) {
+            unitBox->Clicked();
             return true;
         }));
-    rows.push_back(opt::Custom(
-        GridTag, unitGrid, UnitChoiceSlot + 1,
-        [this](QString &) {
-            QStringList names;
-            for (int r = 1; r <= GridRows; ++r)
-                names << Option(UnitChoiceSlot + r);
-            unitGrid->SetNames(names);
-        },
-        [](QString &) { return true; }));
     ListOptions(std::move(rows));
 }
 
 void TjxChkPigInv::rbAllUnitClick()
 {
-    const bool some = rbSomeUnit->isChecked();
-    unitGrid->setEnabled(some);
-    Option(UnitChoiceSlot) = some ? SomeUnitsText : AllUnitsText;
+    unitBox->Clicked();
 }
 
 bool TjxChkPigInv::PrepareParams()
 {
     m_params = ChkPigInvParams{};
     m_params.allUnits = rbAllUnit->isChecked();
-    if (!m_params.allUnits) {
-        m_params.units = FindFarmUnits(ctx().zqMainFilePath, ctx().HerdRef, unitGrid->Names());
-        if (m_params.units.isEmpty()) {
-            unitGrid->SetNames({});
-            core::ErrorBox2(QStringLiteral("กรุณาเลือกยูนิตที่ต้องการออกรายงาน"));
-            unitGrid->setFocus();
-            return false;
-        }
-        QStringList names;
-        for (const ReportUnit &unit : m_params.units)
-            names << unit.name;
-        unitGrid->SetNames(names);
-        for (int r = 1; r <= GridRows; ++r)
-            Option(UnitChoiceSlot + r) = unitGrid->Cell(r);
-    }
-    const reporting::ReportPeriods periods =
-        PeriodsOption(LastDaySlot, PeriodLenSlot, IntOption(PeriodsSlot, 6), edLastDay);
-    m_params.lastDay = periods.LastDay();
-    PeriodOption(PeriodLenSlot, m_params.periodLength, m_params.periodUnit);
-    m_params.periods = periods.n;
+    if (!unitBox->TakeUnits(ctx(), m_params.units))
+        return false;
+    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, edLastDay);
     return true;
 }
 
 reporting::TReportForm::Written TjxChkPigInv::WriteReport(const QString &textFile)
 {
-    core::ProgressWindow &working = Working();
-    working.StartPanel(ctx().SiteName, ctx().FarmName, QString(), QString(),
-                       QStringLiteral("กำลังตรวจนับยอดสุกรในยูนิต: "), 1);
-    const reporting::ProgressPanelCloser closer(&working);
-    m_result = CollectChkPigInv(ctx(), m_params, [&] {
-        working.UpdatePanel(ctx().SiteName, ctx().FarmName, QString(), QString(), 1);
-        return !working.Cancelled();
-    });
-    if (m_result.cancelled)
-        return Written::Cancelled;
-    if (m_result.unlistedUnits)
-        core::InfoBox(QStringLiteral("จำนวนยูนิตที่แสดงผลได้มีเพียง 200 ยูนิตเท่านั้น\r\n"
-                                     "แต่ผลสรุปรวมจะเป็นของทุกยูยิต"));
-    WriteChkPigInvReport(textFile, m_result);
-    return Written::Done;
+    return Collected<ChkPigInvResult>(
+        QStringLiteral("กำลังตรวจนับยอดสุกรในยูนิต: "), m_result,
+        [&](const KeepGoing &keepGoing) { return CollectChkPigInv(ctx(), m_params, keepGoing); },
+        [&] {
+            if (m_result.unlistedUnits)
+                core::InfoBox(QStringLiteral("จำนวนยูนิตที่แสดงผลได้มีเพียง 200 ยูนิตเท่านั้น\r\n"
+                                             "แต่ผลสรุปรวมจะเป็นของทุกยูยิต"));
+            WriteChkPigInvReport(textFile, m_result);
+        });
 }
 
 void TjxChkPigInv::SetIniFile()

@@ -1,19 +1,20 @@
 #pragma once
 
 #include "cashreports/chkpiginvcollector.h"
-#include "cashreports/forms/patternform.h"
+#include "cashreports/forms/hogpriceformbase.h"
 
 class QButtonGroup;
 class QRadioButton;
 
 namespace cashreports {
 
+class UnitChoiceBox;
 class UnitGrid;
 
 constexpr int ChkPigInvReportId = 256;
 
 // Report 256, the pig counts of the farm's units at each period end.
-class TjxChkPigInv : public TCashReportForm {
+class TjxChkPigInv : public TPigReportForm {
     Q_OBJECT
 public:
     explicit TjxChkPigInv(QWidget *parent = nullptr,
@@ -24,6 +25,7 @@ public:
     core::TjxEdit *edLastDay = nullptr;
     core::TjxEdit *edPeriodLen = nullptr;
     core::TjxEdit *edPeriods = nullptr;
+    UnitChoiceBox *unitBox = nullptr;
     QRadioButton *rbAllUnit = nullptr;
     QRadioButton *rbSomeUnit = nullptr;
     UnitGrid *unitGrid = nullptr;
@@ -36,7 +38,6 @@ protected:
     void SetIniFile() override;
 
 private:
-    QButtonGroup *m_units = nullptr;
     ChkPigInvParams m_params;
     ChkPigInvResult m_result;
 };

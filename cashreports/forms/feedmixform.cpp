@@ -48,7 +48,7 @@ void FeedMixPage(FeedMixParams &params)
 }
 
 TFeedMix::TFeedMix(QWidget *parent, core::GlobalContext &ctx)
-    : TCashReportForm({FeedMixReportId, FeedMixTitle, reporting::ReportView::Column}, parent, ctx)
+    : TPigReportForm({FeedMixReportId, FeedMixTitle, reporting::ReportView::Column}, parent, ctx)
 {
     AddScopeEdits();
     SiteEd()->setObjectName(QStringLiteral("edSiteName"));
@@ -84,11 +84,7 @@ TFeedMix::TFeedMix(QWidget *parent, core::GlobalContext &ctx)
 bool TFeedMix::PrepareParams()
 {
     m_params = FeedMixParams{};
-    const reporting::ReportPeriods periods =
-        PeriodsOption(LastDaySlot, PeriodLenSlot, IntOption(PeriodsSlot, 6), edLastDay);
-    m_params.lastDay = periods.LastDay();
-    PeriodOption(PeriodLenSlot, m_params.periodLength, m_params.periodUnit);
-    m_params.periods = periods.n;
+    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, edLastDay);
     m_params.kind = RadioIndex(KindTag, 0);
     m_params.detail = RadioIndex(DetailTag, 0);
     FeedMixPage(m_params);
@@ -97,18 +93,10 @@ bool TFeedMix::PrepareParams()
 
 reporting::TReportForm::Written TFeedMix::WriteReport(const QString &textFile)
 {
-    core::ProgressWindow &working = Working();
-    working.StartPanel(ctx().SiteName, ctx().FarmName, QString(), QString(),
-                       QStringLiteral("กำลังรวบรวมข้อมูลการผสมอาหาร  กรุณารอสักครู่...."), 1);
-    const reporting::ProgressPanelCloser closer(&working);
-    m_result = CollectFeedMix(ctx(), m_params, [&] {
-        working.UpdatePanel(ctx().SiteName, ctx().FarmName, QString(), QString(), 1);
-        return !working.Cancelled();
-    });
-    if (m_result.cancelled)
-        return Written::Cancelled;
-    WriteFeedMixReport(textFile, m_result);
-    return Written::Done;
+    return Collected<FeedMixResult>(
+        QStringLiteral("กำลังรวบรวมข้อมูลการผสมอาหาร  กรุณารอสักครู่...."), m_result,
+        [&](const KeepGoing &keepGoing) { return CollectFeedMix(ctx(), m_params, keepGoing); },
+        [&] { WriteFeedMixReport(textFile, m_result); });
 }
 
 void TFeedMix::SetIniFile()

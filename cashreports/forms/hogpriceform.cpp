@@ -29,7 +29,7 @@ enum Slot { LastDaySlot = 3, PeriodLenSlot = 4, PeriodsSlot = 5, DeviceSlot = 6 
 } // namespace
 
 THogPrice::THogPrice(QWidget *parent, core::GlobalContext &ctx)
-    : TCashReportForm({HogPriceReportId, HogPriceTitle, reporting::ReportView::Column}, parent, ctx)
+    : TPigReportForm({HogPriceReportId, HogPriceTitle, reporting::ReportView::Column}, parent, ctx)
 {
     AddScopeEdits();
     LastdayEd = Kit().Edit(QStringLiteral("LastdayEd"), QStringLiteral("วันสุดท้าย"), LastDayTag,
@@ -60,11 +60,7 @@ bool THogPrice::PrepareParams()
     if (!ReadFarmHerdParams())
         return false;
     m_params = HogPriceParams{};
-    const reporting::ReportPeriods periods =
-        PeriodsOption(LastDaySlot, PeriodLenSlot, IntOption(PeriodsSlot, 6), LastdayEd);
-    m_params.lastDay = periods.LastDay();
-    PeriodOption(PeriodLenSlot, m_params.periodLength, m_params.periodUnit);
-    m_params.periods = periods.n;
+    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, LastdayEd);
     m_params.types = Panel1->TickedTypes();
     if (m_params.types.isEmpty()) {
         core::WarningBox(QStringLiteral("ท่านต้องเลือกประเภทของสุกรด้วยครับ !!!"));
@@ -76,18 +72,12 @@ bool THogPrice::PrepareParams()
 
 reporting::TReportForm::Written THogPrice::WriteReport(const QString &textFile)
 {
-    core::ProgressWindow &working = Working();
-    working.StartPanel(ctx().SiteName, ctx().FarmName, QString(), QString(),
-                       QStringLiteral("กำลังเก็บข้อมูลซื้อขายสุกร อยู่ครับ....."), 1);
-    const reporting::ProgressPanelCloser closer(&working);
-    m_result = CollectHogPrice(ctx().zqFarmFilePath, m_params, [&] {
-        working.UpdatePanel(ctx().SiteName, ctx().FarmName, QString(), QString(), 1);
-        return !working.Cancelled();
-    });
-    if (m_result.cancelled)
-        return Written::Cancelled;
-    WriteHogPriceReport(textFile, m_result);
-    return Written::Done;
+    return Collected<HogPriceResult>(
+        QStringLiteral("กำลังเก็บข้อมูลซื้อขายสุกร อยู่ครับ....."), m_result,
+        [&](const KeepGoing &keepGoing) {
+            return CollectHogPrice(ctx().zqFarmFilePath, m_params, keepGoing);
+        },
+        [&] { WriteHogPriceReport(textFile, m_result); });
 }
 
 void THogPrice::SetIniFile()

@@ -28,7 +28,6 @@ namespace {
 
 enum Tag {
     UnitChoiceTag = 3,
-    GridTag = 5,
     LastDayTag = 6,
     PeriodLenTag = 7,
     PeriodsTag = 8,
@@ -44,9 +43,6 @@ enum Slot {
     DeviceSlot = 19
 };
 constexpr int GridRows = 12;
-
-const QString AllUnitsText = QStringLiteral("ทุกยูนิต");
-const QString SomeUnitsText = QStringLiteral("บางยูนิต");
 
 // The buyer name as the buyer box was last left, kept while the program runs.
 QString &keptBuyer()
@@ -67,32 +63,20 @@ QString LookUpFarmUnit(const QString &typed, bool pick)
 }
 
 TjxHogSold::TjxHogSold(QWidget *parent, core::GlobalContext &ctx)
-    : TCashReportForm({HogSoldReportId, HogSoldTitle, reporting::ReportView::Column}, parent, ctx),
+    : TPigReportForm({HogSoldReportId, HogSoldTitle, reporting::ReportView::Column}, parent, ctx),
       m_data(ctx)
 {
     AddScopeEdits(QStringLiteral("สถานที่ที่ใช้เก็บข้อมูลของฟาร์ม"), QStringLiteral("ฟาร์มที่ต้องการออกรายงาน"));
     SiteEd()->setObjectName(QStringLiteral("edSiteName"));
     FarmEd()->setObjectName(QStringLiteral("edFarmName"));
 
-    auto *unitBox = new QGroupBox(QStringLiteral("เลือกยูนิตที่ต้องการ"), this);
-    unitBox->setObjectName(QStringLiteral("gbSelectUnit"));
-    auto *unitLayout = new QVBoxLayout(unitBox);
-    rbAllUnit = new QRadioButton(AllUnitsText, unitBox);
-    rbAllUnit->setObjectName(QStringLiteral("rbAllUnit"));
-    rbSomeUnit = new QRadioButton(SomeUnitsText, unitBox);
-    rbSomeUnit->setObjectName(QStringLiteral("rbSomeUnit"));
-    m_units = new QButtonGroup(this);
-    m_units->addButton(rbAllUnit, 3);
-    m_units->addButton(rbSomeUnit, 4);
-    unitGrid = new UnitGrid(GridRows, unitBox);
-    unitGrid->setMinimumHeight(120);
+    unitBox = new UnitChoiceBox(
+        GridRows, 3, [this]() -> QString & { return Option(UnitChoiceSlot); },
+        [this](int row) -> QString & { return Option(UnitChoiceSlot + row); }, this);
+    rbAllUnit = unitBox->rbAllUnit;
+    rbSomeUnit = unitBox->rbSomeUnit;
+    unitGrid = unitBox->unitGrid;
     unitGrid->SetLookup(&LookUpFarmUnit);
-    unitLayout->addWidget(rbAllUnit);
-    unitLayout->addWidget(rbSomeUnit);
-    unitLayout->addWidget(unitGrid);
-    connect(m_units, &QButtonGroup::idClicked, this, [this] { RadioButtonclick(); });
-    connect(unitGrid, &UnitGrid::CellTaken, this,
-            [this](int row, const QString &text) { Option(UnitChoiceSlot + row) = text; });
 
     edLastDay = Kit().Edit(QStringLiteral("edLastDay"), QStringLiteral("วันสุดท้าย"), LastDayTag,
                            QStringLiteral("วันสุดท้ายของรายงานคือวันที่เท่าไร"));
@@ -140,37 +124,14 @@ TjxHogSold::TjxHogSold(QWidget *parent, core::GlobalContext &ctx)
 
     std::vector<reporting::OptionRow> rows = ScopeRows();
     // Every farm step ends with the buyer list of the farm it chose.
-    auto farmRead = rows[1].read;
-    rows[1].read = [this, farmRead](const reporting::SlotOf &slot) {
-        const bool taken = farmRead(slot);
-        OpenClients();
-        return taken;
-    };
-    auto farmLoad = rows[1].load;
-    rows[1].load = [this, farmLoad](const reporting::SlotOf &slot) {
-        farmLoad(slot);
-        OpenClients();
-    };
+    FollowFarmStep(
+        rows, [this] { OpenClients(); }, [this] { OpenClients(); });
     rows.push_back(opt::Custom(
-        UnitChoiceTag, m_units, UnitChoiceSlot,
-        [this](QString &slot) {
-            const bool some = slot == SomeUnitsText;
-            (some ? rbSomeUnit : rbAllUnit)->setChecked(true);
-            RadioButtonclick();
-        },
-        [this](QString &slot) {
-            slot = rbSomeUnit->isChecked() ? SomeUnitsText : AllUnitsText;
+        UnitChoiceTag, unitBox, UnitChoiceSlot, [this](QString &) { unitBox->Load(); },
+        [this](QString &) {
+            unitBox->Clicked();
             return true;
         }));
-    rows.push_back(opt::Custom(
-        GridTag, unitGrid, FirstUnitSlot,
-        [this](QString &) {
-            QStringList names;
-            for (int r = 1; r <= GridRows; ++r)
-                names << Option(UnitChoiceSlot + r);
-            unitGrid->SetNames(names);
-        },
-        [](QString &) { return true; }));
     rows.push_back(opt::LastDay(LastDayTag, edLastDay, LastDaySlot,
                                 reporting::PeriodStart::StoredEnd, edPeriodLen, PeriodLenSlot,
                                 Unit::Months));
@@ -200,9 +161,7 @@ void TjxHogSold::OpenClients()
 
 void TjxHogSold::RadioButtonclick()
 {
-    const bool some = rbSomeUnit->isChecked();
-    unitGrid->setEnabled(some);
-    Option(UnitChoiceSlot) = some ? SomeUnitsText : AllUnitsText;
+    unitBox->Clicked();
 }
 
 void TjxHogSold::rbAllClientsClick()
@@ -221,39 +180,22 @@ bool TjxHogSold::OnExitControl(int tag)
         cbClientsExit();
         return true;
     }
-    return TCashReportForm::OnExitControl(tag);
+    return TPigReportForm::OnExitControl(tag);
 }
 
 bool TjxHogSold::PrepareParams()
 {
     m_params = HogSoldParams{};
     m_params.allUnits = rbAllUnit->isChecked();
-    if (!m_params.allUnits) {
-        m_params.units = FindFarmUnits(ctx().zqMainFilePath, ctx().HerdRef, unitGrid->Names());
-        if (m_params.units.isEmpty()) {
-            unitGrid->SetNames({});
-            core::ErrorBox2(QStringLiteral("กรุณาเลือกยูนิตที่ต้องการออกรายงาน"));
-            unitGrid->setFocus();
-            return false;
-        }
-        QStringList names;
-        for (const ReportUnit &unit : m_params.units)
-            names << unit.name;
-        unitGrid->SetNames(names);
-        for (int r = 1; r <= GridRows; ++r)
-            Option(UnitChoiceSlot + r) = unitGrid->Cell(r);
-    }
+    if (!unitBox->TakeUnits(ctx(), m_params.units))
+        return false;
     m_params.types = pnPigType->TickedTypes();
     if (m_params.types.isEmpty()) {
         core::ErrorBox2(QStringLiteral("ท่านต้องเลือกประเภทของสุกรด้วยครับ !!!"));
         pnPigType->Box(1)->setFocus();
         return false;
     }
-    const reporting::ReportPeriods periods =
-        PeriodsOption(LastDaySlot, PeriodLenSlot, IntOption(PeriodsSlot, 6), edLastDay);
-    m_params.lastDay = periods.LastDay();
-    PeriodOption(PeriodLenSlot, m_params.periodLength, m_params.periodUnit);
-    m_params.periods = periods.n;
+    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, edLastDay);
     m_params.allBuyers = rbAllClients->isChecked();
     m_params.buyer = keptBuyer();
     return true;
@@ -261,25 +203,19 @@ bool TjxHogSold::PrepareParams()
 
 reporting::TReportForm::Written TjxHogSold::WriteReport(const QString &textFile)
 {
-    core::ProgressWindow &working = Working();
-    working.StartPanel(ctx().SiteName, ctx().FarmName, QString(), QString(),
-                       QStringLiteral("กำลังเก็บข้อมูลการขายสุกร อยู่ครับ....."), 1);
-    const reporting::ProgressPanelCloser closer(&working);
     try {
-        m_result = CollectHogSold(ctx().zqFarmFilePath, m_params, [&] {
-            working.UpdatePanel(ctx().SiteName, ctx().FarmName, QString(), QString(), 1);
-            return !working.Cancelled();
-        });
-    } catch (const std::exception &error) {
+        return Collected<HogSoldResult>(
+            QStringLiteral("กำลังเก็บข้อมูลการขายสุกร อยู่ครับ....."), m_result,
+            [&](const KeepGoing &keepGoing) {
+                return CollectHogSold(ctx().zqFarmFilePath, m_params, keepGoing);
+            },
+            [&] { WriteHogSoldReport(textFile, m_result); });
+    } catch (const db::DbError &error) {
         // The computation's own failure: told, the run not stamped, the form back.
         core::ErrorBox2(QStringLiteral("ผิดพลาด !!! ระบบแจ้งว่า: ") +
                         reporting::FailureMessage(error));
         return Written::Cancelled;
     }
-    if (m_result.cancelled)
-        return Written::Cancelled;
-    WriteHogSoldReport(textFile, m_result);
-    return Written::Done;
 }
 
 void TjxHogSold::SetIniFile()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/forms/patternform.h"
+#include "cashreports/forms/hogpriceformbase.h"
 #include "cashreports/hogsoldcollector.h"
 #include "stock/costdata.h"
 
@@ -11,6 +11,7 @@ class QRadioButton;
 namespace cashreports {
 
 class PigTypeBoxes;
+class UnitChoiceBox;
 class UnitGrid;
 
 constexpr int HogSoldReportId = 254;
@@ -18,7 +19,7 @@ constexpr int HogSoldReportId = 254;
 // Report 254, the pig sales of the whole farm or of up to twelve units, to all buyers or
 // to one. The ticked types and the buyer choice are not kept; the buyer name last left in
 // its box is, while the program runs.
-class TjxHogSold : public TCashReportForm {
+class TjxHogSold : public TPigReportForm {
     Q_OBJECT
 public:
     explicit TjxHogSold(QWidget *parent = nullptr,
@@ -28,6 +29,7 @@ public:
     const HogSoldParams &Params() const { return m_params; }
     stock::TCostData &Data() { return m_data; }
 
+    UnitChoiceBox *unitBox = nullptr;
     QRadioButton *rbAllUnit = nullptr;
     QRadioButton *rbSomeUnit = nullptr;
     UnitGrid *unitGrid = nullptr;
@@ -53,7 +55,6 @@ protected:
 
 private:
     stock::TCostData m_data;
-    QButtonGroup *m_units = nullptr;
     HogSoldParams m_params;
     HogSoldResult m_result;
 };

@@ -1,10 +1,16 @@
 #include "cashreports/forms/hogsoldunitgrid.h"
 
 #include "cashreports/hogpricekit.h"
+#include "cashreports/hogsoldcollector.h"
+#include "core/global.h"
+#include "core/messages.h"
 
 #include <QHeaderView>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QKeyEvent>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -134,6 +140,74 @@ void UnitGrid::focusOutEvent(QFocusEvent *event)
         return;
     m_inside = false;
     UnitGridExit();
+}
+
+namespace {
+
+const QString AllUnitsText = QStringLiteral("ทุกยูนิต");
+const QString SomeUnitsText = QStringLiteral("บางยูนิต");
+
+} // namespace
+
+UnitChoiceBox::UnitChoiceBox(int rows, int firstId, std::function<QString &()> choiceSlot,
+                             std::function<QString &(int row)> rowSlot, QWidget *parent)
+    : QGroupBox(QStringLiteral("เลือกยูนิตที่ต้องการ"), parent), m_choiceSlot(std::move(choiceSlot)),
+      m_rowSlot(std::move(rowSlot))
+{
+    setObjectName(QStringLiteral("gbSelectUnit"));
+    auto *layout = new QVBoxLayout(this);
+    rbAllUnit = new QRadioButton(AllUnitsText, this);
+    rbAllUnit->setObjectName(QStringLiteral("rbAllUnit"));
+    rbSomeUnit = new QRadioButton(SomeUnitsText, this);
+    rbSomeUnit->setObjectName(QStringLiteral("rbSomeUnit"));
+    auto *group = new QButtonGroup(this);
+    group->addButton(rbAllUnit, firstId);
+    group->addButton(rbSomeUnit, firstId + 1);
+    unitGrid = new UnitGrid(rows, this);
+    unitGrid->setMinimumHeight(120);
+    unitGrid->setMaximumHeight(200);
+    layout->addWidget(rbAllUnit);
+    layout->addWidget(rbSomeUnit);
+    layout->addWidget(unitGrid);
+    connect(group, &QButtonGroup::idClicked, this, &UnitChoiceBox::Clicked);
+    connect(unitGrid, &UnitGrid::CellTaken, this,
+            [this](int row, const QString &text) { m_rowSlot(row) = text; });
+}
+
+void UnitChoiceBox::Load()
+{
+    (m_choiceSlot() == SomeUnitsText ? rbSomeUnit : rbAllUnit)->setChecked(true);
+    Clicked();
+    QStringList names;
+    for (int r = 1; r <= unitGrid->Rows(); ++r)
+        names << m_rowSlot(r);
+    unitGrid->SetNames(names);
+}
+
+void UnitChoiceBox::Clicked()
+{
+    const bool some = rbSomeUnit->isChecked();
+    unitGrid->setEnabled(some);
+    m_choiceSlot() = some ? SomeUnitsText : AllUnitsText;
+}
+
+bool UnitChoiceBox::TakeUnits(const core::GlobalContext &ctx, QList<ReportUnit> &units)
+{
+    units.clear();
+    if (rbAllUnit->isChecked())
+        return true;
+    units = FindFarmUnits(ctx.zqMainFilePath, ctx.HerdRef, unitGrid->Names());
+    QStringList names;
+    for (const ReportUnit &unit : units)
+        names << unit.name;
+    unitGrid->SetNames(names);
+    for (int r = 1; r <= unitGrid->Rows(); ++r)
+        m_rowSlot(r) = unitGrid->Cell(r);
+    if (!units.isEmpty())
+        return true;
+    core::ErrorBox2(QStringLiteral("กรุณาเลือกยูนิตที่ต้องการออกรายงาน"));
+    unitGrid->setFocus();
+    return false;
 }
 
 } // namespace cashreports

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QGroupBox>
 #include <QTableWidget>
 
 #include <functional>
+
+class QRadioButton;
+
+namespace core {
+struct GlobalContext;
+}
 
 // The name grids of the report forms (units of the pig sales and pig count forms, products
 // of the product sets): a numbered column and a column of names. A name typed into a cell
@@ -54,6 +61,37 @@ private:
     int m_lastRow = 1;
     bool m_taking = false;
     bool m_inside = false; // the focus is in the grid or its cell editor
+};
+
+struct ReportUnit;
+
+// The unit choice of the pig sales and pig count forms (`gbSelectUnit`): all units
+// (`rbAllUnit`) or the units named in the grid (`rbSomeUnit`, `UnitGrid`); the choice is
+// kept in its slot as the chosen button's caption, grid row r in `rowSlot(r)`.
+class UnitChoiceBox : public QGroupBox {
+    Q_OBJECT
+public:
+    // `firstId`: the buttons' Tags (all units, then chosen units).
+    UnitChoiceBox(int rows, int firstId, std::function<QString &()> choiceSlot,
+                  std::function<QString &(int row)> rowSlot, QWidget *parent = nullptr);
+
+    QRadioButton *rbAllUnit = nullptr;
+    QRadioButton *rbSomeUnit = nullptr;
+    UnitGrid *unitGrid = nullptr;
+
+    // The button of the stored choice ("บางยูนิต": chosen units, anything else all units)
+    // and the grid from the stored names, upper-cased.
+    void Load();
+    // A button chosen: the grid follows, the slot takes the caption.
+    void Clicked();
+    // The units of a run: empty in all-units mode; otherwise the grid's names found among
+    // the farm's units (the grid closes up and the slots follow). False, after the message
+    // and with the focus on the grid, when none is found.
+    bool TakeUnits(const core::GlobalContext &ctx, QList<ReportUnit> &units);
+
+private:
+    std::function<QString &()> m_choiceSlot;
+    std::function<QString &(int)> m_rowSlot;
 };
 
 } // namespace cashreports

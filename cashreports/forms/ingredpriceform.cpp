@@ -37,7 +37,7 @@ const QString ChooseFarmText = QStringLiteral("กรุณาเลือกฟ
 } // namespace
 
 TIngredPrice::TIngredPrice(QWidget *parent, core::GlobalContext &ctx)
-    : TCashReportForm(
+    : TPigReportForm(
           {IngredPriceReportId, QStringLiteral("ราคาซื้อขาย"), reporting::ReportView::Column}, parent,
           ctx)
 {
@@ -57,19 +57,14 @@ TIngredPrice::TIngredPrice(QWidget *parent, core::GlobalContext &ctx)
     SetFarmCheckText(ChooseFarmText);
 
     std::vector<reporting::OptionRow> rows = ScopeRows();
-    // A new farm brings its own set tables, and its set of the stored name.
-    auto farmRead = rows[1].read;
-    rows[1].read = [this, farmRead](const reporting::SlotOf &slot) {
-        const bool taken = farmRead(slot);
-        m_set->FarmChanged(Option(SetNameSlot));
-        return taken;
-    };
-    auto farmLoad = rows[1].load;
-    rows[1].load = [this, farmLoad](const reporting::SlotOf &slot) {
-        farmLoad(slot);
-        m_set->OpenFarm();
-        m_set->LoadSet(Option(SetNameSlot)); // the grid is not filled from the slots
-    };
+    // A new farm brings its own set tables, and its set of the stored name; the grid is not
+    // filled from the slots.
+    FollowFarmStep(
+        rows, [this] { m_set->FarmChanged(Option(SetNameSlot)); },
+        [this] {
+            m_set->OpenFarm();
+            m_set->LoadSet(Option(SetNameSlot));
+        });
     rows.push_back(opt::LastDay(LastDayTag, LastdayEd, LastDaySlot,
                                 reporting::PeriodStart::MonthEnd, PeriodlenEd, PeriodLenSlot,
                                 Unit::Months));
@@ -87,7 +82,7 @@ bool TIngredPrice::OnExitControl(int tag)
             Option(SetNameSlot) = m_set->edSetNameExit().left(reporting::ScanRep::OptionMaxLength);
         return true;
     }
-    return TCashReportForm::OnExitControl(tag);
+    return TPigReportForm::OnExitControl(tag);
 }
 
 bool TIngredPrice::PrepareParams()
@@ -96,11 +91,7 @@ bool TIngredPrice::PrepareParams()
     if (!ReadFarmHerdParams())
         return false;
     m_params = IngredPriceParams{};
-    const reporting::ReportPeriods periods =
-        PeriodsOption(LastDaySlot, PeriodLenSlot, IntOption(PeriodsSlot, 6), LastdayEd);
-    m_params.lastDay = periods.LastDay();
-    PeriodOption(PeriodLenSlot, m_params.periodLength, m_params.periodUnit);
-    m_params.periods = periods.n;
+    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, LastdayEd);
     if (!m_set->SetCheck(Option(SetNameSlot)))
         return false;
     const cost::IngredList &list = m_set->Watch().Ingreds;
@@ -111,18 +102,12 @@ bool TIngredPrice::PrepareParams()
 
 reporting::TReportForm::Written TIngredPrice::WriteReport(const QString &textFile)
 {
-    core::ProgressWindow &working = Working();
-    working.StartPanel(ctx().SiteName, ctx().FarmName, QString(), QString(),
-                       QStringLiteral("กำลังเก็บข้อมูลคู่ซื้อ อยู่ครับ....."), 1);
-    const reporting::ProgressPanelCloser closer(&working);
-    m_result = CollectIngredPrice(ctx().zqFarmFilePath, m_params, [&] {
-        working.UpdatePanel(ctx().SiteName, ctx().FarmName, QString(), QString(), 1);
-        return !working.Cancelled();
-    });
-    if (m_result.cancelled)
-        return Written::Cancelled;
-    WriteIngredPriceReport(textFile, m_result);
-    return Written::Done;
+    return Collected<IngredPriceResult>(
+        QStringLiteral("กำลังเก็บข้อมูลคู่ซื้อ อยู่ครับ....."), m_result,
+        [&](const KeepGoing &keepGoing) {
+            return CollectIngredPrice(ctx().zqFarmFilePath, m_params, keepGoing);
+        },
+        [&] { WriteIngredPriceReport(textFile, m_result); });
 }
 
 void TIngredPrice::SetIniFile()

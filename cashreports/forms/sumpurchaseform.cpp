@@ -47,8 +47,8 @@ const QString Zero = QStringLiteral("0");
 } // namespace
 
 TjxSumPurchase::TjxSumPurchase(QWidget *parent, core::GlobalContext &ctx)
-    : TCashReportForm({SumPurchaseReportId, SumPurchaseTitle, reporting::ReportView::Column},
-                      parent, ctx)
+    : TPigReportForm({SumPurchaseReportId, SumPurchaseTitle, reporting::ReportView::Column}, parent,
+                     ctx)
 {
     AddScopeEdits();
     SiteEd()->setObjectName(QStringLiteral("edSiteName"));
@@ -115,17 +115,8 @@ TjxSumPurchase::TjxSumPurchase(QWidget *parent, core::GlobalContext &ctx)
     OptionsArea()->addWidget(choices);
 
     std::vector<reporting::OptionRow> rows = ScopeRows();
-    auto farmRead = rows[1].read;
-    rows[1].read = [this, farmRead](const reporting::SlotOf &slot) {
-        const bool taken = farmRead(slot);
-        m_set->FarmChanged(Option(SetNameSlot));
-        return taken;
-    };
-    auto farmLoad = rows[1].load;
-    rows[1].load = [this, farmLoad](const reporting::SlotOf &slot) {
-        farmLoad(slot);
-        m_set->OpenFarm();
-    };
+    FollowFarmStep(
+        rows, [this] { m_set->FarmChanged(Option(SetNameSlot)); }, [this] { m_set->OpenFarm(); });
     rows.push_back(opt::LastDay(LastDayTag, edLastDay, LastDaySlot,
                                 reporting::PeriodStart::FromParams, edPeriodLen, PeriodLenSlot,
                                 Unit::Months));
@@ -213,7 +204,7 @@ bool TjxSumPurchase::OnExitControl(int tag)
             Option(SetNameSlot) = m_set->edSetNameExit().left(reporting::ScanRep::OptionMaxLength);
         return true;
     }
-    return TCashReportForm::OnExitControl(tag);
+    return TPigReportForm::OnExitControl(tag);
 }
 
 bool TjxSumPurchase::PrepareRun()
@@ -224,7 +215,7 @@ bool TjxSumPurchase::PrepareRun()
         cbQuan->setFocus();
         return false;
     }
-    return TCashReportForm::PrepareRun();
+    return TPigReportForm::PrepareRun();
 }
 
 bool TjxSumPurchase::PrepareParams()
@@ -238,11 +229,7 @@ bool TjxSumPurchase::PrepareParams()
         for (int i = 0; i < list.count; ++i)
             m_params.products << list.items[size_t(i)].ProdCode;
     }
-    const reporting::ReportPeriods periods =
-        PeriodsOption(LastDaySlot, PeriodLenSlot, IntOption(PeriodsSlot, 6), edLastDay);
-    m_params.lastDay = periods.LastDay();
-    PeriodOption(PeriodLenSlot, m_params.periodLength, m_params.periodUnit);
-    m_params.periods = std::min(periods.n, MaxPurchasePeriods);
+    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, edLastDay);
     m_params.byUnit = rbWantUnit->isChecked();
     m_params.quantity = cbQuan->isChecked();
     m_params.value = cbValue->isChecked();
@@ -252,18 +239,13 @@ bool TjxSumPurchase::PrepareParams()
 
 reporting::TReportForm::Written TjxSumPurchase::WriteReport(const QString &textFile)
 {
-    core::ProgressWindow &working = Working();
-    working.StartPanel(ctx().SiteName, ctx().FarmName, QString(), QString(),
-                       QStringLiteral("กำลังรวบรวมข้อมูลการซื้อ..."), 1);
-    const reporting::ProgressPanelCloser closer(&working);
-    m_result = CollectSumPurchase(ctx().zqFarmFilePath, ctx().zqMainFilePath, m_params, [&] {
-        working.UpdatePanel(ctx().SiteName, ctx().FarmName, QString(), QString(), 1);
-        return !working.Cancelled();
-    });
-    if (m_result.cancelled)
-        return Written::Cancelled;
-    WriteSumPurchaseReport(textFile, m_result);
-    return Written::Done;
+    return Collected<SumPurchaseResult>(
+        QStringLiteral("กำลังรวบรวมข้อมูลการซื้อ..."), m_result,
+        [&](const KeepGoing &keepGoing) {
+            return CollectSumPurchase(ctx().zqFarmFilePath, ctx().zqMainFilePath, m_params,
+                                      keepGoing);
+        },
+        [&] { WriteSumPurchaseReport(textFile, m_result); });
 }
 
 void TjxSumPurchase::SetIniFile()
