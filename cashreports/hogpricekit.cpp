@@ -5,9 +5,7 @@
 #include "core/product.h"
 #include "core/zqdate.h"
 #include "core/zqutil.h"
-#include "core/zqutilnumbers.h"
 #include "db/query.h"
-#include "farmdata/herdparams.h"
 #include "reporting/repformhelpers.h"
 #include "reporting/reportlayout.h"
 #include "reporting/reportoptions.h"
@@ -106,13 +104,6 @@ void WriteHogLines(reporting::ReportTextFile &file, int &line, const QString &na
     }
 }
 
-int StoredPeriodCount(const QString &slot, int maxPeriods)
-{
-    if (slot.trimmed().isEmpty())
-        return std::min(6, maxPeriods);
-    return ClampPeriodCount(ZqUtil::StrToIntDef0(slot.trimmed()), maxPeriods);
-}
-
 QString UnitCellText(const QString &typed)
 {
     return typed.left(UnitNameFieldSize).toUpper();
@@ -122,15 +113,6 @@ bool FarmChosen(const core::GlobalContext &ctx)
 {
     return ctx.HerdRef > 0 && !ctx.FarmName.isEmpty() && !ctx.zqFarmFilePath.isEmpty() &&
            QDir(ctx.zqFarmFilePath).exists();
-}
-
-bool ReadChosenFarmParams(const core::GlobalContext &ctx)
-{
-    if (!FarmChosen(ctx))
-        return false;
-    farmdata::RWParam::ReadHerdParams(QDir(ctx.zqFarmFilePath).filePath(QStringLiteral("KTParam")),
-                                      farmdata::programHerdParams());
-    return true;
 }
 
 QString DateCell(int style, double date)

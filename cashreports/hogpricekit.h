@@ -67,9 +67,6 @@ struct HogCell {
 void WriteHogLines(reporting::ReportTextFile &file, int &line, const QString &name,
                    const HogCell *cells, int columns, const QString &headsFormat);
 
-// A stored period count (an option slot) as a form reads it: empty gives 6, anything else is
-// taken into 1 to `maxPeriods`, so damaged report parameters never index past the periods.
-int StoredPeriodCount(const QString &slot, int maxPeriods = 12);
 // A unit name typed into a unit grid cell: upper-cased and cut to the unit name's field
 // size (12 characters), so every stored name can be typed and found.
 constexpr int UnitNameFieldSize = 12;
@@ -77,9 +74,6 @@ QString UnitCellText(const QString &typed);
 
 // Whether a farm is chosen (herd reference above 0, a farm name) and its folder exists.
 bool FarmChosen(const core::GlobalContext &ctx);
-// Reads the chosen farm's "KTParam" into the program-wide herd parameters; nothing (false)
-// without a chosen farm, so no parameter file is ever made outside a farm folder.
-bool ReadChosenFarmParams(const core::GlobalContext &ctx);
 
 // A date cell of the column reports.
 QString DateCell(int style, double date);

@@ -3,7 +3,6 @@
 #include "cashreports/hogpricewriter.h"
 #include "cashreports/hogsoldwriter.h"
 #include "cashreports/tests/hogpricefarm.h"
-#include "farmdata/herdparams.h"
 #include "reporting/reportoptions.h"
 #include "stock/costdata.h"
 
@@ -241,20 +240,16 @@ TEST_F(PigReports, AllUnitsSkipOfficeAndFeedHouse)
 
 // --- What the forms read ----------------------------------------------------------------
 
-TEST(PigReportForms, StoredPeriodCountsAndUnitCells)
+TEST(PigReportForms, UnitCellsKeepTheFieldSize)
 {
-    const std::pair<const char *, int> counts[] = {{"", 6},    {"6", 6}, {"12", 12}, {"13", 12},
-                                                   {"99", 12}, {"0", 1}, {"-4", 1},  {"x", 1}};
-    for (const auto &[slot, n] : counts)
-        EXPECT_EQ(StoredPeriodCount(QString::fromUtf8(slot)), n) << slot;
     // A twelve-character unit name survives the cell; a longer text is cut to the field.
     EXPECT_EQ(UnitCellText(QStringLiteral("finisherno02")), LongUnit);
     EXPECT_EQ(UnitCellText(QStringLiteral("finisherno02x")), LongUnit);
 }
 
-// Without a farm folder nothing is read or copied into the process's working folder; with
-// one, the farm's parameter file and partner table are made there when missing.
-TEST_F(PigReports, NoParameterFileOrPartnerTableWithoutAFarm)
+// Without a farm folder no partner table is copied into the process's working folder; with
+// one, the farm's partner table is made there when missing.
+TEST_F(PigReports, NoPartnerTableWithoutAFarm)
 {
     testsupport::TempFolder work;
     const QString before = QDir::currentPath();
@@ -264,8 +259,6 @@ TEST_F(PigReports, NoParameterFileOrPartnerTableWithoutAFarm)
     noFarm.FarmName.clear();
     noFarm.zqFarmFilePath.clear();
     {
-        farmdata::HerdParamsKeeper keeper;
-        EXPECT_FALSE(ReadChosenFarmParams(noFarm));
         stock::TCostData data(noFarm);
         EXPECT_FALSE(OpenBuyerList(data, noFarm));
         EXPECT_FALSE(data.ClientTB().isOpen());
@@ -275,8 +268,6 @@ TEST_F(PigReports, NoParameterFileOrPartnerTableWithoutAFarm)
 
     core::GlobalContext &ctx = farm.ctx;
     QFile::remove(QDir(ctx.zqFarmFilePath).filePath(stock::File::Clients));
-    farmdata::HerdParamsKeeper keeper;
-    EXPECT_TRUE(ReadChosenFarmParams(ctx));
     stock::TCostData data(ctx);
     EXPECT_TRUE(OpenBuyerList(data, ctx));
     EXPECT_TRUE(QFile::exists(QDir(ctx.zqFarmFilePath).filePath(stock::File::Clients)));
