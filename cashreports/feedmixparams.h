@@ -1,0 +1,17 @@
+#pragma once
+
+// The options of the feed mixing report as its form hands them over.
+namespace cashreports {
+
+struct FeedMixParams {
+    double lastDay = 0;
+    int periodLength = 1;
+    int periodUnit = 2;    // ScanRep::PeriodUnit
+    int periods = 6;       // 1 to 12; anything else is clamped
+    int kind = 0;          // 0 feeds and raw materials, 1 feeds only, 2 raw materials only
+    int detail = 0;        // 0 quantity and value, 1 quantity only, 2 value only
+    int linesPerPage = 26; // 37 on fanfold paper
+    bool landscape = true;
+};
+
+} // namespace cashreports

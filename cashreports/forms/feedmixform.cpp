@@ -1,0 +1,116 @@
+#include "cashreports/forms/feedmixform.h"
+
+#include "cashreports/feedmixwriter.h"
+#include "cashreports/menureports.h"
+#include "core/forms/jxedit.h"
+#include "core/forms/jxutilsprinter.h"
+#include "core/forms/uprn.h"
+#include "core/messages.h"
+
+#include <QButtonGroup>
+
+namespace cashreports {
+
+namespace opt = reporting::options;
+namespace Unit = reporting::ScanRep::PeriodUnit;
+
+namespace {
+
+enum Tag {
+    LastDayTag = 3,
+    PeriodLenTag = 4,
+    PeriodsTag = 5,
+    DeviceTag = 6,
+    KindTag = 7,
+    DetailTag = 8
+};
+enum Slot {
+    LastDaySlot = 3,
+    PeriodLenSlot = 4,
+    PeriodsSlot = 5,
+    DeviceSlot = 6,
+    KindSlot = 7,
+    DetailSlot = 8
+};
+constexpr int FanfoldPaper = 39;
+
+} // namespace
+
+void FeedMixPage(FeedMixParams &params)
+{
+    bool fanfold = false;
+    if (uPrn::Printer().HasPrinters()) {
+        jxUtils::RefreshPrinterInfo(uPrn::PrinterInfo());
+        fanfold = uPrn::PrinterInfo().PaperSize == FanfoldPaper;
+    }
+    params.linesPerPage = fanfold ? 37 : 26;
+    params.landscape = !fanfold;
+}
+
+TFeedMix::TFeedMix(QWidget *parent, core::GlobalContext &ctx)
+    : TPigReportForm({FeedMixReportId, FeedMixTitle, reporting::ReportView::Column}, parent, ctx)
+{
+    AddScopeEdits();
+    SiteEd()->setObjectName(QStringLiteral("edSiteName"));
+    FarmEd()->setObjectName(QStringLiteral("edFarmName"));
+    edLastDay = Kit().Edit(QStringLiteral("edLastDay"), QStringLiteral("วันสุดท้าย"), LastDayTag,
+                           QStringLiteral("วันสุดท้ายของรายงานคือวันที่เท่าไร"));
+    edPeriodLen =
+        Kit().Edit(QStringLiteral("edPeriodLen"), QStringLiteral("ความยาวช่วงเวลา"), PeriodLenTag,
+                   QStringLiteral("ความยาวช่วงเวลา อาจเป็นวัน เดือน ปี หรือ สัปดาห์"));
+    edPeriods = Kit().Edit(QStringLiteral("edPeriods"), QStringLiteral("จำนวนช่วง"), PeriodsTag,
+                           QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
+    AddDeviceEdit(DeviceTag);
+    rgRepType = Kit().Radio(QStringLiteral("rgRepType"), QStringLiteral("รูปแบบรายงาน"),
+                            {QStringLiteral("สูตรอาหารและวัตถุดิบ"), QStringLiteral("สูตรอาหารอย่างเดียว"),
+                             QStringLiteral("วัตถุดิบอย่างเดียว")},
+                            KindTag);
+    rgRepDetail = Kit().Radio(QStringLiteral("rgRepDetail"), QStringLiteral("รายละเอียดของรายงาน"),
+                              {QStringLiteral("ทั้งจำนวนและมูลค่า"), QStringLiteral("จำนวนอย่างเดียว"),
+                               QStringLiteral("มูลค่าอย่างเดียว")},
+                              DetailTag);
+    std::vector<reporting::OptionRow> rows = ScopeRows();
+    rows.push_back(opt::LastDay(LastDayTag, edLastDay, LastDaySlot,
+                                reporting::PeriodStart::StoredEnd, edPeriodLen, PeriodLenSlot,
+                                Unit::Months));
+    rows.push_back(opt::Period(PeriodLenTag, edPeriodLen, PeriodLenSlot));
+    rows.push_back(opt::Int(PeriodsTag, edPeriods, PeriodsSlot, 6, 1, 12));
+    rows.push_back(DeviceRow(DeviceSlot));
+    rows.push_back(opt::Radio(KindTag, rgRepType, KindSlot, 0));
+    rows.push_back(opt::Radio(DetailTag, rgRepDetail, DetailSlot, 0));
+    ListOptions(std::move(rows));
+}
+
+bool TFeedMix::PrepareParams()
+{
+    m_params = FeedMixParams{};
+    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, edLastDay);
+    m_params.kind = RadioIndex(KindTag, 0);
+    m_params.detail = RadioIndex(DetailTag, 0);
+    FeedMixPage(m_params);
+    return true;
+}
+
+reporting::TReportForm::Written TFeedMix::WriteReport(const QString &textFile)
+{
+    return Collected<FeedMixResult>(
+        QStringLiteral("กำลังรวบรวมข้อมูลการผสมอาหาร  กรุณารอสักครู่...."), m_result,
+        [&](const KeepGoing &keepGoing) { return CollectFeedMix(ctx(), m_params, keepGoing); },
+        [&] { WriteFeedMixReport(textFile, m_result); });
+}
+
+void TFeedMix::SetIniFile()
+{
+    SetFeedMixLayout(RepIniFile(), QString(), m_result, ctx());
+}
+
+void RunFeedMixReport(int mode, core::GlobalContext &ctx)
+{
+    RunCashReport(mode, ctx, [&ctx] { return std::make_unique<TFeedMix>(nullptr, ctx); });
+}
+
+namespace {
+const CashReportRegistrar registrar(FeedMixReportId, &RunFeedMixReport);
+}
+
+} // namespace cashreports

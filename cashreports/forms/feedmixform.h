@@ -1,0 +1,42 @@
+#pragma once
+
+#include "cashreports/feedmixcollector.h"
+#include "cashreports/forms/hogpriceformbase.h"
+
+class QButtonGroup;
+
+namespace cashreports {
+
+constexpr int FeedMixReportId = 253;
+
+// Report 253, the feeds made and the raw materials used per period.
+class TFeedMix : public TPigReportForm {
+    Q_OBJECT
+public:
+    explicit TFeedMix(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());
+
+    const FeedMixParams &Params() const { return m_params; }
+
+    core::TjxEdit *edLastDay = nullptr;
+    core::TjxEdit *edPeriodLen = nullptr;
+    core::TjxEdit *edPeriods = nullptr;
+    QButtonGroup *rgRepType = nullptr;
+    QButtonGroup *rgRepDetail = nullptr;
+
+protected:
+    bool PrepareParams() override;
+    Written WriteReport(const QString &textFile) override;
+    void SetIniFile() override;
+
+private:
+    FeedMixParams m_params;
+    FeedMixResult m_result;
+};
+
+void RunFeedMixReport(int mode, core::GlobalContext &ctx);
+
+// The page of the feed mixing report by the printer's paper: 37 lines and portrait on
+// continuous fanfold paper (code 39), otherwise (or with no printer) 26 and landscape.
+void FeedMixPage(FeedMixParams &params);
+
+} // namespace cashreports

@@ -1,0 +1,103 @@
+#include "cashreports/forms/hogpriceform.h"
+
+#include "cashreports/forms/hogpricetypes.h"
+#include "cashreports/hogpricewriter.h"
+#include "cashreports/menureports.h"
+#include "core/forms/jxedit.h"
+#include "core/messages.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
+
+namespace cashreports {
+
+namespace opt = reporting::options;
+namespace Unit = reporting::ScanRep::PeriodUnit;
+
+namespace {
+
+enum Tag {
+    SiteTag = 2,
+    FarmTag = 3,
+    LastDayTag = 4,
+    PeriodLenTag = 5,
+    PeriodsTag = 6,
+    DeviceTag = 7
+};
+enum Slot { LastDaySlot = 3, PeriodLenSlot = 4, PeriodsSlot = 5, DeviceSlot = 6 };
+
+} // namespace
+
+THogPrice::THogPrice(QWidget *parent, core::GlobalContext &ctx)
+    : TPigReportForm({HogPriceReportId, HogPriceTitle, reporting::ReportView::Column}, parent, ctx)
+{
+    AddScopeEdits();
+    LastdayEd = Kit().Edit(QStringLiteral("LastdayEd"), QStringLiteral("วันสุดท้าย"), LastDayTag,
+                           QStringLiteral("วันสุดท้ายของรายงานคือวันที่เท่าไร"));
+    PeriodlenEd =
+        Kit().Edit(QStringLiteral("PeriodlenEd"), QStringLiteral("ความยาวช่วงเวลา"), PeriodLenTag,
+                   QStringLiteral("ความยาวช่วงเวลา อาจเป็นวัน เดือน ปี หรือ สัปดาห์"));
+    nperiodsEd = Kit().Edit(QStringLiteral("nperiodsEd"), QStringLiteral("จำนวนช่วงเวลา"),
+                            PeriodsTag, QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
+    Panel1 = new PigTypeBoxes(QStringLiteral("Panel1"), this);
+    OptionsArea()->addWidget(Panel1);
+    AddDeviceEdit(DeviceTag);
+    std::vector<reporting::OptionRow> rows = ScopeRows();
+    // The stored count is taken into 1 to 12 as it is read, so damaged parameters never
+    // reach the periods.
+    rows.push_back(opt::LastDay(LastDayTag, LastdayEd, LastDaySlot,
+                                reporting::PeriodStart::MonthEnd, PeriodlenEd, PeriodLenSlot,
+                                Unit::Months));
+    rows.push_back(opt::Period(PeriodLenTag, PeriodlenEd, PeriodLenSlot));
+    rows.push_back(opt::Int(PeriodsTag, nperiodsEd, PeriodsSlot, 6, 1, 12));
+    rows.push_back(DeviceRow(DeviceSlot));
+    ListOptions(std::move(rows));
+}
+
+bool THogPrice::PrepareParams()
+{
+    // The farm check has passed: only now is the farm's parameter file read.
+    if (!ReadFarmHerdParams())
+        return false;
+    m_params = HogPriceParams{};
+    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, LastdayEd);
+    m_params.types = Panel1->TickedTypes();
+    if (m_params.types.isEmpty()) {
+        core::WarningBox(QStringLiteral("ท่านต้องเลือกประเภทของสุกรด้วยครับ !!!"));
+        Panel1->Box(1)->setFocus();
+        return false;
+    }
+    return true;
+}
+
+reporting::TReportForm::Written THogPrice::WriteReport(const QString &textFile)
+{
+    return Collected<HogPriceResult>(
+        QStringLiteral("กำลังเก็บข้อมูลซื้อขายสุกร อยู่ครับ....."), m_result,
+        [&](const KeepGoing &keepGoing) {
+            return CollectHogPrice(ctx().zqFarmFilePath, m_params, keepGoing);
+        },
+        [&] { WriteHogPriceReport(textFile, m_result); });
+}
+
+void THogPrice::SetIniFile()
+{
+    SetHogPriceLayout(RepIniFile(), QString(), m_result, ctx());
+}
+
+void THogPrice::ShownAgain()
+{
+    resize(455, 387);
+    LastdayEd->setFocus();
+}
+
+void RunHogPriceReport(int mode, core::GlobalContext &ctx)
+{
+    RunCashReport(mode, ctx, [&ctx] { return std::make_unique<THogPrice>(nullptr, ctx); });
+}
+
+namespace {
+const CashReportRegistrar registrar(HogPriceReportId, &RunHogPriceReport);
+}
+
+} // namespace cashreports

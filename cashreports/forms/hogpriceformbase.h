@@ -1,0 +1,59 @@
+#pragma once
+
+#include "cashreports/forms/patternform.h"
+#include "cashreports/hogpricekit.h"
+#include "core/messages.h"
+
+#include <functional>
+
+class QLineEdit;
+
+namespace cashreports {
+
+// What the forms of the pig, feed and input reports share on the cash report pattern:
+// their periods from the three period options, a collection under the progress window
+// that Esc stops, and a step after the farm step.
+class TPigReportForm : public TCashReportForm {
+    Q_OBJECT
+public:
+    using TCashReportForm::TCashReportForm;
+
+protected:
+    // The last day, the period and the number of periods (default 6) into the parameters;
+    // a last day that periods of months moved goes back into its edit.
+    template <typename Params>
+    void TakePeriods(Params &params, int lastDaySlot, int periodSlot, int periodsSlot,
+                     QLineEdit *lastDayEdit)
+    {
+        const reporting::ReportPeriods periods =
+            PeriodsOption(lastDaySlot, periodSlot, IntOption(periodsSlot, 6), lastDayEdit);
+        params.lastDay = periods.LastDay();
+        PeriodOption(periodSlot, params.periodLength, params.periodUnit);
+        params.periods = periods.n;
+    }
+    // Collects under the progress window titled `title`, then writes unless Esc stopped it.
+    template <typename Result>
+    Written Collected(const QString &title, Result &result,
+                      const std::function<Result(const KeepGoing &)> &collect,
+                      const std::function<void()> &write)
+    {
+        core::ProgressWindow &working = Working();
+        working.StartPanel(ctx().SiteName, ctx().FarmName, QString(), QString(), title, 1);
+        const reporting::ProgressPanelCloser closer(&working);
+        result = collect([&] {
+            working.UpdatePanel(ctx().SiteName, ctx().FarmName, QString(), QString(), 1);
+            return !working.Cancelled();
+        });
+        if (result.cancelled)
+            return Written::Cancelled;
+        write();
+        return Written::Done;
+    }
+    // The farm row (the second of ScopeRows) runs `afterRead` after every farm step and
+    // `afterLoad` after the farm is taken from the stored options.
+    static void FollowFarmStep(std::vector<reporting::OptionRow> &rows,
+                               const std::function<void()> &afterRead,
+                               const std::function<void()> &afterLoad);
+};
+
+} // namespace cashreports

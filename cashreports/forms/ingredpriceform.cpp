@@ -1,0 +1,133 @@
+#include "cashreports/forms/ingredpriceform.h"
+
+#include "cashreports/forms/hogsoldunitgrid.h"
+#include "cashreports/forms/ingredpricesetblock.h"
+#include "cashreports/ingredpricewriter.h"
+#include "cashreports/menureports.h"
+#include "core/forms/jxedit.h"
+#include "core/messages.h"
+
+#include <QComboBox>
+#include <QVBoxLayout>
+
+namespace cashreports {
+
+namespace opt = reporting::options;
+namespace Unit = reporting::ScanRep::PeriodUnit;
+
+namespace {
+
+enum Tag {
+    SetNameTag = 3,
+    GridTag = 4,
+    LastDayTag = 5,
+    PeriodLenTag = 6,
+    PeriodsTag = 7,
+    DeviceTag = 8
+};
+enum Slot {
+    SetNameSlot = 3, // grid row r in slot 3 + r
+    LastDaySlot = 16,
+    PeriodLenSlot = 17,
+    PeriodsSlot = 18,
+    DeviceSlot = 19
+};
+const QString ChooseFarmText = QStringLiteral("กรุณาเลือกฟาร์มที่ต้องการออกรายงาน");
+
+} // namespace
+
+TIngredPrice::TIngredPrice(QWidget *parent, core::GlobalContext &ctx)
+    : TPigReportForm(
+          {IngredPriceReportId, QStringLiteral("ราคาซื้อขาย"), reporting::ReportView::Column}, parent,
+          ctx)
+{
+    AddScopeEdits();
+    m_set = new ProductSetBlock(
+        ctx, [this](int row) -> QString & { return Option(SetNameSlot + row); }, this);
+    OptionsArea()->addWidget(m_set);
+    Kit().Watch(m_set->edSetName, SetNameTag);
+    LastdayEd = Kit().Edit(QStringLiteral("LastdayEd"), QStringLiteral("วันสุดท้าย"), LastDayTag,
+                           QStringLiteral("วันสุดท้ายของรายงานคือวันที่เท่าไร"));
+    PeriodlenEd =
+        Kit().Edit(QStringLiteral("PeriodlenEd"), QStringLiteral("ความยาวช่วงเวลา"), PeriodLenTag,
+                   QStringLiteral("ความยาวช่วงเวลา อาจเป็นวัน เดือน ปี หรือ สัปดาห์"));
+    nperiodsEd = Kit().Edit(QStringLiteral("nperiodsEd"), QStringLiteral("จำนวนช่วงเวลา"),
+                            PeriodsTag, QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
+    AddDeviceEdit(DeviceTag);
+    SetFarmCheckText(ChooseFarmText);
+
+    std::vector<reporting::OptionRow> rows = ScopeRows();
+    // A new farm brings its own set tables, and its set of the stored name; the grid is not
+    // filled from the slots.
+    FollowFarmStep(
+        rows, [this] { m_set->FarmChanged(Option(SetNameSlot)); },
+        [this] {
+            m_set->OpenFarm();
+            m_set->LoadSet(Option(SetNameSlot));
+        });
+    rows.push_back(opt::LastDay(LastDayTag, LastdayEd, LastDaySlot,
+                                reporting::PeriodStart::MonthEnd, PeriodlenEd, PeriodLenSlot,
+                                Unit::Months));
+    rows.push_back(opt::Period(PeriodLenTag, PeriodlenEd, PeriodLenSlot));
+    // The stored count is taken into 1 to 12 as it is read.
+    rows.push_back(opt::Int(PeriodsTag, nperiodsEd, PeriodsSlot, 6, 1, 12));
+    rows.push_back(DeviceRow(DeviceSlot));
+    ListOptions(std::move(rows));
+}
+
+bool TIngredPrice::OnExitControl(int tag)
+{
+    if (tag == SetNameTag) {
+        if (ctx().HerdRef > 0)
+            Option(SetNameSlot) = m_set->edSetNameExit().left(reporting::ScanRep::OptionMaxLength);
+        return true;
+    }
+    return TPigReportForm::OnExitControl(tag);
+}
+
+bool TIngredPrice::PrepareParams()
+{
+    // The farm check has passed: only now is the farm's parameter file read.
+    if (!ReadFarmHerdParams())
+        return false;
+    m_params = IngredPriceParams{};
+    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, LastdayEd);
+    if (!m_set->SetCheck(Option(SetNameSlot)))
+        return false;
+    const cost::IngredList &list = m_set->Watch().Ingreds;
+    for (int i = 0; i < list.count; ++i)
+        m_params.products << list.items[size_t(i)].ProdName;
+    return true;
+}
+
+reporting::TReportForm::Written TIngredPrice::WriteReport(const QString &textFile)
+{
+    return Collected<IngredPriceResult>(
+        QStringLiteral("กำลังเก็บข้อมูลคู่ซื้อ อยู่ครับ....."), m_result,
+        [&](const KeepGoing &keepGoing) {
+            return CollectIngredPrice(ctx().zqFarmFilePath, m_params, keepGoing);
+        },
+        [&] { WriteIngredPriceReport(textFile, m_result); });
+}
+
+void TIngredPrice::SetIniFile()
+{
+    SetIngredPriceLayout(RepIniFile(), QString(), m_result, ctx());
+}
+
+void TIngredPrice::ShownAgain()
+{
+    resize(422, 461);
+    LastdayEd->setFocus();
+}
+
+void RunIngredPriceReport(int mode, core::GlobalContext &ctx)
+{
+    RunCashReport(mode, ctx, [&ctx] { return std::make_unique<TIngredPrice>(nullptr, ctx); });
+}
+
+namespace {
+const CashReportRegistrar registrar(IngredPriceReportId, &RunIngredPriceReport);
+}
+
+} // namespace cashreports

@@ -1,0 +1,266 @@
+#include "cashreports/forms/sumpurchaseform.h"
+
+#include "cashreports/forms/hogsoldunitgrid.h"
+#include "cashreports/forms/ingredpricesetblock.h"
+#include "cashreports/menureports.h"
+#include "cashreports/sumpurchasewriter.h"
+#include "core/forms/jxedit.h"
+#include "core/messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace cashreports {
+
+namespace opt = reporting::options;
+namespace Unit = reporting::ScanRep::PeriodUnit;
+
+namespace {
+
+enum Tag {
+    LastDayTag = 3,
+    PeriodLenTag = 4,
+    PeriodsTag = 5,
+    DeviceTag = 6,
+    SetNameTag = 7,
+    ChoicesTag = 8
+};
+enum Slot {
+    LastDaySlot = 3,
+    PeriodLenSlot = 4,
+    PeriodsSlot = 5,
+    DeviceSlot = 6,
+    ChoiceSlot = 7,
+    SetNameSlot = 8, // grid row r in slot 8 + r
+    UnitSlot = 21,
+    QuantitySlot = 22,
+    ValueSlot = 23,
+    PriceSlot = 24
+};
+const QString One = QStringLiteral("1");
+const QString Zero = QStringLiteral("0");
+
+} // namespace
+
+TjxSumPurchase::TjxSumPurchase(QWidget *parent, core::GlobalContext &ctx)
+    : TPigReportForm({SumPurchaseReportId, SumPurchaseTitle, reporting::ReportView::Column}, parent,
+                     ctx)
+{
+    AddScopeEdits();
+    SiteEd()->setObjectName(QStringLiteral("edSiteName"));
+    FarmEd()->setObjectName(QStringLiteral("edFarmName"));
+    edLastDay = Kit().Edit(QStringLiteral("edLastDay"), QStringLiteral("วันสุดท้าย"), LastDayTag,
+                           QStringLiteral("วันสุดท้ายของรายงานคือวันที่เท่าไร"));
+    edPeriodLen =
+        Kit().Edit(QStringLiteral("edPeriodLen"), QStringLiteral("ความยาวช่วงเวลา"), PeriodLenTag,
+                   QStringLiteral("ความยาวช่วงเวลา อาจเป็นวัน เดือน ปี หรือ สัปดาห์"));
+    edPeriods = Kit().Edit(QStringLiteral("edPeriods"), QStringLiteral("จำนวนช่วง"), PeriodsTag,
+                           QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
+    AddDeviceEdit(DeviceTag);
+
+    auto *productBox = new QGroupBox(QStringLiteral("เลือกปัจจัยการผลิตที่ต้องการออกรายงาน"), this);
+    auto *productLayout = new QVBoxLayout(productBox);
+    productLayout->setSpacing(2);
+    rbSelectAll = new QRadioButton(QStringLiteral("ปัจจัยการผลิตทุกตัว"), productBox);
+    rbSelectAll->setObjectName(QStringLiteral("rbSelectAll"));
+    rbSelectSomeIngred = new QRadioButton(QStringLiteral("เลือกจากชุดปัจจัยการผลิต"), productBox);
+    rbSelectSomeIngred->setObjectName(QStringLiteral("rbSelectSomeIngred"));
+    m_set = new ProductSetBlock(
+        ctx, [this](int row) -> QString & { return Option(SetNameSlot + row); }, productBox);
+    productLayout->addWidget(rbSelectAll);
+    productLayout->addWidget(rbSelectSomeIngred);
+    productLayout->addWidget(m_set);
+    connect(rbSelectAll, &QRadioButton::clicked, this, [this] { rbSelectAllClick(0); });
+    connect(rbSelectSomeIngred, &QRadioButton::clicked, this, [this] { rbSelectAllClick(1); });
+    Kit().Watch(m_set->edSetName, SetNameTag);
+
+    auto *unitBox = new QGroupBox(QStringLiteral("แจกแจงโดยยูนิต"), this);
+    auto *unitLayout = new QVBoxLayout(unitBox);
+    rbDontWantUnit = new QRadioButton(QStringLiteral("ไม่ต้องการ"), unitBox);
+    rbDontWantUnit->setObjectName(QStringLiteral("rbDontWantUnit"));
+    rbWantUnit = new QRadioButton(QStringLiteral("ต้องการ"), unitBox);
+    rbWantUnit->setObjectName(QStringLiteral("rbWantUnit"));
+    unitLayout->addWidget(rbDontWantUnit);
+    unitLayout->addWidget(rbWantUnit);
+    connect(rbDontWantUnit, &QRadioButton::clicked, this, &TjxSumPurchase::rbWantUnitClick);
+    connect(rbWantUnit, &QRadioButton::clicked, this, &TjxSumPurchase::rbWantUnitClick);
+
+    auto *figureBox = new QGroupBox(QStringLiteral("รายละเอียดที่ต้องการแสดง"), this);
+    auto *figureLayout = new QVBoxLayout(figureBox);
+    cbQuan = new QCheckBox(QStringLiteral("จำนวน"), figureBox);
+    cbQuan->setObjectName(QStringLiteral("cbQuan"));
+    cbValue = new QCheckBox(QStringLiteral("มูลค่า"), figureBox);
+    cbValue->setObjectName(QStringLiteral("cbValue"));
+    cbUPrice = new QCheckBox(QStringLiteral("ราคาต่อหน่วย"), figureBox);
+    cbUPrice->setObjectName(QStringLiteral("cbUPrice"));
+    for (QCheckBox *box : {cbQuan, cbValue, cbUPrice}) {
+        figureLayout->addWidget(box);
+        connect(box, &QCheckBox::clicked, this, &TjxSumPurchase::cbQuanClick);
+    }
+
+    // The product choice beside the breakdown and the figures, so the form fits.
+    auto *choices = new QWidget(this);
+    auto *beside = new QHBoxLayout(choices);
+    beside->setContentsMargins(0, 0, 0, 0);
+    beside->addWidget(productBox);
+    auto *right = new QVBoxLayout;
+    right->addWidget(unitBox);
+    right->addWidget(figureBox);
+    right->addStretch();
+    beside->addLayout(right);
+    OptionsArea()->addWidget(choices);
+
+    std::vector<reporting::OptionRow> rows = ScopeRows();
+    FollowFarmStep(
+        rows, [this] { m_set->FarmChanged(Option(SetNameSlot)); }, [this] { m_set->OpenFarm(); });
+    rows.push_back(opt::LastDay(LastDayTag, edLastDay, LastDaySlot,
+                                reporting::PeriodStart::FromParams, edPeriodLen, PeriodLenSlot,
+                                Unit::Months));
+    rows.push_back(opt::Period(PeriodLenTag, edPeriodLen, PeriodLenSlot));
+    rows.push_back(opt::Int(PeriodsTag, edPeriods, PeriodsSlot, 6, 1, MaxPurchasePeriods));
+    rows.push_back(DeviceRow(DeviceSlot));
+    rows.push_back(opt::Custom(
+        ChoicesTag, choices, ChoiceSlot,
+        [this](QString &) {
+            // Any value but "0" and "1" is read as "0" and written so.
+            auto flag = [this](int slot, bool byDefault) {
+                QString &text = Option(slot);
+                if (text.isEmpty())
+                    text = byDefault ? One : Zero;
+                if (text != One)
+                    text = Zero;
+                return text == One;
+            };
+            const bool someProducts = flag(ChoiceSlot, false) && this->ctx().HerdRef > 0;
+            Option(ChoiceSlot) = someProducts ? One : Zero;
+            (someProducts ? rbSelectSomeIngred : rbSelectAll)->setChecked(true);
+            m_set->SetEnabled(someProducts);
+            if (this->ctx().HerdRef > 0)
+                m_set->LoadSet(Option(SetNameSlot));
+            QStringList names;
+            for (int r = 1; r <= cost::MaxWatchItems; ++r)
+                names << Option(SetNameSlot + r);
+            if (m_set->Watch().Ingreds.count == 0)
+                m_set->IngredGrid->SetNames(names);
+            (flag(UnitSlot, false) ? rbWantUnit : rbDontWantUnit)->setChecked(true);
+            cbQuan->setChecked(flag(QuantitySlot, true));
+            cbValue->setChecked(flag(ValueSlot, false));
+            cbUPrice->setChecked(flag(PriceSlot, false));
+            if (!cbQuan->isChecked() && !cbValue->isChecked() && !cbUPrice->isChecked()) {
+                cbQuan->setChecked(true);
+                Option(QuantitySlot) = One;
+            }
+        },
+        [](QString &) { return true; }));
+    ListOptions(std::move(rows));
+}
+
+void TjxSumPurchase::FarmStep()
+{
+    ProcessFarmData();
+    m_set->FarmChanged(Option(SetNameSlot));
+}
+
+void TjxSumPurchase::rbSelectAllClick(int tag)
+{
+    if (tag == 0) {
+        m_set->SetEnabled(false);
+        Option(ChoiceSlot) = Zero;
+        return;
+    }
+    if (ctx().HerdRef > 0) {
+        m_set->SetEnabled(true);
+        Option(ChoiceSlot) = One;
+        return;
+    }
+    core::ErrorBox(QStringLiteral("กรุณาระบุฟาร์มที่ต้องการออกรายงาน"));
+    if (Option(ChoiceSlot) != One) {
+        rbSelectAll->setChecked(true);
+        m_set->SetEnabled(false);
+    }
+    FarmEd()->setFocus();
+}
+
+void TjxSumPurchase::rbWantUnitClick()
+{
+    Option(UnitSlot) = rbWantUnit->isChecked() ? One : Zero;
+}
+
+void TjxSumPurchase::cbQuanClick()
+{
+    Option(QuantitySlot) = cbQuan->isChecked() ? One : Zero;
+    Option(ValueSlot) = cbValue->isChecked() ? One : Zero;
+    Option(PriceSlot) = cbUPrice->isChecked() ? One : Zero;
+}
+
+bool TjxSumPurchase::OnExitControl(int tag)
+{
+    if (tag == SetNameTag) {
+        if (ctx().HerdRef > 0)
+            Option(SetNameSlot) = m_set->edSetNameExit().left(reporting::ScanRep::OptionMaxLength);
+        return true;
+    }
+    return TPigReportForm::OnExitControl(tag);
+}
+
+bool TjxSumPurchase::PrepareRun()
+{
+    // The figures are checked before the farm.
+    if (!cbQuan->isChecked() && !cbValue->isChecked() && !cbUPrice->isChecked()) {
+        core::ErrorBox(QStringLiteral("กรุณาระบุรายละเอียดที่ต้องการแสดง"));
+        cbQuan->setFocus();
+        return false;
+    }
+    return TPigReportForm::PrepareRun();
+}
+
+bool TjxSumPurchase::PrepareParams()
+{
+    m_params = SumPurchaseParams{};
+    m_params.everyProduct = rbSelectAll->isChecked();
+    if (!m_params.everyProduct) {
+        if (!m_set->SetCheck(Option(SetNameSlot)))
+            return false;
+        const cost::IngredList &list = m_set->Watch().Ingreds;
+        for (int i = 0; i < list.count; ++i)
+            m_params.products << list.items[size_t(i)].ProdCode;
+    }
+    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, edLastDay);
+    m_params.byUnit = rbWantUnit->isChecked();
+    m_params.quantity = cbQuan->isChecked();
+    m_params.value = cbValue->isChecked();
+    m_params.unitPrice = cbUPrice->isChecked();
+    return true;
+}
+
+reporting::TReportForm::Written TjxSumPurchase::WriteReport(const QString &textFile)
+{
+    return Collected<SumPurchaseResult>(
+        QStringLiteral("กำลังรวบรวมข้อมูลการซื้อ..."), m_result,
+        [&](const KeepGoing &keepGoing) {
+            return CollectSumPurchase(ctx().zqFarmFilePath, ctx().zqMainFilePath, m_params,
+                                      keepGoing);
+        },
+        [&] { WriteSumPurchaseReport(textFile, m_result); });
+}
+
+void TjxSumPurchase::SetIniFile()
+{
+    SetSumPurchaseLayout(RepIniFile(), QString(), m_result, ctx());
+}
+
+void RunSumPurchaseReport(int mode, core::GlobalContext &ctx)
+{
+    RunCashReport(
+        mode, ctx, [&ctx] { return std::make_unique<TjxSumPurchase>(nullptr, ctx); }, true);
+}
+
+namespace {
+const CashReportRegistrar registrar(SumPurchaseReportId, &RunSumPurchaseReport);
+}
+
+} // namespace cashreports

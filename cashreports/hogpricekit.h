@@ -1,0 +1,122 @@
+#pragma once
+
+#include "reporting/reportfile.h"
+#include "reporting/reportperiods.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+namespace core {
+struct GlobalContext;
+}
+namespace reporting {
+class TRepIniFile;
+}
+
+// What the pig, feed and input reports of the cash report menu share: the nine pig types,
+// the figures of one pig cell, the date and number cells and the program rows of their
+// layout files.
+namespace cashreports {
+
+// A collector's way to ask whether to go on (Esc in the progress window); empty: always.
+using KeepGoing = std::function<bool()>;
+inline bool goOn(const KeepGoing &keepGoing)
+{
+    return !keepGoing || keepGoing();
+}
+
+// The pig types a farm buys and sells, in the order of the type check boxes (1 to 9).
+constexpr int PigTypeCount = 9;
+QString PigTypeCaption(int type);
+// Each pig type is the farm's pig product of one class (617 gilts to 625 carcasses); the
+// product codes of that class in the farm's catalogue.
+QList<int> PigTypeProducts(const QString &farmFolder, int type);
+
+// The periods a report cuts back from its last day: 1 to `maxPeriods`, whatever was stored.
+int ClampPeriodCount(int n, int maxPeriods = 12);
+reporting::ReportPeriods CutPeriods(int n, int length, int unit, double lastDay,
+                                    int maxPeriods = 12);
+// Whether a stored date lies in [start, end], both whole days.
+inline bool InDays(double date, double start, double end)
+{
+    return date >= start && date < end + 1;
+}
+
+// Head count, kilograms and value of the pigs of one type in one column, with the three
+// figures derived from them.
+struct HogCell {
+    qint64 heads = 0;
+    double kilos = 0;
+    double value = 0;
+    double avgWeight = 0;
+    double perKilo = 0;
+    double perHead = 0;
+
+    void Add(double amount, double perAmount, double totalValue);
+    void Add(const HogCell &other);
+    // Average weight, price per kilogram and per head; 0 where the divisor is not above 0.
+    void Complete();
+};
+
+// The seven lines of one pig type: its name, then head count (`headsFormat`), kilograms,
+// value, average weight, price per kilogram and per head over `columns` columns.
+void WriteHogLines(reporting::ReportTextFile &file, int &line, const QString &name,
+                   const HogCell *cells, int columns, const QString &headsFormat);
+
+// A unit name typed into a unit grid cell: upper-cased and cut to the unit name's field
+// size (12 characters), so every stored name can be typed and found.
+constexpr int UnitNameFieldSize = 12;
+QString UnitCellText(const QString &typed);
+
+// Whether a farm is chosen (herd reference above 0, a farm name) and its folder exists.
+bool FarmChosen(const core::GlobalContext &ctx);
+
+// A date cell of the column reports.
+QString DateCell(int style, double date);
+// The start and end date cells of a column heading in style 1: periods 1..n, then the
+// total column (start of period 1, end of period n) when `withTotal`.
+struct DateCells {
+    QStringList starts;
+    QStringList ends;
+};
+DateCells PeriodDateCells(const reporting::ReportPeriods &periods, bool withTotal);
+// The heading dates of the mixing and purchase summaries: month periods in style 3 with the
+// starts left empty, others in style 1; one period alone has no total column.
+DateCells SummaryDateCells(const reporting::ReportPeriods &periods);
+// A line: the first cell, then the cells.
+void WriteCells(reporting::ReportTextFile &file, int &line, const QString &first,
+                const QStringList &cells);
+// A number through a Delphi format, "." when it comes to 0.00 at two decimals.
+QString AmountOrDot(double value);
+
+// The values of a column report's layout file: default alignment ">", the header rows,
+// the columns and the left and right header rows.
+void SetColumnLayout(reporting::TRepIniFile &ini, const QString &layoutPath, int headerRows,
+                     int colCount, const QString &colFormat, const QStringList &left,
+                     const QStringList &right);
+
+// The layout of the mixing and purchase summaries: 4 header rows, the caption column, the
+// period columns and, with more than one period, the total column; title, date range and
+// scope on the left, the program and printed rows on the right.
+void SetSummaryLayout(reporting::TRepIniFile &ini, const QString &layoutPath, const QString &title,
+                      const reporting::ReportPeriods &periods, const core::GlobalContext &ctx);
+
+// The program row of the layout files of reports 215 to 219, and of reports 250 to 257.
+QString OldProgramRow();
+QString ProgramRow(const core::GlobalContext &ctx);
+// "ฟาร์ม: " + farm + " พิมพ์เมื่อ: " + the working date (reports 216 to 219).
+QString FarmPrintedRow(const core::GlobalContext &ctx);
+// "พิมพ์เมื่อ: " + the working date (reports 250 to 257).
+QString PrintedRow(const core::GlobalContext &ctx);
+// The first and the last day in style 1 joined by "-".
+QString PeriodRangeRow(double first, double last);
+// A column format: the caption column, then `columns` columns of `width`, then the extra
+// columns of `lastWidth` (none when `extra` is 0).
+QString ColumnFormat(int captionWidth, QChar captionMark, int columns, int width, int extra = 0,
+                     int lastWidth = 0);
+
+} // namespace cashreports

@@ -1,0 +1,60 @@
+#include "cashreports/hogpricewriter.h"
+
+#include "reporting/reportlayout.h"
+
+namespace cashreports {
+
+namespace {
+
+constexpr int TypeLines = 7;
+constexpr int PageEnd = 35;
+
+void writeSection(reporting::ReportTextFile &file, const HogPriceResult &result,
+                  const std::vector<HogColumns> &cells, const QString &title)
+{
+    const int columns = result.periods.n + 1;
+    auto heading = [&](int &line) {
+        const DateCells dates = PeriodDateCells(result.periods, true);
+        WriteCells(file, line, QString(), dates.starts);
+        WriteCells(file, line, title, dates.ends);
+        reporting::WriteReportLine(file, line);
+        line = 3;
+    };
+    int line = 1;
+    heading(line);
+    for (int t = 0; t < result.types.size(); ++t) {
+        // The counter grows by the seven lines: four types a page.
+        WriteHogLines(file, line, PigTypeCaption(result.types[t]), cells[size_t(t)].data(), columns,
+                      QStringLiteral("#,###"));
+        if (line + TypeLines > PageEnd && t + 1 < result.types.size()) {
+            reporting::NewReportPage(file, line);
+            heading(line);
+        }
+    }
+}
+
+} // namespace
+
+void WriteHogPriceReport(const QString &textPath, const HogPriceResult &result)
+{
+    reporting::ReportTextFile file(textPath);
+    writeSection(file, result, result.bought, QStringLiteral("ราคาซื้อสุกร"));
+    int line = 1;
+    reporting::NewReportPage(file, line);
+    writeSection(file, result, result.sold, QStringLiteral("ราคาขายสุกร"));
+    reporting::EndReportFile(file);
+    file.Close();
+}
+
+void SetHogPriceLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
+                       const HogPriceResult &result, const core::GlobalContext &ctx)
+{
+    const int n = result.periods.n;
+    SetColumnLayout(ini, layoutPath, 3, n + 2, ColumnFormat(35, QLatin1Char('<'), n + 1, 12),
+                    {HogPriceTitle,
+                     PeriodRangeRow(result.periods.FirstDay(), result.periods.LastDay()),
+                     FarmPrintedRow(ctx)},
+                    {OldProgramRow()});
+}
+
+} // namespace cashreports

@@ -1,0 +1,63 @@
+#include "cashreports/ingredpricewriter.h"
+
+#include "core/numformat.h"
+#include "reporting/reportlayout.h"
+
+namespace cashreports {
+
+namespace {
+
+constexpr int ProductLines = 4;
+constexpr int PageEnd = 35;
+
+} // namespace
+
+void WriteIngredPriceReport(const QString &textPath, const IngredPriceResult &r)
+{
+    const int columns = r.periods.n + 1;
+    reporting::ReportTextFile file(textPath);
+    int line = 1;
+    auto heading = [&] {
+        const DateCells dates = PeriodDateCells(r.periods, true);
+        WriteCells(file, line, QString(), dates.starts);
+        WriteCells(file, line, QString(), dates.ends);
+        reporting::WriteReportLine(file, line);
+        line = 3;
+    };
+    heading();
+    for (const InputPrices &p : r.products) {
+        if (line + ProductLines > PageEnd) {
+            reporting::NewReportPage(file, line);
+            heading();
+        }
+        QStringList values, quantities, averages;
+        for (int j = 0; j < columns; ++j) {
+            const bool priced = p.average[size_t(j)] > 0;
+            auto cell = [&](const char *format, double figure) {
+                return priced ? core::FormatFloat(QString::fromLatin1(format), figure)
+                              : QStringLiteral(".");
+            };
+            values << cell("#,###", p.value[size_t(j)]);
+            quantities << cell("#,###", p.quantity[size_t(j)]);
+            averages << cell("#,##0.000", p.average[size_t(j)]);
+        }
+        WriteCells(file, line, p.caption, {});
+        WriteCells(file, line, QStringLiteral("   มูลค่ารวม"), values);
+        WriteCells(file, line, QStringLiteral("   จำนวนรวม"), quantities);
+        WriteCells(file, line, QStringLiteral("   ราคาเฉลี่ย"), averages);
+    }
+    reporting::EndReportFile(file);
+    file.Close();
+}
+
+void SetIngredPriceLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
+                          const IngredPriceResult &r, const core::GlobalContext &ctx)
+{
+    const int n = r.periods.n;
+    SetColumnLayout(ini, layoutPath, 3, n + 2, ColumnFormat(35, QLatin1Char('<'), n + 1, 12),
+                    {IngredPriceTitle, PeriodRangeRow(r.periods.FirstDay(), r.periods.LastDay()),
+                     FarmPrintedRow(ctx)},
+                    {OldProgramRow()});
+}
+
+} // namespace cashreports
