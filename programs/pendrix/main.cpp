@@ -1,5 +1,6 @@
 // Start-up of pendrix: wires the commands that live above the core, then runs the main
 // program.
+#include "archives/forms/backzipform.h"
 #include "core/forms/farmnotes.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/programmain.h"
@@ -100,6 +101,8 @@ void wireMainCommands()
     registerRoutine(MainCommand::ShowManageFileDialog, [](QWidget *owner, core::GlobalContext &ctx) {
         maintenance::ShowManageFileDialog(owner, ctx);
     });
+    registerForm(MainCommand::TBackzipFarm, &archives::CreateBackzipFarmForm);
+    registerForm(MainCommand::TBackZipSys, &archives::CreateBackZipSysForm);
 }
 
 } // namespace
