@@ -1,14 +1,20 @@
 // The archive windows as a farm office meets them: 1,024 x 768, Thai, by keyboard; each
 // page kept as a picture.
+#include "archives/culledsows.h"
+#include "archives/forms/arcsowform.h"
 #include "archives/forms/backzipform.h"
 
+#include "core/forms/jxdateedit.h"
+#include "core/forms/maincommands.h"
 #include "core/global.h"
+#include "farmdata/sowrecords.h"
 #include "core/scriptedmessages.h"
 #include "maintenance/tests/fixture.h"
 #include "testsupport/screenwalk.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
@@ -44,6 +50,39 @@ TELLORN_SCREEN(TBackZipSys)
     return std::make_unique<TBackZipSys>(farmContext(fixture));
 }
 
+TELLORN_SCREEN(TArcSow)
+{
+    auto &ctx = farmContext(fixture);
+    auto &engine = fixture.keep(std::make_unique<TArcDMSow>(ctx));
+    return std::make_unique<TArcSow>(ctx, engine);
+}
+
+TELLORN_SCREEN(TArcMerge)
+{
+    auto &ctx = farmContext(fixture);
+    auto &engine = fixture.keep(std::make_unique<TArcDMSow>(ctx));
+    return std::make_unique<TArcMerge>(ctx, engine);
+}
+
+TELLORN_SCREEN(TArcSowSummary)
+{
+    auto &ctx = farmContext(fixture);
+    auto &engine = fixture.keep(std::make_unique<TArcDMSow>(ctx));
+    engine.State().ArcUnitName = "S1";
+    engine.OpenArcList();
+    return std::make_unique<TArcSowSummary>(ctx, engine);
+}
+
+TELLORN_SCREEN(TArcMergeSowSummary)
+{
+    auto &ctx = farmContext(fixture);
+    auto &engine = fixture.keep(std::make_unique<TArcDMSow>(ctx));
+    engine.State().ArcUnitName = "S1";
+    engine.State().ArcFromUnit = "S1";
+    engine.OpenArcList();
+    return std::make_unique<TArcMergeSowSummary>(ctx, engine);
+}
+
 TEST(Screens, EveryArchiveWindowIsUsableOnTheSmallestScreen)
 {
     EXPECT_EQ(testsupport::WalkScreens(), QStringList());
@@ -51,6 +90,16 @@ TEST(Screens, EveryArchiveWindowIsUsableOnTheSmallestScreen)
     auto &ctx = farmContext(fixture);
     TBackzipFarm farm(ctx);
     TBackZipSys site(ctx);
+    TArcDMSow engine(ctx);
+    engine.OpenArcList();
+    TArcSow arcSow(ctx, engine);
+    TArcSowSummary arcSummary(ctx, engine);
+    TArcMerge arcMerge(ctx, engine);
+    TArcMergeSowSummary mergeSummary(ctx, engine);
+    for (QDialog *dialog : std::initializer_list<QDialog *>{&arcSow, &arcSummary, &arcMerge, &mergeSummary}) {
+        dialog->show();
+        EXPECT_TRUE(testsupport::SaveScreenshot(*dialog, "archives_" + dialog->objectName()));
+    }
     for (TBackZipBase *dialog : {static_cast<TBackZipBase *>(&farm), static_cast<TBackZipBase *>(&site)}) {
         dialog->show();
         auto *pages = dialog->findChild<QTabWidget *>("PageControl");
@@ -114,4 +163,62 @@ TEST(BackupDialog, SavesAsksBeforeReplacingAndRestores)
     EXPECT_EQ(messages.shownTexts(), QStringList{BackupText::Restored(1)});
     EXPECT_EQ(testsupport::tableRows(ctx.zqFarmFilePath + "Product.DB"), QStringList{"P1"});
     EXPECT_TRUE(rok->isEnabled());
+}
+
+// The archive dialogs driven as a user would: the culling date limit, then a split of the
+// listed candidates through the summary.
+TEST(ArchiveDialogs, RefuseADateTooLateAndSplitTheList)
+{
+    testsupport::ScreenFixture fixture;
+    auto &ctx = farmContext(fixture);
+    ctx.today = 46000;
+    maintenancetest::makeTable(ctx.zqMainFilePath + "UnitName.db",
+                               {db::makeField("UnitNumber", db::FieldType::Long),
+                                db::makeField("HerdNumber", db::FieldType::Long),
+                                db::makeField("UnitName", db::FieldType::Alpha, 12),
+                                db::makeField("UnitType", db::FieldType::Short),
+                                db::makeField("Status", db::FieldType::Short)},
+                               {db::makeIndex({}, {"UnitNumber"}, db::IndexOption::Primary)},
+                               {{1, 1, "S1", 52, 1}, {2, 1, "N1", 56, 1}, {3, 2, "S9", 52, 1}});
+    db::Table::createTable(ctx.zqFarmFilePath + "S1SH.DB", farmdata::sowHeaderTableDef());
+    db::Table::createTable(ctx.zqFarmFilePath + "S1SE.DB", farmdata::sowEventTableDef());
+    {
+        db::Table head, event;
+        head.setTableName(ctx.zqFarmFilePath + "S1SH.DB");
+        event.setTableName(ctx.zqFarmFilePath + "S1SE.DB");
+        head.open();
+        event.open();
+        head.append();
+        head.fieldByName(farmdata::SowHeaderFields::Rectype).setAsString("S");
+        head.fieldByName(farmdata::SowHeaderFields::SowID).setAsString("A1");
+        head.post();
+        event.append();
+        event.fieldByName(farmdata::SowEventFields::RefNo).setAsInteger(head.fieldByName(farmdata::SowHeaderFields::SowRef).asInteger());
+        event.fieldByName(farmdata::SowEventFields::EventDate).setAsDateTime(40000);
+        event.fieldByName(farmdata::SowEventFields::EventNum).setAsInteger(8);
+        event.post();
+    }
+    core::ScriptedMessages messages;
+    core::ScopedMessageService scope(messages);
+    TArcDMSow engine(ctx);
+    TArcSow dialog(ctx, engine);
+    EXPECT_EQ(dialog.findChild<QComboBox *>("cbUnitName")->count(), 1); // S1 only
+    EXPECT_EQ(dialog.ArcLimitDate(), 46000 - 1095);
+
+    dialog.findChild<core::TjxDateEdit *>("dedCullingDate")->SetDate(dialog.ArcLimitDate() + 1);
+    dialog.bbPrepareClick();
+    ASSERT_EQ(messages.shownTexts().size(), 1);
+    EXPECT_TRUE(messages.shownTexts().first().startsWith("วันคัดทิ้งต้องไม่เกินวันที่: "));
+
+    messages.clear();
+    dialog.findChild<core::TjxDateEdit *>("dedCullingDate")->SetDate(dialog.ArcLimitDate());
+    QString status;
+    core::MainCommands::ScopedModalRunner runner([&](QDialog &summary) {
+        summary.findChild<QPushButton *>("bbProcess")->click();
+        status = summary.findChild<QLabel *>("sb")->text();
+        return int(QDialog::Accepted);
+    });
+    dialog.bbPrepareClick();
+    EXPECT_EQ(status, "จำนวนพ่อแม่พันธุ์ที่ถูกแยกออกมา: 1 ตัว");
+    EXPECT_EQ(QDir(ctx.zqFarmFilePath + "ArcData").entryList({"*.arc"}).size(), 1);
 }

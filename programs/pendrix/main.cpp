@@ -1,5 +1,6 @@
 // Start-up of pendrix: wires the commands that live above the core, then runs the main
 // program.
+#include "archives/forms/arcsowform.h"
 #include "archives/forms/backzipform.h"
 #include "core/forms/farmnotes.h"
 #include "core/forms/maincommands.h"
@@ -103,6 +104,8 @@ void wireMainCommands()
     });
     registerForm(MainCommand::TBackzipFarm, &archives::CreateBackzipFarmForm);
     registerForm(MainCommand::TBackZipSys, &archives::CreateBackZipSysForm);
+    registerRoutine(MainCommand::ArchiveCulledSows, &archives::ArchiveCulledSows);
+    registerRoutine(MainCommand::MergeCulledSows, &archives::MergeCulledSows);
 }
 
 } // namespace
