@@ -331,43 +331,54 @@ int TArcDMSow::PrepareCulledList()
     m_state.Candidates = 0;
     if (!openUnitTables() || !OpenArcList())
         return -1;
+    m_head.setIndexName(QString());
+    m_state.ArcHeaderCount = m_head.recordCount();
+    const QString cullName = codeName(EventGroup, CullingEvent);
+    const int count = fillList(m_head, QStringLiteral("กำลังเตรียมข้อมูลแยกพ่อแม่พันธุ์คัดทิ้ง..."), [&] {
+        const int ref = m_head.fieldByName(H::SowRef).asInteger();
+        m_event.setRange({ref}, {ref});
+        if (m_event.isEmpty())
+            return;
+        m_event.last();
+        const double date = m_event.fieldByName(E::EventDate).asDateTime();
+        if (m_event.fieldByName(E::EventNum).asInteger() == CullingEvent && date <= m_state.CullingDate)
+            addCandidate(m_head.fieldByName(H::Rectype).asString(), m_head.fieldByName(H::SowID).asString(),
+                         m_head.fieldByName(H::Status).asInteger(), cullName, date, ref, QString());
+    });
+    m_event.cancelRange();
+    return count;
+}
+
+int TArcDMSow::fillList(db::Table &walk, const QString &title, const std::function<void()> &row)
+{
     auto progress = core::messages().createProgressWindow();
+    int added = -1;
     try {
-        m_head.setIndexName(QString());
-        m_state.ArcHeaderCount = m_head.recordCount();
-        progress->StartPanel(m_ctx.SiteName, m_ctx.FarmName, m_state.ArcUnitName, QString(),
-                             QStringLiteral("กำลังเตรียมข้อมูลแยกพ่อแม่พันธุ์คัดทิ้ง..."),
-                             m_state.ArcHeaderCount);
-        const QString cullName = codeName(EventGroup, CullingEvent);
+        progress->StartPanel(m_ctx.SiteName, m_ctx.FarmName, m_state.ArcUnitName, QString(), title,
+                             walk.recordCount());
         db::Transaction listWrite; // the list fills in one write
         int position = 0;
-        for (m_head.first(); !m_head.eof() && !progress->Cancelled(); m_head.next()) {
+        const int before = m_list.recordCount();
+        for (walk.first(); !walk.eof() && !progress->Cancelled(); walk.next()) {
             ++position;
-            const QString sowId = m_head.fieldByName(H::SowID).asString();
             progress->UpdatePanel(m_ctx.SiteName, m_ctx.FarmName, m_state.ArcUnitName,
-                                  QString::number(position) + QStringLiteral(" : ") + sowId, position);
-            const int ref = m_head.fieldByName(H::SowRef).asInteger();
-            m_event.setRange({ref}, {ref});
-            if (m_event.isEmpty())
-                continue;
-            m_event.last();
-            const double date = m_event.fieldByName(E::EventDate).asDateTime();
-            if (m_event.fieldByName(E::EventNum).asInteger() == CullingEvent &&
-                date <= m_state.CullingDate) {
-                addCandidate(m_head.fieldByName(H::Rectype).asString(), sowId,
-                             m_head.fieldByName(H::Status).asInteger(), cullName, date, ref, QString());
-                ++m_state.Candidates;
-            }
+                                  QString::number(position) + QStringLiteral(" : ") +
+                                      walk.fieldByName(H::SowID).asString(),
+                                  position);
+            row();
         }
-        m_event.cancelRange();
         listWrite.commit();
+        added = m_list.recordCount() - before;
     } catch (const db::DbError &error) {
         progress->ClosePanel();
-        core::ErrorBox(QStringLiteral("ไม่สามารถทำงานต่อได้เพราะ \n") + error.message());
+        core::ErrorBox(QStringLiteral("ไม่สามารถทำงานต่อได้เพราะ\r\n") + error.message());
         return -1;
     }
     progress->ClosePanel();
-    return progress->Cancelled() ? -1 : m_state.Candidates;
+    if (progress->Cancelled())
+        return -1;
+    m_state.Candidates = added;
+    return added;
 }
 
 bool TArcDMSow::openArchiveTables(bool create)
@@ -615,32 +626,13 @@ int TArcDMSow::ReadArchive()
         core::ErrorBox(QStringLiteral("ไม่สามารถทำงานต่อได้เพราะ\r\n") + error.message());
         return -1;
     }
-    auto progress = core::messages().createProgressWindow();
-    try {
-        progress->StartPanel(m_ctx.SiteName, m_ctx.FarmName, m_state.ArcUnitName, QString(),
-                             QStringLiteral("กำลังเตรียมข้อมูลรวมพ่อแม่พันธุ์กลับมา..."),
-                             m_arcHead.recordCount());
-        db::Transaction listWrite;
-        int position = 0;
-        for (m_arcHead.first(); !m_arcHead.eof() && !progress->Cancelled(); m_arcHead.next()) {
-            ++position;
-            const QString sowId = m_arcHead.fieldByName(H::SowID).asString();
-            progress->UpdatePanel(m_ctx.SiteName, m_ctx.FarmName, m_state.ArcUnitName,
-                                  QString::number(position) + QStringLiteral(" : ") + sowId, position);
-            addCandidate(m_arcHead.fieldByName(H::Rectype).asString(), sowId,
-                         m_arcHead.fieldByName(H::Status).asInteger(), QString(),
-                         m_arcHead.fieldByName(H::Lastevent).asDateTime(),
-                         m_arcHead.fieldByName(H::SowRef).asInteger(), sowId);
-            ++m_state.Candidates;
-        }
-        listWrite.commit();
-    } catch (const db::DbError &error) {
-        progress->ClosePanel();
-        core::ErrorBox(QStringLiteral("ไม่สามารถทำงานต่อได้เพราะ\r\n") + error.message());
-        return -1;
-    }
-    progress->ClosePanel();
-    return progress->Cancelled() ? -1 : m_state.Candidates;
+    return fillList(m_arcHead, QStringLiteral("กำลังเตรียมข้อมูลรวมพ่อแม่พันธุ์กลับมา..."), [&] {
+        const QString sowId = m_arcHead.fieldByName(H::SowID).asString();
+        addCandidate(m_arcHead.fieldByName(H::Rectype).asString(), sowId,
+                     m_arcHead.fieldByName(H::Status).asInteger(), QString(),
+                     m_arcHead.fieldByName(H::Lastevent).asDateTime(),
+                     m_arcHead.fieldByName(H::SowRef).asInteger(), sowId);
+    });
 }
 
 bool TArcDMSow::MergeCulledSowList()

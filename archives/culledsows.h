@@ -107,6 +107,9 @@ private:
                       const QString &lastEventName, double lastEventDate, int sowRef,
                       const QString &idMerge);
     bool writeArcFile(int *written);
+    // Walks `walk` under the progress window, calling `row` on each row, the list written
+    // in one change. The rows added to the list, or -1 after a message or when cancelled.
+    int fillList(db::Table &walk, const QString &title, const std::function<void()> &row);
 
     core::GlobalContext &m_ctx;
     ArcState m_state;

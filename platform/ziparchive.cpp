@@ -242,7 +242,10 @@ Result writeArchive(const QString &archivePath, const QVector<Source> &sources,
     }
 
     const QString temporary = archivePath + QStringLiteral(".tmp");
-    QFile::remove(temporary);
+    // What a killed write left: our temporary name and libzip's own beside it.
+    const QFileInfo target(archivePath);
+    for (const QString &left : target.dir().entryList({target.fileName() + QStringLiteral(".tmp*")}, QDir::Files))
+        QFile::remove(target.dir().filePath(left));
     int code = 0;
     zip_t *raw = zip_open(nativePath(temporary).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!raw)

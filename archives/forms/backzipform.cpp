@@ -195,14 +195,7 @@ void TBackZipBase::OkButtonClick()
     m_ui->DoneButton->setEnabled(false);
     const Outcome outcome = Backup(m_set, folder, m_ctx.zqPrivateDir + QStringLiteral("Temp"),
                                    [this](int percent) { return Progress(percent); });
-    core::messages().beep(core::Beep::Default);
-    if (outcome.ok) {
-        if (outcome.files > 0)
-            core::InfoBox(outcome.message);
-    } else {
-        core::ErrorBox(outcome.message);
-    }
-    Idle();
+    Finish(outcome);
 }
 
 void TBackZipBase::ROKButtonClick()
@@ -216,6 +209,11 @@ void TBackZipBase::ROKButtonClick()
     const Outcome outcome = Restore(m_set, m_ui->RSDriveBox->currentText(),
                                     m_ui->RDriveBox->currentText(),
                                     [this](int percent) { return Progress(percent); });
+    Finish(outcome);
+}
+
+void TBackZipBase::Finish(const Outcome &outcome)
+{
     core::messages().beep(core::Beep::Default);
     if (outcome.ok) {
         if (outcome.files > 0)

@@ -47,6 +47,7 @@ protected:
 
 private:
     void Idle();
+    void Finish(const Outcome &outcome);
     bool Progress(int percent);
     void ChooseFolder(QComboBox *box);
     // The drive test of a folder chooser that follows a folder: the folder must exist.

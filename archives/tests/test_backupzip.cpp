@@ -149,6 +149,48 @@ TEST(Backup, AFailedBackupKeepsTheOldArchive)
     EXPECT_EQ(QDir(f.stick).entryList(QDir::Files), QStringList{"F1.frm"});
 }
 
+// A backup that stops in the middle of writing the archive, and says so to the parent.
+TELLORN_CHILD(backupUntilKilled)
+{
+    BackupSet set{args.value(0), "F1.frm", {}};
+    bool told = false;
+    Backup(set, args.value(1), args.value(2), [&](int percent) {
+        if (percent > 0 && !told) {
+            told = true;
+            testsupport::tellParent("writing");
+            testsupport::readFromParent(); // killed while waiting here
+        }
+        return true;
+    });
+    return 0;
+}
+
+TEST(Backup, AKilledBackupKeepsTheOldArchive)
+{
+    Farm f;
+    // Bytes that do not compress, so that the write reports progress on its way.
+    QByteArray noise(3 << 20, Qt::Uninitialized);
+    quint32 seed = 12345;
+    for (char &c : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    writeBytes(f.farm("Big.DB"), noise);
+    ASSERT_TRUE(Backup(FarmBackupSet(f.ctx), f.stick, f.work).ok);
+    const QByteArray old = readBytes(f.stick + "/F1.frm");
+    makeRows(f.farm("Product.DB"), {{"P9", 99}});
+    {
+        ChildProcess child("backupUntilKilled", {f.ctx.zqFarmFilePath, f.stick, f.work});
+        ASSERT_EQ(child.readLine(), "writing");
+        child.kill();
+    }
+    EXPECT_EQ(readBytes(f.stick + "/F1.frm"), old);
+    // The next backup clears what the killed one left and replaces the archive.
+    ASSERT_TRUE(Backup(FarmBackupSet(f.ctx), f.stick, f.work).ok);
+    EXPECT_EQ(QDir(f.stick).entryList(QDir::Files), QStringList{"F1.frm"});
+    EXPECT_NE(readBytes(f.stick + "/F1.frm"), old);
+}
+
 TEST(Backup, DriveTestWritesAndRemovesTheTestFile)
 {
     TempFolder folder;
