@@ -144,6 +144,18 @@ Result checkEntries(zip_t *archive, QVector<EntryInfo> *entries)
     return {};
 }
 
+// Opens an archive and checks every entry; null with `result` set when either fails.
+ZipHandle openChecked(const QString &path, Result *result, QVector<EntryInfo> *entries)
+{
+    ZipHandle archive = openForReading(path, result);
+    if (!archive)
+        return nullptr;
+    *result = checkEntries(archive.get(), entries);
+    if (!result->ok())
+        return nullptr;
+    return archive;
+}
+
 struct WriteState {
     const Progress *progress = nullptr;
     bool cancelled = false;
@@ -165,12 +177,9 @@ int onWriteCancel(zip_t *, void *state)
 Result verifyArchive(const QString &path, const QVector<Source> &sources)
 {
     Result result;
-    ZipHandle archive = openForReading(path, &result);
-    if (!archive)
-        return failure(Status::VerifyFailed, result.detail);
     QVector<EntryInfo> entries;
-    result = checkEntries(archive.get(), &entries);
-    if (!result.ok() || entries.size() != sources.size())
+    ZipHandle archive = openChecked(path, &result, &entries);
+    if (!archive || entries.size() != sources.size())
         return failure(Status::VerifyFailed, result.detail, result.entry);
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (int i = 0; i < entries.size(); ++i) {
@@ -312,12 +321,9 @@ Result writeArchive(const QString &archivePath, const QVector<Source> &sources,
 Result listEntries(const QString &archivePath, QStringList *names)
 {
     Result result;
-    ZipHandle archive = openForReading(archivePath, &result);
-    if (!archive)
-        return result;
     QVector<EntryInfo> entries;
-    result = checkEntries(archive.get(), &entries);
-    if (!result.ok())
+    ZipHandle archive = openChecked(archivePath, &result, &entries);
+    if (!archive)
         return result;
     if (names) {
         names->clear();
@@ -334,12 +340,9 @@ Result extractAll(const QString &archivePath, const QString &targetFolder,
     if (extracted)
         extracted->clear();
     Result result;
-    ZipHandle archive = openForReading(archivePath, &result);
-    if (!archive)
-        return result;
     QVector<EntryInfo> entries;
-    result = checkEntries(archive.get(), &entries);
-    if (!result.ok())
+    ZipHandle archive = openChecked(archivePath, &result, &entries);
+    if (!archive)
         return result;
 
     std::uint64_t needed = 0;
