@@ -49,8 +49,9 @@ bool isLayerFile(const QString &name)
            || name.endsWith(QStringLiteral(".copying"), Qt::CaseInsensitive);
 }
 
-// A temporary folder that is created inside `parent`.
-std::unique_ptr<QTemporaryDir> temporaryFolderIn(const QString &parent, const QString &prefix)
+} // namespace
+
+std::unique_ptr<QTemporaryDir> TemporaryFolderIn(const QString &parent, const QString &prefix)
 {
     QDir().mkpath(parent);
     auto dir = std::make_unique<QTemporaryDir>(QDir(parent).filePath(prefix + QStringLiteral("-XXXXXX")));
@@ -58,8 +59,6 @@ std::unique_ptr<QTemporaryDir> temporaryFolderIn(const QString &parent, const QS
         return nullptr;
     return dir;
 }
-
-} // namespace
 
 const QStringList &SiteTableFiles()
 {
@@ -159,7 +158,7 @@ Outcome Backup(const BackupSet &set, const QString &targetFolder, const QString 
     const QStringList files = BackupFiles(set);
     if (files.isEmpty())
         return failed(QStringLiteral("ไม่พบแฟ้มข้อมูลที่จะสำรองใน %1").arg(QDir::toNativeSeparators(set.folder)));
-    auto copies = temporaryFolderIn(workFolder, QStringLiteral("backup"));
+    auto copies = TemporaryFolderIn(workFolder, QStringLiteral("backup"));
     if (!copies)
         return failed(QStringLiteral("สร้างโฟลเดอร์ทำงานใน %1 ไม่ได้").arg(QDir::toNativeSeparators(workFolder)));
 
@@ -192,7 +191,7 @@ Outcome Restore(const BackupSet &set, const QString &archiveFolder, const QStrin
     if (!QFileInfo(targetFolder).isDir())
         return failed(BackupText::NotReady);
     // Inside the target, so that putting the files in place is a rename on one disk.
-    auto extracted = temporaryFolderIn(targetFolder, QStringLiteral(".restore"));
+    auto extracted = TemporaryFolderIn(targetFolder, QStringLiteral(".restore"));
     if (!extracted)
         return failed(QStringLiteral("สร้างโฟลเดอร์ทำงานใน %1 ไม่ได้").arg(QDir::toNativeSeparators(targetFolder)));
     QStringList paths;

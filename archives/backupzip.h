@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QTemporaryDir;
+
 namespace core {
 struct GlobalContext;
 }
@@ -52,6 +56,10 @@ Outcome Backup(const BackupSet &set, const QString &targetFolder, const QString 
 // changes. For the site only the site tables are taken from the archive.
 Outcome Restore(const BackupSet &set, const QString &archiveFolder, const QString &targetFolder,
                 const platform::zip::Progress &progress = {});
+
+// A fresh temporary folder inside `parent` (created when missing), so that moving its files
+// into `parent` is a rename on one disk; null when it cannot be made.
+std::unique_ptr<QTemporaryDir> TemporaryFolderIn(const QString &parent, const QString &prefix);
 
 // The Thai words for a zip layer failure.
 QString ZipFailureText(const platform::zip::Result &result, const QString &archivePath);
