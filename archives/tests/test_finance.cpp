@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "db/errors.h"
 #include "db/query.h"
+#include "db/transaction.h"
 #include "maintenance/tests/fixture.h"
 #include "stock/costdata.h"
 #include "stock/invdata.h"
@@ -57,6 +58,7 @@ struct FinanceFarm {
         // them: a sale without one draws at the average of the whole span after the latest
         // count, so its value depends on where that count lies) from the start to the working date, the cut-off day and the
         // day before it among them.
+        db::Transaction rows; // one write for the whole fixture
         int n = 0;
         for (double d = Day + 5; d <= Today; d += 9, ++n) {
             const int product = n % 2 ? drug : feed;
@@ -129,6 +131,7 @@ struct FinanceFarm {
         add(File::GrowView,
             {{fld::UnitNumber, finisher}, {fld::BeginDate, Day + 5}, {fld::EndDate, Day + 90}});
 
+        rows.commit();
         arc = farm.farmFolder() + "ArcData";
         work =
             farm.ctx.zqPrivateDir.isEmpty() ? farm.farmFolder() + "../work" : farm.ctx.zqPrivateDir;

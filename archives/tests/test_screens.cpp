@@ -1,6 +1,8 @@
 // The archive windows as a farm office meets them: 1,024 x 768, Thai, by keyboard; each
 // page kept as a picture.
 #include "archives/culledsows.h"
+#include "archives/financearchive.h"
+#include "archives/forms/arcfinform.h"
 #include "archives/forms/arcsowform.h"
 #include "archives/forms/backzipform.h"
 
@@ -14,7 +16,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QPushButton>
 #include <QTabWidget>
@@ -83,6 +87,13 @@ TELLORN_SCREEN(TArcMergeSowSummary)
     return std::make_unique<TArcMergeSowSummary>(ctx, engine);
 }
 
+TELLORN_SCREEN(TArcFin)
+{
+    auto &ctx = farmContext(fixture);
+    auto &engine = fixture.keep(std::make_unique<TArcDMFin>(ctx));
+    return std::make_unique<TArcFin>(ctx, engine);
+}
+
 TEST(Screens, EveryArchiveWindowIsUsableOnTheSmallestScreen)
 {
     EXPECT_EQ(testsupport::WalkScreens(), QStringList());
@@ -96,7 +107,10 @@ TEST(Screens, EveryArchiveWindowIsUsableOnTheSmallestScreen)
     TArcSowSummary arcSummary(ctx, engine);
     TArcMerge arcMerge(ctx, engine);
     TArcMergeSowSummary mergeSummary(ctx, engine);
-    for (QDialog *dialog : std::initializer_list<QDialog *>{&arcSow, &arcSummary, &arcMerge, &mergeSummary}) {
+    TArcDMFin finance(ctx);
+    TArcFin arcFin(ctx, finance);
+    for (QDialog *dialog :
+         std::initializer_list<QDialog *>{&arcSow, &arcSummary, &arcMerge, &mergeSummary, &arcFin}) {
         dialog->show();
         EXPECT_TRUE(testsupport::SaveScreenshot(*dialog, "archives_" + dialog->objectName()));
     }
@@ -221,4 +235,36 @@ TEST(ArchiveDialogs, RefuseADateTooLateAndSplitTheList)
     dialog.bbPrepareClick();
     EXPECT_EQ(status, "จำนวนพ่อแม่พันธุ์ที่ถูกแยกออกมา: 1 ตัว");
     EXPECT_EQ(QDir(ctx.zqFarmFilePath + "ArcData").entryList({"*.arc"}).size(), 1);
+}
+
+// The finance dialog refuses a cut-off less than a year back and does nothing unless the
+// user confirms; the folder it names is made.
+TEST(ArchiveDialogs, FinanceDialogRefusesARecentDateAndAsksFirst)
+{
+    testsupport::ScreenFixture fixture;
+    auto &ctx = farmContext(fixture);
+    ctx.today = 46000;
+    core::ScriptedMessages messages;
+    core::ScopedMessageService scope(messages);
+    TArcDMFin engine(ctx);
+    TArcFin dialog(ctx, engine);
+    auto *date = dialog.findChild<core::TjxDateEdit *>("dedDate");
+    EXPECT_EQ(date->GetDate(), 46000 - 365);
+    EXPECT_EQ(dialog.findChild<QLineEdit *>("edPath")->text(),
+              QDir::toNativeSeparators(ctx.zqFarmFilePath + "ArcData"));
+
+    date->SetDate(46000 - 364);
+    dialog.bbProcessClick();
+    EXPECT_EQ(messages.shownTexts(), QStringList{"วันคัดแยกข้อมูลจะต้องน้อยกว่าวันปัจจุบัน 1 ปี"});
+
+    messages.clear();
+    date->SetDate(46000 - 365);
+    messages.queueAnswer(core::Answer::No);
+    dialog.bbProcessClick();
+    ASSERT_EQ(messages.shownTexts().size(), 1);
+    EXPECT_TRUE(messages.shownTexts().first().startsWith("ข้อมูลระบบเดิมจะเก็บไว้ที่: "));
+    EXPECT_TRUE(messages.shownTexts().first().contains("Tellorn.sys"));
+    EXPECT_TRUE(messages.shownTexts().first().contains("F1.frm"));
+    EXPECT_TRUE(QFileInfo(ctx.zqFarmFilePath + "ArcData").isDir());
+    EXPECT_EQ(QDir(ctx.zqFarmFilePath + "ArcData").entryList(QDir::Files), QStringList());
 }

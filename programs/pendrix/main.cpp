@@ -1,5 +1,6 @@
 // Start-up of pendrix: wires the commands that live above the core, then runs the main
 // program.
+#include "archives/forms/arcfinform.h"
 #include "archives/forms/arcsowform.h"
 #include "archives/forms/backzipform.h"
 #include "core/forms/farmnotes.h"
@@ -106,6 +107,7 @@ void wireMainCommands()
     registerForm(MainCommand::TBackZipSys, &archives::CreateBackZipSysForm);
     registerRoutine(MainCommand::ArchiveCulledSows, &archives::ArchiveCulledSows);
     registerRoutine(MainCommand::MergeCulledSows, &archives::MergeCulledSows);
+    registerRoutine(MainCommand::ArchiveFinance, &archives::ArchiveFinance);
 }
 
 } // namespace
