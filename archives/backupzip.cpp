@@ -60,6 +60,24 @@ std::unique_ptr<QTemporaryDir> TemporaryFolderIn(const QString &parent, const QS
     return dir;
 }
 
+QString PutInPlace(db::TableSetReplacement &replacement, const QString &folder, const QStringList &names)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        std::error_code error;
+        std::filesystem::rename(fsPath(QDir(folder).filePath(names[i])), fsPath(replacement.stagedPath(i)),
+                                error);
+        if (error)
+            return QStringLiteral("เตรียมแฟ้ม %1 ไม่ได้: %2").arg(names[i], QString::fromStdString(error.message()));
+    }
+    try {
+        replacement.commit();
+    } catch (const db::DbError &error) {
+        if (!replacement.committed())
+            return error.message();
+    }
+    return {};
+}
+
 const QStringList &SiteTableFiles()
 {
     static const QStringList names = {
@@ -241,20 +259,9 @@ Outcome Restore(const BackupSet &set, const QString &archiveFolder, const QStrin
         if (db::storage::Connection::isOpenInProcess(target))
             return failed(BackupText::TableInUse(QFileInfo(target).fileName()));
     }
-    for (int i = 0; i < names.size(); ++i) {
-        std::error_code error;
-        std::filesystem::rename(fsPath(QDir(extracted->path()).filePath(names[i])),
-                                fsPath(replacement.stagedPath(i)), error);
-        if (error)
-            return failed(QStringLiteral("เตรียมแฟ้ม %1 ไม่ได้: %2")
-                              .arg(names[i], QString::fromStdString(error.message())));
-    }
-    try {
-        replacement.commit();
-    } catch (const db::DbError &error) {
-        if (!replacement.committed())
-            return failed(error.message());
-    }
+    const QString notPut = PutInPlace(replacement, extracted->path(), names);
+    if (!notPut.isEmpty())
+        return failed(notPut);
     Outcome outcome;
     outcome.ok = true;
     outcome.files = int(names.size());

@@ -9,6 +9,10 @@
 
 class QTemporaryDir;
 
+namespace db {
+class TableSetReplacement;
+}
+
 namespace core {
 struct GlobalContext;
 }
@@ -60,6 +64,11 @@ Outcome Restore(const BackupSet &set, const QString &archiveFolder, const QStrin
 // A fresh temporary folder inside `parent` (created when missing), so that moving its files
 // into `parent` is a rename on one disk; null when it cannot be made.
 std::unique_ptr<QTemporaryDir> TemporaryFolderIn(const QString &parent, const QString &prefix);
+
+// Moves the files `names` of `folder` to the staging places of the held replacement's
+// targets (in the same order) and commits it. Empty when done, else why it was not (the
+// targets then are as they were, unless the commit point was passed).
+QString PutInPlace(db::TableSetReplacement &replacement, const QString &folder, const QStringList &names);
 
 // The Thai words for a zip layer failure.
 QString ZipFailureText(const platform::zip::Result &result, const QString &archivePath);

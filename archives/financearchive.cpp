@@ -19,7 +19,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <filesystem>
+#include <functional>
 
 namespace archives {
 
@@ -229,46 +229,41 @@ void purgeOldRows(const QString &staging, const QSet<QString> &present, double a
     auto has = [&](const QString &name) { return present.contains(name.toCaseFolded()); };
     const QString dated = QStringLiteral("%1 > %2 and %1 < :cut");
     const QString empty = QString::number(OpenItemDay, 'f', 0);
-    for (const TTBRecord &pair : PurgeTables()) {
-        if (!has(pair.table))
-            continue;
+    // Each statement on its own query, so that only its tables are attached.
+    auto remove = [&](const QString &table, const std::function<void(db::Query &)> &statement) {
         db::Query q(staging);
         try {
-            // A row without a date is kept: nothing says it is old.
-            q.exec(QStringLiteral("delete from {%1} where ").arg(pair.table) +
-                       dated.arg(quoted(pair.dateField), empty),
-                   {}, {{QStringLiteral("cut"), arcDate}});
+            statement(q);
         } catch (const db::DbError &) {
-            throw db::DbError(db::ErrorCode::General, FinanceText::DeleteFailed(pair.table));
+            throw db::DbError(db::ErrorCode::General, FinanceText::DeleteFailed(table));
         }
-    }
-    for (const OpenItems &o : openItemTables) {
-        if (!has(o.table))
-            continue;
-        db::Query q(staging);
-        try {
-            q.exec(QStringLiteral("delete from {%1} where %2 < :cut and ")
-                           .arg(o.table, quoted(o.start)) +
-                       dated.arg(quoted(o.end), empty),
-                   {}, {{QStringLiteral("cut"), arcDate}});
-        } catch (const db::DbError &) {
-            throw db::DbError(db::ErrorCode::General, FinanceText::DeleteFailed(o.table));
-        }
-    }
-    for (const Orphans &o : orphanTables) {
-        if (!has(o.lines) || !has(o.header))
-            continue;
-        db::Query q(staging);
-        try {
-            q.attach(QStringLiteral("l"), o.lines);
-            q.attach(QStringLiteral("h"), o.header);
-            q.exec(QStringLiteral("delete from {l} where %1 is not null and %1 not in "
-                                  "(select %1 from {h} where %1 is not null)")
-                       .arg(quoted(o.key)));
-        } catch (const db::DbError &) {
-            throw db::DbError(db::ErrorCode::General, FinanceText::DeleteFailed(o.lines));
-        }
-    }
+    };
+    const QVariantMap cut{{QStringLiteral("cut"), arcDate}};
+    for (const TTBRecord &pair : PurgeTables())
+        if (has(pair.table))
+            remove(pair.table, [&](db::Query &q) {
+                // A row without a date is kept: nothing says it is old.
+                q.exec(QStringLiteral("delete from {%1} where ").arg(pair.table) +
+                           dated.arg(quoted(pair.dateField), empty),
+                       {}, cut);
+            });
+    for (const OpenItems &o : openItemTables)
+        if (has(o.table))
+            remove(o.table, [&](db::Query &q) {
+                q.exec(QStringLiteral("delete from {%1} where %2 < :cut and ")
+                               .arg(o.table, quoted(o.start)) +
+                           dated.arg(quoted(o.end), empty),
+                       {}, cut);
+            });
+    for (const Orphans &o : orphanTables)
+        if (has(o.lines) && has(o.header))
+            remove(o.lines, [&](db::Query &q) {
+                q.attach(QStringLiteral("l"), o.lines);
+                q.attach(QStringLiteral("h"), o.header);
+                q.exec(QStringLiteral("delete from {l} where %1 is not null and %1 not in "
+                                      "(select %1 from {h} where %1 is not null)")
+                           .arg(quoted(o.key)));
+            });
 }
 
 } // namespace
@@ -412,22 +407,12 @@ Outcome TArcDMFin::RunFinanceArchive(double arcDate, const QString &arcFolder,
         for (const QString &name : names)
             if (!maintenance::PackTableFile(staging->path(), name))
                 return failed(QStringLiteral("จัดเก็บแฟ้ม %1 ใหม่ไม่ได้ ข้อมูลเดิมไม่เปลี่ยนแปลง").arg(name));
-        for (int i = 0; i < names.size(); ++i) {
-            std::error_code error;
-            std::filesystem::rename(
-                std::filesystem::path(
-                    QFile::encodeName(QDir(staging->path()).filePath(names[i])).toStdString()),
-                std::filesystem::path(QFile::encodeName(replacement.stagedPath(i)).toStdString()),
-                error);
-            if (error)
-                return failed(QStringLiteral("เตรียมแฟ้ม %1 ไม่ได้: %2")
-                                  .arg(names[i], QString::fromStdString(error.message())));
-        }
         reach(Step::Swap);
-        replacement.commit();
+        const QString notPut = PutInPlace(replacement, stage.path(), names);
+        if (!notPut.isEmpty())
+            return failed(notPut);
     } catch (const db::DbError &error) {
-        if (!replacement.committed())
-            return failed(error.message());
+        return failed(error.message());
     }
     Outcome outcome;
     outcome.ok = true;
