@@ -332,6 +332,8 @@ Outcome TArcDMFin::RunFinanceArchive(double arcDate, const QString &arcFolder,
             targets << path;
         }
     }
+    // What killed swaps left (before the hold, which would make their targets look busy).
+    db::removeLeftoverStaging(farm);
     db::TableSetReplacement replacement(targets);
     QString busy;
     if (!replacement.hold(&busy))
@@ -339,6 +341,11 @@ Outcome TArcDMFin::RunFinanceArchive(double arcDate, const QString &arcFolder,
     for (const QString &target : targets)
         if (db::storage::Connection::isOpenInProcess(target))
             return failed(BackupText::TableInUse(QFileInfo(target).fileName()));
+
+    // Work folders of runs that were killed: no run can be at work now, the tables are ours.
+    for (const QString &stale :
+         QDir(farm).entryList({QStringLiteral(".finance-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        QDir(QDir(farm).filePath(stale)).removeRecursively();
 
     try {
         // A copy of the whole farm to work on: the held tables byte for byte (nobody can

@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "db/errors.h"
 #include "db/query.h"
+#include "db/tableswap.h"
 #include "db/transaction.h"
 #include "maintenance/tests/fixture.h"
 #include "stock/costdata.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 using namespace archives;
@@ -213,6 +215,22 @@ int count(const QString &path, const QString &where)
 
 } // namespace
 
+// Runs the archive of the farm the arguments name and dies at a point of the swap:
+// <context args...> <farm name> <archive folder> <work folder> <swap step>.
+TELLORN_CHILD(financeKilledAt)
+{
+    core::GlobalContext ctx = stocktest::childContext(args, Today, 1);
+    const int n = int(args.size());
+    ctx.FarmName = args[n - 4];
+    const auto at = db::TableSetReplacement::Step(args[n - 1].toInt());
+    db::TableSetReplacement::setStepHook([at](db::TableSetReplacement::Step step, int) {
+        if (step == at)
+            std::raise(SIGKILL);
+    });
+    TArcDMFin(ctx).RunFinanceArchive(Cut, args[n - 3], args[n - 2]);
+    return 3; // not killed
+}
+
 TEST(FinanceArchive, BalancesFromTheCutOffOnStayAndOldRowsGo)
 {
     FinanceFarm f;
@@ -300,4 +318,33 @@ TEST(FinanceArchive, AFailureAtAnyStepOrATableInUseChangesNothing)
     holder.writeLine("done");
     EXPECT_EQ(holder.waitForExit(), 0);
     EXPECT_EQ(f.snapshot(), tablesBefore);
+}
+
+// Killed just before the swap's commit point the farm is the old one; just after it the
+// next look-up completes the swap and the farm is the archived one, balances intact.
+TEST(FinanceArchive, AKilledRunLeavesTheOldFarmOrTheNewOneWhole)
+{
+    FinanceFarm f;
+    const QStringList tablesBefore = f.snapshot();
+    const QString figuresBefore = f.figures().join(u'\n');
+    auto killedAt = [&](db::TableSetReplacement::Step step) {
+        QStringList args = stocktest::contextArgs(f.farm);
+        args << f.farm.ctx.FarmName << f.arc << f.work << QString::number(int(step));
+        ChildProcess child(QStringLiteral("financeKilledAt"), args);
+        EXPECT_EQ(child.waitForExit(60000), -1); // killed
+    };
+    killedAt(db::TableSetReplacement::Step::MarkerWritten);
+    EXPECT_EQ(f.snapshot(), tablesBefore);
+
+    killedAt(db::TableSetReplacement::Step::Committed);
+    EXPECT_EQ(f.figures().join(u'\n').toStdString(), figuresBefore.toStdString());
+    db::Query q(f.farm.farmFolder());
+    EXPECT_EQ(q.selectAll(QStringLiteral("select 1 from {Purchase.DB} where \"Date\" < %1").arg(Cut)).size(), 0);
+    EXPECT_EQ(q.selectAll(QStringLiteral("select \"PayNo\" from {Payable.DB} order by 1")),
+              (QList<QVariantList>{{f.openPay}, {f.laterPay}}));
+    q.detachAll();
+
+    // The next run clears what the killed ones left.
+    EXPECT_TRUE(f.run().ok);
+    EXPECT_EQ(leftovers(f.farm.farmFolder()), QStringList{});
 }
