@@ -40,7 +40,7 @@ using Values = std::vector<std::pair<QString, QVariant>>;
 // two units, open and closed payables with their cheque rows, an open and a closed group.
 struct FinanceFarm {
     stocktest::StockFarm farm;
-    int feed = 0, drug = 0, nursery = 0, finisher = 0;
+    int feed = 0, drug = 0, idle = 0, nursery = 0, finisher = 0;
     int openPay = 0, laterPay = 0, closedPay = 0;
     QString arc, work;
 
@@ -50,6 +50,7 @@ struct FinanceFarm {
         EXPECT_TRUE(data.OpenProductFile());
         feed = stocktest::addProduct(data, QStringLiteral("อาหาร"), 610, ScaleCode::Ton);
         drug = stocktest::addProduct(data, QStringLiteral("ยา"), 605, ScaleCode::Piece);
+        idle = stocktest::addProduct(data, QStringLiteral("ว่าง"), 601, ScaleCode::Piece);
         data.CloseProductFile();
         nursery = farm.unit(stocktest::Nursery);
         finisher = farm.unit(stocktest::Finisher);
@@ -266,6 +267,11 @@ TEST(FinanceArchive, BalancesFromTheCutOffOnStayAndOldRowsGo)
         EXPECT_EQ(
             rows(QStringLiteral("select 1 from {CheckInv.DB} where \"ProdCode\" = %1").arg(f.feed)),
             1);
+        // A product that never moved gets its row of zeros.
+        EXPECT_EQ(q.selectAll(QStringLiteral("select \"Date\", \"ActionCode\", \"TotalUnit\", "
+                                             "\"TotalValue\" from {CheckInv.DB} where \"ProdCode\" = %1")
+                                  .arg(f.idle)),
+                  (QList<QVariantList>{{Cut, ActionCode::Count, 0.0, 0.0}}));
         EXPECT_EQ(
             rows(QStringLiteral(
                      "select 1 from {CheckPigInv.DB} where \"UnitNumber\" = %1 and \"Date\" = %2")
