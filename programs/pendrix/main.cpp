@@ -1,6 +1,9 @@
 // Start-up of pendrix: wires the commands that live above the core, then runs the main
 // program.
 #include "cashreports/forms/menuform.h"
+#include "archives/forms/arcfinform.h"
+#include "archives/forms/arcsowform.h"
+#include "archives/forms/backzipform.h"
 #include "core/forms/farmnotes.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/programmain.h"
@@ -108,6 +111,11 @@ void wireMainCommands()
     registerRoutine(MainCommand::ShowManageFileDialog, [](QWidget *owner, core::GlobalContext &ctx) {
         maintenance::ShowManageFileDialog(owner, ctx);
     });
+    registerForm(MainCommand::TBackzipFarm, &archives::CreateBackzipFarmForm);
+    registerForm(MainCommand::TBackZipSys, &archives::CreateBackZipSysForm);
+    registerRoutine(MainCommand::ArchiveCulledSows, &archives::ArchiveCulledSows);
+    registerRoutine(MainCommand::MergeCulledSows, &archives::MergeCulledSows);
+    registerRoutine(MainCommand::ArchiveFinance, &archives::ArchiveFinance);
 }
 
 } // namespace

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/ziparchive.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QTemporaryDir;
+
+namespace db {
+class TableSetReplacement;
+}
+
+namespace core {
+struct GlobalContext;
+}
+
+// Farm and site backups: one zip file of a folder's tables, and bringing it back.
+namespace archives {
+
+// The site's structure tables, as the old file layout lists them (companions included).
+const QStringList &SiteTableFiles();
+
+// What one backup dialog saves and restores.
+struct BackupSet {
+    QString folder;      // the folder backed up and the default restore target
+    QString archiveName; // "<farm>.frm" or "<site>.sys"
+    QStringList names;   // the names taken; empty: every file directly in the folder
+};
+BackupSet FarmBackupSet(const core::GlobalContext &ctx);
+BackupSet SiteBackupSet(const core::GlobalContext &ctx);
+
+// The full paths a backup of the set takes now: for a farm every file directly in its
+// folder but the transient ones, for the site its three tables.
+QStringList BackupFiles(const BackupSet &set);
+
+// The end of a backup or restore, worded for the user.
+struct Outcome {
+    bool ok = false;
+    int files = 0;
+    QString message; // the Thai text to show: the completion or the reason it failed
+};
+
+// Writes "Test.$$$" in the folder and deletes it again: whether a backup can go there.
+bool FolderWritable(const QString &folder);
+
+// Saves the set into folder + archive name. Each table is copied consistently while others
+// go on working (an online copy into a private temporary folder), then the copies are
+// zipped; an archive already there is replaced only once the new one has been read back
+// whole. `workFolder` holds the temporary copies.
+Outcome Backup(const BackupSet &set, const QString &targetFolder, const QString &workFolder,
+               const platform::zip::Progress &progress = {});
+
+// Brings back archive folder + archive name into `targetFolder`. Everything is extracted
+// into a fresh temporary folder inside the target first (unsafe archives are refused
+// there), every table of it must open, and then all files are put in place in one step
+// while each target table is held exclusively. A table open elsewhere is named and nothing
+// changes. For the site only the site tables are taken from the archive.
+Outcome Restore(const BackupSet &set, const QString &archiveFolder, const QString &targetFolder,
+                const platform::zip::Progress &progress = {});
+
+// A fresh temporary folder inside `parent` (created when missing), so that moving its files
+// into `parent` is a rename on one disk; null when it cannot be made.
+std::unique_ptr<QTemporaryDir> TemporaryFolderIn(const QString &parent, const QString &prefix);
+
+// Moves the files `names` of `folder` to the staging places of the held replacement's
+// targets (in the same order) and commits it. Empty when done, else why it was not (the
+// targets then are as they were, unless the commit point was passed).
+QString PutInPlace(db::TableSetReplacement &replacement, const QString &folder, const QStringList &names);
+
+// The Thai words for a zip layer failure.
+QString ZipFailureText(const platform::zip::Result &result, const QString &archivePath);
+
+// Texts of the dialogs.
+namespace BackupText {
+inline const QString NotReady = QStringLiteral("ช่องข้อมูลที่ท่านเลือกไม่พร้อมสำหรับการสำรองข้อมูล!!!");
+inline const QString ReplaceOld =
+    QStringLiteral("มีไฟล์สำรองข้อมูลเดิมอยู่บนดิสก์ ให้ทำสำรองข้อมูลทับไฟล์เดิมใช่หรือไม่ ?");
+inline const QString PrepareNewDisk =
+    QStringLiteral("กรุณาเตรียมแผ่นดิสก์ใหม่ที่ฟอร์แมทแล้วไว้ให้พร้อม ก่อนการทำสำรองข้อมูล");
+QString BackedUp(int files, const QString &folder);
+QString Restored(int files);
+inline const QString Cancelled = QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลเดิมไม่เปลี่ยนแปลง");
+QString TableInUse(const QString &table);
+} // namespace BackupText
+
+} // namespace archives

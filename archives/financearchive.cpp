@@ -1,0 +1,430 @@
+#include "archives/financearchive.h"
+
+#include "core/global.h"
+#include "db/errors.h"
+#include "db/fileset.h"
+#include "db/query.h"
+#include "db/storage.h"
+#include "db/table.h"
+#include "db/tableswap.h"
+#include "db/transaction.h"
+#include "maintenance/ttablerestruct.h"
+#include "stock/costdata.h"
+#include "stock/invdata.h"
+#include "stock/stocktables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace archives {
+
+using namespace stock;
+
+namespace {
+
+TArcDMFin::StepHook &stepHook()
+{
+    static TArcDMFin::StepHook hook;
+    return hook;
+}
+
+void reach(TArcDMFin::Step step)
+{
+    if (stepHook())
+        stepHook()(step);
+}
+
+Outcome failed(const QString &message)
+{
+    Outcome outcome;
+    outcome.message = message;
+    return outcome;
+}
+
+// Lines whose header was deleted go with it.
+struct Orphans {
+    QString lines, header, key;
+};
+const Orphans orphanTables[] = {
+    {File::DietBody, File::DietHead, fld::DietNo},
+    {File::MixBody, File::MixHead, fld::HeadRef},
+    {File::PayData, File::Payable, fld::PayNo},
+    {File::RecvData, File::Recvable, fld::PayNo},
+};
+
+// Items that go only when both their start and their closing date lie before the cut-off.
+struct OpenItems {
+    QString table, start, end;
+};
+const OpenItems openItemTables[] = {
+    {File::Payable, fld::Date, fld::End},
+    {File::Recvable, fld::Date, fld::End},
+    {File::GrowView, fld::BeginDate, fld::EndDate},
+};
+
+// Every table the run changes.
+QStringList changedTables()
+{
+    QStringList names;
+    for (const TTBRecord &pair : PurgeTables())
+        names << pair.table;
+    for (const Orphans &o : orphanTables)
+        names << o.lines;
+    for (const OpenItems &o : openItemTables)
+        if (!names.contains(o.table, Qt::CaseInsensitive))
+            names << o.table;
+    return names;
+}
+
+QString quoted(const QString &field)
+{
+    return u'"' + field + u'"';
+}
+
+// The archive holds every file the backup was to take.
+bool archiveWhole(const QString &archive, const QStringList &files)
+{
+    QStringList names;
+    if (!platform::zip::listEntries(archive, &names).ok())
+        return false;
+    QSet<QString> inArchive;
+    for (const QString &name : names)
+        inArchive.insert(name.toCaseFolded());
+    for (const QString &file : files)
+        if (!inArchive.contains(QFileInfo(file).fileName().toCaseFolded()))
+            return false;
+    return true;
+}
+
+Outcome saveWhole(const BackupSet &set, const QString &arcFolder, const QString &workFolder,
+                  const QString &failure)
+{
+    const QStringList files = BackupFiles(set);
+    const Outcome saved = Backup(set, arcFolder, workFolder);
+    if (!saved.ok)
+        return failed(failure + u'\n' + saved.message);
+    if (!archiveWhole(QDir(arcFolder).filePath(set.archiveName), files))
+        return failed(failure);
+    return saved;
+}
+
+void aimAt(db::Table &table, const QString &folder, const QString &name)
+{
+    table.setDatabaseName(folder);
+    table.setTableName(name);
+}
+
+// The keys that already have a count row on the day (read before the table is written).
+QSet<int> countedOn(const QString &staging, const QString &table, const QString &keyField,
+                    double date)
+{
+    db::Query q(staging);
+    q.setReadOnly(true);
+    QSet<int> keys;
+    for (const QVariantList &row : q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
+                                                   .arg(quoted(keyField), table, quoted(fld::Date)),
+                                               {date}))
+        keys.insert(row.value(0).toInt());
+    return keys;
+}
+
+// The stock of every input product at the cut-off, as the count rows to add.
+QList<TCheckInvRec> stockAt(TCostData &cost, const QString &staging, double arcDate)
+{
+    const QSet<int> counted = countedOn(staging, File::CheckInv, fld::ProdCode, arcDate);
+    if (!cost.OpenInventory())
+        cost.RaiseLastFailure();
+    db::Table &products = cost.ProductTB();
+    QList<int> codes;
+    QStringList names;
+    for (products.first(); !products.eof(); products.next()) {
+        codes << products.fieldByName(fld::ProdCode).asInteger();
+        names << products.fieldByName(fld::ProdName).asString();
+    }
+    QList<TCheckInvRec> rows;
+    for (int i = 0; i < codes.size(); ++i) {
+        // A count the user entered on that day stays the product's balance.
+        if (counted.contains(codes[i]))
+            continue;
+        TCheckInvRec stock;
+        if (cost.FindInventory(codes[i], stock, arcDate) != 1)
+            throw db::DbError(db::ErrorCode::General, FinanceText::StockNotCarried(names[i]));
+        stock.ProdCode = codes[i];
+        stock.Date = arcDate;
+        stock.ActionCode = ActionCode::Count;
+        rows << stock;
+    }
+    cost.CloseInventory();
+    return rows;
+}
+
+// The head counts of every active unit of the farm at the cut-off.
+QList<TCheckPigRec> pigsAt(TInvData &inv, TCostData &cost, const QString &staging, double arcDate)
+{
+    const QSet<int> counted = countedOn(staging, File::CheckPigInv, fld::UnitNumber, arcDate);
+    inv.RunUnitQuery();
+    if (!cost.OpenPigInventory())
+        cost.RaiseLastFailure();
+    QList<TCheckPigRec> rows;
+    for (const ActiveUnitRow &unit : inv.qUName()) {
+        if (counted.contains(unit.UnitNumber))
+            continue;
+        TCheckPigRec pigs;
+        cost.GetPigInventory(unit.UnitNumber, unit.UnitType, pigs, arcDate);
+        pigs.UnitNumber = unit.UnitNumber;
+        pigs.Date = arcDate;
+        rows << pigs;
+    }
+    cost.ClosePigInventory();
+    return rows;
+}
+
+// Both kinds of count rows, in one change.
+void addCounts(const QString &staging, const QList<TCheckInvRec> &stock,
+               const QList<TCheckPigRec> &pigs)
+{
+    db::Table checks, pigChecks;
+    aimAt(checks, staging, File::CheckInv);
+    aimAt(pigChecks, staging, File::CheckPigInv);
+    checks.open();
+    pigChecks.open();
+    db::Transaction change;
+    for (const TCheckInvRec &r : stock) {
+        checks.append();
+        checks.fieldByName(fld::ProdCode).setValue(r.ProdCode);
+        checks.fieldByName(fld::Date).setValue(r.Date);
+        checks.fieldByName(fld::ActionCode).setValue(r.ActionCode);
+        checks.fieldByName(fld::TotalUnit).setValue(r.TotalUnit);
+        checks.fieldByName(fld::TotalStdUnit).setValue(r.TotalStdUnit);
+        checks.fieldByName(fld::TotalValue).setValue(r.TotalValue);
+        checks.fieldByName(fld::ValueUnit).setValue(r.ValueUnit);
+        checks.fieldByName(fld::ValueStdUnit).setValue(r.ValueStdUnit);
+        checks.post();
+    }
+    for (const TCheckPigRec &r : pigs) {
+        pigChecks.append();
+        pigChecks.fieldByName(fld::UnitNumber).setValue(r.UnitNumber);
+        pigChecks.fieldByName(fld::Date).setValue(r.Date);
+        pigChecks.fieldByName(fld::Sow).setValue(r.Sow);
+        pigChecks.fieldByName(fld::Boar).setValue(r.Boar);
+        pigChecks.fieldByName(fld::Suckling).setValue(r.Suckling);
+        pigChecks.fieldByName(fld::Nursery).setValue(r.Nursery);
+        pigChecks.fieldByName(fld::Finisher).setValue(r.Finisher);
+        pigChecks.fieldByName(fld::Gilt).setValue(r.Gilt);
+        pigChecks.post();
+    }
+    change.commit();
+    checks.close();
+    pigChecks.close();
+}
+
+// Deletes the old rows from the staged tables present in `staging`.
+void purgeOldRows(const QString &staging, const QSet<QString> &present, double arcDate)
+{
+    auto has = [&](const QString &name) { return present.contains(name.toCaseFolded()); };
+    const QString dated = QStringLiteral("%1 > %2 and %1 < :cut");
+    const QString empty = QString::number(OpenItemDay, 'f', 0);
+    // Each statement on its own query, so that only its tables are attached.
+    auto remove = [&](const QString &table, const std::function<void(db::Query &)> &statement) {
+        db::Query q(staging);
+        try {
+            statement(q);
+        } catch (const db::DbError &) {
+            throw db::DbError(db::ErrorCode::General, FinanceText::DeleteFailed(table));
+        }
+    };
+    const QVariantMap cut{{QStringLiteral("cut"), arcDate}};
+    for (const TTBRecord &pair : PurgeTables())
+        if (has(pair.table))
+            remove(pair.table, [&](db::Query &q) {
+                // A row without a date is kept: nothing says it is old.
+                q.exec(QStringLiteral("delete from {%1} where ").arg(pair.table) +
+                           dated.arg(quoted(pair.dateField), empty),
+                       {}, cut);
+            });
+    for (const OpenItems &o : openItemTables)
+        if (has(o.table))
+            remove(o.table, [&](db::Query &q) {
+                q.exec(QStringLiteral("delete from {%1} where %2 < :cut and ")
+                               .arg(o.table, quoted(o.start)) +
+                           dated.arg(quoted(o.end), empty),
+                       {}, cut);
+            });
+    for (const Orphans &o : orphanTables)
+        if (has(o.lines) && has(o.header))
+            remove(o.lines, [&](db::Query &q) {
+                q.attach(QStringLiteral("l"), o.lines);
+                q.attach(QStringLiteral("h"), o.header);
+                q.exec(QStringLiteral("delete from {l} where %1 is not null and %1 not in "
+                                      "(select %1 from {h} where %1 is not null)")
+                           .arg(quoted(o.key)));
+            });
+}
+
+} // namespace
+
+const QList<TTBRecord> &PurgeTables()
+{
+    static const QList<TTBRecord> tables = {
+        {QStringLiteral("Checkinv.db"), fld::Date},    {QStringLiteral("Purchase.db"), fld::Date},
+        {QStringLiteral("Sold.db"), fld::Date},        {QStringLiteral("Transac.db"), fld::Date},
+        {QStringLiteral("Lost.db"), fld::Date},        {QStringLiteral("Return.db"), fld::Date},
+        {QStringLiteral("SendProd.db"), fld::Date},    {QStringLiteral("RunPigInv.db"), fld::Date},
+        {QStringLiteral("CheckPigInv.db"), fld::Date}, {QStringLiteral("PigPrice.db"), fld::Date},
+        {QStringLiteral("DietHead.db"), fld::Date},    {QStringLiteral("MixHead.db"), fld::Date},
+        {QStringLiteral("TestWt.db"), fld::Date},      {QStringLiteral("TestP2.db"), fld::Date},
+        {QStringLiteral("PBill.db"), fld::Date},       {QStringLiteral("PInvoice.db"), fld::Date},
+        {QStringLiteral("SBill.db"), fld::Date},       {QStringLiteral("SInvoice.db"), fld::Date},
+        {QStringLiteral("MovePig.db"), fld::Date},
+    };
+    return tables;
+}
+
+QString FinanceText::DeleteFailed(const QString &table)
+{
+    return QStringLiteral("เกิดข้อผิดพลาดขณะลบข้อมูลใน ") + table;
+}
+
+QString FinanceText::StockNotCarried(const QString &product)
+{
+    return QStringLiteral("ไม่สามารถยกยอดสต๊อคของ %1 ได้ ข้อมูลเดิมไม่เปลี่ยนแปลง").arg(product);
+}
+
+QString FinanceText::PigsNotCarried(const QString &unit)
+{
+    return QStringLiteral("ไม่สามารถยกยอดสุกรของโรงเรือน %1 ได้ ข้อมูลเดิมไม่เปลี่ยนแปลง").arg(unit);
+}
+
+TArcDMFin::TArcDMFin(core::GlobalContext &ctx) : m_ctx(ctx) {}
+
+QString TArcDMFin::SiteArchiveName() const
+{
+    return SiteBackupSet(m_ctx).archiveName;
+}
+
+QString TArcDMFin::FarmArchiveName() const
+{
+    return FarmBackupSet(m_ctx).archiveName;
+}
+
+void TArcDMFin::setStepHook(StepHook hook)
+{
+    stepHook() = std::move(hook);
+}
+
+Outcome TArcDMFin::RunFinanceArchive(double arcDate, const QString &arcFolder,
+                                     const QString &workFolder)
+{
+    const QString farm = m_ctx.zqFarmFilePath;
+    for (const QString &needed : {File::CheckInv, File::CheckPigInv})
+        if (!QFileInfo::exists(db::storage::resolveTablePath(farm, needed)))
+            return failed(QStringLiteral("ไม่พบแฟ้มข้อมูล %1 ในฟาร์ม").arg(needed));
+    QStringList names, targets;
+    for (const QString &name : changedTables()) {
+        const QString path = db::storage::resolveTablePath(farm, name);
+        if (QFileInfo::exists(path)) {
+            names << QFileInfo(path).fileName();
+            targets << path;
+        }
+    }
+    // What killed swaps left (before the hold, which would make their targets look busy).
+    db::removeLeftoverStaging(farm);
+    db::TableSetReplacement replacement(targets);
+    QString busy;
+    if (!replacement.hold(&busy))
+        return failed(BackupText::TableInUse(busy));
+    for (const QString &target : targets)
+        if (db::storage::Connection::isOpenInProcess(target))
+            return failed(BackupText::TableInUse(QFileInfo(target).fileName()));
+
+    // Work folders of runs that were killed: no run can be at work now, the tables are ours.
+    for (const QString &stale :
+         QDir(farm).entryList({QStringLiteral(".finance-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        QDir(QDir(farm).filePath(stale)).removeRecursively();
+
+    try {
+        // A copy of the whole farm to work on: the held tables byte for byte (nobody can
+        // write them now; a journal left by a crash goes along and is rolled back in the
+        // copy), the others consistently while they stay in use. The farm archive is made
+        // of it, the balances are read from it and its held tables become the new ones.
+        reach(Step::Stage);
+        auto staging = TemporaryFolderIn(farm, QStringLiteral(".finance"));
+        if (!staging)
+            return failed(
+                QStringLiteral("สร้างโฟลเดอร์ทำงานใน %1 ไม่ได้").arg(QDir::toNativeSeparators(farm)));
+        const QDir stage(staging->path());
+        QSet<QString> present;
+        for (const QString &name : names)
+            present.insert(name.toCaseFolded());
+        for (const QString &file : BackupFiles(FarmBackupSet(m_ctx))) {
+            const QString name = QFileInfo(file).fileName();
+            QString error = QStringLiteral("คัดลอกแฟ้ม %1 ไม่ได้").arg(name);
+            bool copied;
+            if (present.contains(name.toCaseFolded())) {
+                copied = QFile::copy(file, stage.filePath(name));
+                const QString journal = file + QStringLiteral("-journal");
+                if (copied && QFileInfo::exists(journal)) {
+                    copied =
+                        QFile::copy(journal, stage.filePath(name) + QStringLiteral("-journal"));
+                    db::Table rolledBack;
+                    aimAt(rolledBack, stage.path(), name);
+                    rolledBack.open();
+                    rolledBack.close();
+                }
+            } else {
+                copied = db::fileset::copyTableFile(file, stage.filePath(name), &error);
+            }
+            if (!copied)
+                return failed(error);
+        }
+
+        reach(Step::ZipSite);
+        const Outcome site =
+            saveWhole(SiteBackupSet(m_ctx), arcFolder, workFolder, FinanceText::SiteZipFailed);
+        if (!site.ok)
+            return site;
+        reach(Step::ZipFarm);
+        BackupSet farmSet = FarmBackupSet(m_ctx);
+        farmSet.folder = stage.path() + u'/';
+        const Outcome saved = saveWhole(farmSet, arcFolder, workFolder, FinanceText::FarmZipFailed);
+        if (!saved.ok)
+            return saved;
+
+        QList<TCheckInvRec> stock;
+        QList<TCheckPigRec> pigs;
+        {
+            core::GlobalContext copy = m_ctx;
+            copy.zqFarmFilePath = farmSet.folder;
+            TCostData cost(copy);
+            TInvData inv(copy);
+            reach(Step::CarryStock);
+            stock = stockAt(cost, stage.path(), arcDate);
+            reach(Step::CarryPigs);
+            pigs = pigsAt(inv, cost, stage.path(), arcDate);
+        }
+        addCounts(stage.path(), stock, pigs);
+        reach(Step::Purge);
+        purgeOldRows(staging->path(), present, arcDate);
+        reach(Step::Pack);
+        for (const QString &name : names)
+            if (!maintenance::PackTableFile(staging->path(), name))
+                return failed(QStringLiteral("จัดเก็บแฟ้ม %1 ใหม่ไม่ได้ ข้อมูลเดิมไม่เปลี่ยนแปลง").arg(name));
+        reach(Step::Swap);
+        const QString notPut = PutInPlace(replacement, stage.path(), names);
+        if (!notPut.isEmpty())
+            return failed(notPut);
+    } catch (const db::DbError &error) {
+        return failed(error.message());
+    }
+    Outcome outcome;
+    outcome.ok = true;
+    outcome.files = int(names.size());
+    return outcome;
+}
+
+} // namespace archives

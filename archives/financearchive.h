@@ -1,0 +1,59 @@
+#pragma once
+
+#include "archives/backupzip.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace core {
+struct GlobalContext;
+}
+
+// The finance archive: old money, stock and pig-stock rows leave the farm's tables after the
+// site and the farm have been saved whole; count rows at the cut-off carry the balances.
+namespace archives {
+
+// A transaction table and the date field its rows go by.
+struct TTBRecord {
+    QString table;
+    QString dateField;
+};
+const QList<TTBRecord> &PurgeTables();
+// Payables, receivables and groups whose closing date is this day number or less are still
+// open (an empty date included) and are kept whatever their start.
+constexpr double OpenItemDay = 22281;
+
+class TArcDMFin {
+public:
+    explicit TArcDMFin(core::GlobalContext &ctx);
+
+    // "<site>.sys" and "<farm>.frm".
+    QString SiteArchiveName() const;
+    QString FarmArchiveName() const;
+
+    // The whole run. Every table it changes is held exclusively from the start to the end;
+    // both archives are written and read back before anything changes; the new tables are
+    // built as staged copies (count rows added, old rows deleted, packed) and put in place in
+    // one step. On failure nothing in the farm changed and the message says why.
+    Outcome RunFinanceArchive(double arcDate, const QString &arcFolder, const QString &workFolder);
+
+    // The points of a run, for tests that make a step fail.
+    enum class Step { ZipSite, ZipFarm, Stage, CarryStock, CarryPigs, Purge, Pack, Swap };
+    using StepHook = std::function<void(Step step)>;
+    static void setStepHook(StepHook hook);
+
+private:
+    core::GlobalContext &m_ctx;
+};
+
+namespace FinanceText {
+inline const QString SiteZipFailed = QStringLiteral("ผิดพลาดไม่สามารถจัดเตรียมข้อมูลระบบได้");
+inline const QString FarmZipFailed = QStringLiteral("ผิดพลาดไม่สามารถจัดเตรียมข้อมูลฟาร์มได้");
+QString DeleteFailed(const QString &table);
+QString StockNotCarried(const QString &product);
+QString PigsNotCarried(const QString &unit);
+} // namespace FinanceText
+
+} // namespace archives

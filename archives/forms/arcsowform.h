@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QWidget;
+
+namespace Ui {
+class TArcSow;
+class TArcSowSummary;
+class TArcMerge;
+class TArcMergeSowSummary;
+} // namespace Ui
+
+namespace core {
+struct GlobalContext;
+}
+namespace db {
+class TableModel;
+}
+
+namespace archives {
+
+class TArcDMSow;
+
+// Chooses the breeding unit and the culling date and lists the candidates.
+class TArcSow : public QDialog {
+    Q_OBJECT
+public:
+    TArcSow(core::GlobalContext &ctx, TArcDMSow &engine, QWidget *parent = nullptr);
+    ~TArcSow() override;
+    void InitArcSow();
+    void bbPrepareClick();
+    double ArcLimitDate() const { return m_limit; }
+
+private:
+    std::unique_ptr<Ui::TArcSow> m_ui;
+    core::GlobalContext &m_ctx;
+    TArcDMSow &m_engine;
+    double m_limit = 0;
+};
+
+// Shows the candidates and splits them off into the archive.
+class TArcSowSummary : public QDialog {
+    Q_OBJECT
+public:
+    TArcSowSummary(core::GlobalContext &ctx, TArcDMSow &engine, QWidget *parent = nullptr);
+    ~TArcSowSummary() override;
+    void bbProcessClick();
+    void bbPrintClick();
+    void SpeedButton1Click();
+
+private:
+    std::unique_ptr<Ui::TArcSowSummary> m_ui;
+    core::GlobalContext &m_ctx;
+    TArcDMSow &m_engine;
+    std::unique_ptr<db::TableModel> m_model;
+};
+
+// Chooses the archive file and the unit it goes back into.
+class TArcMerge : public QDialog {
+    Q_OBJECT
+public:
+    TArcMerge(core::GlobalContext &ctx, TArcDMSow &engine, QWidget *parent = nullptr);
+    ~TArcMerge() override;
+    void bbPrepareClick();
+    void SpeedButton1Click();
+
+private:
+    std::unique_ptr<Ui::TArcMerge> m_ui;
+    core::GlobalContext &m_ctx;
+    TArcDMSow &m_engine;
+};
+
+// Shows the archived animals and merges them.
+class TArcMergeSowSummary : public QDialog {
+    Q_OBJECT
+public:
+    TArcMergeSowSummary(core::GlobalContext &ctx, TArcDMSow &engine, QWidget *parent = nullptr);
+    ~TArcMergeSowSummary() override;
+    void bbMergeClick();
+    void bbPrintClick();
+
+private:
+    std::unique_ptr<Ui::TArcMergeSowSummary> m_ui;
+    core::GlobalContext &m_ctx;
+    TArcDMSow &m_engine;
+    std::unique_ptr<db::TableModel> m_model;
+};
+
+// The main window's two commands.
+void ArchiveCulledSows(QWidget *owner, core::GlobalContext &ctx);
+void MergeCulledSows(QWidget *owner, core::GlobalContext &ctx);
+
+} // namespace archives

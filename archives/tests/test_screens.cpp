@@ -1,0 +1,270 @@
+// The archive windows as a farm office meets them: 1,024 x 768, Thai, by keyboard; each
+// page kept as a picture.
+#include "archives/culledsows.h"
+#include "archives/financearchive.h"
+#include "archives/forms/arcfinform.h"
+#include "archives/forms/arcsowform.h"
+#include "archives/forms/backzipform.h"
+
+#include "core/forms/jxdateedit.h"
+#include "core/forms/maincommands.h"
+#include "core/global.h"
+#include "farmdata/sowrecords.h"
+#include "core/scriptedmessages.h"
+#include "maintenance/tests/fixture.h"
+#include "testsupport/screenwalk.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QDir>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace archives;
+
+namespace {
+
+core::GlobalContext &farmContext(testsupport::ScreenFixture &fixture)
+{
+    auto &ctx = fixture.keep(std::make_unique<core::GlobalContext>());
+    ctx.programpath = fixture.folder().path() + "/";
+    ctx.zqMainFilePath = ctx.programpath;
+    ctx.FarmName = "F1";
+    ctx.HerdRef = 1;
+    ctx.zqFarmFilePath = fixture.folder().subfolder("F1") + "/";
+    ctx.zqPrivateDir = fixture.folder().subfolder("work") + "/";
+    return ctx;
+}
+
+} // namespace
+
+TELLORN_SCREEN(TBackzipFarm)
+{
+    return std::make_unique<TBackzipFarm>(farmContext(fixture));
+}
+
+TELLORN_SCREEN(TBackZipSys)
+{
+    return std::make_unique<TBackZipSys>(farmContext(fixture));
+}
+
+TELLORN_SCREEN(TArcSow)
+{
+    auto &ctx = farmContext(fixture);
+    auto &engine = fixture.keep(std::make_unique<TArcDMSow>(ctx));
+    return std::make_unique<TArcSow>(ctx, engine);
+}
+
+TELLORN_SCREEN(TArcMerge)
+{
+    auto &ctx = farmContext(fixture);
+    auto &engine = fixture.keep(std::make_unique<TArcDMSow>(ctx));
+    return std::make_unique<TArcMerge>(ctx, engine);
+}
+
+TELLORN_SCREEN(TArcSowSummary)
+{
+    auto &ctx = farmContext(fixture);
+    auto &engine = fixture.keep(std::make_unique<TArcDMSow>(ctx));
+    engine.State().ArcUnitName = "S1";
+    engine.OpenArcList();
+    return std::make_unique<TArcSowSummary>(ctx, engine);
+}
+
+TELLORN_SCREEN(TArcMergeSowSummary)
+{
+    auto &ctx = farmContext(fixture);
+    auto &engine = fixture.keep(std::make_unique<TArcDMSow>(ctx));
+    engine.State().ArcUnitName = "S1";
+    engine.State().ArcFromUnit = "S1";
+    engine.OpenArcList();
+    return std::make_unique<TArcMergeSowSummary>(ctx, engine);
+}
+
+TELLORN_SCREEN(TArcFin)
+{
+    auto &ctx = farmContext(fixture);
+    auto &engine = fixture.keep(std::make_unique<TArcDMFin>(ctx));
+    return std::make_unique<TArcFin>(ctx, engine);
+}
+
+TEST(Screens, EveryArchiveWindowIsUsableOnTheSmallestScreen)
+{
+    EXPECT_EQ(testsupport::WalkScreens(), QStringList());
+    testsupport::ScreenFixture fixture;
+    auto &ctx = farmContext(fixture);
+    TBackzipFarm farm(ctx);
+    TBackZipSys site(ctx);
+    TArcDMSow engine(ctx);
+    engine.OpenArcList();
+    TArcSow arcSow(ctx, engine);
+    TArcSowSummary arcSummary(ctx, engine);
+    TArcMerge arcMerge(ctx, engine);
+    TArcMergeSowSummary mergeSummary(ctx, engine);
+    TArcDMFin finance(ctx);
+    TArcFin arcFin(ctx, finance);
+    for (QDialog *dialog :
+         std::initializer_list<QDialog *>{&arcSow, &arcSummary, &arcMerge, &mergeSummary, &arcFin}) {
+        dialog->show();
+        EXPECT_TRUE(testsupport::SaveScreenshot(*dialog, "archives_" + dialog->objectName()));
+    }
+    for (TBackZipBase *dialog : {static_cast<TBackZipBase *>(&farm), static_cast<TBackZipBase *>(&site)}) {
+        dialog->show();
+        auto *pages = dialog->findChild<QTabWidget *>("PageControl");
+        ASSERT_NE(pages, nullptr);
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            EXPECT_TRUE(testsupport::SaveScreenshot(
+                *dialog, "archives_" + dialog->objectName() + "_" + pages->widget(page)->objectName()));
+        }
+    }
+}
+
+// Backup and restore worked from the dialog's keys and buttons, with the boxes a user sees.
+TEST(BackupDialog, SavesAsksBeforeReplacingAndRestores)
+{
+    testsupport::ScreenFixture fixture;
+    auto &ctx = farmContext(fixture);
+    maintenancetest::makeTable(ctx.zqFarmFilePath + "Product.DB",
+                               {db::makeField("Code", db::FieldType::Alpha, 10)},
+                               {db::makeIndex({}, {"Code"}, db::IndexOption::Primary)}, {{"P1"}});
+    const QString stick = fixture.folder().subfolder("stick");
+    core::ScriptedMessages messages;
+    core::ScopedMessageService scope(messages);
+    TBackzipFarm dialog(ctx);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+
+    // A folder that cannot be written: the drive test refuses it.
+    dialog.driveBox()->setEditText(fixture.folder().file("none"));
+    dialog.DriveBoxChange();
+    EXPECT_EQ(messages.shownTexts(), QStringList{BackupText::NotReady});
+    EXPECT_EQ(dialog.driveBox()->currentText(), QDir::toNativeSeparators(QDir::cleanPath(ctx.programpath)));
+
+    messages.clear();
+    dialog.driveBox()->setEditText(stick);
+    auto *ok = dialog.findChild<QPushButton *>("OkButton");
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(messages.shownTexts(), QStringList{BackupText::BackedUp(1, stick)});
+    EXPECT_TRUE(QFileInfo::exists(stick + "/F1.frm"));
+
+    messages.clear();
+    messages.queueAnswer(core::Answer::No);
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(messages.shownTexts(), (QStringList{BackupText::ReplaceOld, BackupText::PrepareNewDisk}));
+
+    // Esc while idle stops nothing and keeps the dialog open.
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+
+    messages.clear();
+    maintenancetest::makeTable(ctx.zqFarmFilePath + "Product.DB",
+                               {db::makeField("Code", db::FieldType::Alpha, 10)},
+                               {db::makeIndex({}, {"Code"}, db::IndexOption::Primary)}, {{"P9"}});
+    dialog.findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);
+    dialog.rsDriveBox()->setEditText(stick);
+    EXPECT_EQ(dialog.rDriveBox()->currentText(), QDir::toNativeSeparators(QDir::cleanPath(ctx.zqFarmFilePath)));
+    auto *rok = dialog.findChild<QPushButton *>("ROKButton");
+    rok->setFocus();
+    QTest::keyClick(rok, Qt::Key_Return);
+    EXPECT_EQ(messages.shownTexts(), QStringList{BackupText::Restored(1)});
+    EXPECT_EQ(testsupport::tableRows(ctx.zqFarmFilePath + "Product.DB"), QStringList{"P1"});
+    EXPECT_TRUE(rok->isEnabled());
+}
+
+// The archive dialogs driven as a user would: the culling date limit, then a split of the
+// listed candidates through the summary.
+TEST(ArchiveDialogs, RefuseADateTooLateAndSplitTheList)
+{
+    testsupport::ScreenFixture fixture;
+    auto &ctx = farmContext(fixture);
+    ctx.today = 46000;
+    maintenancetest::makeTable(ctx.zqMainFilePath + "UnitName.db",
+                               {db::makeField("UnitNumber", db::FieldType::Long),
+                                db::makeField("HerdNumber", db::FieldType::Long),
+                                db::makeField("UnitName", db::FieldType::Alpha, 12),
+                                db::makeField("UnitType", db::FieldType::Short),
+                                db::makeField("Status", db::FieldType::Short)},
+                               {db::makeIndex({}, {"UnitNumber"}, db::IndexOption::Primary)},
+                               {{1, 1, "S1", 52, 1}, {2, 1, "N1", 56, 1}, {3, 2, "S9", 52, 1}});
+    db::Table::createTable(ctx.zqFarmFilePath + "S1SH.DB", farmdata::sowHeaderTableDef());
+    db::Table::createTable(ctx.zqFarmFilePath + "S1SE.DB", farmdata::sowEventTableDef());
+    {
+        db::Table head, event;
+        head.setTableName(ctx.zqFarmFilePath + "S1SH.DB");
+        event.setTableName(ctx.zqFarmFilePath + "S1SE.DB");
+        head.open();
+        event.open();
+        head.append();
+        head.fieldByName(farmdata::SowHeaderFields::Rectype).setAsString("S");
+        head.fieldByName(farmdata::SowHeaderFields::SowID).setAsString("A1");
+        head.post();
+        event.append();
+        event.fieldByName(farmdata::SowEventFields::RefNo).setAsInteger(head.fieldByName(farmdata::SowHeaderFields::SowRef).asInteger());
+        event.fieldByName(farmdata::SowEventFields::EventDate).setAsDateTime(40000);
+        event.fieldByName(farmdata::SowEventFields::EventNum).setAsInteger(8);
+        event.post();
+    }
+    core::ScriptedMessages messages;
+    core::ScopedMessageService scope(messages);
+    TArcDMSow engine(ctx);
+    TArcSow dialog(ctx, engine);
+    EXPECT_EQ(dialog.findChild<QComboBox *>("cbUnitName")->count(), 1); // S1 only
+    EXPECT_EQ(dialog.ArcLimitDate(), 46000 - 1095);
+
+    dialog.findChild<core::TjxDateEdit *>("dedCullingDate")->SetDate(dialog.ArcLimitDate() + 1);
+    dialog.bbPrepareClick();
+    ASSERT_EQ(messages.shownTexts().size(), 1);
+    EXPECT_TRUE(messages.shownTexts().first().startsWith("วันคัดทิ้งต้องไม่เกินวันที่: "));
+
+    messages.clear();
+    dialog.findChild<core::TjxDateEdit *>("dedCullingDate")->SetDate(dialog.ArcLimitDate());
+    QString status;
+    core::MainCommands::ScopedModalRunner runner([&](QDialog &summary) {
+        summary.findChild<QPushButton *>("bbProcess")->click();
+        status = summary.findChild<QLabel *>("sb")->text();
+        return int(QDialog::Accepted);
+    });
+    dialog.bbPrepareClick();
+    EXPECT_EQ(status, "จำนวนพ่อแม่พันธุ์ที่ถูกแยกออกมา: 1 ตัว");
+    EXPECT_EQ(QDir(ctx.zqFarmFilePath + "ArcData").entryList({"*.arc"}).size(), 1);
+}
+
+// The finance dialog refuses a cut-off less than a year back and does nothing unless the
+// user confirms; the folder it names is made.
+TEST(ArchiveDialogs, FinanceDialogRefusesARecentDateAndAsksFirst)
+{
+    testsupport::ScreenFixture fixture;
+    auto &ctx = farmContext(fixture);
+    ctx.today = 46000;
+    core::ScriptedMessages messages;
+    core::ScopedMessageService scope(messages);
+    TArcDMFin engine(ctx);
+    TArcFin dialog(ctx, engine);
+    auto *date = dialog.findChild<core::TjxDateEdit *>("dedDate");
+    EXPECT_EQ(date->GetDate(), 46000 - 365);
+    EXPECT_EQ(dialog.findChild<QLineEdit *>("edPath")->text(),
+              QDir::toNativeSeparators(ctx.zqFarmFilePath + "ArcData"));
+
+    date->SetDate(46000 - 364);
+    dialog.bbProcessClick();
+    EXPECT_EQ(messages.shownTexts(), QStringList{"วันคัดแยกข้อมูลจะต้องน้อยกว่าวันปัจจุบัน 1 ปี"});
+
+    messages.clear();
+    date->SetDate(46000 - 365);
+    messages.queueAnswer(core::Answer::No);
+    dialog.bbProcessClick();
+    ASSERT_EQ(messages.shownTexts().size(), 1);
+    EXPECT_TRUE(messages.shownTexts().first().startsWith("ข้อมูลระบบเดิมจะเก็บไว้ที่: "));
+    EXPECT_TRUE(messages.shownTexts().first().contains("Tellorn.sys"));
+    EXPECT_TRUE(messages.shownTexts().first().contains("F1.frm"));
+    EXPECT_TRUE(QFileInfo(ctx.zqFarmFilePath + "ArcData").isDir());
+    EXPECT_EQ(QDir(ctx.zqFarmFilePath + "ArcData").entryList(QDir::Files), QStringList());
+}
