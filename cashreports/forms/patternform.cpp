@@ -1,6 +1,8 @@
 #include "cashreports/forms/patternform.h"
 
 #include "core/forms/jxedit.h"
+#include "core/forms/jxutilsprinter.h"
+#include "core/forms/uprn.h"
 #include "core/messages.h"
 #include "farmdata/herdparams.h"
 #include "reporting/forms/reportscope.h"
@@ -119,6 +121,17 @@ bool TCashReportForm::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return TReportForm::eventFilter(watched, event);
+}
+
+PaperPages PagesByPaper()
+{
+    constexpr int FanfoldPaper = 39;
+    if (!uPrn::Printer().HasPrinters())
+        return {};
+    jxUtils::RefreshPrinterInfo(uPrn::PrinterInfo());
+    if (uPrn::PrinterInfo().PaperSize == FanfoldPaper)
+        return {37, true};
+    return {};
 }
 
 void RunCashReport(int mode, core::GlobalContext &ctx,

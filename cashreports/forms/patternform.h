@@ -71,6 +71,15 @@ private:
     QString m_farmCheckText = NoReportFarmText;
 };
 
+// The page of the reports that lay out their own pages: 37 lines portrait on continuous
+// fanfold paper (code 39) of the current printer, otherwise (also without a printer) 26
+// lines landscape.
+struct PaperPages {
+    int lines = 26;
+    bool portrait = false;
+};
+PaperPages PagesByPaper();
+
 // A report's runner: the selection and the program-wide herd parameters are kept and put
 // back however the form ends, the report tables point at the site put back; with
 // `farmLevel` the report level is the farm's while the form is open. The form is made,
