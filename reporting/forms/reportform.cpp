@@ -1,4 +1,5 @@
 #include "reporting/forms/reportform.h"
+#include "reporting/forms/reportrunner.h"
 
 #include "core/forms/keytrap.h"
 #include "core/forms/maincommands.h"
@@ -231,22 +232,7 @@ void TReportForm::RunButtonClick()
 
 void TReportForm::PrevButtonClick()
 {
-    TRepData *rep = RepData();
-    QString next;
-    QString previous;
-    if (rep) {
-        rep->GetOutputName(m_info.reportId, next);
-        rep->PrevOutputName(m_info.reportId, next, previous);
-    }
-    const ReportOutputFiles files =
-        ReportOutputPaths(m_ctx.zqPrivateDir, previous);
-    if (!files.ok() || !QFileInfo::exists(files.textPath) || !QFileInfo::exists(files.layoutPath)) {
-        core::ErrorBox(NoPreviousRunText);
-        return;
-    }
-    ReportOutput &output = reportOutput();
-    output.SetReportId(m_info.reportId);
-    output.ShowReport(this, m_info.view, files.textPath, files.layoutPath);
+    ShowPreviousRun(this, m_info.reportId, m_info.view, m_ctx);
 }
 
 void RunReportForm(int level, const std::function<std::unique_ptr<TReportForm>()> &makeForm,
@@ -254,23 +240,7 @@ void RunReportForm(int level, const std::function<std::unique_ptr<TReportForm>()
 {
     if (level != 0 && !RepFormHelpers::CheckReportScope(level, &ctx))
         return;
-    const SavedScope saved(ctx);
-    // The selection comes back however the form ends.
-    struct PutBack {
-        const SavedScope &saved;
-        core::GlobalContext &ctx;
-        ~PutBack()
-        {
-            saved.Restore(ctx);
-            // The unit list filters by the farm put back.
-            if (TRepData *rep = RepData()) {
-                if (rep->UnitTB().isOpen()) {
-                    rep->UnitTB().setFiltered(false);
-                    rep->UnitTB().setFiltered(true);
-                }
-            }
-        }
-    } putBack{saved, ctx};
+    const ScopeKeeper keeper(ctx); // the selection comes back however the form ends
     if (level != 0)
         ctx.ReportLevel = qint16(level);
     std::unique_ptr<TReportForm> form = makeForm();

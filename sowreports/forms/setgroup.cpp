@@ -5,6 +5,7 @@
 #include "core/zqutil.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/makesite.h"
+#include "reporting/forms/reportrunner.h"
 #include "sowreports/kitnames.h"
 #include "sowreports/unitgroupdata.h"
 
@@ -532,12 +533,7 @@ void TSetGroup::reject()
 
 void ShowSetGroupDialog(const QString &groupName, QWidget *parent, core::GlobalContext &ctx)
 {
-    const SavedScope saved(ctx);
-    struct PutBack {
-        const SavedScope &saved;
-        core::GlobalContext &ctx;
-        ~PutBack() { saved.Restore(ctx); }
-    } putBack{saved, ctx};
+    const reporting::ScopeKeeper keeper(ctx);
     TGroupData data(ctx);
     data.MinUnitType = FirstBreedingUnitType;
     data.MaxUnitType = LastBreedingUnitType;

@@ -1,0 +1,782 @@
+#include "cost/forms/costreportform.h"
+#include "cost/forms/scopefields.h"
+#include "cost/forms/watch.h"
+
+#include "core/forms/jxedit.h"
+#include "core/messages.h"
+#include "core/zqdate.h"
+#include "core/zqutil.h"
+#include "core/zqutilnumbers.h"
+#include "cost/costlayout.h"
+#include "cost/ucostengines.h"
+#include "cost/ucostproc.h"
+#include "db/table.h"
+#include "farmdata/farmdata.h"
+#include "farmdata/herdparams.h"
+#include "farmdata/makesite.h"
+#include "reporting/forms/optionkit.h"
+#include "reporting/forms/optiontable.h"
+#include "reporting/repdata.h"
+#include "reporting/repformhelpers.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace cost {
+
+namespace {
+
+namespace UnitNameFields = farmdata::UnitNameFields;
+
+const QString NoUnitText = QStringLiteral("ไม่สามารถเข้าหาข้อมูลของยูนิตได้ครับ ???");
+const QString NoNamesText = QStringLiteral("ท่านไม่ได้ให้ชื่อยูนิตที่ต้องการเปรียบเทียบครับ ???");
+const QString MonthPeriod = QStringLiteral("1 เดือน");
+constexpr int DefaultPeriodCount = 5;
+constexpr int GridRows = MaxCompareUnits;
+constexpr int GridEnterRows = 12; // Enter moves down only this far
+constexpr int UnitNameLength = 8;
+
+struct RadioSpec {
+    CostChoice choice;
+    int option;
+    int defaultIndex;
+    bool shown = true;
+};
+
+QString ChoiceName(CostChoice choice)
+{
+    switch (choice) {
+    case CostChoice::PriceType:
+        return QStringLiteral("PriceTypeGr");
+    case CostChoice::FixedBreeder:
+        return QStringLiteral("FixPigDepreGr");
+    case CostChoice::Depreciation:
+        return QStringLiteral("DepreGroup");
+    case CostChoice::ExpenseForm:
+        return QStringLiteral("ExpenseTypeGr");
+    case CostChoice::Stage:
+        return QStringLiteral("StageTypeGr");
+    case CostChoice::PrintAll:
+        return QStringLiteral("PrintTypeGr");
+    case CostChoice::UnitKind:
+        return QStringLiteral("TypeOfUnitGr");
+    }
+    return {};
+}
+
+QString ChoiceCaption(CostChoice choice)
+{
+    switch (choice) {
+    case CostChoice::PriceType:
+        return QStringLiteral("ราคาปัจจัยการผลิต");
+    case CostChoice::FixedBreeder:
+        return QStringLiteral("การคิดค่าเสื่อมพันธุ์");
+    case CostChoice::Depreciation:
+        return QStringLiteral("ค่าเสื่อม");
+    case CostChoice::ExpenseForm:
+        return QStringLiteral("รูปแบบของรายจ่าย");
+    case CostChoice::Stage:
+        return QStringLiteral("ส่วนการผลิต");
+    case CostChoice::PrintAll:
+        return QStringLiteral("พิมพ์ส่วนการผลิต");
+    case CostChoice::UnitKind:
+        return QStringLiteral("ชนิดของยูนิต");
+    }
+    return {};
+}
+
+QStringList ChoiceItems(CostChoice choice)
+{
+    switch (choice) {
+    case CostChoice::PriceType:
+        return {QStringLiteral("ราคาจริง"), QStringLiteral("ราคามาตรฐาน")};
+    case CostChoice::FixedBreeder:
+        return {QStringLiteral("คงที่"), QStringLiteral("ผันแปร")};
+    case CostChoice::Depreciation:
+        return {QStringLiteral("คิดค่าเสื่อม"), QStringLiteral("ไม่คิดค่าเสื่อม")};
+    case CostChoice::ExpenseForm:
+        return {QStringLiteral("ผลรวม"), QStringLiteral("ผลรวม/หน่วยผลิต"),
+                QStringLiteral("ผลรวม/ผลผลิต")};
+    case CostChoice::Stage:
+        return {QStringLiteral("ลูกหย่านม"), QStringLiteral("สุกรอนุบาล"), QStringLiteral("สุกรขุน"),
+                QStringLiteral("น้ำเชื้อ"), QStringLiteral("แม่สาวทดแทน")};
+    case CostChoice::PrintAll:
+        return {QStringLiteral("เฉพาะรายงาน"), QStringLiteral("ทั้งหมด")};
+    case CostChoice::UnitKind:
+        return {QStringLiteral("แม่พันธุ์"), QStringLiteral("พ่อพันธุ์"), QStringLiteral("อนุบาล"),
+                QStringLiteral("ขุน"), QStringLiteral("ทดแทน")};
+    }
+    return {};
+}
+
+} // namespace
+
+// What one dialog has: its title, the option numbers of its controls (0: no such control)
+// and its radio groups in tag order.
+struct TCostReportForm::Spec {
+    int id;
+    const char16_t *title;
+    bool unit;
+    int lastDay;
+    int period;
+    int count;
+    int device;
+    int stock;
+    bool stockShown;
+    int gridFirst;
+    std::vector<RadioSpec> radios;
+};
+
+namespace {
+
+using C = CostChoice;
+
+const std::vector<TCostReportForm::Spec> &Specs()
+{
+    static const std::vector<TCostReportForm::Spec> specs = {
+        {CostReportId::UnitCost,
+         u"ต้นทุนระดับยูนิต",
+         true,
+         4,
+         5,
+         6,
+         7,
+         8,
+         false,
+         0,
+         {{C::PriceType, 9, 0}, {C::FixedBreeder, 10, 0}}},
+        {CostReportId::UnitCostCompare,
+         u"เปรียบเทียบต้นทุนยูนิต",
+         false,
+         3,
+         4,
+         0,
+         5,
+         0,
+         false,
+         8,
+         {{C::PriceType, 6, 0}, {C::UnitKind, 7, 0}, {C::FixedBreeder, 58, 0}}},
+        {CostReportId::UnitExpense,
+         u"รายจ่ายระดับยูนิต",
+         true,
+         4,
+         5,
+         6,
+         7,
+         0,
+         false,
+         0,
+         {{C::ExpenseForm, 8, 0, false}, {C::Depreciation, 9, 1}, {C::FixedBreeder, 10, 0}}},
+        {CostReportId::UnitExpenseCompare,
+         u"เปรียบเทียบค่าใช้จ่ายยูนิต",
+         false,
+         3,
+         4,
+         0,
+         5,
+         0,
+         false,
+         7,
+         {{C::UnitKind, 6, 0}, {C::Depreciation, 57, 1}, {C::FixedBreeder, 58, 0}}},
+        {CostReportId::FarmCost,
+         u"ต้นทุนระดับฟาร์ม",
+         false,
+         3,
+         4,
+         5,
+         6,
+         7,
+         true,
+         0,
+         {{C::PriceType, 8, 0}, {C::FixedBreeder, 9, 0}}},
+        {CostReportId::FarmExpense,
+         u"รายจ่ายระดับฟาร์ม",
+         false,
+         3,
+         4,
+         5,
+         6,
+         0,
+         false,
+         0,
+         {{C::Depreciation, 7, 0, false}, {C::FixedBreeder, 8, 0}}},
+        {CostReportId::StageCost,
+         u"ต้นทุนระดับส่วนการผลิต",
+         false,
+         3,
+         4,
+         5,
+         6,
+         0,
+         false,
+         0,
+         {{C::Stage, 7, 0}, {C::PriceType, 8, 0}, {C::PrintAll, 9, 0}, {C::FixedBreeder, 10, 0}}},
+        {CostReportId::StageExpense,
+         u"ค่าใช้จ่ายระดับส่วนการผลิต",
+         false,
+         3,
+         4,
+         5,
+         6,
+         0,
+         false,
+         0,
+         {{C::Stage, 7, 0}, {C::Depreciation, 8, 1}, {C::FixedBreeder, 9, 0}}},
+    };
+    return specs;
+}
+
+const TCostReportForm::Spec *SpecOf(int id)
+{
+    for (const TCostReportForm::Spec &spec : Specs()) {
+        if (spec.id == id)
+            return &spec;
+    }
+    return nullptr;
+}
+
+QString StageName(int stageType, bool all)
+{
+    switch (stageType) {
+    case 2:
+        return all ? QStringLiteral("หย่านมทั้งหมด") : QStringLiteral("ลูกหย่านม");
+    case 3:
+        return all ? QStringLiteral("อนุบาลทั้งหมด") : QStringLiteral("สุกรอนุบาล");
+    case 4:
+        return all ? QStringLiteral("ขุนทั้งหมด") : QStringLiteral("สุกรขุน");
+    case 5:
+        return QStringLiteral("น้ำเชื้อ");
+    case 6:
+        return QStringLiteral("แม่สาวทดแทน");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+TCostReportForm::TCostReportForm(int reportId, QWidget *parent, core::GlobalContext &ctx)
+    : TReportForm(FormInfo{reportId, QString::fromUtf16(SpecOf(reportId)->title),
+                           reporting::ReportView::Column},
+                  parent, ctx),
+      m_spec(SpecOf(reportId)), m_ucost(std::make_unique<UcostState>()),
+      m_fcost(std::make_unique<FcostState>())
+{
+    setObjectName(QStringLiteral("CostReportForm%1").arg(reportId));
+    const Spec &s = spec();
+    auto *columns = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    OptionsArea()->addLayout(columns);
+    const auto onExit = [this](int tag) { OnExitControl(tag); };
+    m_kit = new reporting::OptionKit(this, left, onExit);
+    auto *rightKit = new reporting::OptionKit(this, right, onExit);
+
+    namespace opt = reporting::options;
+    std::vector<reporting::OptionRow> rows;
+    int tag = 0;
+    auto custom = [&](QLineEdit *edit, int option, void (TCostReportForm::*load)(QString &),
+                      bool (TCostReportForm::*read)(QString &)) {
+        rows.push_back(opt::Custom(
+            tag, edit, option, [this, load](QString &item) { (this->*load)(item); },
+            [this, read](QString &item) { return (this->*read)(item); }));
+    };
+    SiteNameEd = m_kit->Edit(
+        QStringLiteral("SiteNameEd"), QStringLiteral("ชื่อสถานที่"), ++tag,
+        QStringLiteral("ถ้าท่านไม่เคยนำข้อมูลจากที่อื่นมาลงในระบบเลย สถานที่ของท่านคือ \"ส่วนกลาง\" ครับ"),
+        farmdata::SiteNameLength);
+    rows.push_back(opt::Custom(
+        tag, SiteNameEd, 1, [this](QString &item) { m_scope->LoadSite(item); },
+        [this](QString &item) { return m_scope->ReadSite(item); }));
+    FarmNameEd =
+        m_kit->Edit(QStringLiteral("FarmNameEd"), QStringLiteral("ชื่อฟาร์ม"), ++tag,
+                    QStringLiteral("ชื่อฟาร์มที่ต้องการรายงาน (F5 เลือกจากรายชื่อ)"), UnitNameLength);
+    rows.push_back(opt::Custom(
+        tag, FarmNameEd, 2, [this](QString &item) { loadFarm(item); },
+        [this](QString &item) { return m_scope->ReadFarm(item); }));
+    m_scope = std::make_unique<ScopeFields>(ctx, SiteNameEd, FarmNameEd,
+                                            reportId != CostReportId::UnitExpense &&
+                                                reportId != CostReportId::UnitExpenseCompare &&
+                                                reportId != CostReportId::FarmExpense);
+    if (s.unit) {
+        UnitNameEd =
+            m_kit->Edit(QStringLiteral("UnitNameEd"), QStringLiteral("ชื่อยูนิต"), ++tag,
+                        QStringLiteral("ชื่อยูนิตที่ต้องการรายงาน (F5 เลือกจากรายชื่อ)"), UnitNameLength);
+        custom(UnitNameEd, 3, &TCostReportForm::loadUnit, &TCostReportForm::readUnit);
+    }
+    LastDayEd = m_kit->Edit(QStringLiteral("LastDayEd"), QStringLiteral("วันสุดท้าย"), ++tag,
+                            QStringLiteral("วันสุดท้ายของช่วงเวลาที่ต้องการรายงาน"), 12);
+    custom(LastDayEd, s.lastDay, &TCostReportForm::loadLastDay, &TCostReportForm::readLastDay);
+    periodlenEd = m_kit->Edit(QString::fromLatin1(s.gridFirst ? "PeriodlenEd" : "periodlenEd"),
+                              QStringLiteral("ความยาวช่วงเวลา"), ++tag,
+                              QStringLiteral("ความยาวช่วงเวลาอาจเป็น วัน เดือน ปี หรือ สัปดาห์ก็ได้"), 20);
+    rows.push_back(opt::Period(tag, periodlenEd, s.period, MonthPeriod));
+    if (s.count) {
+        nperiodsEd = m_kit->Edit(QStringLiteral("nperiodsEd"), QStringLiteral("จำนวนช่วงเวลา"),
+                                 ++tag, QStringLiteral("จำนวนช่วงเวลา 1 ถึง 12"), 2);
+        custom(nperiodsEd, s.count, &TCostReportForm::loadPeriodCount,
+               &TCostReportForm::readPeriodCount);
+    }
+    DeviceNameEd = m_kit->Edit(QStringLiteral("DeviceNameEd"), QStringLiteral("ส่งรายงานไปที่"), ++tag,
+                               QStringLiteral("ส่งรายงานไปที่จอภาพหรือเครื่องพิมพ์"), 20);
+    rows.push_back(opt::Device(tag, DeviceNameEd, s.device));
+    if (s.stock) {
+        PercInvtEd =
+            m_kit->Edit(QStringLiteral("PercInvtEd"), QStringLiteral("% ของมูลค่าสต๊อค"), ++tag,
+                        QStringLiteral("% ต่อปีของมูลค่าสต็อคที่ต้องการคิดเป็นต้นทุนการผลิต"), 6);
+        rows.push_back(opt::Float(tag, PercInvtEd, s.stock, 0, 0, 100, 1));
+        if (!s.stockShown) {
+            // Kept and saved back; it changes nothing in this report.
+            PercInvtEd->setEnabled(false);
+            PercInvtEd->hide();
+            m_kit->LastLabel()->hide();
+        }
+    }
+    for (const RadioSpec &radio : s.radios) {
+        if (s.gridFirst && radio.choice != C::PriceType && radio.choice != C::UnitKind &&
+            !StrGrid) {
+            // The unit grid: its tag follows the unit kind.
+            auto *caption = new QLabel(QStringLiteral("ชื่อยูนิตที่ต้องการเทียบ"), this);
+            left->addWidget(caption);
+            StrGrid = new QTableWidget(GridRows, 1, this);
+            StrGrid->setObjectName(QStringLiteral("StrGrid"));
+            StrGrid->setHorizontalHeaderLabels({QStringLiteral("ชื่อยูนิต")});
+            QStringList numbers;
+            for (int r = 1; r <= GridRows; ++r)
+                numbers << QString::number(r);
+            StrGrid->setVerticalHeaderLabels(numbers);
+            StrGrid->verticalHeader()->setToolTip(QStringLiteral("ลำดับที่"));
+            StrGrid->setColumnWidth(0, 110);
+            StrGrid->setFixedHeight(260);
+            StrGrid->setToolTip(QStringLiteral("ชื่อยูนิตที่ต้องการเปรียบเทียบ (F5 เลือกจากรายชื่อ)"));
+            caption->setBuddy(StrGrid);
+            left->addWidget(StrGrid);
+            m_kit->Watch(StrGrid, ++tag);
+            const int firstName = s.gridFirst;
+            m_names = new NameGrid(
+                StrGrid, UnitNameLength, GridEnterRows,
+                [] {
+                    reporting::TRepData *rep = reporting::RepData();
+                    return rep ? &rep->UnitTB() : nullptr;
+                },
+                UnitNameFields::UnitName, 255,
+                [this, firstName](int row, const QString &name) {
+                    Option(firstName + row) = name;
+                });
+            const int first = s.gridFirst;
+            reporting::OptionRow grid;
+            grid.tag = tag;
+            grid.control = StrGrid;
+            grid.kind = reporting::OptionKind::Custom;
+            grid.option = first;
+            grid.load = [this, first](const reporting::SlotOf &slot) {
+                const QSignalBlocker quiet(StrGrid);
+                for (int r = 0; r < GridRows; ++r)
+                    StrGrid->setItem(r, 0,
+                                     new QTableWidgetItem(slot(first + r).trimmed().toUpper()));
+            };
+            grid.read = [this, first](const reporting::SlotOf &slot) {
+                filterUnitKind();
+                for (int r = 0; r < GridRows; ++r) {
+                    QTableWidgetItem *item = StrGrid->item(r, 0);
+                    slot(first + r) = item ? item->text().trimmed().toUpper() : QString();
+                }
+                return true;
+            };
+            rows.push_back(std::move(grid));
+        }
+        QButtonGroup *group = rightKit->Radio(ChoiceName(radio.choice), ChoiceCaption(radio.choice),
+                                              ChoiceItems(radio.choice), ++tag);
+        m_groups.append({radio.choice, group});
+        rows.push_back(opt::Radio(tag, group, radio.option, radio.defaultIndex));
+        if (radio.choice == C::UnitKind) {
+            // The kind's filter follows the choice.
+            reporting::OptionRow &row = rows.back();
+            auto read = row.read;
+            row.read = [this, read](const reporting::SlotOf &slot) {
+                const bool ok = read(slot);
+                filterUnitKind();
+                return ok;
+            };
+        }
+        if (!radio.shown) {
+            for (QAbstractButton *button : group->buttons())
+                button->setEnabled(false);
+            qobject_cast<QWidget *>(group->parent())->hide();
+        }
+    }
+    right->addStretch();
+    left->addStretch();
+    ListOptions(std::move(rows));
+    for (QLineEdit *edit : {SiteNameEd, FarmNameEd, UnitNameEd}) {
+        if (edit)
+            edit->installEventFilter(this);
+    }
+}
+
+TCostReportForm::~TCostReportForm()
+{
+    // The other dialogs and reports of the menu see every unit of the herd again.
+    if (StrGrid) {
+        if (reporting::TRepData *rep = reporting::RepData()) {
+            if (rep->UnitTB().isOpen())
+                rep->UnitTB().setFilter(QString());
+        }
+    }
+}
+
+QButtonGroup *TCostReportForm::Group(CostChoice choice) const
+{
+    for (const auto &[c, group] : m_groups) {
+        if (c == choice)
+            return group;
+    }
+    return nullptr;
+}
+
+bool TCostReportForm::isUnitReport() const
+{
+    return spec().unit;
+}
+
+bool TCostReportForm::isFarmReport() const
+{
+    return spec().id == CostReportId::FarmCost || spec().id == CostReportId::FarmExpense;
+}
+
+int TCostReportForm::choiceIndex(CostChoice choice, int fallback) const
+{
+    QButtonGroup *group = Group(choice);
+    return group && group->checkedId() >= 0 ? group->checkedId() : fallback;
+}
+
+QString TCostReportForm::UnitKindFilter(int kind)
+{
+    auto single = [](int type) { return QStringLiteral("(UnitType = %1)").arg(type); };
+    switch (kind) {
+    case 1:
+        return QStringLiteral("(UnitType >= 52) and (UnitType <= 55) and not (UnitType = 53)");
+    case 2:
+        return single(53);
+    case 3:
+        return single(56);
+    case 4:
+        return single(57);
+    case 5:
+        return single(58);
+    default:
+        return QString();
+    }
+}
+
+// ---- opening
+
+void TCostReportForm::LoadOptions()
+{
+    TReportForm::LoadOptions();
+    if (StrGrid)
+        filterUnitKind();
+}
+
+void TCostReportForm::loadFarm(QString &item)
+{
+    m_scope->LoadFarm(item);
+    if (spec().id == CostReportId::StageCost || spec().id == CostReportId::StageExpense) {
+        // The section reports report no single unit.
+        ctx().UnitName.clear();
+        ctx().UnitRef = 0;
+    }
+}
+
+void TCostReportForm::loadUnit(QString &item)
+{
+    reporting::TRepData *rep = reporting::RepData();
+    const QString found =
+        rep ? FindName(rep->UnitTB(), UnitNameFields::UnitName, item.trimmed()) : QString();
+    if (!found.isEmpty()) {
+        item = found;
+        ctx().UnitName = found;
+        ctx().UnitRef = rep->UnitTB().fieldByName(UnitNameFields::UnitNumber).asInteger();
+    } else {
+        item.clear();
+        ctx().UnitName.clear();
+        ctx().UnitRef = 0;
+    }
+    UnitNameEd->setText(item);
+}
+
+void TCostReportForm::loadLastDay(QString &item)
+{
+    LoadLastDay(LastDayEd, item, ctx().today);
+}
+
+void TCostReportForm::loadPeriodCount(QString &item)
+{
+    m_periodCount = LoadPeriodCount(nperiodsEd, item, DefaultPeriodCount);
+}
+
+// ---- leaving a control
+
+bool TCostReportForm::readUnit(QString &item)
+{
+    const QString typed = UnitNameEd->text().trimmed().toUpper();
+    reporting::TRepData *rep = reporting::RepData();
+    if (!typed.isEmpty() && typed != ctx().UnitName.toUpper() && rep) {
+        db::Table &units = rep->UnitTB();
+        const QString name = FindOrPickName(units, UnitNameFields::UnitName, typed, 250);
+        if (!name.isEmpty()) {
+            item = name;
+            ctx().UnitName = name;
+            ctx().UnitRef = units.fieldByName(UnitNameFields::UnitNumber).asInteger();
+        }
+    }
+    UnitNameEd->setText(ctx().UnitName);
+    return true;
+}
+
+bool TCostReportForm::readLastDay(QString &item)
+{
+    ReadLastDay(LastDayEd, item, ctx().today);
+    return true;
+}
+
+bool TCostReportForm::readPeriodCount(QString &item)
+{
+    m_periodCount = ReadPeriodCount(nperiodsEd, item, m_periodCount);
+    return true;
+}
+
+// ---- keys
+
+void TCostReportForm::pickInto(QLineEdit *edit)
+{
+    reporting::TRepData *rep = reporting::RepData();
+    if (!rep || m_scope->Pick(edit) || edit != UnitNameEd)
+        return;
+    const QString chosen = PickName(rep->UnitTB(), UnitNameFields::UnitName, 250);
+    if (!chosen.isEmpty())
+        edit->setText(chosen);
+}
+
+bool TCostReportForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F5) {
+        if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
+            pickInto(edit);
+            return true;
+        }
+    }
+    return TReportForm::eventFilter(watched, event);
+}
+
+// ---- the unit grid
+
+void TCostReportForm::filterUnitKind()
+{
+    reporting::TRepData *rep = reporting::RepData();
+    if (!rep || !rep->UnitTB().isOpen())
+        return;
+    const QString filter = UnitKindFilter(choiceIndex(CostChoice::UnitKind, -1) + 1);
+    if (!filter.isEmpty())
+        rep->UnitTB().setFilter(filter);
+}
+
+QStringList TCostReportForm::GridNames() const
+{
+    return m_names ? m_names->Names() : QStringList();
+}
+
+// ---- the run
+
+bool TCostReportForm::PrepareParams()
+{
+    const Spec &s = spec();
+    const core::GlobalContext &c = ctx();
+    auto refuse = [this](const QString &text) {
+        core::ErrorBox(reporting::RunErrorText + text);
+        return false;
+    };
+    if (StrGrid) {
+        if (reporting::TRepData *rep = reporting::RepData())
+            rep->UnitTB().setFilter(QString());
+    }
+    bool usable = IsFolder(c.zqFarmFilePath);
+    if (isUnitReport())
+        usable = usable && c.UnitRef > 0 && !c.UnitName.isEmpty();
+    if (s.id == CostReportId::FarmCost)
+        usable = usable && c.HerdRef > 0 && !c.FarmName.isEmpty();
+    if (!usable)
+        return refuse(NoUnitText);
+    const QStringList names = GridNames();
+    if (StrGrid && names.isEmpty())
+        return refuse(NoNamesText);
+
+    farmdata::HerdParams params;
+    try {
+        farmdata::RWParam::ReadHerdParams(c.zqFarmFilePath + QStringLiteral("KTParam"), params);
+    } catch (const std::exception &error) {
+        return refuse(reporting::FailureMessage(error));
+    }
+    double lastDay = ZqDate::ThaiTextToDate(Option(s.lastDay));
+    if (lastDay <= 0 || lastDay == ZqDate::NoDate)
+        lastDay = ZqDate::LastDayOfMonth(c.today - 27);
+    int length = 1;
+    int unit = Months;
+    PeriodOption(s.period, length, unit);
+    const int count = s.count ? m_periodCount : 1;
+    const int price = choiceIndex(CostChoice::PriceType, 0) + 1;
+    const bool fixed = choiceIndex(CostChoice::FixedBreeder, 0) == 0;
+    const bool depreciation = choiceIndex(CostChoice::Depreciation, 0) == 0;
+
+    if (isFarmReport()) {
+        *m_fcost = FcostState{};
+        FcostState &f = *m_fcost;
+        f.FarmName = c.FarmName;
+        f.LastDay = lastDay;
+        f.PeriodLength = length;
+        f.PeriodUnit = unit;
+        f.PeriodCount = count;
+        f.ColumnCount = count + 1;
+        f.PriceType = s.id == CostReportId::FarmExpense ? ActualPrice : price;
+        f.FixedBreederDepreciation = fixed;
+        f.WithDepreciation = s.id == CostReportId::FarmExpense ? depreciation : true;
+        f.StockRate = s.stock && s.stockShown ? ZqUtil::StrToFloatDef0(Option(s.stock)) : 0;
+        if (f.StockRate > 100)
+            f.StockRate = 0;
+        SetFarmLags(f, params);
+        return true;
+    }
+    *m_ucost = UcostState{};
+    UcostState &u = *m_ucost;
+    u.LastDay = lastDay;
+    u.PeriodLength = length;
+    u.PeriodUnit = unit;
+    u.PeriodCount = count;
+    u.ColumnCount = count + 1;
+    u.PriceType = price;
+    if (s.id == CostReportId::UnitExpense || s.id == CostReportId::UnitExpenseCompare)
+        u.PriceType = ActualPrice;
+    u.FixedBreederDepreciation = fixed;
+    u.WithDepreciation = Group(CostChoice::Depreciation) ? depreciation : true;
+    u.StageType = choiceIndex(CostChoice::Stage, 0) + 2;
+    u.PrintAllStages = choiceIndex(CostChoice::PrintAll, 0) == 1;
+    u.Lags = LagsFromHerdParams(params);
+    u.UnitRef = c.UnitRef;
+    if (StrGrid) {
+        u.CompareUnitNames = names.mid(0, MaxCompareUnits);
+        u.CompareUnitCount = int(u.CompareUnitNames.size());
+        UcostProc::SetReportPeriods(u, u.ComparePeriods, u.PeriodCount, u.LastDay);
+    }
+    return true;
+}
+
+TCostReportForm::Written TCostReportForm::WriteReport(const QString &textFile)
+{
+    const QString base = textFile.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)
+                             ? textFile.chopped(4)
+                             : textFile;
+    core::ProgressWindow *progress = &Working();
+    EngineOutcome outcome;
+    switch (spec().id) {
+    case CostReportId::UnitCost:
+        outcome = MakeUnitCostReport(*m_ucost, ctx(), base, progress);
+        break;
+    case CostReportId::UnitCostCompare:
+        outcome = MakeUnitCostCompareReport(*m_ucost, ctx(), base, progress);
+        break;
+    case CostReportId::UnitExpense:
+        outcome = MakeUnitExpenseReport(*m_ucost, ctx(), base, progress);
+        break;
+    case CostReportId::UnitExpenseCompare:
+        outcome = MakeUnitExpenseCompareReport(*m_ucost, ctx(), base, progress);
+        break;
+    case CostReportId::FarmCost:
+        outcome = MakeFarmCostReport(*m_fcost, ctx(), base, progress);
+        break;
+    case CostReportId::FarmExpense:
+        outcome = MakeFarmExpenseReport(*m_fcost, ctx(), base, progress);
+        break;
+    case CostReportId::StageCost:
+        outcome = MakeStageCostReport(*m_ucost, ctx(), base, progress);
+        break;
+    case CostReportId::StageExpense:
+        outcome = MakeStageExpenseReport(*m_ucost, ctx(), base, progress);
+        break;
+    }
+    return outcome.completed ? Written::Done : Written::Cancelled;
+}
+
+void TCostReportForm::SetIniFile()
+{
+    const Spec &s = spec();
+    PeriodRecord periods;
+    int figures = 0;
+    QString scope = QStringLiteral("ฟาร์ม: ") + ctx().FarmName;
+    if (isFarmReport()) {
+        FcostState f = *m_fcost;
+        FcostProc::SetFarmReportPeriods(f, periods, f.PeriodCount, f.LastDay);
+        figures = f.ColumnCount;
+        periods.EndDate[1] = periods.EndDate[f.PeriodCount];
+    } else {
+        UcostState u = *m_ucost;
+        if (StrGrid) {
+            periods = u.ComparePeriods;
+            figures = std::min(u.CompareUnitCount + 1, MaxPeriods);
+        } else {
+            UcostProc::SetReportPeriods(u, periods, u.PeriodCount, u.LastDay);
+            figures = u.ColumnCount;
+        }
+        periods.EndDate[1] = periods.EndDate[u.PeriodCount];
+        if (isUnitReport())
+            scope += QStringLiteral("  ยูนิต: ") + ctx().UnitName;
+        if (s.id == CostReportId::StageCost || s.id == CostReportId::StageExpense)
+            scope += QStringLiteral("  ส่วน: ") +
+                     StageName(u.StageType, s.id == CostReportId::StageCost && u.PrintAllStages);
+    }
+    const QString title = s.id == CostReportId::StageExpense ? QStringLiteral("รายจ่ายระดับส่วนการผลิต")
+                                                             : QString::fromUtf16(s.title);
+    SetCostLayout(RepIniFile(), title, periods.StartDate[1], periods.EndDate[1], scope, figures,
+                  ctx());
+}
+
+void TCostReportForm::ShownAgain()
+{
+    LastDayEd->setFocus();
+}
+
+// ---- runners
+
+QList<int> CostReportIds()
+{
+    QList<int> ids{WatchReportId};
+    for (const TCostReportForm::Spec &spec : Specs())
+        ids << spec.id;
+    return ids;
+}
+
+bool RunCostReport(int reportId, core::GlobalContext &ctx)
+{
+    if (reportId == WatchReportId) {
+        RunWatchReport(ctx);
+        return true;
+    }
+    if (!SpecOf(reportId))
+        return false;
+    reporting::RunReportForm(
+        0, [&] { return std::make_unique<TCostReportForm>(reportId, nullptr, ctx); }, ctx);
+    return true;
+}
+
+} // namespace cost
