@@ -8,7 +8,9 @@
 #include "reporting/forms/reportscope.h"
 #include "reporting/repdata.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 namespace cashreports {
 
@@ -17,7 +19,16 @@ namespace Scope = reporting::ReportScope;
 TCashReportForm::TCashReportForm(const FormInfo &info, QWidget *parent, core::GlobalContext &ctx)
     : TReportForm(info, parent, ctx)
 {
-    m_kit = new reporting::OptionKit(this, OptionsArea(), [this](int tag) { OnExitControl(tag); });
+    // Two columns, so that a form with many options still fits a small screen.
+    auto *columns = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    OptionsArea()->addLayout(columns);
+    auto onExit = [this](int tag) { OnExitControl(tag); };
+    m_kit = new reporting::OptionKit(this, left, onExit);
+    m_rightKit = new reporting::OptionKit(this, right, onExit);
 }
 
 void TCashReportForm::AddScopeEdits(const QString &siteHint, const QString &farmHint)

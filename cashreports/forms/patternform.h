@@ -43,6 +43,8 @@ public:
 
 protected:
     reporting::OptionKit &Kit() { return *m_kit; }
+    // The right column of the option area.
+    reporting::OptionKit &RightKit() { return *m_rightKit; }
     // The site and farm edits, made first into the option area.
     void AddScopeEdits(const QString &siteHint = QString(), const QString &farmHint = QString());
     // The device edit (normally made last) with its tag.
@@ -63,6 +65,7 @@ protected:
 
 private:
     reporting::OptionKit *m_kit = nullptr;
+    reporting::OptionKit *m_rightKit = nullptr;
     core::TjxEdit *m_siteEd = nullptr;
     core::TjxEdit *m_farmEd = nullptr;
     core::TjxEdit *m_deviceEd = nullptr;

@@ -602,3 +602,46 @@ TEST_F(CashPatternTest, TheTransactionListFormChecksItsDatesAndListsTheChosenKin
     EXPECT_TRUE(testsupport::readBytes(output.shown[0].layoutFile).contains("รายละเอียดของการขาย"));
     EXPECT_EQ(f.ctx.ReportLevel, 1);
 }
+
+TEST_F(CashPatternTest, TheWithdrawalSummaryFormRunsInTheColumnView)
+{
+    storeOptions(QString(), QStringLiteral("FARM1"), 252);
+    int shown = 0;
+    core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+        if (shown++ > 0) {
+            dialog.done(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        }
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("SumTransac"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("สรุปการเบิกปัจจัยการผลิต"));
+        EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("edPeriods"))->text(),
+                  QStringLiteral("6"));
+        EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("edPeriodLen"))->text(),
+                  QStringLiteral("1 เดือน"));
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(
+            testsupport::CheckScreen(dialog, QStringLiteral("SumTransac")).join(QLatin1Char('|')),
+            QString());
+        EXPECT_TRUE(testsupport::SaveScreenshot(dialog, QStringLiteral("cashreport_252")));
+        auto *periods = dialog.findChild<QLineEdit *>(QStringLiteral("edPeriods"));
+        periods->setFocus();
+        periods->setText(QStringLiteral("12"));
+        QTest::keyClick(periods, Qt::Key_Insert);
+        return int(QDialog::Rejected);
+    });
+    const double globalToday = core::globalContext().today;
+    core::globalContext().today = f.ctx.today;
+    menu->RunGroupItem(1, 10);
+    core::globalContext().today = globalToday;
+    ASSERT_EQ(output.shown.size(), 1u);
+    EXPECT_EQ(output.shown[0].reportId, 252);
+    EXPECT_EQ(output.shown[0].view, reporting::ReportView::Column);
+    EXPECT_TRUE(testsupport::readBytes(output.shown[0].layoutFile).contains("ColCount=14"));
+    reporting::ReportOptions saved;
+    menu->RepData()->GetReportParam(252, saved);
+    EXPECT_EQ(saved[reporting::OptionSlot::Row(5)], QStringLiteral("12"));
+    EXPECT_EQ(saved[reporting::OptionSlot::Row(8)], QStringLiteral("1"));
+    EXPECT_EQ(saved[reporting::OptionSlot::Row(22)], QStringLiteral("ทั้งจำนวนและมูลค่า"));
+}

@@ -1,7 +1,10 @@
 // The stock reports' writers on one hand-built farm, byte for byte against reference files
 // (TELLORN_UPDATE_GOLDEN=1 rewrites them): the transaction list of each kind.
 
+#include "cashreports/sumtransac.h"
 #include "cashreports/translist.h"
+#include "reporting/repdata.h"
+#include "reporting/reportoptions.h"
 
 #include "core/zqdate.h"
 #include "reporting/reportlayout.h"
@@ -164,5 +167,83 @@ TEST_F(StockReportsTest, TransactionListEdges)
             EXPECT_EQ(bytes.left(2), QByteArray("\f")) << bytes.toStdString();
         else
             EXPECT_TRUE(QString::fromUtf8(bytes).contains(c.count)) << bytes.toStdString();
+    }
+}
+
+namespace {
+
+cashreports::SumTransacParams sumTransacParams(int n, int length, int unit, TransacDetail detail)
+{
+    SumTransacParams params;
+    params.detail = detail;
+    params.choice = ProductChoice::WithWithdrawals;
+    // Months end on the last day of the month that holds the day less 27 days.
+    const bool months = unit == reporting::ScanRep::PeriodUnit::Months;
+    params.periods = reporting::BuildReportPeriods(n, length, unit, months ? Day0 + 20 : Day0);
+    params.monthUnit = params.periods.unit == reporting::ScanRep::PeriodUnit::Months;
+    params.choiceCaption = QStringLiteral("เฉพาะที่มีการเบิกในช่วงเวลา");
+    return params;
+}
+
+} // namespace
+
+// The withdrawal summary in its three details over one period, 12 months and weeks, on 26-
+// and 37-line paper.
+TEST_F(StockReportsTest, WithdrawalSummary)
+{
+    // A weight unit with factor 1000 named "กิโลกรัม...", a withdrawal before the periods.
+    const int premix = product(QStringLiteral("พรีมิกซ์"), 602, stock::ScaleCode::Gram);
+    movement(File::TranSac, Day0 - 2, premix, 2500, 500, farm.unit(stocktest::Sow));
+    movement(File::TranSac, Day0 - 400, feed, 100, 1000, farm.unit(stocktest::Sow));
+    product(QStringLiteral("ไม่ใช้แล้ว"), 601, stock::ScaleCode::Kilogram);
+    struct Case {
+        const char *name;
+        int n, length, unit;
+        TransacDetail detail;
+        int pageLength;
+        bool all;
+    };
+    const Case cases[] = {
+        {"one-period", 1, 1, reporting::ScanRep::PeriodUnit::Months, TransacDetail::AmountAndValue,
+         26, false},
+        {"months-amount", 12, 1, reporting::ScanRep::PeriodUnit::Months, TransacDetail::AmountOnly,
+         37, true},
+        {"weeks-value", 3, 1, reporting::ScanRep::PeriodUnit::Weeks, TransacDetail::ValueOnly, 26,
+         false},
+        {"months-detail0", 12, 1, reporting::ScanRep::PeriodUnit::Months,
+         TransacDetail::AmountAndValue, 26, true},
+    };
+    for (const Case &c : cases) {
+        SumTransacParams params = sumTransacParams(c.n, c.length, c.unit, c.detail);
+        params.pageLength = c.pageLength;
+        params.choice = c.all ? ProductChoice::All : ProductChoice::WithWithdrawals;
+        stock::TCostData data(farm.ctx);
+        const SumTransacResult result = CollectSumTransac(data, params, nullptr);
+        const QString base = out.path() + QLatin1Char('/') + QString::fromLatin1(c.name);
+        WriteSumTransac(base + QStringLiteral(".txt"), params, result);
+        reporting::TRepIniFile ini;
+        SetSumTransacLayout(ini, params, c.pageLength == 37, farm.ctx);
+        ini.SetIniFileName(base + QStringLiteral(".ini"));
+        ini.WriteIni();
+        const QString golden = QStringLiteral("sumtransac_%1").arg(QString::fromLatin1(c.name));
+        testsupport::expectGoldenFile(GOLDEN_FILE(golden + QStringLiteral(".txt")),
+                                      base + QStringLiteral(".txt"));
+        testsupport::expectGoldenFile(GOLDEN_FILE(golden + QStringLiteral(".ini")),
+                                      base + QStringLiteral(".ini"));
+    }
+}
+
+// 250 and 251 open earlier runs in the text view.
+TEST(StockReportTemplates, StockSummaryAndStockCardAreTextReports)
+{
+    QList<reporting::ReportTemplateRow> rows;
+    QString error;
+    ASSERT_TRUE(reporting::referenceReportRows(rows, error)) << qPrintable(error);
+    for (const reporting::ReportTemplateRow &row : rows) {
+        if (row.ReportID == 250 || row.ReportID == 251 || row.ReportID == 255) {
+            EXPECT_EQ(row.DisplayType, reporting::DisplayType::Text) << row.ReportID;
+        } else if (row.ReportID == 252) {
+            EXPECT_EQ(row.DisplayType, reporting::DisplayType::Columns);
+        }
     }
 }
