@@ -301,6 +301,8 @@ void TjxCashReport::DispatchReport(int reportId, int mode)
     }
     QString failure;
     try {
+        // Whatever the report reads into the program-wide herd parameters goes back.
+        const farmdata::HerdParamsKeeper herdParams;
         runner(mode, m_ctx);
         return;
     } catch (const std::exception &error) {

@@ -1,12 +1,16 @@
 #include "cashreports/forms/patternform.h"
 
 #include "core/forms/jxedit.h"
+#include "core/forms/jxutilsprinter.h"
+#include "core/forms/uprn.h"
 #include "core/messages.h"
 #include "farmdata/herdparams.h"
 #include "reporting/forms/reportscope.h"
 #include "reporting/repdata.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 namespace cashreports {
 
@@ -15,7 +19,16 @@ namespace Scope = reporting::ReportScope;
 TCashReportForm::TCashReportForm(const FormInfo &info, QWidget *parent, core::GlobalContext &ctx)
     : TReportForm(info, parent, ctx)
 {
-    m_kit = new reporting::OptionKit(this, OptionsArea(), [this](int tag) { OnExitControl(tag); });
+    // Two columns, so that a form with many options still fits a small screen.
+    auto *columns = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    OptionsArea()->addLayout(columns);
+    auto onExit = [this](int tag) { OnExitControl(tag); };
+    m_kit = new reporting::OptionKit(this, left, onExit);
+    m_rightKit = new reporting::OptionKit(this, right, onExit);
 }
 
 void TCashReportForm::AddScopeEdits(const QString &siteHint, const QString &farmHint)
@@ -119,6 +132,17 @@ bool TCashReportForm::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return TReportForm::eventFilter(watched, event);
+}
+
+PaperPages PagesByPaper()
+{
+    constexpr int FanfoldPaper = 39;
+    if (!uPrn::Printer().HasPrinters())
+        return {};
+    jxUtils::RefreshPrinterInfo(uPrn::PrinterInfo());
+    if (uPrn::PrinterInfo().PaperSize == FanfoldPaper)
+        return {37, true};
+    return {};
 }
 
 void RunCashReport(int mode, core::GlobalContext &ctx,

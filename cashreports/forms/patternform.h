@@ -43,6 +43,8 @@ public:
 
 protected:
     reporting::OptionKit &Kit() { return *m_kit; }
+    // The right column of the option area.
+    reporting::OptionKit &RightKit() { return *m_rightKit; }
     // The site and farm edits, made first into the option area.
     void AddScopeEdits(const QString &siteHint = QString(), const QString &farmHint = QString());
     // The device edit (normally made last) with its tag.
@@ -63,6 +65,7 @@ protected:
 
 private:
     reporting::OptionKit *m_kit = nullptr;
+    reporting::OptionKit *m_rightKit = nullptr;
     core::TjxEdit *m_siteEd = nullptr;
     core::TjxEdit *m_farmEd = nullptr;
     core::TjxEdit *m_deviceEd = nullptr;
@@ -70,6 +73,15 @@ private:
     int m_mode = 1;
     QString m_farmCheckText = NoReportFarmText;
 };
+
+// The page of the reports that lay out their own pages: 37 lines portrait on continuous
+// fanfold paper (code 39) of the current printer, otherwise (also without a printer) 26
+// lines landscape.
+struct PaperPages {
+    int lines = 26;
+    bool portrait = false;
+};
+PaperPages PagesByPaper();
 
 // A report's runner: the selection and the program-wide herd parameters are kept and put
 // back however the form ends, the report tables point at the site put back; with

@@ -16,18 +16,24 @@ namespace cashtest {
 
 namespace {
 
-void copyFiles(const QString &from, const QString &to)
+void copyFolder(const QString &from, const QString &to)
 {
-    const QDir source(from);
-    for (const QFileInfo &info : source.entryInfoList(QDir::Files)) {
-        if (info.fileName() != QLatin1String("tables.lck"))
-            QFile::copy(info.absoluteFilePath(), QDir(to).filePath(info.fileName()));
+    QDir().mkpath(to);
+    for (const QFileInfo &info :
+         QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(info.fileName());
+        if (info.isDir())
+            copyFolder(info.absoluteFilePath(), target);
+        else if (info.fileName() != QLatin1String("tables.lck"))
+            QFile::copy(info.absoluteFilePath(), target);
     }
 }
 
 } // namespace
 
-MenuFixture::MenuFixture()
+MenuFixture::MenuFixture() : MenuFixture(Build::Copy) {}
+
+MenuFixture::MenuFixture(Build build)
 {
     ctx.programpath = core::Global::WithSeparator(m_dir.subfolder(QStringLiteral("program")));
     ctx.zqPrivateDir = core::Global::WithSeparator(m_dir.subfolder(QStringLiteral("private")));
@@ -37,13 +43,20 @@ MenuFixture::MenuFixture()
     ctx.zqTimeOut = 1000;
     ctx.today = 45000;
     ctx.ReportLevel = 1;
-    copyFiles(stocktest::templateFolder(), ctx.programpath);
-    QString error;
-    EXPECT_TRUE(reporting::writeReportTemplates(ctx.programpath, error)) << qPrintable(error);
-    farmdata::EnsureSiteList(ctx.programpath);
-    addFarm(QStringLiteral("FARM1"));
-    addSite(QStringLiteral("SITE2"));
-    addFarm(QStringLiteral("FARM9"), QStringLiteral("SITE2"));
+    if (build == Build::Copy) {
+        // Built once per test program, copied for each test.
+        static MenuFixture master(Build::Fresh);
+        copyFolder(master.ctx.programpath, ctx.programpath);
+        m_herds = master.m_herds;
+    } else {
+        copyFolder(stocktest::templateFolder(), ctx.programpath);
+        QString error;
+        EXPECT_TRUE(reporting::writeReportTemplates(ctx.programpath, error)) << qPrintable(error);
+        farmdata::EnsureSiteList(ctx.programpath);
+        addFarm(QStringLiteral("FARM1"));
+        addSite(QStringLiteral("SITE2"));
+        addFarm(QStringLiteral("FARM9"), QStringLiteral("SITE2"));
+    }
     writeLogIni(QStringLiteral("FARM1"));
     messages.clear();
 }

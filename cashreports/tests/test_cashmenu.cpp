@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -419,12 +420,12 @@ protected:
         });
         RunCashReport(1, f.ctx, [this] { return std::make_unique<ProbeForm>(f.ctx); });
     }
-    void storeOptions(const QString &site, const QString &farm)
+    void storeOptions(const QString &site, const QString &farm, int id = 250)
     {
         reporting::ReportOptions options;
         options[reporting::OptionSlot::Row(1)] = site;
         options[reporting::OptionSlot::Row(2)] = farm;
-        menu->RepData()->SaveReportParam(250, options);
+        menu->RepData()->SaveReportParam(id, options);
     }
 };
 
@@ -547,4 +548,100 @@ TEST_F(CashPatternTest, PrintingClosesTheFormAndTheSelectionComesBack)
     EXPECT_EQ(f.ctx.HerdRef, 77);
     EXPECT_EQ(f.ctx.zqFarmFilePath, QStringLiteral("/before/"));
     EXPECT_EQ(QDir(menu->RepData()->FarmTB().databaseName()), QDir(f.ctx.programpath));
+}
+
+// ---- the option forms of the reports
+
+TEST_F(CashPatternTest, TheTransactionListFormChecksItsDatesAndListsTheChosenKind)
+{
+    storeOptions(QString(), QStringLiteral("FARM1"), 255);
+    int shown = 0;
+    core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+        if (shown++ > 0) {
+            dialog.done(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        }
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("jxTransList"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("ซื้อขายปัจจัยการผลิต"));
+        EXPECT_EQ(f.ctx.ReportLevel, 2);
+        EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("FarmNameEd"))->text(),
+                  QStringLiteral("FARM1"));
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        EXPECT_EQ(
+            testsupport::CheckScreen(dialog, QStringLiteral("jxTransList")).join(QLatin1Char('|')),
+            QString());
+        EXPECT_TRUE(testsupport::SaveScreenshot(dialog, QStringLiteral("cashreport_255")));
+        auto *first = dialog.findChild<QLineEdit *>(QStringLiteral("edFirstDay"));
+        auto *last = dialog.findChild<QLineEdit *>(QStringLiteral("edLastDay"));
+        auto *kind = dialog.findChild<QComboBox *>(QStringLiteral("cbItems"));
+        EXPECT_EQ(kind->currentText(), QStringLiteral("ซื้อ"));
+        // A first day after the last is refused with a message; nothing runs.
+        last->setText(ZqDate::ThaiDateText(1, f.ctx.today - 10));
+        first->setText(ZqDate::ThaiDateText(1, f.ctx.today - 2));
+        QCoreApplication::processEvents();
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Insert);
+        EXPECT_EQ(f.messages.shownTexts().size(), 1);
+        EXPECT_TRUE(output.shown.empty());
+        first->setText(ZqDate::ThaiDateText(1, f.ctx.today - 17));
+        kind->setFocus();
+        QTest::keyClick(kind, Qt::Key_Down);
+        QTest::keyClick(kind, Qt::Key_Insert);
+        EXPECT_EQ(f.messages.shownTexts().size(), 1);
+        return int(QDialog::Rejected);
+    });
+    // The option readers take the working date of the program's state.
+    const double globalToday = core::globalContext().today;
+    core::globalContext().today = f.ctx.today;
+    menu->RunGroupItem(0, 5);
+    core::globalContext().today = globalToday;
+    ASSERT_EQ(output.shown.size(), 1u);
+    EXPECT_EQ(output.shown[0].reportId, 255);
+    EXPECT_EQ(output.shown[0].view, reporting::ReportView::Text);
+    EXPECT_TRUE(testsupport::readBytes(output.shown[0].layoutFile).contains("รายละเอียดของการขาย"));
+    EXPECT_EQ(f.ctx.ReportLevel, 1);
+}
+
+TEST_F(CashPatternTest, TheWithdrawalSummaryFormRunsInTheColumnView)
+{
+    storeOptions(QString(), QStringLiteral("FARM1"), 252);
+    int shown = 0;
+    core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+        if (shown++ > 0) {
+            dialog.done(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        }
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("SumTransac"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("สรุปการเบิกปัจจัยการผลิต"));
+        EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("edPeriods"))->text(),
+                  QStringLiteral("6"));
+        EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("edPeriodLen"))->text(),
+                  QStringLiteral("1 เดือน"));
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(
+            testsupport::CheckScreen(dialog, QStringLiteral("SumTransac")).join(QLatin1Char('|')),
+            QString());
+        EXPECT_TRUE(testsupport::SaveScreenshot(dialog, QStringLiteral("cashreport_252")));
+        auto *periods = dialog.findChild<QLineEdit *>(QStringLiteral("edPeriods"));
+        periods->setFocus();
+        periods->setText(QStringLiteral("12"));
+        QTest::keyClick(periods, Qt::Key_Insert);
+        return int(QDialog::Rejected);
+    });
+    const double globalToday = core::globalContext().today;
+    core::globalContext().today = f.ctx.today;
+    menu->RunGroupItem(1, 10);
+    core::globalContext().today = globalToday;
+    ASSERT_EQ(output.shown.size(), 1u);
+    EXPECT_EQ(output.shown[0].reportId, 252);
+    EXPECT_EQ(output.shown[0].view, reporting::ReportView::Column);
+    EXPECT_TRUE(testsupport::readBytes(output.shown[0].layoutFile).contains("ColCount=14"));
+    reporting::ReportOptions saved;
+    menu->RepData()->GetReportParam(252, saved);
+    EXPECT_EQ(saved[reporting::OptionSlot::Row(5)], QStringLiteral("12"));
+    EXPECT_EQ(saved[reporting::OptionSlot::Row(8)], QStringLiteral("1"));
+    EXPECT_EQ(saved[reporting::OptionSlot::Row(22)], QStringLiteral("ทั้งจำนวนและมูลค่า"));
 }

@@ -5,6 +5,7 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/makesite.h"
+#include "reporting/forms/reportscope.h"
 #include "reporting/repdata.h"
 #include "sowreports/sowperfoptions.h"
 
@@ -105,48 +106,11 @@ QString Text(const char16_t *text)
     return QString::fromUtf16(text);
 }
 
-bool IsFolder(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
-
-// The site's folder; empty for a name that cannot be one.
-QString SiteFolderOf(const core::GlobalContext &ctx, const QString &name)
-{
-    if (name.isEmpty() || name == CentralSiteName)
-        return ctx.programpath;
-    const core::Global::PathResult folder = core::Global::SiteFolder(ctx.programpath, name);
-    return folder.ok() ? folder.path : QString();
-}
-
-QString FarmFolderOf(const core::GlobalContext &ctx, const QString &name)
-{
-    const core::Global::PathResult folder = core::Global::FarmFolder(ctx.zqMainFilePath, name);
-    return folder.ok() && !name.isEmpty() ? folder.path : QString();
-}
-
-void ReapplyUnitFilter(db::Table &units)
-{
-    if (units.isOpen()) {
-        units.setFiltered(false);
-        units.setFiltered(true);
-    }
-}
-
-// The name as `table` holds it (letter case ignored), the pick list choosing when the
-// table does not hold `typed`; the table is left on that row. Empty when nothing was found
-// or picked.
-QString LocateOrPickName(db::Table &table, const QString &field, const QString &typed,
-                         bool exactCase)
-{
-    if (typed.isEmpty() || !table.isOpen())
-        return QString();
-    QString name = typed;
-    ZqUtil::LocateOrPick(0, 0, 186, exactCase, true, name, field, table, 162);
-    if (name.isEmpty() || !table.locate(field, {name}, db::LocateOption::CaseInsensitive))
-        return QString();
-    return table.fieldByName(field).asString();
-}
+using reporting::ReportScope::FarmFolderOf;
+using reporting::ReportScope::IsFolder;
+using reporting::ReportScope::LocateOrPickName;
+using reporting::ReportScope::ReapplyUnitFilter;
+using reporting::ReportScope::SiteFolderOf;
 
 reporting::TRepData &Rep()
 {

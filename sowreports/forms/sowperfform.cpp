@@ -1,5 +1,7 @@
 #include "sowreports/forms/sowperfform.h"
 
+#include "reporting/forms/reportscope.h"
+
 #include "core/messages.h"
 #include "core/zqdate.h"
 #include "core/zqutil.h"
@@ -487,23 +489,7 @@ void RunSowPerfReport(const std::function<std::unique_ptr<TSowPerfForm>()> &make
 
 void PointSiteTables(const QString &siteFolder)
 {
-    reporting::TRepData *rep = reporting::RepData();
-    if (!rep)
-        return;
-    db::Table &farms = rep->FarmTB();
-    db::Table &units = rep->UnitTB();
-    const bool open = farms.isOpen() || units.isOpen();
-    if (farms.isOpen() && units.isOpen() && QDir(farms.databaseName()) == QDir(siteFolder) &&
-        QDir(units.databaseName()) == QDir(siteFolder))
-        return;
-    farms.close();
-    units.close();
-    farms.setDatabaseName(siteFolder);
-    units.setDatabaseName(siteFolder);
-    if (open && !siteFolder.isEmpty() && QFileInfo(siteFolder).isDir()) {
-        ZqUtil::OpenTableSafe(farms);
-        ZqUtil::OpenTableSafe(units);
-    }
+    reporting::ReportScope::PointSiteTables(siteFolder);
 }
 
 } // namespace sowreports

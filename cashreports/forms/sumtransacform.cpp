@@ -1,0 +1,128 @@
+#include "cashreports/forms/sumtransacform.h"
+
+#include "cashreports/menureports.h"
+#include "core/forms/jxedit.h"
+#include "reporting/reportoptions.h"
+#include "stock/costdata.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+
+namespace cashreports {
+
+namespace {
+
+namespace Opt {
+constexpr int LastDay = 3;
+constexpr int PeriodLen = 4;
+constexpr int Periods = 5;
+constexpr int Device = 6;
+constexpr int SortType = 7;
+constexpr int Products = 8;
+constexpr int Detail = 22;
+constexpr int ClassSummary = 23;
+} // namespace Opt
+
+// The tags of the controls (the radio groups' tags as the form numbers them).
+namespace Tag {
+constexpr int Products = 8;
+constexpr int Detail = 13;
+constexpr int ClassSummary = 14;
+} // namespace Tag
+
+const CashReportRegistrar registrar(SumTransacReportId, &RunSumTransacReport);
+
+} // namespace
+
+TSumTransac::TSumTransac(QWidget *parent, core::GlobalContext &ctx)
+    : TCashReportForm({SumTransacReportId, SumTransacTitle, reporting::ReportView::Column}, parent,
+                      ctx)
+{
+    setObjectName(QStringLiteral("SumTransac"));
+    AddScopeEdits();
+    edLastDay = Kit().Edit(QStringLiteral("edLastDay"), QStringLiteral("วันสุดท้าย"), Opt::LastDay,
+                           QStringLiteral("วันสุดท้ายของช่วงเวลาที่ต้องการรายงาน"), 12);
+    edPeriodLen =
+        Kit().Edit(QStringLiteral("edPeriodLen"), QStringLiteral("ความยาวช่วงเวลา"), Opt::PeriodLen,
+                   QStringLiteral("ความยาวช่วงเวลาอาจเป็น วัน เดือน ปี หรือ สัปดาห์ก็ได้"), 12);
+    edPeriods = Kit().Edit(QStringLiteral("edPeriods"), QStringLiteral("จำนวนช่วง"), Opt::Periods,
+                           QStringLiteral("จำนวนช่วงเวลา 1 ถึง 12 ช่วง"), 2);
+    AddDeviceEdit(Opt::Device);
+    rgSortType = RightKit().Radio(QStringLiteral("rgSortType"), QStringLiteral("การจัดเรียงข้อมูล"),
+                                  {QStringLiteral("ตามรหัสสินค้า"), QStringLiteral("ตามชื่อสินค้า")},
+                                  Opt::SortType);
+    rgProducts = RightKit().Radio(
+        QStringLiteral("gbIngred"), QStringLiteral("เลือกปัจจัยการผลิตที่ต้องการออกรายงาน"),
+        {QStringLiteral("ปัจจัยการผลิตทุกตัว"), QStringLiteral("เฉพาะที่มีการเบิกในช่วงเวลา")}, Tag::Products,
+        QStringLiteral("เลือกเฉพาะที่มีการเบิกในช่วงเวลาที่กำหนด"));
+    rgReportDetail =
+        RightKit().Radio(QStringLiteral("rgReportDetail"), QStringLiteral("รายละเอียดของรายงาน"),
+                         {QStringLiteral("ทั้งจำนวนและมูลค่า"), QStringLiteral("จำนวนอย่างเดียว"),
+                          QStringLiteral("มูลค่าอย่างเดียว")},
+                         Tag::Detail);
+    rgSummaryByClass =
+        RightKit().Radio(QStringLiteral("rgSummaryByClass"), QStringLiteral("รายงานสรุปตามหมวดสินค้า"),
+                         {QStringLiteral("ต้องการ"), QStringLiteral("ไม่ต้องการ")}, Tag::ClassSummary);
+    using namespace reporting::options;
+    std::vector<reporting::OptionRow> rows = ScopeRows();
+    rows.push_back(LastDay(Opt::LastDay, edLastDay, Opt::LastDay, reporting::PeriodStart::StoredEnd,
+                           edPeriodLen, Opt::PeriodLen, 2));
+    rows.push_back(Period(Opt::PeriodLen, edPeriodLen, Opt::PeriodLen));
+    rows.push_back(Int(Opt::Periods, edPeriods, Opt::Periods, 6, 1, MaxPeriods));
+    rows.push_back(DeviceRow(Opt::Device));
+    rows.push_back(Radio(Opt::SortType, rgSortType, Opt::SortType, 0));
+    // "0" all products, "1" those withdrawn; anything else is taken as "1".
+    rows.push_back(Custom(
+        Tag::Products, rgProducts, Opt::Products,
+        [this](QString &slot) {
+            if (slot != QLatin1String("0"))
+                slot = QStringLiteral("1");
+            rgProducts->button(slot.toInt())->setChecked(true);
+        },
+        [this](QString &slot) {
+            slot = QString::number(qMax(0, rgProducts->checkedId()));
+            return true;
+        }));
+    rows.push_back(Radio(Tag::Detail, rgReportDetail, Opt::Detail, 0));
+    rows.push_back(Radio(Tag::ClassSummary, rgSummaryByClass, Opt::ClassSummary, 0));
+    ListOptions(std::move(rows));
+}
+
+bool TSumTransac::PrepareParams()
+{
+    SumTransacParams &p = m_params;
+    const int n = IntOption(Opt::Periods, 6);
+    p.periods = PeriodsOption(Opt::LastDay, Opt::PeriodLen, qBound(1, n, MaxPeriods), edLastDay);
+    p.monthUnit = p.periods.unit == reporting::ScanRep::PeriodUnit::Months;
+    p.byName = RadioIndex(Opt::SortType, 0) == 1;
+    p.detail = TransacDetail(RadioIndex(Tag::Detail, 0));
+    p.classSummary = RadioIndex(Tag::ClassSummary, 0) == 0;
+    p.choice =
+        RadioIndex(Tag::Products, 1) == 0 ? ProductChoice::All : ProductChoice::WithWithdrawals;
+    p.choiceCaption = rgProducts->checkedButton() ? rgProducts->checkedButton()->text() : QString();
+    m_pages = PagesByPaper();
+    p.pageLength = m_pages.lines;
+    p.siteName = ctx().SiteName;
+    p.farmName = ctx().FarmName;
+    return true;
+}
+
+TSumTransac::Written TSumTransac::WriteReport(const QString &textFile)
+{
+    stock::TCostData data(ctx());
+    const SumTransacResult result = CollectSumTransac(data, m_params, &Working());
+    WriteSumTransac(textFile, m_params, result);
+    return result.cancelled ? Written::Cancelled : Written::Done;
+}
+
+void TSumTransac::SetIniFile()
+{
+    SetSumTransacLayout(RepIniFile(), m_params, m_pages.portrait, ctx());
+}
+
+void RunSumTransacReport(int mode, core::GlobalContext &ctx)
+{
+    RunCashReport(mode, ctx, [&ctx] { return std::make_unique<TSumTransac>(nullptr, ctx); });
+}
+
+} // namespace cashreports

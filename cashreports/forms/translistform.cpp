@@ -1,0 +1,106 @@
+#include "cashreports/forms/translistform.h"
+
+#include "cashreports/menureports.h"
+#include "core/forms/jxedit.h"
+#include "core/messages.h"
+#include "core/zqdate.h"
+#include "reporting/forms/repformhelpers.h"
+#include "stock/costdata.h"
+
+#include <QComboBox>
+
+namespace cashreports {
+
+namespace {
+
+namespace Opt {
+constexpr int FirstDay = 3;
+constexpr int LastDay = 4;
+constexpr int Device = 5;
+constexpr int Kind = 6;
+constexpr int Products = 7;
+} // namespace Opt
+
+const QString DateOrderText = QStringLiteral("วันเริ่มต้น ต้องก่อนหน้าวันสิ้นสุด");
+const QString NoKindText = QStringLiteral("กรุณาเลือกรายการที่ต้องการ");
+
+const CashReportRegistrar registrar(TransListReportId, &RunTransListReport);
+
+} // namespace
+
+TjxTransList::TjxTransList(QWidget *parent, core::GlobalContext &ctx)
+    : TCashReportForm({TransListReportId, TransListTitle, reporting::ReportView::Text}, parent, ctx)
+{
+    setObjectName(QStringLiteral("jxTransList"));
+    AddScopeEdits();
+    edFirstDay = Kit().Edit(QStringLiteral("edFirstDay"), QStringLiteral("วันเริ่มต้นค้นข้อมูล"),
+                            Opt::FirstDay, QStringLiteral("วันแรกของรายการที่ต้องการ"), 12);
+    edLastDay = Kit().Edit(QStringLiteral("edLastDay"), QStringLiteral("วันสุดท้ายที่ต้องการค้น"),
+                           Opt::LastDay, QStringLiteral("วันสุดท้ายของรายการที่ต้องการ"), 12);
+    cbItems = Kit().Combo(QStringLiteral("cbItems"), QStringLiteral("เลือกรายการที่ต้องการ"), Opt::Kind,
+                          QStringLiteral("ชนิดของรายการที่ต้องการออกรายงาน"));
+    cbItems->addItems(TransactionKindNames());
+    AddDeviceEdit(Opt::Device);
+    std::vector<reporting::OptionRow> rows = ScopeRows();
+    rows.push_back(reporting::options::FirstDay(Opt::FirstDay, edFirstDay, Opt::FirstDay, edLastDay,
+                                                Opt::LastDay));
+    rows.push_back(reporting::options::Custom(
+        Opt::LastDay, edLastDay, Opt::LastDay, nullptr, [this](QString &slot) {
+            return reporting::RepFormHelpers::ReadReportOptionCombo(
+                edLastDay, reporting::RepFormHelpers::OptionKind::LastDate, slot);
+        }));
+    rows.push_back(DeviceRow(Opt::Device));
+    rows.push_back(reporting::options::ComboItem(Opt::Kind, cbItems, Opt::Kind, 0));
+    rows.push_back(reporting::options::Custom(
+        Opt::Products, nullptr, Opt::Products, [](QString &slot) { slot = QStringLiteral("0"); },
+        nullptr));
+    ListOptions(std::move(rows));
+}
+
+bool TjxTransList::PrepareParams()
+{
+    TransListParams &p = m_params;
+    p.firstDay = ZqDate::ThaiTextToDate(Option(Opt::FirstDay));
+    p.lastDay = ZqDate::ThaiTextToDate(Option(Opt::LastDay));
+    if (p.lastDay < p.firstDay) {
+        core::ErrorBox(DateOrderText);
+        Option(Opt::FirstDay) = ZqDate::ThaiDateText(1, p.lastDay - 7);
+        edFirstDay->setText(Option(Opt::FirstDay));
+        edFirstDay->setFocus();
+        edFirstDay->selectAll();
+        return false;
+    }
+    m_pages = PagesByPaper();
+    if (cbItems->currentIndex() < 0) {
+        core::ErrorBox2(NoKindText);
+        cbItems->setFocus();
+        return false;
+    }
+    p.kind = TransactionKind(cbItems->currentIndex());
+    p.allProducts = true;
+    p.prodCodes.clear();
+    p.siteName = ctx().SiteName;
+    p.farmName = ctx().FarmName;
+    return true;
+}
+
+TjxTransList::Written TjxTransList::WriteReport(const QString &textFile)
+{
+    stock::TCostData data(ctx());
+    const TransListResult result = CollectTransList(data, m_params, &Working());
+    WriteTransList(textFile, m_params, result);
+    return result.cancelled ? Written::Cancelled : Written::Done;
+}
+
+void TjxTransList::SetIniFile()
+{
+    SetTransListLayout(RepIniFile(), m_params, m_pages.portrait, ctx());
+}
+
+void RunTransListReport(int mode, core::GlobalContext &ctx)
+{
+    RunCashReport(
+        mode, ctx, [&ctx] { return std::make_unique<TjxTransList>(nullptr, ctx); }, true);
+}
+
+} // namespace cashreports

@@ -1,0 +1,419 @@
+#include "cashreports/sumtransac.h"
+
+#include "core/messages.h"
+#include "core/zqdate.h"
+#include "db/table.h"
+#include "reporting/repformhelpers.h"
+#include "reporting/reportlayout.h"
+#include "reporting/textreport.h"
+#include "stock/costdata.h"
+#include "stock/stocktables.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cashreports {
+
+namespace fld = stock::fld;
+
+namespace {
+
+constexpr int MaxLines = 10000;
+const QString Indent = QStringLiteral("             ");
+
+QString amountOrDot(double value)
+{
+    QString text;
+    reporting::RepFormHelpers::FormatAmountOrDot(text, value);
+    return text;
+}
+
+QString cell(const QString &text)
+{
+    return text + QLatin1Char('|');
+}
+
+double safeDivide(double value, double by)
+{
+    return by > 0 ? value / by : 0;
+}
+
+// The amount the report shows: in the product's own unit for weights and volumes, which
+// the stock records keep in the base unit.
+double shownAmount(const ProductLine &line, int k)
+{
+    const double amount = std::round(line.amount[size_t(k)] * 100) / 100;
+    if (line.isWeight || line.isVolume)
+        return safeDivide(amount, line.stdUnit);
+    return amount;
+}
+
+bool keptInStock(int prodClass)
+{
+    const std::vector<int> &classes = StockClasses();
+    return std::find(classes.begin(), classes.end(), prodClass) != classes.end();
+}
+
+ProductLine lineOf(db::Table &product, db::Table &scale)
+{
+    ProductLine line;
+    line.prodCode = product.fieldByName(fld::ProdCode).asInteger();
+    line.prodName = product.fieldByName(fld::ProdName).asString().left(20);
+    line.prodClass = product.fieldByName(fld::ProdClass).asInteger();
+    if (scale.recordCount() > 0) {
+        const QString name = scale.fieldByName(fld::ScaleName).asString();
+        line.scaleName =
+            name.startsWith(QStringLiteral("กิโลกรัม")) ? QStringLiteral("กก.") : name.left(8);
+        line.stdUnit = scale.fieldByName(fld::StdUnit).asFloat();
+        line.isWeight = scale.fieldByName(fld::IsWeight).asBoolean();
+        line.isVolume = scale.fieldByName(fld::IsVolume).asBoolean();
+    }
+    return line;
+}
+
+void addWithdrawals(db::Table &withdrawals, const SumTransacParams &params, ProductLine &line,
+                    SumTransacResult &result)
+{
+    const reporting::ReportPeriods &periods = params.periods;
+    for (withdrawals.first(); !withdrawals.eof(); withdrawals.next()) {
+        const double date = withdrawals.fieldByName(fld::Date).asDateTime();
+        if (date < periods.FirstDay() || date > periods.LastDay())
+            continue;
+        const int k = periods.PeriodOf(date);
+        const double value = withdrawals.fieldByName(fld::TotalValue).asFloat();
+        line.amount[size_t(k)] += withdrawals.fieldByName(fld::PerAmount).asFloat();
+        line.value[size_t(k)] += value;
+        result.classSums[line.prodClass][size_t(k)] += value;
+    }
+}
+
+// The page of the writer: its own line count against the report's page length.
+class Pages {
+public:
+    Pages(reporting::TextReport &out, const SumTransacParams &params) : m_out(out), m_params(params)
+    {
+    }
+    int lineNo = 1;
+
+    void row(const QStringList &cells)
+    {
+        for (const QString &c : cells)
+            m_out.Write(cell(c));
+        m_out.EndLine();
+    }
+    void header()
+    {
+        const reporting::ReportPeriods &p = m_params.periods;
+        const int n = p.n;
+        const int style = m_params.monthUnit ? 3 : 1;
+        auto date = [style](double d) { return ZqDate::ThaiDateText(style, d); };
+        QStringList first{QString()};
+        QStringList second{QString()};
+        QStringList rules{QString()};
+        if (n == 1) {
+            first << date(p.start[1]);
+            second << date(p.end[1]);
+            rules << QStringLiteral("--");
+        } else {
+            for (int k = 1; k <= n; ++k) {
+                first << (m_params.monthUnit ? QString() : date(p.start[size_t(k)]));
+                second << date(p.end[size_t(k)]);
+                rules << QStringLiteral("--");
+            }
+            first << date(p.start[1]);
+            second << date(p.end[size_t(n)]);
+            rules << QStringLiteral("--");
+        }
+        row(first);
+        row(second);
+        row(rules);
+        lineNo = 4;
+    }
+    void newPage(bool withHeader = true)
+    {
+        m_out.NewPage();
+        lineNo = 1;
+        if (withHeader)
+            header();
+    }
+    void advance(bool mayBreak = true)
+    {
+        ++lineNo;
+        if (mayBreak && lineNo > m_params.pageLength)
+            newPage();
+    }
+    // True when n more lines fit; otherwise a new page and false.
+    bool linesLeft(int n, bool withHeader = true)
+    {
+        if (m_params.pageLength - lineNo >= n)
+            return true;
+        newPage(withHeader);
+        return false;
+    }
+
+private:
+    reporting::TextReport &m_out;
+    const SumTransacParams &m_params;
+};
+
+void writeLines(Pages &pages, const SumTransacParams &params, const SumTransacResult &result,
+                std::array<double, MaxPeriods + 1> &totals)
+{
+    const int n = params.periods.n;
+    pages.header();
+    for (size_t i = 0; i < result.lines.size(); ++i) {
+        const ProductLine &line = result.lines[i];
+        const bool last = i + 1 == result.lines.size();
+        const QString label =
+            QString::number(line.prodCode) + QStringLiteral(" - ") + line.prodName;
+        auto numbers = [&](auto valueOf, bool addToTotals) {
+            QStringList cells;
+            double sum = 0;
+            for (int k = 1; k <= n; ++k) {
+                const double v = valueOf(k);
+                cells << amountOrDot(v);
+                sum += v;
+                if (addToTotals)
+                    totals[size_t(k)] += v;
+            }
+            if (n > 1)
+                cells << amountOrDot(sum);
+            return cells;
+        };
+        auto value = [&](int k) { return line.value[size_t(k)]; };
+        auto amount = [&](int k) { return shownAmount(line, k); };
+        switch (params.detail) {
+        case TransacDetail::AmountAndValue: {
+            pages.row({label});
+            pages.advance(!last);
+            pages.row(QStringList{Indent + QStringLiteral("มูลค่า")} + numbers(value, true));
+            pages.advance(!last);
+            pages.row(QStringList{Indent + QStringLiteral("จำนวน (") + line.scaleName +
+                                  QLatin1Char(')')} +
+                      numbers(amount, false));
+            pages.advance(true);
+            QStringList prices{Indent + QStringLiteral("ราคาต่อหน่วย")};
+            double values = 0;
+            double amounts = 0;
+            for (int k = 1; k <= n; ++k) {
+                prices << amountOrDot(safeDivide(value(k), amount(k)));
+                values += value(k);
+                amounts += amount(k);
+            }
+            if (n > 1)
+                prices << amountOrDot(safeDivide(values, amounts));
+            pages.row(prices);
+            pages.advance(!last);
+            break;
+        }
+        case TransacDetail::AmountOnly:
+            pages.row(
+                QStringList{label + QStringLiteral(" (") + line.scaleName + QLatin1Char(')')} +
+                numbers(amount, false));
+            pages.advance(!last);
+            break;
+        case TransacDetail::ValueOnly:
+            pages.row(QStringList{label + QStringLiteral(" (บาท)")} + numbers(value, true));
+            pages.advance(!last);
+            break;
+        }
+    }
+}
+
+void writeValueTotals(Pages &pages, const SumTransacParams &params,
+                      const std::array<double, MaxPeriods + 1> &totals)
+{
+    const int n = params.periods.n;
+    const int cells = n == 1 ? n + 1 : n + 2;
+    const QStringList rules(cells, QStringLiteral("--"));
+    if (pages.linesLeft(1)) {
+        pages.row(rules);
+        ++pages.lineNo;
+    }
+    if (params.pageLength - pages.lineNo < 2)
+        pages.newPage();
+    auto money = [](double v) {
+        if (v <= 0)
+            return QStringLiteral(".");
+        QString text;
+        reporting::RepFormHelpers::FormatThousands(0, text, v);
+        return text;
+    };
+    QStringList row{QStringLiteral("รวมมูลค่าทั้งสิ้น (บาท)")};
+    double sum = 0;
+    for (int k = 1; k <= n; ++k) {
+        row << money(totals[size_t(k)]);
+        sum += totals[size_t(k)];
+    }
+    if (n > 1)
+        row << money(sum);
+    pages.row(row);
+    ++pages.lineNo;
+    if (pages.linesLeft(1, false)) {
+        pages.row(rules);
+        ++pages.lineNo;
+    }
+}
+
+void writeClassSummary(Pages &pages, const SumTransacParams &params, const SumTransacResult &result)
+{
+    const int n = params.periods.n;
+    pages.advance(true);
+    if (pages.linesLeft(1)) {
+        if (pages.lineNo != 4) {
+            pages.row({});
+            ++pages.lineNo;
+        }
+    }
+    if (params.pageLength - pages.lineNo < 3)
+        pages.newPage();
+    pages.row({QStringLiteral("สรุปมูลค่าแยกตามหมวดสินค้า  (บาท)")});
+    ++pages.lineNo;
+    pages.row({QStringLiteral("--")});
+    ++pages.lineNo;
+    for (const int c : StockClasses()) {
+        const auto sums = result.classSums.find(c);
+        const auto name = result.classNames.find(c);
+        QStringList row{QString::number(c) + QStringLiteral(" - ") +
+                        (name != result.classNames.end() ? name->second : QString())};
+        double sum = 0;
+        for (int k = 1; k <= n; ++k) {
+            const double v = sums == result.classSums.end() ? 0 : sums->second[size_t(k)];
+            row << amountOrDot(v);
+            sum += v;
+        }
+        if (n > 1)
+            row << amountOrDot(sum);
+        pages.row(row);
+        if (c != 626)
+            pages.advance(true);
+    }
+}
+
+} // namespace
+
+const std::vector<int> &StockClasses()
+{
+    static const std::vector<int> classes = {601, 602, 603, 604, 605, 606, 607, 608,
+                                             609, 610, 611, 612, 614, 615, 626};
+    return classes;
+}
+
+SumTransacResult CollectSumTransac(stock::TCostData &data, const SumTransacParams &params,
+                                   core::ProgressWindow *progress)
+{
+    SumTransacResult result;
+    if (!data.OpenSumTransacFiles())
+        data.RaiseLastFailure();
+    struct Closer {
+        stock::TCostData &data;
+        ~Closer() { data.CloseSumTransacFiles(); }
+    } closer{data};
+    db::Table &product = data.ProductTB();
+    db::Table &scale = data.ScaleTB();
+    db::Table &withdrawals = data.TransacTB();
+    db::Table &codes = data.CodeTB();
+    for (const int c : StockClasses()) {
+        QString name;
+        if (codes.isOpen()) {
+            try {
+                name =
+                    codes.lookup(QStringLiteral("GroupNumber;Code"), {5, c}, QStringLiteral("Name"))
+                        .toString();
+            } catch (const std::exception &) {
+                name.clear();
+            }
+        }
+        result.classNames[c] = name;
+    }
+    const bool fromSet = params.choice == ProductChoice::FromSet;
+    const int total = fromSet ? int(params.setCodes.size()) : product.recordCount();
+    if (total > 0 && progress)
+        progress->StartPanel(params.siteName, params.farmName, QString(), QString(),
+                             QStringLiteral("กำลังรวบรวมข้อมูลการเบิกปัจจัยการผลิต   กรุณารอสักครู่...."),
+                             total);
+    auto take = [&] {
+        if (int(result.lines.size()) >= MaxLines)
+            return;
+        ProductLine line = lineOf(product, scale);
+        addWithdrawals(withdrawals, params, line, result);
+        result.lines.push_back(line);
+    };
+    if (fromSet) {
+        int position = 0;
+        for (const int code : params.setCodes) {
+            ++position;
+            if (product.locate(fld::ProdCode, {code}))
+                take();
+            if (progress)
+                progress->UpdatePanel(params.siteName, params.farmName, QString(),
+                                      QString::number(code), position);
+        }
+        result.cancelled = progress && progress->Cancelled();
+    } else {
+        int position = 0;
+        for (product.first(); !product.eof(); product.next()) {
+            ++position;
+            const bool qualifies =
+                product.fieldByName(fld::Deleted).asInteger() != 0 &&
+                keptInStock(product.fieldByName(fld::ProdClass).asInteger()) &&
+                (params.choice == ProductChoice::All || withdrawals.recordCount() > 0);
+            if (qualifies)
+                take();
+            if (progress) {
+                progress->UpdatePanel(
+                    params.siteName, params.farmName, QString(),
+                    QString::number(product.fieldByName(fld::ProdCode).asInteger()), position);
+                if (progress->Cancelled()) {
+                    result.cancelled = true;
+                    break;
+                }
+            }
+        }
+        if (!params.byName)
+            std::stable_sort(
+                result.lines.begin(), result.lines.end(),
+                [](const ProductLine &a, const ProductLine &b) { return a.prodCode < b.prodCode; });
+    }
+    if (progress && total > 0)
+        progress->ClosePanel();
+    return result;
+}
+
+void WriteSumTransac(const QString &textFile, const SumTransacParams &params,
+                     const SumTransacResult &result)
+{
+    reporting::TextReport out(textFile);
+    if (!result.lines.empty() && !result.cancelled) {
+        Pages pages(out, params);
+        std::array<double, MaxPeriods + 1> totals{};
+        writeLines(pages, params, result, totals);
+        if (params.detail != TransacDetail::AmountOnly)
+            writeValueTotals(pages, params, totals);
+        if (params.classSummary)
+            writeClassSummary(pages, params, result);
+    }
+    out.Finish();
+}
+
+void SetSumTransacLayout(reporting::TRepIniFile &ini, const SumTransacParams &params, bool portrait,
+                         const core::GlobalContext &ctx)
+{
+    const reporting::ReportPeriods &p = params.periods;
+    reporting::SetReportHeader(ini,
+                               {SumTransacTitle, ZqDate::ThaiDateText(1, p.FirstDay()) +
+                                                     QLatin1Char('-') +
+                                                     ZqDate::ThaiDateText(1, p.LastDay())},
+                               ctx, {params.choiceCaption});
+    ini.SetColCount(p.n == 1 ? 2 : p.n + 2);
+    QString format = QStringLiteral("<35");
+    for (int k = 1; k <= p.n; ++k)
+        format += QStringLiteral("|12");
+    if (p.n > 1)
+        format += QStringLiteral("|15");
+    ini.SetColFormat(format);
+    ini.SetPaperOrientation(portrait ? reporting::TJxOrientation::jxPortrait
+                                     : reporting::TJxOrientation::jxLandscape);
+}
+
+} // namespace cashreports
