@@ -59,6 +59,13 @@ FileResult ReadReportPasswords(GlobalContext &ctx)
 {
     const QString path = FilePath(ctx);
     if (!QFileInfo(path).isFile()) {
+        // A program folder out of reach says nothing about the passwords: refuse, as for a
+        // busy file, rather than run every report unprotected.
+        if (!QFileInfo(QFileInfo(path).path()).isDir()) {
+            ctx.ReportPasswordsUnread = true;
+            ErrorBox(ReadBusyText);
+            return FileResult::Busy;
+        }
         CreateReportPasswords(ctx);
         ctx.ReportPasswordsUnread = false;
         return FileResult::Missing;

@@ -149,3 +149,15 @@ TEST_F(RepWordTest, AfterAFailedReadTheFileIsReadAgainBeforeAnyReport)
     EXPECT_FALSE(m_ctx.ReportPasswordsUnread);
     EXPECT_TRUE(RepWord::PasswordsReadable(m_ctx));
 }
+
+// A program folder out of reach (a network share gone) is not a missing file: the reports
+// stay refused until the file can be read.
+TEST_F(RepWordTest, AProgramFolderOutOfReachRefusesEveryReport)
+{
+    m_ctx.zqHost = false;
+    m_ctx.programpath = m_folder.path() + QStringLiteral("/gone/");
+    EXPECT_EQ(RepWord::ReadReportPasswords(m_ctx), RepWord::FileResult::Busy);
+    EXPECT_TRUE(m_ctx.ReportPasswordsUnread);
+    EXPECT_EQ(m_messages.shownTexts(), QStringList{RepWord::ReadBusyText});
+    EXPECT_FALSE(AskReportPassword(1, QStringLiteral("ก"), nullptr, m_ctx));
+}
