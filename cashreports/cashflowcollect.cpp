@@ -361,6 +361,34 @@ void BreedingCounts(const CashFlowParams &p, int sowsMated, int &farrowed, int &
     piglets = int(core::Round(pigs));
 }
 
+void CarryOldData(const CashFlowParams &p, CashFlowResult &r)
+{
+    const ForecastStage &s = r.nurseryStage;
+    MatingGroup &g = r.nurseryGroup;
+    const int m = r.forecastPeriods.count;
+    // Matings after the working date: the piglets of one breeding cycle earlier.
+    const double cycle = p.weanToService + p.lactLen + p.gestLen;
+    for (int j = 1; j <= m; ++j) {
+        const size_t k = size_t(j);
+        if (s.source[k] != 3)
+            continue;
+        const double x = s.mateStart[k] - cycle;
+        int earlier = 0;
+        for (int i = 1; i <= m; ++i) {
+            if (s.mateStart[size_t(i)] <= x && x <= s.mateEnd[size_t(i)])
+                earlier = i;
+        }
+        if (earlier > 0)
+            g.pigletsWeaned[k] = g.pigletsWeaned[size_t(earlier)];
+        r.forecastTable[k][6] = earlier > 0 ? g.pigletsWeaned[size_t(earlier)] : 0;
+    }
+}
+
+bool FinisherSharesFit(const CashFlowParams &p)
+{
+    return p.finisherLoss + p.soldAsGilt + p.soldAsBoar <= 100;
+}
+
 namespace {
 
 class Forecast {
@@ -563,22 +591,7 @@ private:
                 c[6] = g.pigletsWeaned[k];
             }
         }
-        // Matings after the working date: the piglets of one breeding cycle earlier.
-        const double cycle = p.weanToService + p.lactLen + p.gestLen;
-        for (int j = 1; j <= m; ++j) {
-            const size_t k = size_t(j);
-            if (s.source[k] != 3)
-                continue;
-            const double x = s.mateStart[k] - cycle;
-            int earlier = 0;
-            for (int i = 1; i <= m; ++i) {
-                if (s.mateStart[size_t(i)] <= x && x <= s.mateEnd[size_t(i)])
-                    earlier = i;
-            }
-            if (earlier > 0)
-                g.pigletsWeaned[k] = g.pigletsWeaned[size_t(earlier)];
-            r.forecastTable[k][6] = earlier > 0 ? g.pigletsWeaned[size_t(earlier)] : 0;
-        }
+        CarryOldData(p, r);
     }
 
     const CashFlowParams &p;
