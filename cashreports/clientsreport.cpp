@@ -10,6 +10,7 @@
 #include "stock/costdata.h"
 #include "stock/stocktables.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 namespace cashreports {
@@ -57,6 +58,9 @@ ClientsResult CollectClients(const ClientParams &params, core::GlobalContext &ct
     result.periods =
         CutPeriodsBack(params.periods, params.periodLength, params.periodUnit, params.lastDay);
     const int n = result.periods.count;
+    // A farm that never registered a partner has no partner table: nothing to list.
+    if (!QFileInfo::exists(core::Global::ResolveFile(ctx.zqFarmFilePath, stock::File::Clients)))
+        return result;
     stock::TCostData data(ctx);
     struct Closer {
         stock::TCostData &d;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/zqdate.h"
+#include "db/fileset.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/farmentrylogic.h"
 #include "farmdata/herdparams.h"
@@ -8,6 +9,7 @@
 #include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 
+#include <QFileInfo>
 #include <QMap>
 
 #include <gtest/gtest.h>
@@ -165,6 +167,9 @@ public:
 
     void partner(const QString &name, int type = 3)
     {
+        const QString table = farmFolder() + Clients;
+        if (!QFileInfo::exists(table))
+            EXPECT_TRUE(db::fileset::copyTableFile(ctx.programpath + Clients, table));
         stocktest::appendRow(farmFolder(), Clients,
                              {{fld::AgencyName, name}, {fld::ClientType, type}});
     }
