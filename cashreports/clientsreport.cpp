@@ -5,7 +5,10 @@
 #include "core/numformat.h"
 #include "core/zqdate.h"
 #include "db/table.h"
+#include "core/zqutilnumbers.h"
+#include "reporting/repdata.h"
 #include "reporting/reportlayout.h"
+#include "reporting/reportoptions.h"
 #include "reporting/textreport.h"
 #include "stock/costdata.h"
 #include "stock/stocktables.h"
@@ -149,6 +152,36 @@ void writePart(reporting::TextReport &out, const QString &label, const QList<Cli
 }
 
 } // namespace
+
+void LoadClientOptions(reporting::ReportOptions &options, double today, ClientParams &p)
+{
+    auto slot = [&](int row) -> QString & { return options[reporting::OptionSlot::Row(row)]; };
+    p.today = today;
+    QString &last = slot(ClientSlot::LastDay);
+    if (last.isEmpty())
+        last = ZqDate::ThaiDateText(1, today);
+    p.lastDay = ZqDate::ThaiTextToDate(last);
+    if (p.lastDay <= ZqDate::NoDate)
+        p.lastDay = today;
+    last = ZqDate::ThaiDateText(1, p.lastDay);
+    QString &period = slot(ClientSlot::PeriodLen);
+    if (period.isEmpty())
+        period = QStringLiteral("1 เดือน");
+    int position = 1;
+    QString option = period, error;
+    reporting::ScanRep::ParsePeriod(period, position, p.periodLength, p.periodUnit, option, error);
+    if (error.isEmpty())
+        period = option;
+    QString &n = slot(ClientSlot::Periods);
+    if (n.isEmpty())
+        n = QStringLiteral("6");
+    p.periods = ClampHistoryPeriods(ZqUtil::StrToIntDef0(n));
+    n = QString::number(p.periods);
+    QString &noZero = slot(ClientSlot::NoZero);
+    if (noZero.isEmpty())
+        noZero = NoZeroItems[0];
+    p.leaveOutNoTrade = noZero == NoZeroItems[0];
+}
 
 void WriteClientReport(const QString &textFile, const ClientParams &params,
                        const ClientsResult &result)

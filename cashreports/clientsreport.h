@@ -4,12 +4,23 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
 // Report 216: for every trading partner of a farm, what was bought from it and sold to it
 // in up to 12 periods ending on a chosen day, and how much of that is still unpaid.
+namespace reporting {
+class ReportOptions;
+}
+
 namespace cashreports {
+
+// Option rows of report 216 (the control's Tag).
+namespace ClientSlot {
+enum : int { Site = 1, Farm, LastDay, PeriodLen, Periods, Device, NoZero };
+}
+inline const QStringList NoZeroItems = {QStringLiteral("ไม่ต้องรายงาน"), QStringLiteral("รายงาน")};
 
 struct ClientParams {
     QString farmName;
@@ -41,6 +52,10 @@ struct ClientsResult {
 // be null) stops after the current partner.
 ClientsResult CollectClients(const ClientParams &params, core::GlobalContext &ctx,
                              core::ProgressWindow *progress);
+
+// Slots 3 to 7 into the parameters (empty slots take their defaults; a stored number of
+// periods is held to 1..12), each written back as the form shows it.
+void LoadClientOptions(reporting::ReportOptions &options, double today, ClientParams &params);
 
 void WriteClientReport(const QString &textFile, const ClientParams &params,
                        const ClientsResult &result);

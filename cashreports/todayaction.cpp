@@ -8,6 +8,8 @@
 #include "db/fileset.h"
 #include "db/table.h"
 #include "db/transaction.h"
+#include "core/zqutilnumbers.h"
+#include "reporting/repdata.h"
 #include "reporting/reportlayout.h"
 #include "reporting/reportrun.h"
 #include "reporting/textreport.h"
@@ -17,6 +19,8 @@
 
 #include <QDir>
 #include <QHash>
+
+#include <algorithm>
 
 namespace cashreports {
 
@@ -346,6 +350,18 @@ private:
 };
 
 } // namespace
+
+void LoadTodayOptions(reporting::ReportOptions &options, double today, TodayParams &p)
+{
+    auto slot = [&](int row) -> QString & { return options[reporting::OptionSlot::Row(row)]; };
+    p.day = today;
+    slot(TodaySlot::Day) = ZqDate::ThaiDateText(1, today);
+    QString &days = slot(TodaySlot::Days);
+    p.days = std::clamp(ZqUtil::StrToIntDef0(days), -MaxTodayDays, MaxTodayDays);
+    days = QString::number(p.days);
+    p.sections.fill(true);
+    p.sections[0] = false;
+}
 
 TodayResult CollectToday(const TodayParams &params, core::GlobalContext &ctx,
                          core::ProgressWindow *progress)

@@ -11,8 +11,9 @@ struct GlobalContext;
 } // namespace core
 
 namespace reporting {
+class ReportOptions;
 class TRepIniFile;
-}
+} // namespace reporting
 
 // Report 215: what falls due around a day on one farm: goods to receive and send, money to
 // pay and receive, cheques to clear, critical stock and the whole stock with its value by
@@ -20,6 +21,15 @@ class TRepIniFile;
 namespace cashreports {
 
 constexpr int TodaySections = 8;
+constexpr int MaxTodayDays = 365;
+
+// Option rows of report 215.
+namespace TodaySlot {
+enum : int { Site = 1, Farm, Day, Days, Device };
+}
+inline const QString NoTodayFarmText = QStringLiteral("ไม่พบข้อมูลของฟาร์มที่ต้องการออกรายงาน ???");
+inline const QString NoSectionText =
+    QStringLiteral("กรุณาเลือกหัวข้อทึ่ต้องการอย่างน้อยที่สุด 1 หัวข้อครับ !!!");
 
 struct TodayParams {
     QString farmName;
@@ -82,6 +92,10 @@ struct TodayResult {
     QList<TodayClassRow> classes;
     bool cancelled = false;
 };
+
+// The day is the working date (slot 3 rewritten); the number of days is slot 4 (empty: 0)
+// held to -365..365; every section is ticked.
+void LoadTodayOptions(reporting::ReportOptions &options, double today, TodayParams &params);
 
 // Reads the farm of the context. Section 8 makes "TempInv.DB" of the private work folder
 // afresh from the program folder's template and leaves it there. Raises ReportError or the

@@ -4,14 +4,17 @@
 //   TELLORN_UPDATE_GOLDEN=1 build/tests/cashreports_test_cashflow
 // rewrites them (and fails, naming each file that changed); read the diff before committing.
 #include "cashreports/cashflow.h"
+#include "cashreports/cashflowoptions.h"
 #include "cashreports/tests/cashflowfarm.h"
 
 #include "core/numformat.h"
 #include "farmdata/tests/sowbuilder.h"
+#include "reporting/repdata.h"
 #include "reporting/reportlayout.h"
 #include "testsupport/golden.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -399,4 +402,108 @@ TEST(CashFlowReport, TextAndLayoutMatchTheirReferences)
     }
     EXPECT_TRUE(farm.messages.shownTexts().isEmpty())
         << farm.messages.shownTexts().join('|').toStdString();
+}
+
+TEST(CashFlowOptions, StoredSlotsAreHeldToTheirRangesAndEmptyOnesTakeTheHerds)
+{
+    const double today = day(2023, 3, 15);
+    const farmdata::HerdParams herd = farmdata::HerdParams::defaults();
+    {
+        reporting::ReportOptions options;
+        CashFlowParams p;
+        LoadCashFlowOptions(options, herd, today, p);
+        EXPECT_EQ(p.lastDay, today);
+        EXPECT_EQ(p.periodUnit, Month);
+        EXPECT_EQ(p.periods, 6);
+        EXPECT_TRUE(p.forecast);
+        EXPECT_EQ(p.firstForecastDay, today + 1);
+        EXPECT_EQ(p.forecastPeriods, 6);
+        EXPECT_EQ(p.finisherLoss, 3);
+        EXPECT_EQ(p.nurseryMortality, 3);
+        EXPECT_EQ(p.lactLen, 21);
+        EXPECT_EQ(p.nurseryLen, 35);
+        EXPECT_EQ(p.finisherLen, 114);
+        EXPECT_EQ(p.nurseryWtOut, 20);
+        EXPECT_EQ(p.finisherWtOut, 105);
+        EXPECT_EQ(p.farrowRate, 85);
+        EXPECT_EQ(p.nurseRate, 1.5);
+        EXPECT_EQ(p.weanPerLit, 10);
+        EXPECT_EQ(p.gestLen, 114);
+        EXPECT_EQ(p.weanToService, 5);
+        EXPECT_FALSE(p.lastPeriodBase);
+        EXPECT_EQ(options[reporting::OptionSlot::Row(CashFlowSlot::PeriodLen)],
+                  QStringLiteral("1 เดือน"));
+        EXPECT_EQ(options[reporting::OptionSlot::Row(CashFlowSlot::LastBase)], LastBaseItems[1]);
+    }
+    struct Case {
+        QString n, m, predict, lastDay;
+        int periods, forecastPeriods;
+        bool forecast;
+        double lastDayRead;
+    } cases[] = {
+        {"40", "99", PredictCaption, "", 12, 8, true, today},
+        {"0", "0", "x", "31/12/03", 1, 1, false, day(2023, 2, 28)}, // 31/12/1960: no date
+        {"-5", "abc", PredictCaption, "1/3/66", 1, 1, true, day(2023, 3, 1)},
+    };
+    for (const Case &c : cases) {
+        reporting::ReportOptions options;
+        options[reporting::OptionSlot::Row(CashFlowSlot::Periods)] = c.n;
+        options[reporting::OptionSlot::Row(CashFlowSlot::ForecastCount)] = c.m;
+        options[reporting::OptionSlot::Row(CashFlowSlot::Predict)] = c.predict;
+        options[reporting::OptionSlot::Row(CashFlowSlot::LastDay)] = c.lastDay;
+        options[reporting::OptionSlot::Row(CashFlowSlot::LastBase)] = LastBaseItems[0];
+        CashFlowParams p;
+        LoadCashFlowOptions(options, herd, today, p);
+        EXPECT_EQ(p.periods, c.periods) << c.n.toStdString();
+        EXPECT_EQ(p.forecastPeriods, c.forecastPeriods);
+        EXPECT_EQ(p.forecast, c.forecast);
+        EXPECT_EQ(dateText(p.lastDay), dateText(c.lastDayRead)) << c.lastDay.toStdString();
+        EXPECT_TRUE(p.lastPeriodBase);
+        EXPECT_EQ(options[reporting::OptionSlot::Row(CashFlowSlot::Periods)],
+                  QString::number(c.periods));
+    }
+
+    // The checks of a run: a forecast of more than 250 days, finisher shares over 100.
+    CashFlowParams p;
+    p.firstForecastDay = today + 1;
+    p.forecastUnit = Month;
+    p.forecastLength = 1;
+    p.forecastPeriods = 8;
+    QString focus;
+    EXPECT_TRUE(CashFlowFrameError(p, focus).isEmpty()); // 1 March to 31 October: 245 days
+    p.forecastLength = 2;
+    EXPECT_EQ(CashFlowFrameError(p, focus), ForecastTooLongText);
+    EXPECT_EQ(focus, QStringLiteral("pPeriodlenEd"));
+    p.forecast = false;
+    EXPECT_TRUE(CashFlowFrameError(p, focus).isEmpty());
+    p.finisherLoss = 95;
+    p.soldAsGilt = 6;
+    EXPECT_TRUE(CashFlowFrameError(p, focus).endsWith(QStringLiteral("จะรวมกันเกิน 100 ไม่ได้ !!!")));
+    EXPECT_EQ(focus, QStringLiteral("FinisherLossEd"));
+}
+
+TEST(CashFlowOptions, HerdParametersAreReadOnlyFromAFarmThatExistsOrTheProgramFolder)
+{
+    cashtest::CashFarm farm;
+    farmdata::HerdParams herd{};
+    EXPECT_TRUE(ReadReportHerdParams(farm.ctx, herd, false));
+    EXPECT_EQ(herd.GestLen, 114);
+    EXPECT_TRUE(QFileInfo::exists(farmdata::RWParam::paramFilePath(farm.farmFolder() + "KTParam")));
+
+    // No farm chosen: nothing is read and no parameter file appears in the working folder.
+    core::GlobalContext none = farm.ctx;
+    none.FarmName.clear();
+    none.HerdRef = 0;
+    none.zqFarmFilePath.clear();
+    testsupport::TempFolder work;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    farmdata::HerdParams untouched{};
+    EXPECT_FALSE(ReadReportHerdParams(none, untouched, false));
+    EXPECT_EQ(untouched.GestLen, 0);
+    EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty());
+    QDir::setCurrent(previous);
+    // The cash flow falls back to the program folder's.
+    EXPECT_TRUE(ReadReportHerdParams(none, untouched, true));
+    EXPECT_EQ(untouched.GestLen, 114);
 }

@@ -5,6 +5,7 @@
 #include "cashreports/clientsreport.h"
 #include "cashreports/tests/cashflowfarm.h"
 
+#include "reporting/repdata.h"
 #include "reporting/reportlayout.h"
 #include "testsupport/golden.h"
 
@@ -118,4 +119,32 @@ TEST(ClientsReport, PartnersMatchTheirReferencesAndNamesAreValues)
         EXPECT_EQ(seller->unpaid[size_t(n + 1)], n == 12 ? 500 : 0);
     }
     EXPECT_TRUE(farm.messages.shownTexts().isEmpty());
+}
+
+TEST(ClientsReport, StoredOptionsTakeDefaultsAndAHeldNumberOfPeriods)
+{
+    const double today = day(2023, 3, 15);
+    struct Case {
+        QString n, noZero;
+        int periods;
+        bool leaveOut;
+    } cases[] = {
+        {"", "", 6, true},
+        {"13", NoZeroItems[1], 12, false},
+        {"-1", NoZeroItems[0], 1, true},
+    };
+    for (const Case &c : cases) {
+        reporting::ReportOptions options;
+        options[reporting::OptionSlot::Row(ClientSlot::Periods)] = c.n;
+        options[reporting::OptionSlot::Row(ClientSlot::NoZero)] = c.noZero;
+        ClientParams p;
+        LoadClientOptions(options, today, p);
+        EXPECT_EQ(p.periods, c.periods) << c.n.toStdString();
+        EXPECT_EQ(p.leaveOutNoTrade, c.leaveOut);
+        EXPECT_EQ(p.lastDay, today);
+        EXPECT_EQ(options[reporting::OptionSlot::Row(ClientSlot::PeriodLen)],
+                  QStringLiteral("1 เดือน"));
+        EXPECT_EQ(options[reporting::OptionSlot::Row(ClientSlot::Periods)],
+                  QString::number(c.periods));
+    }
 }

@@ -5,6 +5,7 @@
 #include "cashreports/tests/cashflowfarm.h"
 #include "cashreports/todayaction.h"
 
+#include "reporting/repdata.h"
 #include "reporting/reportlayout.h"
 #include "testsupport/golden.h"
 
@@ -148,4 +149,26 @@ TEST(TodayReport, ASectionOfThirtyFiveRowsEndsItsPageWithAnEmptyHeading)
     p.sections.fill(false);
     p.sections[1] = true;
     expectRun(farm, p, QStringLiteral("215-thirty-five"));
+}
+
+TEST(TodayReport, StoredOptionsStartAtTheWorkingDateWithAHeldNumberOfDays)
+{
+    const double today = day(2023, 3, 15);
+    const std::pair<QString, int> cases[] = {{"", 0}, {"-7", -7}, {"400", 365}, {"-999", -365}};
+    for (const auto &[stored, days] : cases) {
+        reporting::ReportOptions options;
+        options[reporting::OptionSlot::Row(TodaySlot::Day)] = QStringLiteral("1/1/66");
+        options[reporting::OptionSlot::Row(TodaySlot::Days)] = stored;
+        TodayParams p;
+        LoadTodayOptions(options, today, p);
+        EXPECT_EQ(p.day, today);
+        EXPECT_EQ(p.days, days) << stored.toStdString();
+        for (int s = 1; s <= TodaySections; ++s)
+            EXPECT_TRUE(p.sections[size_t(s)]);
+    }
+    TodayParams back;
+    back.day = today;
+    back.days = -7;
+    EXPECT_EQ(back.RangeStart(), today - 7);
+    EXPECT_EQ(back.RangeEnd(), today);
 }
