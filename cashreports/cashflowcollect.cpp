@@ -16,6 +16,7 @@
 #include "stock/stocktables.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
 
@@ -34,21 +35,6 @@ struct TradeRow {
     double value = 0;
     double count = 0;
 };
-
-bool findTrade(db::Table &table, int purchaseNo, TradeRow &row)
-{
-    const QVariant found =
-        table.lookup(fld::PurchaseNo, {purchaseNo},
-                     fld::ProdCode + QLatin1Char(';') + fld::TotalValue + QLatin1Char(';') +
-                         fld::Amount);
-    const QVariantList values = found.toList();
-    if (values.size() != 3)
-        return false;
-    row.prodCode = values[0].toInt();
-    row.value = values[1].toDouble();
-    row.count = values[2].toDouble();
-    return true;
-}
 
 class HistoryPasses {
 public:
@@ -108,6 +94,7 @@ private:
     void unpaidTrades(db::Table &table, double first, double last, bool purchases,
                       const QString &title)
     {
+        NarrowedWalk walk(table, QStringLiteral("Not Paid"));
         table.setRange({first - 365}, {last});
         start(title, table.recordCount());
         const db::Field date = table.fieldByName(fld::Date);
@@ -135,7 +122,6 @@ private:
             else
                 AddSaleToCashFlow(m_table, *cls, period, value.asFloat(), amount.asFloat());
         }
-        table.cancelRange();
     }
 
     // Money paid for purchases or received for sales (no cause unit), in the period of the
@@ -143,41 +129,75 @@ private:
     void settledTrades(db::Table &pay, db::Table &trades, const QHash<int, double> &checks,
                        double first, double last, bool purchases, const QString &title)
     {
-        start(title, pay.recordCount());
-        const db::Field date = pay.fieldByName(fld::Date);
-        const db::Field cause = pay.fieldByName(fld::CauseUnit);
-        const db::Field payType = pay.fieldByName(fld::PayType);
-        const db::Field amount = pay.fieldByName(fld::Amount);
-        const db::Field purchaseNo = pay.fieldByName(fld::PurchaseNo);
-        const db::Field payDataNo = pay.fieldByName(fld::PayDataNo);
-        int position = 0;
-        for (pay.first(); !pay.eof() && !pay.isEmpty() && !cancelled(); pay.next()) {
-            step(++position);
-            const double paidOn = date.asDateTime();
-            if (cause.asInteger() != 0 || paidOn < first - 365 || paidOn > last)
+        struct Payment {
+            double day = 0;
+            double amount = 0;
+            int purchaseNo = 0;
+            bool cheque = false;
+        };
+        std::vector<Payment> payments;
+        QSet<int> wanted;
+        {
+            NarrowedWalk walk(pay, QStringLiteral("CauseUnit = 0"));
+            start(title, pay.recordCount());
+            const db::Field date = pay.fieldByName(fld::Date);
+            const db::Field payType = pay.fieldByName(fld::PayType);
+            const db::Field amount = pay.fieldByName(fld::Amount);
+            const db::Field purchaseNo = pay.fieldByName(fld::PurchaseNo);
+            const db::Field payDataNo = pay.fieldByName(fld::PayDataNo);
+            int position = 0;
+            for (pay.first(); !pay.eof() && !pay.isEmpty() && !cancelled(); pay.next()) {
+                step(++position);
+                const double paidOn = date.asDateTime();
+                if (paidOn < first - 365 || paidOn > last)
+                    continue;
+                Payment p{paidOn, amount.asFloat(), purchaseNo.asInteger(),
+                          payType.asInteger() != CashPayType};
+                if (p.cheque) {
+                    const double check = checks.value(payDataNo.asInteger(), 0);
+                    if (check > ZqDate::NoDate)
+                        p.day = check;
+                }
+                payments.push_back(p);
+                wanted.insert(p.purchaseNo);
+            }
+        }
+        const QHash<int, TradeRow> found = readTrades(trades, wanted);
+        for (const Payment &p : payments) {
+            const auto trade = found.constFind(p.purchaseNo);
+            if (trade == found.cend())
                 continue;
-            TradeRow trade;
-            if (!findTrade(trades, purchaseNo.asInteger(), trade))
-                continue;
-            const int cls = m_classes.value(trade.prodCode, 0);
+            const int cls = m_classes.value(trade->prodCode, 0);
             if (cls <= 0)
                 continue;
-            double day = paidOn;
-            double value = trade.value;
-            if (payType.asInteger() != CashPayType) {
-                value = amount.asFloat();
-                const double check = checks.value(payDataNo.asInteger(), 0);
-                if (check > ZqDate::NoDate)
-                    day = check;
-            }
-            const int period = m_periods.PeriodOf(day);
+            const int period = m_periods.PeriodOf(p.day);
             if (period == 0)
                 continue;
+            const double value = p.cheque ? p.amount : trade->value;
             if (purchases)
-                AddPurchaseToCashFlow(m_table, cls, period, value, trade.count);
+                AddPurchaseToCashFlow(m_table, cls, period, value, trade->count);
             else
-                AddSaleToCashFlow(m_table, cls, period, value, trade.count);
+                AddSaleToCashFlow(m_table, cls, period, value, trade->count);
         }
+    }
+
+    // The purchases or sales of the numbers, in one walk.
+    QHash<int, TradeRow> readTrades(db::Table &trades, const QSet<int> &wanted)
+    {
+        QHash<int, TradeRow> rows;
+        if (wanted.isEmpty())
+            return rows;
+        NarrowedWalk walk(trades, QString());
+        const db::Field number = trades.fieldByName(fld::PurchaseNo);
+        const db::Field code = trades.fieldByName(fld::ProdCode);
+        const db::Field value = trades.fieldByName(fld::TotalValue);
+        const db::Field amount = trades.fieldByName(fld::Amount);
+        for (trades.first(); !trades.eof() && !trades.isEmpty() && !cancelled(); trades.next()) {
+            const int no = number.asInteger();
+            if (wanted.contains(no))
+                rows.insert(no, {code.asInteger(), value.asFloat(), amount.asFloat()});
+        }
+        return rows;
     }
 
     // Salaries, bills and other receipts (with a cause unit), whole, in the period of the
@@ -186,6 +206,7 @@ private:
                     bool payments, const QString &title)
     {
         // The table is ordered by End; the pass needs End from a year before the first day.
+        NarrowedWalk walk(pay, QStringLiteral("CauseUnit > 0"));
         pay.setRange({first - 365}, {LatestDay});
         const db::Field date = pay.fieldByName(fld::Date);
         const db::Field end = pay.fieldByName(fld::End);
@@ -215,7 +236,6 @@ private:
             else
                 AddReceiptToCashFlow(m_table, payClass.asInteger(), period, amount.asFloat());
         }
-        pay.cancelRange();
     }
 
     stock::TCostData &m_data;
@@ -512,6 +532,7 @@ private:
     {
         const int m = r.forecastPeriods.count;
         start(title, m);
+        NarrowedWalk walk(table, QString());
         const db::Field code = table.fieldByName(fld::ProdCode);
         const db::Field amount = table.fieldByName(fld::Amount);
         for (int j = 1; j <= m && !cancelled(); ++j) {

@@ -23,6 +23,26 @@ QHash<int, Value> readPairs(db::Table &table, const QString &keyField, const QSt
 
 } // namespace
 
+NarrowedWalk::NarrowedWalk(db::Table &table, const QString &filter) : m_table(table)
+{
+    m_table.setReadBatch(true);
+    m_table.setFilter(filter);
+    m_table.setFiltered(!filter.isEmpty());
+}
+
+NarrowedWalk::~NarrowedWalk()
+{
+    try {
+        m_table.setFiltered(false);
+        m_table.setFilter(QString());
+        if (m_table.rangeActive())
+            m_table.cancelRange();
+        m_table.setReadBatch(false);
+    } catch (...) {
+        // The table is closed with its set right after; nothing to put back.
+    }
+}
+
 QHash<int, int> ProductClasses(db::Table &products)
 {
     return readPairs<int>(products, stock::fld::ProdCode, stock::fld::ProdClass,

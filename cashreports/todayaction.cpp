@@ -14,6 +14,7 @@
 #include "reporting/reportrun.h"
 #include "reporting/textreport.h"
 #include "cashreports/cashflow.h"
+#include "cashreports/cashflowtables.h"
 #include "stock/costdata.h"
 #include "stock/stocktables.h"
 
@@ -149,6 +150,7 @@ private:
     // table is in date order: the first row ordered after the range ends the scan.
     void goods(db::Table &t, QList<TodayTradeRow> &rows, const QString &title)
     {
+        NarrowedWalk walk(t, QStringLiteral("Not GetGoody"));
         start(title, t.recordCount());
         const db::Field date = t.fieldByName(fld::Date);
         const db::Field got = t.fieldByName(fld::GetGoody);
@@ -169,6 +171,7 @@ private:
     // credit term within the range.
     void money(db::Table &t, QList<TodayTradeRow> &rows, const QString &title)
     {
+        NarrowedWalk walk(t, QStringLiteral("Not Paid"));
         start(title, t.recordCount());
         const db::Field paid = t.fieldByName(fld::Paid);
         const db::Field dateGet = t.fieldByName(fld::DateGet);
@@ -185,6 +188,7 @@ private:
 
     void cheques(db::Table &pay, db::Table &data, QList<TodayChequeRow> &rows)
     {
+        NarrowedWalk walk(pay, QStringLiteral("PayType <> 1105"));
         start(QStringLiteral("กำลังค้นข้อมูลการจ่ายครับ...."), pay.recordCount());
         const db::Field payType = pay.fieldByName(fld::PayType);
         const db::Field dataNo = pay.fieldByName(fld::PayDataNo);
