@@ -9,6 +9,7 @@
 
 #include "core/numformat.h"
 #include "farmdata/tests/sowbuilder.h"
+#include "core/messages.h"
 #include "reporting/repdata.h"
 #include "reporting/reportlayout.h"
 #include "testsupport/golden.h"
@@ -506,4 +507,18 @@ TEST(CashFlowOptions, HerdParametersAreReadOnlyFromAFarmThatExistsOrTheProgramFo
     // The cash flow falls back to the program folder's.
     EXPECT_TRUE(ReadReportHerdParams(none, untouched, true));
     EXPECT_EQ(untouched.GestLen, 114);
+}
+
+TEST(CashFlowReport, EscStopsTheCollection)
+{
+    cashtest::CashFarm farm;
+    fillFarm(farm);
+    CashFlowParams p = runParams(farm);
+    p.forecast = true;
+    farm.messages.pressEscAtUpdate(1);
+    const auto progress = core::messages().createProgressWindow();
+    const CashFlowResult result = CollectCashFlow(p, farm.ctx, progress.get());
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.forecastMade);
+    EXPECT_FALSE(result.sowsRead);
 }

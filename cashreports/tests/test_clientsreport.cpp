@@ -5,6 +5,7 @@
 #include "cashreports/clientsreport.h"
 #include "cashreports/tests/cashflowfarm.h"
 
+#include "core/messages.h"
 #include "reporting/repdata.h"
 #include "reporting/reportlayout.h"
 #include "testsupport/golden.h"
@@ -147,4 +148,19 @@ TEST(ClientsReport, StoredOptionsTakeDefaultsAndAHeldNumberOfPeriods)
         EXPECT_EQ(options[reporting::OptionSlot::Row(ClientSlot::Periods)],
                   QString::number(c.periods));
     }
+}
+
+TEST(ClientsReport, EscStopsAfterTheCurrentPartnerAndSkipsTheSales)
+{
+    cashtest::CashFarm farm;
+    fillFarm(farm);
+    ClientParams p;
+    p.farmName = farm.ctx.FarmName;
+    p.lastDay = farm.ctx.today;
+    farm.messages.pressEscAtUpdate(3);
+    const auto progress = core::messages().createProgressWindow();
+    const ClientsResult result = CollectClients(p, farm.ctx, progress.get());
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.purchases.size(), 3);
+    EXPECT_TRUE(result.sales.isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "cashreports/tests/cashflowfarm.h"
 #include "cashreports/todayaction.h"
 
+#include "core/messages.h"
 #include "reporting/repdata.h"
 #include "reporting/reportlayout.h"
 #include "testsupport/golden.h"
@@ -171,4 +172,17 @@ TEST(TodayReport, StoredOptionsStartAtTheWorkingDateWithAHeldNumberOfDays)
     back.days = -7;
     EXPECT_EQ(back.RangeStart(), today - 7);
     EXPECT_EQ(back.RangeEnd(), today);
+}
+
+TEST(TodayReport, EscFinishesTheSectionAndWritesNoMore)
+{
+    cashtest::CashFarm farm;
+    fillFarm(farm);
+    farm.messages.pressEscAtUpdate(1);
+    const auto progress = core::messages().createProgressWindow();
+    const TodayResult result = CollectToday(params(farm, 7), farm.ctx, progress.get());
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.collected[1]);
+    EXPECT_EQ(result.trades[1].size(), 3);
+    EXPECT_FALSE(result.collected[2]);
 }
