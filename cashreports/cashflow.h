@@ -172,9 +172,9 @@ void BreedingCounts(const CashFlowParams &params, int sowsMated, int &farrowed, 
 // The report text file: history table, forecast table and diagnostic pages.
 void WriteCashFlowReport(const QString &textFile, const CashFlowParams &params,
                          const CashFlowResult &result);
-// The layout file values of a run.
-void SetCashFlowLayout(reporting::TRepIniFile &ini, const QString &baseName,
-                       const CashFlowParams &params, const CashPeriods &history);
+// The layout file values of a run (the file name is the caller's).
+void SetCashFlowLayout(reporting::TRepIniFile &ini, const CashFlowParams &params,
+                       const CashPeriods &history);
 
 // The row labels, 0 to 90.
 const QStringList &CashFlowLabels();

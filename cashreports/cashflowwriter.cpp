@@ -256,13 +256,12 @@ void WriteCashFlowReport(const QString &textFile, const CashFlowParams &params,
     out.Close();
 }
 
-void SetCashFlowLayout(reporting::TRepIniFile &ini, const QString &baseName,
-                       const CashFlowParams &params, const CashPeriods &history)
+void SetCashFlowLayout(reporting::TRepIniFile &ini, const CashFlowParams &params,
+                       const CashPeriods &history)
 {
     const int n = history.count;
     const int columns =
         params.forecast ? std::max(n, ClampForecastPeriods(params.forecastPeriods)) + 1 : n + 1;
-    ini.SetIniFileName(baseName + QStringLiteral(".ini"));
     ini.SetDefAlignment(QLatin1Char('>'));
     ini.SetHeaderRows(3);
     ini.SetColCount(columns + 1);

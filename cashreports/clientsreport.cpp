@@ -192,11 +192,10 @@ void WriteClientReport(const QString &textFile, const ClientParams &params,
     out.Close();
 }
 
-void SetClientLayout(reporting::TRepIniFile &ini, const QString &baseName,
-                     const ClientParams &params, const CashPeriods &periods)
+void SetClientLayout(reporting::TRepIniFile &ini, const ClientParams &params,
+                     const CashPeriods &periods)
 {
     const int n = periods.count;
-    ini.SetIniFileName(baseName + QStringLiteral(".ini"));
     ini.SetDefAlignment(QLatin1Char('>'));
     ini.SetHeaderRows(3);
     ini.SetColCount(n + 2);

@@ -59,7 +59,7 @@ void LoadClientOptions(reporting::ReportOptions &options, double today, ClientPa
 
 void WriteClientReport(const QString &textFile, const ClientParams &params,
                        const ClientsResult &result);
-void SetClientLayout(reporting::TRepIniFile &ini, const QString &baseName,
-                     const ClientParams &params, const CashPeriods &periods);
+void SetClientLayout(reporting::TRepIniFile &ini, const ClientParams &params,
+                     const CashPeriods &periods);
 
 } // namespace cashreports

@@ -547,10 +547,8 @@ void WriteTodayReport(const QString &textFile, const TodayParams &params,
     out.Close();
 }
 
-void SetTodayLayout(reporting::TRepIniFile &ini, const QString &baseName,
-                    const TodayParams &params)
+void SetTodayLayout(reporting::TRepIniFile &ini, const TodayParams &params)
 {
-    ini.SetIniFileName(baseName + QStringLiteral(".ini"));
     ini.SetDefAlignment(QLatin1Char('>'));
     ini.SetHeaderRows(3);
     ini.SetColCount(0);

@@ -105,7 +105,6 @@ TodayResult CollectToday(const TodayParams &params, core::GlobalContext &ctx,
 
 void WriteTodayReport(const QString &textFile, const TodayParams &params,
                       const TodayResult &result);
-void SetTodayLayout(reporting::TRepIniFile &ini, const QString &baseName,
-                    const TodayParams &params);
+void SetTodayLayout(reporting::TRepIniFile &ini, const TodayParams &params);
 
 } // namespace cashreports

@@ -372,7 +372,8 @@ TEST(CashFlowReport, TextAndLayoutMatchTheirReferences)
         const QString base = out + QString::fromLatin1(c.name);
         WriteCashFlowReport(base + QStringLiteral(".txt"), p, result);
         reporting::TRepIniFile ini;
-        SetCashFlowLayout(ini, base, p, result.history);
+        ini.SetIniFileName(base + QStringLiteral(".ini"));
+        SetCashFlowLayout(ini, p, result.history);
         ini.WriteIni();
         testsupport::expectGoldenFile(GOLDEN_FILE(QString::fromLatin1(c.name) + ".txt"),
                                       base + QStringLiteral(".txt"));

@@ -96,7 +96,8 @@ TEST(ClientsReport, PartnersMatchTheirReferencesAndNamesAreValues)
         const QString base = farm.ctx.zqPrivateDir + QString::fromLatin1(c.name);
         WriteClientReport(base + QStringLiteral(".txt"), p, result);
         reporting::TRepIniFile ini;
-        SetClientLayout(ini, base, p, result.periods);
+        ini.SetIniFileName(base + QStringLiteral(".ini"));
+        SetClientLayout(ini, p, result.periods);
         ini.WriteIni();
         testsupport::expectGoldenFile(GOLDEN_FILE(QString::fromLatin1(c.name) + ".txt"),
                                       base + QStringLiteral(".txt"));

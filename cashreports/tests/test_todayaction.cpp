@@ -95,7 +95,8 @@ void expectRun(cashtest::CashFarm &farm, const TodayParams &p, const QString &na
     const QString base = farm.ctx.zqPrivateDir + name;
     WriteTodayReport(base + QStringLiteral(".txt"), p, result);
     reporting::TRepIniFile ini;
-    SetTodayLayout(ini, base, p);
+    ini.SetIniFileName(base + QStringLiteral(".ini"));
+    SetTodayLayout(ini, p);
     ini.WriteIni();
     testsupport::expectGoldenFile(GOLDEN_FILE(name + ".txt"), base + QStringLiteral(".txt"));
     testsupport::expectGoldenFile(GOLDEN_FILE(name + ".ini"), base + QStringLiteral(".ini"));
