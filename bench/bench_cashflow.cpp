@@ -81,16 +81,18 @@ private:
 void writeTrade(const core::GlobalContext &ctx, double first)
 {
     const QString farm = ctx.zqFarmFilePath;
-    for (const QString &file : {File::Product, File::Purchase, File::Sold, File::Payable,
-                                File::Recvable, File::PayData, File::RecvData, File::SendProd,
-                                File::Clients, File::Inventor, File::Scale})
+    for (const QString &file :
+         {File::Product, File::Purchase, File::Sold, File::Payable, File::Recvable, File::PayData,
+          File::RecvData, File::SendProd, File::Clients, File::Inventor, File::Scale})
         db::Table::createTable(farm + file, def(file));
     std::mt19937 rng(7);
     auto between = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
     {
         Rows scales(farm, File::Scale);
-        scales.set(fld::ScaleName, QStringLiteral("กก.")).set(fld::IsWeight, true)
-            .set(fld::StdUnit, 1).next();
+        scales.set(fld::ScaleName, QStringLiteral("กก."))
+            .set(fld::IsWeight, true)
+            .set(fld::StdUnit, 1)
+            .next();
         scales.finish();
         Rows rows(farm, File::Product);
         for (int code = 1; code <= Products; ++code)
@@ -103,14 +105,17 @@ void writeTrade(const core::GlobalContext &ctx, double first)
         rows.finish();
         Rows stock(farm, File::Inventor);
         for (int code = 1; code <= Products; ++code)
-            stock.set(fld::ProdCode, code).set(fld::Date, first + Days - between(1, 30))
-                .set(fld::TotalStdUnit, between(0, 5000)).set(fld::TotalValue, between(0, 90000))
+            stock.set(fld::ProdCode, code)
+                .set(fld::Date, first + Days - between(1, 30))
+                .set(fld::TotalStdUnit, between(0, 5000))
+                .set(fld::TotalValue, between(0, 90000))
                 .next();
         stock.finish();
         Rows partners(farm, File::Clients);
         for (int p = 1; p <= Partners; ++p)
             partners.set(fld::AgencyName, QStringLiteral("คู่ค้า %1").arg(p))
-                .set(fld::ClientType, 3).next();
+                .set(fld::ClientType, 3)
+                .next();
         partners.finish();
     }
     auto trades = [&](const QString &file, const QString &payFile, const QString &chequeFile,
@@ -160,7 +165,8 @@ void writeTrade(const core::GlobalContext &ctx, double first)
                 .set(fld::PayDataNo, 0)
                 .set(fld::PurchaseNo, 0)
                 .set(fld::CauseUnit, 1)
-                .set(fld::PayClass, payFile == File::Payable ? between(801, 823) : between(901, 905))
+                .set(fld::PayClass,
+                     payFile == File::Payable ? between(801, 823) : between(901, 905))
                 .set(fld::Amount, between(500, 50000))
                 .next();
         }

@@ -87,21 +87,35 @@ CashPeriods ForecastPeriods(const CashFlowParams &params)
 CashRows SaleRows(int prodClass)
 {
     switch (prodClass) {
-    case 623: return {5, 13};
+    case 623:
+        return {5, 13};
     case 621:
-    case 622: return {6, 14};
-    case 618: return {7, 15};
-    case 620: return {8, 16};
-    case 617: return {9, 17};
-    case 619: return {10, 18};
-    case 624: return {11, 19};
-    case 625: return {12, 20};
-    case 627: return {-1, 21};
-    case 614: return {-1, 34, true};
-    case 615: return {-1, 35, true};
-    case 616: return {-1, 36, true};
-    case 626: return {-1, 37, true};
-    default: break;
+    case 622:
+        return {6, 14};
+    case 618:
+        return {7, 15};
+    case 620:
+        return {8, 16};
+    case 617:
+        return {9, 17};
+    case 619:
+        return {10, 18};
+    case 624:
+        return {11, 19};
+    case 625:
+        return {12, 20};
+    case 627:
+        return {-1, 21};
+    case 614:
+        return {-1, 34, true};
+    case 615:
+        return {-1, 35, true};
+    case 616:
+        return {-1, 36, true};
+    case 626:
+        return {-1, 37, true};
+    default:
+        break;
     }
     if (prodClass >= 601 && prodClass <= 612)
         return {-1, 22 + prodClass - 601, true};
@@ -111,13 +125,19 @@ CashRows SaleRows(int prodClass)
 CashRows PurchaseRows(int prodClass)
 {
     switch (prodClass) {
-    case 623: return {44, 48};
+    case 623:
+        return {44, 48};
     case 621:
-    case 622: return {45, 49};
-    case 617: return {46, 50};
-    case 619: return {47, 51};
-    case 614: return {-1, 64};
-    default: break;
+    case 622:
+        return {45, 49};
+    case 617:
+        return {46, 50};
+    case 619:
+        return {47, 51};
+    case 614:
+        return {-1, 64};
+    default:
+        break;
     }
     if (prodClass >= 601 && prodClass <= 612)
         return {-1, 52 + prodClass - 601};
@@ -138,11 +158,16 @@ int PaymentRow(int payClass)
 int ReceiptRow(int payClass)
 {
     switch (payClass) {
-    case 901: return 39;
-    case 902: return 40;
-    case 904: return 41;
-    case 905: return 42;
-    default: return -1;
+    case 901:
+        return 39;
+    case 902:
+        return 40;
+    case 904:
+        return 41;
+    case 905:
+        return 42;
+    default:
+        return -1;
     }
 }
 

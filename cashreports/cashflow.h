@@ -24,7 +24,7 @@ class TRepIniFile;
 // sales predicted from the herd, the other rows from the history's amounts per day).
 namespace cashreports {
 
-constexpr int CashFlowRows = 91;      // rows 0 to 90
+constexpr int CashFlowRows = 91;       // rows 0 to 90
 constexpr int CashFlowMaxColumns = 13; // 12 periods and the total column
 constexpr int MaxHistoryPeriods = 12;
 constexpr int MaxForecastPeriods = 8;
@@ -175,6 +175,13 @@ void WriteCashFlowReport(const QString &textFile, const CashFlowParams &params,
 // The layout file values of a run (the file name is the caller's).
 void SetCashFlowLayout(reporting::TRepIniFile &ini, const CashFlowParams &params,
                        const CashPeriods &history);
+
+// The layout of a column report of periods (reports 216 and 219): 3 header rows, the name
+// column 35 wide and `valueColumns` columns 12 wide; the title, the first and last day of
+// the periods, and the farm with the day it was printed.
+void SetPeriodColumnLayout(reporting::TRepIniFile &ini, const QString &title,
+                           const CashPeriods &periods, const QString &farmName, double today,
+                           int valueColumns);
 
 // The row labels, 0 to 90.
 const QStringList &CashFlowLabels();

@@ -39,15 +39,14 @@ struct TradeRow {
 class HistoryPasses {
 public:
     HistoryPasses(stock::TCostData &data, const CashPeriods &periods, CashFlowTable &table,
-                  core::ProgressWindow *progress, const core::GlobalContext &ctx)
-        : m_data(data), m_periods(periods), m_table(table), m_progress(progress), m_ctx(ctx),
-          m_classes(ProductClasses(data.ProductTB())),
-          m_payChecks(ChequeDates(data.PayDataTB())),
+                  CashProgress &progress)
+        : m_data(data), m_periods(periods), m_table(table), m_progress(progress),
+          m_classes(ProductClasses(data.ProductTB())), m_payChecks(ChequeDates(data.PayDataTB())),
           m_recvChecks(ChequeDates(data.recvdataTB()))
     {
     }
 
-    bool cancelled() const { return m_progress && m_progress->Cancelled(); }
+    bool cancelled() const { return m_progress.Cancelled(); }
 
     void Run()
     {
@@ -65,29 +64,16 @@ public:
             unpaidTrades(m_data.SoldTB(), first, last, false,
                          QStringLiteral("กำลังเก็บข้อมูลการขายอยู่ครับ...."));
         if (!cancelled())
-            settledTrades(
-                m_data.recvableTB(), m_data.SoldTB(), m_recvChecks, first, last, false,
-                QStringLiteral("กำลังเก็บข้อมูลการรับเงินจากการขายสุกรและปัจจัยการผลิตอยู่ครับ...."));
+            settledTrades(m_data.recvableTB(), m_data.SoldTB(), m_recvChecks, first, last, false,
+                          QStringLiteral("กำลังเก็บข้อมูลการรับเงินจากการขายสุกรและปัจจัยการผลิตอยู่ครับ...."));
         if (!cancelled())
-            otherMoney(
-                m_data.recvableTB(), m_recvChecks, first, last, false,
-                QStringLiteral(
-                    "กำลังเก็บข้อมูลการรับเงินที่ไม่ใช้จากการขายสุกรและปัจจัยการผลิตครับ...."));
+            otherMoney(m_data.recvableTB(), m_recvChecks, first, last, false,
+                       QStringLiteral("กำลังเก็บข้อมูลการรับเงินที่ไม่ใช้จากการขายสุกรและปัจจัยการผลิตครับ...."));
     }
 
 private:
-    void start(const QString &title, int max)
-    {
-        if (m_progress)
-            m_progress->StartPanel(m_ctx.SiteName, m_ctx.FarmName, m_ctx.UnitName, QString(), title,
-                                   max);
-    }
-    void step(int position)
-    {
-        if (m_progress)
-            m_progress->UpdatePanel(m_ctx.SiteName, m_ctx.FarmName, m_ctx.UnitName, QString(),
-                                    position);
-    }
+    void start(const QString &title, int max) { m_progress.Start(title, max); }
+    void step() { m_progress.Step(); }
 
     // Unpaid purchases or sales ordered from a year before the first period to the last
     // day, each in the period it falls due in.
@@ -105,9 +91,8 @@ private:
         const db::Field code = table.fieldByName(fld::ProdCode);
         const db::Field value = table.fieldByName(fld::TotalValue);
         const db::Field amount = table.fieldByName(fld::Amount);
-        int position = 0;
         for (table.first(); !table.eof() && !table.isEmpty() && !cancelled(); table.next()) {
-            step(++position);
+            step();
             if (paid.asBoolean())
                 continue;
             const auto cls = m_classes.constFind(code.asInteger());
@@ -145,9 +130,8 @@ private:
             const db::Field amount = pay.fieldByName(fld::Amount);
             const db::Field purchaseNo = pay.fieldByName(fld::PurchaseNo);
             const db::Field payDataNo = pay.fieldByName(fld::PayDataNo);
-            int position = 0;
             for (pay.first(); !pay.eof() && !pay.isEmpty() && !cancelled(); pay.next()) {
-                step(++position);
+                step();
                 const double paidOn = date.asDateTime();
                 if (paidOn < first - 365 || paidOn > last)
                     continue;
@@ -216,9 +200,8 @@ private:
         const db::Field payClass = pay.fieldByName(fld::PayClass);
         const db::Field payDataNo = pay.fieldByName(fld::PayDataNo);
         start(title, pay.recordCount());
-        int position = 0;
         for (pay.first(); !pay.eof() && !pay.isEmpty() && !cancelled(); pay.next()) {
-            step(++position);
+            step();
             const double ends = end.asDateTime();
             if (cause.asInteger() <= 0 || ends < first - 365 || date.asDateTime() > last)
                 continue;
@@ -241,8 +224,7 @@ private:
     stock::TCostData &m_data;
     const CashPeriods &m_periods;
     CashFlowTable &m_table;
-    core::ProgressWindow *m_progress;
-    const core::GlobalContext &m_ctx;
+    CashProgress &m_progress;
     QHash<int, int> m_classes;
     QHash<int, double> m_payChecks, m_recvChecks;
 };
@@ -321,16 +303,16 @@ void ForecastMoneyRows(const CashFlowParams &p, CashFlowResult &result)
     const int n = h.count;
     const double lastDays = h.end[size_t(n)] - h.start[size_t(n)] + 1;
     const double allDays = h.end[size_t(n)] - h.start[1] + 1;
-    auto inS = [](int r) { return r == 7 || r == 8 || r == 11 || r == 12 || r == 15 || r == 16 || (r >= 19 && r <= 86); };
+    auto inS = [](int r) {
+        return r == 7 || r == 8 || r == 11 || r == 12 || r == 15 || r == 16 || (r >= 19 && r <= 86);
+    };
     for (int r = 0; r < CashFlowRows; ++r) {
         if (!inS(r))
             continue;
         const size_t row = size_t(r);
         result.perDay[row] =
-            p.lastPeriodBase
-                ? ZqUtil::SafeDivide(result.historyTable[size_t(n)][row], lastDays)
-                : ZqUtil::SafeDivide(result.historyTable[size_t(n + 1)][row],
-                                                        allDays);
+            p.lastPeriodBase ? ZqUtil::SafeDivide(result.historyTable[size_t(n)][row], lastDays)
+                             : ZqUtil::SafeDivide(result.historyTable[size_t(n + 1)][row], allDays);
     }
     const CashPeriods &fp = result.forecastPeriods;
     for (int j = 1; j <= fp.count; ++j) {
@@ -414,13 +396,13 @@ namespace {
 class Forecast {
 public:
     Forecast(const CashFlowParams &params, CashFlowResult &result, stock::TCostData &data,
-             core::GlobalContext &ctx, core::ProgressWindow *progress)
+             core::GlobalContext &ctx, CashProgress &progress)
         : p(params), r(result), m_data(data), m_ctx(ctx), m_progress(progress),
           m_classes(ProductClasses(data.ProductTB()))
     {
     }
 
-    bool cancelled() const { return m_progress && m_progress->Cancelled(); }
+    bool cancelled() const { return m_progress.Cancelled(); }
 
     void PredictPigNumbers()
     {
@@ -469,17 +451,7 @@ public:
 private:
     static double nearest(double x) { return double(core::Round(x)); }
 
-    void start(const QString &title, int max)
-    {
-        if (m_progress)
-            m_progress->StartPanel(m_ctx.SiteName, m_ctx.FarmName, m_ctx.UnitName, QString(), title,
-                                   max);
-    }
-    void step(const QString &unit, int position)
-    {
-        if (m_progress)
-            m_progress->UpdatePanel(m_ctx.SiteName, m_ctx.FarmName, unit, QString(), position);
-    }
+    void start(const QString &title, int max) { m_progress.Start(title, max); }
 
     void collectMatingGroups()
     {
@@ -495,10 +467,7 @@ private:
         farmdata::HerdParams herd = farmdata::HerdParams::defaults();
         farmdata::TSowData sows(walkCtx, sowCtx, herd);
         farmdata::SowWalkOutput out;
-        struct Closer {
-            farmdata::TSowData &s;
-            ~Closer() { s.CloseSowReport(); }
-        } closer{sows};
+        const AtExit close([&sows] { sows.CloseSowReport(); });
         sows.OpenSowReport(out);
         QString unit;
         int position = 0;
@@ -506,11 +475,10 @@ private:
             if (out.UnitName != unit) {
                 unit = out.UnitName;
                 position = 0;
-                start(QStringLiteral("กำลังรวบรวมข้อมูลกลุ่มผสมยูนิต ") + unit +
-                          QStringLiteral("..."),
+                start(QStringLiteral("กำลังรวบรวมข้อมูลกลุ่มผสมยูนิต ") + unit + QStringLiteral("..."),
                       out.Count);
             }
-            step(unit, ++position);
+            m_progress.StepTo(++position, unit);
             const farmdata::PackedSow &record = out.Sow;
             if (record.eventCount() > 0) {
                 if (fin.groupPeriods > 0 &&
@@ -536,7 +504,7 @@ private:
         const db::Field code = table.fieldByName(fld::ProdCode);
         const db::Field amount = table.fieldByName(fld::Amount);
         for (int j = 1; j <= m && !cancelled(); ++j) {
-            step(m_ctx.UnitName, j);
+            m_progress.StepTo(j);
             if (!chosen(j))
                 continue;
             table.setRange({from[size_t(j)]}, {to[size_t(j)]});
@@ -552,21 +520,19 @@ private:
     {
         const ForecastStage &s = r.finisherStage;
         auto code = [&](int c) { return [&s, c](int j) { return s.source[size_t(j)] == c; }; };
-        countEntries(m_data.SendProdTB(),
-                     QStringLiteral("กำลังทำนายจำนวนสุกรขุนจากบันทึกส่งผลผลิต ...."), 622, 5,
-                     code(1), s.finStart, s.finEnd);
+        countEntries(m_data.SendProdTB(), QStringLiteral("กำลังทำนายจำนวนสุกรขุนจากบันทึกส่งผลผลิต ...."),
+                     622, 5, code(1), s.finStart, s.finEnd);
         if (!cancelled())
             countEntries(m_data.BougthTB(), QStringLiteral("กำลังทำนายจำนวนสุกรขุนจากบันทึกซื้อ ...."),
                          622, 5, code(1), s.finStart, s.finEnd);
         if (!cancelled())
-            countEntries(
-                m_data.SendProdTB(),
-                QStringLiteral("กำลังทำนายจำนวนสุกรขุนเมื่อเป็นสุกรอนุบาลจากบันทึกส่งผลผลิต ...."), 621,
-                5, code(2), s.nurStart, s.nurEnd);
+            countEntries(m_data.SendProdTB(),
+                         QStringLiteral("กำลังทำนายจำนวนสุกรขุนเมื่อเป็นสุกรอนุบาลจากบันทึกส่งผลผลิต ...."),
+                         621, 5, code(2), s.nurStart, s.nurEnd);
         if (!cancelled())
             countEntries(m_data.BougthTB(),
-                         QStringLiteral("กำลังทำนายจำนวนสุกรขุนเมื่อเป็นสุกรอนุบาลจากบันทึกซื้อ ...."),
-                         621, 5, code(2), s.nurStart, s.nurEnd);
+                         QStringLiteral("กำลังทำนายจำนวนสุกรขุนเมื่อเป็นสุกรอนุบาลจากบันทึกซื้อ ...."), 621, 5,
+                         code(2), s.nurStart, s.nurEnd);
         if (cancelled())
             return;
         MatingGroup &g = r.finisherGroup;
@@ -575,13 +541,16 @@ private:
             auto &c = r.forecastTable[k];
             switch (s.source[k]) {
             case 1:
-            case 2: g.pigletsWeaned[k] = int(nearest(c[5])); break;
+            case 2:
+                g.pigletsWeaned[k] = int(nearest(c[5]));
+                break;
             case 3:
                 BreedingCounts(p, g.sowsMated[k], g.sowsFarrowed[k], g.sowsWeaned[k],
                                g.pigletsWeaned[k]);
                 c[5] = g.pigletsWeaned[k];
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -591,12 +560,12 @@ private:
         const ForecastStage &s = r.nurseryStage;
         auto sp = [&s](int j) { return s.source[size_t(j)] == 1; };
         countEntries(m_data.SendProdTB(),
-                     QStringLiteral("กำลังทำนายจำนวนสุกรอนุบาลจากบันทึกส่งผลผลิตอยู่ครับ ...."), 621, 6,
-                     sp, s.nurStart, s.nurEnd);
+                     QStringLiteral("กำลังทำนายจำนวนสุกรอนุบาลจากบันทึกส่งผลผลิตอยู่ครับ ...."), 621, 6, sp,
+                     s.nurStart, s.nurEnd);
         if (!cancelled())
             countEntries(m_data.BougthTB(),
-                         QStringLiteral("กำลังทำนายจำนวนสุกรอนุบาลจากบันทึกซื้ออยู่ครับ ...."), 621, 6,
-                         sp, s.nurStart, s.nurEnd);
+                         QStringLiteral("กำลังทำนายจำนวนสุกรอนุบาลจากบันทึกซื้ออยู่ครับ ...."), 621, 6, sp,
+                         s.nurStart, s.nurEnd);
         if (cancelled())
             return;
         MatingGroup &g = r.nurseryGroup;
@@ -619,7 +588,7 @@ private:
     CashFlowResult &r;
     stock::TCostData &m_data;
     core::GlobalContext &m_ctx;
-    core::ProgressWindow *m_progress;
+    CashProgress &m_progress;
     QHash<int, int> m_classes;
 };
 
@@ -631,20 +600,12 @@ CashFlowResult CollectCashFlow(const CashFlowParams &params, core::GlobalContext
     CashFlowResult result;
     result.history = HistoryPeriods(params);
     result.forecastPeriods = ForecastPeriods(params);
+    CashProgress meter(progress, ctx);
     stock::TCostData data(ctx);
-    struct Closer {
-        stock::TCostData &d;
-        core::ProgressWindow *progress;
-        ~Closer()
-        {
-            d.CloseCashFlowFiles();
-            if (progress)
-                progress->ClosePanel();
-        }
-    } closer{data, progress};
+    const AtExit close([&data] { data.CloseCashFlowFiles(); });
     if (!data.OpenCashFlowFiles())
         data.RaiseLastFailure();
-    HistoryPasses history(data, result.history, result.historyTable, progress, ctx);
+    HistoryPasses history(data, result.history, result.historyTable, meter);
     history.Run();
     if (history.cancelled()) {
         result.cancelled = true;
@@ -655,7 +616,7 @@ CashFlowResult CollectCashFlow(const CashFlowParams &params, core::GlobalContext
         return result;
     BuildForecastStages(params, result);
     ForecastMoneyRows(params, result);
-    Forecast forecast(params, result, data, ctx, progress);
+    Forecast forecast(params, result, data, ctx, meter);
     forecast.PredictPigNumbers();
     if (forecast.cancelled()) {
         result.cancelled = true;

@@ -26,8 +26,9 @@ QString fixed2(double value)
     return text;
 }
 
-// A period option: the unit and length, the slot in its normal form.
-void readPeriod(QString &text, int &length, int &unit)
+} // namespace
+
+void ReadPeriodSlot(QString &text, int &length, int &unit)
 {
     if (text.isEmpty())
         text = QStringLiteral("1 เดือน");
@@ -38,7 +39,25 @@ void readPeriod(QString &text, int &length, int &unit)
         text = option;
 }
 
-} // namespace
+int ReadCountSlot(QString &text, int (*clamp)(int))
+{
+    if (text.isEmpty())
+        text = QStringLiteral("6");
+    const int count = clamp(ZqUtil::StrToIntDef0(text));
+    text = QString::number(count);
+    return count;
+}
+
+double ReadDateSlot(QString &text, double today, double noDate)
+{
+    if (text.isEmpty())
+        text = ZqDate::ThaiDateText(1, today);
+    double date = ZqDate::ThaiTextToDate(text);
+    if (date <= ZqDate::NoDate)
+        date = noDate;
+    text = ZqDate::ThaiDateText(1, date);
+    return date;
+}
 
 bool FarmReady(const core::GlobalContext &ctx)
 {
@@ -65,20 +84,9 @@ void LoadCashFlowOptions(reporting::ReportOptions &options, const farmdata::Herd
 {
     using namespace CashFlowSlot;
     p.today = today;
-    QString &last = slot(options, LastDay);
-    if (last.isEmpty())
-        last = ZqDate::ThaiDateText(1, today);
-    p.lastDay = ZqDate::ThaiTextToDate(last);
-    if (p.lastDay <= ZqDate::NoDate)
-        p.lastDay = ZqDate::LastDayOfMonth(today - 27);
-    last = ZqDate::ThaiDateText(1, p.lastDay);
-
-    readPeriod(slot(options, PeriodLen), p.periodLength, p.periodUnit);
-    QString &n = slot(options, Periods);
-    if (n.isEmpty())
-        n = QStringLiteral("6");
-    p.periods = ClampHistoryPeriods(ZqUtil::StrToIntDef0(n));
-    n = QString::number(p.periods);
+    p.lastDay = ReadDateSlot(slot(options, LastDay), today, ZqDate::LastDayOfMonth(today - 27));
+    ReadPeriodSlot(slot(options, PeriodLen), p.periodLength, p.periodUnit);
+    p.periods = ReadCountSlot(slot(options, Periods), &ClampHistoryPeriods);
 
     QString &predict = slot(options, Predict);
     if (predict.isEmpty())
@@ -91,12 +99,8 @@ void LoadCashFlowOptions(reporting::ReportOptions &options, const farmdata::Herd
     p.firstForecastDay = today + 1;
     slot(options, FirstDay) = ZqDate::ThaiDateText(1, p.firstForecastDay);
 
-    readPeriod(slot(options, ForecastLen), p.forecastLength, p.forecastUnit);
-    QString &m = slot(options, ForecastCount);
-    if (m.isEmpty())
-        m = QStringLiteral("6");
-    p.forecastPeriods = ClampForecastPeriods(ZqUtil::StrToIntDef0(m));
-    m = QString::number(p.forecastPeriods);
+    ReadPeriodSlot(slot(options, ForecastLen), p.forecastLength, p.forecastUnit);
+    p.forecastPeriods = ReadCountSlot(slot(options, ForecastCount), &ClampForecastPeriods);
 
     auto number = [&](int row, double &value) {
         QString &text = slot(options, row);

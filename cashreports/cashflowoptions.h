@@ -16,16 +16,40 @@ namespace cashreports {
 // Option rows of report 219 (the control's Tag).
 namespace CashFlowSlot {
 enum : int {
-    Site = 1, Farm, LastDay, PeriodLen, Periods, Device, Predict, FirstDay, ForecastLen,
-    ForecastCount, SoldAsNursery, FinisherLoss, SoldAsGilt, SoldAsBoar, NurseryPrice,
-    FinisherPrice, GiltPrice, BoarPrice, CullSowPrice, CullBoarPrice, LactLen, NurseryLen,
-    FinisherLen, NurseryWtOut, FinisherWtOut, FarrowRate, NurseRate, WeanPerLit, LastBase
+    Site = 1,
+    Farm,
+    LastDay,
+    PeriodLen,
+    Periods,
+    Device,
+    Predict,
+    FirstDay,
+    ForecastLen,
+    ForecastCount,
+    SoldAsNursery,
+    FinisherLoss,
+    SoldAsGilt,
+    SoldAsBoar,
+    NurseryPrice,
+    FinisherPrice,
+    GiltPrice,
+    BoarPrice,
+    CullSowPrice,
+    CullBoarPrice,
+    LactLen,
+    NurseryLen,
+    FinisherLen,
+    NurseryWtOut,
+    FinisherWtOut,
+    FarrowRate,
+    NurseRate,
+    WeanPerLit,
+    LastBase
 };
 }
 
 inline const QString PredictCaption = QStringLiteral("ต้องการส่วนทำนาย");
-inline const QStringList LastBaseItems = {QStringLiteral("ช่วงสุดท้าย"),
-                                          QStringLiteral("เฉลี่ยทุกช่วง")};
+inline const QStringList LastBaseItems = {QStringLiteral("ช่วงสุดท้าย"), QStringLiteral("เฉลี่ยทุกช่วง")};
 inline const QString NoFarmDataText = QStringLiteral("ไม่สามารถเข้าข้อมูลฟาร์มได้ครับ !!!");
 inline const QString ForecastTooLongText =
     QStringLiteral("ช่วงทำนายโดยปรกติแล้วจะยาวเกินกว่า 250 วันไม่ได้ !!!");
@@ -40,6 +64,13 @@ bool FarmReady(const core::GlobalContext &ctx);
 // applies: false, `herd` untouched. A failure of the file raises ParamFileError.
 bool ReadReportHerdParams(const core::GlobalContext &ctx, farmdata::HerdParams &herd,
                           bool programFallback);
+
+// One option slot read as the money report forms read it, written back in its normal form:
+// a period (empty: "1 เดือน"), a number of periods (empty: "6") held by `clamp`, a date
+// (empty: the working date; no date: `noDate`).
+void ReadPeriodSlot(QString &slot, int &length, int &unit);
+int ReadCountSlot(QString &slot, int (*clamp)(int));
+double ReadDateSlot(QString &slot, double today, double noDate);
 
 // Report 219's options from slots 3 to 29 (empty slots take their defaults, the herd's
 // where the report takes them from the herd); each slot is written back as the form shows

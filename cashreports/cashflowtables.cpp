@@ -1,5 +1,7 @@
 #include "cashreports/cashflowtables.h"
 
+#include "core/global.h"
+#include "core/messages.h"
 #include "db/table.h"
 #include "stock/stocktables.h"
 
@@ -22,6 +24,42 @@ QHash<int, Value> readPairs(db::Table &table, const QString &keyField, const QSt
 }
 
 } // namespace
+
+CashProgress::CashProgress(core::ProgressWindow *window, const core::GlobalContext &ctx)
+    : m_window(window), m_ctx(ctx)
+{
+}
+
+CashProgress::~CashProgress()
+{
+    if (m_window)
+        m_window->ClosePanel();
+}
+
+void CashProgress::Start(const QString &title, int max)
+{
+    m_position = 0;
+    if (m_window)
+        m_window->StartPanel(m_ctx.SiteName, m_ctx.FarmName, m_ctx.UnitName, QString(), title, max);
+}
+
+void CashProgress::Step()
+{
+    StepTo(m_position + 1);
+}
+
+void CashProgress::StepTo(int position, const QString &unit)
+{
+    m_position = position;
+    if (m_window)
+        m_window->UpdatePanel(m_ctx.SiteName, m_ctx.FarmName,
+                              unit.isEmpty() ? m_ctx.UnitName : unit, QString(), position);
+}
+
+bool CashProgress::Cancelled() const
+{
+    return m_window && m_window->Cancelled();
+}
 
 NarrowedWalk::NarrowedWalk(db::Table &table, const QString &filter) : m_table(table)
 {

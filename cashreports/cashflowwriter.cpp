@@ -31,8 +31,8 @@ QList<Section> sections()
 {
     const QString outflow = QStringLiteral("กระแสออก (Cash outflow)");
     return {
-        {QStringLiteral("กระแสเข้า (Cash inflow)"), rowRange(5, 21) + rowRange(38, 42) + QList<int>{88},
-         false},
+        {QStringLiteral("กระแสเข้า (Cash inflow)"),
+         rowRange(5, 21) + rowRange(38, 42) + QList<int>{88}, false},
         {outflow, rowRange(44, 54), true},
         {outflow, rowRange(55, 87) + QList<int>{89}, false},
         {QStringLiteral("ดุลย์กระแสเงินสด (Cash balance)"), {90}, true},
@@ -205,7 +205,9 @@ private:
                 nurseryStage();
                 placed[k] = nearest(leaving[k] - sold[k]);
                 break;
-            default: placed[k] = 0; break;
+            default:
+                placed[k] = 0;
+                break;
             }
             deaths[k] = nearest(placed[k] * p.finisherLoss / 100);
             gilts[k] = nearest(placed[k] * p.soldAsGilt / 100);
@@ -262,15 +264,23 @@ void SetCashFlowLayout(reporting::TRepIniFile &ini, const CashFlowParams &params
     const int n = history.count;
     const int columns =
         params.forecast ? std::max(n, ClampForecastPeriods(params.forecastPeriods)) + 1 : n + 1;
+    SetPeriodColumnLayout(ini, QStringLiteral("ทำนายกระแสเงินสด"), history, params.farmName,
+                          params.today, columns);
+}
+
+void SetPeriodColumnLayout(reporting::TRepIniFile &ini, const QString &title,
+                           const CashPeriods &periods, const QString &farmName, double today,
+                           int valueColumns)
+{
     ini.SetDefAlignment(QLatin1Char('>'));
     ini.SetHeaderRows(3);
-    ini.SetColCount(columns + 1);
-    ini.SetColFormat(QStringLiteral("<35") + QStringLiteral("|12").repeated(columns));
-    ini.SetLeftHeader({QStringLiteral("ทำนายกระแสเงินสด"),
-                       ZqDate::ThaiDateText(1, history.start[1]) + QLatin1Char('-') +
-                           ZqDate::ThaiDateText(1, history.end[size_t(n)]),
-                       QStringLiteral("ฟาร์ม: ") + params.farmName + QStringLiteral(" พิมพ์เมื่อ: ") +
-                           ZqDate::ThaiDateText(1, params.today)});
+    ini.SetColCount(valueColumns + 1);
+    ini.SetColFormat(QStringLiteral("<35") + QStringLiteral("|12").repeated(valueColumns));
+    ini.SetLeftHeader({title,
+                       ZqDate::ThaiDateText(1, periods.start[1]) + QLatin1Char('-') +
+                           ZqDate::ThaiDateText(1, periods.end[size_t(periods.count)]),
+                       QStringLiteral("ฟาร์ม: ") + farmName + QStringLiteral(" พิมพ์เมื่อ: ") +
+                           ZqDate::ThaiDateText(1, today)});
     ini.SetRightHeader({CashReportTitleRow()});
 }
 

@@ -1,4 +1,6 @@
 #include "cashreports/clientsreport.h"
+#include "cashreports/cashflowoptions.h"
+#include "cashreports/cashflowtables.h"
 
 #include "core/global.h"
 #include "core/messages.h"
@@ -64,30 +66,18 @@ ClientsResult CollectClients(const ClientParams &params, core::GlobalContext &ct
     // A farm that never registered a partner has no partner table: nothing to list.
     if (!QFileInfo::exists(core::Global::ResolveFile(ctx.zqFarmFilePath, stock::File::Clients)))
         return result;
+    CashProgress meter(progress, ctx);
     stock::TCostData data(ctx);
-    struct Closer {
-        stock::TCostData &d;
-        core::ProgressWindow *progress;
-        ~Closer()
-        {
-            d.CloseClientFiles();
-            if (progress)
-                progress->ClosePanel();
-        }
-    } closer{data, progress};
+    const AtExit close([&data] { data.CloseClientFiles(); });
     if (!data.OpenClientFiles())
         data.RaiseLastFailure();
     db::Table &clients = data.ClientTB();
     const db::Field name = clients.fieldByName(fld::AgencyName);
     auto part = [&](db::Table &trades, QList<ClientRec> &list) {
         const QHash<QString, PartnerSums> sums = sumTrades(trades, result.periods);
-        if (progress)
-            progress->StartPanel(ctx.SiteName, ctx.FarmName, ctx.UnitName, QString(),
-                                 QStringLiteral("กำลังเก็บข้อมูลคู่ซื้ออยู่ครับ....."),
-                                 clients.recordCount());
-        int position = 0;
+        meter.Start(QStringLiteral("กำลังเก็บข้อมูลคู่ซื้ออยู่ครับ....."), clients.recordCount());
         for (clients.first(); !clients.eof() && !clients.isEmpty(); clients.next()) {
-            if (progress && progress->Cancelled()) {
+            if (meter.Cancelled()) {
                 result.cancelled = true;
                 return;
             }
@@ -101,9 +91,7 @@ ClientsResult CollectClients(const ClientParams &params, core::GlobalContext &ct
                 rec.unpaid[size_t(n + 1)] += partner.unpaid[size_t(i)];
             }
             list << rec;
-            if (progress)
-                progress->UpdatePanel(ctx.SiteName, ctx.FarmName, ctx.UnitName, QString(),
-                                      ++position);
+            meter.Step();
         }
     };
     part(data.BougthTB(), result.purchases);
@@ -157,26 +145,9 @@ void LoadClientOptions(reporting::ReportOptions &options, double today, ClientPa
 {
     auto slot = [&](int row) -> QString & { return options[reporting::OptionSlot::Row(row)]; };
     p.today = today;
-    QString &last = slot(ClientSlot::LastDay);
-    if (last.isEmpty())
-        last = ZqDate::ThaiDateText(1, today);
-    p.lastDay = ZqDate::ThaiTextToDate(last);
-    if (p.lastDay <= ZqDate::NoDate)
-        p.lastDay = today;
-    last = ZqDate::ThaiDateText(1, p.lastDay);
-    QString &period = slot(ClientSlot::PeriodLen);
-    if (period.isEmpty())
-        period = QStringLiteral("1 เดือน");
-    int position = 1;
-    QString option = period, error;
-    reporting::ScanRep::ParsePeriod(period, position, p.periodLength, p.periodUnit, option, error);
-    if (error.isEmpty())
-        period = option;
-    QString &n = slot(ClientSlot::Periods);
-    if (n.isEmpty())
-        n = QStringLiteral("6");
-    p.periods = ClampHistoryPeriods(ZqUtil::StrToIntDef0(n));
-    n = QString::number(p.periods);
+    p.lastDay = ReadDateSlot(slot(ClientSlot::LastDay), today, today);
+    ReadPeriodSlot(slot(ClientSlot::PeriodLen), p.periodLength, p.periodUnit);
+    p.periods = ReadCountSlot(slot(ClientSlot::Periods), &ClampHistoryPeriods);
     QString &noZero = slot(ClientSlot::NoZero);
     if (noZero.isEmpty())
         noZero = NoZeroItems[0];
@@ -195,17 +166,8 @@ void WriteClientReport(const QString &textFile, const ClientParams &params,
 void SetClientLayout(reporting::TRepIniFile &ini, const ClientParams &params,
                      const CashPeriods &periods)
 {
-    const int n = periods.count;
-    ini.SetDefAlignment(QLatin1Char('>'));
-    ini.SetHeaderRows(3);
-    ini.SetColCount(n + 2);
-    ini.SetColFormat(QStringLiteral("<35") + QStringLiteral("|12").repeated(n + 1));
-    ini.SetLeftHeader({QStringLiteral("ซื้อขายคู่ค้า"),
-                       ZqDate::ThaiDateText(1, periods.start[1]) + QLatin1Char('-') +
-                           ZqDate::ThaiDateText(1, periods.end[size_t(n)]),
-                       QStringLiteral("ฟาร์ม: ") + params.farmName + QStringLiteral(" พิมพ์เมื่อ: ") +
-                           ZqDate::ThaiDateText(1, params.today)});
-    ini.SetRightHeader({CashReportTitleRow()});
+    SetPeriodColumnLayout(ini, QStringLiteral("ซื้อขายคู่ค้า"), periods, params.farmName, params.today,
+                          periods.count + 1);
 }
 
 } // namespace cashreports

@@ -54,8 +54,8 @@ bool keptInStock(int cls)
 
 class TodayCollector {
 public:
-    TodayCollector(const TodayParams &params, core::GlobalContext &ctx,
-                   core::ProgressWindow *progress, stock::TCostData &data, TodayResult &result)
+    TodayCollector(const TodayParams &params, core::GlobalContext &ctx, CashProgress &progress,
+                   stock::TCostData &data, TodayResult &result)
         : p(params), m_ctx(ctx), m_progress(progress), m_data(data), r(result),
           m_start(params.RangeStart()), m_end(params.RangeEnd())
     {
@@ -81,7 +81,7 @@ public:
         for (int s = 1; s <= TodaySections; ++s) {
             if (!p.sections[size_t(s)])
                 continue;
-            if (m_progress && m_progress->Cancelled()) {
+            if (m_progress.Cancelled()) {
                 r.cancelled = true;
                 return;
             }
@@ -102,31 +102,28 @@ public:
                 money(m_data.SoldTB(), r.trades[4],
                       QStringLiteral("กำลังค้นข้อมูลสินค้าที่ลูกค้าต้องชำระเงิน...."));
                 break;
-            case 5: cheques(m_data.PayableTB(), m_data.PayDataTB(), r.cheques[0]); break;
-            case 6: cheques(m_data.recvableTB(), m_data.recvdataTB(), r.cheques[1]); break;
-            case 7: critical(); break;
-            case 8: wholeStock(); break;
+            case 5:
+                cheques(m_data.PayableTB(), m_data.PayDataTB(), r.cheques[0]);
+                break;
+            case 6:
+                cheques(m_data.recvableTB(), m_data.recvdataTB(), r.cheques[1]);
+                break;
+            case 7:
+                critical();
+                break;
+            case 8:
+                wholeStock();
+                break;
             }
             r.collected[size_t(s)] = true;
         }
-        if (m_progress && m_progress->Cancelled())
+        if (m_progress.Cancelled())
             r.cancelled = true;
     }
 
 private:
-    void start(const QString &title, int max)
-    {
-        m_position = 0;
-        if (m_progress)
-            m_progress->StartPanel(m_ctx.SiteName, m_ctx.FarmName, m_ctx.UnitName, QString(), title,
-                                   max);
-    }
-    void step()
-    {
-        if (m_progress)
-            m_progress->UpdatePanel(m_ctx.SiteName, m_ctx.FarmName, m_ctx.UnitName, QString(),
-                                    ++m_position);
-    }
+    void start(const QString &title, int max) { m_progress.Start(title, max); }
+    void step() { m_progress.Step(); }
     bool inRange(double date) const { return m_start <= date && date <= m_end; }
 
     TodayTradeRow tradeRow(db::Table &t, double due)
@@ -344,11 +341,10 @@ private:
 
     const TodayParams &p;
     core::GlobalContext &m_ctx;
-    core::ProgressWindow *m_progress;
+    CashProgress &m_progress;
     stock::TCostData &m_data;
     TodayResult &r;
     double m_start, m_end;
-    int m_position = 0;
     QHash<int, Product> m_products;
     QHash<int, Scale> m_scales;
 };
@@ -371,20 +367,12 @@ TodayResult CollectToday(const TodayParams &params, core::GlobalContext &ctx,
                          core::ProgressWindow *progress)
 {
     TodayResult result;
+    CashProgress meter(progress, ctx);
     stock::TCostData data(ctx);
-    struct Closer {
-        stock::TCostData &d;
-        core::ProgressWindow *progress;
-        ~Closer()
-        {
-            d.CloseTodayFiles();
-            if (progress)
-                progress->ClosePanel();
-        }
-    } closer{data, progress};
+    const AtExit close([&data] { data.CloseTodayFiles(); });
     if (!data.OpenTodayFiles())
         data.RaiseLastFailure();
-    TodayCollector collector(params, ctx, progress, data, result);
+    TodayCollector collector(params, ctx, meter, data, result);
     collector.Run();
     return result;
 }
@@ -471,9 +459,9 @@ void moneySection(reporting::TextReport &out, const QString &title, const QStrin
     SectionWriter section(out, title, heading, MoneyRule);
     for (const TodayTradeRow &row : rows)
         section.Row(RightCell(9, QString::number(row.number)) + RightCell(22, row.product) +
-                    quantityCell(row) + RightCell(10, row.unit) + RightCell(12, amount1(row.value)) +
-                    RightCell(22, row.partner) + RightCell(12, date1(row.dateGet)) +
-                    RightCell(12, date1(row.due)));
+                    quantityCell(row) + RightCell(10, row.unit) +
+                    RightCell(12, amount1(row.value)) + RightCell(22, row.partner) +
+                    RightCell(12, date1(row.dateGet)) + RightCell(12, date1(row.due)));
     section.End();
 }
 
@@ -506,27 +494,32 @@ void stockSection(reporting::TextReport &out, const QString &title,
 
 } // namespace
 
-void WriteTodayReport(const QString &textFile, const TodayParams &params,
-                      const TodayResult &result)
+void WriteTodayReport(const QString &textFile, const TodayParams &params, const TodayResult &result)
 {
     reporting::TextReport out(textFile, 130);
     const auto &c = result.collected;
     if (c[1])
         goodsSection(out, QStringLiteral("50<กำหนดรับสินค้า|"),
-                     QStringLiteral("10>รหัสซื้อ|12>วันสั่งซื้อ|22>ชื่อสินค้า|15>จำนวน|10>หน่วยนับ|12>มูลค่า|22>ซื้อจาก|12>กำหนดรับ|12>รับเมื่อ|"),
+                     QStringLiteral("10>รหัสซื้อ|12>วันสั่งซื้อ|22>ชื่อสินค้า|15>จำนวน|10>หน่วยนับ|12>มูลค่า|22>"
+                                    "ซื้อจาก|12>กำหนดรับ|12>รับเมื่อ|"),
                      result.trades[1]);
     if (c[2])
         goodsSection(out, QStringLiteral("50<กำหนดส่งสินค้า|"),
-                     QStringLiteral("10>รหัสขาย|12>วันสั่งขาย|22>ชื่อสินค้า|15>จำนวน|10>หน่วยนับ|12>มูลค่า|22>ขายให้|12>กำหนดรับ|12>ส่งเมื่อ|"),
+                     QStringLiteral("10>รหัสขาย|12>วันสั่งขาย|22>ชื่อสินค้า|15>จำนวน|10>หน่วยนับ|12>มูลค่า|22>"
+                                    "ขายให้|12>กำหนดรับ|12>ส่งเมื่อ|"),
                      result.trades[2]);
     if (c[3])
-        moneySection(out, QStringLiteral("50<ครบกำหนดจ่ายเงิน|"),
-                     QStringLiteral("10>รหัสซื้อ|22>ชื่อสินค้า|15>จำนวน|10>หน่วยนับ|12>มูลค่า|22>ซื้อจาก|12>รับเมื่อ|12>ต้องจ่าย|"),
-                     result.trades[3]);
+        moneySection(
+            out, QStringLiteral("50<ครบกำหนดจ่ายเงิน|"),
+            QStringLiteral(
+                "10>รหัสซื้อ|22>ชื่อสินค้า|15>จำนวน|10>หน่วยนับ|12>มูลค่า|22>ซื้อจาก|12>รับเมื่อ|12>ต้องจ่าย|"),
+            result.trades[3]);
     if (c[4])
-        moneySection(out, QStringLiteral("50<ครบกำหนดรับเงิน|"),
-                     QStringLiteral("10>รหัสขาย|22>ชื่อสินค้า|15>จำนวน|10>หน่วยนับ|12>มูลค่า|22>ขายให้|12>ส่งเมื่อ|12>ต้องรับ|"),
-                     result.trades[4]);
+        moneySection(
+            out, QStringLiteral("50<ครบกำหนดรับเงิน|"),
+            QStringLiteral(
+                "10>รหัสขาย|22>ชื่อสินค้า|15>จำนวน|10>หน่วยนับ|12>มูลค่า|22>ขายให้|12>ส่งเมื่อ|12>ต้องรับ|"),
+            result.trades[4]);
     if (c[5])
         chequeSection(out, QStringLiteral("50<เช็คเราต้องผ่าน|"), result.cheques[0]);
     if (c[6])

@@ -28,13 +28,12 @@ namespace TodaySlot {
 enum : int { Site = 1, Farm, Day, Days, Device };
 }
 inline const QString NoTodayFarmText = QStringLiteral("ไม่พบข้อมูลของฟาร์มที่ต้องการออกรายงาน ???");
-inline const QString NoSectionText =
-    QStringLiteral("กรุณาเลือกหัวข้อทึ่ต้องการอย่างน้อยที่สุด 1 หัวข้อครับ !!!");
+inline const QString NoSectionText = QStringLiteral("กรุณาเลือกหัวข้อทึ่ต้องการอย่างน้อยที่สุด 1 หัวข้อครับ !!!");
 
 struct TodayParams {
     QString farmName;
     double day = 0;
-    int days = 0; // -365 to 365
+    int days = 0;                                   // -365 to 365
     std::array<bool, TodaySections + 1> sections{}; // 1 to 8
     double RangeStart() const { return days >= 0 ? day : day + days; }
     double RangeEnd() const { return days >= 0 ? day + days : day; }
@@ -85,7 +84,7 @@ struct TodayClassRow {
 
 struct TodayResult {
     std::array<bool, TodaySections + 1> collected{};
-    std::array<QList<TodayTradeRow>, 5> trades; // sections 1 to 4
+    std::array<QList<TodayTradeRow>, 5> trades;   // sections 1 to 4
     std::array<QList<TodayChequeRow>, 2> cheques; // sections 5 and 6
     QList<TodayStockRow> critical;
     QList<TodayStockRow> stock; // in product-name order

@@ -51,10 +51,9 @@ public:
     {
         const QString farm = farmFolder();
         auto scale = [&](const QString &name, bool weight, double factor) {
-            return stocktest::appendRow(farm, Scale,
-                                        {{fld::ScaleName, name},
-                                         {fld::IsWeight, weight},
-                                         {fld::StdUnit, factor}});
+            return stocktest::appendRow(
+                farm, Scale,
+                {{fld::ScaleName, name}, {fld::IsWeight, weight}, {fld::StdUnit, factor}});
         };
         kilo = scale(QStringLiteral("กก."), true, 1);
         ton = scale(QStringLiteral("ตัน"), true, 1000);
@@ -67,10 +66,10 @@ public:
             double red;
         };
         const P products[] = {
-            {601, "ยาฉีด A", bottle, 5},   {610, "อาหารหมู", ton, 3},     {611, "ข้าวโพด", ton, 0},
+            {601, "ยาฉีด A", bottle, 5},    {610, "อาหารหมู", ton, 3},    {611, "ข้าวโพด", ton, 0},
             {615, "อาหารผสมเอง", kilo, 0}, {613, "เครื่องมือ", bottle, 0}, {617, "แม่สาว", head, 0},
-            {618, "แม่คัดทิ้ง", head, 0},   {619, "พ่อพันธุ์", head, 0},    {621, "ลูกหมู", head, 0},
-            {622, "หมูอนุบาล", head, 0},    {623, "หมูขุน", head, 0},      {627, "มูลหมู", kilo, 0},
+            {618, "แม่คัดทิ้ง", head, 0},      {619, "พ่อพันธุ์", head, 0},     {621, "ลูกหมู", head, 0},
+            {622, "หมูอนุบาล", head, 0},     {623, "หมูขุน", head, 0},      {627, "มูลหมู", kilo, 0},
         };
         for (const P &p : products)
             product[p.cls] = stocktest::appendRow(farm, Product,
@@ -95,7 +94,7 @@ public:
         double count = 0;
         double quantity = 0;
         double value = 0;
-        QString partner;
+        QString partner{};
         bool paid = false;
         bool got = true;
         double dateGet = 0; // 0: not received
@@ -104,16 +103,12 @@ public:
     };
     int trade(const QString &file, const Trade &t)
     {
-        Row row{{fld::Date, t.date},
-                {fld::ProdCode, t.cls ? product.value(t.cls, t.cls) : 0},
-                {fld::Amount, t.count},
-                {fld::PerAmount, t.quantity},
-                {fld::TotalValue, t.value},
-                {fld::Remark, t.partner},
-                {fld::Paid, t.paid},
-                {fld::GetGoody, t.got},
-                {fld::DaysToGet, t.daysToGet},
-                {fld::CreditTerm, t.credit}};
+        Row row{
+            {fld::Date, t.date},           {fld::ProdCode, t.cls ? product.value(t.cls, t.cls) : 0},
+            {fld::Amount, t.count},        {fld::PerAmount, t.quantity},
+            {fld::TotalValue, t.value},    {fld::Remark, t.partner},
+            {fld::Paid, t.paid},           {fld::GetGoody, t.got},
+            {fld::DaysToGet, t.daysToGet}, {fld::CreditTerm, t.credit}};
         if (t.dateGet > 0)
             row.push_back({fld::DateGet, t.dateGet});
         return stocktest::appendRow(farmFolder(), file, row);
@@ -128,10 +123,10 @@ public:
         double amount = 0;
         int purchaseNo = 0;
         int causeUnit = 0;
-        QString payTo;
+        QString payTo{};
         double chequeDate = 0; // above 0: paid by cheque
-        QString bank;
-        QString chequeNo;
+        QString bank{};
+        QString chequeNo{};
     };
     int money(const QString &file, const QString &chequeFile, const Money &m)
     {
@@ -168,18 +163,18 @@ public:
     void partner(const QString &name, int type = 3)
     {
         const QString table = farmFolder() + Clients;
-        if (!QFileInfo::exists(table))
+        if (!QFileInfo::exists(table)) {
             EXPECT_TRUE(db::fileset::copyTableFile(ctx.programpath + Clients, table));
+        }
         stocktest::appendRow(farmFolder(), Clients,
                              {{fld::AgencyName, name}, {fld::ClientType, type}});
     }
 
     void transfer(double date, int cls, double count)
     {
-        stocktest::appendRow(farmFolder(), SendProd,
-                             {{fld::Date, date},
-                              {fld::ProdCode, product.value(cls)},
-                              {fld::Amount, count}});
+        stocktest::appendRow(
+            farmFolder(), SendProd,
+            {{fld::Date, date}, {fld::ProdCode, product.value(cls)}, {fld::Amount, count}});
     }
 
     // A breeding unit with its herd tables, holding the animals.

@@ -56,7 +56,8 @@ TEST(CashFlowPeriods, HistoryEndsOnAMonthEndAndTheForecastStartsOnAFirst)
         const CashPeriods h = HistoryPeriods(p);
         const int n = std::clamp(c.n, 1, 12);
         ASSERT_EQ(h.count, n);
-        EXPECT_EQ(dateText(h.start[size_t(n)]), dateText(c.lastStart)) << dateText(c.lastDay).toStdString();
+        EXPECT_EQ(dateText(h.start[size_t(n)]), dateText(c.lastStart))
+            << dateText(c.lastDay).toStdString();
         EXPECT_EQ(dateText(h.end[size_t(n)]), dateText(c.lastEnd));
         EXPECT_EQ(dateText(h.start[1]), dateText(c.firstStart));
         EXPECT_EQ(h.start[size_t(n + 1)], h.start[1]);
@@ -93,20 +94,28 @@ TEST(CashFlowRows, ClassesAndPayClassesGoToTheirRows)
         int code;
         std::vector<int> rows; // rows that receive the amount
     } cases[] = {
-        {'s', 601, {22, 38}}, {'s', 626, {37, 38}}, {'s', 623, {5, 13}},  {'s', 621, {6, 14}},
-        {'s', 622, {6, 14}},  {'s', 627, {21}},     {'s', 613, {}},       {'p', 601, {52}},
-        {'p', 614, {64}},     {'p', 623, {44, 48}}, {'p', 615, {}},       {'p', 618, {}},
-        {'P', 801, {65}},     {'P', 809, {72}},     {'P', 808, {81}},     {'P', 818, {81}},
-        {'P', 850, {81}},     {'P', 823, {86}},     {'R', 901, {39}},     {'R', 905, {42}},
+        {'s', 601, {22, 38}}, {'s', 626, {37, 38}}, {'s', 623, {5, 13}}, {'s', 621, {6, 14}},
+        {'s', 622, {6, 14}},  {'s', 627, {21}},     {'s', 613, {}},      {'p', 601, {52}},
+        {'p', 614, {64}},     {'p', 623, {44, 48}}, {'p', 615, {}},      {'p', 618, {}},
+        {'P', 801, {65}},     {'P', 809, {72}},     {'P', 808, {81}},    {'P', 818, {81}},
+        {'P', 850, {81}},     {'P', 823, {86}},     {'R', 901, {39}},    {'R', 905, {42}},
         {'R', 903, {}},
     };
     for (const Case &c : cases) {
         CashFlowTable table{};
         switch (c.kind) {
-        case 's': AddSaleToCashFlow(table, c.code, 2, 100, 3); break;
-        case 'p': AddPurchaseToCashFlow(table, c.code, 2, 100, 3); break;
-        case 'P': AddPaymentToCashFlow(table, c.code, 2, 100); break;
-        default: AddReceiptToCashFlow(table, c.code, 2, 100); break;
+        case 's':
+            AddSaleToCashFlow(table, c.code, 2, 100, 3);
+            break;
+        case 'p':
+            AddPurchaseToCashFlow(table, c.code, 2, 100, 3);
+            break;
+        case 'P':
+            AddPaymentToCashFlow(table, c.code, 2, 100);
+            break;
+        default:
+            AddReceiptToCashFlow(table, c.code, 2, 100);
+            break;
         }
         std::vector<int> touched;
         for (int r = 0; r < CashFlowRows; ++r) {
@@ -139,8 +148,8 @@ TEST(CashFlowHistory, AnUnreceivedPurchaseFallsDueFromItsOrderDay)
         int credit;
         double due;
     } cases[] = {
-        {day(2023, 1, 10), 5, 0, 30, day(2023, 2, 14)},               // blank
-        {day(2023, 1, 10), 5, ZqDate::NoDate, 30, day(2023, 2, 14)},  // 31/12/1960
+        {day(2023, 1, 10), 5, 0, 30, day(2023, 2, 14)},                // blank
+        {day(2023, 1, 10), 5, ZqDate::NoDate, 30, day(2023, 2, 14)},   // 31/12/1960
         {day(2023, 1, 10), 5, day(2023, 1, 20), 30, day(2023, 2, 19)}, // received
     };
     for (const Case &c : cases)
@@ -170,11 +179,11 @@ TEST(CashFlowForecast, BreedingCountsAndHeatsFromTheSowHistories)
     group.mateStart[2] = testfixture::day(30);
     group.mateEnd[2] = testfixture::day(59);
     // Served twice within 10 days (one heat), then again 21 days later; a boar has none.
-    CountGroupServices(group,
-                       testfixture::SowBuilder().entry(-100).service(5).service(12).service(33).build());
-    CountGroupServices(group, testfixture::SowBuilder(QStringLiteral("B1"), QStringLiteral("B"))
-                                  .boarEntry(-100)
-                                  .build());
+    CountGroupServices(
+        group, testfixture::SowBuilder().entry(-100).service(5).service(12).service(33).build());
+    CountGroupServices(
+        group,
+        testfixture::SowBuilder(QStringLiteral("B1"), QStringLiteral("B")).boarEntry(-100).build());
     EXPECT_EQ(group.sowsMated[1], 1);
     EXPECT_EQ(group.sowsMated[2], 1);
     EXPECT_EQ(group.firstService[1], testfixture::day(5));
@@ -237,74 +246,133 @@ namespace {
 // services feed the forecast's breeding groups.
 void fillFarm(cashtest::CashFarm &farm)
 {
-    using Trade = cashtest::CashFarm::Trade;
-    using Money = cashtest::CashFarm::Money;
     const QString supplier = QStringLiteral("ซีพี");
     // Purchases: unpaid and not yet received (blank DateGet), due 10 + 5 + 30 days later.
-    farm.trade(cashtest::Purchase, {.date = day(2022, 12, 10), .cls = 610, .count = 2,
-                                    .quantity = 2000, .value = 24000, .partner = supplier,
-                                    .got = false, .daysToGet = 5, .credit = 30});
+    farm.trade(cashtest::Purchase, {.date = day(2022, 12, 10),
+                                    .cls = 610,
+                                    .count = 2,
+                                    .quantity = 2000,
+                                    .value = 24000,
+                                    .partner = supplier,
+                                    .got = false,
+                                    .daysToGet = 5,
+                                    .credit = 30});
     // Unpaid, received; a year-old one due inside period 2, one due before the periods.
-    farm.trade(cashtest::Purchase, {.date = day(2022, 3, 1), .cls = 601, .count = 10,
-                                    .quantity = 10, .value = 1500, .partner = supplier,
-                                    .dateGet = day(2022, 3, 5), .credit = 220});
-    farm.trade(cashtest::Purchase, {.date = day(2022, 2, 1), .cls = 601, .count = 1,
-                                    .quantity = 1, .value = 999, .partner = supplier,
-                                    .dateGet = day(2022, 2, 1), .credit = 10});
-    farm.trade(cashtest::Purchase, {.date = day(2023, 1, 5), .cls = 623, .count = 20,
-                                    .quantity = 600, .value = 60000, .partner = supplier,
+    farm.trade(cashtest::Purchase, {.date = day(2022, 3, 1),
+                                    .cls = 601,
+                                    .count = 10,
+                                    .quantity = 10,
+                                    .value = 1500,
+                                    .partner = supplier,
+                                    .dateGet = day(2022, 3, 5),
+                                    .credit = 220});
+    farm.trade(cashtest::Purchase, {.date = day(2022, 2, 1),
+                                    .cls = 601,
+                                    .count = 1,
+                                    .quantity = 1,
+                                    .value = 999,
+                                    .partner = supplier,
+                                    .dateGet = day(2022, 2, 1),
+                                    .credit = 10});
+    farm.trade(cashtest::Purchase, {.date = day(2023, 1, 5),
+                                    .cls = 623,
+                                    .count = 20,
+                                    .quantity = 600,
+                                    .value = 60000,
+                                    .partner = supplier,
                                     .dateGet = day(2023, 1, 5)});
     // Paid: in cash, and by cheque dated in the next period.
-    const int cash = farm.trade(cashtest::Purchase,
-                                {.date = day(2022, 10, 3), .cls = 611, .count = 5, .quantity = 5000,
-                                 .value = 40000, .partner = supplier, .paid = true,
-                                 .dateGet = day(2022, 10, 3)});
+    const int cash = farm.trade(cashtest::Purchase, {.date = day(2022, 10, 3),
+                                                     .cls = 611,
+                                                     .count = 5,
+                                                     .quantity = 5000,
+                                                     .value = 40000,
+                                                     .partner = supplier,
+                                                     .paid = true,
+                                                     .dateGet = day(2022, 10, 3)});
     farm.pay({.date = day(2022, 10, 20), .payType = 1105, .amount = 39000, .purchaseNo = cash});
-    const int cheque = farm.trade(cashtest::Purchase,
-                                  {.date = day(2022, 11, 2), .cls = 617, .count = 4,
-                                   .quantity = 480, .value = 48000, .partner = supplier,
-                                   .paid = true, .dateGet = day(2022, 11, 2)});
-    farm.pay({.date = day(2022, 11, 25), .amount = 47000, .purchaseNo = cheque,
-              .chequeDate = day(2022, 12, 5), .bank = QStringLiteral("กสิกร"),
+    const int cheque = farm.trade(cashtest::Purchase, {.date = day(2022, 11, 2),
+                                                       .cls = 617,
+                                                       .count = 4,
+                                                       .quantity = 480,
+                                                       .value = 48000,
+                                                       .partner = supplier,
+                                                       .paid = true,
+                                                       .dateGet = day(2022, 11, 2)});
+    farm.pay({.date = day(2022, 11, 25),
+              .amount = 47000,
+              .purchaseNo = cheque,
+              .chequeDate = day(2022, 12, 5),
+              .bank = QStringLiteral("กสิกร"),
               .chequeNo = QStringLiteral("0001")});
     // Salaries by their end, bills, an unlisted pay class.
-    farm.pay({.date = day(2022, 11, 1), .end = day(2022, 11, 30), .payClass = 815,
-              .amount = 30000, .causeUnit = 1});
-    farm.pay({.date = day(2022, 12, 20), .end = day(2023, 1, 19), .payClass = 809,
-              .amount = 3000, .causeUnit = 1});
-    farm.pay({.date = day(2023, 2, 1), .end = day(2023, 2, 10), .payClass = 850,
-              .amount = 700, .causeUnit = 1});
+    farm.pay({.date = day(2022, 11, 1),
+              .end = day(2022, 11, 30),
+              .payClass = 815,
+              .amount = 30000,
+              .causeUnit = 1});
+    farm.pay({.date = day(2022, 12, 20),
+              .end = day(2023, 1, 19),
+              .payClass = 809,
+              .amount = 3000,
+              .causeUnit = 1});
+    farm.pay({.date = day(2023, 2, 1),
+              .end = day(2023, 2, 10),
+              .payClass = 850,
+              .amount = 700,
+              .causeUnit = 1});
     // Sales: unpaid finishers, a drug and a cull sow received.
-    farm.trade(cashtest::Sold, {.date = day(2023, 2, 1), .cls = 623, .count = 30,
-                                .quantity = 3150, .value = 189000, .dateGet = day(2023, 2, 1),
+    farm.trade(cashtest::Sold, {.date = day(2023, 2, 1),
+                                .cls = 623,
+                                .count = 30,
+                                .quantity = 3150,
+                                .value = 189000,
+                                .dateGet = day(2023, 2, 1),
                                 .credit = 7});
-    farm.trade(cashtest::Sold, {.date = day(2022, 9, 12), .cls = 601, .count = 2, .quantity = 2,
-                                .value = 800, .dateGet = day(2022, 9, 12)});
-    const int cull = farm.trade(cashtest::Sold,
-                                {.date = day(2022, 10, 12), .cls = 618, .count = 3, .quantity = 600,
-                                 .value = 21000, .paid = true, .dateGet = day(2022, 10, 12)});
-    farm.receive({.date = day(2022, 10, 14), .payType = 1105, .amount = 21000,
-                  .purchaseNo = cull});
-    farm.receive({.date = day(2022, 12, 1), .end = day(2022, 12, 31), .payClass = 905,
-                  .amount = 250, .causeUnit = 1});
+    farm.trade(cashtest::Sold, {.date = day(2022, 9, 12),
+                                .cls = 601,
+                                .count = 2,
+                                .quantity = 2,
+                                .value = 800,
+                                .dateGet = day(2022, 9, 12)});
+    const int cull = farm.trade(cashtest::Sold, {.date = day(2022, 10, 12),
+                                                 .cls = 618,
+                                                 .count = 3,
+                                                 .quantity = 600,
+                                                 .value = 21000,
+                                                 .paid = true,
+                                                 .dateGet = day(2022, 10, 12)});
+    farm.receive({.date = day(2022, 10, 14), .payType = 1105, .amount = 21000, .purchaseNo = cull});
+    farm.receive({.date = day(2022, 12, 1),
+                  .end = day(2022, 12, 31),
+                  .payClass = 905,
+                  .amount = 250,
+                  .causeUnit = 1});
     // Forecast sources: finishers and weaners placed, and services.
     farm.transfer(day(2022, 11, 20), 622, 150);
     farm.transfer(day(2022, 12, 15), 622, 140);
     farm.transfer(day(2023, 2, 20), 621, 160);
     farm.transfer(day(2023, 2, 10), 621, 155);
-    farm.trade(cashtest::Purchase, {.date = day(2023, 1, 20), .cls = 622, .count = 25,
-                                    .quantity = 500, .value = 50000, .partner = supplier,
-                                    .paid = true, .dateGet = day(2023, 1, 20)});
+    farm.trade(cashtest::Purchase, {.date = day(2023, 1, 20),
+                                    .cls = 622,
+                                    .count = 25,
+                                    .quantity = 500,
+                                    .value = 50000,
+                                    .partner = supplier,
+                                    .paid = true,
+                                    .dateGet = day(2023, 1, 20)});
     using testfixture::SowBuilder;
     const double base = testfixture::Day0;
     auto at = [&](int y, int m, int d) { return day(y, m, d) - base; };
-    farm.breedingUnit(QStringLiteral("BRD"),
-                      {SowBuilder(QStringLiteral("S1")).entry(at(2022, 6, 1))
-                           .service(at(2022, 10, 25)).service(at(2022, 10, 30)).build(),
-                       SowBuilder(QStringLiteral("S2")).entry(at(2022, 6, 1))
-                           .service(at(2022, 11, 15)).build(),
-                       SowBuilder(QStringLiteral("S3")).entry(at(2022, 6, 1))
-                           .service(at(2022, 12, 20)).build()});
+    farm.breedingUnit(
+        QStringLiteral("BRD"),
+        {SowBuilder(QStringLiteral("S1"))
+             .entry(at(2022, 6, 1))
+             .service(at(2022, 10, 25))
+             .service(at(2022, 10, 30))
+             .build(),
+         SowBuilder(QStringLiteral("S2")).entry(at(2022, 6, 1)).service(at(2022, 11, 15)).build(),
+         SowBuilder(QStringLiteral("S3")).entry(at(2022, 6, 1)).service(at(2022, 12, 20)).build()});
 }
 
 CashFlowParams runParams(const cashtest::CashFarm &farm)

@@ -24,7 +24,6 @@ const QString Crafted = QStringLiteral("x') OR ('1'='1");
 // text, one that never traded, one whose purchases carry its name in another spelling.
 void fillFarm(cashtest::CashFarm &farm)
 {
-    using Trade = cashtest::CashFarm::Trade;
     QStringList names;
     for (int i = 1; i <= 10; ++i)
         names << QStringLiteral("คู่ค้า %1").arg(i, 2, 10, QLatin1Char('0'));
@@ -34,25 +33,32 @@ void fillFarm(cashtest::CashFarm &farm)
     for (int i = 0; i < 10; ++i) {
         // Bought from every one of the ten in February; sold to the even ones in March 2022
         // and February 2023; the odd ones paid.
-        farm.trade(cashtest::Purchase, {.date = day(2023, 2, 1 + i), .cls = 610,
-                                        .value = 1000.0 * (i + 1), .partner = names[i],
+        farm.trade(cashtest::Purchase, {.date = day(2023, 2, 1 + i),
+                                        .cls = 610,
+                                        .value = 1000.0 * (i + 1),
+                                        .partner = names[i],
                                         .paid = i % 2 == 1});
         if (i % 2 == 0) {
-            farm.trade(cashtest::Sold, {.date = day(2022, 3, 1), .cls = 623, .value = 500,
-                                        .partner = names[i]});
-            farm.trade(cashtest::Sold, {.date = day(2023, 2, 28), .cls = 623, .value = 250,
-                                        .partner = names[i], .paid = true});
+            farm.trade(cashtest::Sold,
+                       {.date = day(2022, 3, 1), .cls = 623, .value = 500, .partner = names[i]});
+            farm.trade(cashtest::Sold, {.date = day(2023, 2, 28),
+                                        .cls = 623,
+                                        .value = 250,
+                                        .partner = names[i],
+                                        .paid = true});
         }
     }
-    farm.trade(cashtest::Purchase, {.date = day(2023, 2, 14), .cls = 601, .value = 777.7,
-                                    .partner = Quoted});
-    farm.trade(cashtest::Purchase, {.date = day(2023, 1, 31), .cls = 601, .value = 50,
-                                    .partner = Crafted, .paid = true});
+    farm.trade(cashtest::Purchase,
+               {.date = day(2023, 2, 14), .cls = 601, .value = 777.7, .partner = Quoted});
+    farm.trade(
+        cashtest::Purchase,
+        {.date = day(2023, 1, 31), .cls = 601, .value = 50, .partner = Crafted, .paid = true});
     // Another spelling of a partner's name, and a day outside every period.
-    farm.trade(cashtest::Purchase, {.date = day(2023, 2, 3), .cls = 601, .value = 99,
-                                    .partner = QStringLiteral("คู่ค้า 1")});
-    farm.trade(cashtest::Purchase, {.date = day(2023, 3, 1), .cls = 601, .value = 88,
-                                    .partner = names[0]});
+    farm.trade(
+        cashtest::Purchase,
+        {.date = day(2023, 2, 3), .cls = 601, .value = 99, .partner = QStringLiteral("คู่ค้า 1")});
+    farm.trade(cashtest::Purchase,
+               {.date = day(2023, 3, 1), .cls = 601, .value = 88, .partner = names[0]});
 }
 
 const ClientRec *find(const QList<ClientRec> &list, const QString &name)

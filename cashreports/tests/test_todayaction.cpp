@@ -22,50 +22,111 @@ namespace {
 // The working date is 15 March 2023.
 void fillFarm(cashtest::CashFarm &farm)
 {
-    using Trade = cashtest::CashFarm::Trade;
     const double today = day(2023, 3, 15);
     // Goods to receive: due today, due in 5 days, ordered on 22 March (the end of +7) with no
     // waiting, and one ordered after that, which ends the scan.
-    farm.trade(cashtest::Purchase, {.date = today - 3, .cls = 610, .count = 2, .quantity = 2000,
-                                    .value = 24000, .partner = QStringLiteral("ซีพี"),
-                                    .got = false, .daysToGet = 3, .credit = 30});
-    farm.trade(cashtest::Purchase, {.date = today, .cls = 601, .count = 10, .quantity = 10,
-                                    .value = 1500, .partner = QStringLiteral("เวทฟาร์ม"),
-                                    .got = false, .daysToGet = 5});
-    farm.trade(cashtest::Purchase, {.date = today - 10, .cls = 601, .count = 1, .quantity = 1,
-                                    .value = 150, .got = false, .daysToGet = 3});
-    farm.trade(cashtest::Purchase, {.date = today + 7, .cls = 623, .count = 20, .quantity = 600,
-                                    .value = 60000, .partner = QStringLiteral("ซีพี"),
+    farm.trade(cashtest::Purchase, {.date = today - 3,
+                                    .cls = 610,
+                                    .count = 2,
+                                    .quantity = 2000,
+                                    .value = 24000,
+                                    .partner = QStringLiteral("ซีพี"),
+                                    .got = false,
+                                    .daysToGet = 3,
+                                    .credit = 30});
+    farm.trade(cashtest::Purchase, {.date = today,
+                                    .cls = 601,
+                                    .count = 10,
+                                    .quantity = 10,
+                                    .value = 1500,
+                                    .partner = QStringLiteral("เวทฟาร์ม"),
+                                    .got = false,
+                                    .daysToGet = 5});
+    farm.trade(cashtest::Purchase, {.date = today - 10,
+                                    .cls = 601,
+                                    .count = 1,
+                                    .quantity = 1,
+                                    .value = 150,
+                                    .got = false,
+                                    .daysToGet = 3});
+    farm.trade(cashtest::Purchase, {.date = today + 7,
+                                    .cls = 623,
+                                    .count = 20,
+                                    .quantity = 600,
+                                    .value = 60000,
+                                    .partner = QStringLiteral("ซีพี"),
                                     .got = false});
-    farm.trade(cashtest::Purchase, {.date = today + 8, .cls = 623, .count = 1, .quantity = 30,
-                                    .value = 3000, .got = false, .daysToGet = 0});
+    farm.trade(cashtest::Purchase, {.date = today + 8,
+                                    .cls = 623,
+                                    .count = 1,
+                                    .quantity = 30,
+                                    .value = 3000,
+                                    .got = false,
+                                    .daysToGet = 0});
     // Payments due: received, unpaid, due DateGet + credit.
-    farm.trade(cashtest::Purchase, {.date = today - 40, .cls = 611, .count = 5, .quantity = 5000,
-                                    .value = 40000, .partner = QStringLiteral("ซีพี"),
-                                    .dateGet = today - 30, .credit = 30});
-    farm.trade(cashtest::Purchase, {.date = today - 40, .cls = 611, .count = 5, .quantity = 5000,
-                                    .value = 40000, .partner = QStringLiteral("ซีพี"), .paid = true,
-                                    .dateGet = today - 30, .credit = 30});
+    farm.trade(cashtest::Purchase, {.date = today - 40,
+                                    .cls = 611,
+                                    .count = 5,
+                                    .quantity = 5000,
+                                    .value = 40000,
+                                    .partner = QStringLiteral("ซีพี"),
+                                    .dateGet = today - 30,
+                                    .credit = 30});
+    farm.trade(cashtest::Purchase, {.date = today - 40,
+                                    .cls = 611,
+                                    .count = 5,
+                                    .quantity = 5000,
+                                    .value = 40000,
+                                    .partner = QStringLiteral("ซีพี"),
+                                    .paid = true,
+                                    .dateGet = today - 30,
+                                    .credit = 30});
     // Goods to send and money to receive; an unpaid sale not sent yet is not due.
-    farm.trade(cashtest::Sold, {.date = today - 2, .cls = 623, .count = 30, .quantity = 3150,
-                                .value = 189000, .partner = QStringLiteral("โรงเชือด"),
-                                .got = false, .daysToGet = 2});
-    farm.trade(cashtest::Sold, {.date = today - 20, .cls = 618, .count = 3, .quantity = 600,
-                                .value = 21000, .partner = QStringLiteral("พ่อค้า"),
-                                .dateGet = today - 20, .credit = 15});
-    farm.trade(cashtest::Sold, {.date = today - 20, .cls = 618, .count = 1, .quantity = 200,
-                                .value = 7000, .partner = QStringLiteral("พ่อค้า"), .got = false,
+    farm.trade(cashtest::Sold, {.date = today - 2,
+                                .cls = 623,
+                                .count = 30,
+                                .quantity = 3150,
+                                .value = 189000,
+                                .partner = QStringLiteral("โรงเชือด"),
+                                .got = false,
+                                .daysToGet = 2});
+    farm.trade(cashtest::Sold, {.date = today - 20,
+                                .cls = 618,
+                                .count = 3,
+                                .quantity = 600,
+                                .value = 21000,
+                                .partner = QStringLiteral("พ่อค้า"),
+                                .dateGet = today - 20,
+                                .credit = 15});
+    farm.trade(cashtest::Sold, {.date = today - 20,
+                                .cls = 618,
+                                .count = 1,
+                                .quantity = 200,
+                                .value = 7000,
+                                .partner = QStringLiteral("พ่อค้า"),
+                                .got = false,
                                 .credit = 20});
     // Cheques: ours today and in six days, theirs a week ago, one in cash.
-    farm.pay({.date = today - 5, .payClass = 809, .amount = 3000,
-              .payTo = QStringLiteral("ทีโอที"), .chequeDate = today,
-              .bank = QStringLiteral("กสิกร"), .chequeNo = QStringLiteral("0001")});
-    farm.pay({.date = today - 5, .payClass = 815, .amount = 30000,
-              .payTo = QStringLiteral("พนักงาน"), .chequeDate = today + 6,
-              .bank = QStringLiteral("กรุงไทย"), .chequeNo = QStringLiteral("0002")});
+    farm.pay({.date = today - 5,
+              .payClass = 809,
+              .amount = 3000,
+              .payTo = QStringLiteral("ทีโอที"),
+              .chequeDate = today,
+              .bank = QStringLiteral("กสิกร"),
+              .chequeNo = QStringLiteral("0001")});
+    farm.pay({.date = today - 5,
+              .payClass = 815,
+              .amount = 30000,
+              .payTo = QStringLiteral("พนักงาน"),
+              .chequeDate = today + 6,
+              .bank = QStringLiteral("กรุงไทย"),
+              .chequeNo = QStringLiteral("0002")});
     farm.pay({.date = today, .payClass = 807, .amount = 500, .payTo = QStringLiteral("การไฟฟ้า")});
-    farm.receive({.date = today - 9, .amount = 21000, .payTo = QStringLiteral("พ่อค้า"),
-                  .chequeDate = today - 7, .bank = QStringLiteral("ออมสิน"),
+    farm.receive({.date = today - 9,
+                  .amount = 21000,
+                  .payTo = QStringLiteral("พ่อค้า"),
+                  .chequeDate = today - 7,
+                  .bank = QStringLiteral("ออมสิน"),
                   .chequeNo = QStringLiteral("9001")});
     // Stock: feed in tons (2,500 kg against a level of 3 tons), a drug above its level, a
     // product with no stock and level 0, one not in use, pigs not kept in stock.
@@ -144,9 +205,13 @@ TEST(TodayReport, ASectionOfThirtyFiveRowsEndsItsPageWithAnEmptyHeading)
 {
     cashtest::CashFarm farm;
     for (int i = 0; i < 35; ++i)
-        farm.trade(cashtest::Purchase, {.date = farm.ctx.today, .cls = 601, .count = 1,
-                                        .quantity = double(i + 1), .value = 10.0 * (i + 1),
-                                        .partner = QStringLiteral("ร้านยา"), .got = false});
+        farm.trade(cashtest::Purchase, {.date = farm.ctx.today,
+                                        .cls = 601,
+                                        .count = 1,
+                                        .quantity = double(i + 1),
+                                        .value = 10.0 * (i + 1),
+                                        .partner = QStringLiteral("ร้านยา"),
+                                        .got = false});
     TodayParams p = params(farm, 0);
     p.sections.fill(false);
     p.sections[1] = true;
