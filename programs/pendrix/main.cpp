@@ -1,5 +1,6 @@
 // Start-up of pendrix: wires the commands that live above the core, then runs the main
 // program.
+#include "cashreports/forms/menuform.h"
 #include "core/forms/farmnotes.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/programmain.h"
@@ -62,6 +63,7 @@ void wireMainCommands()
     registerForm(MainCommand::TMakeDiet, &stock::CreateMakeDietForm);
     registerForm(MainCommand::TGrowView, &groups::CreateGrowViewForm);
     registerRoutine(MainCommand::ShowGrowPerformance, &groups::ShowGrowPerformance);
+    registerRoutine(MainCommand::ShowCashReportMenu, &cashreports::ShowCashReportMenu);
     registerForm(MainCommand::TPigPrice, &trading::CreatePigPriceForm);
     registerForm(MainCommand::TSendProd, &trading::CreateSendProdForm);
     registerForm(MainCommand::TCheckPig, &trading::CreateCheckPigForm);
