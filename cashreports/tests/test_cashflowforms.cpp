@@ -10,14 +10,17 @@
 #include "cashreports/menureports.h"
 
 #include "core/forms/jxedit.h"
+#include "core/forms/maincommands.h"
 #include "core/forms/uprn.h"
 #include "core/zqdate.h"
 #include "menufixture.h"
 #include "reporting/repdata.h"
+#include "sowreports/tests/fakeoutput.h"
 #include "testsupport/screenwalk.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QTest>
@@ -61,6 +64,8 @@ protected:
     NoPrinters printers;
     uPrn::ScopedPrinterSystem printerScope{printers};
     cashtest::MenuFixture f;
+    sowtest::FakeOutput output;
+    reporting::ScopedReportOutput outputScope{output};
     std::unique_ptr<TjxCashReport> menu;
 };
 
@@ -223,4 +228,50 @@ TEST_F(CashFormsTest, StoredPeriodCountsBeyondTheTablesAreHeldWhenTheFormsOpen)
     TfmClients partners(nullptr, f.ctx);
     partners.FormCreate();
     EXPECT_EQ(partners.nperiodsEd->text(), QStringLiteral("12"));
+}
+
+TEST_F(CashFormsTest, EachReportRunsFromItsMenuRunnerOnAFarmAndShowsItsFiles)
+{
+    struct Case {
+        int id;
+        reporting::ReportView view;
+        QString firstLine;
+    } cases[] = {
+        {TodayReportId, reporting::ReportView::Text, QStringLiteral("50<กำหนดรับสินค้า|")},
+        // The farm has registered no partner: each part holds only its page end.
+        {ClientReportId, reporting::ReportView::Column, QStringLiteral("\f")},
+        {CashFlowReportId, reporting::ReportView::Column, QString()},
+    };
+    const QString farmBefore = f.ctx.FarmName;
+    const int herdBefore = f.ctx.HerdRef;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        output.shown.clear();
+        f.messages.clear();
+        int shown = 0;
+        core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+            auto &form = dynamic_cast<TCashReportForm &>(dialog);
+            if (shown++ > 0) {
+                form.done(QDialog::Accepted);
+                return int(QDialog::Accepted);
+            }
+            form.FarmEd()->setText(QStringLiteral("FARM1"));
+            output.closeWith = reporting::ReportOutput::Closed::RunAgain;
+            form.RunButtonClick();
+            return int(QDialog::Rejected);
+        });
+        CashReportRunnerOf(c.id)(1, f.ctx);
+        EXPECT_EQ(f.messages.shownTexts(), QStringList());
+        ASSERT_EQ(output.shown.size(), 1u);
+        EXPECT_EQ(output.shown[0].reportId, c.id);
+        EXPECT_EQ(output.shown[0].view, c.view);
+        EXPECT_TRUE(QFile::exists(output.shown[0].layoutFile));
+        QFile text(output.shown[0].textFile);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        if (!c.firstLine.isEmpty())
+            EXPECT_TRUE(QString::fromUtf8(text.readLine()).startsWith(c.firstLine));
+        EXPECT_EQ(shown, 2);
+    }
+    EXPECT_EQ(f.ctx.FarmName, farmBefore); // the selection came back
+    EXPECT_EQ(f.ctx.HerdRef, herdBefore);
 }
