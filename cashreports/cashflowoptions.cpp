@@ -79,6 +79,17 @@ bool ReadReportHerdParams(const core::GlobalContext &ctx, farmdata::HerdParams &
     return true;
 }
 
+QString HerdParamsFailure(const core::GlobalContext &ctx, farmdata::HerdParams &herd,
+                          bool programFallback)
+{
+    try {
+        ReadReportHerdParams(ctx, herd, programFallback);
+    } catch (const farmdata::RWParam::ParamFileError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
 void LoadCashFlowOptions(reporting::ReportOptions &options, const farmdata::HerdParams &herd,
                          double today, CashFlowParams &p)
 {

@@ -72,6 +72,11 @@ void ReadPeriodSlot(QString &slot, int &length, int &unit);
 int ReadCountSlot(QString &slot, int (*clamp)(int));
 double ReadDateSlot(QString &slot, double today, double noDate);
 
+// The same read for a form: the Thai message of a failure, empty when it went well (also
+// when there was nothing to read).
+QString HerdParamsFailure(const core::GlobalContext &ctx, farmdata::HerdParams &herd,
+                          bool programFallback);
+
 // Report 219's options from slots 3 to 29 (empty slots take their defaults, the herd's
 // where the report takes them from the herd); each slot is written back as the form shows
 // it. Stored period counts are held to 1..12 and 1..8.

@@ -208,11 +208,9 @@ void TCashFlow::loadAll(QString &lastDaySlot)
 {
     Q_UNUSED(lastDaySlot);
     farmdata::HerdParams herd = farmdata::HerdParams::defaults();
-    try {
-        ReadReportHerdParams(ctx(), herd, true);
-    } catch (const farmdata::RWParam::ParamFileError &error) {
-        core::ErrorBox(error.message());
-    }
+    const QString failure = HerdParamsFailure(ctx(), herd, true);
+    if (!failure.isEmpty())
+        core::ErrorBox(failure);
     LoadCashFlowOptions(Options(), herd, ctx().today, m_params);
     m_diagnostics = false;
     m_lastDay = m_params.lastDay;
@@ -298,10 +296,9 @@ bool TCashFlow::readForecastCount(QString &slot)
 bool TCashFlow::PrepareParams()
 {
     farmdata::HerdParams &herd = farmdata::programHerdParams();
-    try {
-        ReadReportHerdParams(ctx(), herd, false);
-    } catch (const farmdata::RWParam::ParamFileError &error) {
-        core::ErrorBox(error.message());
+    const QString failure = HerdParamsFailure(ctx(), herd, false);
+    if (!failure.isEmpty()) {
+        core::ErrorBox(failure);
         return false;
     }
     // The options as they stand, read into the parameters without touching the form's.

@@ -79,11 +79,10 @@ bool TfmClients::PrepareParams()
     m_params.leaveOutNoTrade = RadioIndex(7, 0) == 0;
     m_periods = CutPeriodsBack(m_params.periods, m_params.periodLength, m_params.periodUnit,
                                m_params.lastDay);
-    try {
-        // Not used by the report, but read as the other money reports read it.
-        ReadReportHerdParams(ctx(), farmdata::programHerdParams(), false);
-    } catch (const farmdata::RWParam::ParamFileError &error) {
-        core::ErrorBox(error.message());
+    // Not used by the report, but read as the other money reports read it.
+    const QString failure = HerdParamsFailure(ctx(), farmdata::programHerdParams(), false);
+    if (!failure.isEmpty()) {
+        core::ErrorBox(failure);
         return false;
     }
     return true;

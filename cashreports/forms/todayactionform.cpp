@@ -89,10 +89,9 @@ bool TTodayAction::PrepareParams()
         core::WarningBox(NoSectionText);
         return false;
     }
-    try {
-        ReadReportHerdParams(ctx(), farmdata::programHerdParams(), false);
-    } catch (const farmdata::RWParam::ParamFileError &error) {
-        core::ErrorBox(error.message());
+    const QString failure = HerdParamsFailure(ctx(), farmdata::programHerdParams(), false);
+    if (!failure.isEmpty()) {
+        core::ErrorBox(failure);
         return false;
     }
     return true;

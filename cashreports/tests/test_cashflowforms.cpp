@@ -77,9 +77,9 @@ TEST_F(CashFormsTest, TheRunnersAreThoseOfTheirMenuItems)
         EXPECT_TRUE(bool(CashReportRunnerOf(id))) << id;
         ASSERT_NE(CashMenuItemOf(id), nullptr);
     }
-    EXPECT_EQ(CashMenuItemOf(215)->shortcut, int(Qt::CTRL | Qt::Key_C));
-    EXPECT_EQ(CashMenuItemOf(216)->shortcut, int(Qt::CTRL | Qt::Key_D));
-    EXPECT_EQ(CashMenuItemOf(219)->shortcut, int(Qt::CTRL | Qt::Key_F1));
+    EXPECT_EQ(CashMenuItemOf(215)->shortcut, (Qt::CTRL | Qt::Key_C).toCombined());
+    EXPECT_EQ(CashMenuItemOf(216)->shortcut, (Qt::CTRL | Qt::Key_D).toCombined());
+    EXPECT_EQ(CashMenuItemOf(219)->shortcut, (Qt::CTRL | Qt::Key_F1).toCombined());
 }
 
 TEST_F(CashFormsTest, DailyAlertsStartTodayWithEverySectionAndCheckTheDays)
@@ -268,8 +268,9 @@ TEST_F(CashFormsTest, EachReportRunsFromItsMenuRunnerOnAFarmAndShowsItsFiles)
         EXPECT_TRUE(QFile::exists(output.shown[0].layoutFile));
         QFile text(output.shown[0].textFile);
         ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-        if (!c.firstLine.isEmpty())
+        if (!c.firstLine.isEmpty()) {
             EXPECT_TRUE(QString::fromUtf8(text.readLine()).startsWith(c.firstLine));
+        }
         EXPECT_EQ(shown, 2);
     }
     EXPECT_EQ(f.ctx.FarmName, farmBefore); // the selection came back
