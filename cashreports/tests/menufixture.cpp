@@ -31,9 +31,9 @@ void copyFolder(const QString &from, const QString &to)
 
 } // namespace
 
-MenuFixture::MenuFixture() : MenuFixture(Build::Copy) {}
-
-MenuFixture::MenuFixture(Build build)
+// Each test builds its own program folder: the site tables name farm folders by full path,
+// so a copied folder would still share the first one's farms.
+MenuFixture::MenuFixture()
 {
     ctx.programpath = core::Global::WithSeparator(m_dir.subfolder(QStringLiteral("program")));
     ctx.zqPrivateDir = core::Global::WithSeparator(m_dir.subfolder(QStringLiteral("private")));
@@ -43,20 +43,13 @@ MenuFixture::MenuFixture(Build build)
     ctx.zqTimeOut = 1000;
     ctx.today = 45000;
     ctx.ReportLevel = 1;
-    if (build == Build::Copy) {
-        // Built once per test program, copied for each test.
-        static MenuFixture master(Build::Fresh);
-        copyFolder(master.ctx.programpath, ctx.programpath);
-        m_herds = master.m_herds;
-    } else {
-        copyFolder(stocktest::templateFolder(), ctx.programpath);
-        QString error;
-        EXPECT_TRUE(reporting::writeReportTemplates(ctx.programpath, error)) << qPrintable(error);
-        farmdata::EnsureSiteList(ctx.programpath);
-        addFarm(QStringLiteral("FARM1"));
-        addSite(QStringLiteral("SITE2"));
-        addFarm(QStringLiteral("FARM9"), QStringLiteral("SITE2"));
-    }
+    copyFolder(stocktest::templateFolder(), ctx.programpath);
+    QString error;
+    EXPECT_TRUE(reporting::writeReportTemplates(ctx.programpath, error)) << qPrintable(error);
+    farmdata::EnsureSiteList(ctx.programpath);
+    addFarm(QStringLiteral("FARM1"));
+    addSite(QStringLiteral("SITE2"));
+    addFarm(QStringLiteral("FARM9"), QStringLiteral("SITE2"));
     writeLogIni(QStringLiteral("FARM1"));
     messages.clear();
 }

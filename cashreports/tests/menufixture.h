@@ -29,9 +29,6 @@ public:
     void writeLogIni(const QString &farm, const QString &site = QString());
 
 private:
-    enum class Build { Fresh, Copy };
-    explicit MenuFixture(Build build);
-
     testsupport::TempFolder m_dir;
     QMap<QString, int> m_herds; // "site/farm"
 };
