@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -14,7 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -219,6 +223,102 @@ void checkSize(QWidget &window, const QString &name, QStringList &problems)
                         .arg(window.frameGeometry().y());
 }
 
+// The control a focused part belongs to (the combo of its line edit, the grid of a cell
+// editor); the outermost such control below the form.
+QWidget *owningControl(QWidget *widget, const QWidget *form)
+{
+    QWidget *control = widget;
+    for (QWidget *p = widget->parentWidget(); p && p != form; p = p->parentWidget()) {
+        if (qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p) ||
+            qobject_cast<QAbstractItemView *>(p) || qobject_cast<QCalendarWidget *>(p))
+            control = p;
+    }
+    return control;
+}
+
+// What a user types into or chooses in; text only shown is none.
+bool isInput(const QWidget *widget)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QTextEdit *>(widget))
+        return !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(widget))
+        return !edit->isReadOnly();
+    return qobject_cast<const QComboBox *>(widget) ||
+           qobject_cast<const QAbstractSpinBox *>(widget) ||
+           qobject_cast<const QAbstractItemView *>(widget) ||
+           qobject_cast<const QCheckBox *>(widget) || qobject_cast<const QRadioButton *>(widget);
+}
+
+bool anyFocusable(QWidget &form)
+{
+    for (QWidget *w = form.nextInFocusChain(); w && w != &form; w = w->nextInFocusChain()) {
+        if (w->window() == &form && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(&form))
+            return true;
+    }
+    return false;
+}
+
+// Qt's own dialogs (file, colour, message) keep the field they choose.
+bool qtsOwn(const QWidget &form)
+{
+    for (const char *dialog : {"QFileDialog", "QColorDialog", "QFontDialog", "QMessageBox",
+                               "QInputDialog", "QProgressDialog", "QErrorMessage"}) {
+        if (form.inherits(dialog))
+            return true;
+    }
+    return false;
+}
+
+QWidget *firstInput(QWidget &form)
+{
+    for (QWidget *w = form.nextInFocusChain(); w && w != &form; w = w->nextInFocusChain()) {
+        if (w->window() == &form && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(&form) && owningControl(w, &form) == w && isInput(w))
+            return w;
+    }
+    return nullptr;
+}
+
+// Swallows the focus events of the control while the check takes its focus away and gives
+// it back, so that the form's own reactions to leaving a field do not run.
+class FocusEventsHeld : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
+    }
+};
+
+// The control painted with the focus and without it: the same picture means the user
+// cannot see where the focus is.
+bool focusShows(QWidget *focus, QWidget *control)
+{
+    // A push button with the focus is the one Enter presses: its default frame is the mark.
+    if (const auto *button = qobject_cast<const QPushButton *>(control); button && button->isDefault())
+        return true;
+    // Read-only text marks the focus with a keyboard cursor, when it has one.
+    if (const auto *text = qobject_cast<const QTextEdit *>(control); text && text->isReadOnly())
+        return text->textInteractionFlags() & Qt::TextSelectableByKeyboard;
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(control); text && text->isReadOnly())
+        return text->textInteractionFlags() & Qt::TextSelectableByKeyboard;
+    // An empty grid has no cell to mark.
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(control);
+        view && (!view->model() || view->model()->rowCount(view->rootIndex()) == 0))
+        return true;
+    FocusEventsHeld held;
+    focus->installEventFilter(&held);
+    if (control != focus)
+        control->installEventFilter(&held);
+    const QImage focused = control->grab().toImage();
+    focus->clearFocus();
+    const QImage unfocused = control->grab().toImage();
+    focus->setFocus(Qt::OtherFocusReason);
+    return focused != unfocused;
+}
+
 } // namespace
 
 ScreenFixture::~ScreenFixture() = default;
@@ -260,7 +360,33 @@ QStringList CheckScreen(QWidget &window, const QString &name)
     return problems;
 }
 
-QStringList WalkScreens()
+QStringList CheckFocus(QWidget &form, const QString &name)
+{
+    QStringList problems;
+    form.activateWindow();
+    QCoreApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->window() != &form)
+        focus = form.focusWidget();
+    if (!focus || focus->window() != &form) {
+        if (anyFocusable(form))
+            problems << name + QStringLiteral(": opens with the focus nowhere in it");
+        return problems;
+    }
+    QWidget *control = owningControl(focus, &form);
+    QWidget *first = firstInput(form);
+    if (first && qtsOwn(form) && !isInput(control))
+        problems << QStringLiteral("%1: opens with the focus on %2, not on a field")
+                        .arg(name, nameOf(control));
+    else if (first && !qtsOwn(form) && control != first)
+        problems << QStringLiteral("%1: opens with the focus on %2, not on its first field %3")
+                        .arg(name, nameOf(control), nameOf(first));
+    if (control->focusPolicy() == Qt::NoFocus || !focusShows(focus, control))
+        problems << QStringLiteral("%1: the focus on %2 does not show").arg(name, nameOf(control));
+    return problems;
+}
+
+QStringList WalkScreens(WalkChecks checks)
 {
     QStringList problems;
     for (auto it = screens().cbegin(); it != screens().cend(); ++it) {
@@ -274,6 +400,8 @@ QStringList WalkScreens()
             dialog->setModal(false); // shown, not run: nothing may wait on it
         window->show();
         QCoreApplication::processEvents();
+        if (checks == WalkChecks::LayoutAndFocus)
+            problems << CheckFocus(*window, it.key());
         problems << CheckScreen(*window, it.key());
         window->close();
         window.reset();

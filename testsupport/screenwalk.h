@@ -28,6 +28,8 @@ class QWidget;
 //       EXPECT_EQ(testsupport::WalkScreens(), QStringList());
 //   }
 //
+// WalkScreens(WalkChecks::LayoutAndFocus) also checks where each window opens its focus.
+//
 // The body gets `fixture` (a fresh temporary folder and a place to keep what the window
 // needs while it lives) and returns the window, not yet shown.
 namespace testsupport {
@@ -66,8 +68,17 @@ QStringList registeredScreens();
 // widgets is looked at in turn.
 QStringList CheckScreen(QWidget &window, const QString &name);
 
+// The focus problems of a shown form, each "<form>: <problem>": it must open with the focus
+// inside it, on its first field in the tab order (the first shown, enabled edit, list,
+// grid, check box or radio button; on any control when it has no field), and the focused
+// control must look focused: painted with the focus it differs from itself without it.
+QStringList CheckFocus(QWidget &form, const QString &name);
+
+// What the walk checks: the layout always, the focus where a folder asks for it.
+enum class WalkChecks { Layout, LayoutAndFocus };
+
 // Builds, shows and checks every registered window in turn; the problems of all of them.
-QStringList WalkScreens();
+QStringList WalkScreens(WalkChecks checks = WalkChecks::Layout);
 
 // Saves a picture of the widget as it is painted now into build/artifacts/<name>.png;
 // false when it could not be written.

@@ -2,10 +2,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QItemSelectionModel>
 #include <QCheckBox>
-#include <QDialog>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -67,7 +72,96 @@ int nextPage(const QTabWidget &tabs, int step)
     return -1;
 }
 
+// The control a focused part belongs to: the combo of its line edit, the grid of a cell editor.
+QWidget *controlOf(QWidget *widget, const QWidget *window)
+{
+    QWidget *control = widget;
+    for (QWidget *p = widget ? widget->parentWidget() : nullptr; p && p != window;
+         p = p->parentWidget()) {
+        if (qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p) ||
+            qobject_cast<QAbstractItemView *>(p))
+            control = p;
+    }
+    return control;
+}
+
+// Text that is only shown is no field.
+bool isField(const QWidget *widget)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QTextEdit *>(widget))
+        return !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(widget))
+        return !edit->isReadOnly();
+    return qobject_cast<const QComboBox *>(widget) ||
+           qobject_cast<const QAbstractSpinBox *>(widget) ||
+           qobject_cast<const QAbstractItemView *>(widget) ||
+           qobject_cast<const QCheckBox *>(widget) || qobject_cast<const QRadioButton *>(widget);
+}
+
+// A grid or list marks the focus on its current row: one that has rows gets its first.
+void markCurrent(QWidget *field)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(field);
+    if (!view || !view->model() || !view->selectionModel() ||
+        view->selectionModel()->currentIndex().isValid())
+        return;
+    const QModelIndex first = view->model()->index(0, 0, view->rootIndex());
+    if (first.isValid())
+        view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+}
+
+// Popups, menus and tooltips are no forms.
+bool isForm(const QWidget *window)
+{
+    const Qt::WindowType type = window->windowType();
+    return window->isWindow() && type != Qt::Popup && type != Qt::ToolTip &&
+           type != Qt::SplashScreen && type != Qt::Desktop;
+}
+
+// Text that is only shown gets a keyboard cursor, so that the focus on it shows.
+void cursorInShownText(QWidget &window)
+{
+    for (QTextEdit *text : window.findChildren<QTextEdit *>()) {
+        if (text->isReadOnly())
+            text->setTextInteractionFlags(text->textInteractionFlags() |
+                                          Qt::TextSelectableByKeyboard);
+    }
+    for (QPlainTextEdit *text : window.findChildren<QPlainTextEdit *>()) {
+        if (text->isReadOnly())
+            text->setTextInteractionFlags(text->textInteractionFlags() |
+                                          Qt::TextSelectableByKeyboard);
+    }
+}
+
 } // namespace
+
+QWidget *FirstField(QWidget &window)
+{
+    for (QWidget *w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain()) {
+        if (w->window() != &window || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
+            !w->isVisibleTo(&window) || controlOf(w, &window) != w)
+            continue;
+        if (isField(w))
+            return w;
+    }
+    return nullptr;
+}
+
+void FocusFirstField(QWidget &window)
+{
+    QWidget *chosen = controlOf(window.focusWidget(), &window);
+    if (chosen && chosen != &window && isField(chosen) && chosen->isEnabled() &&
+        chosen->isVisibleTo(&window)) {
+        markCurrent(chosen);
+        return;
+    }
+    if (QWidget *first = FirstField(window)) {
+        first->setFocus(Qt::OtherFocusReason);
+        markCurrent(first);
+    }
+}
 
 WindowsKeys::WindowsKeys(QObject *parent) : QObject(parent) {}
 
@@ -93,9 +187,10 @@ bool WindowsKeys::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *window = static_cast<QWidget *>(watched);
-        if (window->isWindow() &&
-            (qobject_cast<QDialog *>(window) || qobject_cast<QMainWindow *>(window))) {
+        if (isForm(window)) {
             window->setAttribute(Qt::WA_KeyboardFocusChange);
+            cursorInShownText(*window);
+            FocusFirstField(*window);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -43,6 +43,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace core;
 using testsupport::ScreenFixture;
 
@@ -287,7 +289,7 @@ TELLORN_SCREEN(MessageBoxOkCancel)
 TEST(Screens, EveryWindowOfTheCoreIsUsableOnASmallScreenInThai)
 {
     ScriptedMessageScope messages;
-    const QStringList problems = testsupport::WalkScreens();
+    const QStringList problems = testsupport::WalkScreens(testsupport::WalkChecks::LayoutAndFocus);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     resetGlobalContext();
 }
@@ -346,4 +348,63 @@ TEST(Screens, TheWalkFindsUnnamedControlsEnglishButtonsAndOversizedWindows)
     dialog.resize(600, 400);
     QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::CheckScreen(dialog, QStringLiteral("Bad")), QStringList());
+}
+
+// Every form opens on its first field with the focus in sight; the check finds the forms that
+// do not, and the program's windows put the focus there themselves.
+TEST(Screens, FormsOpenOnTheirFirstFieldWithTheFocusInSight)
+{
+    struct Case {
+        const char *what;
+        std::function<void(QDialog &, QVBoxLayout &)> build;
+        QString problem; // empty: none
+    };
+    const auto button = [](QDialog &d, QVBoxLayout &l) {
+        auto *b = new QPushButton(QStringLiteral("ค้นหา"), &d);
+        b->setAutoDefault(false);
+        b->setObjectName(QStringLiteral("Find"));
+        l.addWidget(b);
+    };
+    const auto edit = [](QDialog &d, QVBoxLayout &l, const char *name) {
+        auto *e = new QLineEdit(&d);
+        e->setObjectName(QString::fromLatin1(name));
+        l.addWidget(e);
+        return e;
+    };
+    const Case cases[] = {
+        {"a button first in the tab order: the first field takes the focus",
+         [&](QDialog &d, QVBoxLayout &l) {
+             button(d, l);
+             edit(d, l, "First");
+             edit(d, l, "Second");
+         },
+         {}},
+        {"the form puts the focus on its second field",
+         [&](QDialog &d, QVBoxLayout &l) {
+             edit(d, l, "First");
+             edit(d, l, "Second")->setFocus();
+         },
+         QStringLiteral("Form: opens with the focus on Second, not on its first field First")},
+        {"a control that draws no focus",
+         [&](QDialog &d, QVBoxLayout &l) {
+             auto *label = new QLabel(QStringLiteral("ทุกฟาร์ม"), &d);
+             label->setObjectName(QStringLiteral("Plain"));
+             label->setFocusPolicy(Qt::StrongFocus);
+             l.addWidget(label);
+         },
+         QStringLiteral("Form: the focus on Plain does not show")},
+        {"a form with nothing to focus", [](QDialog &d, QVBoxLayout &l) {
+             l.addWidget(new QLabel(QStringLiteral("กำลังทำงาน"), &d));
+         }, {}},
+    };
+    for (const Case &c : cases) {
+        QDialog dialog;
+        auto *layout = new QVBoxLayout(&dialog);
+        c.build(dialog, *layout);
+        dialog.show();
+        QCoreApplication::processEvents();
+        const QStringList problems = testsupport::CheckFocus(dialog, QStringLiteral("Form"));
+        EXPECT_EQ(problems, c.problem.isEmpty() ? QStringList() : QStringList{c.problem})
+            << c.what << ": " << problems.join('\n').toStdString();
+    }
 }

@@ -121,7 +121,7 @@ TELLORN_SCREEN(TGetCodeBox)
 TEST(Screens, EveryWindowOfTheFarmDataIsUsableOnASmallScreenInThai)
 {
     core::ScriptedMessageScope messages;
-    const QStringList problems = testsupport::WalkScreens();
+    const QStringList problems = testsupport::WalkScreens(testsupport::WalkChecks::LayoutAndFocus);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     core::resetGlobalContext();
 }

@@ -228,5 +228,6 @@ TELLORN_SCREEN(TGrowView)
 
 TEST(Screens, EveryWindowIsUsableOnTheSmallestScreen)
 {
-    EXPECT_EQ(testsupport::WalkScreens(), QStringList());
+    const QStringList problems = testsupport::WalkScreens(testsupport::WalkChecks::LayoutAndFocus);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }

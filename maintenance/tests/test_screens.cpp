@@ -47,7 +47,8 @@ TELLORN_SCREEN(TfmWorking2)
 
 TEST(Screens, EveryMaintenanceWindowIsUsableOnTheSmallestScreen)
 {
-    EXPECT_EQ(testsupport::WalkScreens(), QStringList());
+    const QStringList problems = testsupport::WalkScreens(testsupport::WalkChecks::LayoutAndFocus);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     core::GlobalContext ctx;
     TjxManageFile dialog(ctx);
     dialog.show();

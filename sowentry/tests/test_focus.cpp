@@ -1,0 +1,53 @@
+// Keyboard users see where they are: the sow entry screen and its dialogs open with the focus
+// on their first field, drawn so that it shows.
+
+#include "sowentry/forms/goodbye.h"
+#include "sowentry/forms/pigheader.h"
+#include "sowentry/forms/sowentryform.h"
+
+#include "core/scriptedmessages.h"
+#include "farmdata/sowdata.h"
+#include "testsupport/screenwalk.h"
+
+#include "entryfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+using namespace hervold;
+
+TEST(EntryFocus, TheEntryScreenAndItsDialogsOpenOnTheirFirstFieldWithTheFocusInSight)
+{
+    core::ScriptedMessageScope messages;
+    resetLibraryContext();
+    entryfixture::Farm farm;
+    farm.apply(libraryContext());
+    std::unique_ptr<farmdata::TSowData> data =
+        entryfixture::entryModule(libraryContext(), QStringLiteral("SOW1"));
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    } forms[] = {
+        {"TSowEntry", [] { return std::make_unique<TSowEntry>(libraryContext()); }},
+        {"TPigHeader", [&] { return std::make_unique<TPigHeader>(*data, entryfixture::Today); }},
+        {"TGoodBye", [&] { return std::make_unique<TGoodBye>(*data); }},
+    };
+    QStringList problems;
+    for (const auto &f : forms) {
+        std::unique_ptr<QWidget> form = f.make();
+        if (auto *dialog = qobject_cast<QDialog *>(form.get()))
+            dialog->setModal(false);
+        form->show();
+        QCoreApplication::processEvents();
+        problems << testsupport::CheckFocus(*form, QString::fromLatin1(f.name));
+        form->hide(); // closing the entry screen asks its leave question
+    }
+    data.reset();
+    resetLibraryContext();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
