@@ -204,11 +204,6 @@ bool LockTableForEdit(db::Table &table, QString &message, const core::GlobalCont
     int made = 0;
     const bool locked = core::retryWithSettings(ctx, core::RetryKind::TableLock, [&](int attempt) {
         made = attempt;
-        // One who waits already goes first: a writer that just let the lock go and takes it
-        // again at once would otherwise starve a change that needs several tables.
-        if (attempt == 1 && ctx.TimeOutRound > 1 && !table.tableLocked() &&
-            table.tableLockAskedElsewhere())
-            return false;
         // Record locks taken elsewhere after this point wait for us.
         table.askForTableLock(true);
         try {

@@ -1568,11 +1568,6 @@ void Table::askForTableLock(bool asking)
         d->m_locks->askTableWrite(asking);
 }
 
-bool Table::tableLockAskedElsewhere() const
-{
-    return d->isOpen() && d->m_locks && d->m_locks->askedElsewhere();
-}
-
 bool Table::tableLocked() const
 {
     return d->isOpen() && d->m_locks && d->m_locks->tableWriteLocked();

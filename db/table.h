@@ -236,8 +236,6 @@ public:
     // it gives up: while it asks, new record locks and writes of others wait behind it.
     // Taking the lock or closing ends the asking.
     void askForTableLock(bool asking);
-    // Whether another cursor or process waits for this table's write lock now.
-    bool tableLockAskedElsewhere() const;
     // Record locks: held until released, the table closes or the process dies; several at
     // once; moving the cursor keeps them.
     void lockRecord();   // the current record; raises RecordLocked
