@@ -13,6 +13,7 @@
 //    and the slowest of the saves (bar: median under 20 ms).
 
 #include "bench/datagen.h"
+#include "bench/timing.h"
 #include "bench/measure.h"
 #include "bench/stockfarm.h"
 
@@ -221,23 +222,12 @@ std::vector<double> saveEvents(core::GlobalContext &ctx, int saves)
 
 void benchSaves(const QString &root, core::GlobalContext &ctx, int savers, int saves)
 {
-    std::vector<std::unique_ptr<QProcess>> others;
-    for (int i = 0; i < savers; ++i) {
-        auto p = std::make_unique<QProcess>();
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--saver"), root, QString::number(saves * 2)});
-        p->waitForStarted();
-        others.push_back(std::move(p));
-    }
-    std::vector<double> times = saveEvents(ctx, saves);
-    for (auto &p : others)
-        p->waitForFinished(-1);
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
+    const bench::SaveTimes t =
+        bench::timeBesideOtherSavers(root, savers, saves, [&] { return saveEvents(ctx, saves); });
     std::printf("save of an in/out event with %d other processes saving: median %.2f ms, "
                 "90%% %.2f ms, slowest %.2f ms over %zu saves (bar median 20 ms: %s)\n",
-                savers, median, times[times.size() * 9 / 10], times.back(), times.size(),
-                median < 20 ? "met" : "NOT MET");
+                savers, t.median, t.ninety, t.slowest, t.count,
+                t.median < 20 ? "met" : "NOT MET");
 }
 
 } // namespace
@@ -254,18 +244,9 @@ int main(int argc, char **argv)
             saveEvents(ctx, args.value(3).toInt());
             return 0;
         }
-        QString folder;
-        int savers = 3, saves = 200;
-        for (int i = 1; i + 1 < args.size(); i += 2) {
-            if (args[i] == QStringLiteral("--folder"))
-                folder = args[i + 1];
-            else if (args[i] == QStringLiteral("--savers"))
-                savers = args[i + 1].toInt();
-            else if (args[i] == QStringLiteral("--saves"))
-                saves = args[i + 1].toInt();
-        }
+        const bench::SaverOptions options = bench::readSaverOptions(args);
         QTemporaryDir temp;
-        const QString root = folder.isEmpty() ? temp.path() : folder;
+        const QString root = options.folder.isEmpty() ? temp.path() : options.folder;
         core::GlobalContext ctx;
         QElapsedTimer timer;
         timer.start();
@@ -274,7 +255,7 @@ int main(int argc, char **argv)
                     timer.elapsed() / 1000.0, qPrintable(bench::loadAverage()));
         benchSearch(ctx);
         benchPrices(ctx);
-        benchSaves(root, ctx, savers, saves);
+        benchSaves(root, ctx, options.savers, options.saves);
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "bench_pigstock: %s\n", qPrintable(e.message()));
         return 1;

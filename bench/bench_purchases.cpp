@@ -11,6 +11,7 @@
 //    (bar 50 ms).
 
 #include "bench/datagen.h"
+#include "bench/timing.h"
 #include "bench/measure.h"
 #include "bench/stockfarm.h"
 
@@ -145,24 +146,13 @@ std::vector<double> savePurchases(core::GlobalContext &ctx, int saves)
 
 void benchSaves(const QString &root, core::GlobalContext &ctx, int savers, int saves)
 {
-    std::vector<std::unique_ptr<QProcess>> others;
-    for (int i = 0; i < savers; ++i) {
-        auto p = std::make_unique<QProcess>();
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--saver"), root, QString::number(saves * 2)});
-        p->waitForStarted();
-        others.push_back(std::move(p));
-    }
-    std::vector<double> times = savePurchases(ctx, saves);
-    for (auto &p : others)
-        p->waitForFinished(-1);
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
+    const bench::SaveTimes t =
+        bench::timeBesideOtherSavers(root, savers, saves, [&] { return savePurchases(ctx, saves); });
     std::printf("save of a received purchase paid by cheque with %d other processes saving: "
                 "median %.2f ms, 90%% %.2f ms, slowest %.2f ms over %zu saves (bars median 30 ms: "
                 "%s, slowest 300 ms: %s)\n",
-                savers, median, times[times.size() * 9 / 10], times.back(), times.size(),
-                median < 30 ? "met" : "NOT MET", times.back() < 300 ? "met" : "NOT MET");
+                savers, t.median, t.ninety, t.slowest, t.count,
+                t.median < 30 ? "met" : "NOT MET", t.slowest < 300 ? "met" : "NOT MET");
 }
 
 void benchDateSearch(core::GlobalContext &ctx)
@@ -202,18 +192,9 @@ int main(int argc, char **argv)
             savePurchases(ctx, args.value(3).toInt());
             return 0;
         }
-        QString folder;
-        int savers = 3, saves = 200;
-        for (int i = 1; i + 1 < args.size(); i += 2) {
-            if (args[i] == QStringLiteral("--folder"))
-                folder = args[i + 1];
-            else if (args[i] == QStringLiteral("--savers"))
-                savers = args[i + 1].toInt();
-            else if (args[i] == QStringLiteral("--saves"))
-                saves = args[i + 1].toInt();
-        }
+        const bench::SaverOptions options = bench::readSaverOptions(args);
         QTemporaryDir temp;
-        const QString root = folder.isEmpty() ? temp.path() : folder;
+        const QString root = options.folder.isEmpty() ? temp.path() : options.folder;
         core::GlobalContext ctx;
         QElapsedTimer timer;
         timer.start();
@@ -223,7 +204,7 @@ int main(int argc, char **argv)
                     Products, Trades, Trades, Payments, timer.elapsed() / 1000.0,
                     qPrintable(bench::loadAverage()));
         benchDateSearch(ctx);
-        benchSaves(root, ctx, savers, saves);
+        benchSaves(root, ctx, options.savers, options.saves);
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "bench_purchases: %s\n", qPrintable(e.message()));
         return 1;

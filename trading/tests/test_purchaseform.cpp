@@ -268,3 +268,41 @@ TEST(PurchaseScreens, PigsByHeadAtThePriceInForceWithTheWeightWarning)
     EXPECT_EQ(text(*form, "AddctTotalValueEd"), QStringLiteral("32500.00"));
     EXPECT_EQ(form->findChild<QWidget *>(QStringLiteral("AddctGoInvtCk"))->isEnabled(), false);
 }
+
+// The pay-later page answers bad input as the entry page does, and pays nothing. (Another
+// amount than the value is no error there: paying later revalues the line.)
+TEST(PurchaseScreens, BadInputOnThePayLaterPageIsAnsweredAndNothingPaid)
+{
+    Farm f;
+    struct Bad {
+        const char *what;
+        const char *field;
+        QString typed;
+    };
+    const Bad cases[] = {
+        {"letters in the amount", "PaypytAmountEd", QStringLiteral("abc")},
+        {"a payment date after the working date", "PaypytDateEd",
+         ZqDate::ThaiDateText(1, Today + 1)},
+        {"a cheque date more than 365 days ahead", "PayPdtCheckDateEd",
+         ZqDate::ThaiDateText(1, Today + 366)},
+    };
+    auto form = trading::CreatePurchaseForm(nullptr, f.farm.ctx);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    typeLine(*form);
+    press(*form, "AddOkButton");
+    page(*form, "PayGoodyPage");
+    for (const Bad &c : cases) {
+        SCOPED_TRACE(c.what);
+        press(*form, "PayGoodyButton");
+        enter(*form, "PaypytPayTypeCB", QStringLiteral("เช็คขีด"));
+        const int before = f.farm.messages.shownTexts().size();
+        enter(*form, c.field, c.typed);
+        EXPECT_NE(text(*form, c.field), c.typed);
+        EXPECT_GT(f.farm.messages.shownTexts().size(), before);
+    }
+    const auto paid = rows(f.farm, File::Purchase, fld::Paid);
+    ASSERT_EQ(paid.size(), 1);
+    EXPECT_FALSE(paid[0][0].toBool());
+    EXPECT_TRUE(rows(f.farm, File::PayData, fld::CheckNo).isEmpty());
+}
