@@ -2,6 +2,7 @@
 // on their first field, drawn so that it shows.
 
 #include "sowentry/forms/goodbye.h"
+#include "sowentry/forms/newrec.h"
 #include "sowentry/forms/pigheader.h"
 #include "sowentry/forms/sowentryform.h"
 
@@ -34,6 +35,8 @@ TEST(EntryFocus, TheEntryScreenAndItsDialogsOpenOnTheirFirstFieldWithTheFocusInS
         std::function<std::unique_ptr<QWidget>()> make;
     } forms[] = {
         {"TSowEntry", [] { return std::make_unique<TSowEntry>(libraryContext()); }},
+        // The ear number is the dialog's first field; the kind of record follows it.
+        {"TNewRec", [&] { return std::make_unique<TNewRec>(*data, 0, entryfixture::Today); }},
         {"TPigHeader", [&] { return std::make_unique<TPigHeader>(*data, entryfixture::Today); }},
         {"TGoodBye", [&] { return std::make_unique<TGoodBye>(*data); }},
     };
