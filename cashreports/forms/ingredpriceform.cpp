@@ -1,7 +1,7 @@
 #include "cashreports/forms/ingredpriceform.h"
 
 #include "cashreports/forms/hogsoldunitgrid.h"
-#include "cashreports/forms/ingredpricesetblock.h"
+#include "cashreports/forms/productsetblock.h"
 #include "cashreports/ingredpricewriter.h"
 #include "cashreports/menureports.h"
 #include "core/forms/jxedit.h"

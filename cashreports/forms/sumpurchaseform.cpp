@@ -1,7 +1,7 @@
 #include "cashreports/forms/sumpurchaseform.h"
 
 #include "cashreports/forms/hogsoldunitgrid.h"
-#include "cashreports/forms/ingredpricesetblock.h"
+#include "cashreports/forms/productsetblock.h"
 #include "cashreports/menureports.h"
 #include "cashreports/sumpurchasewriter.h"
 #include "core/forms/jxedit.h"
@@ -27,7 +27,8 @@ enum Tag {
     PeriodsTag = 5,
     DeviceTag = 6,
     SetNameTag = 7,
-    ChoicesTag = 8
+    ChoicesTag = 8,
+    ProductsTag = 9
 };
 enum Slot {
     LastDaySlot = 3,
@@ -62,20 +63,20 @@ TjxSumPurchase::TjxSumPurchase(QWidget *parent, core::GlobalContext &ctx)
                            QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
     AddDeviceEdit(DeviceTag);
 
-    auto *productBox = new QGroupBox(QStringLiteral("เลือกปัจจัยการผลิตที่ต้องการออกรายงาน"), this);
-    auto *productLayout = new QVBoxLayout(productBox);
-    productLayout->setSpacing(2);
-    rbSelectAll = new QRadioButton(QStringLiteral("ปัจจัยการผลิตทุกตัว"), productBox);
-    rbSelectAll->setObjectName(QStringLiteral("rbSelectAll"));
-    rbSelectSomeIngred = new QRadioButton(QStringLiteral("เลือกจากชุดปัจจัยการผลิต"), productBox);
-    rbSelectSomeIngred->setObjectName(QStringLiteral("rbSelectSomeIngred"));
-    m_set = new ProductSetBlock(
-        ctx, [this](int row) -> QString & { return Option(SetNameSlot + row); }, productBox);
-    productLayout->addWidget(rbSelectAll);
-    productLayout->addWidget(rbSelectSomeIngred);
-    productLayout->addWidget(m_set);
-    connect(rbSelectAll, &QRadioButton::clicked, this, [this] { rbSelectAllClick(0); });
-    connect(rbSelectSomeIngred, &QRadioButton::clicked, this, [this] { rbSelectAllClick(1); });
+    m_products = new ProductChoiceBox(
+        ctx, [this](int slot) -> QString & { return Option(slot); }, ChoiceSlot, SetNameSlot,
+        {{QStringLiteral("rbSelectAll"), QStringLiteral("rbSelectSomeIngred")},
+         {QStringLiteral("ปัจจัยการผลิตทุกตัว"), QStringLiteral("เลือกจากชุดปัจจัยการผลิต")},
+         1,
+         0,
+         0,
+         true,
+         {}},
+        FarmEd(), this);
+    rbSelectAll = m_products->buttons[0];
+    rbSelectSomeIngred = m_products->buttons[1];
+    m_set = m_products->Set();
+    auto *productBox = m_products;
     Kit().Watch(m_set->edSetName, SetNameTag);
 
     auto *unitBox = new QGroupBox(QStringLiteral("แจกแจงโดยยูนิต"), this);
@@ -116,13 +117,14 @@ TjxSumPurchase::TjxSumPurchase(QWidget *parent, core::GlobalContext &ctx)
 
     std::vector<reporting::OptionRow> rows = ScopeRows();
     FollowFarmStep(
-        rows, [this] { m_set->FarmChanged(Option(SetNameSlot)); }, [this] { m_set->OpenFarm(); });
+        rows, [this] { m_products->FarmChanged(); }, [this] { m_products->FarmLoaded(); });
     rows.push_back(opt::LastDay(LastDayTag, edLastDay, LastDaySlot,
                                 reporting::PeriodStart::FromParams, edPeriodLen, PeriodLenSlot,
                                 Unit::Months));
     rows.push_back(opt::Period(PeriodLenTag, edPeriodLen, PeriodLenSlot));
     rows.push_back(opt::Int(PeriodsTag, edPeriods, PeriodsSlot, 6, 1, MaxPurchasePeriods));
     rows.push_back(DeviceRow(DeviceSlot));
+    rows.push_back(m_products->Row(ProductsTag));
     rows.push_back(opt::Custom(
         ChoicesTag, choices, ChoiceSlot,
         [this](QString &) {
@@ -135,17 +137,6 @@ TjxSumPurchase::TjxSumPurchase(QWidget *parent, core::GlobalContext &ctx)
                     text = Zero;
                 return text == One;
             };
-            const bool someProducts = flag(ChoiceSlot, false) && this->ctx().HerdRef > 0;
-            Option(ChoiceSlot) = someProducts ? One : Zero;
-            (someProducts ? rbSelectSomeIngred : rbSelectAll)->setChecked(true);
-            m_set->SetEnabled(someProducts);
-            if (this->ctx().HerdRef > 0)
-                m_set->LoadSet(Option(SetNameSlot));
-            QStringList names;
-            for (int r = 1; r <= cost::MaxWatchItems; ++r)
-                names << Option(SetNameSlot + r);
-            if (m_set->Watch().Ingreds.count == 0)
-                m_set->IngredGrid->SetNames(names);
             (flag(UnitSlot, false) ? rbWantUnit : rbDontWantUnit)->setChecked(true);
             cbQuan->setChecked(flag(QuantitySlot, true));
             cbValue->setChecked(flag(ValueSlot, false));
@@ -162,27 +153,12 @@ TjxSumPurchase::TjxSumPurchase(QWidget *parent, core::GlobalContext &ctx)
 void TjxSumPurchase::FarmStep()
 {
     ProcessFarmData();
-    m_set->FarmChanged(Option(SetNameSlot));
+    m_products->FarmChanged();
 }
 
 void TjxSumPurchase::rbSelectAllClick(int tag)
 {
-    if (tag == 0) {
-        m_set->SetEnabled(false);
-        Option(ChoiceSlot) = Zero;
-        return;
-    }
-    if (ctx().HerdRef > 0) {
-        m_set->SetEnabled(true);
-        Option(ChoiceSlot) = One;
-        return;
-    }
-    core::ErrorBox(QStringLiteral("กรุณาระบุฟาร์มที่ต้องการออกรายงาน"));
-    if (Option(ChoiceSlot) != One) {
-        rbSelectAll->setChecked(true);
-        m_set->SetEnabled(false);
-    }
-    FarmEd()->setFocus();
+    m_products->Clicked(tag);
 }
 
 void TjxSumPurchase::rbWantUnitClick()
@@ -200,8 +176,7 @@ void TjxSumPurchase::cbQuanClick()
 bool TjxSumPurchase::OnExitControl(int tag)
 {
     if (tag == SetNameTag) {
-        if (ctx().HerdRef > 0)
-            Option(SetNameSlot) = m_set->edSetNameExit().left(reporting::ScanRep::OptionMaxLength);
+        m_products->SetNameExit();
         return true;
     }
     return TPigReportForm::OnExitControl(tag);
@@ -222,13 +197,8 @@ bool TjxSumPurchase::PrepareParams()
 {
     m_params = SumPurchaseParams{};
     m_params.everyProduct = rbSelectAll->isChecked();
-    if (!m_params.everyProduct) {
-        if (!m_set->SetCheck(Option(SetNameSlot)))
-            return false;
-        const cost::IngredList &list = m_set->Watch().Ingreds;
-        for (int i = 0; i < list.count; ++i)
-            m_params.products << list.items[size_t(i)].ProdCode;
-    }
+    if (!m_products->TakeSet(m_params.products))
+        return false;
     TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, edLastDay);
     m_params.byUnit = rbWantUnit->isChecked();
     m_params.quantity = cbQuan->isChecked();

@@ -8,6 +8,7 @@ class QRadioButton;
 
 namespace cashreports {
 
+class ProductChoiceBox;
 class ProductSetBlock;
 
 constexpr int SumPurchaseReportId = 257;
@@ -47,6 +48,7 @@ protected:
     void SetIniFile() override;
 
 private:
+    ProductChoiceBox *m_products = nullptr;
     ProductSetBlock *m_set = nullptr;
     SumPurchaseParams m_params;
     SumPurchaseResult m_result;

@@ -1,12 +1,16 @@
 #include "cashreports/forms/sumtransacform.h"
 
+#include "cashreports/forms/productsetblock.h"
 #include "cashreports/menureports.h"
 #include "core/forms/jxedit.h"
 #include "reporting/reportoptions.h"
 #include "stock/costdata.h"
 
 #include <QAbstractButton>
+#include <QRadioButton>
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QVBoxLayout>
 
 namespace cashreports {
 
@@ -19,6 +23,7 @@ constexpr int Periods = 5;
 constexpr int Device = 6;
 constexpr int SortType = 7;
 constexpr int Products = 8;
+constexpr int SetName = 9; // grid row r in slot 9 + r
 constexpr int Detail = 22;
 constexpr int ClassSummary = 23;
 } // namespace Opt
@@ -26,6 +31,7 @@ constexpr int ClassSummary = 23;
 // The tags of the controls (the radio groups' tags as the form numbers them).
 namespace Tag {
 constexpr int Products = 8;
+constexpr int SetName = 11;
 constexpr int Detail = 13;
 constexpr int ClassSummary = 14;
 } // namespace Tag
@@ -35,7 +41,7 @@ const CashReportRegistrar registrar(SumTransacReportId, &RunSumTransacReport);
 } // namespace
 
 TSumTransac::TSumTransac(QWidget *parent, core::GlobalContext &ctx)
-    : TCashReportForm({SumTransacReportId, SumTransacTitle, reporting::ReportView::Column}, parent,
+    : TPigReportForm({SumTransacReportId, SumTransacTitle, reporting::ReportView::Column}, parent,
                       ctx)
 {
     setObjectName(QStringLiteral("SumTransac"));
@@ -51,10 +57,6 @@ TSumTransac::TSumTransac(QWidget *parent, core::GlobalContext &ctx)
     rgSortType = RightKit().Radio(QStringLiteral("rgSortType"), QStringLiteral("การจัดเรียงข้อมูล"),
                                   {QStringLiteral("ตามรหัสสินค้า"), QStringLiteral("ตามชื่อสินค้า")},
                                   Opt::SortType);
-    rgProducts = RightKit().Radio(
-        QStringLiteral("gbIngred"), QStringLiteral("เลือกปัจจัยการผลิตที่ต้องการออกรายงาน"),
-        {QStringLiteral("ปัจจัยการผลิตทุกตัว"), QStringLiteral("เฉพาะที่มีการเบิกในช่วงเวลา")}, Tag::Products,
-        QStringLiteral("เลือกเฉพาะที่มีการเบิกในช่วงเวลาที่กำหนด"));
     rgReportDetail =
         RightKit().Radio(QStringLiteral("rgReportDetail"), QStringLiteral("รายละเอียดของรายงาน"),
                          {QStringLiteral("ทั้งจำนวนและมูลค่า"), QStringLiteral("จำนวนอย่างเดียว"),
@@ -63,26 +65,31 @@ TSumTransac::TSumTransac(QWidget *parent, core::GlobalContext &ctx)
     rgSummaryByClass =
         RightKit().Radio(QStringLiteral("rgSummaryByClass"), QStringLiteral("รายงานสรุปตามหมวดสินค้า"),
                          {QStringLiteral("ต้องการ"), QStringLiteral("ไม่ต้องการ")}, Tag::ClassSummary);
+    m_products = new ProductChoiceBox(
+        ctx, [this](int slot) -> QString & { return Option(slot); }, Opt::Products, Opt::SetName,
+        {{QStringLiteral("rbSelectAll"), QStringLiteral("rbHasRecord"),
+          QStringLiteral("rbSelectSomeIngred")},
+         {QStringLiteral("ปัจจัยการผลิตทุกตัว"), QStringLiteral("เฉพาะที่มีการเบิกในช่วงเวลา"),
+          QStringLiteral("เลือกจากชุดปัจจัยการผลิต")},
+         2,
+         1,
+         1,
+         false,
+         QStringLiteral("เลือกเฉพาะที่มีการเบิกในช่วงเวลาที่กำหนด")},
+        FarmEd(), this);
+    m_products->PlaceIn(OptionsArea());
+    Kit().Watch(m_products->Set()->edSetName, Tag::SetName);
     using namespace reporting::options;
     std::vector<reporting::OptionRow> rows = ScopeRows();
+    FollowFarmStep(
+        rows, [this] { m_products->FarmChanged(); }, [this] { m_products->FarmLoaded(); });
     rows.push_back(LastDay(Opt::LastDay, edLastDay, Opt::LastDay, reporting::PeriodStart::StoredEnd,
                            edPeriodLen, Opt::PeriodLen, 2));
     rows.push_back(Period(Opt::PeriodLen, edPeriodLen, Opt::PeriodLen));
     rows.push_back(Int(Opt::Periods, edPeriods, Opt::Periods, 6, 1, MaxPeriods));
     rows.push_back(DeviceRow(Opt::Device));
     rows.push_back(Radio(Opt::SortType, rgSortType, Opt::SortType, 0));
-    // "0" all products, "1" those withdrawn; anything else is taken as "1".
-    rows.push_back(Custom(
-        Tag::Products, rgProducts, Opt::Products,
-        [this](QString &slot) {
-            if (slot != QLatin1String("0"))
-                slot = QStringLiteral("1");
-            rgProducts->button(slot.toInt())->setChecked(true);
-        },
-        [this](QString &slot) {
-            slot = QString::number(qMax(0, rgProducts->checkedId()));
-            return true;
-        }));
+    rows.push_back(m_products->Row(Tag::Products));
     rows.push_back(Radio(Tag::Detail, rgReportDetail, Opt::Detail, 0));
     rows.push_back(Radio(Tag::ClassSummary, rgSummaryByClass, Opt::ClassSummary, 0));
     ListOptions(std::move(rows));
@@ -97,14 +104,24 @@ bool TSumTransac::PrepareParams()
     p.byName = RadioIndex(Opt::SortType, 0) == 1;
     p.detail = TransacDetail(RadioIndex(Tag::Detail, 0));
     p.classSummary = RadioIndex(Tag::ClassSummary, 0) == 0;
-    p.choice =
-        RadioIndex(Tag::Products, 1) == 0 ? ProductChoice::All : ProductChoice::WithWithdrawals;
-    p.choiceCaption = rgProducts->checkedButton() ? rgProducts->checkedButton()->text() : QString();
+    p.choice = ProductChoice(qMax(0, m_products->Choice()));
+    if (!m_products->TakeSet(p.setCodes))
+        return false;
+    p.choiceCaption = m_products->buttons.value(int(p.choice))->text();
     m_pages = PagesByPaper();
     p.pageLength = m_pages.lines;
     p.siteName = ctx().SiteName;
     p.farmName = ctx().FarmName;
     return true;
+}
+
+bool TSumTransac::OnExitControl(int tag)
+{
+    if (tag == Tag::SetName) {
+        m_products->SetNameExit();
+        return true;
+    }
+    return TPigReportForm::OnExitControl(tag);
 }
 
 TSumTransac::Written TSumTransac::WriteReport(const QString &textFile)

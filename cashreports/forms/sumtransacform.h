@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/forms/patternform.h"
+#include "cashreports/forms/hogpriceformbase.h"
 #include "cashreports/sumtransac.h"
 
 class QButtonGroup;
@@ -9,7 +9,9 @@ class QButtonGroup;
 // class summary.
 namespace cashreports {
 
-class TSumTransac : public TCashReportForm {
+class ProductChoiceBox;
+
+class TSumTransac : public TPigReportForm {
     Q_OBJECT
 public:
     explicit TSumTransac(QWidget *parent = nullptr,
@@ -19,17 +21,19 @@ public:
     core::TjxEdit *edPeriodLen = nullptr;
     core::TjxEdit *edPeriods = nullptr;
     QButtonGroup *rgSortType = nullptr;
-    QButtonGroup *rgProducts = nullptr;
     QButtonGroup *rgReportDetail = nullptr;
     QButtonGroup *rgSummaryByClass = nullptr;
     const SumTransacParams &Params() const { return m_params; }
+    ProductChoiceBox &Products() { return *m_products; }
 
 protected:
+    bool OnExitControl(int tag) override;
     bool PrepareParams() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;
 
 private:
+    ProductChoiceBox *m_products = nullptr;
     SumTransacParams m_params;
     PaperPages m_pages;
 };

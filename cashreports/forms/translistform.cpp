@@ -1,5 +1,6 @@
 #include "cashreports/forms/translistform.h"
 
+#include "cashreports/forms/productsetblock.h"
 #include "cashreports/menureports.h"
 #include "core/forms/jxedit.h"
 #include "core/messages.h"
@@ -8,6 +9,7 @@
 #include "stock/costdata.h"
 
 #include <QComboBox>
+#include <QVBoxLayout>
 
 namespace cashreports {
 
@@ -19,6 +21,7 @@ constexpr int LastDay = 4;
 constexpr int Device = 5;
 constexpr int Kind = 6;
 constexpr int Products = 7;
+constexpr int SetName = 8; // grid row r in slot 8 + r
 } // namespace Opt
 
 const QString DateOrderText = QStringLiteral("วันเริ่มต้น ต้องก่อนหน้าวันสิ้นสุด");
@@ -29,7 +32,7 @@ const CashReportRegistrar registrar(TransListReportId, &RunTransListReport);
 } // namespace
 
 TjxTransList::TjxTransList(QWidget *parent, core::GlobalContext &ctx)
-    : TCashReportForm({TransListReportId, TransListTitle, reporting::ReportView::Text}, parent, ctx)
+    : TPigReportForm({TransListReportId, TransListTitle, reporting::ReportView::Text}, parent, ctx)
 {
     setObjectName(QStringLiteral("jxTransList"));
     AddScopeEdits();
@@ -41,7 +44,21 @@ TjxTransList::TjxTransList(QWidget *parent, core::GlobalContext &ctx)
                           QStringLiteral("ชนิดของรายการที่ต้องการออกรายงาน"));
     cbItems->addItems(TransactionKindNames());
     AddDeviceEdit(Opt::Device);
+    m_products = new ProductChoiceBox(
+        ctx, [this](int slot) -> QString & { return Option(slot); }, Opt::Products, Opt::SetName,
+        {{QStringLiteral("rbSelectAll"), QStringLiteral("rbSelectSomeIngred")},
+         {QStringLiteral("ปัจจัยการผลิตทุกตัว"), QStringLiteral("เลือกจากชุดปัจจัยการผลิต")},
+         1,
+         0,
+         0,
+         true,
+         {}},
+        FarmEd(), this);
+    m_products->PlaceIn(OptionsArea());
+    Kit().Watch(m_products->Set()->edSetName, Opt::SetName);
     std::vector<reporting::OptionRow> rows = ScopeRows();
+    FollowFarmStep(
+        rows, [this] { m_products->FarmChanged(); }, [this] { m_products->FarmLoaded(); });
     rows.push_back(reporting::options::FirstDay(Opt::FirstDay, edFirstDay, Opt::FirstDay, edLastDay,
                                                 Opt::LastDay));
     rows.push_back(reporting::options::Custom(
@@ -51,15 +68,16 @@ TjxTransList::TjxTransList(QWidget *parent, core::GlobalContext &ctx)
         }));
     rows.push_back(DeviceRow(Opt::Device));
     rows.push_back(reporting::options::ComboItem(Opt::Kind, cbItems, Opt::Kind, 0));
-    rows.push_back(reporting::options::Custom(
-        Opt::Products, nullptr, Opt::Products, [](QString &slot) { slot = QStringLiteral("0"); },
-        nullptr));
+    rows.push_back(m_products->Row(Opt::Products));
     ListOptions(std::move(rows));
 }
 
 bool TjxTransList::PrepareParams()
 {
     TransListParams &p = m_params;
+    p.allProducts = !m_products->SetChosen();
+    if (!m_products->TakeSet(p.prodCodes))
+        return false;
     p.firstDay = ZqDate::ThaiTextToDate(Option(Opt::FirstDay));
     p.lastDay = ZqDate::ThaiTextToDate(Option(Opt::LastDay));
     if (p.lastDay < p.firstDay) {
@@ -77,11 +95,18 @@ bool TjxTransList::PrepareParams()
         return false;
     }
     p.kind = TransactionKind(cbItems->currentIndex());
-    p.allProducts = true;
-    p.prodCodes.clear();
     p.siteName = ctx().SiteName;
     p.farmName = ctx().FarmName;
     return true;
+}
+
+bool TjxTransList::OnExitControl(int tag)
+{
+    if (tag == Opt::SetName) {
+        m_products->SetNameExit();
+        return true;
+    }
+    return TPigReportForm::OnExitControl(tag);
 }
 
 TjxTransList::Written TjxTransList::WriteReport(const QString &textFile)

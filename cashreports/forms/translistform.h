@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/forms/patternform.h"
+#include "cashreports/forms/hogpriceformbase.h"
 #include "cashreports/translist.h"
 
 class QComboBox;
@@ -8,7 +8,9 @@ class QComboBox;
 // The option form of report 255: the kind of transaction and the date range.
 namespace cashreports {
 
-class TjxTransList : public TCashReportForm {
+class ProductChoiceBox;
+
+class TjxTransList : public TPigReportForm {
     Q_OBJECT
 public:
     explicit TjxTransList(QWidget *parent = nullptr,
@@ -18,13 +20,16 @@ public:
     core::TjxEdit *edLastDay = nullptr;
     QComboBox *cbItems = nullptr;
     const TransListParams &Params() const { return m_params; }
+    ProductChoiceBox &Products() { return *m_products; }
 
 protected:
+    bool OnExitControl(int tag) override;
     bool PrepareParams() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;
 
 private:
+    ProductChoiceBox *m_products = nullptr;
     TransListParams m_params;
     PaperPages m_pages;
 };

@@ -8,7 +8,7 @@
 #include "cashreports/forms/hogsoldform.h"
 #include "cashreports/forms/hogsoldunitgrid.h"
 #include "cashreports/forms/ingredpriceform.h"
-#include "cashreports/forms/ingredpricesetblock.h"
+#include "cashreports/forms/productsetblock.h"
 #include "cashreports/forms/sumpurchaseform.h"
 #include "cashreports/forms/menuform.h"
 #include "core/forms/jxedit.h"
@@ -432,6 +432,107 @@ TEST_F(SetFormTest, SumPurchaseChecksFiguresFarmAndSet)
         {23, QStringLiteral("1")}, {24, QStringLiteral("1")}};
     for (const auto &[slot, value] : slotValues)
         EXPECT_EQ(saved[reporting::OptionSlot::Row(slot)], value) << slot;
+}
+
+} // namespace
+
+namespace {
+
+// The product choice every stock and input form shares, on its own: a set is listed in name
+// order and upper-cased, an emptied middle row closes up at the run, another farm without
+// the set asks whether to keep its name, and the set choice needs a farm.
+TEST_F(SetFormTest, TheProductChoiceKeepsItsSetsAsTheFormsUseThem)
+{
+    core::GlobalContext &c = f.ctx;
+    ASSERT_GT(c.HerdRef, 0); // FARM1 of the workstation
+    const int farm1 = c.HerdRef;
+    const QString farm1Folder = c.zqFarmFilePath;
+    const QString pigs = f.farmFolder(QStringLiteral("PIGS"));
+    for (const char *name : {"premix b", "Premix A", "Salt"})
+        stocktest::appendRow(pigs, stock::File::Product,
+                             {{stock::fld::ProdName, QString::fromUtf8(name)},
+                              {stock::fld::ProdClass, 609},
+                              {stock::fld::StdUnit, 1},
+                              {stock::fld::Deleted, 1}});
+    auto onFarm = [&](int herdRef, const QString &folder) {
+        c.HerdRef = herdRef;
+        c.zqFarmFilePath = folder;
+    };
+    onFarm(herd, pigs);
+    std::map<int, QString> stored;
+    const reporting::SlotOf option = [&](int s) -> QString & { return stored[s]; };
+    QWidget farmEdit;
+    const ProductChoiceBox::Buttons buttons{
+        {QStringLiteral("rbSelectAll"), QStringLiteral("rbHasRecord"),
+         QStringLiteral("rbSelectSomeIngred")},
+        {QStringLiteral("ปัจจัยการผลิตทุกตัว"), QStringLiteral("เฉพาะที่มีการบันทึกสต๊อค"),
+         QStringLiteral("เลือกจากชุดปัจจัยการผลิต")},
+        2, 0, 1, true, {}};
+    auto open = [&] {
+        auto box = std::make_unique<ProductChoiceBox>(c, option, 7, 8, buttons, &farmEdit);
+        box->FarmLoaded();
+        box->Row(7).load(option);
+        return box;
+    };
+    const QString mix = QStringLiteral("MIX");
+    {
+        stored[7] = QStringLiteral("2");
+        auto box = open();
+        ASSERT_TRUE(box->SetChosen());
+        ProductSetBlock &set = *box->Set();
+        set.edSetName->setEditText(QStringLiteral("mix"));
+        box->SetNameExit();
+        EXPECT_EQ(stored[8], mix);
+        typeIntoGrid(*set.IngredGrid, 1, QStringLiteral("salt"));
+        typeIntoGrid(*set.IngredGrid, 2, QStringLiteral("premix b"));
+        typeIntoGrid(*set.IngredGrid, 3, QStringLiteral("premix a"));
+        EXPECT_EQ(set.IngredGrid->Cell(1), QStringLiteral("SALT"));
+        EXPECT_EQ(stored[9], QStringLiteral("SALT"));
+        typeIntoGrid(*set.IngredGrid, 2, QString());
+        EXPECT_EQ(stored[10], QString());
+        QList<int> codes;
+        ASSERT_TRUE(box->TakeSet(codes)) << told();
+        EXPECT_EQ(codes.size(), 2);
+        EXPECT_EQ(set.IngredGrid->Names().mid(0, 3),
+                  QStringList({QStringLiteral("SALT"), QStringLiteral("PREMIX A"), QString()}));
+        EXPECT_EQ(stored[10], QStringLiteral("PREMIX A"));
+        EXPECT_EQ(stored[11], QString());
+    }
+    auto box = open(); // the saved set comes back in name order
+    ProductSetBlock &set = *box->Set();
+    EXPECT_EQ(set.IngredGrid->Names().mid(0, 2),
+              QStringList({QStringLiteral("PREMIX A"), QStringLiteral("SALT")}));
+
+    // To FARM1, which lacks the set: No empties the name, the slot and the grid.
+    f.messages.queueAnswer(core::Answer::No);
+    onFarm(farm1, farm1Folder);
+    box->FarmChanged();
+    EXPECT_EQ(f.messages.pendingAnswers(), 0);
+    EXPECT_EQ(stored[8], QString());
+    EXPECT_EQ(set.edSetName->currentText(), QString());
+    EXPECT_EQ(set.IngredGrid->Cell(1), QString());
+    // Back on PIGS with the name typed again, then to FARM1 answering Yes: name and grid kept.
+    onFarm(herd, pigs);
+    box->FarmChanged();
+    set.edSetName->setEditText(mix);
+    box->SetNameExit();
+    EXPECT_EQ(set.IngredGrid->Cell(1), QStringLiteral("PREMIX A"));
+    f.messages.queueAnswer(core::Answer::Yes);
+    onFarm(farm1, farm1Folder);
+    box->FarmChanged();
+    EXPECT_EQ(f.messages.pendingAnswers(), 0);
+    EXPECT_EQ(stored[8], mix);
+    EXPECT_EQ(set.IngredGrid->Cell(1), QStringLiteral("PREMIX A"));
+
+    // Without a farm the set cannot be chosen: the other choice comes back.
+    onFarm(0, QString());
+    f.messages.clear();
+    box->Clicked(0);
+    box->Clicked(2);
+    EXPECT_EQ(told(), "กรุณาระบุฟาร์มที่ต้องการออกรายงาน");
+    EXPECT_TRUE(box->buttons[0]->isChecked());
+    EXPECT_FALSE(set.IngredGrid->isEnabled());
+    EXPECT_EQ(stored[7], QStringLiteral("0"));
 }
 
 } // namespace

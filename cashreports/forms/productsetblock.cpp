@@ -1,16 +1,19 @@
-#include "cashreports/forms/ingredpricesetblock.h"
+#include "cashreports/forms/productsetblock.h"
 
 #include "cashreports/forms/hogsoldunitgrid.h"
 #include "cashreports/hogpricekit.h"
 #include "cashreports/ingredpriceset.h"
 #include "core/global.h"
 #include "core/messages.h"
+#include "reporting/forms/optiontable.h"
 #include "reporting/forms/reportscope.h"
 #include "reporting/reportoptions.h"
 #include "stock/stocktables.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace cashreports {
@@ -160,6 +163,128 @@ void ProductSetBlock::SetEnabled(bool enabled)
 {
     edSetName->setEnabled(enabled);
     IngredGrid->setEnabled(enabled);
+}
+
+ProductChoiceBox::ProductChoiceBox(core::GlobalContext &ctx, std::function<QString &(int)> option,
+                                   int choiceSlot, int setSlot, const Buttons &buttons,
+                                   QWidget *farmEdit, QWidget *parent)
+    : QGroupBox(QStringLiteral("เลือกปัจจัยการผลิตที่ต้องการออกรายงาน"), parent), m_ctx(ctx),
+      m_option(std::move(option)), m_choiceSlot(choiceSlot), m_setSlot(setSlot),
+      m_buttons(buttons), m_farmEdit(farmEdit)
+{
+    setObjectName(QStringLiteral("gbIngred"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(2);
+    for (int i = 0; i < buttons.captions.size(); ++i) {
+        auto *button = new QRadioButton(buttons.captions[i], this);
+        button->setObjectName(buttons.names.value(i));
+        if (i == 1 && !buttons.hint.isEmpty())
+            button->setToolTip(buttons.hint);
+        layout->addWidget(button);
+        connect(button, &QRadioButton::clicked, this, [this, i] { Clicked(i); });
+        this->buttons << button;
+    }
+    m_set = new ProductSetBlock(
+        ctx, [this](int row) -> QString & { return m_option(m_setSlot + row); }, this);
+    m_set->SetEnabled(false);
+    layout->addWidget(m_set);
+}
+
+void ProductChoiceBox::PlaceIn(QVBoxLayout *optionsArea)
+{
+    for (int i = 0; i < optionsArea->count(); ++i) {
+        if (auto *columns = qobject_cast<QHBoxLayout *>(optionsArea->itemAt(i)->layout())) {
+            columns->addWidget(this, 0, Qt::AlignTop);
+            return;
+        }
+    }
+    optionsArea->addWidget(this);
+}
+
+int ProductChoiceBox::Choice() const
+{
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked())
+            return i;
+    return -1;
+}
+
+void ProductChoiceBox::choose(int index)
+{
+    buttons.value(index)->setChecked(true);
+    m_option(m_choiceSlot) = QString::number(index);
+    m_set->SetEnabled(index == m_buttons.setButton);
+    emit ChoiceChanged(index);
+}
+
+reporting::OptionRow ProductChoiceBox::Row(int tag)
+{
+    return reporting::options::Custom(
+        tag, this, m_choiceSlot,
+        [this](QString &slot) {
+            bool number = false;
+            int index = slot.toInt(&number);
+            if (slot.isEmpty())
+                index = m_buttons.whenEmpty;
+            else if (!number || index < 0 || index >= buttons.size() ||
+                     (index == m_buttons.setButton && m_ctx.HerdRef <= 0))
+                index = m_buttons.otherwise;
+            if (m_buttons.gridFromSlots) {
+                QStringList names;
+                for (int r = 1; r <= cost::MaxWatchItems; ++r)
+                    names << m_option(m_setSlot + r);
+                m_set->IngredGrid->SetNames(names);
+            }
+            if (m_ctx.HerdRef > 0 && m_set->LoadSet(m_option(m_setSlot)))
+                m_set->edSetName->setEditText(m_option(m_setSlot).toUpper());
+            choose(index);
+        },
+        [](QString &) { return true; });
+}
+
+void ProductChoiceBox::Clicked(int index)
+{
+    if (index != m_buttons.setButton || m_ctx.HerdRef > 0) {
+        choose(index);
+        return;
+    }
+    core::ErrorBox(QStringLiteral("กรุณาระบุฟาร์มที่ต้องการออกรายงาน"));
+    bool number = false;
+    int previous = m_option(m_choiceSlot).toInt(&number);
+    if (!number || previous < 0 || previous >= buttons.size() || previous == m_buttons.setButton)
+        previous = m_buttons.otherwise;
+    choose(previous);
+    if (m_farmEdit)
+        m_farmEdit->setFocus();
+}
+
+void ProductChoiceBox::FarmChanged()
+{
+    m_set->FarmChanged(m_option(m_setSlot));
+}
+
+void ProductChoiceBox::FarmLoaded()
+{
+    m_set->OpenFarm();
+}
+
+void ProductChoiceBox::SetNameExit()
+{
+    if (m_ctx.HerdRef > 0)
+        m_option(m_setSlot) = m_set->edSetNameExit().left(reporting::ScanRep::OptionMaxLength);
+}
+
+bool ProductChoiceBox::TakeSet(QList<int> &codes)
+{
+    codes.clear();
+    if (!SetChosen())
+        return true;
+    if (!m_set->SetCheck(m_option(m_setSlot)))
+        return false;
+    const cost::IngredList &list = m_set->Watch().Ingreds;
+    for (int i = 0; i < list.count; ++i)
+        codes << list.items[size_t(i)].ProdCode;
+    return true;
 }
 
 } // namespace cashreports
