@@ -10,10 +10,12 @@
 #include "cashreports/forms/ingredpriceform.h"
 #include "cashreports/forms/productsetblock.h"
 #include "cashreports/forms/sumpurchaseform.h"
+#include "cashreports/forms/sumstockform.h"
 #include "cashreports/forms/menuform.h"
 #include "core/forms/jxedit.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/uprn.h"
+#include "core/zqdate.h"
 #include "farmdata/farmdata.h"
 #include "menufixture.h"
 #include "reporting/repdata.h"
@@ -23,6 +25,7 @@
 #include "stock/tests/stockfixture.h"
 #include "testsupport/screenwalk.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -533,6 +536,60 @@ TEST_F(SetFormTest, TheProductChoiceKeepsItsSetsAsTheFormsUseThem)
     EXPECT_TRUE(box->buttons[0]->isChecked());
     EXPECT_FALSE(set.IngredGrid->isEnabled());
     EXPECT_EQ(stored[7], QStringLiteral("0"));
+}
+
+} // namespace
+
+namespace {
+
+// The stock summary's form: the product class choice, the dates in order, a run shown in the
+// text view with its options saved.
+TEST_F(SetFormTest, StockSummaryFormChecksTheClassAndTheDates)
+{
+    int shown = 0;
+    QString className;
+    runForm<TSumStock>(
+        [&](TSumStock &form) {
+            if (shown++ > 0)
+                return int(QDialog::Accepted);
+            form.show();
+            QApplication::setActiveWindow(&form);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(testsupport::CheckScreen(form, QStringLiteral("SumStock")).join(QLatin1Char('|')),
+                      QString());
+            EXPECT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("cashreport_250")));
+            EXPECT_TRUE(form.Products().buttons[0]->isChecked());
+            EXPECT_FALSE(form.cbProdClass->isEnabled());
+            form.FarmEd()->setText(QStringLiteral("PIGS"));
+            form.Products().buttons[3]->click();
+            EXPECT_TRUE(form.cbProdClass->isEnabled());
+            form.RunButtonClick();
+            EXPECT_EQ(told(), "กรุณาเลือกหมวดสินค้าที่ต้องการออกรายงาน");
+            EXPECT_GT(form.cbProdClass->count(), 0);
+            form.cbProdClass->setCurrentIndex(0);
+            className = form.cbProdClass->currentText();
+            const double last = ZqDate::ThaiTextToDate(form.edLastDay->text());
+            form.edFirstDay->setText(ZqDate::ThaiDateText(1, last));
+            form.edLastDay->setText(ZqDate::ThaiDateText(1, last - 3));
+            f.messages.clear();
+            form.RunButtonClick();
+            EXPECT_EQ(told(), "วันเริ่มต้น ต้องก่อนหน้าวันสิ้นสุด");
+            EXPECT_EQ(form.edFirstDay->text(), ZqDate::ThaiDateText(1, last - 10));
+            output.closeWith = reporting::ReportOutput::Closed::RunAgain;
+            f.messages.clear();
+            form.RunButtonClick();
+            EXPECT_EQ(told(), "");
+            EXPECT_EQ(form.Params().choice, StockChoice::FromClass);
+            EXPECT_EQ(form.Params().prodClass, 601) << className.toStdString();
+            return int(QDialog::Rejected);
+        },
+        &RunSumStockReport);
+    ASSERT_EQ(output.shown.size(), 1u);
+    EXPECT_EQ(output.shown[0].reportId, SumStockReportId);
+    EXPECT_EQ(output.shown[0].view, reporting::ReportView::Text);
+    const reporting::ReportOptions saved = savedOptions(SumStockReportId);
+    EXPECT_EQ(saved[reporting::OptionSlot::Row(7)], QStringLiteral("3"));
+    EXPECT_EQ(saved[reporting::OptionSlot::Row(21)], className);
 }
 
 } // namespace

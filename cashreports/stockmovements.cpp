@@ -1,0 +1,86 @@
+#include "cashreports/stockmovements.h"
+
+#include "db/query.h"
+#include "stock/stocktables.h"
+
+namespace cashreports {
+
+namespace fld = stock::fld;
+namespace Ev = stock::StockCardEvent;
+
+struct StockMovements::Source {
+    int event;
+    db::Query query;
+    Source(const QString &folder, int ev, const QString &file, const QString &amount,
+           const QString &value, bool trade, bool unit)
+        : event(ev), query(folder)
+    {
+        query.setReadOnly(true);
+        const QString zero = QStringLiteral("0");
+        const QString yes = QStringLiteral("1");
+        query.prepare(
+            QStringLiteral("select %1, %2, %3, %4, %5, %6, %7 from {%8} where %9 = :product and "
+                           "%1 >= :first and %1 < :after order by %1")
+                .arg(fld::Date, amount, value, trade && ev == Ev::Sale ? fld::ValueDrawn : zero,
+                     trade ? QStringLiteral("coalesce(%1, 0)").arg(fld::GetGoody) : yes,
+                     trade ? QStringLiteral("coalesce(%1, 0)").arg(fld::GoInvt) : yes,
+                     unit ? fld::TargetUnit : zero, file, fld::ProdCode));
+    }
+};
+
+StockMovements::StockMovements(const QString &farmFolder, double firstDay, double lastDay)
+    : m_first(firstDay), m_after(lastDay + 1)
+{
+    namespace File = stock::File;
+    struct Def {
+        int event;
+        const QString &file;
+        const QString &amount;
+        const QString &value;
+        bool trade, unit;
+    };
+    const Def defs[] = {
+        {Ev::Purchase, File::Purchase, fld::PerAmount, fld::TotalValue, true, false},
+        {Ev::Return, File::Return, fld::PerAmount, fld::TotalValue, false, true},
+        {Ev::MixMade, File::MixHead, fld::Amount, fld::TotalValue, false, false},
+        {Ev::Sale, File::Sold, fld::PerAmount, fld::TotalValue, true, false},
+        {Ev::Withdrawal, File::TranSac, fld::PerAmount, fld::TotalValue, false, true},
+        {Ev::Loss, File::Lost, fld::PerAmount, fld::TotalValue, false, true},
+        {Ev::MixUsed, File::MixBody, fld::Amount, fld::TotalValue, false, false},
+        {Ev::Count, File::CheckInv, fld::TotalStdUnit, fld::TotalValue, false, false},
+    };
+    for (const Def &d : defs)
+        m_sources.push_back(std::make_unique<Source>(farmFolder, d.event, d.file, d.amount,
+                                                     d.value, d.trade, d.unit));
+}
+
+StockMovements::~StockMovements() = default;
+
+std::vector<StockEvent> StockMovements::Of(int prodCode, bool counts)
+{
+    std::vector<StockEvent> events;
+    for (const auto &source : m_sources) {
+        if (source->event == Ev::Count && !counts)
+            continue;
+        db::Query &q = source->query;
+        q.bindValue(QStringLiteral("product"), prodCode);
+        q.bindValue(QStringLiteral("first"), m_first);
+        q.bindValue(QStringLiteral("after"), m_after);
+        q.exec();
+        while (q.next()) {
+            StockEvent e;
+            e.event = source->event;
+            e.date = q.value(0).toDouble();
+            e.amount = q.value(1).toDouble();
+            e.value = q.value(2).toDouble();
+            e.valueDrawn = q.value(3).toDouble();
+            e.getGoody = q.value(4).toInt() != 0;
+            e.goInvt = q.value(5).toInt() != 0;
+            e.targetUnit = q.value(6).toInt();
+            events.push_back(e);
+        }
+    }
+    return events;
+}
+
+} // namespace cashreports

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The movements of one input within a period as the stock reports read them: each movement
+// table through its (product, date) index, so a run reads only the rows of its period.
+namespace cashreports {
+
+// One movement; `event` is the stock card's event code (11 purchase, 12 return, 13 feed
+// made, 21 sale, 22 withdrawal, 23 loss, 24 used in feed, 99 stock count).
+struct StockEvent {
+    int event = 0;
+    double date = 0;
+    double amount = 0; // base units (the counted stock for a count)
+    double value = 0;
+    double valueDrawn = 0;
+    bool getGoody = true;
+    bool goInvt = true;
+    int targetUnit = 0;
+    // Purchases and sales change the stock only when delivered and meant for stock.
+    bool moves() const { return getGoody && goInvt; }
+    bool incoming() const { return event >= 11 && event <= 13; }
+    bool outgoing() const { return event >= 21 && event <= 24; }
+    // The value a movement takes out of stock: a sale's drawn value when there is one.
+    double valueOut() const { return event == 21 && valueDrawn != 0 ? valueDrawn : value; }
+};
+
+class StockMovements {
+public:
+    // The farm's movement tables, days `firstDay` to `lastDay` both included.
+    StockMovements(const QString &farmFolder, double firstDay, double lastDay);
+    ~StockMovements();
+
+    // The product's movements in event order, each table's rows in date order; with
+    // `counts` its stock counts (event 99) last.
+    std::vector<StockEvent> Of(int prodCode, bool counts);
+
+private:
+    struct Source;
+    std::vector<std::unique_ptr<Source>> m_sources;
+    double m_first;
+    double m_after;
+};
+
+} // namespace cashreports
