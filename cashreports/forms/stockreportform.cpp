@@ -1,6 +1,7 @@
 #include "cashreports/forms/stockreportform.h"
 
 #include "cashreports/forms/productsetblock.h"
+#include "cashreports/stockcard.h"
 #include "core/forms/jxedit.h"
 #include "core/messages.h"
 #include "core/zqdate.h"
@@ -47,8 +48,8 @@ TStockReportForm::TStockReportForm(const FormInfo &info, const QString &name,
         FarmEd(), this);
     m_products->PlaceIn(OptionsArea());
     Kit().Watch(m_products->Set()->edSetName, SetNameTag);
-    m_reportTitle = info.reportId == SumStockReportId ? SumStockReportTitle
-                                                       : QStringLiteral("จำแนกสต๊อคปัจจัยการผลิต");
+    m_reportTitle =
+        info.reportId == SumStockReportId ? SumStockReportTitle : StockCardReportTitle;
 }
 
 std::vector<reporting::OptionRow> TStockReportForm::StockRows()

@@ -10,12 +10,14 @@
 #include "cashreports/forms/ingredpriceform.h"
 #include "cashreports/forms/productsetblock.h"
 #include "cashreports/forms/sumpurchaseform.h"
+#include "cashreports/forms/stockcardform.h"
 #include "cashreports/forms/sumstockform.h"
 #include "cashreports/forms/menuform.h"
 #include "core/forms/jxedit.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/uprn.h"
 #include "core/zqdate.h"
+#include "db/query.h"
 #include "farmdata/farmdata.h"
 #include "menufixture.h"
 #include "reporting/repdata.h"
@@ -30,6 +32,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <map>
@@ -590,6 +593,55 @@ TEST_F(SetFormTest, StockSummaryFormChecksTheClassAndTheDates)
     const reporting::ReportOptions saved = savedOptions(SumStockReportId);
     EXPECT_EQ(saved[reporting::OptionSlot::Row(7)], QStringLiteral("3"));
     EXPECT_EQ(saved[reporting::OptionSlot::Row(21)], className);
+}
+
+} // namespace
+
+namespace {
+
+// The stock card's form: the inputs with a stock record by default, its advice, a set of
+// the farm run in the text view, and the work tables left empty.
+TEST_F(SetFormTest, StockCardFormRunsASetAndLeavesItsWorkTablesEmpty)
+{
+    int shown = 0;
+    runForm<TStockCard>(
+        [&](TStockCard &form) {
+            if (shown++ > 0)
+                return int(QDialog::Accepted);
+            form.show();
+            QApplication::setActiveWindow(&form);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(testsupport::CheckScreen(form, QStringLiteral("StockCard")).join(QLatin1Char('|')),
+                      QString());
+            EXPECT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("cashreport_251")));
+            EXPECT_TRUE(form.Products().buttons[1]->isChecked());
+            form.BitBtn1->click();
+            EXPECT_EQ(told(), "ไม่ควรตั้งช่วงวันที่ที่ต้องการออกรายงานยาวเกินไป\r\n"
+                              "เพราะจะทำให้แฟ้มของรายงานมีขนาดใหญ่มาก\r\nจนไม่สามารถแสดงผลได้");
+            form.FarmEd()->setText(QStringLiteral("PIGS"));
+            form.RunButtonClick(); // the farm is taken; the set needs it
+            form.Products().buttons[2]->click();
+            form.Products().Set()->edSetName->setEditText(QStringLiteral("การ์ด"));
+            typeIntoGrid(*form.Products().Set()->IngredGrid, 1, QStringLiteral("ปลาป่น"));
+            typeIntoGrid(*form.Products().Set()->IngredGrid, 2, QStringLiteral("ข้าวโพด"));
+            output.closeWith = reporting::ReportOutput::Closed::RunAgain;
+            f.messages.clear();
+            form.RunButtonClick();
+            EXPECT_EQ(told(), "");
+            EXPECT_EQ(form.Params().choice, StockChoice::FromSet);
+            EXPECT_EQ(form.Params().setCodes.size(), 2);
+            return int(QDialog::Rejected);
+        },
+        &RunStockCardReport);
+    ASSERT_GE(output.shown.size(), 1u);
+    EXPECT_EQ(output.shown.back().reportId, StockCardReportId);
+    EXPECT_EQ(output.shown.back().view, reporting::ReportView::Text);
+    EXPECT_TRUE(testsupport::readBytes(output.shown.back().textFile).contains("ปลาป่น"));
+    EXPECT_EQ(savedOptions(StockCardReportId)[reporting::OptionSlot::Row(7)], QStringLiteral("2"));
+    for (const QString &file : {stock::File::StockCardHead, stock::File::StockCardBody}) {
+        db::Query q(f.ctx.zqPrivateDir);
+        EXPECT_EQ(q.selectAll(QStringLiteral("select count(*) from {%1}").arg(file)).value(0).value(0).toInt(), 0);
+    }
 }
 
 } // namespace

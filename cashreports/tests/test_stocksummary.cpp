@@ -1,7 +1,9 @@
 // The stock summary (250) and the stock card (251) on one hand-built farm, byte for byte
 // against reference files (TELLORN_UPDATE_GOLDEN=1 rewrites them), and the writers' rules
 // case by case.
+#include "cashreports/stockcard.h"
 #include "cashreports/sumstock.h"
+#include "db/query.h"
 #include "reporting/reportlayout.h"
 #include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
@@ -280,4 +282,58 @@ TEST(StockSummaryWriter, CellsAndPages)
         EXPECT_TRUE(first[5].contains(QStringLiteral("10>0.00|11>0.00|"))) << first[5].toStdString();
         EXPECT_TRUE(first[6].contains(QStringLiteral("10>.|11>.|"))) << first[6].toStdString();
     }
+}
+
+// The stock card of a set of three (corn with every kind of event, fish meal without
+// movements, the vitamin no longer in use) on 26-line paper, and the rest by name on
+// fanfold paper; the work tables are empty afterwards.
+TEST_F(StockSummaryTest, StockCardOfASetOfThree)
+{
+    struct Case {
+        const char *name;
+        StockChoice choice;
+        int pageLength;
+        bool byName;
+    };
+    const Case cases[] = {
+        {"251-set", StockChoice::FromSet, 26, false},
+        {"251-record", StockChoice::WithRecord, 37, true},
+    };
+    for (const Case &c : cases) {
+        StockReportParams params = paramsOf(c.choice, c.pageLength, c.byName);
+        params.setCodes = {corn, vitamin, fish};
+        const StockCardResult result = CollectStockCard(farm.ctx, params);
+        expectReport(QString::fromLatin1(c.name), params, StockCardReportTitle,
+                     [&](const QString &file) { WriteStockCard(file, params, result); });
+        for (const QString &file : {File::StockCardHead, File::StockCardBody}) {
+            db::Query q(farm.ctx.zqPrivateDir);
+            EXPECT_EQ(q.selectAll(QStringLiteral("select count(*) from {%1}").arg(file))
+                          .value(0)
+                          .value(0)
+                          .toInt(),
+                      0)
+                << file.toStdString();
+        }
+    }
+}
+
+// The card's running balance: one day's events in event order, the unreceived purchase
+// printed with " ???" and no effect, a sale lowering the balance by its drawn value, a
+// count setting the balance.
+TEST_F(StockSummaryTest, StockCardBalance)
+{
+    StockReportParams params = paramsOf(StockChoice::FromSet, 26);
+    params.setCodes = {corn};
+    const StockCardResult r = CollectStockCard(farm.ctx, params);
+    ASSERT_EQ(r.products.size(), 1u);
+    std::vector<int> events;
+    for (const StockEvent &e : r.products[0].events)
+        events.push_back(e.event);
+    // Day0 - 3: a withdrawal (22) before the corn used in feed (24).
+    const std::vector<int> expected{StockCardOpening, 11, 11, 22, 24, 21, 23, 21, 99, 12};
+    EXPECT_EQ(events, expected);
+    const QString path = out.path() + QStringLiteral("/card.txt");
+    WriteStockCard(path, params, r);
+    const QString text = QString::fromUtf8(testsupport::readBytes(path));
+    EXPECT_TRUE(text.contains(QStringLiteral("12<ซื้อ ???|"))) << text.toStdString();
 }

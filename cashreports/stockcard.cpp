@@ -1,0 +1,418 @@
+#include "cashreports/stockcard.h"
+
+#include "core/numformat.h"
+#include "core/zqdate.h"
+#include "db/query.h"
+#include "farmdata/farmdata.h"
+#include "reporting/boxcells.h"
+#include "reporting/repformhelpers.h"
+#include "reporting/textreport.h"
+#include "stock/costdata.h"
+#include "stock/stocktables.h"
+
+#include <QSet>
+
+namespace cashreports {
+
+namespace fld = stock::fld;
+namespace Ev = stock::StockCardEvent;
+using reporting::CenterCell;
+using reporting::LeftCell;
+using reporting::RightCell;
+using reporting::jxBoxUtils::MakeLineCell;
+
+namespace {
+
+QHash<int, QString> siteUnitNames(const QString &siteFolder)
+{
+    namespace U = farmdata::UnitNameFields;
+    QHash<int, QString> names;
+    db::Query q(siteFolder);
+    q.setReadOnly(true);
+    for (const QVariantList &row : q.selectAll(QStringLiteral("select %1, %2 from {%3}")
+                                                   .arg(U::UnitNumber, U::UnitName,
+                                                        stock::File::UnitName)))
+        names.insert(row.value(0).toInt(), row.value(1).toString());
+    return names;
+}
+
+void appendHead(db::Table &head, const StockProduct &p)
+{
+    head.append();
+    head.fieldByName(fld::ProdCode).setAsInteger(p.prodCode);
+    head.fieldByName(fld::ProdName).setAsString(p.prodName.left(30));
+    head.fieldByName(fld::ScaleName).setAsString(StockUnitText(p.scaleName).left(10));
+    head.fieldByName(fld::IsWeight).setAsBoolean(p.isWeight);
+    head.fieldByName(fld::IsVolume).setAsBoolean(p.isVolume);
+    head.fieldByName(fld::StdUnit).setAsFloat(p.factor);
+    head.post();
+}
+
+void appendEvent(db::Table &body, int prodCode, const StockEvent &e)
+{
+    body.append();
+    body.fieldByName(fld::ProdCode).setAsInteger(prodCode);
+    body.fieldByName(fld::Date).setAsDateTime(e.date);
+    body.fieldByName(fld::Event).setAsInteger(e.event);
+    body.fieldByName(fld::Amount).setAsFloat(e.amount);
+    body.fieldByName(fld::TotalValue).setAsFloat(e.value);
+    body.fieldByName(fld::ValueDrawn).setAsFloat(e.valueDrawn);
+    body.fieldByName(fld::GetGoody).setAsBoolean(e.getGoody);
+    body.fieldByName(fld::GoInvt).setAsBoolean(e.goInvt);
+    body.fieldByName(fld::TargetUnit).setAsInteger(e.targetUnit);
+    body.post();
+}
+
+void emptyWorkTables(stock::TCostData &data)
+{
+    for (db::Table *t : {&data.StockCardHeadTB(), &data.StockCardBodyTB()})
+        if (t->isOpen() && !t->isEmpty())
+            t->emptyTable();
+}
+
+} // namespace
+
+StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportParams &params,
+                                 const KeepGoing &keepGoing)
+{
+    StockCardResult r;
+    stock::TCostData data(ctx);
+    if (!data.OpenStockCardFile()) {
+        data.CloseStockCardFile();
+        data.RaiseLastFailure();
+    }
+    struct Closer {
+        stock::TCostData &data;
+        ~Closer()
+        {
+            try {
+                emptyWorkTables(data);
+            } catch (...) {
+                // the run's own failure is the one to report
+            }
+            data.CloseStockCardFile();
+        }
+    } closer{data};
+    emptyWorkTables(data);
+    db::Table &head = data.StockCardHeadTB();
+    db::Table &body = data.StockCardBodyTB();
+
+    bool anyProduct = false;
+    const std::vector<StockProduct> products =
+        ChosenStockProducts(ctx.zqFarmFilePath, params, anyProduct);
+    StockMovements movements(ctx.zqFarmFilePath, params.firstDay, params.lastDay);
+    QSet<int> taken; // a set may name one product twice: its card is printed once
+    std::vector<const StockProduct *> order;
+    for (const StockProduct &p : products) {
+        if (!goOn(keepGoing)) {
+            r.cancelled = true;
+            return r;
+        }
+        if (taken.contains(p.prodCode))
+            continue;
+        taken.insert(p.prodCode);
+        appendHead(head, p);
+        order.push_back(&p);
+        stock::TCheckInvRec opening;
+        if (data.FindInventory(p.prodCode, opening, params.firstDay - 1) < 0)
+            continue;
+        StockEvent first;
+        first.event = StockCardOpening;
+        first.date = params.firstDay - 1;
+        first.amount = opening.TotalStdUnit;
+        first.value = opening.TotalValue;
+        appendEvent(body, p.prodCode, first);
+        for (const StockEvent &e : movements.Of(p.prodCode, true))
+            appendEvent(body, p.prodCode, e);
+    }
+
+    // Read back in product, date and event order.
+    QHash<int, size_t> placeOf;
+    for (const StockProduct *p : order) {
+        StockCardProduct card;
+        card.prodCode = p->prodCode;
+        card.prodName = p->prodName;
+        card.unitName = StockUnitText(p->scaleName);
+        card.weightOrVolume = p->isWeight || p->isVolume;
+        card.factor = p->factor;
+        placeOf.insert(card.prodCode, r.products.size());
+        r.products.push_back(std::move(card));
+    }
+    body.setIndexName(stock::ind::ProdCodeDateEventInd);
+    for (body.first(); !body.eof(); body.next()) {
+        const auto place = placeOf.constFind(body.fieldByName(fld::ProdCode).asInteger());
+        if (place == placeOf.cend())
+            continue;
+        StockEvent e;
+        e.event = body.fieldByName(fld::Event).asInteger();
+        e.date = body.fieldByName(fld::Date).asDateTime();
+        e.amount = body.fieldByName(fld::Amount).asFloat();
+        e.value = body.fieldByName(fld::TotalValue).asFloat();
+        e.valueDrawn = body.fieldByName(fld::ValueDrawn).asFloat();
+        e.getGoody = body.fieldByName(fld::GetGoody).asBoolean();
+        e.goInvt = body.fieldByName(fld::GoInvt).asBoolean();
+        e.targetUnit = body.fieldByName(fld::TargetUnit).asInteger();
+        r.products[*place].events.push_back(e);
+    }
+    r.unitNames = siteUnitNames(ctx.zqMainFilePath);
+    return r;
+}
+
+namespace {
+
+QString money(double value)
+{
+    return core::FormatFloat(QStringLiteral("#,##0.00"), value);
+}
+
+QString amountOrDot(double value)
+{
+    QString text;
+    reporting::RepFormHelpers::FormatAmountOrDot(text, value);
+    return text;
+}
+
+QString eventName(int event)
+{
+    switch (event) {
+    case StockCardOpening:
+        return QStringLiteral("ต้นงวด");
+    case Ev::Purchase:
+        return QStringLiteral("ซื้อ");
+    case Ev::Return:
+        return QStringLiteral("คืน");
+    case Ev::MixMade:
+        return QStringLiteral("ผสมอาหาร");
+    case Ev::Sale:
+        return QStringLiteral("ขาย");
+    case Ev::Withdrawal:
+        return QStringLiteral("เบิก");
+    case Ev::Loss:
+        return QStringLiteral("สูญหาย");
+    case Ev::MixUsed:
+        return QStringLiteral("ใช้ในอาหาร");
+    default:
+        return QStringLiteral("ยันยอด");
+    }
+}
+
+struct Figures {
+    double quantity = 0;
+    double value = 0;
+};
+
+class CardWriter {
+public:
+    CardWriter(reporting::TextReport &out, const StockReportParams &params,
+               const StockCardResult &result)
+        : m_out(out), m_params(params), m_result(result)
+    {
+    }
+
+    void Write()
+    {
+        header();
+        for (const StockCardProduct &p : m_result.products)
+            product(p);
+        totals();
+    }
+
+private:
+    enum { Opening, Received, Issued, Closing, Adjustment };
+
+    void header()
+    {
+        const QString gap = LeftCell(2);
+        m_out.WriteLine(MakeLineCell(StockReportWidth));
+        m_out.WriteLine(CenterCell(29, QStringLiteral("ปัจจัยการผลิต")) + gap +
+                        CenterCell(23, QStringLiteral("เหตุการณ์")) + gap +
+                        CenterCell(44, QStringLiteral("รายการรับ")) + gap +
+                        CenterCell(56, QStringLiteral("รายการจ่าย")) + gap +
+                        CenterCell(33, QStringLiteral("คงเหลือ")));
+        m_out.WriteLine(MakeLineCell(29) + gap + MakeLineCell(23) + gap + MakeLineCell(44) + gap +
+                        MakeLineCell(56) + gap + MakeLineCell(33));
+        const QString amount = RightCell(10, QStringLiteral("จำนวน"));
+        const QString price = RightCell(10, QStringLiteral("หน่วยละ"));
+        m_out.WriteLine(LeftCell(5, QStringLiteral("รหัส")) + LeftCell(18, QStringLiteral("ชื่อ")) +
+                        LeftCell(1) + LeftCell(5, QStringLiteral("หน่วย")) + gap +
+                        LeftCell(11, QStringLiteral("วันที่")) + LeftCell(12, QStringLiteral("รายการ")) +
+                        gap + amount + RightCell(12, QStringLiteral("มูลค่า")) + price + gap +
+                        LeftCell(10, QStringLiteral("มาจาก")) + gap + amount +
+                        RightCell(12, QStringLiteral("มูลค่า")) + price +
+                        RightCell(12, QStringLiteral("มูลค่าจริง")) + gap +
+                        LeftCell(10, QStringLiteral("ไปที่")) + gap + amount +
+                        RightCell(13, QStringLiteral("มูลค่า")) + price);
+        m_out.WriteLine(MakeLineCell(StockReportWidth));
+    }
+    void endLine()
+    {
+        m_out.EndLine();
+        if (m_out.Line() > m_params.pageLength) {
+            m_out.NewPage();
+            header();
+        }
+    }
+    double shown(const StockCardProduct &p, double quantity) const
+    {
+        if (!p.weightOrVolume)
+            return quantity;
+        return p.factor != 0 ? quantity / p.factor : 0;
+    }
+    static double perUnit(double value, double quantity)
+    {
+        return quantity != 0 ? value / quantity : 0;
+    }
+    QString unitName(int number) const
+    {
+        const auto name = m_result.unitNames.constFind(number);
+        return name == m_result.unitNames.cend() ? QStringLiteral(".") : name->left(10);
+    }
+    QString figureCells(const StockCardProduct &p, const Figures &f, int valueWidth) const
+    {
+        const double q = shown(p, f.quantity);
+        return RightCell(10, money(q)) + RightCell(valueWidth, money(f.value)) +
+               RightCell(10, money(perUnit(f.value, q)));
+    }
+
+    void product(const StockCardProduct &p)
+    {
+        const QString gap = LeftCell(2);
+        const QString dot = QStringLiteral(".");
+        const QString unit = p.unitName.left(5);
+        m_out.Write(LeftCell(5, QString::number(p.prodCode)) + LeftCell(18, p.prodName.left(18)) +
+                    LeftCell(1) + LeftCell(5, unit));
+        Figures figures[5];
+        Figures balance;
+        bool firstLine = true;
+        for (const StockEvent &e : p.events) {
+            apply(e, balance, figures);
+            if (!firstLine)
+                m_out.Write(CenterCell(29));
+            firstLine = false;
+            QString line = gap + LeftCell(11, ZqDate::ThaiDateText(1, e.date)) +
+                           LeftCell(12, eventName(e.event) +
+                                            (e.moves() ? QString() : QStringLiteral(" ???"))) +
+                           gap;
+            if (e.incoming())
+                line += figureCells(p, {e.amount, e.value}, 12) + gap +
+                        LeftCell(10, unitName(e.targetUnit));
+            else
+                line += RightCell(10, dot) + RightCell(12, dot) + RightCell(10, dot) + gap +
+                        LeftCell(10, dot);
+            line += gap;
+            if (e.outgoing())
+                line += figureCells(p, {e.amount, e.value}, 12) +
+                        RightCell(12, amountOrDot(e.valueDrawn)) + gap +
+                        LeftCell(10, unitName(e.targetUnit));
+            else
+                line += RightCell(10, dot) + RightCell(12, dot) + RightCell(10, dot) +
+                        RightCell(12, dot) + gap + LeftCell(10, dot);
+            m_out.Write(line + gap + figureCells(p, balance, 13));
+            endLine();
+        }
+        if (p.events.empty()) {
+            endLine();
+        } else {
+            figures[Closing] = balance;
+            m_totals[Closing] += balance.value;
+        }
+        Figures &adjust = figures[Adjustment];
+        adjust.quantity = figures[Closing].quantity -
+                          (figures[Opening].quantity + figures[Received].quantity -
+                           figures[Issued].quantity);
+        adjust.value = figures[Closing].value - (figures[Opening].value + figures[Received].value -
+                                                 figures[Issued].value);
+        m_out.Write(LeftCell(5, QStringLiteral("รวม")) +
+                    LeftCell(18, QString::number(p.prodCode) + QStringLiteral(" - ") +
+                                     p.prodName.left(30) + QStringLiteral(" (") + unit +
+                                     QLatin1Char(')')) +
+                    LeftCell(1) + LeftCell(5) + gap + LeftCell(11) + LeftCell(12) + gap +
+                    figureCells(p, figures[Received], 12) + gap + LeftCell(10, dot) + gap +
+                    figureCells(p, figures[Issued], 12) + RightCell(12, dot) + gap +
+                    LeftCell(10, QStringLiteral("กระทบยอด")) + gap +
+                    figureCells(p, adjust, 13));
+        endLine();
+        m_out.Write(MakeLineCell(StockReportWidth));
+        endLine();
+    }
+
+    void apply(const StockEvent &e, Figures &balance, Figures *figures)
+    {
+        switch (e.event) {
+        case StockCardOpening:
+            balance = {e.amount, e.value};
+            figures[Opening] = balance;
+            m_totals[Opening] += e.value;
+            break;
+        case Ev::Count:
+            balance = {e.amount, e.value};
+            break;
+        default:
+            if (!e.moves())
+                break;
+            if (e.incoming()) {
+                balance.quantity += e.amount;
+                balance.value += e.value;
+                figures[Received].quantity += e.amount;
+                figures[Received].value += e.value;
+                m_totals[Received] += e.value;
+            } else if (e.outgoing()) {
+                const double value = e.valueOut();
+                balance.quantity -= e.amount;
+                balance.value -= value;
+                figures[Issued].quantity += e.amount;
+                figures[Issued].value += value;
+                m_totals[Issued] += value;
+            }
+        }
+    }
+
+    void totals()
+    {
+        auto pageFull = [this] { return m_out.Line() >= m_params.pageLength; };
+        if (pageFull()) {
+            m_out.NewPage();
+            m_out.WriteLine(MakeLineCell(StockReportWidth));
+        }
+        m_totals[Adjustment] =
+            m_totals[Closing] - (m_totals[Opening] + m_totals[Received] - m_totals[Issued]);
+        if (pageFull())
+            m_out.NewPage();
+        const QString gap = LeftCell(2);
+        auto line = [&](const QString &first, const QString &in, double inValue,
+                        const QString &out, double outValue, const QString &adjust,
+                        const QString &adjustValue) {
+            m_out.WriteLine(LeftCell(29, first) + gap + LeftCell(11) + LeftCell(12, in) + gap +
+                            RightCell(10) + RightCell(12, money(inValue)) + RightCell(10) + gap +
+                            LeftCell(10, out) + gap + RightCell(10) +
+                            RightCell(12, money(outValue)) + RightCell(10) + RightCell(12) + gap +
+                            LeftCell(10, adjust) + gap + RightCell(10) + RightCell(13, adjustValue));
+        };
+        line(QStringLiteral("รวมทั้งสิ้น"), QStringLiteral("รวมมูลค่าการรับ"), m_totals[Received],
+             QStringLiteral("รวมมูลค่าการจ่าย"), m_totals[Issued], QString(), QString());
+        line(QString(), QStringLiteral("รวมมูลค่าต้นงวด"), m_totals[Opening],
+             QStringLiteral("รวมมูลค่าปลายงวด"), m_totals[Closing], QStringLiteral("มูลค่ากระทบยอด"),
+             money(m_totals[Adjustment]));
+        if (pageFull())
+            m_out.NewPage();
+        m_out.WriteLine(MakeLineCell(StockReportWidth));
+    }
+
+    reporting::TextReport &m_out;
+    const StockReportParams &m_params;
+    const StockCardResult &m_result;
+    double m_totals[5] = {};
+};
+
+} // namespace
+
+void WriteStockCard(const QString &textFile, const StockReportParams &params,
+                    const StockCardResult &result)
+{
+    reporting::TextReport out(textFile, StockReportWidth);
+    if (!result.products.empty() && !result.cancelled)
+        CardWriter(out, params, result).Write();
+    out.Finish();
+}
+
+} // namespace cashreports
