@@ -3,6 +3,7 @@
 #include "core/numformat.h"
 #include "core/zqdate.h"
 #include "db/query.h"
+#include "db/transaction.h"
 #include "farmdata/farmdata.h"
 #include "reporting/boxcells.h"
 #include "reporting/repformhelpers.h"
@@ -103,6 +104,7 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
     StockMovements movements(ctx.zqFarmFilePath, params.firstDay, params.lastDay);
     QSet<int> taken; // a set may name one product twice: its card is printed once
     std::vector<const StockProduct *> order;
+    db::Transaction gathering; // the work rows in one write
     for (const StockProduct &p : products) {
         if (!goOn(keepGoing)) {
             r.cancelled = true;
@@ -125,6 +127,8 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
         for (const StockEvent &e : movements.Of(p.prodCode, true))
             appendEvent(body, p.prodCode, e);
     }
+
+    gathering.commit();
 
     // Read back in product, date and event order.
     QHash<int, size_t> placeOf;

@@ -1,6 +1,7 @@
 #include "cashreports/stockmovements.h"
 
 #include "db/query.h"
+#include "db/storage.h"
 #include "stock/stocktables.h"
 
 namespace cashreports {
@@ -18,13 +19,18 @@ struct StockMovements::Source {
         query.setReadOnly(true);
         const QString zero = QStringLiteral("0");
         const QString yes = QStringLiteral("1");
+        // The index's own key expressions, so the (product, date) index serves the range.
+        const db::TableDef def = stock::transacTableDef(stock::File::TranSac);
+        const QString product = db::storage::keyExpression(*def.field(fld::ProdCode), false);
+        const QString day = db::storage::keyExpression(*def.field(fld::Date), false);
         query.prepare(
-            QStringLiteral("select %1, %2, %3, %4, %5, %6, %7 from {%8} where %9 = :product and "
-                           "%1 >= :first and %1 < :after order by %1")
+            QStringLiteral("select %1, %2, %3, %4, %5, %6, %7 from {%8} where ")
                 .arg(fld::Date, amount, value, trade && ev == Ev::Sale ? fld::ValueDrawn : zero,
                      trade ? QStringLiteral("coalesce(%1, 0)").arg(fld::GetGoody) : yes,
                      trade ? QStringLiteral("coalesce(%1, 0)").arg(fld::GoInvt) : yes,
-                     unit ? fld::TargetUnit : zero, file, fld::ProdCode));
+                     unit ? fld::TargetUnit : zero, file) +
+            product + QStringLiteral(" = :product and ") + day + QStringLiteral(" >= :first and ") +
+            day + QStringLiteral(" < :after order by ") + product + QStringLiteral(", ") + day);
     }
 };
 

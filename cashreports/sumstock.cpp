@@ -4,6 +4,7 @@
 #include "core/numformat.h"
 #include "core/zqdate.h"
 #include "db/query.h"
+#include "db/storage.h"
 #include "reporting/boxcells.h"
 #include "reporting/repformhelpers.h"
 #include "reporting/reportlayout.h"
@@ -36,9 +37,11 @@ std::vector<StockProduct> ChosenStockProducts(const QString &farmFolder,
                               ? QStringLiteral("p.%1, p.%2").arg(fld::ProdName, fld::ProdCode)
                               : QStringLiteral("p.%1").arg(fld::ProdCode);
     const QString sql =
-        QStringLiteral("select p.%1, p.%2, p.%3, coalesce(p.%4, 0), exists (select 1 from {%5} i "
-                       "where i.%1 = p.%1), ")
-            .arg(fld::ProdCode, fld::ProdName, fld::ProdClass, fld::Deleted, stock::File::Inventor) +
+        QStringLiteral("select p.%1, p.%2, p.%3, coalesce(p.%4, 0), exists (select 1 from {%5} "
+                       "where %6 = p.%1), ")
+            .arg(fld::ProdCode, fld::ProdName, fld::ProdClass, fld::Deleted, stock::File::Inventor,
+                 db::storage::keyExpression(*stock::inventorTableDef().field(fld::ProdCode),
+                                            false)) +
         QStringLiteral("s.%1, s.%2, coalesce(s.%3, 0), coalesce(s.%4, 0) from {%5} p left join {%6} "
                        "s on s.%7 = p.%2")
             .arg(fld::ScaleName, fld::StdUnit, fld::IsWeight, fld::IsVolume, stock::File::Product,

@@ -215,7 +215,9 @@ TransListResult CollectTransList(stock::TCostData &data, const TransListParams &
     const QString &unitField = trade ? fld::EndInUnit : fld::TargetUnit;
     bool started = false;
     int position = 0;
-    for (rows.first(); !rows.eof(); rows.next()) {
+    // The rows are in date order: the walk starts at the first day.
+    rows.findNearest({params.firstDay});
+    for (; !rows.eof(); rows.next()) {
         ++position;
         const double date = rows.fieldByName(fld::Date).asDateTime();
         if (date < params.firstDay)
