@@ -235,7 +235,9 @@ reporting::OptionRow ProductChoiceBox::Row(int tag)
                     names << m_option(m_setSlot + r);
                 m_set->IngredGrid->SetNames(names);
             }
-            if (m_ctx.HerdRef > 0 && m_set->LoadSet(m_option(m_setSlot)))
+            // The stored name stays in the box also when the farm has no such set yet: the
+            // grid's products are saved under it at the next run.
+            if (m_ctx.HerdRef > 0 && !m_set->LoadSet(m_option(m_setSlot)))
                 m_set->edSetName->setEditText(m_option(m_setSlot).toUpper());
             choose(index);
         },

@@ -12,6 +12,8 @@
 #include "cashreports/forms/sumpurchaseform.h"
 #include "cashreports/forms/stockcardform.h"
 #include "cashreports/forms/sumstockform.h"
+#include "cashreports/forms/sumtransacform.h"
+#include "cashreports/forms/translistform.h"
 #include "cashreports/forms/menuform.h"
 #include "core/forms/jxedit.h"
 #include "core/forms/maincommands.h"
@@ -642,6 +644,60 @@ TEST_F(SetFormTest, StockCardFormRunsASetAndLeavesItsWorkTablesEmpty)
         db::Query q(f.ctx.zqPrivateDir);
         EXPECT_EQ(q.selectAll(QStringLiteral("select count(*) from {%1}").arg(file)).value(0).value(0).toInt(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// 255 opens its grid from the stored names and lists the set's products; 252 opens an empty
+// grid (only a stored set fills it), so its run asks for the products.
+TEST_F(SetFormTest, TransactionListAndWithdrawalSummaryTakeTheirSets)
+{
+    storeOptions(TransListReportId, {{2, QStringLiteral("PIGS")},
+                                     {7, QStringLiteral("1")},
+                                     {8, QStringLiteral("ชุดเบิก")},
+                                     {9, QStringLiteral("ปลาป่น")}});
+    int shown = 0;
+    runForm<TjxTransList>(
+        [&](TjxTransList &form) {
+            if (shown++ > 0)
+                return int(QDialog::Accepted);
+            EXPECT_TRUE(form.Products().SetChosen());
+            EXPECT_EQ(form.Products().Set()->IngredGrid->Cell(1), QStringLiteral("ปลาป่น"));
+            output.closeWith = reporting::ReportOutput::Closed::RunAgain;
+            form.RunButtonClick();
+            EXPECT_EQ(told(), "");
+            EXPECT_FALSE(form.Params().allProducts);
+            EXPECT_EQ(form.Params().prodCodes.size(), 1);
+            return int(QDialog::Rejected);
+        },
+        &RunTransListReport);
+    EXPECT_EQ(output.shown.size(), 1u);
+
+    storeOptions(SumTransacReportId, {{2, QStringLiteral("PIGS")},
+                                      {8, QStringLiteral("2")},
+                                      {9, QStringLiteral("ชุดใหม่")},
+                                      {10, QStringLiteral("ปลาป่น")}});
+    shown = 0;
+    runForm<TSumTransac>(
+        [&](TSumTransac &form) {
+            if (shown++ > 0)
+                return int(QDialog::Accepted);
+            EXPECT_TRUE(form.Products().SetChosen());
+            EXPECT_EQ(form.Products().Set()->IngredGrid->Cell(1), QString());
+            f.messages.clear();
+            form.RunButtonClick();
+            EXPECT_EQ(told(), "กรุณาให้ชื่อปัจจัยการผลิตที่ต้องการออกรายงาน");
+            typeIntoGrid(*form.Products().Set()->IngredGrid, 1, QStringLiteral("ข้าวโพด"));
+            f.messages.clear();
+            form.RunButtonClick();
+            EXPECT_EQ(told(), "");
+            EXPECT_EQ(form.Params().choice, ProductChoice::FromSet);
+            EXPECT_EQ(form.Params().setCodes.size(), 1);
+            return int(QDialog::Rejected);
+        },
+        &RunSumTransacReport);
 }
 
 } // namespace

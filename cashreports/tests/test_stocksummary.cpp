@@ -158,6 +158,14 @@ int StockSummaryTest::vitamin = 0;
 int StockSummaryTest::medicine = 0;
 int StockSummaryTest::feed = 0;
 
+// A reference run: its file name, the choice, the page length and the order.
+struct Case {
+    const char *name;
+    StockChoice choice;
+    int pageLength;
+    bool byName;
+};
+
 StockReportParams paramsOf(StockChoice choice, int pageLength, bool byName = false)
 {
     StockReportParams p;
@@ -177,12 +185,6 @@ StockReportParams paramsOf(StockChoice choice, int pageLength, bool byName = fal
 // totals), and a set in its own order with a product no longer in use and a missing code.
 TEST_F(StockSummaryTest, StockSummaryOfEachChoice)
 {
-    struct Case {
-        const char *name;
-        StockChoice choice;
-        int pageLength;
-        bool byName;
-    };
     const Case cases[] = {
         {"250-all", StockChoice::All, 26, false},
         {"250-record", StockChoice::WithRecord, 37, true},
@@ -289,12 +291,6 @@ TEST(StockSummaryWriter, CellsAndPages)
 // fanfold paper; the work tables are empty afterwards.
 TEST_F(StockSummaryTest, StockCardOfASetOfThree)
 {
-    struct Case {
-        const char *name;
-        StockChoice choice;
-        int pageLength;
-        bool byName;
-    };
     const Case cases[] = {
         {"251-set", StockChoice::FromSet, 26, false},
         {"251-record", StockChoice::WithRecord, 37, true},
