@@ -33,7 +33,7 @@ ProductSetBlock::ProductSetBlock(core::GlobalContext &ctx, std::function<QString
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    auto *label = new QLabel(QStringLiteral("ชื่อชุดปัจจัยการผลิต"), this);
+    auto *label = m_label = new QLabel(QStringLiteral("ชื่อชุดปัจจัยการผลิต"), this);
     edSetName = new QComboBox(this);
     edSetName->setObjectName(QStringLiteral("edSetName"));
     edSetName->setEditable(true);
@@ -157,6 +157,13 @@ bool ProductSetBlock::SetCheck(QString &setSlot)
         return false;
     m_watch.Ingreds = list;
     return true;
+}
+
+void ProductSetBlock::SetCaptions(const QString &setLabel, const QString &gridHeader)
+{
+    m_label->setText(setLabel);
+    if (QTableWidgetItem *header = IngredGrid->horizontalHeaderItem(1))
+        header->setText(gridHeader);
 }
 
 void ProductSetBlock::SetEnabled(bool enabled)

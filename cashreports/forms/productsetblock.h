@@ -8,6 +8,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QRadioButton;
 class QVBoxLayout;
 
@@ -52,8 +53,11 @@ public:
     // The set check of a run; false after its message with the focus on the control.
     bool SetCheck(QString &setSlot);
     void SetEnabled(bool enabled);
+    // The label of the name box and the grid's header, where a report words them its way.
+    void SetCaptions(const QString &setLabel, const QString &gridHeader);
 
 private:
+    QLabel *m_label = nullptr;
     core::GlobalContext &m_ctx;
     std::function<QString &(int row)> m_nameSlot;
     cost::TWatchData m_watch;

@@ -1,5 +1,6 @@
 #include "cashreports/forms/stockcardform.h"
 
+#include "cashreports/forms/productsetblock.h"
 #include "cashreports/menureports.h"
 #include "core/messages.h"
 
@@ -20,6 +21,8 @@ TStockCard::TStockCard(QWidget *parent, core::GlobalContext &ctx)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     OptionsArea()->addWidget(BitBtn1, 0, Qt::AlignLeft);
     connect(BitBtn1, &QPushButton::clicked, this, &TStockCard::BitBtn1Click);
+    m_products->Set()->SetCaptions(QStringLiteral("ชุดปัจจัยการผลิตที่ต้องการติดตาม"),
+                                   QStringLiteral("ชื่อปัจจัยการผลิตที่ต้องการติดตาม"));
     ListOptions(StockRows());
 }
 
