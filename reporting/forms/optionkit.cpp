@@ -1,6 +1,7 @@
 #include "reporting/forms/optionkit.h"
 
 #include "core/forms/jxedit.h"
+#include "reporting/forms/optioncontrols.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -59,17 +60,11 @@ QButtonGroup *OptionKit::Radio(const QString &name, const QString &caption,
                                const QStringList &items, int tag, const QString &hint,
                                RadioExit exit)
 {
-    auto *box = new QGroupBox(caption, m_form);
-    box->setObjectName(name);
-    box->setToolTip(hint);
-    auto *layout = new QVBoxLayout(box);
-    auto *group = new QButtonGroup(box);
+    QButtonGroup *group = controls::RadioBox(m_form, name, caption, items, hint);
+    auto *box = static_cast<QGroupBox *>(group->parent());
     group->setObjectName(name + QStringLiteral("Group"));
-    for (int i = 0; i < items.size(); ++i) {
-        auto *button = new QRadioButton(items[i], box);
-        button->setObjectName(name + QString::number(i));
-        layout->addWidget(button);
-        group->addButton(button, i);
+    for (QAbstractButton *button : group->buttons()) {
+        button->setObjectName(name + QString::number(group->id(button)));
         if (exit == RadioExit::Leaving)
             Watch(button, tag);
     }

@@ -1,5 +1,6 @@
 #include "sowreports/forms/sowperfform.h"
 
+#include "reporting/forms/optioncontrols.h"
 #include "reporting/forms/reportscope.h"
 
 #include "core/messages.h"
@@ -118,18 +119,9 @@ QLineEdit *TSowPerfForm::AddEdit(const QString &name, const QString &label, cons
 QButtonGroup *TSowPerfForm::AddRadio(const QString &name, const QString &caption,
                                      const QStringList &items, const QString &hint, int tag)
 {
-    auto *box = new QGroupBox(caption, this);
-    box->setObjectName(name);
-    box->setToolTip(hint);
-    auto *layout = new QVBoxLayout(box);
-    auto *group = new QButtonGroup(box);
+    QButtonGroup *group = reporting::controls::RadioBox(this, name, caption, items, hint);
     group->setObjectName(name);
-    for (int i = 0; i < items.size(); ++i) {
-        auto *button = new QRadioButton(items[i], box);
-        layout->addWidget(button);
-        group->addButton(button, i);
-    }
-    m_right->addWidget(box);
+    m_right->addWidget(static_cast<QWidget *>(group->parent()));
     m_tags.insert(group, tag);
     // Choosing an item is leaving the group: its check runs at once.
     connect(group, &QButtonGroup::idToggled, this, [this, tag](int, bool checked) {
