@@ -67,7 +67,7 @@ int classOf(db::Table &table)
 } // namespace
 
 // What a set gives one of its tables.
-struct TInvData::TableSpec {
+struct TInvData::TableBinding {
     db::Table *table = nullptr;
     QString folder;
     QString fileName;
@@ -481,25 +481,25 @@ void TInvData::calcFields(db::Table &t)
 
 // --- Binding and opening -----------------------------------------------------------------
 
-void TInvData::bind(const TableSpec &spec)
+void TInvData::bind(const TableBinding &binding)
 {
-    db::Table &table = *spec.table;
+    db::Table &table = *binding.table;
     table.close();
     table.setMasterSource(nullptr);
     table.setMasterFields(QString());
-    table.setDatabaseName(spec.folder);
-    table.setTableName(spec.fileName);
-    if (!spec.indexFields.isEmpty())
-        table.setIndexFieldNames(spec.indexFields);
+    table.setDatabaseName(binding.folder);
+    table.setTableName(binding.fileName);
+    if (!binding.indexFields.isEmpty())
+        table.setIndexFieldNames(binding.indexFields);
     else
-        table.setIndexName(spec.indexName);
-    table.setReadOnly(spec.readOnly);
-    table.setExclusive(spec.exclusive);
+        table.setIndexName(binding.indexName);
+    table.setReadOnly(binding.readOnly);
+    table.setExclusive(binding.exclusive);
     table.setFilter(QString());
     table.setFiltered(false);
-    if (spec.master) {
-        table.setMasterSource(spec.master);
-        table.setMasterFields(spec.masterFields);
+    if (binding.master) {
+        table.setMasterSource(binding.master);
+        table.setMasterFields(binding.masterFields);
     }
 }
 

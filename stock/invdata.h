@@ -299,9 +299,9 @@ private:
     friend class StockChange;
     friend struct RecordLayer;
     struct MovementSums;
-    struct TableSpec;
+    struct TableBinding;
     void setUpTables();
-    void bind(const TableSpec &spec);
+    void bind(const TableBinding &spec);
     bool openTables(std::initializer_list<db::Table *> tables);
     void closeTables(std::initializer_list<db::Table *> tables);
     void setSources(std::initializer_list<std::pair<Source, db::Table *>> sources);

@@ -24,6 +24,15 @@ QButtonGroup *RadioGroup(QGroupBox *box, const QStringList &items, int columns)
     return group;
 }
 
+QButtonGroup *RadioBox(QWidget *owner, const QString &name, const QString &caption,
+                       const QStringList &items, const QString &hint)
+{
+    auto *box = new QGroupBox(caption, owner);
+    box->setObjectName(name);
+    box->setToolTip(hint);
+    return RadioGroup(box, items, 1);
+}
+
 core::TjxEdit *LabelledEdit(QWidget *owner, QBoxLayout *layout, const QString &name,
                             const QString &label, int maxLength)
 {

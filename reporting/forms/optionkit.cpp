@@ -1,11 +1,13 @@
 #include "reporting/forms/optionkit.h"
 
 #include "core/forms/jxedit.h"
+#include "reporting/forms/optioncontrols.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -23,32 +25,53 @@ OptionKit::OptionKit(QWidget *form, QVBoxLayout *area, ExitHandler onExit)
 {
 }
 
+OptionKit::OptionKit(QWidget *form, QFormLayout *rows, ExitHandler onExit)
+    : QObject(form), m_form(form), m_rows(rows), m_onExit(std::move(onExit))
+{
+}
+
 QLabel *OptionKit::label(const QString &text)
 {
     auto *caption = new QLabel(text, m_form);
-    m_area->addWidget(caption);
     m_lastLabel = caption;
     return caption;
 }
 
-QButtonGroup *OptionKit::Radio(const QString &name, const QString &caption,
-                               const QStringList &items, int tag, const QString &hint)
+void OptionKit::place(QLabel *caption, QWidget *control)
 {
-    auto *box = new QGroupBox(caption, m_form);
-    box->setObjectName(name);
-    box->setToolTip(hint);
-    auto *layout = new QVBoxLayout(box);
-    auto *group = new QButtonGroup(box);
+    caption->setBuddy(control);
+    if (m_rows) {
+        m_rows->addRow(caption, control);
+        return;
+    }
+    m_area->addWidget(caption);
+    m_area->addWidget(control);
+}
+
+void OptionKit::placeWhole(QWidget *control)
+{
+    if (m_rows)
+        m_rows->addRow(control);
+    else
+        m_area->addWidget(control);
+}
+
+QButtonGroup *OptionKit::Radio(const QString &name, const QString &caption,
+                               const QStringList &items, int tag, const QString &hint,
+                               RadioExit exit)
+{
+    QButtonGroup *group = controls::RadioBox(m_form, name, caption, items, hint);
+    auto *box = static_cast<QGroupBox *>(group->parent());
     group->setObjectName(name + QStringLiteral("Group"));
-    for (int i = 0; i < items.size(); ++i) {
-        auto *button = new QRadioButton(items[i], box);
-        button->setObjectName(name + QString::number(i));
-        layout->addWidget(button);
-        group->addButton(button, i);
-        Watch(button, tag);
+    for (QAbstractButton *button : group->buttons()) {
+        button->setObjectName(name + QString::number(group->id(button)));
+        if (exit == RadioExit::Leaving)
+            Watch(button, tag);
     }
     box->setProperty(TagProperty, tag);
-    m_area->addWidget(box);
+    if (exit == RadioExit::Choosing)
+        connect(group, &QButtonGroup::idClicked, this, [this, tag](int) { m_onExit(tag); });
+    placeWhole(box);
     return group;
 }
 
@@ -60,8 +83,7 @@ core::TjxEdit *OptionKit::Edit(const QString &name, const QString &labelText, in
     edit->setObjectName(name);
     edit->setToolTip(hint);
     edit->setMaxLength(maxLength);
-    m_lastLabel->setBuddy(edit);
-    m_area->addWidget(edit);
+    place(m_lastLabel, edit);
     Watch(edit, tag);
     return edit;
 }
@@ -73,8 +95,7 @@ QComboBox *OptionKit::Combo(const QString &name, const QString &labelText, int t
     auto *combo = new QComboBox(m_form);
     combo->setObjectName(name);
     combo->setToolTip(hint);
-    m_lastLabel->setBuddy(combo);
-    m_area->addWidget(combo);
+    place(m_lastLabel, combo);
     Watch(combo, tag);
     return combo;
 }
@@ -85,9 +106,9 @@ QStackedWidget *OptionKit::Place(const QString &labelName, QLabel **caption)
     made->setObjectName(labelName);
     if (caption)
         *caption = made;
-    auto *place = new QStackedWidget(m_form);
-    m_area->addWidget(place);
-    return place;
+    auto *stack = new QStackedWidget(m_form);
+    place(made, stack);
+    return stack;
 }
 
 void OptionKit::AddToPlace(QStackedWidget *place, QWidget *control, const QString &name, int tag,

@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QStackedWidget;
@@ -19,9 +20,10 @@ class TjxEdit;
 }
 
 // Builds the option controls of a report form into a form's option
-// area: radio groups, edits and lists under their Thai captions, each with the Tag its
-// form's exit handler dispatches on. Leaving a control for another one of the form calls
-// the handler with that Tag (a control's own check runs first).
+// area: radio groups, edits and lists with their Thai captions (above them in a column, or
+// beside them as form rows), each with the Tag its form's exit handler dispatches on.
+// Leaving a control for another one of the form calls the handler with that Tag (a
+// control's own check runs first); a radio group can instead call it on each choice.
 namespace reporting {
 
 class OptionKit : public QObject {
@@ -29,11 +31,17 @@ class OptionKit : public QObject {
 public:
     using ExitHandler = std::function<void(int tag)>;
 
+    // Captions above their controls in `area`.
     OptionKit(QWidget *form, QVBoxLayout *area, ExitHandler onExit);
+    // Captions beside their controls, one row of `rows` each.
+    OptionKit(QWidget *form, QFormLayout *rows, ExitHandler onExit);
 
+    // When a radio group's handler runs: on leaving the group, or on each item chosen.
+    enum class RadioExit { Leaving, Choosing };
     // A group box of radio buttons; the button group's ids are the item indexes.
     QButtonGroup *Radio(const QString &name, const QString &caption, const QStringList &items,
-                        int tag, const QString &hint = QString());
+                        int tag, const QString &hint = QString(),
+                        RadioExit exit = RadioExit::Leaving);
     // An edit under its label; at most `maxLength` characters.
     core::TjxEdit *Edit(const QString &name, const QString &label, int tag,
                         const QString &hint = QString(), int maxLength = 20);
@@ -55,9 +63,13 @@ protected:
 
 private:
     QLabel *label(const QString &text);
+    // A caption and its control, or a control alone, where this kit puts them.
+    void place(QLabel *caption, QWidget *control);
+    void placeWhole(QWidget *control);
 
     QWidget *m_form;
-    QVBoxLayout *m_area;
+    QVBoxLayout *m_area = nullptr;
+    QFormLayout *m_rows = nullptr;
     ExitHandler m_onExit;
     QLabel *m_lastLabel = nullptr;
 };

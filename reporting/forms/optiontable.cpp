@@ -179,6 +179,18 @@ OptionRow Custom(int tag, QObject *control, int option, std::function<void(QStri
         [=](const SlotOf &slot) { return read ? read(slot(option)) : true; });
 }
 
+OptionRow AndThen(OptionRow row, std::function<void()> taken)
+{
+    auto read = std::move(row.read);
+    row.read = [read = std::move(read), taken = std::move(taken)](const SlotOf &slot) {
+        if (read && !read(slot))
+            return false;
+        taken();
+        return true;
+    };
+    return row;
+}
+
 } // namespace options
 
 void OptionTable::Load(const SlotOf &slot) const
@@ -196,6 +208,15 @@ bool OptionTable::Read(int tag, const SlotOf &slot) const
             return row.read ? row.read(slot) : true;
     }
     return true;
+}
+
+int OptionTable::TagOf(const QObject *control) const
+{
+    for (const OptionRow &row : m_rows) {
+        if (row.control == control)
+            return row.tag;
+    }
+    return 0;
 }
 
 bool OptionTable::ReadAll(const SlotOf &slot) const

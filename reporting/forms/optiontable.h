@@ -81,6 +81,9 @@ OptionRow AgeGroups(int tag, QLineEdit *edit, int option, GroupListValue &value)
 OptionRow ComboItem(int tag, QComboBox *combo, int option, int defaultIndex = -1);
 OptionRow Custom(int tag, QObject *control, int option, std::function<void(QString &)> load,
                  std::function<bool(QString &)> read);
+// The same row; once its control's text was taken, `taken` carries it on (into the
+// report's parameters).
+OptionRow AndThen(OptionRow row, std::function<void()> taken);
 
 } // namespace options
 
@@ -96,6 +99,8 @@ public:
     bool Read(int tag, const SlotOf &slot) const;
     // Every row in table order; false at the first refused one.
     bool ReadAll(const SlotOf &slot) const;
+    // The tag of the row of `control`, 0 when it has none.
+    int TagOf(const QObject *control) const;
 
 private:
     std::vector<OptionRow> m_rows;

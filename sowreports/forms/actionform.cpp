@@ -122,6 +122,41 @@ TAction::TAction(QWidget *parent, core::GlobalContext &ctx)
         connect(group, &QButtonGroup::idClicked, this, [this, tag] { rgRepTypeExit(tag); });
     }
     m_repType->button(0)->setFocus();
+    ListOptions({
+        opt::Radio(Opt::RepType + 1, m_repType, Opt::RepType, 0),
+        opt::Period(Opt::PeriodLen + 1, m_periodLen, Opt::PeriodLen, DefaultPeriod),
+        opt::Custom(
+            Opt::PregChk + 1, m_pregChk, Opt::PregChk,
+            [this](QString &check) {
+                if (boundedValue(check, PregCheckLowest, PregCheckHighest, 0) == 0)
+                    check = DefaultPregCheck;
+                m_pregChk->setText(check);
+            },
+            [this](QString &option) {
+                return readDays(m_pregChk, option, PregCheckLowest, PregCheckHighest) >= 0;
+            }),
+        opt::Custom(Opt::BeforeFR + 1, m_beforeFR, Opt::BeforeFR,
+                    [this](QString &before) { loadBeforeFarrowing(before); },
+                    [this](QString &option) { return readBeforeFarrowing(option); }),
+        opt::Radio(Opt::PrintLoc + 1, m_printLoc, Opt::PrintLoc, 1),
+        opt::Radio(Opt::PrintForm + 1, m_printForm, Opt::PrintForm, 1),
+        opt::Device(Opt::Device + 1, m_device, Opt::Device),
+        opt::Custom(
+            Opt::GestLen + 1, m_gestLen, Opt::GestLen,
+            [this](QString &gestation) {
+                if (boundedValue(gestation, GestationLowest, GestationHighest, 0) == 0)
+                    gestation = QString::number(farmdata::programHerdParams().GestLen);
+                m_gestLen->setText(gestation);
+                m_params.GestationLength = boundedValue(gestation, 0, 32767, 0);
+            },
+            [this](QString &option) {
+                const int days = readDays(m_gestLen, option, GestationLowest, GestationHighest);
+                if (days < 0)
+                    return false;
+                m_params.GestationLength = days;
+                return true;
+            }),
+    });
 }
 
 core::TjxEdit *TAction::edit(const QString &name, const QString &label, int maxLength, int tag)
@@ -138,17 +173,22 @@ void TAction::refuse(core::TjxEdit *edit, const QString &slotText)
     edit->selectAll();
 }
 
-void TAction::LoadOptions()
+int TAction::readDays(core::TjxEdit *e, QString &option, int lowest, int highest)
 {
-    Helpers::SetRadioFromParam(m_repType, Option(Opt::RepType), 0);
-    Helpers::SetPeriodEditFromParam(m_periodLen, Option(Opt::PeriodLen), DefaultPeriod);
+    QString text = e->text();
+    int value = 0;
+    if (!Helpers::ValidateIntParamText(text, lowest, highest, value,
+                                       boundedValue(option, lowest, highest, lowest), false)) {
+        refuse(e, option);
+        return -1;
+    }
+    e->setText(text);
+    option = text;
+    return value;
+}
 
-    QString &check = Option(Opt::PregChk);
-    if (boundedValue(check, PregCheckLowest, PregCheckHighest, 0) == 0)
-        check = DefaultPregCheck;
-    m_pregChk->setText(check);
-
-    QString &before = Option(Opt::BeforeFR);
+void TAction::loadBeforeFarrowing(QString &before)
+{
     m_params.FirstDaysBefore = 0;
     m_params.SecondDaysBefore = 0;
     if (before.trimmed().isEmpty()) {
@@ -165,97 +205,47 @@ void TAction::LoadOptions()
         }
     }
     m_beforeFR->setText(before);
+}
 
-    Helpers::SetRadioFromParam(m_printLoc, Option(Opt::PrintLoc), 1);
-    Helpers::SetRadioFromParam(m_printForm, Option(Opt::PrintForm), 1);
-    Helpers::SetOutputDeviceEdit(m_device, Option(Opt::Device));
-
-    QString &gestation = Option(Opt::GestLen);
-    if (boundedValue(gestation, GestationLowest, GestationHighest, 0) == 0)
-        gestation = QString::number(farmdata::programHerdParams().GestLen);
-    m_gestLen->setText(gestation);
-    m_params.GestationLength = boundedValue(gestation, 0, 32767, 0);
+bool TAction::readBeforeFarrowing(QString &option)
+{
+    const QString text = m_beforeFR->text();
+    if (text.trimmed().isEmpty()) {
+        option = NotWantedText;
+        m_params.FirstDaysBefore = m_params.SecondDaysBefore = 0;
+        m_beforeFR->setText(option);
+        return true;
+    }
+    int position = 1;
+    int first = 0;
+    int second = 0;
+    QString error;
+    QString normal = option;
+    ParseDayRange(text, position, first, second, error, normal);
+    if (!error.isEmpty()) {
+        core::ErrorBox(error);
+        option = NotWantedText;
+        m_params.FirstDaysBefore = m_params.SecondDaysBefore = 0;
+        refuse(m_beforeFR, option);
+        return false;
+    }
+    option = normal;
+    m_params.FirstDaysBefore = first;
+    m_params.SecondDaysBefore = second;
+    m_beforeFR->setText(option);
+    return true;
 }
 
 bool TAction::rgRepTypeExit(int tag)
 {
-    using Kind = QButtonGroup;
-    switch (tag - 1) {
-    case Opt::RepType:
-    case Opt::PrintLoc:
-    case Opt::PrintForm: {
-        Kind *group = tag - 1 == Opt::RepType    ? m_repType
-                      : tag - 1 == Opt::PrintLoc ? m_printLoc
-                                                 : m_printForm;
-        return Helpers::ReadReportOptionCombo(group, Helpers::OptionKind::RadioItem,
-                                              Option(tag - 1));
-    }
-    case Opt::PeriodLen:
-        return Helpers::ReadReportOptionCombo(m_periodLen, Helpers::OptionKind::Period,
-                                              Option(Opt::PeriodLen));
-    case Opt::Device:
-        return Helpers::ReadReportOptionCombo(m_device, Helpers::OptionKind::Device,
-                                              Option(Opt::Device));
-    case Opt::PregChk:
-    case Opt::GestLen: {
-        const bool check = tag - 1 == Opt::PregChk;
-        core::TjxEdit *e = check ? m_pregChk : m_gestLen;
-        QString &option = Option(tag - 1);
-        QString text = e->text();
-        int value = 0;
-        const int lowest = check ? PregCheckLowest : GestationLowest;
-        const int highest = check ? PregCheckHighest : GestationHighest;
-        if (!Helpers::ValidateIntParamText(text, lowest, highest, value,
-                                           boundedValue(option, lowest, highest, lowest), false)) {
-            refuse(e, option);
-            return false;
-        }
-        e->setText(text);
-        option = text;
-        if (!check)
-            m_params.GestationLength = value;
-        return true;
-    }
-    case Opt::BeforeFR: {
-        QString &option = Option(Opt::BeforeFR);
-        const QString text = m_beforeFR->text();
-        if (text.trimmed().isEmpty()) {
-            option = NotWantedText;
-            m_params.FirstDaysBefore = m_params.SecondDaysBefore = 0;
-            m_beforeFR->setText(option);
-            return true;
-        }
-        int position = 1;
-        int first = 0;
-        int second = 0;
-        QString error;
-        QString normal = option;
-        ParseDayRange(text, position, first, second, error, normal);
-        if (!error.isEmpty()) {
-            core::ErrorBox(error);
-            option = NotWantedText;
-            m_params.FirstDaysBefore = m_params.SecondDaysBefore = 0;
-            refuse(m_beforeFR, option);
-            return false;
-        }
-        option = normal;
-        m_params.FirstDaysBefore = first;
-        m_params.SecondDaysBefore = second;
-        m_beforeFR->setText(option);
-        return true;
-    }
-    default:
-        return true;
-    }
+    return OnExitControl(tag);
 }
 
 bool TAction::PrepareRun()
 {
     // What was typed and not yet left counts as left.
-    for (int tag = 1; tag <= Opt::GestLen + 1; ++tag) {
-        if (!rgRepTypeExit(tag))
-            return false;
-    }
+    if (!ReadAllOptions())
+        return false;
     ActionParams &p = m_params;
     p.ReportType = std::max(0, m_repType->checkedId());
     p.WorkingDate = ctx().today;

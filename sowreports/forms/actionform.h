@@ -36,7 +36,6 @@ public:
     bool rgRepTypeExit(int tag);
 
 protected:
-    void LoadOptions() override;
     bool PrepareRun() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;
@@ -44,6 +43,10 @@ protected:
 private:
     core::TjxEdit *edit(const QString &name, const QString &label, int maxLength, int tag);
     void refuse(core::TjxEdit *edit, const QString &slotText);
+    // A whole number of days within bounds into its option; -1 after a refused text.
+    int readDays(core::TjxEdit *edit, QString &option, int lowest, int highest);
+    void loadBeforeFarrowing(QString &before);
+    bool readBeforeFarrowing(QString &option);
 
     QButtonGroup *m_repType = nullptr;
     QButtonGroup *m_printLoc = nullptr;

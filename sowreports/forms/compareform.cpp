@@ -151,6 +151,38 @@ TCompareForm::TCompareForm(SowPerfKind kind, const QString &title, QWidget *pare
     DeviceNameEd = AddDeviceEdit(Text(texts.deviceHint), Tag(DeviceOffset));
     RightColumn()->addStretch();
     SetLastDayEdit(LastDayEd);
+
+    // The site and farm options hold names; the grid's names are kept as typed
+    // (StoreGridRow).
+    std::vector<reporting::OptionRow> rows;
+    if (SitenameEd) {
+        rows.push_back(opt::Custom(
+            1, SitenameEd, 1, [this](QString &) { SiteOpen(); },
+            [this](QString &) {
+                ProcessSiteData();
+                return true;
+            }));
+    }
+    if (FarmNameEd) {
+        rows.push_back(opt::Custom(
+            2, FarmNameEd, 2, [this](QString &) { FarmOpen(); },
+            [this](QString &) {
+                ProcessFarmData();
+                return true;
+            }));
+    }
+    rows.push_back(LastDayRow(Tag(LastDayOffset), LastDayEd, Slot(LastDayOffset)));
+    rows.push_back(PeriodRow(Tag(PeriodOffset), PeriodlenEd, Slot(PeriodOffset)));
+    rows.push_back(SummaryRow(Tag(SummaryOffset), SumColGr, Slot(SummaryOffset)));
+    rows.push_back(opt::Custom(
+        Tag(HeadingOffset), UseIdGr, Slot(HeadingOffset),
+        [this](QString &slot) { Params().UseColumnNames = RadioOpen(UseIdGr, slot, 0) == 0; },
+        [this](QString &slot) {
+            Params().UseColumnNames = RadioExit(UseIdGr, slot) == 0;
+            return true;
+        }));
+    rows.push_back(DeviceRow(Tag(DeviceOffset), DeviceNameEd, Slot(DeviceOffset)));
+    ListOptions(std::move(rows));
 }
 
 // ---- opening
@@ -227,17 +259,9 @@ void TCompareForm::LoadOptions()
     p.CompareCount = 0;
     for (QString &name : p.ColumnNames)
         name.clear();
-    if (SitenameEd)
-        SiteOpen();
-    if (FarmNameEd)
-        FarmOpen();
     for (int r = 0; r < 12; ++r)
         SetGridText(StrGrid, r, Option(NameSlot(r)));
-    LastDayOpen(LastDayEd, Option(Slot(LastDayOffset)));
-    PeriodOpen(PeriodlenEd, Option(Slot(PeriodOffset)));
-    SummaryOpen(SumColGr, Option(Slot(SummaryOffset)));
-    p.UseColumnNames = RadioOpen(UseIdGr, Option(Slot(HeadingOffset)), 0) == 0;
-    DeviceOpen(DeviceNameEd, Option(Slot(DeviceOffset)));
+    TSowPerfForm::LoadOptions();
 }
 
 // ---- site and farm entries
@@ -386,29 +410,6 @@ void TCompareForm::StoreGridRow(int row)
 }
 
 // ---- exits and the run
-
-bool TCompareForm::CompareExit(int tag)
-{
-    if (SitenameEd && tag == 1) {
-        ProcessSiteData();
-        return true;
-    }
-    if (FarmNameEd && tag == 2) {
-        ProcessFarmData();
-        return true;
-    }
-    if (tag == Tag(LastDayOffset))
-        return LastDayExit(LastDayEd, Option(Slot(LastDayOffset)));
-    if (tag == Tag(PeriodOffset))
-        return PeriodExit(PeriodlenEd, Option(Slot(PeriodOffset)));
-    if (tag == Tag(SummaryOffset))
-        SummaryExit(SumColGr, Option(Slot(SummaryOffset)));
-    else if (tag == Tag(HeadingOffset))
-        Params().UseColumnNames = RadioExit(UseIdGr, Option(Slot(HeadingOffset))) == 0;
-    else if (tag == Tag(DeviceOffset))
-        DeviceExit(DeviceNameEd, Option(Slot(DeviceOffset)));
-    return true;
-}
 
 bool TCompareForm::Prepare()
 {

@@ -39,7 +39,7 @@ protected:
     TCompareForm(SowPerfKind kind, const QString &title, QWidget *parent, core::GlobalContext &ctx);
 
     // The check of every option control, by tag.
-    bool CompareExit(int tag);
+    bool CompareExit(int tag) { return ControlExit(tag); }
     void LoadOptions() override;
     void StoreGridRow(int row) override;
     // The list check: only names the tables hold, whose data is on this computer, once
@@ -75,9 +75,6 @@ class TUnitComp : public TCompareForm {
 public:
     explicit TUnitComp(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());
     bool SitenameEdExit(int tag) { return CompareExit(tag); }
-
-protected:
-    bool ExitControl(int tag) override { return SitenameEdExit(tag); }
 };
 
 // Report 5: the farms of one site.
@@ -86,9 +83,6 @@ class TFarmComp : public TCompareForm {
 public:
     explicit TFarmComp(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());
     bool SitenameEdExit(int tag) { return CompareExit(tag); }
-
-protected:
-    bool ExitControl(int tag) override { return SitenameEdExit(tag); }
 };
 
 // Report 6: sites, the central site among them.
@@ -97,9 +91,6 @@ class TSiteComp : public TCompareForm {
 public:
     explicit TSiteComp(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());
     bool StrGridExit(int tag) { return CompareExit(tag); }
-
-protected:
-    bool ExitControl(int tag) override { return StrGridExit(tag); }
 };
 
 // The selection each comparison works in, set by its runner after saving the selection.

@@ -51,12 +51,6 @@ void TEventListForm::SetKinds(const QList<Kind> &kinds)
     m_kinds = kinds;
 }
 
-void TEventListForm::AddDeviceEdit()
-{
-    edDeviceName = Kit().Edit(QStringLiteral("edDeviceName"), QStringLiteral("ส่งรายงานไปที่"),
-                              m_listInfo.deviceTag, QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
-}
-
 int TEventListForm::CurrentKind() const
 {
     return std::clamp(cbConditionList->currentIndex(), 0, int(m_kinds.size()) - 1);
@@ -79,16 +73,58 @@ void TEventListForm::applyNoCondition()
         valuePlace->setCurrentWidget(kind.control);
 }
 
-void TEventListForm::LoadOptions()
+void TEventListForm::AddDeviceEdit(std::vector<reporting::OptionRow> more)
 {
-    Helpers::SetDateRangeFromParams(edFirstDay, edLastDay, Option(0), Option(1));
-    QStringList items;
-    for (const Kind &kind : m_kinds)
-        items << kind.item;
-    Helpers::FillComboFromList(cbConditionList, items, int(items.size()) - 1, Option(2),
-                               int(items.size()) - 1);
-    cbConditionType->addItems(ComparisonItems());
-    Helpers::SelectComboFromParam(cbConditionType, Option(3), int(Comparison::Equal));
+    edDeviceName = Kit().Edit(QStringLiteral("edDeviceName"), QStringLiteral("ส่งรายงานไปที่"),
+                              m_listInfo.deviceTag, QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
+    std::vector<reporting::OptionRow> rows{
+        opt::FirstDay(1, edFirstDay, 0, edLastDay, 1),
+        opt::Custom(2, edLastDay, 1, nullptr,
+                    [this](QString &option) {
+                        return Helpers::ReadReportOptionCombo(edLastDay, Helpers::OptionKind::LastDate,
+                                                              option);
+                    }),
+        opt::Custom(3, cbConditionList, 2,
+                    [this](QString &option) {
+                        QStringList items;
+                        for (const Kind &kind : m_kinds)
+                            items << kind.item;
+                        Helpers::FillComboFromList(cbConditionList, items, int(items.size()) - 1,
+                                                   option, int(items.size()) - 1);
+                    },
+                    [this](QString &option) {
+                        return Helpers::ReadReportOptionCombo(cbConditionList, ComboItem, option);
+                    }),
+        opt::Custom(4, cbConditionType, 3,
+                    [this](QString &option) {
+                        cbConditionType->addItems(ComparisonItems());
+                        Helpers::SelectComboFromParam(cbConditionType, option, int(Comparison::Equal));
+                    },
+                    [this](QString &option) {
+                        return Helpers::ReadReportOptionCombo(cbConditionType, ComboItem, option);
+                    }),
+    };
+    // The value: one option for every value control; only the chosen kind's control holds it.
+    bool first = true;
+    for (auto it = m_valueTags.cbegin(); it != m_valueTags.cend(); ++it) {
+        QWidget *control = it.value();
+        std::function<void(QString &)> load;
+        if (first)
+            load = [this](QString &option) { loadValue(option); };
+        first = false;
+        rows.push_back(opt::Custom(it.key(), control, 4, load, [this, control](QString &) {
+            const int current = CurrentKind();
+            return m_kinds[current].control == control ? readValue(current) : true;
+        }));
+    }
+    rows.push_back(opt::Device(m_listInfo.deviceTag, edDeviceName, m_listInfo.deviceSlot));
+    for (reporting::OptionRow &row : more)
+        rows.push_back(std::move(row));
+    ListOptions(std::move(rows));
+}
+
+void TEventListForm::loadValue(const QString &option)
+{
     m_remembered.clear();
     for (const Kind &kind : m_kinds)
         m_remembered << kind.defaultText;
@@ -97,17 +133,17 @@ void TEventListForm::LoadOptions()
     QString &value = m_remembered[current];
     switch (kind.value) {
     case ValueKind::Number:
-        value = Option(4);
+        value = option;
         Helpers::SetFloatEditFromParam(qobject_cast<QLineEdit *>(kind.control),
                                        ZqUtil::StrToFloatDef0(kind.defaultText), kind.low,
                                        kind.high, value, kind.decimals);
         break;
     case ValueKind::List:
-        value = Option(4);
+        value = option;
         Helpers::SelectComboOrFirst(qobject_cast<QComboBox *>(kind.control), value);
         break;
     case ValueKind::Text:
-        value = Option(4);
+        value = option;
         qobject_cast<QLineEdit *>(kind.control)->setText(value);
         break;
     case ValueKind::None:
@@ -116,7 +152,11 @@ void TEventListForm::LoadOptions()
             edit->setText(value);
         break;
     }
-    Helpers::SetOutputDeviceEdit(edDeviceName, Option(m_listInfo.deviceSlot));
+}
+
+void TEventListForm::LoadOptions()
+{
+    TUnitReportForm::LoadOptions();
     applyNoCondition();
 }
 
@@ -149,39 +189,6 @@ bool TEventListForm::readValue(int current)
         return true;
     }
     return true;
-}
-
-bool TEventListForm::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 1:
-        return Helpers::ReadReportOptionCombo(edFirstDay, Helpers::OptionKind::FirstDate, Option(0));
-    case 2:
-        return Helpers::ReadReportOptionCombo(edLastDay, Helpers::OptionKind::LastDate, Option(1));
-    case 3:
-        return Helpers::ReadReportOptionCombo(cbConditionList, ComboItem, Option(2));
-    case 4:
-        return Helpers::ReadReportOptionCombo(cbConditionType, ComboItem, Option(3));
-    default:
-        break;
-    }
-    if (tag == m_listInfo.deviceTag)
-        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device,
-                                              Option(m_listInfo.deviceSlot));
-    if (QWidget *control = m_valueTags.value(tag)) {
-        // Only the control of the chosen kind holds that kind's value.
-        const int current = CurrentKind();
-        if (m_kinds[current].control == control)
-            return readValue(current);
-    }
-    return true;
-}
-
-QList<int> TEventListForm::OptionTags() const
-{
-    QList<int> tags{1, 2, 3, 4};
-    tags << m_valueTags.keys() << m_listInfo.deviceTag;
-    return tags;
 }
 
 bool TEventListForm::ReadOptions()

@@ -62,17 +62,16 @@ protected:
     TEventListForm(const ListInfo &info, core::GlobalContext &ctx);
 
     // The list's value controls, then its kinds (the last one "ไม่มีเงื่อนไข"), then the
-    // device edit: called by the list's constructor in this order.
+    // device edit: called by the list's constructor in this order. The device edit lists the
+    // form's option rows, the list's `more` rows after the device.
     void AddValueControl(QWidget *control, const QString &name, int tag, const QString &hint);
     void SetKinds(const QList<Kind> &kinds);
-    void AddDeviceEdit();
+    void AddDeviceEdit(std::vector<reporting::OptionRow> more = {});
 
     // The value of a list kind's chosen name (a code, an index); the list's own rule.
     virtual float ListValue(int kind, const QComboBox *list) const;
 
     void LoadOptions() override;
-    bool OnExitControl(int tag) override;
-    QList<int> OptionTags() const override;
     bool ReadOptions() override;
     void SetIniFile() override;
     // Characters a line of the list's text file.
@@ -83,6 +82,7 @@ protected:
 
 private:
     void applyNoCondition();
+    void loadValue(const QString &option);
     bool readValue(int kind);
 
     ListInfo m_listInfo;

@@ -136,25 +136,53 @@ TServList::TServList(core::GlobalContext &ctx)
                    QStringLiteral("กำหนดกลุ่มการจำแนกผลเช่น 0..2,3-6,7+"));
     lbSummaryValue = Kit().LastLabel();
     lbSummaryValue->setObjectName(QStringLiteral("lbSummaryValue"));
-    AddDeviceEdit();
+    AddDeviceEdit(summaryRows());
     connect(cbSummaryBy, &QComboBox::activated, this, &TServList::cbSummaryByClick);
+}
+
+std::vector<reporting::OptionRow> TServList::summaryRows()
+{
+    return {
+        opt::Custom(7, cbSummaryBy, 5,
+                    [this](QString &option) {
+                        const QStringList variables = ServSummaryNames();
+                        Helpers::FillComboFromList(cbSummaryBy, variables,
+                                                   int(variables.size()) - 1, option,
+                                                   ServSummaryBy::None);
+                        m_classTexts = QStringList(variables.size(), QStringLiteral("0..2,3-6,7+"));
+                    },
+                    [this](QString &option) {
+                        return Helpers::ReadReportOptionCombo(
+                            cbSummaryBy, Helpers::OptionKind::ComboItem, option);
+                    }),
+        opt::Custom(8, edSummaryValue, 6,
+                    [this](QString &option) {
+                        Helpers::SetGroupListEditFromParam(edSummaryValue, option,
+                                                           m_params.classCount, m_params.lower,
+                                                           m_params.upper);
+                        const int variable = cbSummaryBy->currentIndex();
+                        if (variable == ServSummaryBy::None)
+                            option.clear();
+                        else
+                            m_classTexts[variable] = option;
+                    },
+                    [this](QString &) {
+                        // Each summary variable keeps its own classes while the form is open.
+                        const int variable = cbSummaryBy->currentIndex();
+                        if (variable == ServSummaryBy::None)
+                            return true;
+                        const QString previous = m_classTexts[variable];
+                        return Helpers::ReadGroupListEdit(edSummaryValue, m_classTexts[variable],
+                                                          m_params.classCount, m_params.lower,
+                                                          m_params.upper, previous);
+                    }),
+    };
 }
 
 void TServList::LoadOptions()
 {
     cbResultList->addItems(ServOutcomeNames());
     TEventListForm::LoadOptions();
-    const QStringList variables = ServSummaryNames();
-    Helpers::FillComboFromList(cbSummaryBy, variables, int(variables.size()) - 1, Option(5),
-                               ServSummaryBy::None);
-    m_classTexts = QStringList(variables.size(), QStringLiteral("0..2,3-6,7+"));
-    Helpers::SetGroupListEditFromParam(edSummaryValue, Option(6), m_params.classCount, m_params.lower,
-                                       m_params.upper);
-    const int variable = cbSummaryBy->currentIndex();
-    if (variable == ServSummaryBy::None)
-        Option(6).clear();
-    else
-        m_classTexts[variable] = Option(6);
     showClasses();
 }
 
@@ -170,30 +198,6 @@ void TServList::showClasses()
 void TServList::cbSummaryByClick()
 {
     showClasses();
-}
-
-bool TServList::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 7:
-        return Helpers::ReadReportOptionCombo(cbSummaryBy, Helpers::OptionKind::ComboItem, Option(5));
-    case 8: {
-        const int variable = cbSummaryBy->currentIndex();
-        if (variable == ServSummaryBy::None)
-            return true;
-        const QString previous = m_classTexts[variable];
-        return Helpers::ReadGroupListEdit(edSummaryValue, m_classTexts[variable],
-                                          m_params.classCount, m_params.lower, m_params.upper,
-                                          previous);
-    }
-    default:
-        return TEventListForm::OnExitControl(tag);
-    }
-}
-
-QList<int> TServList::OptionTags() const
-{
-    return TEventListForm::OptionTags() << 7 << 8;
 }
 
 bool TServList::ReadOptions()

@@ -53,14 +53,13 @@ public:
 
 protected:
     void LoadOptions() override;
-    bool OnExitControl(int tag) override;
-    QList<int> OptionTags() const override;
     bool ReadOptions() override;
     Written WriteReport(const QString &textFile) override;
     int LineChars() const override;
 
 private:
     void showClasses();
+    std::vector<reporting::OptionRow> summaryRows();
 
     ServListParams m_params;
     QStringList m_classTexts; // per summary variable

@@ -48,41 +48,76 @@ TfmHistory::TfmHistory(core::GlobalContext &ctx)
                               QStringLiteral("ส่งรายงานไปที่เครื่องพิมพ์หรือจอภาพ"));
     connect(rgRptType, &QButtonGroup::idClicked, this, &TfmHistory::rgRptTypeClick);
     connect(cbMethod, &QComboBox::activated, this, &TfmHistory::cbMethodClick);
+    // Each method keeps its own value while the form is open; the run puts the chosen
+    // method's into its option.
+    const auto method = [this] { return m_params.method; };
+    const auto boars = [this] { return m_params.kind == HistoryParams::Boars; };
+    const auto earRow = [this, method, boars](int tag, core::TDBListCombo *list, bool ofBoars,
+                                              QString *ear) {
+        return opt::Custom(
+            tag, list, 2,
+            [=](QString &option) {
+                if (method() != HistoryParams::ByEarNumber || boars() != ofBoars)
+                    return;
+                Helpers::SelectComboOrDefault(list, 0, option);
+                *ear = list->currentText();
+            },
+            [=](QString &) {
+                *ear = list->currentText().trimmed();
+                return true;
+            });
+    };
+    ListOptions({
+        opt::Radio(1, rgRptType, 0, 0),
+        opt::Custom(2, cbMethod, 1,
+                    [this](QString &option) {
+                        Helpers::FillComboFromList(cbMethod, MethodItems, 2, option, 0);
+                        m_params.kind = rgRptType->checkedId();
+                        m_params.method = cbMethod->currentIndex();
+                        ShowValueControl();
+                    },
+                    [this](QString &option) {
+                        return Helpers::ReadReportOptionCombo(cbMethod, ComboItem, option);
+                    }),
+        opt::Custom(3, edDate, 2,
+                    [this, method](QString &option) {
+                        if (method() != HistoryParams::ByLastEventDate)
+                            return;
+                        Helpers::SetDateEditFromParam(edDate, option);
+                        m_dateText = option;
+                    },
+                    [this](QString &) {
+                        return Helpers::ReadReportOptionCombo(
+                            edDate, Helpers::OptionKind::LastDate, m_dateText);
+                    }),
+        opt::Custom(4, cbStatus, 2,
+                    [this, method](QString &option) {
+                        if (method() == HistoryParams::ByEarNumber ||
+                            method() == HistoryParams::ByLastEventDate)
+                            return;
+                        Helpers::SelectComboOrFirst(cbStatus, option);
+                        m_status = option;
+                    },
+                    [this](QString &) {
+                        return Helpers::ReadReportOptionCombo(cbStatus, ComboItem, m_status);
+                    }),
+        earRow(5, dbViewSowID, false, &m_sowEar),
+        earRow(6, dbViewBoarID, true, &m_boarEar),
+        opt::Device(7, edDeviceName, 3),
+    });
 }
 
 void TfmHistory::LoadOptions()
 {
     OpenEarNumberList(m_tbSow, dbViewSowID, false);
     OpenEarNumberList(m_tbBoar, dbViewBoarID, true);
-    Helpers::SetRadioFromParam(rgRptType, Option(0), 0);
-    Helpers::FillComboFromList(cbMethod, MethodItems, 2, Option(1), 0);
     cbStatus->addItems(StatusItems);
     cbStatus->setCurrentIndex(0);
-    m_params.kind = rgRptType->checkedId();
-    m_params.method = cbMethod->currentIndex();
-    ShowValueControl();
     m_dateText = ZqDate::ThaiDateText(1, ctx().today);
     m_status.clear();
     m_sowEar.clear();
     m_boarEar.clear();
-    switch (m_params.method) {
-    case HistoryParams::ByEarNumber: {
-        const bool boars = m_params.kind == HistoryParams::Boars;
-        core::TDBListCombo *list = boars ? dbViewBoarID : dbViewSowID;
-        Helpers::SelectComboOrDefault(list, 0, Option(2));
-        (boars ? m_boarEar : m_sowEar) = list->currentText();
-        break;
-    }
-    case HistoryParams::ByLastEventDate:
-        Helpers::SetDateEditFromParam(edDate, Option(2));
-        m_dateText = Option(2);
-        break;
-    default:
-        Helpers::SelectComboOrFirst(cbStatus, Option(2));
-        m_status = Option(2);
-        break;
-    }
-    Helpers::SetOutputDeviceEdit(edDeviceName, Option(3));
+    TUnitReportForm::LoadOptions();
 }
 
 void TfmHistory::ShowValueControl()
@@ -116,30 +151,6 @@ void TfmHistory::cbMethodClick()
     ShowValueControl();
     if (m_params.method == HistoryParams::ByLastEventDate)
         edDate->setText(m_dateText);
-}
-
-bool TfmHistory::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 1:
-        return Helpers::ReadReportOptionCombo(rgRptType, Helpers::OptionKind::RadioItem, Option(0));
-    case 2:
-        return Helpers::ReadReportOptionCombo(cbMethod, ComboItem, Option(1));
-    case 3:
-        return Helpers::ReadReportOptionCombo(edDate, Helpers::OptionKind::LastDate, m_dateText);
-    case 4:
-        return Helpers::ReadReportOptionCombo(cbStatus, ComboItem, m_status);
-    case 5:
-        m_sowEar = dbViewSowID->currentText().trimmed();
-        return true;
-    case 6:
-        m_boarEar = dbViewBoarID->currentText().trimmed();
-        return true;
-    case 7:
-        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Option(3));
-    default:
-        return true;
-    }
 }
 
 bool TfmHistory::ReadOptions()

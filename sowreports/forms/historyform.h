@@ -38,8 +38,6 @@ public:
 
 protected:
     void LoadOptions() override;
-    bool OnExitControl(int tag) override;
-    QList<int> OptionTags() const override { return {1, 2, 3, 4, 5, 6, 7}; }
     bool ReadOptions() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;

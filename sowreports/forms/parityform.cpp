@@ -32,54 +32,26 @@ TParity::TParity(QWidget *parent, core::GlobalContext &ctx)
     DeviceNameEd = AddDeviceEdit(QStringLiteral("รายงานอาจส่งไปที่เครื่องพิมพ์ หรือ จอภาพก็ได้"), Device);
     RightColumn()->addStretch();
     SetLastDayEdit(LastDayEd);
-}
-
-void TParity::LoadOptions()
-{
-    SowPerfParams &p = Params();
-    p.PassCount = 1;
-    if (Option(Groups).isEmpty())
-        Option(Groups) = DefaultGroups;
-    QString option;
-    if (!ParseParityGroups(Option(Groups), option).isEmpty())
-        ParseParityGroups(DefaultGroups, option);
-    Option(Groups) = option;
-    ParityEd->setText(Option(Groups));
-    SummaryOpen(SummaryCol, Option(Summary));
-    LastDayOpen(LastDayEd, Option(LastDay));
-    PeriodOpen(PeriodlenEd, Option(PeriodLength));
-    if (Option(Periods).isEmpty())
-        Option(Periods) = QStringLiteral("1");
-    p.NPeriods = ZqUtil::StrToIntDef0(Option(Periods));
-    // A stored count outside the columns the report has would overrun them.
-    if (p.NPeriods < 1 || p.NPeriods > MaxColumns - 1) {
-        p.NPeriods = 1;
-        Option(Periods) = QStringLiteral("1");
-    }
-    nperiodsEd->setText(Option(Periods));
-    DeviceOpen(DeviceNameEd, Option(Device));
-}
-
-bool TParity::ParityEdExit(int tag)
-{
-    switch (tag) {
-    case Groups:
-        return ParityGroupsExit(ParityEd, Option(Groups));
-    case Summary:
-        SummaryExit(SummaryCol, Option(Summary));
-        return true;
-    case LastDay:
-        return LastDayExit(LastDayEd, Option(LastDay));
-    case PeriodLength:
-        return PeriodExit(PeriodlenEd, Option(PeriodLength));
-    case Periods:
-        return PeriodCountExit(nperiodsEd, Option(Periods));
-    case Device:
-        DeviceExit(DeviceNameEd, Option(Device));
-        return true;
-    default:
-        return true;
-    }
+    ListOptions({
+        opt::Custom(
+            Groups, ParityEd, Groups,
+            [this](QString &slot) {
+                Params().PassCount = 1;
+                if (slot.isEmpty())
+                    slot = DefaultGroups;
+                QString option;
+                if (!ParseParityGroups(slot, option).isEmpty())
+                    ParseParityGroups(DefaultGroups, option);
+                slot = option;
+                ParityEd->setText(slot);
+            },
+            [this](QString &slot) { return ParityGroupsExit(ParityEd, slot); }),
+        SummaryRow(Summary, SummaryCol, Summary),
+        LastDayRow(LastDay, LastDayEd, LastDay),
+        PeriodRow(PeriodLength, PeriodlenEd, PeriodLength),
+        PeriodCountRow(Periods, nperiodsEd, Periods, 1),
+        DeviceRow(Device, DeviceNameEd, Device),
+    });
 }
 
 bool TParity::Prepare()

@@ -21,11 +21,9 @@ public:
     QLineEdit *nperiodsEd = nullptr;
     QLineEdit *DeviceNameEd = nullptr;
 
-    bool ParityEdExit(int tag);
+    bool ParityEdExit(int tag) { return ControlExit(tag); }
 
 protected:
-    void LoadOptions() override;
-    bool ExitControl(int tag) override { return ParityEdExit(tag); }
     bool Prepare() override;
 };
 

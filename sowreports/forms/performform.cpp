@@ -44,75 +44,63 @@ TPerform::TPerform(QWidget *parent, core::GlobalContext &ctx)
     connect(cbShowDetails, &QCheckBox::clicked, this, &TPerform::cbShowDetailsClick);
     auto *details = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
     connect(details, &QShortcut::activated, this, &TPerform::FormKeyUp);
+    ListOptions({
+        LastDayRow(LastDay, LastDayEd, LastDay),
+        PeriodCountRow(Periods, nperiodsEd, Periods, 6),
+        opt::Custom(
+            PeriodLength, PeriodlenEd, PeriodLength,
+            [this](QString &slot) {
+                PeriodOpen(PeriodlenEd, slot);
+                if (Params().PeriodUnit == reporting::ScanRep::PeriodUnit::Months) {
+                    // Monthly periods end on the last whole month, whatever day was stored.
+                    Params().LastDay = ZqDate::LastDayOfMonth(this->ctx().today - 27);
+                    Option(LastDay) = ZqDate::ThaiDateText(1, Params().LastDay);
+                    LastDayEd->setText(Option(LastDay));
+                }
+            },
+            [this](QString &slot) {
+                if (!PeriodExit(PeriodlenEd, slot))
+                    return false;
+                // A rolling window must stay longer than the period.
+                SowPerfParams &p = Params();
+                if (p.RollLen > 0 &&
+                    RollNotLonger(p.RollLen, p.RollUnit, p.PeriodLen, p.PeriodUnit)) {
+                    p.RollLen = 0;
+                    Option(RollLength) = NotWantedText;
+                    RollenEd->setText(Option(RollLength));
+                }
+                return true;
+            }),
+        opt::Custom(
+            RollLength, RollenEd, RollLength,
+            [this](QString &slot) {
+                // A rolling average is chosen afresh at every opening.
+                Params().RollLen = 0;
+                Params().RollUnit = reporting::ScanRep::PeriodUnit::Months;
+                slot = NotWantedText;
+                RollenEd->setText(slot);
+            },
+            [this](QString &) { return RollenEdExit(); }),
+        opt::Custom(
+            Summary, SummaryGr, Summary,
+            [this](QString &slot) {
+                if (slot.isEmpty())
+                    slot = CumulativeText;
+                Params().SummaryKind = RadioOpen(SummaryGr, slot, 1) + 1;
+            },
+            [this](QString &) {
+                SummaryGrExit();
+                return true;
+            }),
+        DeviceRow(Device, DeviceNameEd, Device),
+    });
 }
 
 void TPerform::LoadOptions()
 {
-    SowPerfParams &p = Params();
-    const double today = ctx().today;
-    LastDayOpen(LastDayEd, Option(LastDay));
-
-    if (Option(Periods).isEmpty())
-        Option(Periods) = QStringLiteral("6");
-    p.NPeriods = ZqUtil::StrToIntDef0(Option(Periods));
-    if (p.NPeriods < 1 || p.NPeriods > MaxColumns - 1) {
-        p.NPeriods = 6;
-        Option(Periods) = QStringLiteral("6");
-    }
-    nperiodsEd->setText(Option(Periods));
-
-    PeriodOpen(PeriodlenEd, Option(PeriodLength));
-    if (p.PeriodUnit == reporting::ScanRep::PeriodUnit::Months) {
-        // Monthly periods end on the last whole month, whatever day was stored.
-        p.LastDay = ZqDate::LastDayOfMonth(today - 27);
-        Option(LastDay) = ZqDate::ThaiDateText(1, p.LastDay);
-        LastDayEd->setText(Option(LastDay));
-    }
-
-    // A rolling average is chosen afresh at every opening.
-    p.RollLen = 0;
-    p.RollUnit = reporting::ScanRep::PeriodUnit::Months;
-    Option(RollLength) = NotWantedText;
-    RollenEd->setText(Option(RollLength));
-
-    if (Option(Summary).isEmpty())
-        Option(Summary) = CumulativeText;
-    p.SummaryKind = RadioOpen(SummaryGr, Option(Summary), 1) + 1;
-
-    DeviceOpen(DeviceNameEd, Option(Device));
-    cbShowDetails->setVisible(p.ShowDetails);
-    cbShowDetails->setChecked(p.ShowDetails);
-}
-
-bool TPerform::LastDayEdExit(int tag)
-{
-    SowPerfParams &p = Params();
-    switch (tag) {
-    case LastDay:
-        return LastDayExit(LastDayEd, Option(LastDay));
-    case Periods:
-        return PeriodCountExit(nperiodsEd, Option(Periods));
-    case PeriodLength:
-        if (!PeriodExit(PeriodlenEd, Option(PeriodLength)))
-            return false;
-        // A rolling window must stay longer than the period.
-        if (p.RollLen > 0 && RollNotLonger(p.RollLen, p.RollUnit, p.PeriodLen, p.PeriodUnit)) {
-            p.RollLen = 0;
-            Option(RollLength) = NotWantedText;
-            RollenEd->setText(Option(RollLength));
-        }
-        return true;
-    case RollLength:
-        return RollenEdExit();
-    case Summary:
-        SummaryGrExit();
-        return true;
-    case Device:
-        DeviceExit(DeviceNameEd, Option(Device));
-        return true;
-    default:
-        return true;
-    }
+    TSowPerfForm::LoadOptions();
+    cbShowDetails->setVisible(Params().ShowDetails);
+    cbShowDetails->setChecked(Params().ShowDetails);
 }
 
 bool TPerform::RollenEdExit()

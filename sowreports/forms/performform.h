@@ -26,14 +26,13 @@ public:
     QCheckBox *cbShowDetails = nullptr;
 
     // The check of every option control, by tag.
-    bool LastDayEdExit(int tag);
+    bool LastDayEdExit(int tag) { return ControlExit(tag); }
     // Ctrl+Shift+S shows or hides the details switch.
     void FormKeyUp();
     void cbShowDetailsClick();
 
 protected:
     void LoadOptions() override;
-    bool ExitControl(int tag) override { return LastDayEdExit(tag); }
     bool Prepare() override;
 
 private:

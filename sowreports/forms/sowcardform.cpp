@@ -45,6 +45,58 @@ TSowCard::TSowCard(core::GlobalContext &ctx)
     edDate = Kit().Edit(QStringLiteral("edDate"), QStringLiteral("วันที่เปลี่ยนสถานภาพ"), 6);
     lbDate = Kit().LastLabel();
     connect(cbMethod, &QComboBox::activated, this, &TSowCard::cbMethodClick);
+    const auto byStatus = [this] { return m_params.method == SowCardParams::ByStatus; };
+    // The ear number, the status and its date are kept per method while the form is open;
+    // the run puts the chosen method's into the options.
+    ListOptions({
+        opt::Radio(1, rgRptType, 0, 0),
+        opt::Device(2, edDeviceName, 1),
+        opt::Custom(3, cbMethod, 2,
+                    [this](QString &option) {
+                        Helpers::FillComboFromList(cbMethod, MethodItems, 1, option,
+                                                   SowCardParams::ByEarNumber);
+                        m_params.method = cbMethod->currentIndex();
+                        ShowValueControl();
+                    },
+                    [this](QString &option) {
+                        return Helpers::ReadReportOptionCombo(cbMethod, ComboItem, option);
+                    }),
+        opt::Custom(4, dbViewSowID, 3,
+                    [this, byStatus](QString &option) {
+                        if (byStatus())
+                            return;
+                        Helpers::SelectComboOrDefault(dbViewSowID, 0, option);
+                        m_ear = dbViewSowID->currentText();
+                    },
+                    [this](QString &) {
+                        m_ear = dbViewSowID->currentText().trimmed();
+                        return true;
+                    }),
+        opt::Custom(5, cbStatus, 3,
+                    [this, byStatus](QString &option) {
+                        if (!byStatus())
+                            return;
+                        Helpers::SelectComboOrDefault(cbStatus, SowCardParams::Weaned, option);
+                        m_status = option;
+                    },
+                    [this](QString &) {
+                        return Helpers::ReadReportOptionCombo(cbStatus, ComboItem, m_status);
+                    }),
+        opt::Custom(6, edDate, 4,
+                    [this, byStatus](QString &option) {
+                        if (!byStatus())
+                            return;
+                        Helpers::SetDateEditFromParam(edDate, option);
+                        m_dateText = option;
+                    },
+                    [this, byStatus](QString &) {
+                        // The date belongs to the status method only.
+                        if (!byStatus())
+                            return true;
+                        return Helpers::ReadReportOptionCombo(
+                            edDate, Helpers::OptionKind::LastDate, m_dateText);
+                    }),
+    });
 }
 
 void TSowCard::LoadOptions()
@@ -52,23 +104,10 @@ void TSowCard::LoadOptions()
     cbStatus->addItems(StatusItems);
     cbStatus->setCurrentIndex(0);
     OpenEarNumberList(m_tbSow, dbViewSowID, false);
-    Helpers::SetRadioFromParam(rgRptType, Option(0), 0);
-    Helpers::SetOutputDeviceEdit(edDeviceName, Option(1));
-    Helpers::FillComboFromList(cbMethod, MethodItems, 1, Option(2), SowCardParams::ByEarNumber);
-    m_params.method = cbMethod->currentIndex();
-    ShowValueControl();
     m_dateText = ZqDate::ThaiDateText(1, ctx().today);
     m_status.clear();
     m_ear.clear();
-    if (m_params.method == SowCardParams::ByStatus) {
-        Helpers::SelectComboOrDefault(cbStatus, SowCardParams::Weaned, Option(3));
-        m_status = Option(3);
-        Helpers::SetDateEditFromParam(edDate, Option(4));
-        m_dateText = Option(4);
-    } else {
-        Helpers::SelectComboOrDefault(dbViewSowID, 0, Option(3));
-        m_ear = dbViewSowID->currentText();
-    }
+    TUnitReportForm::LoadOptions();
 }
 
 void TSowCard::ShowValueControl()
@@ -87,30 +126,6 @@ void TSowCard::cbMethodClick()
     ShowValueControl();
     if (m_params.method == SowCardParams::ByStatus)
         edDate->setText(m_dateText);
-}
-
-bool TSowCard::OnExitControl(int tag)
-{
-    switch (tag) {
-    case 1:
-        return Helpers::ReadReportOptionCombo(rgRptType, Helpers::OptionKind::RadioItem, Option(0));
-    case 2:
-        return Helpers::ReadReportOptionCombo(edDeviceName, Helpers::OptionKind::Device, Option(1));
-    case 3:
-        return Helpers::ReadReportOptionCombo(cbMethod, ComboItem, Option(2));
-    case 4:
-        m_ear = dbViewSowID->currentText().trimmed();
-        return true;
-    case 5:
-        return Helpers::ReadReportOptionCombo(cbStatus, ComboItem, m_status);
-    case 6:
-        // The date belongs to the status method only.
-        if (m_params.method != SowCardParams::ByStatus)
-            return true;
-        return Helpers::ReadReportOptionCombo(edDate, Helpers::OptionKind::LastDate, m_dateText);
-    default:
-        return true;
-    }
 }
 
 bool TSowCard::ReadOptions()

@@ -37,8 +37,6 @@ public:
 
 protected:
     void LoadOptions() override;
-    bool OnExitControl(int tag) override;
-    QList<int> OptionTags() const override { return {1, 2, 3, 4, 5, 6}; }
     bool ReadOptions() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;

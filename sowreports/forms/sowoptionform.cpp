@@ -7,37 +7,27 @@
 
 #include <QButtonGroup>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QLabel>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace sowreports {
 
-QFormLayout *TSowOptionForm::form()
+OptionKit &TSowOptionForm::kit()
 {
-    if (!m_form) {
-        m_form = new QFormLayout;
-        m_form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-        OptionsArea()->addLayout(m_form);
+    if (!m_kit) {
+        auto *rows = new QFormLayout;
+        rows->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+        OptionsArea()->addLayout(rows);
+        m_kit = new OptionKit(this, rows, [this](int tag) { OnExitControl(tag); });
     }
-    return m_form;
+    return *m_kit;
 }
 
 core::TjxEdit *TSowOptionForm::AddEdit(const QString &name, int tag, const QString &label,
                                        const QString &hint)
 {
-    auto *edit = new core::TjxEdit(this);
-    edit->setObjectName(name);
-    edit->setProperty("Tag", tag);
-    edit->setMaxLength(reporting::ScanRep::OptionMaxLength);
+    core::TjxEdit *edit =
+        kit().Edit(name, label, tag, hint, reporting::ScanRep::OptionMaxLength);
     edit->setMinimumWidth(160);
-    edit->setToolTip(hint);
     edit->setStatusTip(hint);
-    auto *caption = new QLabel(label, this);
-    caption->setBuddy(edit);
-    form()->addRow(caption, edit);
-    connect(edit, &core::TjxEdit::OnExit, this, [this, tag] { OnExitControl(tag); });
     return edit;
 }
 
@@ -50,21 +40,8 @@ core::TjxEdit *TSowOptionForm::AddDeviceEdit(int tag)
 QButtonGroup *TSowOptionForm::AddRadioGroup(const QString &name, int tag, const QString &caption,
                                             const QStringList &items, const QString &hint)
 {
-    auto *box = new QGroupBox(caption, this);
-    box->setObjectName(name);
-    box->setProperty("Tag", tag);
-    box->setToolTip(hint);
-    box->setStatusTip(hint);
-    auto *layout = new QVBoxLayout(box);
-    auto *group = new QButtonGroup(box);
-    group->setObjectName(name + QStringLiteral("Items"));
-    for (int i = 0; i < items.size(); ++i) {
-        auto *button = new QRadioButton(items[i], box);
-        layout->addWidget(button);
-        group->addButton(button, i);
-    }
-    form()->addRow(box);
-    connect(group, &QButtonGroup::idClicked, this, [this, tag](int) { OnExitControl(tag); });
+    QButtonGroup *group = kit().Radio(name, caption, items, tag, hint, OptionKit::RadioExit::Choosing);
+    group->parent()->setProperty("statusTip", hint);
     return group;
 }
 

@@ -8,7 +8,6 @@
 #include <functional>
 
 class QButtonGroup;
-class QFormLayout;
 
 namespace core {
 class TjxEdit;
@@ -18,9 +17,10 @@ struct ScopeWalkOptions;
 struct ScopeWalkResult;
 } // namespace sowreports
 
-// The sow report forms laid out as labelled edits and radio groups in one column, whose
-// collection is a walk over the units of the scope. Each control gets its name and Tag;
-// leaving it reads it through the form's option table.
+// The sow report forms laid out as labelled edits and radio groups in one column of form
+// rows (built by the option kit), whose collection is a walk over the units of the scope.
+// Each control gets its name and Tag; leaving it (choosing, for a radio group) reads it
+// through the form's option table.
 namespace sowreports {
 
 class TSowOptionForm : public TReportForm {
@@ -44,9 +44,9 @@ protected:
     Written WrittenAfter(const ScopeWalkResult &walk, const std::function<void()> &write);
 
 private:
-    QFormLayout *form();
+    OptionKit &kit();
 
-    QFormLayout *m_form = nullptr;
+    OptionKit *m_kit = nullptr;
 };
 
 } // namespace sowreports

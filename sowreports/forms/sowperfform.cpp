@@ -1,5 +1,6 @@
 #include "sowreports/forms/sowperfform.h"
 
+#include "reporting/forms/optioncontrols.h"
 #include "reporting/forms/reportscope.h"
 
 #include "core/messages.h"
@@ -118,18 +119,9 @@ QLineEdit *TSowPerfForm::AddEdit(const QString &name, const QString &label, cons
 QButtonGroup *TSowPerfForm::AddRadio(const QString &name, const QString &caption,
                                      const QStringList &items, const QString &hint, int tag)
 {
-    auto *box = new QGroupBox(caption, this);
-    box->setObjectName(name);
-    box->setToolTip(hint);
-    auto *layout = new QVBoxLayout(box);
-    auto *group = new QButtonGroup(box);
+    QButtonGroup *group = reporting::controls::RadioBox(this, name, caption, items, hint);
     group->setObjectName(name);
-    for (int i = 0; i < items.size(); ++i) {
-        auto *button = new QRadioButton(items[i], box);
-        layout->addWidget(button);
-        group->addButton(button, i);
-    }
-    m_right->addWidget(box);
+    m_right->addWidget(static_cast<QWidget *>(group->parent()));
     m_tags.insert(group, tag);
     // Choosing an item is leaving the group: its check runs at once.
     connect(group, &QButtonGroup::idToggled, this, [this, tag](int, bool checked) {
@@ -221,7 +213,7 @@ bool TSowPerfForm::ControlExit(int tag)
     if (m_inExit)
         return true;
     m_inExit = true;
-    const bool ok = ExitControl(tag);
+    const bool ok = TReportForm::OnExitControl(tag);
     m_inExit = false;
     m_refused = !ok;
     return ok;
@@ -288,6 +280,59 @@ void TSowPerfForm::ShownAgain()
 }
 
 // ---- the shared rules
+
+reporting::OptionRow TSowPerfForm::LastDayRow(int tag, QLineEdit *edit, int option)
+{
+    return opt::Custom(
+        tag, edit, option, [this, edit](QString &slot) { LastDayOpen(edit, slot); },
+        [this, edit](QString &slot) { return LastDayExit(edit, slot); });
+}
+
+reporting::OptionRow TSowPerfForm::PeriodRow(int tag, QLineEdit *edit, int option)
+{
+    return opt::Custom(
+        tag, edit, option, [this, edit](QString &slot) { PeriodOpen(edit, slot); },
+        [this, edit](QString &slot) { return PeriodExit(edit, slot); });
+}
+
+reporting::OptionRow TSowPerfForm::PeriodCountRow(int tag, QLineEdit *edit, int option,
+                                                  int defaultCount)
+{
+    return opt::Custom(
+        tag, edit, option,
+        [this, edit, defaultCount](QString &slot) {
+            const QString fallback = QString::number(defaultCount);
+            if (slot.isEmpty())
+                slot = fallback;
+            Params().NPeriods = ZqUtil::StrToIntDef0(slot);
+            if (Params().NPeriods < 1 || Params().NPeriods > MaxColumns - 1) {
+                Params().NPeriods = defaultCount;
+                slot = fallback;
+            }
+            edit->setText(slot);
+        },
+        [this, edit](QString &slot) { return PeriodCountExit(edit, slot); });
+}
+
+reporting::OptionRow TSowPerfForm::SummaryRow(int tag, QButtonGroup *group, int option)
+{
+    return opt::Custom(
+        tag, group, option, [this, group](QString &slot) { SummaryOpen(group, slot); },
+        [this, group](QString &slot) {
+            SummaryExit(group, slot);
+            return true;
+        });
+}
+
+reporting::OptionRow TSowPerfForm::DeviceRow(int tag, QLineEdit *edit, int option)
+{
+    return opt::Custom(
+        tag, edit, option, [this, edit](QString &slot) { DeviceOpen(edit, slot); },
+        [this, edit](QString &slot) {
+            DeviceExit(edit, slot);
+            return true;
+        });
+}
 
 void TSowPerfForm::LastDayOpen(QLineEdit *edit, QString &slot)
 {

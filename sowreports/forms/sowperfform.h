@@ -16,9 +16,10 @@ class QVBoxLayout;
 // The option forms of the herd performance reports 1 to 6: a sow report form whose
 // options fill the engine's program-wide parameters (sowPerfParams()), whose run collects
 // with the sow performance engine and writes with its writer, and whose output is always
-// a column report. Each option control has a tag; leaving it (or choosing another radio
-// item) runs the form's check of that tag, which takes the control's text into its option
-// slot and the parameters, or tells the user and keeps the previous value.
+// a column report. Each option control has a tag and a row in the form's option table;
+// leaving it (or choosing another radio item) runs the row's check, which takes the
+// control's text into its option slot and the parameters, or tells the user and keeps the
+// previous value.
 namespace sowreports {
 
 class TSowPerfForm : public TReportForm {
@@ -29,13 +30,12 @@ public:
 
     SowPerfKind Kind() const { return m_kind; }
     QLineEdit *LastDayEdit() const { return m_lastDay; }
-    // The check of the control with `tag`; false when its text was refused.
+    // The check of the control with `tag` (its row of the option table); false when its
+    // text was refused.
     bool ControlExit(int tag);
     int TagOf(const QObject *control) const { return m_tags.value(control, 0); }
 
 protected:
-    // The form's check by tag (its Delphi-named exit handler).
-    virtual bool ExitControl(int tag) = 0;
     // The grid row `row` (0 to 11) was edited.
     virtual void StoreGridRow(int row) {}
     // The parameters of the run from the options; false leaves the run (the user was told).
@@ -46,6 +46,7 @@ protected:
     void SetIniFile() final;
     int OutputDevice() const final;
     void ShownAgain() override;
+    bool OnExitControl(int tag) override { return ControlExit(tag); }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     SowPerfParams &Params() { return sowPerfParams(); }
@@ -61,6 +62,16 @@ protected:
                           int tag);
     void SetLastDayEdit(QLineEdit *edit) { m_lastDay = edit; }
     QVBoxLayout *RightColumn() const { return m_right; }
+
+    // The option rows of the rules every form of these reports shares: the opening rule
+    // fills the control, the exit rule reads it.
+    reporting::OptionRow LastDayRow(int tag, QLineEdit *edit, int option);
+    reporting::OptionRow PeriodRow(int tag, QLineEdit *edit, int option);
+    // The number of periods: a stored count outside the columns the report has would
+    // overrun them, so it opens as `defaultCount`.
+    reporting::OptionRow PeriodCountRow(int tag, QLineEdit *edit, int option, int defaultCount);
+    reporting::OptionRow SummaryRow(int tag, QButtonGroup *group, int option);
+    reporting::OptionRow DeviceRow(int tag, QLineEdit *edit, int option);
 
     // The rules every form of these reports shares.
     void LastDayOpen(QLineEdit *edit, QString &slot);

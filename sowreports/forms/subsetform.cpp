@@ -32,59 +32,52 @@ TSubset::TSubset(QWidget *parent, core::GlobalContext &ctx)
     DeviceNameEd = AddDeviceEdit(QStringLiteral("ต้องการออกรายงานทางจอภาพหรือเครื่องพิมพ์"), DeviceTag);
     RightColumn()->addStretch();
     SetLastDayEdit(LastdayEd);
+    ListOptions({
+        opt::Custom(
+            CompareBy, CompareByGr, FieldSlot,
+            [this](QString &slot) {
+                SowPerfParams &p = Params();
+                if (slot.isEmpty())
+                    slot = CompareByGr->button(0)->text();
+                p.SubsetKind = RadioOpen(CompareByGr, slot, 0) + 1;
+                p.SubsetCount = 0;
+                p.SubsetCols = 0;
+                for (QString &name : p.ColumnNames)
+                    name.clear();
+            },
+            [this](QString &slot) {
+                Params().SubsetKind = RadioExit(CompareByGr, slot) + 1;
+                return true;
+            }),
+        LastDayRow(LastDayTag, LastdayEd, LastDaySlot),
+        PeriodRow(PeriodTag, PeriodLenEd, PeriodSlot),
+        SummaryRow(SummaryTag, SumColGr, SummarySlot),
+        opt::Custom(
+            ParityTag, ParityEd, ParitySlot,
+            [this](QString &slot) {
+                if (slot.isEmpty())
+                    slot = NotWantedText;
+                QString option;
+                if (ParseParityGroups(slot, option).isEmpty()) {
+                    slot = option;
+                } else {
+                    Params().ParityGroupCount = 0;
+                    slot = NotWantedText;
+                }
+                ParityEd->setText(slot);
+            },
+            [this](QString &slot) { return ParityGroupsExit(ParityEd, slot); }),
+        DeviceRow(DeviceTag, DeviceNameEd, DeviceSlot),
+    });
 }
 
 void TSubset::LoadOptions()
 {
-    SowPerfParams &p = Params();
-    p.PassCount = 1;
+    Params().PassCount = 1;
+    // The names are kept as typed (StoreGridRow), not by a row of the table.
     for (int r = 0; r < 12; ++r)
         SetGridText(StrGrid, r, Option(FirstValueSlot + r));
-    if (Option(FieldSlot).isEmpty())
-        Option(FieldSlot) = CompareByGr->button(0)->text();
-    p.SubsetKind = RadioOpen(CompareByGr, Option(FieldSlot), 0) + 1;
-    p.SubsetCount = 0;
-    p.SubsetCols = 0;
-    for (QString &name : p.ColumnNames)
-        name.clear();
-    LastDayOpen(LastdayEd, Option(LastDaySlot));
-    PeriodOpen(PeriodLenEd, Option(PeriodSlot));
-    SummaryOpen(SumColGr, Option(SummarySlot));
-    if (Option(ParitySlot).isEmpty())
-        Option(ParitySlot) = NotWantedText;
-    QString option;
-    if (ParseParityGroups(Option(ParitySlot), option).isEmpty()) {
-        Option(ParitySlot) = option;
-    } else {
-        p.ParityGroupCount = 0;
-        Option(ParitySlot) = NotWantedText;
-    }
-    ParityEd->setText(Option(ParitySlot));
-    DeviceOpen(DeviceNameEd, Option(DeviceSlot));
-}
-
-bool TSubset::CompareByGrExit(int tag)
-{
-    SowPerfParams &p = Params();
-    switch (tag) {
-    case CompareBy:
-        p.SubsetKind = RadioExit(CompareByGr, Option(FieldSlot)) + 1;
-        return true;
-    case LastDayTag:
-        return LastDayExit(LastdayEd, Option(LastDaySlot));
-    case PeriodTag:
-        return PeriodExit(PeriodLenEd, Option(PeriodSlot));
-    case SummaryTag:
-        SummaryExit(SumColGr, Option(SummarySlot));
-        return true;
-    case ParityTag:
-        return ParityGroupsExit(ParityEd, Option(ParitySlot));
-    case DeviceTag:
-        DeviceExit(DeviceNameEd, Option(DeviceSlot));
-        return true;
-    default:
-        return true;
-    }
+    TSowPerfForm::LoadOptions();
 }
 
 void TSubset::StoreGridRow(int row)

@@ -33,11 +33,10 @@ public:
     QLineEdit *ParityEd = nullptr;
     QLineEdit *DeviceNameEd = nullptr;
 
-    bool CompareByGrExit(int tag);
+    bool CompareByGrExit(int tag) { return ControlExit(tag); }
 
 protected:
     void LoadOptions() override;
-    bool ExitControl(int tag) override { return CompareByGrExit(tag); }
     void StoreGridRow(int row) override;
     bool Prepare() override;
 };

@@ -33,7 +33,6 @@ namespace {
 const QString NoGroupText = QStringLiteral("กรุณาระบุชื่อกลุ่มยูนิตที่ต้องการออกรายงาน");
 const QString EmptyGroupText = QStringLiteral("ไม่พบข้อมูลของยูนิตในกลุ่มนี้ กรุณาเลือกกลุ่มใหม่");
 const QString GroupHint = QStringLiteral("เลือกกลุ่มยูนิตแม่พันธุ์ที่จะออกรายงาน");
-const char *const SlotProperty = "optionSlot";
 
 bool askToGoOn(const QString &question)
 {
@@ -65,10 +64,6 @@ TUnitGroupForm::TUnitGroupForm(const FormInfo &info, const OptionSlots &optionSl
     m_lastDay = edit("edLastDay", QStringLiteral("วันสุดท้ายของช่วงเวลาที่ต้องการออกรายงาน"));
     m_period = edit("edPeriodLen", QStringLiteral("เช่น 1 วัน เดือน ปี หรือ สัปดาห์"));
     m_device = edit("edDeviceName", QStringLiteral("ต้องการออกรายงานทางจอภาพหรือเครื่องพิมพ์"));
-    m_group->setProperty(SlotProperty, optionSlots.group);
-    m_lastDay->setProperty(SlotProperty, optionSlots.lastDay);
-    m_period->setProperty(SlotProperty, optionSlots.period);
-    m_device->setProperty(SlotProperty, optionSlots.device);
     form->addRow(QStringLiteral("ชื่อกลุ่มยูนิต"), m_group);
     form->addRow(QStringLiteral("วันสุดท้าย"), m_lastDay);
     form->addRow(QStringLiteral("ความยาวช่วงเวลา"), m_period);
@@ -98,14 +93,34 @@ void TUnitGroupForm::fillGroups()
     m_params.GroupName = m_group->currentText();
 }
 
+void TUnitGroupForm::ListGroupOptions(std::vector<reporting::OptionRow> more)
+{
+    std::vector<reporting::OptionRow> rows{
+        opt::Custom(
+            1, m_group, m_slots.group, [this](QString &) { fillGroups(); },
+            [this](QString &option) {
+                option = reporting::RepFormHelpers::OptionText(m_group->currentText());
+                return true;
+            }),
+        opt::AndThen(opt::LastDay(2, m_lastDay, m_slots.lastDay, PeriodStart::StoredEnd, m_period,
+                                  m_slots.period, m_periodKind),
+                     [this] { m_params.LastDay = H::ReportLastDate; }),
+        opt::AndThen(opt::Period(3, m_period, m_slots.period),
+                     [this] {
+                         m_params.PeriodCount = H::ReportPeriodCount;
+                         m_params.PeriodUnit = H::ReportPeriodUnit;
+                     }),
+    };
+    for (reporting::OptionRow &row : more)
+        rows.push_back(std::move(row));
+    rows.push_back(opt::Device(int(rows.size()) + 1, m_device, m_slots.device));
+    ListOptions(std::move(rows));
+}
+
 void TUnitGroupForm::LoadOptions()
 {
     m_data->OpenGroupTables();
-    fillGroups();
-    H::SetPeriodEditsStoredEnd(m_lastDay, m_period, Option(m_slots.lastDay),
-                               Option(m_slots.period), m_periodKind);
-    LoadMoreOptions();
-    H::SetOutputDeviceEdit(m_device, Option(m_slots.device));
+    TReportForm::LoadOptions();
 }
 
 void TUnitGroupForm::SetGroupButtonClick()
@@ -117,45 +132,18 @@ void TUnitGroupForm::SetGroupButtonClick()
     fillGroups();
 }
 
-bool TUnitGroupForm::ReadOption(QWidget *control)
-{
-    const int s = control->property(SlotProperty).toInt();
-    if (control == m_group) {
-        Option(s) = reporting::RepFormHelpers::OptionText(m_group->currentText());
-        return true;
-    }
-    if (control == m_lastDay)
-        return H::ReadReportOptionCombo(m_lastDay, LastDate, Option(s));
-    if (control == m_period)
-        return H::ReadReportOptionCombo(m_period, Period, Option(s));
-    if (control == m_device)
-        return H::ReadReportOptionCombo(m_device, Device, Option(s));
-    return true;
-}
-
 bool TUnitGroupForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && watched->property(SlotProperty).isValid() &&
+    if (event->type() == QEvent::FocusOut && Table().TagOf(watched) &&
         static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason &&
         static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason && isVisible())
-        ReadOption(static_cast<QWidget *>(watched));
+        OnExitControl(Table().TagOf(watched));
     return TReportForm::eventFilter(watched, event);
 }
 
 bool TUnitGroupForm::PrepareRun()
 {
-    for (QWidget *control : {static_cast<QWidget *>(m_group), static_cast<QWidget *>(m_lastDay)}) {
-        if (!ReadOption(control))
-            return false;
-    }
-    m_params.LastDay = H::ReportLastDate;
-    if (!ReadOption(m_period))
-        return false;
-    m_params.PeriodCount = H::ReportPeriodCount;
-    m_params.PeriodUnit = H::ReportPeriodUnit;
-    if (!ReadMoreOptions() || !ReadOption(m_device))
-        return false;
-    return CheckOptions();
+    return ReadAllOptions() && CheckOptions();
 }
 
 bool TUnitGroupForm::CheckOptions()
@@ -205,6 +193,7 @@ TUComp::TUComp(core::GlobalContext &ctx)
           {0, 1, 2, 3}, 6, ctx)
 {
     setObjectName(QStringLiteral("TUComp"));
+    ListGroupOptions();
 }
 
 TReportForm::Written TUComp::WriteReport(const QString &textFile)
@@ -255,23 +244,13 @@ TMUnit::TMUnit(core::GlobalContext &ctx)
         grid->addWidget(radio, i / 2, i % 2);
     }
     MoreOptions()->addWidget(box);
-}
-
-void TMUnit::LoadMoreOptions()
-{
-    H::SetIntEditFromParam(m_periods, 6, 1, MaxReportPeriods, Option(3));
-    H::SetRadioFromParam(m_ranking, Option(5), 1);
-}
-
-bool TMUnit::ReadMoreOptions()
-{
-    if (!H::ReadIntEditParam(m_periods, 1, MaxReportPeriods, Option(3)))
-        return false;
-    m_params.Periods = Option(3).trimmed().toInt();
-    if (!H::ReadReportOptionCombo(m_ranking, H::OptionKind::RadioItem, Option(5)))
-        return false;
-    m_params.Criterion = std::max(0, m_ranking->checkedId());
-    return true;
+    // Read only by a run: leaving them takes nothing.
+    ListGroupOptions({
+        opt::AndThen(opt::Int(4, m_periods, 3, 6, 1, MaxReportPeriods),
+                     [this] { m_params.Periods = Option(3).trimmed().toInt(); }),
+        opt::AndThen(opt::Radio(5, m_ranking, 5, 1),
+                     [this] { m_params.Criterion = std::max(0, m_ranking->checkedId()); }),
+    });
 }
 
 TReportForm::Written TMUnit::WriteReport(const QString &textFile)

@@ -43,15 +43,12 @@ protected:
 
     void LoadOptions() override;
     bool PrepareRun() override;
-    // Where a report adds its controls (between the period and the device), and their
-    // reading.
+    // Where a report adds its controls (between the period and the device); it lists their
+    // rows with the form's own.
     QVBoxLayout *MoreOptions() const { return m_more; }
-    virtual void LoadMoreOptions() {}
-    virtual bool ReadMoreOptions() { return true; }
+    void ListGroupOptions(std::vector<reporting::OptionRow> more = {});
     // Collects the group's units over the run's periods; false when cancelled or stopped.
     bool Collect(bool failureEndsRun, UnitGroupCollection &collection);
-    // Reads a control back into its slot as leaving it does.
-    bool ReadOption(QWidget *control);
 
     UnitGroupParams m_params;
     QStringList m_units;
@@ -94,8 +91,6 @@ public:
     QButtonGroup *rgRanking() const { return m_ranking; }
 
 protected:
-    void LoadMoreOptions() override;
-    bool ReadMoreOptions() override;
     Written WriteReport(const QString &textFile) override;
     void SetIniFile() override;
 

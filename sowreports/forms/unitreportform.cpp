@@ -16,21 +16,9 @@ TUnitReportForm::TUnitReportForm(const FormInfo &info, core::GlobalContext &ctx)
     m_kit = new OptionKit(this, OptionsArea(), [this](int tag) { OnExitControl(tag); });
 }
 
-QList<int> TUnitReportForm::OptionTags() const
-{
-    QList<int> tags;
-    for (const reporting::OptionRow &row : Table().Rows())
-        tags << row.tag;
-    return tags;
-}
-
 bool TUnitReportForm::PrepareRun()
 {
-    for (const int tag : OptionTags()) {
-        if (!OnExitControl(tag))
-            return false;
-    }
-    return ReadOptions();
+    return ReadAllOptions() && ReadOptions();
 }
 
 TReportForm::Written TUnitReportForm::Outcome(ReportRun run)

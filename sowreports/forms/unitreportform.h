@@ -3,7 +3,6 @@
 #include "sowreports/forms/reportformnames.h"
 #include "sowreports/kitnames.h"
 
-#include <QList>
 
 namespace core {
 class TDBListCombo;
@@ -13,9 +12,9 @@ class Table;
 }
 
 // The option forms of the unit reports of this folder (cards, lists, event lists): the
-// report's option slots as its Part numbers them (from 0), controls built with OptionKit,
-// one exit handler by Tag, and a run that reads every option control through that handler
-// first, so a run never takes a text that was not checked.
+// report's options numbered from 0, controls built with OptionKit and listed in the form's
+// option table, and a run that reads every listed control first, so a run never takes a
+// text that was not checked.
 namespace sowreports {
 
 // What the user is told when the animal asked for is not in the unit.
@@ -28,9 +27,6 @@ public:
     TUnitReportForm(const FormInfo &info, core::GlobalContext &ctx);
 
 protected:
-    // The Tags of the option controls, in the order a run reads them: the option table's
-    // (a form whose controls change with a choice reads its own through OnExitControl).
-    virtual QList<int> OptionTags() const;
     // The controls into the report's parameters, after every control was read.
     virtual bool ReadOptions() { return true; }
 

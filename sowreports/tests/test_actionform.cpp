@@ -1,6 +1,6 @@
 // Report 7's option form and runner: stored options repaired when the form opens, refused
 // entries with the keyboard, a run by Insert that shows the lists, and the unit's herd
-// parameters in force only while the form is open.
+// parameters in force only while the form is open, and the options of a run coming back.
 
 #include "sowreports/forms/actionform.h"
 
@@ -173,4 +173,39 @@ TEST_F(ActionFormTest, InsertRunsTheListsAndTheUnitParametersServeTheRun)
     EXPECT_TRUE(vaccine.contains("แม่พันธุ์ที่ต้องทำวัคซีน PRRS 1 สัปดาห์ หลังคลอด"));
     EXPECT_TRUE(vaccine.contains("40<สุกรคัดเลือกออกรายงานจำนวน  0  ตัว|"));
     EXPECT_EQ(farmdata::programHerdParams().GestLen, farmGestation);
+}
+
+TEST_F(ActionFormTest, TheOptionsOfARunComeBackWhenTheFormOpensAgain)
+{
+    // Every control, as it shows its option.
+    const auto shown = [](TAction &form) {
+        return QStringList{form.rgRepType()->checkedButton()->text(),
+                           form.edPeriodLen()->text(),
+                           form.edPregChk()->text(),
+                           form.rgPrintLoc()->checkedButton()->text(),
+                           form.rgPrintForm()->checkedButton()->text(),
+                           form.edGestLen()->text()}
+            .join(QLatin1Char('|'))
+            .toStdString();
+    };
+    std::string opened;
+    std::string ran;
+    run({[&](TAction &form) {
+        opened = shown(form);
+        form.rgRepType()->button(2)->click();
+        form.edPeriodLen()->setText(QStringLiteral("14 วัน"));
+        typeAndLeave(form.edPregChk(), QStringLiteral("28"));
+        form.rgPrintLoc()->button(0)->click();
+        form.rgPrintForm()->button(0)->click();
+        form.edGestLen()->setText(QStringLiteral("116"));
+        form.RunButton()->click();
+        ran = shown(form);
+    }});
+    ASSERT_EQ(output.shown.size(), 1u) << messages.shownTexts().join('\n').toStdString();
+    EXPECT_EQ(ran, "ผสม|14 วัน|28|ต้องการ|ต้องการ|116");
+    EXPECT_NE(ran, opened);
+    run({[&](TAction &form) {
+        EXPECT_EQ(shown(form), ran);
+        form.DoneButton()->click();
+    }});
 }

@@ -2,8 +2,8 @@
 // run through their runners as the sow report window starts them: each form fits the
 // screen, is stored as a screenshot and has every control reached with Tab, an ear number
 // typed in another letter case finds its animal and a missing one is told, the event
-// lists' period check and condition controls, the served list's summary classes, and the
-// population structure's run that does nothing.
+// lists' period check and condition controls, the served list's summary classes, the
+// population structure's run that does nothing, and the options of a run coming back.
 
 #include "cardherd.h"
 #include "fakeoutput.h"
@@ -340,4 +340,130 @@ TEST_F(CardListForms, ThePopulationStructureRunDoesNothing)
     rep->GetOutputName(InventoryReportId, after);
     EXPECT_EQ(after, next);
     EXPECT_FALSE(QFileInfo::exists(herd.h().privateFolder() + next + QStringLiteral(".txt")));
+}
+
+namespace {
+
+// What a control shows: an edit's text, a list's item, a radio box's checked item.
+QString shownIn(QWidget &form, const QString &name)
+{
+    auto *control = form.findChild<QWidget *>(name);
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        return edit->text();
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        return combo->currentText();
+    if (control) {
+        for (QRadioButton *radio : control->findChildren<QRadioButton *>()) {
+            if (radio->isChecked())
+                return radio->text();
+        }
+    }
+    return QStringLiteral("<no control %1>").arg(name);
+}
+
+// Works a control as the user does: types into an edit, picks a list's item, clicks a radio.
+void enter(QWidget &form, const QString &name, const QString &value)
+{
+    auto *control = form.findChild<QWidget *>(name);
+    ASSERT_TRUE(control) << qPrintable(name);
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        edit->setText(value);
+    } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
+        const int index = combo->findText(value);
+        ASSERT_GE(index, 0) << qPrintable(name + QLatin1Char(' ') + value);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    } else {
+        bool found = false;
+        for (QRadioButton *radio : control->findChildren<QRadioButton *>()) {
+            if (radio->text() == value) {
+                radio->click();
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found) << qPrintable(name + QLatin1Char(' ') + value);
+    }
+}
+
+} // namespace
+
+// The options a run saved come back into the same controls when the form opens again, for
+// the forms whose controls change with a choice (each method or kind keeps its own value).
+TEST_F(CardListForms, TheOptionsOfARunComeBackWhenTheFormOpensAgain)
+{
+    struct Case {
+        void (*runner)();
+        const char *name;
+        std::vector<std::pair<const char *, QString>> entries; // in the order a user works them
+    };
+    const QString firstDay = QStringLiteral("1/1/52");
+    const Case cases[] = {
+        {RunHistoryReport,
+         "history",
+         {{"rgRptType", QStringLiteral("พ่อพันธุ์")},
+          {"cbMethod", QStringLiteral("วันที่ลงข้อมูล")},
+          {"edDate", firstDay}}},
+        {RunSowCardReport,
+         "sowcard",
+         {{"rgRptType", QStringLiteral("แบบฟอร์ม")},
+          {"cbMethod", QStringLiteral("สถานภาพ")},
+          {"cbStatus", QStringLiteral("ผสม")},
+          {"edDate", firstDay}}},
+        {RunRemvListReport,
+         "remvlist",
+         {{"edFirstDay", firstDay},
+          {"cbConditionList", QStringLiteral("ลำดับท้อง")},
+          {"cbConditionType", QStringLiteral("มากกว่า")},
+          {"edParity", QStringLiteral("2")}}},
+        {RunServListReport,
+         "servlist",
+         {{"edFirstDay", firstDay},
+          {"cbConditionList", QStringLiteral("ครั้งที่ผสม")},
+          {"edCondValue", QStringLiteral("2")},
+          {"cbSummaryBy", QStringLiteral("วันในสัปดาห์")},
+          {"edSummaryValue", QStringLiteral("0..6")}}},
+        {RunWeanListReport,
+         "weanlist",
+         {{"edFirstDay", firstDay},
+          {"cbConditionList", QStringLiteral("นน.หย่านม")},
+          {"cbConditionType", QStringLiteral("น้อยกว่า")},
+          {"edConditionValue", QStringLiteral("6.5")}}},
+        {RunFarListReport,
+         "farlist",
+         {{"cbConditionList", QStringLiteral("ลูกตาย")},
+          {"edConditionValue", QStringLiteral("2")}}},
+        {RunEntListReport,
+         "entlist",
+         {{"cbConditionList", QStringLiteral("แหล่งที่มา")},
+          {"edConditionValue", QStringLiteral("FARM X")}}},
+    };
+    for (const Case &c : cases) {
+        output.shown.clear();
+        QStringList opened;
+        QStringList ran;
+        run<TReportForm>(c.runner, {[&](TReportForm &form) {
+                                for (const auto &[name, value] : c.entries)
+                                    opened << shownIn(form, QString::fromLatin1(name));
+                                for (const auto &[name, value] : c.entries)
+                                    enter(form, QString::fromLatin1(name), value);
+                                form.RunButton()->click();
+                                // As the run took them in.
+                                for (const auto &[name, value] : c.entries)
+                                    ran << shownIn(form, QString::fromLatin1(name));
+                            }});
+        ASSERT_EQ(output.shown.size(), 1u) << c.name << qPrintable(messages.shownTexts().join('|'));
+        for (int i = 0; i < ran.size(); ++i)
+            EXPECT_NE(ran[i], opened[i]) << c.name << " " << c.entries[size_t(i)].first
+                                         << ": the case must change what the form opens with";
+        run<TReportForm>(c.runner, {[&](TReportForm &form) {
+                                QStringList reopened;
+                                for (const auto &[name, value] : c.entries)
+                                    reopened << shownIn(form, QString::fromLatin1(name));
+                                EXPECT_EQ(reopened.join(QLatin1Char('|')).toStdString(),
+                                          ran.join(QLatin1Char('|')).toStdString())
+                                    << c.name;
+                                done(form);
+                            }});
+    }
+    EXPECT_TRUE(messages.shownTexts().isEmpty()) << qPrintable(messages.shownTexts().join('\n'));
 }

@@ -1,6 +1,7 @@
 // The unit-group editor and the option forms of reports 51 and 52, worked from the
 // keyboard: a group typed into the grid and saved, the editor without a farm, and both
-// reports run into the report window's column view. Screenshots go to build/artifacts/.
+// reports run into the report window's column view, their options coming back when the
+// form opens again. Screenshots go to build/artifacts/.
 
 #include "sowreports/forms/setgroup.h"
 #include "sowreports/forms/unitgroupreports.h"
@@ -192,6 +193,16 @@ TEST_F(UnitGroupFormTest, BothReportsRunFromTheKeyboardIntoTheColumnView)
     EXPECT_TRUE(text51.startsWith(QStringLiteral("|U1|U2|U3|รวม|")));
 
     messages.clear();
+    // Every control of report 52, as it shows its option.
+    const auto shown = [](TMUnit &form) {
+        return QStringList{form.cbGroupName()->currentText(), form.edLastDay()->text(),
+                           form.edPeriodLen()->text(), form.edPeriods()->text(),
+                           form.rgRanking()->checkedButton()->text(),
+                           form.edDeviceName()->text()}
+            .join(QLatin1Char('|'))
+            .toStdString();
+    };
+    std::string ran;
     runReport<TMUnit>([&](TMUnit &form) {
         form.cbGroupName()->setCurrentIndex(0);
         form.edPeriods()->setText(QStringLiteral("3"));
@@ -200,6 +211,12 @@ TEST_F(UnitGroupFormTest, BothReportsRunFromTheKeyboardIntoTheColumnView)
         EXPECT_LE(form.height(), 768 - testsupport::TitleAndTaskbarHeight);
         form.edPeriods()->setFocus();
         QTest::keyClick(form.edPeriods(), Qt::Key_Insert);
+        ran = shown(form);
+    });
+    // The options of the run come back when the form opens again.
+    runReport<TMUnit>([&](TMUnit &form) {
+        EXPECT_EQ(shown(form), ran);
+        form.DoneButton()->click();
     });
     ASSERT_EQ(output.shown.size(), 2u);
     EXPECT_EQ(output.shown[1].reportId, MUnitReportId);

@@ -1,4 +1,5 @@
 #include "stock/forms/checkform.h"
+#include "ui_checkform.h"
 
 #include "core/forms/dbnavigator.h"
 #include "core/forms/maincommands.h"
@@ -22,10 +23,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +30,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace stock {
 
@@ -42,10 +38,9 @@ namespace {
 constexpr double MaxAmount = 100000000;
 constexpr double BadAmount = 10000; // put in place of a bad entry
 
-QTableView *grid(db::Table &table, const QStringList &fields, db::TableModel *&model,
-                 QWidget *parent)
+void bindGrid(QTableView *view, db::Table &table, const QStringList &fields,
+              db::TableModel *&model)
 {
-    auto *view = new QTableView(parent);
     model = new db::TableModel(&table, view);
     // A table left closed (another counter holds the list) shows an empty grid.
     if (table.isOpen())
@@ -54,16 +49,14 @@ QTableView *grid(db::Table &table, const QStringList &fields, db::TableModel *&m
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->horizontalHeader()->setStretchLastSection(true);
     view->verticalHeader()->setDefaultSectionSize(22);
-    return view;
 }
 
 } // namespace
 
 TCheck::TCheck(core::GlobalContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_cost(std::make_unique<TCostData>(ctx)),
-      m_inv(std::make_unique<TInvData>(ctx))
+      m_inv(std::make_unique<TInvData>(ctx)), ui(std::make_unique<Ui::TCheck>())
 {
-    setWindowTitle(QStringLiteral("ยันยอดปัจจัยการผลิต"));
     // One counter at a time in the network; every count starts from a fresh, empty list.
     m_ready = TStockCount::ClaimCountTables(m_ctx);
     if (m_ready) {
@@ -74,12 +67,10 @@ TCheck::TCheck(core::GlobalContext &ctx, QWidget *parent)
     m_count = std::make_unique<TStockCount>(*m_inv, *m_cost);
     if (m_ready)
         m_count->DropList(); // also when the template could not be copied
-    m_pages = new QTabWidget(this);
-    m_pages->addTab(buildConfirmPage(), QStringLiteral("ยันยอดปัจจัยการผลิต"));
-    m_pages->addTab(buildEditPage(), QStringLiteral("แก้ไขบันทึกยันยอด"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages);
-    resize(960, 640);
+    ui->setupUi(this);
+    m_pages = ui->PageControl1;
+    setUpConfirmPage();
+    setUpEditPage();
 
     m_countDateValue = TStockCount::DefaultCountDate(m_ctx.today);
     m_countDate->setText(ZqDate::ThaiDateText(1, m_countDateValue));
@@ -115,68 +106,36 @@ void TCheck::lockOut()
     m_addDone->setFocus();
 }
 
-QWidget *TCheck::buildConfirmPage()
+// The controls are laid out in checkform.ui; the grids, navigators and product list are
+// bound to the stock data here.
+void TCheck::setUpConfirmPage()
 {
-    auto *page = new QWidget(this);
-    m_countDate = new QLineEdit(page);
-    m_countDate->setMaxLength(10);
-    m_countDate->setToolTip(QStringLiteral("ใส่วันที่ที่ท่านได้ทำการนับยอดสินค้าที่มีอยู่จริงในสต๊อค"));
-    auto *dateLabel = new QLabel(QStringLiteral("&วันที่นับยอดยัน"), page);
-    dateLabel->setBuddy(m_countDate);
-    m_hasRecord = new QCheckBox(QStringLiteral("เลือกเฉพาะที่มีบันทึกสต๊อค"), page);
-    m_hasRecord->setChecked(true);
-    m_amountNotZero = new QCheckBox(QStringLiteral("เลือกเฉพาะจำนวนสามัญ > 0"), page);
-    m_perAmountNotZero = new QCheckBox(QStringLiteral("เลือกเฉพาะจำนวนมาตรฐาน > 0"), page);
-    m_fill = Button(QStringLiteral("เตรียมยอดบันทึก"), {}, page);
+    m_countDate = ui->AddCkDateEd;
+    m_hasRecord = ui->AddckHasRecordCk;
+    m_amountNotZero = ui->AddCkAmountNotZeroCK;
+    m_perAmountNotZero = ui->AddCkPerAmountNotZeroCk;
+    m_fill = ui->AddCkFillInventory;
+    m_byCode = ui->AddCkProdCodeIndex;
+    m_byName = ui->AddCkProdNameIndex;
+    m_saveSome = ui->AddCkSaveSome;
+    m_saveAll = ui->AddCkSaveAll;
+    m_cancel = ui->AddCkCancel;
+    m_print = ui->PrintData;
+    m_addDone = ui->AddCkDone;
 
-    auto *top = new QGridLayout;
-    top->addWidget(dateLabel, 0, 0);
-    top->addWidget(m_countDate, 0, 1);
-    top->addWidget(m_fill, 0, 2);
-    top->addWidget(m_hasRecord, 1, 0, 1, 2);
-    top->addWidget(m_amountNotZero, 2, 0, 1, 2);
-    top->addWidget(m_perAmountNotZero, 3, 0, 1, 2);
-    top->setColumnStretch(3, 1);
-
-    db::Table &list = m_inv->TempInvTB();
-    m_listGrid = grid(list,
-                      {fld::ProdCode, fld::ProdName, fld::TotalStdUnit, fld::TotalValue,
-                       fld::ValueStdUnit, fld::StdUnitName, fld::WasEdit, fld::InvNo},
-                      m_listModel, page);
-    auto *order = new QGroupBox(QStringLiteral("เรียงตาม"), page);
-    m_byCode = new QRadioButton(QStringLiteral("รหัสสินค้า"), order);
-    m_byName = new QRadioButton(QStringLiteral("ชื่อสินค้า"), order);
-    m_byCode->setToolTip(QStringLiteral("เรียงแถวข้อมูลตามรหัสสินค้า"));
-    m_byName->setToolTip(QStringLiteral("เรียงแถวข้อมูลตามชื่อสินค้า"));
-    m_byName->setChecked(true);
-    auto *orderLayout = new QHBoxLayout(order);
-    orderLayout->addWidget(m_byCode);
-    orderLayout->addWidget(m_byName);
-
-    m_saveSome = Button(QStringLiteral("บันทึกแก้ไข"),
-                        QStringLiteral("บันทึกยันยอดเฉพาะยอดที่แก้ไขปรับแต่งเท่านั้น"), page);
-    m_saveAll = Button(QStringLiteral("บันทึกทั้งหมด"), QStringLiteral("บันทึกยันยอดทุกยอด"), page);
-    m_cancel = Button(QStringLiteral("ยกเลิก"), QStringLiteral("ยกเลิกการยันยอดทั้งหมด"), page);
-    m_print = Button(QStringLiteral("พิมพ์ตารางข้อมูล"),
-                     QStringLiteral("พิมพ์ข้อมูลยอดปัจจัยการผลิตจากตารางข้อมูล"), page);
-    m_addDone = Button(QStringLiteral("เสร็จแล้ว"), QStringLiteral("กลับไปโปรแกรมหลัก"), page);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(order);
-    buttons->addStretch();
-    for (QPushButton *b : {m_saveSome, m_saveAll, m_cancel, m_print, m_addDone})
-        buttons->addWidget(b);
-
+    m_listGrid = ui->AddCkDBGrid;
+    bindGrid(m_listGrid, m_inv->TempInvTB(),
+             {fld::ProdCode, fld::ProdName, fld::TotalStdUnit, fld::TotalValue, fld::ValueStdUnit,
+              fld::StdUnitName, fld::WasEdit, fld::InvNo},
+             m_listModel);
     using Nav = core::TDBNavigator;
     m_listNav = new Nav({Nav::First, Nav::Prior, Nav::Next, Nav::Last, Nav::Delete, Nav::Edit,
                          Nav::Post, Nav::Cancel, Nav::Refresh},
-                        page);
+                        ui->ConfirmPage);
+    m_listNav->setObjectName(QStringLiteral("AddCkDBSteer"));
+    ui->AddCkSteerBox->addWidget(m_listNav);
+    QWidget::setTabOrder(m_addDone, m_listNav);
     core::SyncGridWithTable(m_listGrid, m_listModel);
-
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(top);
-    layout->addWidget(m_listGrid, 1);
-    layout->addWidget(m_listNav);
-    layout->addLayout(buttons);
 
     connect(m_countDate, &QLineEdit::editingFinished, this, &TCheck::dateExit);
     connect(m_fill, &QPushButton::clicked, this, &TCheck::fillClick);
@@ -193,15 +152,27 @@ QWidget *TCheck::buildConfirmPage()
         if (on)
             orderList(false);
     });
-    return page;
 }
 
-QWidget *TCheck::buildEditPage()
+void TCheck::setUpEditPage()
 {
-    auto *page = new QWidget(this);
-    m_product = new QComboBox(page);
-    m_product->setEditable(true);
-    m_product->setInsertPolicy(QComboBox::NoInsert);
+    m_product = ui->EditCkProdNameDBCB;
+    m_unitCall = ui->EditCkUnitCallEdT;
+    m_stdUnitName = ui->EditCkStdUnitEDT;
+    m_productLabel = ui->EditCkProdNameLB;
+    m_edit = ui->EditCkEdit;
+    m_delete = ui->EditCkDelete;
+    m_editDone = ui->EditCkDone;
+    m_totalUnit = ui->EditCkTotalUnitEDB;
+    m_stdAmount = ui->EditCkTotalStdUnitEDB;
+    m_value = ui->EditCkTotalValueED;
+    m_valueUnit = ui->EditCkValueUnitEd;
+    m_valueStdUnit = ui->EditCkValueStdUnitEd;
+    m_ok = ui->EditCkSave;
+    m_editCancel = ui->EditCkCancel;
+    m_stdAmountLabel = ui->EditCkTotalStdUnitLB;
+    m_valueLabel = ui->EditCkTotalValueLB;
+
     m_product->setCompleter(nullptr); // leaving the box completes the name
     m_product->lineEdit()->setMaxLength(30);
     m_product->addItem(QString(), 0);
@@ -214,66 +185,18 @@ QWidget *TCheck::buildEditPage()
             products.next();
         }
     }
-    m_unitCall = ReadOnlyEdit(page);
-    m_stdUnitName = ReadOnlyEdit(page);
-    auto *choose = new QFormLayout;
-    m_productLabel = new QLabel(QStringLiteral("&ชื่อสินค้า"), page);
-    m_productLabel->setBuddy(m_product);
-    choose->addRow(m_productLabel, m_product);
-    choose->addRow(QStringLiteral("ชื่อหน่วยเพิ่มเติม"), m_unitCall);
-    choose->addRow(QStringLiteral("ชื่อหน่วยมาตรฐาน"), m_stdUnitName);
 
-    m_countGrid = grid(m_inv->CheckInvTB(),
-                       {fld::ProdCode, fld::DateThai, fld::TotalStdUnitX, fld::TotalValue,
-                        fld::ValueStdUnitX, fld::InvNo},
-                       m_countModel, page);
-    m_countGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_countGrid = ui->EditCkDBGrid;
+    bindGrid(m_countGrid, m_inv->CheckInvTB(),
+             {fld::ProdCode, fld::DateThai, fld::TotalStdUnitX, fld::TotalValue,
+              fld::ValueStdUnitX, fld::InvNo},
+             m_countModel);
     using Nav = core::TDBNavigator;
-    m_countNav = new Nav({Nav::First, Nav::Prior, Nav::Next, Nav::Last, Nav::Refresh}, page);
+    m_countNav = new Nav({Nav::First, Nav::Prior, Nav::Next, Nav::Last, Nav::Refresh}, ui->EditPage);
+    m_countNav->setObjectName(QStringLiteral("EditCkDBSteer"));
+    ui->EditCkSteerBox->addWidget(m_countNav);
+    QWidget::setTabOrder(m_countGrid, m_countNav);
     core::SyncGridWithTable(m_countGrid, m_countModel);
-
-    m_edit = Button(QStringLiteral("ขอแก้ไข"), QStringLiteral("กดเพื่อดึงข้อมูลลงมาแก้ไข"), page);
-    m_delete = Button(QStringLiteral("ลบบันทึกยันยอด"), QStringLiteral("กดเพื่อลบบันทึกยันยอดทิ้ง"), page);
-    m_editDone = Button(QStringLiteral("เสร็จแล้ว"), QStringLiteral("กลับไปโปรแกรมหลัก"), page);
-
-    m_totalUnit = ReadOnlyEdit(page);
-    m_totalUnit->setEnabled(false);
-    m_stdAmount = new QLineEdit(page);
-    m_stdAmount->setMaxLength(12);
-    m_value = new QLineEdit(page);
-    m_value->setMaxLength(12);
-    m_valueUnit = ReadOnlyEdit(page);
-    m_valueStdUnit = ReadOnlyEdit(page);
-    auto *amounts = new QFormLayout;
-    amounts->addRow(QStringLiteral("จำนวน&เพิ่มเติม"), m_totalUnit);
-    amounts->addRow(QStringLiteral("จำนวน&มาตรฐาน"), m_stdAmount);
-    amounts->addRow(QStringLiteral("มูลค่า&รวม"), m_value);
-    m_stdAmountLabel = qobject_cast<QLabel *>(amounts->labelForField(m_stdAmount));
-    m_valueLabel = qobject_cast<QLabel *>(amounts->labelForField(m_value));
-    amounts->addRow(QStringLiteral("ราคา/หน่วยเพิ่มเติม"), m_valueUnit);
-    amounts->addRow(QStringLiteral("ราคา/หน่วยมาตรฐาน"), m_valueStdUnit);
-    m_ok = Button(QStringLiteral("&ตกลง"), {}, page);
-    m_editCancel = Button(QStringLiteral("&ยกเลิก"), {}, page);
-
-    auto *right = new QVBoxLayout;
-    right->addLayout(choose);
-    auto *rowButtons = new QHBoxLayout;
-    rowButtons->addWidget(m_edit);
-    rowButtons->addWidget(m_delete);
-    right->addLayout(rowButtons);
-    right->addLayout(amounts);
-    auto *okCancel = new QHBoxLayout;
-    okCancel->addWidget(m_ok);
-    okCancel->addWidget(m_editCancel);
-    right->addLayout(okCancel);
-    right->addStretch();
-    right->addWidget(m_editDone);
-    auto *left = new QVBoxLayout;
-    left->addWidget(m_countGrid, 1);
-    left->addWidget(m_countNav);
-    auto *layout = new QHBoxLayout(page);
-    layout->addLayout(left, 3);
-    layout->addLayout(right, 2);
 
     connect(m_product, &QComboBox::currentIndexChanged, this, &TCheck::productChosen);
     // A name typed in full chooses its product at once.
@@ -290,7 +213,6 @@ QWidget *TCheck::buildEditPage()
     connect(m_ok, &QPushButton::clicked, this, &TCheck::okClick);
     connect(m_editCancel, &QPushButton::clicked, this, [this] { setEditing(false); });
     connect(m_editDone, &QPushButton::clicked, this, &QDialog::accept);
-    return page;
 }
 
 void TCheck::dateExit()

@@ -23,6 +23,10 @@ namespace db {
 class TableModel;
 }
 
+namespace Ui {
+class TCheck;
+}
+
 namespace stock {
 
 struct StockCountOptions;
@@ -68,8 +72,8 @@ public:
     void PrintDataClick();
 
 private:
-    QWidget *buildConfirmPage();
-    QWidget *buildEditPage();
+    void setUpConfirmPage();
+    void setUpEditPage();
     void dateExit();
     void fillClick();
     QString emptyListReason(const StockCountOptions &options);
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<TCostData> m_cost;
     std::unique_ptr<TInvData> m_inv;
     std::unique_ptr<TStockCount> m_count;
+    std::unique_ptr<Ui::TCheck> ui;
     double m_countDateValue = 0;
     bool m_ready = false;
     bool m_editing = false;
