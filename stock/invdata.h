@@ -301,7 +301,7 @@ private:
     struct MovementSums;
     struct TableBinding;
     void setUpTables();
-    void bind(const TableBinding &spec);
+    void bind(const TableBinding &binding);
     bool openTables(std::initializer_list<db::Table *> tables);
     void closeTables(std::initializer_list<db::Table *> tables);
     void setSources(std::initializer_list<std::pair<Source, db::Table *>> sources);
