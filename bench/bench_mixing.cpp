@@ -114,11 +114,13 @@ void makeFarm(const Options &o, const QString &root, core::GlobalContext &ctx)
     }
     products.finish(o.products + 1);
 
-    // A large stock of every ingredient, and a long history of withdrawals.
+    // A large stock of every ingredient, in kilograms both ways (as purchases leave it; a
+    // running row without an ordinary amount sends every withdrawal to the product's history
+    // for its ratio), and a long history of withdrawals.
     bench::TableWriter running(ctx.zqFarmFilePath + File::Inventor, inventorTableDef());
     for (int i = 0; i < Ingredients; ++i)
         running.add(
-            {i + 1, ingredientCode(i), FirstDay, ActionCode::Movement, 0.0, 1e9, 1e10, 0.0, 10.0});
+            {i + 1, ingredientCode(i), FirstDay, ActionCode::Movement, 1e9, 1e9, 1e10, 10.0, 10.0});
     running.finish(Ingredients + 1);
     bench::Rng rng(5);
     bench::TableWriter withdrawals(ctx.zqFarmFilePath + File::TranSac,
@@ -168,7 +170,11 @@ int poster(const QString &root)
         line.PerAmount = rng.between(1, 10);
         line.TotalValue = line.PerAmount * stock.ValueStdUnit;
         line.TargetUnit = SowUnit;
-        entry.Save(line, product, scale, stock);
+        // One dot a saved withdrawal: the parent counts the others' work while it mixes.
+        if (entry.Save(line, product, scale, stock)) {
+            std::fputc('.', stdout);
+            std::fflush(stdout);
+        }
     }
 }
 
@@ -203,6 +209,10 @@ void benchMixings(const Options &o, const QString &root, core::GlobalContext &ct
         throw db::DbError(0, QStringLiteral("the mixing tables did not open"));
     std::vector<double> times;
     int refused = 0;
+    for (auto &process : posters)
+        process->readAllStandardOutput();
+    QElapsedTimer all;
+    all.start();
     for (int i = 0; i < o.mixings; ++i) {
         const int feed = feedCode(i % Feeds);
         MixOrder order{feed, FirstDay + 300, mix.VersionInForce(feed, FirstDay + 300), 500,
@@ -215,9 +225,12 @@ void benchMixings(const Options &o, const QString &root, core::GlobalContext &ct
         if (!confirmed && refused++ == 0 && !messages.shownTexts().isEmpty())
             std::printf("first refusal: %s\n", qPrintable(messages.shownTexts().constLast()));
     }
+    const double seconds = double(all.nsecsElapsed()) / 1e9;
+    qint64 posted = 0;
     for (auto &process : posters) {
         process->kill();
         process->waitForFinished();
+        posted += process->readAllStandardOutput().count('.');
     }
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
@@ -225,6 +238,8 @@ void benchMixings(const Options &o, const QString &root, core::GlobalContext &ct
     std::printf("%-44s %7.1f ms median %7.1f ms worst (%d refused)   bars 100/500 ms: %s\n",
                 "12-ingredient mixing confirmed", median, worst, refused,
                 median < 100 && worst < 500 ? "met" : "NOT MET");
+    std::printf("%-44s %7.1f a second (%lld in %.1f s)\n", "withdrawals posted meanwhile",
+                posted / seconds, static_cast<long long>(posted), seconds);
 }
 
 } // namespace
