@@ -87,6 +87,11 @@ qint64 regionOf(const QString &tableFileName)
     return slot << RegionBits;
 }
 
+qint64 lineOf(qint64 region)
+{
+    return LineBase + (region >> RegionBits) * LinePlaces;
+}
+
 qint64 recordByte(qint64 region, qint64 id)
 {
     return region + RecordStart + qint64(quint64(id) % RecordSpan);
@@ -246,7 +251,7 @@ struct TableLocks::Private {
     qint64 recordOffset(qint64 id) const { return recordByte(region, id); }
 
     // --- The waiting line for the table write lock -------------------------------------
-    qint64 lineStart() const { return LineBase + (region >> RegionBits) * LinePlaces; }
+    qint64 lineStart() const { return lineOf(region); }
 
     bool othersInLine() const
     {
@@ -580,6 +585,11 @@ qint64 TableLocks::regionOffset(const QString &tableFileName)
 qint64 TableLocks::recordOffset(const QString &tableFileName, qint64 id)
 {
     return recordByte(regionOf(tableFileName), id);
+}
+
+qint64 TableLocks::lineOffset(const QString &tableFileName)
+{
+    return lineOf(regionOf(tableFileName));
 }
 
 } // namespace db

@@ -67,6 +67,8 @@ public:
     // bytes; changing it would let mixed versions miss each other's locks.
     static qint64 regionOffset(const QString &tableFileName);
     static qint64 recordOffset(const QString &tableFileName, qint64 id);
+    // The first byte of the table's waiting line for the write lock (32 places).
+    static qint64 lineOffset(const QString &tableFileName);
 
 private:
     struct Private;

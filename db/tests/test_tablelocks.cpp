@@ -218,17 +218,19 @@ TEST_F(TableLocksTest, RegionsArePinnedAndIgnoreLetterCaseAndFolder)
     const struct {
         QString name;
         qint64 region;
+        qint64 line; // the waiting line, above every region
     } cases[] = {
-        {QStringLiteral("SH.DB"), 0x387d25ba00000000LL},
-        {QStringLiteral("sh.db"), 0x387d25ba00000000LL},
-        {QStringLiteral("/some/farm/Sh.Db"), 0x387d25ba00000000LL},
-        {QStringLiteral("UserData.DB"), 0x15fc5b0600000000LL},
-        {QStringLiteral("ฟาร์ม.DB"), 0x3dd6a70300000000LL},
+        {QStringLiteral("SH.DB"), 0x387d25ba00000000LL, 0x400000070fa4b740LL},
+        {QStringLiteral("sh.db"), 0x387d25ba00000000LL, 0x400000070fa4b740LL},
+        {QStringLiteral("/some/farm/Sh.Db"), 0x387d25ba00000000LL, 0x400000070fa4b740LL},
+        {QStringLiteral("UserData.DB"), 0x15fc5b0600000000LL, 0x40000002bf8b60c0LL},
+        {QStringLiteral("ฟาร์ม.DB"), 0x3dd6a70300000000LL, 0x40000007bad4e060LL},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         EXPECT_EQ(TableLocks::regionOffset(c.name), c.region);
         EXPECT_EQ(TableLocks::recordOffset(c.name, 1), c.region + 17);
+        EXPECT_EQ(TableLocks::lineOffset(c.name), c.line);
     }
 }
 
