@@ -2,14 +2,17 @@
 // Not a test.
 //
 //   bench_mixing [--folder DIR] [--products N] [--movements N] [--mixings N] [--posters N]
+//                [--pause MS]
 //
 // The farm: N products (default 500), 10 mixed feeds with a formula of 12 ingredients each,
 // and N movement rows (default 1,000,000 withdrawals) written straight into the files.
 // 1. The catalogue opens (its set, the class, unit and product lists) and its screen is
 //    built offscreen. Bar: 0.3 s.
 // 2. Mixings of 12 ingredients confirmed one after the other (default 100) while other
-//    processes (default 3) post withdrawals of the same ingredients. Bars: median under
-//    100 ms, worst under 500 ms.
+//    processes (default 3) post withdrawals of the same ingredients, one after the other
+//    (or with a pause of MS milliseconds after each, as people at a keyboard would). Bars:
+//    median under 100 ms, worst under 500 ms. The figures are mostly the disk's: each change
+//    over several table files commits with a number of syncs.
 //
 // The farm is made in DIR (a temporary folder unless given).
 
@@ -38,8 +41,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -58,6 +63,7 @@ struct Options {
     int movements = 1000000;
     int mixings = 100;
     int posters = 3;
+    int pauseMs = 0;
 };
 
 Options parse(const QStringList &args)
@@ -75,6 +81,8 @@ Options parse(const QStringList &args)
             o.mixings = value.toInt();
         else if (args[i] == QStringLiteral("--posters"))
             o.posters = value.toInt();
+        else if (args[i] == QStringLiteral("--pause"))
+            o.pauseMs = value.toInt();
     }
     return o;
 }
@@ -114,11 +122,13 @@ void makeFarm(const Options &o, const QString &root, core::GlobalContext &ctx)
     }
     products.finish(o.products + 1);
 
-    // A large stock of every ingredient, and a long history of withdrawals.
+    // A large stock of every ingredient, in kilograms both ways (as purchases leave it; a
+    // running row without an ordinary amount sends every withdrawal to the product's history
+    // for its ratio), and a long history of withdrawals.
     bench::TableWriter running(ctx.zqFarmFilePath + File::Inventor, inventorTableDef());
     for (int i = 0; i < Ingredients; ++i)
         running.add(
-            {i + 1, ingredientCode(i), FirstDay, ActionCode::Movement, 0.0, 1e9, 1e10, 0.0, 10.0});
+            {i + 1, ingredientCode(i), FirstDay, ActionCode::Movement, 1e9, 1e9, 1e10, 10.0, 10.0});
     running.finish(Ingredients + 1);
     bench::Rng rng(5);
     bench::TableWriter withdrawals(ctx.zqFarmFilePath + File::TranSac,
@@ -145,7 +155,7 @@ void makeFarm(const Options &o, const QString &root, core::GlobalContext &ctx)
 }
 
 // A workstation withdrawing the ingredients until its parent closes its input.
-int poster(const QString &root)
+int poster(const QString &root, int pauseMs)
 {
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx;
@@ -168,7 +178,13 @@ int poster(const QString &root)
         line.PerAmount = rng.between(1, 10);
         line.TotalValue = line.PerAmount * stock.ValueStdUnit;
         line.TargetUnit = SowUnit;
-        entry.Save(line, product, scale, stock);
+        // One dot a saved withdrawal: the parent counts the others' work while it mixes.
+        if (entry.Save(line, product, scale, stock)) {
+            std::fputc('.', stdout);
+            std::fflush(stdout);
+        }
+        if (pauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
 }
 
@@ -191,7 +207,8 @@ void benchMixings(const Options &o, const QString &root, core::GlobalContext &ct
     std::vector<std::unique_ptr<QProcess>> posters;
     for (int i = 0; i < o.posters; ++i) {
         auto process = std::make_unique<QProcess>();
-        process->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--poster"), root});
+        process->start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--poster"), root, QString::number(o.pauseMs)});
         if (!process->waitForReadyRead(60000))
             throw db::DbError(0, QStringLiteral("a posting process did not start"));
         posters.push_back(std::move(process));
@@ -203,6 +220,10 @@ void benchMixings(const Options &o, const QString &root, core::GlobalContext &ct
         throw db::DbError(0, QStringLiteral("the mixing tables did not open"));
     std::vector<double> times;
     int refused = 0;
+    for (auto &process : posters)
+        process->readAllStandardOutput();
+    QElapsedTimer all;
+    all.start();
     for (int i = 0; i < o.mixings; ++i) {
         const int feed = feedCode(i % Feeds);
         MixOrder order{feed, FirstDay + 300, mix.VersionInForce(feed, FirstDay + 300), 500,
@@ -215,25 +236,30 @@ void benchMixings(const Options &o, const QString &root, core::GlobalContext &ct
         if (!confirmed && refused++ == 0 && !messages.shownTexts().isEmpty())
             std::printf("first refusal: %s\n", qPrintable(messages.shownTexts().constLast()));
     }
+    const double seconds = double(all.nsecsElapsed()) / 1e9;
+    qint64 posted = 0;
     for (auto &process : posters) {
         process->kill();
         process->waitForFinished();
+        posted += process->readAllStandardOutput().count('.');
     }
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     const double worst = times.back();
     std::printf("%-44s %7.1f ms median %7.1f ms worst (%d refused)   bars 100/500 ms: %s\n",
                 "12-ingredient mixing confirmed", median, worst, refused,
-                median < 100 && worst < 500 ? "met" : "NOT MET");
+                median < 100 && worst < 500 && refused == 0 ? "met" : "NOT MET");
+    std::printf("%-44s %7.1f a second (%lld in %.1f s)\n", "withdrawals posted meanwhile",
+                posted / seconds, static_cast<long long>(posted), seconds);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && QByteArray(argv[1]) == "--poster") {
+    if (argc == 4 && QByteArray(argv[1]) == "--poster") {
         QCoreApplication app(argc, argv);
-        return poster(QString::fromLocal8Bit(argv[2]));
+        return poster(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -204,11 +204,12 @@ bool LockTableForEdit(db::Table &table, QString &message, const core::GlobalCont
     int made = 0;
     const bool locked = core::retryWithSettings(ctx, core::RetryKind::TableLock, [&](int attempt) {
         made = attempt;
-        // Record locks taken elsewhere after this point wait for us.
-        table.askForTableLock(true);
         try {
             if (!table.isOpen() || table.state() != db::TableState::Browse)
                 return false;
+            // From here on record locks taken elsewhere wait for us, and we wait in line
+            // for the table write lock (only a table that can take it asks).
+            table.askForTableLock(true);
             table.lockTable();
             message.clear();
             return true;

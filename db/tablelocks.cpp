@@ -4,9 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #if defined(Q_OS_LINUX)
@@ -34,7 +37,15 @@
 //   region + 3         asking: shared while a holder waits for the table write lock; new
 //                      record locks and writes without one wait behind it
 //   region + 16 + r    record lock, r = id mod (2^32 - 16)
+//   line of a table:   [2^62 + slot * 32, + 32), one byte a place in the ring of waiters for
+//                      the table write lock (above every region, so no record shares it)
 // Ids that share a byte only make a lock look taken; they never let two holders in.
+//
+// The waiting line: a waiter that found the lock taken holds one place of its table's ring
+// exclusively, the place after the last one taken (the end of the arc the waiters sit on,
+// which is the start of the longest free stretch). Only the first of the arc tries the lock;
+// the others, and newcomers that do not wait, give way while anyone is in line. A process
+// that dies leaves the line with its descriptor, so a place never outlives its waiter.
 namespace db {
 
 namespace {
@@ -47,6 +58,15 @@ constexpr qint64 GateByte = 2;
 constexpr qint64 AskByte = 3;
 constexpr qint64 RecordStart = 16;
 constexpr quint64 RecordSpan = (quint64(1) << RegionBits) - RecordStart;
+constexpr qint64 LineBase = qint64(1) << 62;
+constexpr int LinePlaces = 32;
+// A waiter stuck at the front this long (its process stopped, say) no longer holds up the
+// others: past it, a waiter tries as if there were no line.
+constexpr auto LineStall = std::chrono::seconds(2);
+// The first in line watches the lock this long in one attempt, so that it takes the lock as
+// soon as it is let go instead of after the caller's pause between attempts.
+constexpr auto FrontWatch = std::chrono::milliseconds(10);
+constexpr auto FrontWatchStep = std::chrono::microseconds(200);
 
 enum class LockMode { None, Shared, Exclusive };
 
@@ -65,6 +85,11 @@ qint64 regionOf(const QString &tableFileName)
     const QString name = QFileInfo(tableFileName).fileName().toLower();
     const qint64 slot = qint64(fnv1a64(name.toUtf8()) % quint64(SlotCount));
     return slot << RegionBits;
+}
+
+qint64 lineOf(qint64 region)
+{
+    return LineBase + (region >> RegionBits) * LinePlaces;
 }
 
 qint64 recordByte(qint64 region, qint64 id)
@@ -154,9 +179,10 @@ public:
     void unlock(qint64 offset) { tryLock(offset, LockMode::None); }
 
     // Whether another holder has a lock on the byte that would refuse `mode`. Takes nothing.
-    bool heldByOther(qint64 offset, LockMode mode) const
+    bool heldByOther(qint64 offset, LockMode mode, qint64 length = 1) const
     {
         struct flock lock = byteLock(offset, mode);
+        lock.l_len = off_t(length);
         if (::fcntl(m_fd, F_OFD_GETLK, &lock) != 0)
             return false;
         return lock.l_type != F_UNLCK;
@@ -219,8 +245,103 @@ struct TableLocks::Private {
     int writeDepth = 0;
     std::set<qint64> records;                    // ids locked here
     std::unordered_map<qint64, int> recordBytes; // byte offset -> ids of ours on it
+    int place = -1;                              // our place in the waiting line
+    std::chrono::steady_clock::time_point inLineSince;
 
     qint64 recordOffset(qint64 id) const { return recordByte(region, id); }
+
+    // --- The waiting line for the table write lock -------------------------------------
+    qint64 lineStart() const { return lineOf(region); }
+
+    bool othersInLine() const
+    {
+        return file.heldByOther(lineStart(), LockMode::Exclusive, LinePlaces);
+    }
+
+    // The places taken now (ours among them), and how many.
+    int takenPlaces(std::array<bool, LinePlaces> &taken) const
+    {
+        int count = 0;
+        for (int k = 0; k < LinePlaces; ++k) {
+            taken[k] = k == place || file.heldByOther(lineStart() + k, LockMode::Exclusive);
+            count += taken[k] ? 1 : 0;
+        }
+        return count;
+    }
+
+    // The start of the longest free stretch of the ring (the lowest on a tie, so every
+    // holder that sees the same places agrees), and its length; -1 when all are taken.
+    static int longestFreeStretch(const std::array<bool, LinePlaces> &taken, int &length)
+    {
+        int best = -1;
+        length = 0;
+        for (int k = 0; k < LinePlaces; ++k) {
+            // Stretches start right after a taken place; an empty ring is one stretch at 0.
+            if (taken[k] || (!taken[(k + LinePlaces - 1) % LinePlaces] && k > 0))
+                continue;
+            int run = 0;
+            while (run < LinePlaces && !taken[(k + run) % LinePlaces])
+                ++run;
+            if (run > length) {
+                best = k;
+                length = run;
+            }
+        }
+        return best;
+    }
+
+    // Joins the line at its end; false when the ring is crowded or keeps changing under us.
+    bool joinLine()
+    {
+        for (int round = 0; round < 4; ++round) {
+            std::array<bool, LinePlaces> taken{};
+            if (takenPlaces(taken) >= LinePlaces / 2)
+                return false;
+            int length = 0;
+            const int start = longestFreeStretch(taken, length);
+            if (start < 0)
+                return false;
+            if (file.tryLock(lineStart() + start, LockMode::Exclusive)) {
+                place = start;
+                inLineSince = std::chrono::steady_clock::now();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void leaveLine()
+    {
+        if (place < 0)
+            return;
+        file.unlock(lineStart() + place);
+        place = -1;
+    }
+
+    // Whether ours is the first place of the arc: the one after the longest free stretch.
+    bool firstInLine() const
+    {
+        std::array<bool, LinePlaces> taken{};
+        takenPlaces(taken);
+        int length = 0;
+        const int start = longestFreeStretch(taken, length);
+        return start >= 0 && (start + length) % LinePlaces == place;
+    }
+
+    // Whether an attempt on the table write lock may be made now. A waiter (one that asks)
+    // joins the line when others are in it; a newcomer that does not wait gives way to them.
+    bool turnToTry()
+    {
+        if (place >= 0)
+            return firstInLine() || std::chrono::steady_clock::now() - inLineSince > LineStall;
+        if (!othersInLine())
+            return true;
+        if (!asking)
+            return false;
+        if (!joinLine())
+            return true; // a crowded ring: try as if there were no line
+        return firstInLine();
+    }
 
     // What the gate must be for the locks held now.
     LockMode wantedGate() const
@@ -284,12 +405,27 @@ bool TableLocks::lockTableWrite()
         return false;
     if (d->writeLocked)
         return true;
-    if (!d->file.tryLock(d->region + WriteLockByte, LockMode::Exclusive))
+    if (!d->turnToTry())
         return false;
+    if (!d->file.tryLock(d->region + WriteLockByte, LockMode::Exclusive)) {
+        // A waiter that found the lock taken waits in line from now on.
+        if (d->asking && d->place < 0)
+            d->joinLine();
+        if (d->place < 0 || !d->firstInLine())
+            return false;
+        const auto until = std::chrono::steady_clock::now() + FrontWatch;
+        do {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::sleep_for(FrontWatchStep);
+        } while (!d->file.tryLock(d->region + WriteLockByte, LockMode::Exclusive));
+    }
     d->writeLocked = true;
     if (!d->syncGate()) { // others hold record locks or are posting
         d->writeLocked = false;
         d->file.unlock(d->region + WriteLockByte);
+        if (d->asking && d->place < 0)
+            d->joinLine();
         return false;
     }
     askTableWrite(false);
@@ -298,6 +434,8 @@ bool TableLocks::lockTableWrite()
 
 void TableLocks::askTableWrite(bool asking)
 {
+    if (!asking)
+        d->leaveLine();
     if (asking == d->asking || !usable())
         return;
     if (asking && !d->file.tryLock(d->region + AskByte, LockMode::Shared))
@@ -447,6 +585,11 @@ qint64 TableLocks::regionOffset(const QString &tableFileName)
 qint64 TableLocks::recordOffset(const QString &tableFileName, qint64 id)
 {
     return recordByte(regionOf(tableFileName), id);
+}
+
+qint64 TableLocks::lineOffset(const QString &tableFileName)
+{
+    return lineOf(regionOf(tableFileName));
 }
 
 } // namespace db

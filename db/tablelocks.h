@@ -22,14 +22,18 @@ public:
     void releaseOpen();
 
     // The table write lock: one holder; refused while another holds it or holds record
-    // locks or is in the middle of a write.
+    // locks or is in the middle of a write. Waiters get it in the order they came: one that
+    // asks (below) and finds it taken joins the table's waiting line and, once first in it,
+    // watches the lock for a few milliseconds in each attempt; everyone else, including an
+    // attempt that does not ask, is refused while someone is in line before it.
     bool lockTableWrite();
     void unlockTableWrite();
     bool tableWriteLocked() const;          // held here
     bool tableWriteLockedElsewhere() const; // held by another cursor or process
     // While a holder waits for the table write lock it asks for it: new record locks and
     // writes of others that hold no record lock are refused until it stops asking (taking
-    // the lock, or askTableWrite(false)), so that record-lock traffic cannot starve it.
+    // the lock, or askTableWrite(false), which also leaves the waiting line), so that
+    // record-lock traffic cannot starve it.
     void askTableWrite(bool asking);
     bool askedElsewhere() const;
 
@@ -63,6 +67,8 @@ public:
     // bytes; changing it would let mixed versions miss each other's locks.
     static qint64 regionOffset(const QString &tableFileName);
     static qint64 recordOffset(const QString &tableFileName, qint64 id);
+    // The first byte of the table's waiting line for the write lock (32 places).
+    static qint64 lineOffset(const QString &tableFileName);
 
 private:
     struct Private;

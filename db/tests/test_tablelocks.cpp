@@ -1,5 +1,6 @@
 #include "db/tablelocks.h"
 
+#include "db/retry.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <limits>
 #include <memory>
 #include <set>
@@ -101,6 +103,93 @@ TELLORN_CHILD(holdLock)
     }
 }
 
+// Waits for the table write lock as the program's lock routine does: asking, in at most
+// `attempts` attempts with a short random pause between them.
+bool takeInTurn(TableLocks &locks, int attempts)
+{
+    locks.askTableWrite(true);
+    const bool taken = db::retry(attempts, 2, [&](int) { return locks.lockTableWrite(); });
+    locks.askTableWrite(false);
+    return taken;
+}
+
+// Keeps a table's write lock taken for the parent's test: two holders hand it to each other
+// at once, the next one asking before the last lets go, as a tight posting loop does. Says
+// "looping" once it holds the lock and goes on until killed.
+TELLORN_CHILD(loopWriteLock)
+{
+    TableLocks one(args.value(0));
+    TableLocks two(args.value(0));
+    TableLocks *current = &one;
+    TableLocks *next = &two;
+    if (!takeInTurn(*current, 100000))
+        return 2;
+    testsupport::tellParent(QStringLiteral("looping"));
+    for (;;) {
+        next->askTableWrite(true);
+        next->lockTableWrite(); // refused while `current` holds it: `next` joins the line
+        current->unlockTableWrite();
+        if (!takeInTurn(*next, 100000))
+            return 3;
+        std::swap(current, next);
+    }
+}
+
+// Holds a table's write lock for the parent: says "held"; then "again" lets it go and at
+// once tries to take it back, as a posting loop does, saying "taken back" or "gave way";
+// the end of input ends the process.
+TELLORN_CHILD(holdAndTakeBack)
+{
+    TableLocks locks(args.value(0));
+    if (!takeInTurn(locks, 1))
+        return 2;
+    testsupport::tellParent(QStringLiteral("held"));
+    while (testsupport::readFromParent() == QLatin1String("again")) {
+        locks.unlockTableWrite();
+        testsupport::tellParent(takeInTurn(locks, 1) ? QStringLiteral("taken back")
+                                                     : QStringLiteral("gave way"));
+    }
+    return 0;
+}
+
+// Waits in line for a table's write lock the parent holds: says "in line"; then "release"
+// stops asking (answering "released"); the end of input ends the process.
+TELLORN_CHILD(waitInLine)
+{
+    TableLocks locks(args.value(0));
+    locks.askTableWrite(true);
+    if (locks.lockTableWrite())
+        return 2;
+    testsupport::tellParent(QStringLiteral("in line"));
+    while (testsupport::readFromParent() == QLatin1String("release")) {
+        locks.askTableWrite(false);
+        testsupport::tellParent(QStringLiteral("released"));
+    }
+    return 0;
+}
+
+// A change of two tables taken in the given order, `rounds` times: the first table waited
+// for long, the second briefly, giving the first back when the second is not had. Prints
+// how many rounds held both.
+TELLORN_CHILD(lockTwoTables)
+{
+    TableLocks first(args.value(0));
+    TableLocks second(args.value(1));
+    const int rounds = args.value(2).toInt();
+    int done = 0;
+    for (int round = 0; round < rounds; ++round) {
+        if (!takeInTurn(first, 200))
+            continue;
+        if (takeInTurn(second, 5)) {
+            ++done;
+            second.unlockTableWrite();
+        }
+        first.unlockTableWrite();
+    }
+    testsupport::tellParent(QString::number(done));
+    return 0;
+}
+
 class TableLocksTest : public ::testing::Test {
 protected:
     QString table(const QString &name = QStringLiteral("SH.DB")) const
@@ -129,17 +218,19 @@ TEST_F(TableLocksTest, RegionsArePinnedAndIgnoreLetterCaseAndFolder)
     const struct {
         QString name;
         qint64 region;
+        qint64 line; // the waiting line, above every region
     } cases[] = {
-        {QStringLiteral("SH.DB"), 0x387d25ba00000000LL},
-        {QStringLiteral("sh.db"), 0x387d25ba00000000LL},
-        {QStringLiteral("/some/farm/Sh.Db"), 0x387d25ba00000000LL},
-        {QStringLiteral("UserData.DB"), 0x15fc5b0600000000LL},
-        {QStringLiteral("ฟาร์ม.DB"), 0x3dd6a70300000000LL},
+        {QStringLiteral("SH.DB"), 0x387d25ba00000000LL, 0x400000070fa4b740LL},
+        {QStringLiteral("sh.db"), 0x387d25ba00000000LL, 0x400000070fa4b740LL},
+        {QStringLiteral("/some/farm/Sh.Db"), 0x387d25ba00000000LL, 0x400000070fa4b740LL},
+        {QStringLiteral("UserData.DB"), 0x15fc5b0600000000LL, 0x40000002bf8b60c0LL},
+        {QStringLiteral("ฟาร์ม.DB"), 0x3dd6a70300000000LL, 0x40000007bad4e060LL},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         EXPECT_EQ(TableLocks::regionOffset(c.name), c.region);
         EXPECT_EQ(TableLocks::recordOffset(c.name, 1), c.region + 17);
+        EXPECT_EQ(TableLocks::lineOffset(c.name), c.line);
     }
 }
 
@@ -504,4 +595,123 @@ TEST_F(TableLocksTest, OurLocksRefuseAnotherProcess)
         child.writeLine(QStringLiteral("quit"));
         EXPECT_EQ(child.waitForExit(), 0);
     }
+}
+
+// --- The waiting line for the table write lock ------------------------------------------
+
+// Waiters that ask get the lock in the order they came, round after round as their places
+// go round the ring; a holder that comes straight back and an attempt that does not ask
+// give way to them even while the lock is free.
+TEST_F(TableLocksTest, WaitersGetTheWriteLockInTheOrderTheyCame)
+{
+    std::vector<std::unique_ptr<TableLocks>> holders;
+    for (int i = 0; i < 4; ++i)
+        holders.push_back(std::make_unique<TableLocks>(table()));
+    TableLocks newcomer(table());
+    ASSERT_TRUE(holders[0]->lockTableWrite());
+    std::deque<int> line;
+    for (int i = 1; i < 4; ++i) {
+        holders[i]->askTableWrite(true);
+        EXPECT_FALSE(holders[i]->lockTableWrite());
+        line.push_back(i);
+    }
+    int holder = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        holders[holder]->unlockTableWrite();
+        holders[holder]->askTableWrite(true);
+        EXPECT_FALSE(holders[holder]->lockTableWrite()); // back at the end of the line
+        line.push_back(holder);
+        EXPECT_FALSE(newcomer.lockTableWrite());
+        for (size_t later = 1; later < line.size(); ++later)
+            EXPECT_FALSE(holders[line[later]]->lockTableWrite());
+        holder = line.front();
+        line.pop_front();
+        ASSERT_TRUE(holders[holder]->lockTableWrite());
+    }
+    // Those still in line stop asking: the newcomer is next.
+    for (const int waiter : line)
+        holders[waiter]->askTableWrite(false);
+    holders[holder]->unlockTableWrite();
+    EXPECT_TRUE(newcomer.lockTableWrite());
+}
+
+// A waiting change of two tables gets the first one while two other processes keep it
+// taken without a gap, each handing it from one holder to the next, and gets it again each
+// time it comes back; the second table is free.
+TEST_F(TableLocksTest, AChangeOfTwoTablesGetsItsTurnWhileOthersKeepTakingTheFirst)
+{
+    const QString first = table(QStringLiteral("Inventor.DB"));
+    const QString second = table(QStringLiteral("CheckInv.DB"));
+    ChildProcess loopOne(QStringLiteral("loopWriteLock"), {first});
+    ChildProcess loopTwo(QStringLiteral("loopWriteLock"), {first});
+    ASSERT_EQ(loopOne.readLine(), QStringLiteral("looping"));
+    ASSERT_EQ(loopTwo.readLine(), QStringLiteral("looping"));
+    TableLocks mineFirst(first);
+    TableLocks mineSecond(second);
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE(turn);
+        ASSERT_TRUE(takeInTurn(mineFirst, 1000));
+        EXPECT_TRUE(takeInTurn(mineSecond, 1));
+        mineSecond.unlockTableWrite();
+        mineFirst.unlockTableWrite();
+    }
+}
+
+// A process that lets the lock go and takes it straight back, as a posting loop does, gives
+// way to a change waiting in another process, which then gets the lock at its next attempt.
+TEST_F(TableLocksTest, AHolderComingStraightBackGivesWayToAWaiterElsewhere)
+{
+    ChildProcess loop(QStringLiteral("holdAndTakeBack"), {table()});
+    ASSERT_EQ(loop.readLine(), QStringLiteral("held"));
+    TableLocks mine(table());
+    mine.askTableWrite(true);
+    EXPECT_FALSE(mine.lockTableWrite()); // taken: now in line
+    loop.writeLine(QStringLiteral("again"));
+    EXPECT_EQ(loop.readLine(), QStringLiteral("gave way"));
+    EXPECT_TRUE(mine.lockTableWrite());
+    mine.unlockTableWrite();
+    loop.writeLine(QStringLiteral("quit"));
+    EXPECT_EQ(loop.waitForExit(), 0);
+}
+
+// A waiter that stops asking, or whose process is killed while it waits, leaves the line:
+// until then a newcomer gives way to it, afterwards the lock is the newcomer's at once.
+TEST_F(TableLocksTest, AWaiterLeavesTheLineWhenItStopsAskingOrIsKilled)
+{
+    for (const LetGo letGo : {LetGo::Release, LetGo::Kill}) {
+        SCOPED_TRACE(letGo == LetGo::Kill ? "killed" : "released");
+        TableLocks holder(table());
+        ASSERT_TRUE(holder.lockTableWrite());
+        ChildProcess waiter(QStringLiteral("waitInLine"), {table()});
+        ASSERT_EQ(waiter.readLine(), QStringLiteral("in line"));
+        holder.unlockTableWrite();
+        TableLocks newcomer(table());
+        EXPECT_FALSE(newcomer.lockTableWrite());
+        if (letGo == LetGo::Release) {
+            waiter.writeLine(QStringLiteral("release"));
+            ASSERT_EQ(waiter.readLine(), QStringLiteral("released"));
+        } else {
+            waiter.kill();
+        }
+        EXPECT_TRUE(newcomer.lockTableWrite());
+    }
+}
+
+// Two changes that take the same two tables in opposite orders never wait for each other
+// for good: each gives its first table back when the second does not come, and both get
+// through rounds holding both.
+TEST_F(TableLocksTest, ChangesTakingTwoTablesInOppositeOrdersBothGetThrough)
+{
+    const QString one = table(QStringLiteral("MixHead.DB"));
+    const QString two = table(QStringLiteral("MixBody.DB"));
+    ChildProcess forward(QStringLiteral("lockTwoTables"), {one, two, QStringLiteral("60")});
+    ChildProcess backward(QStringLiteral("lockTwoTables"), {two, one, QStringLiteral("60")});
+    bool read = false;
+    EXPECT_GT(forward.readLine(60000).toInt(&read), 0);
+    EXPECT_TRUE(read);
+    EXPECT_GT(backward.readLine(60000).toInt(&read), 0);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(forward.waitForExit(), 0);
+    EXPECT_EQ(backward.waitForExit(), 0);
 }
