@@ -205,3 +205,52 @@ TEST(FinanceArchive, TheProgressWindowShowsEachStepAndEscStopsTheRun)
     EXPECT_EQ(steps.mid(0, expected.size()), expected);
     EXPECT_TRUE(steps.contains(FinanceText::DeletingIn(QStringLiteral("Purchase.db"))));
 }
+
+// Random two-year farms (TELLORN_FINANCE_FARMS of them, 2 unless set; the seeds are printed):
+// the stock of every product kept in stock and the head count of every unit at 50 dates from
+// the cut-off to the working date are the same before and after the run, rows of the cut-off
+// day stay and the day before go, and the two archives give back the earlier farm.
+TEST(FinanceArchive, RandomFarmsKeepTheirBalancesFromTheCutOffOn)
+{
+    const int count = qEnvironmentVariableIsSet("TELLORN_FINANCE_FARMS")
+                          ? std::max(1, qEnvironmentVariableIntValue("TELLORN_FINANCE_FARMS"))
+                          : 2;
+    const QList<double> dates = FinanceFarm::datesFromCut(50);
+    for (int i = 0; i < count; ++i) {
+        const quint32 seed = 1 + quint32(i) * 7919;
+        SCOPED_TRACE(seed);
+        std::printf("random farm seed %u\n", seed);
+        FinanceFarm f(seed);
+        const QStringList tablesBefore = f.snapshot();
+        const QString before = f.figures(dates).join(u'\n');
+        db::Query before0(f.farm.farmFolder());
+        const auto onCut = [&](db::Query &q, const QString &table) {
+            return q.selectAll(QStringLiteral("select * from {%1} where \"Date\" = %2").arg(table).arg(Cut));
+        };
+        const auto purchasesOnCut = onCut(before0, File::Purchase);
+        const auto movesOnCut = onCut(before0, File::MovePig);
+        before0.detachAll();
+
+        const Outcome outcome = f.run();
+        ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+        EXPECT_EQ(f.figures(dates).join(u'\n').toStdString(), before.toStdString());
+        {
+            db::Query q(f.farm.farmFolder());
+            EXPECT_EQ(onCut(q, File::Purchase), purchasesOnCut);
+            EXPECT_EQ(onCut(q, File::MovePig), movesOnCut);
+            for (const QString &table : {File::Purchase, File::TranSac, File::Sold, File::MovePig})
+                EXPECT_EQ(q.selectAll(QStringLiteral("select 1 from {%1} where \"Date\" < %2")
+                                          .arg(table)
+                                          .arg(Cut))
+                              .size(),
+                          0)
+                    << table.toStdString();
+            EXPECT_EQ(q.selectAll(QStringLiteral("select \"PayNo\" from {Payable.DB} order by 1")),
+                      (QList<QVariantList>{{f.openPay}, {f.laterPay}}));
+            q.detachAll();
+        }
+        ASSERT_TRUE(Restore(FarmBackupSet(f.farm.ctx), f.arc, f.farm.farmFolder()).ok);
+        ASSERT_TRUE(Restore(SiteBackupSet(f.farm.ctx), f.arc, f.farm.siteFolder()).ok);
+        EXPECT_EQ(f.snapshot().join(u'\n').toStdString(), tablesBefore.join(u'\n').toStdString());
+    }
+}
