@@ -177,7 +177,19 @@ void culledStock(const QString &root, int headers, int wanted)
     QDir().mkpath(stick);
     const archives::BackupSet set = archives::FarmBackupSet(ctx);
     archives::Outcome saved, restored;
-    const Step backup = measure([&] { saved = archives::Backup(set, stick, ctx.zqPrivateDir); });
+    // The backup calls its progress once per table copied, then from the zip layer.
+    const int files = int(archives::BackupFiles(set).size());
+    int calls = 0;
+    double copied = 0;
+    QElapsedTimer backupTimer;
+    backupTimer.start();
+    const Step backup = measure([&] {
+        saved = archives::Backup(set, stick, ctx.zqPrivateDir, [&](int) {
+            if (++calls == files + 1)
+                copied = seconds(backupTimer);
+            return true;
+        });
+    });
     const Step restore =
         measure([&] { restored = archives::Restore(set, stick, ctx.zqFarmFilePath); });
     const double backupRate = bytes / 1e6 / backup.seconds;
@@ -190,6 +202,8 @@ void culledStock(const QString &root, int headers, int wanted)
     std::printf("  restore  %6.2f s  %6.1f MB/s  %7.1f MB   %s %s (bar 20 MB/s)\n",
                 restore.seconds, restoreRate, bench::mb(restore.peakKb),
                 restored.ok ? "ok" : "FAILED", met(restored.ok && restoreRate >= 20));
+    std::printf("    backup: online copies of %d files %.2f s, zip written and read back %.2f s\n",
+                files, copied, backup.seconds - copied);
     if (!saved.ok || !restored.ok)
         std::printf("    %s %s\n", qPrintable(saved.message), qPrintable(restored.message));
 }
