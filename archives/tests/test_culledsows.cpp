@@ -27,8 +27,9 @@ int split(Herd &herd, TArcDMSow &engine)
     engine.State().ArcUnitName = "S1";
     engine.State().CullingDate = Cutoff;
     const int count = engine.PrepareCulledList();
-    if (count > 0)
+    if (count > 0) {
         EXPECT_TRUE(engine.SplitCulledSows()) << herd.messages.shownTexts().join("\n").toStdString();
+    }
     return count;
 }
 
