@@ -6,6 +6,7 @@
 #include "core/inifile.h"
 #include "core/messages.h"
 #include "core/zqutil.h"
+#include "db/bulkwriter.h"
 #include "db/errors.h"
 #include "db/fileset.h"
 #include "db/storage.h"
@@ -381,28 +382,6 @@ int TArcDMSow::fillList(db::Table &walk, const QString &title, const std::functi
     return added;
 }
 
-bool TArcDMSow::openArchiveTables(bool create)
-{
-    const QString folder = m_state.ArcTempFolder;
-    const QString header = m_state.ArcUnitName + QStringLiteral("SH.db");
-    const QString events = m_state.ArcUnitName + QStringLiteral("SE.db");
-    try {
-        if (create) {
-            db::Table::createTable(QDir(folder).filePath(header), arcHeaderTableDef());
-            db::Table::createTable(QDir(folder).filePath(events), arcEventTableDef());
-        }
-        openTable(m_arcHead, folder, header, true);
-        openTable(m_arcEvent, folder, events, true);
-        m_arcHead.setIndexName(farmdata::SowIndexes::SowRef);
-        m_arcEvent.setIndexName(QStringLiteral("StandardInd"));
-    } catch (const db::DbError &error) {
-        closeArchiveTables();
-        core::ErrorBox(QStringLiteral("ไม่สามารถทำงานต่อได้เพราะ\r\n") + error.message());
-        return false;
-    }
-    return true;
-}
-
 void TArcDMSow::closeArchiveTables()
 {
     m_arcHead.close();
@@ -464,16 +443,28 @@ bool TArcDMSow::SplitCulledSows()
     m_state.ArcTempFolder = m_temp->path();
     if (m_state.ArcFileName.isEmpty())
         m_state.ArcFileName = DefaultArcFileName(m_state.ArcUnitName, QDateTime::currentDateTime());
-    if (!openArchiveTables(true))
-        return false;
-
     // 1. The archive copy of every chosen animal, written and read back before the unit
-    //    changes at all.
+    //    changes at all. The archive's tables are new files nobody else sees: written whole
+    //    in one go.
     QList<int> refs;
     QList<db::Bookmark> rows;
     try {
-        db::Transaction copy;
+        const db::TableDef headDef = arcHeaderTableDef();
+        const db::TableDef eventDef = arcEventTableDef();
+        db::BulkTableWriter head(QDir(m_state.ArcTempFolder).filePath(m_state.ArcUnitName + QStringLiteral("SH.db")),
+                                 headDef);
+        db::BulkTableWriter events(QDir(m_state.ArcTempFolder).filePath(m_state.ArcUnitName + QStringLiteral("SE.db")),
+                                   eventDef);
+        QList<int> headFields, eventFields;
+        for (const QString &name : headerCopyFields())
+            headFields << headDef.fieldIndex(name);
+        for (const QString &name : eventCopyFields())
+            eventFields << eventDef.fieldIndex(name);
+        const int sowRef = headDef.fieldIndex(H::SowRef);
+        const int refNo = eventDef.fieldIndex(E::RefNo);
+        const int recNo = eventDef.fieldIndex(E::RecNo);
         int index = 0;
+        qint64 eventRows = 0;
         m_head.setIndexName(farmdata::SowIndexes::SowRef);
         for (m_list.first(); !m_list.eof(); m_list.next(), ++index) {
             if (!m_list.fieldByName(F::IsRemove).asBoolean() || m_list.fieldByName(F::Removed).asBoolean())
@@ -482,25 +473,26 @@ bool TArcDMSow::SplitCulledSows()
             reach("copy", index);
             if (!m_head.findKey({ref}))
                 continue; // gone meanwhile: stays out of the archive
-            m_arcHead.append();
-            copyFields(m_head, m_arcHead, headerCopyFields());
-            m_arcHead.fieldByName(H::SowRef).setAsInteger(ref);
-            m_arcHead.post();
+            for (int i = 0; i < headFields.size(); ++i)
+                head.setValue(headFields[i], m_head.fieldByName(headerCopyFields()[i]).value());
+            head.setInt(sowRef, ref);
+            head.appendRow();
             m_event.setRange({ref}, {ref});
             for (m_event.first(); !m_event.eof(); m_event.next()) {
-                m_arcEvent.append();
-                m_arcEvent.fieldByName(E::RefNo).setAsInteger(ref);
-                copyFields(m_event, m_arcEvent, eventCopyFields());
-                m_arcEvent.post();
+                events.setInt(recNo, ++eventRows);
+                events.setInt(refNo, ref);
+                for (int i = 0; i < eventFields.size(); ++i)
+                    events.setValue(eventFields[i], m_event.fieldByName(eventCopyFields()[i]).value());
+                events.appendRow();
             }
             m_event.cancelRange();
             refs.append(ref);
             rows.append(m_list.bookmark());
         }
-        copy.commit();
+        head.finish(1);
+        events.finish(eventRows + 1);
     } catch (const db::DbError &error) {
         m_event.cancelRange();
-        closeArchiveTables();
         core::ErrorBox(QStringLiteral("ดำเนินการต่อไม่ได้ เพราะการสร้างไฟล์คัดแยกล้มเหลว !!!\r\n") + error.message());
         return false;
     }

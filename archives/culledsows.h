@@ -101,7 +101,6 @@ public:
 
 private:
     bool openUnitTables();
-    bool openArchiveTables(bool create);
     void closeArchiveTables();
     QString codeName(int group, int code);
     void addCandidate(const QString &rectype, const QString &sowId, int status,
