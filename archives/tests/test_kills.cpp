@@ -1,4 +1,4 @@
-// Restore, split, merge and the finance run killed (SIGKILL) at points spread over their
+// Backup, restore, split, merge and the finance run killed (SIGKILL) at points spread over their
 // writes: the next process that opens the data finds all of the change or none of it.
 //
 // A child first runs the operation whole and counts its write points (every write, sync,
@@ -296,7 +296,13 @@ TELLORN_CHILD(killedRun)
     countWrites(args.value(1).toLong());
     core::ScriptedMessageScope messages;
     bool ok = false;
-    if (op == QStringLiteral("restore")) {
+    if (op == QStringLiteral("backup")) {
+        BackupSet set{args[2], QStringLiteral("F1.frm"), {}};
+        ok = Backup(set, args[3], args[4], [](int) {
+                 mark();
+                 return true;
+             }).ok;
+    } else if (op == QStringLiteral("restore")) {
         BackupSet set{args[2], QStringLiteral("F1.frm"), {}};
         ok = Restore(set, args[3], args[2], [](int) {
                  mark();
@@ -351,6 +357,35 @@ TEST(Killed, RestoreLeavesTheOldTablesOrTheRestoredOnes)
         EXPECT_TRUE(Restore(BackupSet{f.farm, "F1.frm", {}}, f.stick, f.farm).ok);
         EXPECT_EQ(f.tables(), saved);
     }
+}
+
+TEST(Killed, BackupKeepsTheOldArchiveUntilTheNewOneIsWhole)
+{
+    SavedFarm f; // its stick holds the archive of the first rows; the farm is changed since
+    const QByteArray old = testsupport::readBytes(f.stick + "/F1.frm");
+    const ChildRun whole = runChild("backup", 0, {f.farm, f.stick, f.work});
+    ASSERT_FALSE(whole.killed);
+    ASSERT_NE(testsupport::readBytes(f.stick + "/F1.frm"), old);
+    QStringList freshNames;
+    ASSERT_TRUE(platform::zip::listEntries(f.stick + "/F1.frm", &freshNames).ok());
+    freshNames.sort();
+    for (long at : killPoints(whole, 3, 3)) {
+        SCOPED_TRACE(at);
+        testsupport::writeBytes(f.stick + "/F1.frm", old);
+        runChild("backup", at, {f.farm, f.stick, f.work});
+        // The old archive, or a new one that reads back whole (its times may differ).
+        if (testsupport::readBytes(f.stick + "/F1.frm") != old) {
+            TempFolder out;
+            QStringList names;
+            EXPECT_TRUE(platform::zip::extractAll(f.stick + "/F1.frm", out.path()).ok());
+            names = QDir(out.path()).entryList(QDir::Files);
+            names.sort();
+            EXPECT_EQ(names, freshNames);
+        }
+    }
+    // The next backup clears what the killed ones left.
+    EXPECT_TRUE(Backup(BackupSet{f.farm, "F1.frm", {}}, f.stick, f.work).ok);
+    EXPECT_EQ(QDir(f.stick).entryList(QDir::Files | QDir::Hidden), QStringList{"F1.frm"});
 }
 
 TEST(Killed, SplitLeavesTheUnitWholeBeforeOrAfter)
