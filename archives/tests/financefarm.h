@@ -166,7 +166,7 @@ struct FinanceFarm {
         TCostData cost(farm.ctx);
         EXPECT_TRUE(cost.OpenInventory());
         for (double d : dates) {
-            for (int product : {feed, drug}) {
+            for (int product : {feed, drug, idle}) {
                 TCheckInvRec r;
                 EXPECT_EQ(cost.FindInventory(product, r, d), 1);
                 lines << QStringLiteral("%1 %2: %3 %4 %5")
