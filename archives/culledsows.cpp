@@ -6,6 +6,7 @@
 #include "core/inifile.h"
 #include "core/messages.h"
 #include "core/zqutil.h"
+#include "db/bulkwriter.h"
 #include "db/errors.h"
 #include "db/fileset.h"
 #include "db/storage.h"
@@ -381,28 +382,6 @@ int TArcDMSow::fillList(db::Table &walk, const QString &title, const std::functi
     return added;
 }
 
-bool TArcDMSow::openArchiveTables(bool create)
-{
-    const QString folder = m_state.ArcTempFolder;
-    const QString header = m_state.ArcUnitName + QStringLiteral("SH.db");
-    const QString events = m_state.ArcUnitName + QStringLiteral("SE.db");
-    try {
-        if (create) {
-            db::Table::createTable(QDir(folder).filePath(header), arcHeaderTableDef());
-            db::Table::createTable(QDir(folder).filePath(events), arcEventTableDef());
-        }
-        openTable(m_arcHead, folder, header, true);
-        openTable(m_arcEvent, folder, events, true);
-        m_arcHead.setIndexName(farmdata::SowIndexes::SowRef);
-        m_arcEvent.setIndexName(QStringLiteral("StandardInd"));
-    } catch (const db::DbError &error) {
-        closeArchiveTables();
-        core::ErrorBox(QStringLiteral("ไม่สามารถทำงานต่อได้เพราะ\r\n") + error.message());
-        return false;
-    }
-    return true;
-}
-
 void TArcDMSow::closeArchiveTables()
 {
     m_arcHead.close();
@@ -464,16 +443,28 @@ bool TArcDMSow::SplitCulledSows()
     m_state.ArcTempFolder = m_temp->path();
     if (m_state.ArcFileName.isEmpty())
         m_state.ArcFileName = DefaultArcFileName(m_state.ArcUnitName, QDateTime::currentDateTime());
-    if (!openArchiveTables(true))
-        return false;
-
     // 1. The archive copy of every chosen animal, written and read back before the unit
-    //    changes at all.
+    //    changes at all. The archive's tables are new files nobody else sees: written whole
+    //    in one go.
     QList<int> refs;
     QList<db::Bookmark> rows;
     try {
-        db::Transaction copy;
+        const db::TableDef headDef = arcHeaderTableDef();
+        const db::TableDef eventDef = arcEventTableDef();
+        db::BulkTableWriter head(QDir(m_state.ArcTempFolder).filePath(m_state.ArcUnitName + QStringLiteral("SH.db")),
+                                 headDef);
+        db::BulkTableWriter events(QDir(m_state.ArcTempFolder).filePath(m_state.ArcUnitName + QStringLiteral("SE.db")),
+                                   eventDef);
+        QList<int> headFields, eventFields;
+        for (const QString &name : headerCopyFields())
+            headFields << headDef.fieldIndex(name);
+        for (const QString &name : eventCopyFields())
+            eventFields << eventDef.fieldIndex(name);
+        const int sowRef = headDef.fieldIndex(H::SowRef);
+        const int refNo = eventDef.fieldIndex(E::RefNo);
+        const int recNo = eventDef.fieldIndex(E::RecNo);
         int index = 0;
+        qint64 eventRows = 0;
         m_head.setIndexName(farmdata::SowIndexes::SowRef);
         for (m_list.first(); !m_list.eof(); m_list.next(), ++index) {
             if (!m_list.fieldByName(F::IsRemove).asBoolean() || m_list.fieldByName(F::Removed).asBoolean())
@@ -482,25 +473,26 @@ bool TArcDMSow::SplitCulledSows()
             reach("copy", index);
             if (!m_head.findKey({ref}))
                 continue; // gone meanwhile: stays out of the archive
-            m_arcHead.append();
-            copyFields(m_head, m_arcHead, headerCopyFields());
-            m_arcHead.fieldByName(H::SowRef).setAsInteger(ref);
-            m_arcHead.post();
+            for (int i = 0; i < headFields.size(); ++i)
+                head.setValue(headFields[i], m_head.fieldByName(headerCopyFields()[i]).value());
+            head.setInt(sowRef, ref);
+            head.appendRow();
             m_event.setRange({ref}, {ref});
             for (m_event.first(); !m_event.eof(); m_event.next()) {
-                m_arcEvent.append();
-                m_arcEvent.fieldByName(E::RefNo).setAsInteger(ref);
-                copyFields(m_event, m_arcEvent, eventCopyFields());
-                m_arcEvent.post();
+                events.setInt(recNo, ++eventRows);
+                events.setInt(refNo, ref);
+                for (int i = 0; i < eventFields.size(); ++i)
+                    events.setValue(eventFields[i], m_event.fieldByName(eventCopyFields()[i]).value());
+                events.appendRow();
             }
             m_event.cancelRange();
             refs.append(ref);
             rows.append(m_list.bookmark());
         }
-        copy.commit();
+        head.finish(1);
+        events.finish(eventRows + 1);
     } catch (const db::DbError &error) {
         m_event.cancelRange();
-        closeArchiveTables();
         core::ErrorBox(QStringLiteral("ดำเนินการต่อไม่ได้ เพราะการสร้างไฟล์คัดแยกล้มเหลว !!!\r\n") + error.message());
         return false;
     }
@@ -513,7 +505,7 @@ bool TArcDMSow::SplitCulledSows()
     // 2. Every archived animal leaves the unit in one change.
     try {
         // Held exclusively since the list was made: one attempt is enough.
-            ZqUtil::TableWriteLock lock({&m_head, &m_event}, m_ctx, ZqUtil::TableWriteLock::Wait::Once);
+        ZqUtil::TableWriteLock lock({&m_head, &m_event}, m_ctx, ZqUtil::TableWriteLock::Wait::Once);
         if (!lock.locked())
             throw db::DbError(db::ErrorCode::FileLocked, BackupText::TableInUse(m_head.tableName()));
         for (int i = 0; i < refs.size(); ++i) {
@@ -534,11 +526,15 @@ bool TArcDMSow::SplitCulledSows()
         core::ErrorBox(QStringLiteral("ขบวนการแยกพ่อแม่พันธุ์ล้มเหลว ข้อมูลเดิมไม่เปลี่ยนแปลง\r\n") + error.message());
         return false;
     }
-    for (const db::Bookmark &row : rows) {
-        m_list.gotoBookmark(row);
-        m_list.edit();
-        m_list.fieldByName(F::Removed).setAsBoolean(true);
-        m_list.post();
+    {
+        db::Transaction marks; // one write, not one per animal
+        for (const db::Bookmark &row : rows) {
+            m_list.gotoBookmark(row);
+            m_list.edit();
+            m_list.fieldByName(F::Removed).setAsBoolean(true);
+            m_list.post();
+        }
+        marks.commit();
     }
     m_state.Done = int(refs.size());
 
@@ -642,54 +638,61 @@ bool TArcDMSow::MergeCulledSowList()
         return false;
     m_arcHead.setIndexName(farmdata::SowIndexes::SowRef);
     m_head.setIndexName(QString());
+    // The chosen animals, in list order.
+    QList<db::Bookmark> chosen;
+    QList<int> positions;
     int index = 0;
-    bool stopped = false;
     for (m_list.first(); !m_list.eof(); m_list.next(), ++index) {
         if (!m_list.fieldByName(F::IsRemove).asBoolean() || m_list.fieldByName(F::Removed).asBoolean())
             continue;
-        const int oldRef = m_list.fieldByName(F::SowRef).asInteger();
-        QString earNumber;
+        chosen << m_list.bookmark();
+        positions << index;
+    }
+    // Animals go in by the batch, each batch one change (a change per animal costs a disk
+    // flush each); when a batch fails it is done again one animal at a time, so the animals
+    // before the one that cannot be added are in, whole.
+    constexpr int Batch = 64;
+    int batch = Batch;
+    bool stopped = false;
+    for (int at = 0; at < chosen.size();) {
+        const int n = std::min<int>(batch, int(chosen.size()) - at);
+        QStringList earNumbers;
         try {
-            if (!m_arcHead.findKey({oldRef}))
-                throw db::DbError(db::ErrorCode::RecordNotFound, QStringLiteral("SowRef %1").arg(oldRef));
-            const QString rectype = m_arcHead.fieldByName(H::Rectype).asString();
-            earNumber = m_arcHead.fieldByName(H::SowID).asString();
             // Held exclusively since the list was made: one attempt is enough.
-            ZqUtil::TableWriteLock lock({&m_head, &m_event}, m_ctx, ZqUtil::TableWriteLock::Wait::Once);
+        ZqUtil::TableWriteLock lock({&m_head, &m_event}, m_ctx, ZqUtil::TableWriteLock::Wait::Once);
             if (!lock.locked())
                 throw db::DbError(db::ErrorCode::FileLocked, BackupText::TableInUse(m_head.tableName()));
-            // The unit's key ignores letter case, and so does the clash.
             int counter = m_dupCounter;
-            while (m_head.findKey({rectype, earNumber}))
-                earNumber = NextDupName(++counter);
-            m_head.append();
-            copyFields(m_arcHead, m_head, headerCopyFields());
-            m_head.fieldByName(H::SowID).setAsString(earNumber);
-            m_head.post();
-            const int newRef = m_head.fieldByName(H::SowRef).asInteger();
-            m_arcEvent.setRange({oldRef}, {oldRef});
-            for (m_arcEvent.first(); !m_arcEvent.eof(); m_arcEvent.next()) {
-                m_event.append();
-                m_event.fieldByName(E::RefNo).setAsInteger(newRef);
-                copyFields(m_arcEvent, m_event, eventCopyFields());
-                m_event.post();
+            for (int k = at; k < at + n; ++k) {
+                m_list.gotoBookmark(chosen[k]);
+                earNumbers << mergeAnimal(m_list.fieldByName(F::SowRef).asInteger(), &counter);
+                reach("merge", positions[k]);
             }
-            m_arcEvent.cancelRange();
-            reach("merge", index);
             lock.commit();
             m_dupCounter = counter;
         } catch (const db::DbError &error) {
             m_arcEvent.cancelRange();
+            if (n > 1) {
+                batch = 1;
+                continue;
+            }
             core::ErrorBox(QStringLiteral("เกิดข้อผิดพลาด ระบบแจ้งว่า\r\n") + error.message());
             stopped = true;
             break;
         }
-        m_list.edit();
-        m_list.fieldByName(F::Removed).setAsBoolean(true);
-        if (earNumber != m_list.fieldByName(F::SowID).asString())
-            m_list.fieldByName(F::IDMerge).setAsString(earNumber);
-        m_list.post();
-        ++m_state.Done;
+        // The list shows what went in, in one write.
+        db::Transaction marks;
+        for (int k = 0; k < n; ++k) {
+            m_list.gotoBookmark(chosen[at + k]);
+            m_list.edit();
+            m_list.fieldByName(F::Removed).setAsBoolean(true);
+            if (earNumbers[k] != m_list.fieldByName(F::SowID).asString())
+                m_list.fieldByName(F::IDMerge).setAsString(earNumbers[k]);
+            m_list.post();
+        }
+        marks.commit();
+        m_state.Done += n;
+        at += n;
     }
     const QString counted = QStringLiteral("ข้อมูลที่นำกลับมารวม %1 ตัว จาก %2 ตัว").arg(m_state.Done).arg(m_state.Candidates);
     if (m_state.Done == 0)
@@ -699,6 +702,31 @@ bool TArcDMSow::MergeCulledSowList()
     else
         core::InfoBox(QStringLiteral("นำข้อมูลพ่อแม่พันธุ์กลับมารวมเรียบร้อยแล้ว...\r\n\r\nมีบางรายการที่ไม่สามารถนำกลับมารวมได้\r\n") + counted);
     return !stopped;
+}
+
+QString TArcDMSow::mergeAnimal(int oldRef, int *counter)
+{
+    if (!m_arcHead.findKey({oldRef}))
+        throw db::DbError(db::ErrorCode::RecordNotFound, QStringLiteral("SowRef %1").arg(oldRef));
+    const QString rectype = m_arcHead.fieldByName(H::Rectype).asString();
+    QString earNumber = m_arcHead.fieldByName(H::SowID).asString();
+    // The unit's key ignores letter case, and so does the clash.
+    while (m_head.findKey({rectype, earNumber}))
+        earNumber = NextDupName(++*counter);
+    m_head.append();
+    copyFields(m_arcHead, m_head, headerCopyFields());
+    m_head.fieldByName(H::SowID).setAsString(earNumber);
+    m_head.post();
+    const int newRef = m_head.fieldByName(H::SowRef).asInteger();
+    m_arcEvent.setRange({oldRef}, {oldRef});
+    for (m_arcEvent.first(); !m_arcEvent.eof(); m_arcEvent.next()) {
+        m_event.append();
+        m_event.fieldByName(E::RefNo).setAsInteger(newRef);
+        copyFields(m_arcEvent, m_event, eventCopyFields());
+        m_event.post();
+    }
+    m_arcEvent.cancelRange();
+    return earNumber;
 }
 
 } // namespace archives

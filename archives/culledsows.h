@@ -90,7 +90,8 @@ public:
     // Lists the animals of the extracted archive; the count or -1 after a message.
     int ReadArchive();
     // Adds each chosen animal to ArcUnitName whole or not at all; clashing ear numbers
-    // become "DUP" numbers. Stops at the first animal that cannot be added.
+    // become "DUP" numbers. Stops at the first animal that cannot be added; those before it
+    // stay added.
     bool MergeCulledSowList();
 
     // Tests: called at each step ("copy", "delete", "pack", "merge") with the animal's
@@ -100,13 +101,15 @@ public:
 
 private:
     bool openUnitTables();
-    bool openArchiveTables(bool create);
     void closeArchiveTables();
     QString codeName(int group, int code);
     void addCandidate(const QString &rectype, const QString &sowId, int status,
                       const QString &lastEventName, double lastEventDate, int sowRef,
                       const QString &idMerge);
     bool writeArcFile(int *written);
+    // Adds the archived animal `oldRef` with its events to the unit, inside the caller's
+    // change; its ear number, a "DUP" one when it clashes (`counter` the last DUP used).
+    QString mergeAnimal(int oldRef, int *counter);
     // Walks `walk` under the progress window, calling `row` on each row, the list written
     // in one change. The rows added to the list, or -1 after a message or when cancelled.
     int fillList(db::Table &walk, const QString &title, const std::function<void()> &row);

@@ -1,6 +1,7 @@
 #include "archives/financearchive.h"
 
 #include "core/global.h"
+#include "core/messages.h"
 #include "db/errors.h"
 #include "db/fileset.h"
 #include "db/query.h"
@@ -45,6 +46,45 @@ Outcome failed(const QString &message)
     outcome.message = message;
     return outcome;
 }
+
+// The progress window of a run: one panel per step, Esc noted until the tables are swapped.
+class Meter {
+public:
+    explicit Meter(const core::GlobalContext &ctx)
+        : m_window(core::messages().createProgressWindow()), m_site(ctx.SiteName),
+          m_farm(ctx.FarmName)
+    {
+    }
+    ~Meter() { m_window->ClosePanel(); }
+    void start(const QString &title, int max)
+    {
+        cancelled(); // a new panel clears the window's flag, not the run's
+        m_window->StartPanel(m_site, m_farm, QString(), QString(), title, max);
+    }
+    void title(const QString &text) { m_window->ChangeTitle(text); }
+    void at(int position, const QString &unit = {}, const QString &id = {})
+    {
+        m_window->UpdatePanel(m_site, m_farm, unit, id, position);
+    }
+    bool cancelled()
+    {
+        m_stopped = m_stopped || m_window->Cancelled();
+        return m_stopped;
+    }
+    // The zip layer's percentages on the meter; false (stop) once Esc was pressed.
+    platform::zip::Progress percent()
+    {
+        return [this](int done) {
+            at(done);
+            return !cancelled();
+        };
+    }
+
+private:
+    std::unique_ptr<core::ProgressWindow> m_window;
+    QString m_site, m_farm;
+    bool m_stopped = false;
+};
 
 // Lines whose header was deleted go with it.
 struct Orphans {
@@ -102,10 +142,12 @@ bool archiveWhole(const QString &archive, const QStringList &files)
 }
 
 Outcome saveWhole(const BackupSet &set, const QString &arcFolder, const QString &workFolder,
-                  const QString &failure)
+                  const QString &failure, Meter &meter)
 {
     const QStringList files = BackupFiles(set);
-    const Outcome saved = Backup(set, arcFolder, workFolder);
+    const Outcome saved = Backup(set, arcFolder, workFolder, meter.percent());
+    if (meter.cancelled())
+        return failed(BackupText::Cancelled);
     if (!saved.ok)
         return failed(failure + u'\n' + saved.message);
     if (!archiveWhole(QDir(arcFolder).filePath(set.archiveName), files))
@@ -134,7 +176,7 @@ QSet<int> countedOn(const QString &staging, const QString &table, const QString 
 }
 
 // The stock of every input product at the cut-off, as the count rows to add.
-QList<TCheckInvRec> stockAt(TCostData &cost, const QString &staging, double arcDate)
+QList<TCheckInvRec> stockAt(TCostData &cost, const QString &staging, double arcDate, Meter &meter)
 {
     const QSet<int> counted = countedOn(staging, File::CheckInv, fld::ProdCode, arcDate);
     if (!cost.OpenInventory())
@@ -146,8 +188,10 @@ QList<TCheckInvRec> stockAt(TCostData &cost, const QString &staging, double arcD
         codes << products.fieldByName(fld::ProdCode).asInteger();
         names << products.fieldByName(fld::ProdName).asString();
     }
+    meter.start(FinanceText::CarryingStock, int(codes.size()));
     QList<TCheckInvRec> rows;
-    for (int i = 0; i < codes.size(); ++i) {
+    for (int i = 0; i < codes.size() && !meter.cancelled(); ++i) {
+        meter.at(i + 1, QString(), names[i]);
         // A count the user entered on that day stays the product's balance.
         if (counted.contains(codes[i]))
             continue;
@@ -164,14 +208,20 @@ QList<TCheckInvRec> stockAt(TCostData &cost, const QString &staging, double arcD
 }
 
 // The head counts of every active unit of the farm at the cut-off.
-QList<TCheckPigRec> pigsAt(TInvData &inv, TCostData &cost, const QString &staging, double arcDate)
+QList<TCheckPigRec> pigsAt(TInvData &inv, TCostData &cost, const QString &staging, double arcDate,
+                           Meter &meter)
 {
     const QSet<int> counted = countedOn(staging, File::CheckPigInv, fld::UnitNumber, arcDate);
     inv.RunUnitQuery();
     if (!cost.OpenPigInventory())
         cost.RaiseLastFailure();
+    meter.start(FinanceText::CountingPigs, int(inv.qUName().size()));
     QList<TCheckPigRec> rows;
+    int position = 0;
     for (const ActiveUnitRow &unit : inv.qUName()) {
+        if (meter.cancelled())
+            break;
+        meter.at(++position, unit.UnitName);
         if (counted.contains(unit.UnitNumber))
             continue;
         TCheckPigRec pigs;
@@ -224,13 +274,17 @@ void addCounts(const QString &staging, const QList<TCheckInvRec> &stock,
 }
 
 // Deletes the old rows from the staged tables present in `staging`.
-void purgeOldRows(const QString &staging, const QSet<QString> &present, double arcDate)
+void purgeOldRows(const QString &staging, const QSet<QString> &present, double arcDate,
+                  Meter &meter)
 {
     auto has = [&](const QString &name) { return present.contains(name.toCaseFolded()); };
     const QString dated = QStringLiteral("%1 > %2 and %1 < :cut");
     const QString empty = QString::number(OpenItemDay, 'f', 0);
     // Each statement on its own query, so that only its tables are attached.
+    int position = 0;
     auto remove = [&](const QString &table, const std::function<void(db::Query &)> &statement) {
+        meter.title(FinanceText::DeletingIn(table));
+        meter.at(++position);
         db::Query q(staging);
         try {
             statement(q);
@@ -239,6 +293,7 @@ void purgeOldRows(const QString &staging, const QSet<QString> &present, double a
         }
     };
     const QVariantMap cut{{QStringLiteral("cut"), arcDate}};
+    meter.start(FinanceText::Deleting, 26);
     for (const TTBRecord &pair : PurgeTables())
         if (has(pair.table))
             remove(pair.table, [&](db::Query &q) {
@@ -288,6 +343,11 @@ const QList<TTBRecord> &PurgeTables()
 QString FinanceText::DeleteFailed(const QString &table)
 {
     return QStringLiteral("เกิดข้อผิดพลาดขณะลบข้อมูลใน ") + table;
+}
+
+QString FinanceText::DeletingIn(const QString &table)
+{
+    return QStringLiteral("กำลังลบข้อมูลในตาราง: ") + table;
 }
 
 QString FinanceText::StockNotCarried(const QString &product)
@@ -347,6 +407,7 @@ Outcome TArcDMFin::RunFinanceArchive(double arcDate, const QString &arcFolder,
          QDir(farm).entryList({QStringLiteral(".finance-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         QDir(QDir(farm).filePath(stale)).removeRecursively();
 
+    Meter meter(m_ctx);
     try {
         // A copy of the whole farm to work on: the held tables byte for byte (nobody can
         // write them now; a journal left by a crash goes along and is rolled back in the
@@ -361,8 +422,14 @@ Outcome TArcDMFin::RunFinanceArchive(double arcDate, const QString &arcFolder,
         QSet<QString> present;
         for (const QString &name : names)
             present.insert(name.toCaseFolded());
-        for (const QString &file : BackupFiles(FarmBackupSet(m_ctx))) {
+        const QStringList farmFiles = BackupFiles(FarmBackupSet(m_ctx));
+        meter.start(FinanceText::PreparingFarm, int(farmFiles.size()));
+        int copiedFiles = 0;
+        for (const QString &file : farmFiles) {
             const QString name = QFileInfo(file).fileName();
+            meter.at(++copiedFiles, QString(), name);
+            if (meter.cancelled())
+                return failed(BackupText::Cancelled);
             QString error = QStringLiteral("คัดลอกแฟ้ม %1 ไม่ได้").arg(name);
             bool copied;
             if (present.contains(name.toCaseFolded())) {
@@ -384,14 +451,17 @@ Outcome TArcDMFin::RunFinanceArchive(double arcDate, const QString &arcFolder,
         }
 
         reach(Step::ZipSite);
-        const Outcome site =
-            saveWhole(SiteBackupSet(m_ctx), arcFolder, workFolder, FinanceText::SiteZipFailed);
+        meter.start(FinanceText::PreparingSite, 100);
+        const Outcome site = saveWhole(SiteBackupSet(m_ctx), arcFolder, workFolder,
+                                       FinanceText::SiteZipFailed, meter);
         if (!site.ok)
             return site;
         reach(Step::ZipFarm);
         BackupSet farmSet = FarmBackupSet(m_ctx);
         farmSet.folder = stage.path() + u'/';
-        const Outcome saved = saveWhole(farmSet, arcFolder, workFolder, FinanceText::FarmZipFailed);
+        meter.start(FinanceText::PreparingFarm, 100);
+        const Outcome saved =
+            saveWhole(farmSet, arcFolder, workFolder, FinanceText::FarmZipFailed, meter);
         if (!saved.ok)
             return saved;
 
@@ -403,17 +473,30 @@ Outcome TArcDMFin::RunFinanceArchive(double arcDate, const QString &arcFolder,
             TCostData cost(copy);
             TInvData inv(copy);
             reach(Step::CarryStock);
-            stock = stockAt(cost, stage.path(), arcDate);
+            stock = stockAt(cost, stage.path(), arcDate, meter);
             reach(Step::CarryPigs);
-            pigs = pigsAt(inv, cost, stage.path(), arcDate);
+            if (!meter.cancelled())
+                pigs = pigsAt(inv, cost, stage.path(), arcDate, meter);
         }
+        if (meter.cancelled())
+            return failed(BackupText::Cancelled);
+        meter.start(FinanceText::PostingCounts, 1);
         addCounts(stage.path(), stock, pigs);
+        meter.at(1);
         reach(Step::Purge);
-        purgeOldRows(staging->path(), present, arcDate);
+        purgeOldRows(staging->path(), present, arcDate, meter);
         reach(Step::Pack);
-        for (const QString &name : names)
+        for (const QString &name : names) {
+            meter.title(FinanceText::DeletingIn(name));
+            if (meter.cancelled())
+                return failed(BackupText::Cancelled);
             if (!maintenance::PackTableFile(staging->path(), name))
                 return failed(QStringLiteral("จัดเก็บแฟ้ม %1 ใหม่ไม่ได้ ข้อมูลเดิมไม่เปลี่ยนแปลง").arg(name));
+        }
+        // The last moment Esc can stop the run: after the swap the farm is the new one.
+        meter.at(26);
+        if (meter.cancelled())
+            return failed(BackupText::Cancelled);
         reach(Step::Swap);
         const QString notPut = PutInPlace(replacement, stage.path(), names);
         if (!notPut.isEmpty())

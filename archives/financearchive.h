@@ -36,7 +36,9 @@ public:
     // The whole run. Every table it changes is held exclusively from the start to the end;
     // both archives are written and read back before anything changes; the new tables are
     // built as staged copies (count rows added, old rows deleted, packed) and put in place in
-    // one step. On failure nothing in the farm changed and the message says why.
+    // one step. On failure nothing in the farm changed and the message says why. The run
+    // shows a progress window; Esc there stops it, with nothing changed, until the tables
+    // are put in place (the message is then BackupText::Cancelled).
     Outcome RunFinanceArchive(double arcDate, const QString &arcFolder, const QString &workFolder);
 
     // The points of a run, for tests that make a step fail.
@@ -52,6 +54,16 @@ namespace FinanceText {
 inline const QString SiteZipFailed = QStringLiteral("ผิดพลาดไม่สามารถจัดเตรียมข้อมูลระบบได้");
 inline const QString FarmZipFailed = QStringLiteral("ผิดพลาดไม่สามารถจัดเตรียมข้อมูลฟาร์มได้");
 QString DeleteFailed(const QString &table);
+// Titles of the progress window, step by step.
+inline const QString PreparingSite = QStringLiteral("กำลังเตรียมข้อมูลระบบ...");
+inline const QString PreparingFarm = QStringLiteral("กำลังเตรียมข้อมูลฟาร์ม...");
+inline const QString CarryingStock =
+    QStringLiteral("กรุณารอสักครู่กำลังรวบรวมข้อมูลสต๊อคอยู่ครับ...");
+inline const QString CountingPigs = QStringLiteral("กำลังนับจำนวนสุกรในแต่ละโรงเรือนอยู่ครับ !!!");
+inline const QString PostingCounts =
+    QStringLiteral("กรุณารอสักครู่กำลังยันยอดปัจจัยการผลิตอยู่ครับ...");
+inline const QString Deleting = QStringLiteral("กำลังลบข้อมูลเก่าอยู่ครับ !!!");
+QString DeletingIn(const QString &table);
 QString StockNotCarried(const QString &product);
 QString PigsNotCarried(const QString &unit);
 } // namespace FinanceText

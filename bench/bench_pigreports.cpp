@@ -42,7 +42,6 @@ namespace {
 
 using namespace stock;
 using namespace cashreports;
-namespace Unit = farmdata::UnitNameFields;
 namespace Months = reporting::ScanRep::PeriodUnit;
 
 constexpr double FirstDay = 44197; // 1 January 2021
@@ -74,30 +73,7 @@ private:
 
 void makeFarm(const QString &root, core::GlobalContext &ctx)
 {
-    QList<QVariantList> units;
-    const db::TableDef unitDef = farmdata::unitNameTableDef();
-    for (int u = 1; u <= Units; ++u) {
-        QVariantList row;
-        for (const db::FieldDef &field : unitDef.fields) {
-            if (field.name == Unit::UnitNumber)
-                row << u;
-            else if (field.name == Unit::HerdNumber)
-                row << 1;
-            else if (field.name == Unit::UnitName)
-                row << QStringLiteral("U%1").arg(u, 2, 10, QLatin1Char('0'));
-            else if (field.name == Unit::UnitType)
-                row << 52 + (u - 1) % 8;
-            else if (field.name == Unit::Status)
-                row << 1;
-            else
-                row << QVariant();
-        }
-        units << row;
-    }
-    bench::makeStockFarm(root, ctx, units);
-    for (const db::TableDef &def : db::SchemaRegistry::templates()) // the work table's template
-        if (!QFile::exists(ctx.programpath + def.fileName))
-            db::Table::createTable(ctx.programpath + def.fileName, def);
+    bench::makeStockFarmOfUnits(root, ctx, Units);
     ctx.today = FirstDay + Days;
     ctx.FarmName = QStringLiteral("BENCH");
     ctx.ReportLevel = 2;

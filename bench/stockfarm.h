@@ -60,4 +60,35 @@ inline void makeStockFarm(const QString &root, core::GlobalContext &ctx,
     QFile::copy(ctx.programpath + stock::File::Scale, ctx.zqFarmFilePath + stock::File::Scale);
 }
 
+// A stock farm whose site lists `units` units of herd 1 in use ("U01" on, types 52 to 59 in
+// turn), with every registered template in the program folder (the reports' work tables).
+inline void makeStockFarmOfUnits(const QString &root, core::GlobalContext &ctx, int units)
+{
+    namespace Unit = farmdata::UnitNameFields;
+    QList<QVariantList> rows;
+    const db::TableDef unitDef = farmdata::unitNameTableDef();
+    for (int u = 1; u <= units; ++u) {
+        QVariantList row;
+        for (const db::FieldDef &field : unitDef.fields) {
+            if (field.name == Unit::UnitNumber)
+                row << u;
+            else if (field.name == Unit::HerdNumber)
+                row << 1;
+            else if (field.name == Unit::UnitName)
+                row << QStringLiteral("U%1").arg(u, 2, 10, QLatin1Char('0'));
+            else if (field.name == Unit::UnitType)
+                row << 52 + (u - 1) % 8;
+            else if (field.name == Unit::Status)
+                row << 1;
+            else
+                row << QVariant();
+        }
+        rows << row;
+    }
+    makeStockFarm(root, ctx, rows);
+    for (const db::TableDef &def : db::SchemaRegistry::templates())
+        if (!QFile::exists(ctx.programpath + def.fileName))
+            db::Table::createTable(ctx.programpath + def.fileName, def);
+}
+
 } // namespace bench

@@ -84,6 +84,10 @@ void TArcFin::bbProcessClick()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const Outcome outcome = m_engine.RunFinanceArchive(arcDate, folder, m_ctx.zqPrivateDir);
     QGuiApplication::restoreOverrideCursor();
+    if (!outcome.ok && outcome.message == BackupText::Cancelled) {
+        core::InfoBox(outcome.message);
+        return;
+    }
     if (!outcome.ok) {
         core::ErrorBox(outcome.message + QStringLiteral("\r\n") +
                        QStringLiteral("การคัดแยกข้อมูลการเงินไม่เสร็จสมบูรณ์ ข้อมูลเดิมไม่เปลี่ยนแปลง"));

@@ -1,6 +1,7 @@
 // The finance archive: balances carried to the cut-off, old rows gone, open items kept, the
 // two archives giving back the earlier farm, and a failure or a busy table changing nothing.
 #include "archives/financearchive.h"
+#include "archives/tests/financefarm.h"
 
 #include "core/global.h"
 #include "db/errors.h"
@@ -24,197 +25,9 @@
 
 using namespace archives;
 using namespace stock;
+using namespace financetest;
 using testsupport::ChildProcess;
 using testsupport::tableRows;
-
-namespace {
-
-constexpr double Day = 45000;
-constexpr double Cut = Day + 365;
-constexpr double Today = Day + 730;
-
-using Values = std::vector<std::pair<QString, QVariant>>;
-
-// A two-year farm: a product weighed in tons and one counted in pieces, stock movements
-// around the cut-off, a count the user entered on the cut-off day, pig counts and moves in
-// two units, open and closed payables with their cheque rows, an open and a closed group.
-struct FinanceFarm {
-    stocktest::StockFarm farm;
-    int feed = 0, drug = 0, idle = 0, nursery = 0, finisher = 0;
-    int openPay = 0, laterPay = 0, closedPay = 0;
-    QString arc, work;
-
-    FinanceFarm()
-    {
-        TInvData data(farm.ctx);
-        EXPECT_TRUE(data.OpenProductFile());
-        feed = stocktest::addProduct(data, QStringLiteral("อาหาร"), 610, ScaleCode::Ton);
-        drug = stocktest::addProduct(data, QStringLiteral("ยา"), 605, ScaleCode::Piece);
-        idle = stocktest::addProduct(data, QStringLiteral("ว่าง"), 601, ScaleCode::Piece);
-        data.CloseProductFile();
-        nursery = farm.unit(stocktest::Nursery);
-        finisher = farm.unit(stocktest::Finisher);
-        const int sows = farm.unit(stocktest::Sow);
-        const Values stocked{{fld::GetGoody, true}, {fld::GoInvt, true}};
-
-        // Movements every 9 days (sales with their drawn value, as the sale entry posts
-        // them: a sale without one draws at the average of the whole span after the latest
-        // count, so its value depends on where that count lies) from the start to the working date, the cut-off day and the
-        // day before it among them.
-        db::Transaction rows; // one write for the whole fixture
-        int n = 0;
-        for (double d = Day + 5; d <= Today; d += 9, ++n) {
-            const int product = n % 2 ? drug : feed;
-            add(File::Purchase, {{fld::ProdCode, product},
-                                 {fld::Date, d},
-                                 {fld::Amount, 4 + n % 3},
-                                 {fld::PerAmount, 4000 + 100 * (n % 5)},
-                                 {fld::TotalValue, 900 + n},
-                                 {fld::GetGoody, true},
-                                 {fld::GoInvt, true}});
-            add(File::TranSac, {{fld::ProdCode, product},
-                                {fld::Date, d + 3},
-                                {fld::Amount, 1 + n % 2},
-                                {fld::PerAmount, 1500},
-                                {fld::TotalValue, 300},
-                                {fld::TargetUnit, sows}});
-            if (n % 4 == 0)
-                add(File::Sold, {{fld::ProdCode, product},
-                                 {fld::Date, d + 4},
-                                 {fld::Amount, 1},
-                                 {fld::PerAmount, 500},
-                                 {fld::TotalValue, 250},
-                                 {fld::ValueDrawn, 240},
-                                 {fld::GetGoody, true},
-                                 {fld::GoInvt, true}});
-            add(File::MovePig, {{fld::Date, d + 1},
-                                {fld::FromUnit, nursery},
-                                {fld::ToUnit, finisher},
-                                {fld::Nursery, 3},
-                                {fld::Finisher, 3}});
-        }
-        add(File::Purchase, {{fld::ProdCode, feed},
-                             {fld::Date, Cut},
-                             {fld::Amount, 1},
-                             {fld::PerAmount, 1000},
-                             {fld::TotalValue, 77},
-                             {fld::GetGoody, true},
-                             {fld::GoInvt, true}});
-        add(File::Purchase, {{fld::ProdCode, feed},
-                             {fld::Date, Cut - 1},
-                             {fld::Amount, 1},
-                             {fld::PerAmount, 1000},
-                             {fld::TotalValue, 66},
-                             {fld::GetGoody, true},
-                             {fld::GoInvt, true}});
-        add(File::CheckInv, {{fld::ProdCode, feed},
-                             {fld::Date, Day + 100},
-                             {fld::ActionCode, ActionCode::Count},
-                             {fld::TotalUnit, 50},
-                             {fld::TotalStdUnit, 50000},
-                             {fld::TotalValue, 5000}});
-        add(File::CheckInv, {{fld::ProdCode, drug},
-                             {fld::Date, Cut},
-                             {fld::ActionCode, ActionCode::Count},
-                             {fld::TotalUnit, 9},
-                             {fld::TotalStdUnit, 9},
-                             {fld::TotalValue, 90}});
-        for (int unit : {nursery, finisher})
-            add(File::CheckPigInv, {{fld::UnitNumber, unit},
-                                    {fld::Date, Day + 50},
-                                    {fld::Nursery, 400},
-                                    {fld::Finisher, 100}});
-
-        openPay = add(File::Payable, {{fld::Date, Day + 10}});
-        laterPay = add(File::Payable, {{fld::Date, Day + 20}, {fld::End, Cut + 30}});
-        closedPay = add(File::Payable, {{fld::Date, Day + 30}, {fld::End, Day + 60}});
-        for (int pay : {openPay, laterPay, closedPay})
-            add(File::PayData, {{fld::PayNo, pay}});
-        add(File::GrowView, {{fld::UnitNumber, nursery}, {fld::BeginDate, Day + 5}});
-        add(File::GrowView,
-            {{fld::UnitNumber, finisher}, {fld::BeginDate, Day + 5}, {fld::EndDate, Day + 90}});
-
-        rows.commit();
-        arc = farm.farmFolder() + "ArcData";
-        work =
-            farm.ctx.zqPrivateDir.isEmpty() ? farm.farmFolder() + "../work" : farm.ctx.zqPrivateDir;
-        QDir().mkpath(arc);
-        QDir().mkpath(work);
-    }
-
-    int add(const QString &file, const Values &values)
-    {
-        return stocktest::appendRow(farm.farmFolder(), file, values);
-    }
-    QString path(const QString &file) const { return farm.farmFolder() + file; }
-
-    // Stock of both products and the pig counts of both units at dates from the cut-off on.
-    QStringList figures()
-    {
-        QStringList lines;
-        TCostData cost(farm.ctx);
-        EXPECT_TRUE(cost.OpenInventory());
-        for (double d = Cut; d <= Today; d += 15) {
-            for (int product : {feed, drug}) {
-                TCheckInvRec r;
-                EXPECT_EQ(cost.FindInventory(product, r, d), 1);
-                lines << QStringLiteral("%1 %2: %3 %4 %5")
-                             .arg(d)
-                             .arg(product)
-                             .arg(r.TotalUnit)
-                             .arg(r.TotalStdUnit)
-                             .arg(r.TotalValue, 0, 'f', 6);
-            }
-        }
-        cost.CloseInventory();
-        EXPECT_TRUE(cost.OpenPigInventory());
-        for (double d = Cut; d <= Today; d += 15) {
-            for (int unit : {nursery, finisher}) {
-                TCheckPigRec r;
-                cost.GetPigInventory(unit, qint16(cost.GetUnitType(unit)), r, d);
-                lines << QStringLiteral("%1 u%2: %3 %4 %5 %6")
-                             .arg(d)
-                             .arg(unit)
-                             .arg(r.Sow)
-                             .arg(r.Nursery)
-                             .arg(r.Finisher)
-                             .arg(r.Gilt);
-            }
-        }
-        cost.ClosePigInventory();
-        return lines;
-    }
-
-    // Every row of every table the run may change.
-    QStringList snapshot() const
-    {
-        QStringList rows;
-        for (const QString &file :
-             {File::Purchase, File::TranSac, File::Sold, File::MovePig, File::CheckInv,
-              File::CheckPigInv, File::Payable, File::PayData, File::GrowView})
-            rows << file << tableRows(path(file));
-        return rows;
-    }
-
-    Outcome run() { return TArcDMFin(farm.ctx).RunFinanceArchive(Cut, arc, work); }
-};
-
-QStringList leftovers(const QString &folder)
-{
-    return QDir(folder).entryList(
-        {QStringLiteral(".finance*"), QStringLiteral("*.imp"), QStringLiteral("tables.swp*")},
-        QDir::AllEntries | QDir::Hidden);
-}
-
-int count(const QString &path, const QString &where)
-{
-    int n = 0;
-    for (const QString &row : tableRows(path))
-        n += row.contains(where) ? 1 : 0;
-    return n;
-}
-
-} // namespace
 
 // Runs the archive of the farm the arguments name and dies at a point of the swap:
 // <context args...> <farm name> <archive folder> <work folder> <swap step>.
@@ -353,4 +166,91 @@ TEST(FinanceArchive, AKilledRunLeavesTheOldFarmOrTheNewOneWhole)
     // The next run clears what the killed ones left.
     EXPECT_TRUE(f.run().ok);
     EXPECT_EQ(leftovers(f.farm.farmFolder()), QStringList{});
+}
+
+// The run shows its steps in the progress window; Esc there stops it with nothing changed.
+TEST(FinanceArchive, TheProgressWindowShowsEachStepAndEscStopsTheRun)
+{
+    FinanceFarm f;
+    const QStringList tablesBefore = f.snapshot();
+    auto &messages = f.farm.messages;
+    // Esc at several moments: while copying the farm, while packing, and at the last
+    // moment before the tables are put in place.
+    for (int esc : {1, 100, 180}) {
+        SCOPED_TRACE(esc);
+        messages.pressEscAtUpdate(esc);
+        const Outcome stopped = f.run();
+        EXPECT_FALSE(stopped.ok);
+        EXPECT_EQ(stopped.message, BackupText::Cancelled);
+        EXPECT_EQ(f.snapshot().join(u'\n').toStdString(), tablesBefore.join(u'\n').toStdString());
+        EXPECT_EQ(leftovers(f.farm.farmFolder()), QStringList{});
+    }
+
+    const size_t windows = messages.progressWindows().size();
+    ASSERT_TRUE(f.run().ok);
+    ASSERT_EQ(messages.progressWindows().size(), windows + 1);
+    const auto &window = *messages.progressWindows().back();
+    EXPECT_EQ(window.updateCount, 180); // the Esc points above lie in the run
+    EXPECT_FALSE(window.visible);
+    EXPECT_FALSE(window.cancelled);
+    QStringList steps;
+    for (const QString &title : window.titles)
+        if (steps.isEmpty() || steps.last() != title)
+            steps << title;
+    QStringList expected{FinanceText::PreparingFarm, FinanceText::PreparingSite,
+                         FinanceText::PreparingFarm, FinanceText::CarryingStock,
+                         FinanceText::CountingPigs,  FinanceText::PostingCounts,
+                         FinanceText::Deleting};
+    ASSERT_GE(steps.size(), expected.size());
+    EXPECT_EQ(steps.mid(0, expected.size()), expected);
+    EXPECT_TRUE(steps.contains(FinanceText::DeletingIn(QStringLiteral("Purchase.db"))));
+}
+
+// Random two-year farms (TELLORN_FINANCE_FARMS of them, 2 unless set; the seeds are printed):
+// the stock of every product kept in stock and the head count of every unit at 50 dates from
+// the cut-off to the working date are the same before and after the run, rows of the cut-off
+// day stay and the day before go, and the two archives give back the earlier farm.
+TEST(FinanceArchive, RandomFarmsKeepTheirBalancesFromTheCutOffOn)
+{
+    const int count = qEnvironmentVariableIsSet("TELLORN_FINANCE_FARMS")
+                          ? std::max(1, qEnvironmentVariableIntValue("TELLORN_FINANCE_FARMS"))
+                          : 2;
+    const QList<double> dates = FinanceFarm::datesFromCut(50);
+    for (int i = 0; i < count; ++i) {
+        const quint32 seed = 1 + quint32(i) * 7919;
+        SCOPED_TRACE(seed);
+        std::printf("random farm seed %u\n", seed);
+        FinanceFarm f(seed);
+        const QStringList tablesBefore = f.snapshot();
+        const QString before = f.figures(dates).join(u'\n');
+        db::Query before0(f.farm.farmFolder());
+        const auto onCut = [&](db::Query &q, const QString &table) {
+            return q.selectAll(QStringLiteral("select * from {%1} where \"Date\" = %2").arg(table).arg(Cut));
+        };
+        const auto purchasesOnCut = onCut(before0, File::Purchase);
+        const auto movesOnCut = onCut(before0, File::MovePig);
+        before0.detachAll();
+
+        const Outcome outcome = f.run();
+        ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+        EXPECT_EQ(f.figures(dates).join(u'\n').toStdString(), before.toStdString());
+        {
+            db::Query q(f.farm.farmFolder());
+            EXPECT_EQ(onCut(q, File::Purchase), purchasesOnCut);
+            EXPECT_EQ(onCut(q, File::MovePig), movesOnCut);
+            for (const QString &table : {File::Purchase, File::TranSac, File::Sold, File::MovePig})
+                EXPECT_EQ(q.selectAll(QStringLiteral("select 1 from {%1} where \"Date\" < %2")
+                                          .arg(table)
+                                          .arg(Cut))
+                              .size(),
+                          0)
+                    << table.toStdString();
+            EXPECT_EQ(q.selectAll(QStringLiteral("select \"PayNo\" from {Payable.DB} order by 1")),
+                      (QList<QVariantList>{{f.openPay}, {f.laterPay}}));
+            q.detachAll();
+        }
+        ASSERT_TRUE(Restore(FarmBackupSet(f.farm.ctx), f.arc, f.farm.farmFolder()).ok);
+        ASSERT_TRUE(Restore(SiteBackupSet(f.farm.ctx), f.arc, f.farm.siteFolder()).ok);
+        EXPECT_EQ(f.snapshot().join(u'\n').toStdString(), tablesBefore.join(u'\n').toStdString());
+    }
 }

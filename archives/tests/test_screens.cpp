@@ -5,8 +5,11 @@
 #include "archives/forms/arcfinform.h"
 #include "archives/forms/arcsowform.h"
 #include "archives/forms/backzipform.h"
+#include "archives/tests/financefarm.h"
 
+#include "core/forms/formservices.h"
 #include "core/forms/jxdateedit.h"
+#include "core/forms/workingform.h"
 #include "core/forms/maincommands.h"
 #include "core/global.h"
 #include "farmdata/sowrecords.h"
@@ -267,4 +270,37 @@ TEST(ArchiveDialogs, FinanceDialogRefusesARecentDateAndAsksFirst)
     EXPECT_TRUE(messages.shownTexts().first().contains("F1.frm"));
     EXPECT_TRUE(QFileInfo(ctx.zqFarmFilePath + "ArcData").isDir());
     EXPECT_EQ(QDir(ctx.zqFarmFilePath + "ArcData").entryList(QDir::Files), QStringList());
+}
+
+// The finance run's progress window as the user sees it: Thai, on the smallest screen; Esc
+// stops the run and the farm stays as it was.
+TEST(ArchiveDialogs, FinanceRunShowsItsProgressAndEscStopsIt)
+{
+    core::installFormServices();
+    core::MessageService &windows = core::messages();
+    financetest::FinanceFarm f;
+    const QStringList before = f.snapshot();
+    core::ScopedMessageService scope(windows); // the real progress window over the fixture's
+    bool seen = false;
+    TArcDMFin::setStepHook([&](TArcDMFin::Step step) {
+        if (step != TArcDMFin::Step::Purge)
+            return;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *working = qobject_cast<core::TWorking *>(widget);
+            if (!working || !working->isVisible())
+                continue;
+            seen = true;
+            EXPECT_EQ(working->title(), FinanceText::PostingCounts);
+            EXPECT_LE(working->frameGeometry().width(), 1024);
+            EXPECT_LE(working->frameGeometry().height(), 768);
+            EXPECT_TRUE(testsupport::SaveScreenshot(*working, "archives_TWorking_finance"));
+            QTest::keyClick(working, Qt::Key_Escape);
+        }
+    });
+    const Outcome outcome = f.run();
+    TArcDMFin::setStepHook({});
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.message, BackupText::Cancelled);
+    EXPECT_EQ(f.snapshot(), before);
 }
