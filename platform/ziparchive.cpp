@@ -274,6 +274,11 @@ Result writeArchive(const QString &archivePath, const QVector<Source> &sources,
             return failure(Status::WriteFailed, QString::fromUtf8(zip_strerror(archive.get())),
                            source.name);
         }
+        // The fastest deflate level: a backup is read back whole before it replaces the old
+        // one, and at the default level writing the zip took most of a backup's time.
+        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) < 0)
+            return failure(Status::WriteFailed, QString::fromUtf8(zip_strerror(archive.get())),
+                           source.name);
     }
 
     WriteState state;
