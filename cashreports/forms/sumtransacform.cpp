@@ -100,8 +100,7 @@ bool TSumTransac::PrepareParams()
     p.choice =
         RadioIndex(Tag::Products, 1) == 0 ? ProductChoice::All : ProductChoice::WithWithdrawals;
     p.choiceCaption = rgProducts->checkedButton() ? rgProducts->checkedButton()->text() : QString();
-    m_pages = PagesByPaper();
-    p.pageLength = m_pages.lines;
+    m_pages = SetPagesByPaper();
     p.siteName = ctx().SiteName;
     p.farmName = ctx().FarmName;
     return true;
