@@ -21,6 +21,7 @@
 #include "stock/costdata.h"
 #include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
+#include "testsupport/printers.h"
 #include "testsupport/screenwalk.h"
 
 #include <QCheckBox>
@@ -41,14 +42,6 @@ namespace U = farmdata::UnitNameFields;
 const QString LongUnit = QStringLiteral("FINISHERNO02");
 const QString NoTypeText = QStringLiteral("ท่านต้องเลือกประเภทของสุกรด้วยครับ !!!");
 const QString NoUnitText = QStringLiteral("กรุณาเลือกยูนิตที่ต้องการออกรายงาน");
-
-class NoPrinters : public uPrn::PrinterSystem {
-public:
-    QStringList printerNames() const override { return {}; }
-    QString defaultPrinterName() const override { return {}; }
-    int defaultPaper(const QString &) const override { return 9; }
-    bool describe(const QString &, int, uPrn::TPrn &) const override { return false; }
-};
 
 class PigFormTest : public ::testing::Test {
 protected:
@@ -108,7 +101,7 @@ protected:
         grid.setCurrentCell(row, 1); // the row is left: its cell is taken
     }
 
-    NoPrinters printers;
+    testsupport::TestPrinters printers; // none
     uPrn::ScopedPrinterSystem printerScope{printers};
     cashtest::MenuFixture f;
     sowtest::FakeOutput output;
