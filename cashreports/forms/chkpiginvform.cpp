@@ -15,7 +15,6 @@
 namespace cashreports {
 
 namespace opt = reporting::options;
-namespace Unit = reporting::ScanRep::PeriodUnit;
 
 namespace {
 

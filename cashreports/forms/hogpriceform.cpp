@@ -11,9 +11,6 @@
 
 namespace cashreports {
 
-namespace opt = reporting::options;
-namespace Unit = reporting::ScanRep::PeriodUnit;
-
 namespace {
 
 enum Tag {
