@@ -10,6 +10,7 @@
 #include "core/forms/jxsetupdateform.h"
 #include "core/forms/jxutilsprinter.h"
 #include "core/forms/maincommands.h"
+#include "core/forms/printoutput.h"
 #include "core/forms/uprn.h"
 #include "core/global.h"
 #include "core/repword.h"
@@ -17,6 +18,7 @@
 #include "db/table.h"
 #include "farmdata/herdparams.h"
 #include "menufixture.h"
+#include "reporting/forms/reportunit.h"
 #include "reporting/repdata.h"
 #include "reporting/reportfile.h"
 #include "sowreports/tests/fakeoutput.h"
@@ -32,6 +34,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -817,5 +820,42 @@ TEST_F(CashPatternTest, TheWithdrawalSummarySetsTheProgramsPageByThePaper)
         EXPECT_EQ(reporting::LinesPerPage(), c.lines);
     }
     core::globalContext().today = globalToday;
+    reporting::ResetLinesPerPage();
+}
+
+// Printed without a printer: the user is asked in Thai and the report goes into a PDF file.
+TEST_F(CashPatternTest, WithoutAPrinterTheWithdrawalSummaryPrintsIntoAPdf)
+{
+    storeOptions(QString(), QStringLiteral("FARM1"), 252);
+    struct PdfOutput : sowtest::FakeOutput {
+        bool PrintReport(QWidget *owner, reporting::ReportView, const QString &textFile,
+                         const QString &layoutFile) override
+        {
+            return reporting::PrintColReportFile(owner, textFile, layoutFile);
+        }
+    } pdfOutput;
+    const reporting::ScopedReportOutput pdfScope{pdfOutput};
+    const QString pdf = QDir(f.ctx.zqPrivateDir).filePath(QStringLiteral("252.pdf"));
+    const core::ScopedPdfFileChooser chooser([&](const QString &) { return pdf; });
+    f.messages.queueAnswer(core::Answer::Yes);
+    int shown = 0;
+    core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+        ++shown;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QCoreApplication::processEvents();
+        QLineEdit *device = dynamic_cast<TCashReportForm &>(dialog).DeviceEd();
+        device->setFocus();
+        device->setText(QStringLiteral("เครื่องพิมพ์"));
+        QTest::keyClick(device, Qt::Key_Insert);
+        return int(QDialog::Accepted);
+    });
+    const double globalToday = core::globalContext().today;
+    core::globalContext().today = f.ctx.today;
+    menu->RunGroupItem(1, 10);
+    core::globalContext().today = globalToday;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(f.messages.shownTexts(), QStringList{core::PrintToPdfQuestion});
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
     reporting::ResetLinesPerPage();
 }
