@@ -554,6 +554,21 @@ protected:
         });
         RunCashReport(1, f.ctx, [this] { return std::make_unique<ProbeForm>(f.ctx); });
     }
+    // Runs a menu item with the fixture's working date as the program's, which the option
+    // forms read.
+    void runItem(int group, int index)
+    {
+        const double globalToday = core::globalContext().today;
+        core::globalContext().today = f.ctx.today;
+        menu->RunGroupItem(group, index);
+        core::globalContext().today = globalToday;
+    }
+    static void showActive(QDialog &dialog)
+    {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QCoreApplication::processEvents();
+    }
     void storeOptions(const QString &site, const QString &farm, int id = 250)
     {
         reporting::ReportOptions options;
@@ -752,9 +767,7 @@ TEST_F(CashPatternTest, TheWithdrawalSummaryFormRunsInTheColumnView)
                   QStringLiteral("6"));
         EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("edPeriodLen"))->text(),
                   QStringLiteral("1 เดือน"));
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        QCoreApplication::processEvents();
+        showActive(dialog);
         EXPECT_EQ(
             testsupport::CheckScreen(dialog, QStringLiteral("SumTransac")).join(QLatin1Char('|')),
             QString());
@@ -765,10 +778,7 @@ TEST_F(CashPatternTest, TheWithdrawalSummaryFormRunsInTheColumnView)
         QTest::keyClick(periods, Qt::Key_Insert);
         return int(QDialog::Rejected);
     });
-    const double globalToday = core::globalContext().today;
-    core::globalContext().today = f.ctx.today;
-    menu->RunGroupItem(1, 10);
-    core::globalContext().today = globalToday;
+    runItem(1, 10);
     ASSERT_EQ(output.shown.size(), 1u);
     EXPECT_EQ(output.shown[0].reportId, 252);
     EXPECT_EQ(output.shown[0].view, reporting::ReportView::Column);
@@ -793,8 +803,6 @@ TEST_F(CashPatternTest, TheWithdrawalSummarySetsTheProgramsPageByThePaper)
         const char *orientation;
         int lines;
     } cases[] = {{&fanfold, "Orientation=PORTRAIT", 37}, {&printers, "Orientation=LANDSCAPE", 26}};
-    const double globalToday = core::globalContext().today;
-    core::globalContext().today = f.ctx.today;
     for (const auto &c : cases) {
         const uPrn::ScopedPrinterSystem scope{*c.printers};
         reporting::ResetLinesPerPage();
@@ -805,21 +813,18 @@ TEST_F(CashPatternTest, TheWithdrawalSummarySetsTheProgramsPageByThePaper)
                 dialog.done(QDialog::Accepted);
                 return int(QDialog::Accepted);
             }
-            dialog.show();
-            QApplication::setActiveWindow(&dialog);
-            QCoreApplication::processEvents();
+            showActive(dialog);
             auto *periods = dialog.findChild<QLineEdit *>(QStringLiteral("edPeriods"));
             periods->setFocus();
             QTest::keyClick(periods, Qt::Key_Insert);
             return int(QDialog::Rejected);
         });
-        menu->RunGroupItem(1, 10);
+        runItem(1, 10);
         ASSERT_EQ(output.shown.size(), 1u) << c.lines;
         EXPECT_TRUE(testsupport::readBytes(output.shown[0].layoutFile).contains(c.orientation))
             << c.lines;
         EXPECT_EQ(reporting::LinesPerPage(), c.lines);
     }
-    core::globalContext().today = globalToday;
     reporting::ResetLinesPerPage();
 }
 
@@ -841,19 +846,14 @@ TEST_F(CashPatternTest, WithoutAPrinterTheWithdrawalSummaryPrintsIntoAPdf)
     int shown = 0;
     core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
         ++shown;
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        QCoreApplication::processEvents();
+        showActive(dialog);
         QLineEdit *device = dynamic_cast<TCashReportForm &>(dialog).DeviceEd();
         device->setFocus();
         device->setText(QStringLiteral("เครื่องพิมพ์"));
         QTest::keyClick(device, Qt::Key_Insert);
         return int(QDialog::Accepted);
     });
-    const double globalToday = core::globalContext().today;
-    core::globalContext().today = f.ctx.today;
-    menu->RunGroupItem(1, 10);
-    core::globalContext().today = globalToday;
+    runItem(1, 10);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(f.messages.shownTexts(), QStringList{core::PrintToPdfQuestion});
     EXPECT_GT(QFileInfo(pdf).size(), 0);
