@@ -11,12 +11,14 @@
 #include "cashreports/forms/ingredpricesetblock.h"
 #include "cashreports/forms/sumpurchaseform.h"
 #include "cashreports/forms/menuform.h"
+#include "cashreports/sumpurchasewriter.h"
 #include "core/forms/jxedit.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/uprn.h"
 #include "farmdata/farmdata.h"
 #include "menufixture.h"
 #include "reporting/repdata.h"
+#include "reporting/reportfile.h"
 #include "sowreports/tests/fakeoutput.h"
 #include "stock/costdata.h"
 #include "stock/stocktables.h"
@@ -33,6 +35,8 @@
 #include <map>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace cashreports;
 
@@ -385,9 +389,21 @@ TEST_F(SetFormTest, IngredPriceChecksTheFarmAndTheSetThenSavesIt)
 TEST_F(SetFormTest, SumPurchaseChecksFiguresFarmAndSet)
 {
     int shown = 0;
+    // The program's page length: kept without a printer, the report's 37 lines with one.
+    reporting::SetExactLinesPerPage(26);
+    testsupport::TestPrinters laser;
+    laser.names = QStringList{QStringLiteral("Laser")};
+    std::optional<uPrn::ScopedPrinterSystem> withPrinter;
     runForm<TjxSumPurchase>(
         [&](TjxSumPurchase &form) {
-            if (shown++ > 0)
+            if (shown++ == 1) {
+                EXPECT_EQ(reporting::LinesPerPage(), 26);
+                withPrinter.emplace(laser);
+                form.RunButtonClick();
+                EXPECT_EQ(reporting::LinesPerPage(), SumPurchasePageLines);
+                return int(QDialog::Rejected);
+            }
+            if (shown > 1)
                 return int(QDialog::Accepted);
             EXPECT_TRUE(form.cbQuan->isChecked());
             form.cbQuan->click();
@@ -417,7 +433,8 @@ TEST_F(SetFormTest, SumPurchaseChecksFiguresFarmAndSet)
             return int(QDialog::Rejected);
         },
         &RunSumPurchaseReport);
-    ASSERT_EQ(output.shown.size(), 1u);
+    ASSERT_EQ(output.shown.size(), 2u);
+    reporting::ResetLinesPerPage();
     const reporting::ReportOptions saved = savedOptions(SumPurchaseReportId);
     const std::pair<int, QString> slotValues[] = {
         {7, QStringLiteral("1")},  {8, QStringLiteral("ชุดซื้อ")}, {9, QStringLiteral("ข้าวโพด")},
