@@ -10,8 +10,7 @@ struct FeedMixParams {
     int periods = 6;       // 1 to 12; anything else is clamped
     int kind = 0;          // 0 feeds and raw materials, 1 feeds only, 2 raw materials only
     int detail = 0;        // 0 quantity and value, 1 quantity only, 2 value only
-    int linesPerPage = 26; // 37 on fanfold paper
-    bool landscape = true;
+    bool landscape = true; // portrait on fanfold paper
 };
 
 } // namespace cashreports

@@ -78,7 +78,8 @@ public:
     }
 
 private:
-    int pageLength() const { return m_r.params.linesPerPage; }
+    // The program-wide page length, as the page set-up left it.
+    int pageLength() const { return reporting::LinesPerPage(); }
     bool lineLeft() const { return m_line <= pageLength(); }
 
     void writeCells(const QString &first, const QStringList &cells)

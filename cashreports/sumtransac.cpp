@@ -94,6 +94,7 @@ public:
     {
     }
     int lineNo = 1;
+    int PageLength() const { return m_out.PageLength(); }
 
     void row(const QStringList &cells)
     {
@@ -139,13 +140,13 @@ public:
     void advance(bool mayBreak = true)
     {
         ++lineNo;
-        if (mayBreak && lineNo > m_params.pageLength)
+        if (mayBreak && lineNo > m_out.PageLength())
             newPage();
     }
     // True when n more lines fit; otherwise a new page and false.
     bool linesLeft(int n, bool withHeader = true)
     {
-        if (m_params.pageLength - lineNo >= n)
+        if (m_out.PageLength() - lineNo >= n)
             return true;
         newPage(withHeader);
         return false;
@@ -230,7 +231,7 @@ void writeValueTotals(Pages &pages, const SumTransacParams &params,
         pages.row(rules);
         ++pages.lineNo;
     }
-    if (params.pageLength - pages.lineNo < 2)
+    if (pages.PageLength() - pages.lineNo < 2)
         pages.newPage();
     auto money = [](double v) {
         if (v <= 0)
@@ -265,7 +266,7 @@ void writeClassSummary(Pages &pages, const SumTransacParams &params, const SumTr
             ++pages.lineNo;
         }
     }
-    if (params.pageLength - pages.lineNo < 3)
+    if (pages.PageLength() - pages.lineNo < 3)
         pages.newPage();
     pages.row({QStringLiteral("สรุปมูลค่าแยกตามหมวดสินค้า  (บาท)")});
     ++pages.lineNo;
@@ -383,7 +384,8 @@ SumTransacResult CollectSumTransac(stock::TCostData &data, const SumTransacParam
 void WriteSumTransac(const QString &textFile, const SumTransacParams &params,
                      const SumTransacResult &result)
 {
-    reporting::TextReport out(textFile);
+    // The page length the page set-up made the program's.
+    reporting::TextReport out(textFile, reporting::TextReport::SessionPages{});
     if (!result.lines.empty() && !result.cancelled) {
         Pages pages(out, params);
         std::array<double, MaxPeriods + 1> totals{};

@@ -40,7 +40,6 @@ struct SumTransacParams {
     QList<int> setCodes; // FromSet: the set's products in its order
     reporting::ReportPeriods periods;
     bool monthUnit = false; // the headings show months
-    int pageLength = 26;
     QString choiceCaption; // the caption of the chosen product choice
     QString siteName;
     QString farmName;

@@ -186,6 +186,26 @@ int SetLinesPerPage(int headerRows)
     return g_linesPerPage;
 }
 
+int SetExactLinesPerPage(int lines)
+{
+    g_linesPerPage = std::max(lines, 1);
+    return g_linesPerPage;
+}
+
+PaperPage PageForPaper(std::optional<int> paper)
+{
+    if (paper == FanfoldPaper)
+        return {37, true};
+    return {};
+}
+
+PaperPage SetLinesPerPageByPaper(std::optional<int> paper)
+{
+    const PaperPage page = PageForPaper(paper);
+    SetExactLinesPerPage(page.lines);
+    return page;
+}
+
 void ResetLinesPerPage()
 {
     g_linesPerPage = StartLinesPerPage;

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QFontMetrics;
@@ -32,7 +33,9 @@ class QSaveFile;
 //   layout file (TRepIniFile). The run is stamped (TRepData::StampOutputName) and shown
 //   or printed through ShowReportOutput (reporting/forms/reportunit.h).
 // - Page length is one value of the report session: 36 lines when the program starts,
-//   set by SetLinesPerPage; a report that never sets it inherits the last report's.
+//   set by SetLinesPerPage (by header rows) or exactly (SetExactLinesPerPage, or by the
+//   printer's paper with SetLinesPerPageByPaper); a report that never sets it inherits
+//   the last report's.
 // - Report passwords ("RepWord.dat", core/repword.h) keep their 1,000-byte format; they
 //   keep casual users out of a report and are never logged or shown.
 namespace reporting {
@@ -131,6 +134,21 @@ int LinesPerPage();
 // Sets the page length to 42 less the header rows (counted 0 to 5: 39 with 3 header
 // rows, 38 with 4) and returns it. Reports that do not call it keep the last value.
 int SetLinesPerPage(int headerRows);
+// Sets the page length to exactly `lines` (at least 1) and returns it.
+int SetExactLinesPerPage(int lines);
+
+// The paper code of continuous fanfold paper (US standard fanfold, 14 7/8 by 11 inches).
+constexpr int FanfoldPaper = 39;
+// The page of the reports that lay out their pages by the printer's paper: 37 lines
+// portrait on fanfold paper, 26 lines landscape on any other paper or with no printer.
+struct PaperPage {
+    int lines = 26;
+    bool portrait = false;
+};
+// `paper` is the current printer's paper code; none when no printer is installed.
+PaperPage PageForPaper(std::optional<int> paper);
+// The page for `paper`, its length made the session's page length.
+PaperPage SetLinesPerPageByPaper(std::optional<int> paper);
 // Back to the start value (a new report program, and tests).
 void ResetLinesPerPage();
 // Ends the current line and counts it.

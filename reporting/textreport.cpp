@@ -74,6 +74,12 @@ TextReport::TextReport(ReportTextFile &file, int charsPerLine)
 {
 }
 
+TextReport::TextReport(const QString &path, SessionPages, int charsPerLine)
+    : m_own(std::make_unique<ReportTextFile>(path)), m_file(m_own.get()), m_chars(charsPerLine),
+      m_pageLength(LinesPerPage())
+{
+}
+
 TextReport::~TextReport() = default;
 
 void TextReport::EndLine()

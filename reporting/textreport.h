@@ -85,6 +85,10 @@ class TextReport {
 public:
     explicit TextReport(const QString &path, int charsPerLine = 0);
     TextReport(ReportTextFile &file, int charsPerLine);
+    // Pages of the session's page length as it stands (LinesPerPage), for the reports
+    // whose page set-up chose it; the session keeps that length.
+    struct SessionPages {};
+    TextReport(const QString &path, SessionPages, int charsPerLine = 0);
     ~TextReport();
     TextReport(const TextReport &) = delete;
     TextReport &operator=(const TextReport &) = delete;

@@ -386,6 +386,31 @@ QStringList CheckFocus(QWidget &form, const QString &name)
     return problems;
 }
 
+namespace {
+
+// Shown as a user meets it; a dialog is shown, not run, so nothing waits on it.
+void showForCheck(QWidget &window)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(&window))
+        dialog->setModal(false);
+    window.show();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+QStringList CheckFocusOfForms(const std::vector<FocusForm> &forms)
+{
+    QStringList problems;
+    for (const FocusForm &f : forms) {
+        std::unique_ptr<QWidget> form = f.make();
+        showForCheck(*form);
+        problems << CheckFocus(*form, QString::fromLatin1(f.name));
+        form->hide();
+    }
+    return problems;
+}
+
 QStringList WalkScreens(WalkChecks checks)
 {
     QStringList problems;
@@ -396,10 +421,7 @@ QStringList WalkScreens(WalkChecks checks)
             problems << it.key() + QStringLiteral(": could not be built");
             continue;
         }
-        if (auto *dialog = qobject_cast<QDialog *>(window.get()))
-            dialog->setModal(false); // shown, not run: nothing may wait on it
-        window->show();
-        QCoreApplication::processEvents();
+        showForCheck(*window);
         if (checks == WalkChecks::LayoutAndFocus)
             problems << CheckFocus(*window, it.key());
         problems << CheckScreen(*window, it.key());

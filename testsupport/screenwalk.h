@@ -74,6 +74,16 @@ QStringList CheckScreen(QWidget &window, const QString &name);
 // control must look focused: painted with the focus it differs from itself without it.
 QStringList CheckFocus(QWidget &form, const QString &name);
 
+// A form of a focus check: its name and how it is made (not yet shown).
+struct FocusForm {
+    const char *name;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+// Makes, shows (a dialog shown, not run) and checks with CheckFocus each form in turn, then
+// hides it (closing some forms asks a question); the problems of all of them.
+QStringList CheckFocusOfForms(const std::vector<FocusForm> &forms);
+
 // What the walk checks: the layout always, the focus where a folder asks for it.
 enum class WalkChecks { Layout, LayoutAndFocus };
 

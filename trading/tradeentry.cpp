@@ -316,6 +316,8 @@ bool TTradeEntry::Pay(TradeLine &entry, const db::FieldValues &seen, bool withBi
     stock::TPurchaseRec stored;
     if (m_data.GetPurRecord(stored, no, true) < 0)
         return false;
+    // The row as seen was picked when the pay page's button was pressed, after the page
+    // listed it unpaid: another workstation may have paid it in between.
     if (stored.Paid || stored.PayNo > 0) {
         core::ErrorSoundBox(db::changedElsewhereText());
         return false;

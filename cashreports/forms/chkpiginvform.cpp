@@ -15,22 +15,17 @@
 namespace cashreports {
 
 namespace opt = reporting::options;
-namespace Unit = reporting::ScanRep::PeriodUnit;
 
 namespace {
 
 enum Tag {
-    LastDayTag = 3,
-    PeriodLenTag = 4,
-    PeriodsTag = 5,
+    LastDayTag = 3, // the period length and count edits follow: 4, 5
     DeviceTag = 6,
     UnitChoiceTag = 7,
     GridTag = 8
 };
 enum Slot {
-    LastDaySlot = 3,
-    PeriodLenSlot = 4,
-    PeriodsSlot = 5,
+    LastDaySlot = 3, // the period length and count follow: 4, 5
     DeviceSlot = 6,
     UnitChoiceSlot = 7 // grid row r in slot 7 + r
 };
@@ -45,13 +40,10 @@ TjxChkPigInv::TjxChkPigInv(QWidget *parent, core::GlobalContext &ctx)
     AddScopeEdits(QStringLiteral("สถานที่ที่ใช้เก็บข้อมูลของฟาร์ม"), QStringLiteral("ฟาร์มที่ต้องการออกรายงาน"));
     SiteEd()->setObjectName(QStringLiteral("edSiteName"));
     FarmEd()->setObjectName(QStringLiteral("edFarmName"));
-    edLastDay = Kit().Edit(QStringLiteral("edLastDay"), QStringLiteral("วันสุดท้าย"), LastDayTag,
-                           QStringLiteral("วันสุดท้ายของรายงานคือวันที่เท่าไร"));
-    edPeriodLen =
-        Kit().Edit(QStringLiteral("edPeriodLen"), QStringLiteral("ความยาวช่วงเวลา"), PeriodLenTag,
-                   QStringLiteral("ความยาวช่วงเวลา อาจเป็นวัน เดือน ปี หรือ สัปดาห์"));
-    edPeriods = Kit().Edit(QStringLiteral("edPeriods"), QStringLiteral("จำนวนช่วง"), PeriodsTag,
-                           QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
+    const PeriodEdits periods = AddPeriodEdits(LastDayTag);
+    edLastDay = periods.lastDay;
+    edPeriodLen = periods.length;
+    edPeriods = periods.count;
 
     unitBox = new UnitChoiceBox(
         GridRows, 1, [this]() -> QString & { return Option(UnitChoiceSlot); },
@@ -65,11 +57,7 @@ TjxChkPigInv::TjxChkPigInv(QWidget *parent, core::GlobalContext &ctx)
     AddDeviceEdit(DeviceTag, QStringLiteral("รายงานอาจส่งไปที่จอภาพหรือเครื่องพิมพ์ก็ได้"));
 
     std::vector<reporting::OptionRow> rows = ScopeRows();
-    rows.push_back(opt::LastDay(LastDayTag, edLastDay, LastDaySlot,
-                                reporting::PeriodStart::FromParams, edPeriodLen, PeriodLenSlot,
-                                Unit::Months));
-    rows.push_back(opt::Period(PeriodLenTag, edPeriodLen, PeriodLenSlot));
-    rows.push_back(opt::Int(PeriodsTag, edPeriods, PeriodsSlot, 6, 1, 12));
+    AddPeriodRows(rows, periods, LastDayTag, LastDaySlot, reporting::PeriodStart::FromParams);
     rows.push_back(DeviceRow(DeviceSlot));
     rows.push_back(opt::Custom(
         UnitChoiceTag, unitBox, UnitChoiceSlot, [this](QString &) { unitBox->Load(); },
@@ -91,7 +79,7 @@ bool TjxChkPigInv::PrepareParams()
     m_params.allUnits = rbAllUnit->isChecked();
     if (!unitBox->TakeUnits(ctx(), m_params.units))
         return false;
-    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, edLastDay);
+    TakePeriods(m_params, LastDaySlot, edLastDay);
     return true;
 }
 

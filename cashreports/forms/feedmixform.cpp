@@ -3,8 +3,6 @@
 #include "cashreports/feedmixwriter.h"
 #include "cashreports/menureports.h"
 #include "core/forms/jxedit.h"
-#include "core/forms/jxutilsprinter.h"
-#include "core/forms/uprn.h"
 #include "core/messages.h"
 
 #include <QButtonGroup>
@@ -12,39 +10,27 @@
 namespace cashreports {
 
 namespace opt = reporting::options;
-namespace Unit = reporting::ScanRep::PeriodUnit;
 
 namespace {
 
 enum Tag {
-    LastDayTag = 3,
-    PeriodLenTag = 4,
-    PeriodsTag = 5,
+    LastDayTag = 3, // the period length and count edits follow: 4, 5
     DeviceTag = 6,
     KindTag = 7,
     DetailTag = 8
 };
 enum Slot {
-    LastDaySlot = 3,
-    PeriodLenSlot = 4,
-    PeriodsSlot = 5,
+    LastDaySlot = 3, // the period length and count follow: 4, 5
     DeviceSlot = 6,
     KindSlot = 7,
     DetailSlot = 8
 };
-constexpr int FanfoldPaper = 39;
 
 } // namespace
 
 void FeedMixPage(FeedMixParams &params)
 {
-    bool fanfold = false;
-    if (uPrn::Printer().HasPrinters()) {
-        jxUtils::RefreshPrinterInfo(uPrn::PrinterInfo());
-        fanfold = uPrn::PrinterInfo().PaperSize == FanfoldPaper;
-    }
-    params.linesPerPage = fanfold ? 37 : 26;
-    params.landscape = !fanfold;
+    params.landscape = !SetPagesByPaper().portrait;
 }
 
 TFeedMix::TFeedMix(QWidget *parent, core::GlobalContext &ctx)
@@ -53,13 +39,10 @@ TFeedMix::TFeedMix(QWidget *parent, core::GlobalContext &ctx)
     AddScopeEdits();
     SiteEd()->setObjectName(QStringLiteral("edSiteName"));
     FarmEd()->setObjectName(QStringLiteral("edFarmName"));
-    edLastDay = Kit().Edit(QStringLiteral("edLastDay"), QStringLiteral("วันสุดท้าย"), LastDayTag,
-                           QStringLiteral("วันสุดท้ายของรายงานคือวันที่เท่าไร"));
-    edPeriodLen =
-        Kit().Edit(QStringLiteral("edPeriodLen"), QStringLiteral("ความยาวช่วงเวลา"), PeriodLenTag,
-                   QStringLiteral("ความยาวช่วงเวลา อาจเป็นวัน เดือน ปี หรือ สัปดาห์"));
-    edPeriods = Kit().Edit(QStringLiteral("edPeriods"), QStringLiteral("จำนวนช่วง"), PeriodsTag,
-                           QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
+    const PeriodEdits periods = AddPeriodEdits(LastDayTag);
+    edLastDay = periods.lastDay;
+    edPeriodLen = periods.length;
+    edPeriods = periods.count;
     AddDeviceEdit(DeviceTag);
     rgRepType = Kit().Radio(QStringLiteral("rgRepType"), QStringLiteral("รูปแบบรายงาน"),
                             {QStringLiteral("สูตรอาหารและวัตถุดิบ"), QStringLiteral("สูตรอาหารอย่างเดียว"),
@@ -70,11 +53,7 @@ TFeedMix::TFeedMix(QWidget *parent, core::GlobalContext &ctx)
                                QStringLiteral("มูลค่าอย่างเดียว")},
                               DetailTag);
     std::vector<reporting::OptionRow> rows = ScopeRows();
-    rows.push_back(opt::LastDay(LastDayTag, edLastDay, LastDaySlot,
-                                reporting::PeriodStart::StoredEnd, edPeriodLen, PeriodLenSlot,
-                                Unit::Months));
-    rows.push_back(opt::Period(PeriodLenTag, edPeriodLen, PeriodLenSlot));
-    rows.push_back(opt::Int(PeriodsTag, edPeriods, PeriodsSlot, 6, 1, 12));
+    AddPeriodRows(rows, periods, LastDayTag, LastDaySlot, reporting::PeriodStart::StoredEnd);
     rows.push_back(DeviceRow(DeviceSlot));
     rows.push_back(opt::Radio(KindTag, rgRepType, KindSlot, 0));
     rows.push_back(opt::Radio(DetailTag, rgRepDetail, DetailSlot, 0));
@@ -84,7 +63,7 @@ TFeedMix::TFeedMix(QWidget *parent, core::GlobalContext &ctx)
 bool TFeedMix::PrepareParams()
 {
     m_params = FeedMixParams{};
-    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, edLastDay);
+    TakePeriods(m_params, LastDaySlot, edLastDay);
     m_params.kind = RadioIndex(KindTag, 0);
     m_params.detail = RadioIndex(DetailTag, 0);
     FeedMixPage(m_params);

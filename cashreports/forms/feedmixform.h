@@ -35,8 +35,8 @@ private:
 
 void RunFeedMixReport(int mode, core::GlobalContext &ctx);
 
-// The page of the feed mixing report by the printer's paper: 37 lines and portrait on
-// continuous fanfold paper (code 39), otherwise (or with no printer) 26 and landscape.
+// The page set-up of the feed mixing report: the program-wide lines per page and the
+// orientation by the printer's paper (SetPagesByPaper).
 void FeedMixPage(FeedMixParams &params);
 
 } // namespace cashreports

@@ -11,20 +11,18 @@
 
 namespace cashreports {
 
-namespace opt = reporting::options;
-namespace Unit = reporting::ScanRep::PeriodUnit;
-
 namespace {
 
 enum Tag {
     SiteTag = 2,
     FarmTag = 3,
-    LastDayTag = 4,
-    PeriodLenTag = 5,
-    PeriodsTag = 6,
+    LastDayTag = 4, // the period length and count edits follow: 5, 6
     DeviceTag = 7
 };
-enum Slot { LastDaySlot = 3, PeriodLenSlot = 4, PeriodsSlot = 5, DeviceSlot = 6 };
+enum Slot {
+    LastDaySlot = 3, // the period length and count follow: 4, 5
+    DeviceSlot = 6
+};
 
 } // namespace
 
@@ -32,24 +30,17 @@ THogPrice::THogPrice(QWidget *parent, core::GlobalContext &ctx)
     : TPigReportForm({HogPriceReportId, HogPriceTitle, reporting::ReportView::Column}, parent, ctx)
 {
     AddScopeEdits();
-    LastdayEd = Kit().Edit(QStringLiteral("LastdayEd"), QStringLiteral("วันสุดท้าย"), LastDayTag,
-                           QStringLiteral("วันสุดท้ายของรายงานคือวันที่เท่าไร"));
-    PeriodlenEd =
-        Kit().Edit(QStringLiteral("PeriodlenEd"), QStringLiteral("ความยาวช่วงเวลา"), PeriodLenTag,
-                   QStringLiteral("ความยาวช่วงเวลา อาจเป็นวัน เดือน ปี หรือ สัปดาห์"));
-    nperiodsEd = Kit().Edit(QStringLiteral("nperiodsEd"), QStringLiteral("จำนวนช่วงเวลา"),
-                            PeriodsTag, QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
+    const PeriodEdits periods = AddPeriodEdits(LastDayTag, PeriodNames::Older);
+    LastdayEd = periods.lastDay;
+    PeriodlenEd = periods.length;
+    nperiodsEd = periods.count;
     Panel1 = new PigTypeBoxes(QStringLiteral("Panel1"), this);
     OptionsArea()->addWidget(Panel1);
     AddDeviceEdit(DeviceTag);
     std::vector<reporting::OptionRow> rows = ScopeRows();
     // The stored count is taken into 1 to 12 as it is read, so damaged parameters never
     // reach the periods.
-    rows.push_back(opt::LastDay(LastDayTag, LastdayEd, LastDaySlot,
-                                reporting::PeriodStart::MonthEnd, PeriodlenEd, PeriodLenSlot,
-                                Unit::Months));
-    rows.push_back(opt::Period(PeriodLenTag, PeriodlenEd, PeriodLenSlot));
-    rows.push_back(opt::Int(PeriodsTag, nperiodsEd, PeriodsSlot, 6, 1, 12));
+    AddPeriodRows(rows, periods, LastDayTag, LastDaySlot, reporting::PeriodStart::MonthEnd);
     rows.push_back(DeviceRow(DeviceSlot));
     ListOptions(std::move(rows));
 }
@@ -60,7 +51,7 @@ bool THogPrice::PrepareParams()
     if (!ReadFarmHerdParams())
         return false;
     m_params = HogPriceParams{};
-    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, LastdayEd);
+    TakePeriods(m_params, LastDaySlot, LastdayEd);
     m_params.types = Panel1->TickedTypes();
     if (m_params.types.isEmpty()) {
         core::WarningBox(QStringLiteral("ท่านต้องเลือกประเภทของสุกรด้วยครับ !!!"));

@@ -7,6 +7,9 @@
 #include <functional>
 
 class QLineEdit;
+namespace core {
+class TjxEdit;
+}
 
 namespace cashreports {
 
@@ -19,12 +22,29 @@ public:
     using TCashReportForm::TCashReportForm;
 
 protected:
-    // The last day, the period and the number of periods (default 6) into the parameters;
-    // a last day that periods of months moved goes back into its edit.
+    // The last day, period length and number of periods edits, tags from `firstTag` on;
+    // named "edLastDay", "edPeriodLen", "edPeriods" or, on the older screens, "LastdayEd",
+    // "PeriodlenEd", "nperiodsEd" (captioned "จำนวนช่วงเวลา").
+    enum class PeriodNames { Ed, Older };
+    struct PeriodEdits {
+        core::TjxEdit *lastDay = nullptr;
+        core::TjxEdit *length = nullptr;
+        core::TjxEdit *count = nullptr;
+    };
+    PeriodEdits AddPeriodEdits(int firstTag, PeriodNames names = PeriodNames::Ed);
+    // Their option rows, tags from `firstTag` and slots from `firstSlot` on: the last day as
+    // `start` tells with months by default, the count 1 to `maxCount` (6 when empty).
+    static void AddPeriodRows(std::vector<reporting::OptionRow> &rows, const PeriodEdits &edits,
+                              int firstTag, int firstSlot, reporting::PeriodStart start,
+                              int maxCount = 12);
+    // The last day, the period and the number of periods (default 6) into the parameters,
+    // from the slots `lastDaySlot` and the two after it; a last day that periods of months
+    // moved goes back into its edit.
     template <typename Params>
-    void TakePeriods(Params &params, int lastDaySlot, int periodSlot, int periodsSlot,
-                     QLineEdit *lastDayEdit)
+    void TakePeriods(Params &params, int lastDaySlot, QLineEdit *lastDayEdit)
     {
+        const int periodSlot = lastDaySlot + 1;
+        const int periodsSlot = lastDaySlot + 2;
         const reporting::ReportPeriods periods =
             PeriodsOption(lastDaySlot, periodSlot, IntOption(periodsSlot, 6), lastDayEdit);
         params.lastDay = periods.LastDay();

@@ -22,24 +22,19 @@
 namespace cashreports {
 
 namespace opt = reporting::options;
-namespace Unit = reporting::ScanRep::PeriodUnit;
 
 namespace {
 
 enum Tag {
     UnitChoiceTag = 3,
-    LastDayTag = 6,
-    PeriodLenTag = 7,
-    PeriodsTag = 8,
+    LastDayTag = 6, // the period length and count edits follow: 7, 8
     DeviceTag = 9,
     BuyerTag = 10
 };
 enum Slot {
     UnitChoiceSlot = 3,
     FirstUnitSlot = 4, // grid row r in slot 3 + r
-    LastDaySlot = 16,
-    PeriodLenSlot = 17,
-    PeriodsSlot = 18,
+    LastDaySlot = 16, // the period length and count follow: 17, 18
     DeviceSlot = 19
 };
 constexpr int GridRows = 12;
@@ -78,13 +73,10 @@ TjxHogSold::TjxHogSold(QWidget *parent, core::GlobalContext &ctx)
     unitGrid = unitBox->unitGrid;
     unitGrid->SetLookup(&LookUpFarmUnit);
 
-    edLastDay = Kit().Edit(QStringLiteral("edLastDay"), QStringLiteral("วันสุดท้าย"), LastDayTag,
-                           QStringLiteral("วันสุดท้ายของรายงานคือวันที่เท่าไร"));
-    edPeriodLen =
-        Kit().Edit(QStringLiteral("edPeriodLen"), QStringLiteral("ความยาวช่วงเวลา"), PeriodLenTag,
-                   QStringLiteral("ความยาวช่วงเวลา อาจเป็นวัน เดือน ปี หรือ สัปดาห์"));
-    edPeriods = Kit().Edit(QStringLiteral("edPeriods"), QStringLiteral("จำนวนช่วง"), PeriodsTag,
-                           QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
+    const PeriodEdits periods = AddPeriodEdits(LastDayTag);
+    edLastDay = periods.lastDay;
+    edPeriodLen = periods.length;
+    edPeriods = periods.count;
     pnPigType = new PigTypeBoxes(QStringLiteral("pnPigType"), this);
 
     auto *buyerBox = new QGroupBox(QStringLiteral("เลือกผู้ซื้อ"), this);
@@ -132,11 +124,7 @@ TjxHogSold::TjxHogSold(QWidget *parent, core::GlobalContext &ctx)
             unitBox->Clicked();
             return true;
         }));
-    rows.push_back(opt::LastDay(LastDayTag, edLastDay, LastDaySlot,
-                                reporting::PeriodStart::StoredEnd, edPeriodLen, PeriodLenSlot,
-                                Unit::Months));
-    rows.push_back(opt::Period(PeriodLenTag, edPeriodLen, PeriodLenSlot));
-    rows.push_back(opt::Int(PeriodsTag, edPeriods, PeriodsSlot, 6, 1, 12));
+    AddPeriodRows(rows, periods, LastDayTag, LastDaySlot, reporting::PeriodStart::StoredEnd);
     rows.push_back(DeviceRow(DeviceSlot));
     ListOptions(std::move(rows));
 }
@@ -195,7 +183,7 @@ bool TjxHogSold::PrepareParams()
         pnPigType->Box(1)->setFocus();
         return false;
     }
-    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, edLastDay);
+    TakePeriods(m_params, LastDaySlot, edLastDay);
     m_params.allBuyers = rbAllClients->isChecked();
     m_params.buyer = keptBuyer();
     return true;

@@ -12,24 +12,17 @@
 
 namespace cashreports {
 
-namespace opt = reporting::options;
-namespace Unit = reporting::ScanRep::PeriodUnit;
-
 namespace {
 
 enum Tag {
     SetNameTag = 3,
     GridTag = 4,
-    LastDayTag = 5,
-    PeriodLenTag = 6,
-    PeriodsTag = 7,
+    LastDayTag = 5, // the period length and count edits follow: 6, 7
     DeviceTag = 8
 };
 enum Slot {
     SetNameSlot = 3, // grid row r in slot 3 + r
-    LastDaySlot = 16,
-    PeriodLenSlot = 17,
-    PeriodsSlot = 18,
+    LastDaySlot = 16, // the period length and count follow: 17, 18
     DeviceSlot = 19
 };
 const QString ChooseFarmText = QStringLiteral("กรุณาเลือกฟาร์มที่ต้องการออกรายงาน");
@@ -46,13 +39,10 @@ TIngredPrice::TIngredPrice(QWidget *parent, core::GlobalContext &ctx)
         ctx, [this](int row) -> QString & { return Option(SetNameSlot + row); }, this);
     OptionsArea()->addWidget(m_set);
     Kit().Watch(m_set->edSetName, SetNameTag);
-    LastdayEd = Kit().Edit(QStringLiteral("LastdayEd"), QStringLiteral("วันสุดท้าย"), LastDayTag,
-                           QStringLiteral("วันสุดท้ายของรายงานคือวันที่เท่าไร"));
-    PeriodlenEd =
-        Kit().Edit(QStringLiteral("PeriodlenEd"), QStringLiteral("ความยาวช่วงเวลา"), PeriodLenTag,
-                   QStringLiteral("ความยาวช่วงเวลา อาจเป็นวัน เดือน ปี หรือ สัปดาห์"));
-    nperiodsEd = Kit().Edit(QStringLiteral("nperiodsEd"), QStringLiteral("จำนวนช่วงเวลา"),
-                            PeriodsTag, QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
+    const PeriodEdits periods = AddPeriodEdits(LastDayTag, PeriodNames::Older);
+    LastdayEd = periods.lastDay;
+    PeriodlenEd = periods.length;
+    nperiodsEd = periods.count;
     AddDeviceEdit(DeviceTag);
     SetFarmCheckText(ChooseFarmText);
 
@@ -65,12 +55,8 @@ TIngredPrice::TIngredPrice(QWidget *parent, core::GlobalContext &ctx)
             m_set->OpenFarm();
             m_set->LoadSet(Option(SetNameSlot));
         });
-    rows.push_back(opt::LastDay(LastDayTag, LastdayEd, LastDaySlot,
-                                reporting::PeriodStart::MonthEnd, PeriodlenEd, PeriodLenSlot,
-                                Unit::Months));
-    rows.push_back(opt::Period(PeriodLenTag, PeriodlenEd, PeriodLenSlot));
     // The stored count is taken into 1 to 12 as it is read.
-    rows.push_back(opt::Int(PeriodsTag, nperiodsEd, PeriodsSlot, 6, 1, 12));
+    AddPeriodRows(rows, periods, LastDayTag, LastDaySlot, reporting::PeriodStart::MonthEnd);
     rows.push_back(DeviceRow(DeviceSlot));
     ListOptions(std::move(rows));
 }
@@ -91,7 +77,7 @@ bool TIngredPrice::PrepareParams()
     if (!ReadFarmHerdParams())
         return false;
     m_params = IngredPriceParams{};
-    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, LastdayEd);
+    TakePeriods(m_params, LastDaySlot, LastdayEd);
     if (!m_set->SetCheck(Option(SetNameSlot)))
         return false;
     const cost::IngredList &list = m_set->Watch().Ingreds;

@@ -134,15 +134,22 @@ bool TCashReportForm::eventFilter(QObject *watched, QEvent *event)
     return TReportForm::eventFilter(watched, event);
 }
 
+std::optional<int> CurrentPaper()
+{
+    if (!uPrn::Printer().HasPrinters())
+        return std::nullopt;
+    jxUtils::RefreshPrinterInfo(uPrn::PrinterInfo());
+    return uPrn::PrinterInfo().PaperSize;
+}
+
 PaperPages PagesByPaper()
 {
-    constexpr int FanfoldPaper = 39;
-    if (!uPrn::Printer().HasPrinters())
-        return {};
-    jxUtils::RefreshPrinterInfo(uPrn::PrinterInfo());
-    if (uPrn::PrinterInfo().PaperSize == FanfoldPaper)
-        return {37, true};
-    return {};
+    return reporting::PageForPaper(CurrentPaper());
+}
+
+PaperPages SetPagesByPaper()
+{
+    return reporting::SetLinesPerPageByPaper(CurrentPaper());
 }
 
 void RunCashReport(int mode, core::GlobalContext &ctx,

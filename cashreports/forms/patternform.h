@@ -2,9 +2,11 @@
 
 #include "reporting/forms/optionkit.h"
 #include "reporting/forms/reportform.h"
+#include "reporting/reportfile.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace core {
@@ -74,14 +76,14 @@ private:
     QString m_farmCheckText = NoReportFarmText;
 };
 
-// The page of the reports that lay out their own pages: 37 lines portrait on continuous
-// fanfold paper (code 39) of the current printer, otherwise (also without a printer) 26
-// lines landscape.
-struct PaperPages {
-    int lines = 26;
-    bool portrait = false;
-};
+// The current printer's paper code, its description read again; none without a printer.
+std::optional<int> CurrentPaper();
+// The page of the reports that lay out their own pages by the current printer's paper
+// (reporting::PageForPaper: 37 lines portrait on fanfold paper, else 26 landscape).
+using PaperPages = reporting::PaperPage;
 PaperPages PagesByPaper();
+// The same, its length made the program-wide lines per page (the page set-up of 250 to 253).
+PaperPages SetPagesByPaper();
 
 // A report's runner: the selection and the program-wide herd parameters are kept and put
 // back however the form ends, the report tables point at the site put back; with

@@ -17,23 +17,18 @@
 namespace cashreports {
 
 namespace opt = reporting::options;
-namespace Unit = reporting::ScanRep::PeriodUnit;
 
 namespace {
 
 enum Tag {
-    LastDayTag = 3,
-    PeriodLenTag = 4,
-    PeriodsTag = 5,
+    LastDayTag = 3, // the period length and count edits follow: 4, 5
     DeviceTag = 6,
     SetNameTag = 7,
     ChoicesTag = 8,
     ProductsTag = 9
 };
 enum Slot {
-    LastDaySlot = 3,
-    PeriodLenSlot = 4,
-    PeriodsSlot = 5,
+    LastDaySlot = 3, // the period length and count follow: 4, 5
     DeviceSlot = 6,
     ChoiceSlot = 7,
     SetNameSlot = 8, // grid row r in slot 8 + r
@@ -54,13 +49,10 @@ TjxSumPurchase::TjxSumPurchase(QWidget *parent, core::GlobalContext &ctx)
     AddScopeEdits();
     SiteEd()->setObjectName(QStringLiteral("edSiteName"));
     FarmEd()->setObjectName(QStringLiteral("edFarmName"));
-    edLastDay = Kit().Edit(QStringLiteral("edLastDay"), QStringLiteral("วันสุดท้าย"), LastDayTag,
-                           QStringLiteral("วันสุดท้ายของรายงานคือวันที่เท่าไร"));
-    edPeriodLen =
-        Kit().Edit(QStringLiteral("edPeriodLen"), QStringLiteral("ความยาวช่วงเวลา"), PeriodLenTag,
-                   QStringLiteral("ความยาวช่วงเวลา อาจเป็นวัน เดือน ปี หรือ สัปดาห์"));
-    edPeriods = Kit().Edit(QStringLiteral("edPeriods"), QStringLiteral("จำนวนช่วง"), PeriodsTag,
-                           QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
+    const PeriodEdits periods = AddPeriodEdits(LastDayTag);
+    edLastDay = periods.lastDay;
+    edPeriodLen = periods.length;
+    edPeriods = periods.count;
     AddDeviceEdit(DeviceTag);
 
     m_products = new ProductChoiceBox(
@@ -118,11 +110,7 @@ TjxSumPurchase::TjxSumPurchase(QWidget *parent, core::GlobalContext &ctx)
     std::vector<reporting::OptionRow> rows = ScopeRows();
     FollowFarmStep(
         rows, [this] { m_products->FarmChanged(); }, [this] { m_products->FarmLoaded(); });
-    rows.push_back(opt::LastDay(LastDayTag, edLastDay, LastDaySlot,
-                                reporting::PeriodStart::FromParams, edPeriodLen, PeriodLenSlot,
-                                Unit::Months));
-    rows.push_back(opt::Period(PeriodLenTag, edPeriodLen, PeriodLenSlot));
-    rows.push_back(opt::Int(PeriodsTag, edPeriods, PeriodsSlot, 6, 1, MaxPurchasePeriods));
+    AddPeriodRows(rows, periods, LastDayTag, LastDaySlot, reporting::PeriodStart::FromParams, MaxPurchasePeriods);
     rows.push_back(DeviceRow(DeviceSlot));
     rows.push_back(m_products->Row(ProductsTag));
     rows.push_back(opt::Custom(
@@ -199,11 +187,15 @@ bool TjxSumPurchase::PrepareParams()
     m_params.everyProduct = rbSelectAll->isChecked();
     if (!m_products->TakeSet(m_params.products))
         return false;
-    TakePeriods(m_params, LastDaySlot, PeriodLenSlot, PeriodsSlot, edLastDay);
+    TakePeriods(m_params, LastDaySlot, edLastDay);
     m_params.byUnit = rbWantUnit->isChecked();
     m_params.quantity = cbQuan->isChecked();
     m_params.value = cbValue->isChecked();
     m_params.unitPrice = cbUPrice->isChecked();
+    // With a printer the program-wide page length becomes this report's; its own pages
+    // break at that length on any paper, and without a printer the program's stays.
+    if (CurrentPaper())
+        reporting::SetExactLinesPerPage(SumPurchasePageLines);
     return true;
 }
 

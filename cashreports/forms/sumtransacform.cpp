@@ -108,8 +108,7 @@ bool TSumTransac::PrepareParams()
     if (!m_products->TakeSet(p.setCodes))
         return false;
     p.choiceCaption = m_products->buttons.value(int(p.choice))->text();
-    m_pages = PagesByPaper();
-    p.pageLength = m_pages.lines;
+    m_pages = SetPagesByPaper();
     p.siteName = ctx().SiteName;
     p.farmName = ctx().FarmName;
     return true;

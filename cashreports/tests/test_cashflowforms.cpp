@@ -16,6 +16,7 @@
 #include "menufixture.h"
 #include "reporting/repdata.h"
 #include "sowreports/tests/fakeoutput.h"
+#include "testsupport/printers.h"
 #include "testsupport/screenwalk.h"
 
 #include <QButtonGroup>
@@ -30,14 +31,6 @@
 using namespace cashreports;
 
 namespace {
-
-class NoPrinters : public uPrn::PrinterSystem {
-public:
-    QStringList printerNames() const override { return {}; }
-    QString defaultPrinterName() const override { return {}; }
-    int defaultPaper(const QString &) const override { return 9; }
-    bool describe(const QString &, int, uPrn::TPrn &) const override { return false; }
-};
 
 class CashFormsTest : public ::testing::Test {
 protected:
@@ -61,7 +54,7 @@ protected:
     }
     QString today() const { return ZqDate::ThaiDateText(1, f.ctx.today); }
 
-    NoPrinters printers;
+    testsupport::TestPrinters printers; // none
     uPrn::ScopedPrinterSystem printerScope{printers};
     cashtest::MenuFixture f;
     sowtest::FakeOutput output;

@@ -7,29 +7,40 @@
 #include "cashreports/menureports.h"
 
 #include "core/forms/jxedit.h"
+#include "core/forms/jxsetupdateform.h"
+#include "core/forms/jxutilsprinter.h"
 #include "core/forms/maincommands.h"
+#include "core/forms/printoutput.h"
 #include "core/forms/uprn.h"
+#include "core/global.h"
 #include "core/repword.h"
 #include "core/zqdate.h"
 #include "db/table.h"
 #include "farmdata/herdparams.h"
 #include "menufixture.h"
+#include "reporting/forms/reportunit.h"
 #include "reporting/repdata.h"
+#include "reporting/reportfile.h"
 #include "sowreports/tests/fakeoutput.h"
+#include "testsupport/globalcontext.h"
+#include "testsupport/printers.h"
 #include "testsupport/screenwalk.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cstring>
@@ -43,15 +54,6 @@ using namespace cashreports;
 namespace {
 
 const QString Central = QStringLiteral("ส่วนกลาง");
-
-// No printer on this workstation.
-class NoPrinters : public uPrn::PrinterSystem {
-public:
-    QStringList printerNames() const override { return {}; }
-    QString defaultPrinterName() const override { return {}; }
-    int defaultPaper(const QString &) const override { return 9; }
-    bool describe(const QString &, int, uPrn::TPrn &) const override { return false; }
-};
 
 // A report of the pattern that writes one line: enough to see the pattern's steps.
 class ProbeForm : public TCashReportForm {
@@ -120,7 +122,7 @@ protected:
         return name;
     }
 
-    NoPrinters printers;
+    testsupport::TestPrinters printers; // none
     uPrn::ScopedPrinterSystem printerScope{printers};
     cashtest::MenuFixture f;
     sowtest::FakeOutput output;
@@ -364,6 +366,138 @@ TEST_F(CashMenuTest, ClosingWaitsForTheTablesToBeClosed)
 // Inside the main program the sow entry library reads the program-wide herd parameters in
 // place: the menu and its reports read other "KTParam" files into that block and must give
 // back the block they found.
+// The date dialog by keys: Esc keeps the working date, a day after the computer's date is
+// refused with the Thai message and the dialog stays, a day chosen with the arrow keys
+// becomes the working date the report forms start from.
+TEST_F(CashMenuTest, TheDateDialogByKeysSetsTheWorkingDateTheReportsStartFrom)
+{
+    // In the program the menu works on the program's selection, which the option forms read.
+    testsupport::ScopedGlobalContext program(f.ctx);
+    core::GlobalContext &global = program.context();
+    menu = std::make_unique<TjxCashReport>(nullptr, global);
+    menu->show();
+    QApplication::setActiveWindow(menu.get());
+    const double old = global.today;
+    auto *button = child<QToolButton>("sbSetupDate");
+    EXPECT_EQ(button->toolTip(), QStringLiteral("เปลี่ยนวันที่ระบบ"));
+    std::function<void(core::TSetupDate &)> script;
+    int runs = 0;
+    core::ScopedSetupDateRunner runner([&](core::TSetupDate &dialog) {
+        ++runs;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QCoreApplication::processEvents();
+        script(dialog);
+        return dialog.result();
+    });
+    auto press = [](QWidget *widget, Qt::Key key) {
+        widget->setFocus();
+        QTest::keyClick(widget, key);
+    };
+    auto escape = [](core::TSetupDate &dialog) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+    };
+
+    script = [&](core::TSetupDate &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("ตั้งวันที่ระบบ"));
+        EXPECT_EQ(dialog.CalendarDate(), old);
+        EXPECT_EQ(testsupport::CheckScreen(dialog, QStringLiteral("TSetupDate")), QStringList());
+        EXPECT_TRUE(testsupport::SaveScreenshot(dialog, QStringLiteral("cashmenu_date")));
+        press(dialog.findChild<QToolButton *>(QStringLiteral("spbMonthUp")), Qt::Key_Space);
+        escape(dialog);
+    };
+    press(button, Qt::Key_Space);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(global.today, old);
+
+    script = [&](core::TSetupDate &dialog) {
+        auto *yearUp = dialog.findChild<QToolButton *>(QStringLiteral("spbYearUp"));
+        while (dialog.CalendarDate() <= core::Global::CurrentDateNumber())
+            press(yearUp, Qt::Key_Space);
+        press(dialog.findChild<QPushButton *>(QStringLiteral("bbOk")), Qt::Key_Space);
+        EXPECT_EQ(f.messages.shownTexts(), QStringList{QStringLiteral("วันที่ไม่อยู่ในช่วงที่จะตั้งได้")});
+        EXPECT_TRUE(dialog.isVisible());
+        escape(dialog);
+    };
+    press(button, Qt::Key_Space);
+    EXPECT_EQ(global.today, old);
+
+    script = [&](core::TSetupDate &dialog) {
+        dialog.findChild<QCalendarWidget *>(QStringLiteral("Calendar"))->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        EXPECT_EQ(dialog.CalendarDate(), old - 3);
+        press(dialog.findChild<QPushButton *>(QStringLiteral("bbOk")), Qt::Key_Space);
+        EXPECT_FALSE(dialog.isVisible());
+    };
+    press(button, Qt::Key_Space);
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(global.today, old - 3);
+    EXPECT_EQ(menu->DateText(), QStringLiteral("วันที่: ") + ZqDate::ThaiDateText(1, old - 3));
+    EXPECT_EQ(f.messages.shownTexts().size(), 1);
+
+    // The feed mixing form, with no stored last day, starts from the new working date.
+    menu->bbOpenClick();
+    QString lastDay;
+    core::MainCommands::ScopedModalRunner forms([&](QDialog &dialog) {
+        lastDay = dialog.findChild<QLineEdit *>(QStringLiteral("edLastDay"))->text();
+        dialog.done(QDialog::Accepted);
+        return int(QDialog::Accepted);
+    });
+    menu->ExecuteReport(253, 1);
+    EXPECT_EQ(lastDay, ZqDate::ThaiDateText(1, old - 3));
+    menu->bbCloseClick();
+    menu.reset();
+}
+
+// Printer set-up and status by keys: refused in Thai without a printer; with one, its name in
+// the status bar, and the paper chosen there gives the page of the reports that follow it.
+TEST_F(CashMenuTest, ThePrinterSetUpByKeysAndThePageOfTheReports)
+{
+    menu->show();
+    QApplication::setActiveWindow(menu.get());
+    auto *button = child<QToolButton>("sbSetupPrinter");
+    EXPECT_EQ(button->toolTip(), QStringLiteral("ตั้งค่าเครื่องพิมพ์"));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    ASSERT_EQ(f.messages.shownTexts().size(), 1);
+    EXPECT_TRUE(f.messages.shownTexts()[0].startsWith(QStringLiteral("ไม่สามารถตั้งค่าเครื่องพิมพ์ได้เนื่องจาก")));
+    EXPECT_EQ(menu->StatusPanel(1)->text(), NoPrinterStatusText);
+    EXPECT_EQ(SetPagesByPaper().lines, 26);
+    EXPECT_EQ(reporting::LinesPerPage(), 26);
+    EXPECT_TRUE(testsupport::SaveScreenshot(*menu, QStringLiteral("cashmenu_noprinter")));
+
+    testsupport::TestPrinters one;
+    one.names = QStringList{QStringLiteral("Laser"), QStringLiteral("Office")};
+    const uPrn::ScopedPrinterSystem scope{one};
+    int paper = reporting::FanfoldPaper;
+    jxUtils::ScopedPrinterSetupRunner setup([&](QString &name, int &chosen) {
+        name = QStringLiteral("Office");
+        chosen = paper;
+    });
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(menu->StatusPanel(1)->text(), QStringLiteral("เครื่องพิมพ์: Office"));
+    EXPECT_EQ(f.messages.shownTexts().size(), 1);
+    const reporting::PaperPage fanfold = SetPagesByPaper();
+    EXPECT_EQ(fanfold.lines, 37);
+    EXPECT_TRUE(fanfold.portrait);
+    EXPECT_EQ(reporting::LinesPerPage(), 37);
+    // The transaction list takes only the orientation: the program's page length stays.
+    reporting::SetExactLinesPerPage(26);
+    EXPECT_TRUE(PagesByPaper().portrait);
+    EXPECT_EQ(reporting::LinesPerPage(), 26);
+
+    paper = 9;
+    QTest::keyClick(button, Qt::Key_Space);
+    const reporting::PaperPage a4 = SetPagesByPaper();
+    EXPECT_EQ(a4.lines, 26);
+    EXPECT_FALSE(a4.portrait);
+    EXPECT_TRUE(testsupport::SaveScreenshot(*menu, QStringLiteral("cashmenu_printer")));
+    reporting::ResetLinesPerPage();
+}
+
 TEST_F(CashMenuTest, TheHerdParameterBlockIsByteEqualAfterTheMenu)
 {
     menu.reset();
@@ -419,6 +553,21 @@ protected:
             return result;
         });
         RunCashReport(1, f.ctx, [this] { return std::make_unique<ProbeForm>(f.ctx); });
+    }
+    // Runs a menu item with the fixture's working date as the program's, which the option
+    // forms read.
+    void runItem(int group, int index)
+    {
+        const double globalToday = core::globalContext().today;
+        core::globalContext().today = f.ctx.today;
+        menu->RunGroupItem(group, index);
+        core::globalContext().today = globalToday;
+    }
+    static void showActive(QDialog &dialog)
+    {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QCoreApplication::processEvents();
     }
     void storeOptions(const QString &site, const QString &farm, int id = 250)
     {
@@ -618,9 +767,7 @@ TEST_F(CashPatternTest, TheWithdrawalSummaryFormRunsInTheColumnView)
                   QStringLiteral("6"));
         EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("edPeriodLen"))->text(),
                   QStringLiteral("1 เดือน"));
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        QCoreApplication::processEvents();
+        showActive(dialog);
         EXPECT_EQ(
             testsupport::CheckScreen(dialog, QStringLiteral("SumTransac")).join(QLatin1Char('|')),
             QString());
@@ -631,10 +778,7 @@ TEST_F(CashPatternTest, TheWithdrawalSummaryFormRunsInTheColumnView)
         QTest::keyClick(periods, Qt::Key_Insert);
         return int(QDialog::Rejected);
     });
-    const double globalToday = core::globalContext().today;
-    core::globalContext().today = f.ctx.today;
-    menu->RunGroupItem(1, 10);
-    core::globalContext().today = globalToday;
+    runItem(1, 10);
     ASSERT_EQ(output.shown.size(), 1u);
     EXPECT_EQ(output.shown[0].reportId, 252);
     EXPECT_EQ(output.shown[0].view, reporting::ReportView::Column);
@@ -644,4 +788,74 @@ TEST_F(CashPatternTest, TheWithdrawalSummaryFormRunsInTheColumnView)
     EXPECT_EQ(saved[reporting::OptionSlot::Row(5)], QStringLiteral("12"));
     EXPECT_EQ(saved[reporting::OptionSlot::Row(8)], QStringLiteral("1"));
     EXPECT_EQ(saved[reporting::OptionSlot::Row(22)], QStringLiteral("ทั้งจำนวนและมูลค่า"));
+}
+
+// The withdrawal summary's page set-up: on fanfold paper portrait and 37 lines a page for the
+// program, without a printer landscape and 26; the run leaves that length in force.
+TEST_F(CashPatternTest, TheWithdrawalSummarySetsTheProgramsPageByThePaper)
+{
+    storeOptions(QString(), QStringLiteral("FARM1"), 252);
+    testsupport::TestPrinters fanfold;
+    fanfold.names = QStringList{QStringLiteral("Dot matrix")};
+    fanfold.papers[QStringLiteral("Dot matrix")] = reporting::FanfoldPaper;
+    const struct {
+        uPrn::PrinterSystem *printers;
+        const char *orientation;
+        int lines;
+    } cases[] = {{&fanfold, "Orientation=PORTRAIT", 37}, {&printers, "Orientation=LANDSCAPE", 26}};
+    for (const auto &c : cases) {
+        const uPrn::ScopedPrinterSystem scope{*c.printers};
+        reporting::ResetLinesPerPage();
+        output.shown.clear();
+        int shown = 0;
+        core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+            if (shown++ > 0) {
+                dialog.done(QDialog::Accepted);
+                return int(QDialog::Accepted);
+            }
+            showActive(dialog);
+            auto *periods = dialog.findChild<QLineEdit *>(QStringLiteral("edPeriods"));
+            periods->setFocus();
+            QTest::keyClick(periods, Qt::Key_Insert);
+            return int(QDialog::Rejected);
+        });
+        runItem(1, 10);
+        ASSERT_EQ(output.shown.size(), 1u) << c.lines;
+        EXPECT_TRUE(testsupport::readBytes(output.shown[0].layoutFile).contains(c.orientation))
+            << c.lines;
+        EXPECT_EQ(reporting::LinesPerPage(), c.lines);
+    }
+    reporting::ResetLinesPerPage();
+}
+
+// Printed without a printer: the user is asked in Thai and the report goes into a PDF file.
+TEST_F(CashPatternTest, WithoutAPrinterTheWithdrawalSummaryPrintsIntoAPdf)
+{
+    storeOptions(QString(), QStringLiteral("FARM1"), 252);
+    struct PdfOutput : sowtest::FakeOutput {
+        bool PrintReport(QWidget *owner, reporting::ReportView, const QString &textFile,
+                         const QString &layoutFile) override
+        {
+            return reporting::PrintColReportFile(owner, textFile, layoutFile);
+        }
+    } pdfOutput;
+    const reporting::ScopedReportOutput pdfScope{pdfOutput};
+    const QString pdf = QDir(f.ctx.zqPrivateDir).filePath(QStringLiteral("252.pdf"));
+    const core::ScopedPdfFileChooser chooser([&](const QString &) { return pdf; });
+    f.messages.queueAnswer(core::Answer::Yes);
+    int shown = 0;
+    core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+        ++shown;
+        showActive(dialog);
+        QLineEdit *device = dynamic_cast<TCashReportForm &>(dialog).DeviceEd();
+        device->setFocus();
+        device->setText(QStringLiteral("เครื่องพิมพ์"));
+        QTest::keyClick(device, Qt::Key_Insert);
+        return int(QDialog::Accepted);
+    });
+    runItem(1, 10);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(f.messages.shownTexts(), QStringList{core::PrintToPdfQuestion});
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    reporting::ResetLinesPerPage();
 }

@@ -15,6 +15,7 @@
 #include "cashreports/forms/sumtransacform.h"
 #include "cashreports/forms/translistform.h"
 #include "cashreports/forms/menuform.h"
+#include "cashreports/sumpurchasewriter.h"
 #include "core/forms/jxedit.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/uprn.h"
@@ -23,10 +24,12 @@
 #include "farmdata/farmdata.h"
 #include "menufixture.h"
 #include "reporting/repdata.h"
+#include "reporting/reportfile.h"
 #include "sowreports/tests/fakeoutput.h"
 #include "stock/costdata.h"
 #include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
+#include "testsupport/printers.h"
 #include "testsupport/screenwalk.h"
 
 #include <QApplication>
@@ -41,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace cashreports;
 
 namespace {
@@ -49,14 +54,6 @@ namespace U = farmdata::UnitNameFields;
 const QString LongUnit = QStringLiteral("FINISHERNO02");
 const QString NoTypeText = QStringLiteral("ท่านต้องเลือกประเภทของสุกรด้วยครับ !!!");
 const QString NoUnitText = QStringLiteral("กรุณาเลือกยูนิตที่ต้องการออกรายงาน");
-
-class NoPrinters : public uPrn::PrinterSystem {
-public:
-    QStringList printerNames() const override { return {}; }
-    QString defaultPrinterName() const override { return {}; }
-    int defaultPaper(const QString &) const override { return 9; }
-    bool describe(const QString &, int, uPrn::TPrn &) const override { return false; }
-};
 
 class PigFormTest : public ::testing::Test {
 protected:
@@ -116,7 +113,7 @@ protected:
         grid.setCurrentCell(row, 1); // the row is left: its cell is taken
     }
 
-    NoPrinters printers;
+    testsupport::TestPrinters printers; // none
     uPrn::ScopedPrinterSystem printerScope{printers};
     cashtest::MenuFixture f;
     sowtest::FakeOutput output;
@@ -400,9 +397,21 @@ TEST_F(SetFormTest, IngredPriceChecksTheFarmAndTheSetThenSavesIt)
 TEST_F(SetFormTest, SumPurchaseChecksFiguresFarmAndSet)
 {
     int shown = 0;
+    // The program's page length: kept without a printer, the report's 37 lines with one.
+    reporting::SetExactLinesPerPage(26);
+    testsupport::TestPrinters laser;
+    laser.names = QStringList{QStringLiteral("Laser")};
+    std::optional<uPrn::ScopedPrinterSystem> withPrinter;
     runForm<TjxSumPurchase>(
         [&](TjxSumPurchase &form) {
-            if (shown++ > 0)
+            if (shown++ == 1) {
+                EXPECT_EQ(reporting::LinesPerPage(), 26);
+                withPrinter.emplace(laser);
+                form.RunButtonClick();
+                EXPECT_EQ(reporting::LinesPerPage(), SumPurchasePageLines);
+                return int(QDialog::Rejected);
+            }
+            if (shown > 1)
                 return int(QDialog::Accepted);
             EXPECT_TRUE(form.cbQuan->isChecked());
             form.cbQuan->click();
@@ -432,7 +441,8 @@ TEST_F(SetFormTest, SumPurchaseChecksFiguresFarmAndSet)
             return int(QDialog::Rejected);
         },
         &RunSumPurchaseReport);
-    ASSERT_EQ(output.shown.size(), 1u);
+    ASSERT_EQ(output.shown.size(), 2u);
+    reporting::ResetLinesPerPage();
     const reporting::ReportOptions saved = savedOptions(SumPurchaseReportId);
     const std::pair<int, QString> slotValues[] = {
         {7, QStringLiteral("1")},  {8, QStringLiteral("ชุดซื้อ")}, {9, QStringLiteral("ข้าวโพด")},

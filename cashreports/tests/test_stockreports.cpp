@@ -7,6 +7,7 @@
 #include "cashreports/tests/hogpricefarm.h"
 #include "core/numformat.h"
 #include "db/errors.h"
+#include "reporting/reportfile.h"
 #include "reporting/reportoptions.h"
 #include "stock/costdata.h"
 
@@ -194,6 +195,8 @@ TEST_F(StockReports, FeedMixGoldenFiles)
                              detail, 2, Unit::Months, day(2023, 3, 15)});
     cases.push_back({QStringLiteral("253-one-period"), 0, 0, 1, Unit::Days, day(2023, 2, 28)});
     cases.push_back({QStringLiteral("253-no-data"), 0, 0, 3, Unit::Months, day(2021, 6, 30)});
+    // Landscape paper: the page set-up leaves 26 lines a page for the program.
+    reporting::SetExactLinesPerPage(26);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         FeedMixParams params;
@@ -203,10 +206,10 @@ TEST_F(StockReports, FeedMixGoldenFiles)
         params.periods = c.periods;
         params.kind = c.kind;
         params.detail = c.detail;
-        params.linesPerPage = 26;
         const FeedMixResult result = CollectFeedMix(farm.ctx, params);
         ASSERT_FALSE(result.cancelled);
         expectReport(farm, c.name, result, WriteFeedMixReport, SetFeedMixLayout);
+        EXPECT_EQ(reporting::LinesPerPage(), 26);
     }
     // The work table is left empty.
     db::Table work;

@@ -7,6 +7,7 @@
 #include "reporting/reportoptions.h"
 
 #include "core/zqdate.h"
+#include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"
 #include "stock/costdata.h"
 #include "stock/stocktables.h"
@@ -215,12 +216,14 @@ TEST_F(TransReportsTest, WithdrawalSummary)
     };
     for (const Case &c : cases) {
         SumTransacParams params = sumTransacParams(c.n, c.length, c.unit, c.detail);
-        params.pageLength = c.pageLength;
+        reporting::SetExactLinesPerPage(c.pageLength);
         params.choice = c.all ? ProductChoice::All : ProductChoice::WithWithdrawals;
         stock::TCostData data(farm.ctx);
         const SumTransacResult result = CollectSumTransac(data, params, nullptr);
         const QString base = out.path() + QLatin1Char('/') + QString::fromLatin1(c.name);
         WriteSumTransac(base + QStringLiteral(".txt"), params, result);
+        // The writer keeps the page length its page set-up gave the program.
+        EXPECT_EQ(reporting::LinesPerPage(), c.pageLength) << c.name;
         reporting::TRepIniFile ini;
         SetSumTransacLayout(ini, params, c.pageLength == 37, farm.ctx);
         ini.SetIniFileName(base + QStringLiteral(".ini"));

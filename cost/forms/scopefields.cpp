@@ -8,9 +8,9 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/makesite.h"
+#include "reporting/forms/reportscope.h"
 #include "reporting/repdata.h"
 
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QHBoxLayout>
@@ -21,21 +21,15 @@ namespace cost {
 
 namespace {
 
+namespace Scope = reporting::ReportScope;
 using farmdata::CentralSiteName;
 namespace SiteFields = farmdata::SiteFields;
 namespace FarmNameFields = farmdata::FarmNameFields;
 
-const QString NoSiteText = QStringLiteral("ไม่มีข้อมูลสถานที่นี้อยู่บนคอมพิวเตอร์เครื่องนี้ครับ !!!");
-const QString NoFarmText = QStringLiteral("ไม่มีข้อมูลฟาร์มนี้อยู่บนคอมพิวเตอร์เครื่องนี้ครับ!!!");
 constexpr int MaxPeriods = 12;
 constexpr int FallbackPeriodCount = 6;
 
 } // namespace
-
-bool IsFolder(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
 
 // The name as the table holds it, letter case ignored; empty when absent.
 QString FindName(db::Table &table, const QString &field, const QString &name)
@@ -132,13 +126,6 @@ ScopeFields::ScopeFields(core::GlobalContext &ctx, QLineEdit *site, QLineEdit *f
 {
 }
 
-void ScopeFields::chooseCentralSite(QString &item)
-{
-    m_ctx.SiteName.clear();
-    m_ctx.zqMainFilePath = m_ctx.programpath;
-    item = CentralSiteName;
-}
-
 void ScopeFields::pointListsAtSite()
 {
     reporting::TRepData *rep = reporting::RepData();
@@ -156,45 +143,16 @@ void ScopeFields::pointListsAtSite()
 
 void ScopeFields::LoadSite(QString &item)
 {
-    if (item.trimmed().isEmpty())
-        item = CentralSiteName;
-    const QString found = reporting::RepData() ? FindName(reporting::RepData()->SiteTB(),
-                                                          SiteFields::SiteName, item.trimmed())
-                                               : QString();
-    const core::Global::PathResult folder = core::Global::SiteFolder(m_ctx.programpath, found);
-    if (found.isEmpty() || found == CentralSiteName || !folder.ok() || !IsFolder(folder.path)) {
-        chooseCentralSite(item);
-    } else {
-        m_ctx.SiteName = found;
-        m_ctx.zqMainFilePath = folder.path;
-        item = found;
-    }
-    m_ctx.zqFarmFilePath.clear();
+    item = item.trimmed();
+    Scope::OpenSite(m_ctx, item);
     pointListsAtSite();
     m_site->setText(item);
 }
 
 void ScopeFields::LoadFarm(QString &item)
 {
-    reporting::TRepData *rep = reporting::RepData();
-    const QString found =
-        rep ? FindName(rep->FarmTB(), FarmNameFields::FarmName, item.trimmed()) : QString();
-    const core::Global::PathResult folder = core::Global::FarmFolder(m_ctx.zqMainFilePath, found);
-    if (!found.isEmpty() && folder.ok() && IsFolder(folder.path)) {
-        item = found;
-        m_ctx.FarmName = found;
-        m_ctx.HerdRef = rep->FarmTB().fieldByName(FarmNameFields::HerdNumber).asInteger();
-        m_ctx.zqFarmFilePath = folder.path;
-    } else {
-        item.clear();
-        m_ctx.FarmName.clear();
-        m_ctx.HerdRef = 0;
-        m_ctx.zqFarmFilePath.clear();
-    }
-    if (rep && rep->UnitTB().isOpen()) {
-        rep->UnitTB().setFiltered(false);
-        rep->UnitTB().setFiltered(true);
-    }
+    item = item.trimmed();
+    Scope::OpenFarm(m_ctx, item);
     m_farm->setText(item);
 }
 
@@ -235,11 +193,10 @@ bool ScopeFields::ReadSite(QString &item)
     m_ctx.UnitName.clear();
     m_ctx.UnitRef = 0;
     if (!IsFolder(folder)) {
-        chooseCentralSite(item);
-        item = CentralSiteName;
+        Scope::ChooseCentralSite(m_ctx, item);
         pointListsAtSite();
         m_site->setText(item);
-        core::ErrorBox(NoSiteText);
+        core::ErrorBox(Scope::NoSiteHereText);
         return true;
     }
     item = name;
@@ -276,17 +233,14 @@ bool ScopeFields::ReadFarm(QString &item)
     }
     m_ctx.FarmName = name;
     m_ctx.HerdRef = rep->FarmTB().fieldByName(FarmNameFields::HerdNumber).asInteger();
-    if (rep->UnitTB().isOpen()) {
-        rep->UnitTB().setFiltered(false);
-        rep->UnitTB().setFiltered(true);
-    }
+    Scope::ReapplyUnitFilter(rep->UnitTB());
     m_ctx.UnitName.clear();
     m_ctx.UnitRef = 0;
     if (!IsFolder(folder.path)) {
         item.clear();
         m_ctx.zqFarmFilePath.clear();
         m_farm->clear();
-        core::ErrorBox(NoFarmText);
+        core::ErrorBox(Scope::NoFarmHereText);
         return true;
     }
     item = name;

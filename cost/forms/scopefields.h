@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reporting/forms/reportscope.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -30,7 +32,7 @@ QString FindOrPickName(db::Table &table, const QString &field, const QString &ty
                        bool canCancel = false);
 // The pick list with an empty search text; the choice in upper case, empty after Esc.
 QString PickName(db::Table &table, const QString &field, int top);
-bool IsFolder(const QString &path);
+using reporting::ReportScope::IsFolder;
 // Two columns of controls side by side in a form's option area, so that a dialog with many
 // options fits the smallest screen.
 std::pair<QVBoxLayout *, QVBoxLayout *> TwoColumns(QVBoxLayout *area);
@@ -62,7 +64,6 @@ public:
     bool Pick(QLineEdit *edit);
 
 private:
-    void chooseCentralSite(QString &item);
     void pointListsAtSite();
 
     core::GlobalContext &m_ctx;

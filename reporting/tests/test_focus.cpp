@@ -13,21 +13,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDialog>
-
-#include <functional>
 #include <memory>
+#include <vector>
 
 TEST(ReportFocus, TheReportWindowAndItsDialogsOpenOnTheirFirstFieldWithTheFocusInSight)
 {
     core::ScriptedMessageScope messages;
     testsupport::TempFolder folder;
     reporting::TDynArray pages(3);
-    const struct {
-        const char *name;
-        std::function<std::unique_ptr<QWidget>()> make;
-    } forms[] = {
+    const std::vector<testsupport::FocusForm> forms = {
         {"TReportUnit", [] { return std::make_unique<reporting::TReportUnit>(); }},
         {"TfmRepStatus", [] { return std::make_unique<reporting::TfmRepStatus>(); }},
         {"TfmSetFont", [] { return std::make_unique<reporting::TfmSetFont>(); }},
@@ -41,15 +35,6 @@ TEST(ReportFocus, TheReportWindowAndItsDialogsOpenOnTheirFirstFieldWithTheFocusI
                                                                1);
          }},
     };
-    QStringList problems;
-    for (const auto &f : forms) {
-        std::unique_ptr<QWidget> form = f.make();
-        if (auto *dialog = qobject_cast<QDialog *>(form.get()))
-            dialog->setModal(false);
-        form->show();
-        QCoreApplication::processEvents();
-        problems << testsupport::CheckFocus(*form, QString::fromLatin1(f.name));
-        form->close();
-    }
+    const QStringList problems = testsupport::CheckFocusOfForms(forms);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }

@@ -36,6 +36,33 @@ TEST(ReportWriter, LinesPerPageAreFortyTwoLessTheHeaderRows)
         EXPECT_EQ(SetLinesPerPage(c.headerRows), c.pageLength) << c.headerRows;
 }
 
+// 26 lines cannot be reached by header rows: the page set-up by paper sets the length exactly.
+TEST(ReportWriter, ThePageByPaperIsSetExactly)
+{
+    const struct {
+        std::optional<int> paper;
+        int lines;
+        bool portrait;
+    } cases[] = {{FanfoldPaper, 37, true}, {std::nullopt, 26, false}, {9, 26, false},
+                 {0, 26, false},           {38, 26, false},           {40, 26, false}};
+    for (const auto &c : cases) {
+        SetLinesPerPage(4);
+        const PaperPage page = SetLinesPerPageByPaper(c.paper);
+        const int paper = c.paper.value_or(-1);
+        EXPECT_EQ(page.lines, c.lines) << paper;
+        EXPECT_EQ(page.portrait, c.portrait) << paper;
+        EXPECT_EQ(LinesPerPage(), c.lines) << paper;
+    }
+    const struct {
+        int asked, set;
+    } exact[] = {{26, 26}, {37, 37}, {60, 60}, {1, 1}, {0, 1}, {-5, 1}};
+    for (const auto &c : exact) {
+        EXPECT_EQ(SetExactLinesPerPage(c.asked), c.set) << c.asked;
+        EXPECT_EQ(LinesPerPage(), c.set) << c.asked;
+    }
+    ResetLinesPerPage();
+}
+
 TEST(ReportWriter, EnsureLinesLeftStartsANewPageOnlyWhenTheBlockDoesNotFit)
 {
     const struct {

@@ -14,11 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDialog>
-
-#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace hervold;
 
@@ -30,26 +27,14 @@ TEST(EntryFocus, TheEntryScreenAndItsDialogsOpenOnTheirFirstFieldWithTheFocusInS
     farm.apply(libraryContext());
     std::unique_ptr<farmdata::TSowData> data =
         entryfixture::entryModule(libraryContext(), QStringLiteral("SOW1"));
-    const struct {
-        const char *name;
-        std::function<std::unique_ptr<QWidget>()> make;
-    } forms[] = {
+    const std::vector<testsupport::FocusForm> forms = {
         {"TSowEntry", [] { return std::make_unique<TSowEntry>(libraryContext()); }},
         // The ear number is the dialog's first field; the kind of record follows it.
         {"TNewRec", [&] { return std::make_unique<TNewRec>(*data, 0, entryfixture::Today); }},
         {"TPigHeader", [&] { return std::make_unique<TPigHeader>(*data, entryfixture::Today); }},
         {"TGoodBye", [&] { return std::make_unique<TGoodBye>(*data); }},
     };
-    QStringList problems;
-    for (const auto &f : forms) {
-        std::unique_ptr<QWidget> form = f.make();
-        if (auto *dialog = qobject_cast<QDialog *>(form.get()))
-            dialog->setModal(false);
-        form->show();
-        QCoreApplication::processEvents();
-        problems << testsupport::CheckFocus(*form, QString::fromLatin1(f.name));
-        form->hide(); // closing the entry screen asks its leave question
-    }
+    const QStringList problems = testsupport::CheckFocusOfForms(forms);
     data.reset();
     resetLibraryContext();
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();

@@ -14,11 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDialog>
-
-#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace stock;
 
@@ -26,10 +23,7 @@ TEST(StockFocus, EveryStockScreenOpensOnItsFirstFieldWithTheFocusInSight)
 {
     core::ScriptedMessageScope messages;
     stocktest::StockFarm farm;
-    const struct {
-        const char *name;
-        std::function<std::unique_ptr<QWidget>()> make;
-    } forms[] = {
+    const std::vector<testsupport::FocusForm> forms = {
         {"TReturn", [&] { return std::make_unique<TReturn>(farm.ctx); }},
         {"TTran", [&] { return std::make_unique<TTran>(farm.ctx); }},
         {"TLost", [&] { return std::make_unique<TLost>(farm.ctx); }},
@@ -47,15 +41,6 @@ TEST(StockFocus, EveryStockScreenOpensOnItsFirstFieldWithTheFocusInSight)
                  QList<MixLine>{{1, QStringLiteral("ข้าวโพด"), 100, 800, 50, 800}});
          }},
     };
-    QStringList problems;
-    for (const auto &f : forms) {
-        std::unique_ptr<QWidget> form = f.make();
-        if (auto *dialog = qobject_cast<QDialog *>(form.get()))
-            dialog->setModal(false);
-        form->show();
-        QCoreApplication::processEvents();
-        problems << testsupport::CheckFocus(*form, QString::fromLatin1(f.name));
-        form->close();
-    }
+    const QStringList problems = testsupport::CheckFocusOfForms(forms);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }

@@ -352,6 +352,13 @@ TEST_F(Trade, ReceiveAndPayLaterRevalueAPostedPurchase)
     stale[9].second = false; // Paid as that screen saw it
     EXPECT_FALSE(entry.Pay(twice, stale, false));
     EXPECT_EQ(rowsOf(File::Payable), 1);
+    // Nor from a list older than the payment: the line picked at the click is paid already.
+    TradeLine late;
+    ASSERT_TRUE(entry.Pick(no, late.line, seen));
+    late.line.Paid = true;
+    late.pay = cashPay(Today);
+    EXPECT_FALSE(entry.Pay(late, seen, false));
+    EXPECT_EQ(rowsOf(File::Payable), 1);
     entry.Close();
 }
 
