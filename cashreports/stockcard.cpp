@@ -413,7 +413,7 @@ private:
 void WriteStockCard(const QString &textFile, const StockReportParams &params,
                     const StockCardResult &result)
 {
-    reporting::TextReport out(textFile, StockReportWidth);
+    reporting::TextReport out(textFile, reporting::TextReport::SessionPages{}, StockReportWidth);
     if (!result.products.empty() && !result.cancelled)
         CardWriter(out, params, result).Write();
     out.Finish();

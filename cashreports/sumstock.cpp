@@ -221,7 +221,7 @@ void WriteSumStock(const QString &textFile, const StockReportParams &params,
 {
     using reporting::LeftCell;
     using reporting::RightCell;
-    reporting::TextReport out(textFile, StockReportWidth);
+    reporting::TextReport out(textFile, reporting::TextReport::SessionPages{}, StockReportWidth);
     if (result.listed) {
         const QString gap = LeftCell(2);
         out.SetLine(1);

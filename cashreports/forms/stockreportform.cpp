@@ -97,7 +97,7 @@ bool TStockReportForm::PrepareParams()
     if (choice > int(StockChoice::FromSet) && !TakeOtherChoice(choice))
         return false;
     p.byName = rgSortType->checkedId() == 1;
-    const PaperPages pages = PagesByPaper();
+    const PaperPages pages = SetPagesByPaper();
     p.pageLength = pages.lines;
     p.portrait = pages.portrait;
     return true;
