@@ -8,7 +8,7 @@
 #include "farmdata/farmdata.h"
 #include "reporting/repformhelpers.h"
 #include "stock/pigcount.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <QDir>
 
@@ -17,6 +17,8 @@
 #include <vector>
 
 namespace stock {
+
+using namespace farmtables;
 
 namespace Unit = farmdata::UnitNameFields;
 

@@ -3,10 +3,10 @@
 #include "core/messages.h"
 #include "core/zqutil.h"
 #include "db/errors.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
 #include "stock/invdata_p.h"
 #include "stock/stockchange.h"
-#include "stock/stocktables.h"
 
 #include <cmath>
 #include <optional>
@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace stock {
+
+using namespace farmtables;
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "cashreports/ingredpriceset.h"
 #include "core/global.h"
 #include "core/messages.h"
+#include "farmtables/farmtables.h"
 #include "reporting/forms/reportscope.h"
 #include "reporting/reportoptions.h"
-#include "stock/stocktables.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -45,8 +45,8 @@ ProductSetBlock::ProductSetBlock(core::GlobalContext &ctx, std::function<QString
     IngredGrid->SetLookup([this](const QString &typed, bool pick) -> QString {
         if (!m_watch.ProductTB().isOpen())
             return pick ? QString() : typed;
-        return reporting::ReportScope::LocateOrPickName(m_watch.ProductTB(), stock::fld::ProdName,
-                                                        pick ? QString() : typed, false);
+        return reporting::ReportScope::LocateOrPickName(
+            m_watch.ProductTB(), farmtables::fld::ProdName, pick ? QString() : typed, false);
     });
     connect(IngredGrid, &UnitGrid::CellTaken, this, [this](int row, const QString &text) {
         m_nameSlot(row) = text.left(reporting::ScanRep::OptionMaxLength);

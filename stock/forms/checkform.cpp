@@ -11,11 +11,11 @@
 #include "core/zqutilnumbers.h"
 #include "db/table.h"
 #include "db/tablemodel.h"
+#include "farmtables/farmtables.h"
 #include "stock/costdata.h"
 #include "stock/forms/stockwidgets.h"
 #include "stock/invdata.h"
 #include "stock/stockcount.h"
-#include "stock/stocktables.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -36,6 +36,8 @@
 #include <QVBoxLayout>
 
 namespace stock {
+
+using namespace farmtables;
 
 namespace {
 

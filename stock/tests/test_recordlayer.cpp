@@ -2,8 +2,8 @@
 // kind, the conversion of standard amounts, the product name rules, the refusal when the
 // table lock cannot be had, and the pig price in force at a date.
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QFile>
@@ -13,6 +13,7 @@
 #include <functional>
 
 using namespace stock;
+using namespace farmtables;
 using stocktest::StockFarm;
 
 namespace {
