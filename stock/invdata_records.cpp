@@ -6,6 +6,7 @@
 #include "farmtables/farmtables.h"
 #include "stock/invdata.h"
 #include "stock/invdata_p.h"
+#include "stock/recordlayout.h"
 #include "stock/stockchange.h"
 
 #include <cmath>
@@ -18,69 +19,6 @@ namespace stock {
 using namespace farmtables;
 
 namespace {
-
-// One field of a record: its name in the table and the member that holds it.
-template <class R> struct Member {
-    QString name;
-    std::variant<qint32 R::*, qint16 R::*, double R::*, bool R::*, QString R::*> member;
-};
-// A record's fields, its key first.
-template <class R> using Layout = std::vector<Member<R>>;
-
-template <class R> void readRow(db::Table &table, const Layout<R> &layout, R &record)
-{
-    for (const Member<R> &m : layout) {
-        const db::Field field = table.fieldByName(m.name);
-        std::visit(
-            [&](auto member) {
-                using V = std::remove_reference_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<V, QString>)
-                    record.*member = field.asString();
-                else if constexpr (std::is_same_v<V, bool>)
-                    record.*member = field.asBoolean();
-                else if constexpr (std::is_same_v<V, double>)
-                    record.*member = field.asFloat();
-                else
-                    record.*member = V(field.asInteger());
-            },
-            m.member);
-    }
-}
-
-// Writes every field of the record; the key only when `withKey`.
-template <class R>
-void writeRow(db::Table &table, const Layout<R> &layout, const R &record, bool withKey)
-{
-    for (size_t i = withKey ? 0 : 1; i < layout.size(); ++i) {
-        db::Field field = table.fieldByName(layout[i].name);
-        std::visit(
-            [&](auto member) {
-                using V = std::remove_cvref_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<V, QString>)
-                    field.setAsString(record.*member);
-                else if constexpr (std::is_same_v<V, bool>)
-                    field.setAsBoolean(record.*member);
-                else if constexpr (std::is_same_v<V, double>)
-                    field.setAsFloat(record.*member);
-                else
-                    field.setAsInteger(int(record.*member));
-            },
-            layout[i].member);
-    }
-}
-
-template <class R> int keyOf(const Layout<R> &layout, const R &record)
-{
-    return std::visit(
-        [&](auto member) -> int {
-            using V = std::remove_cvref_t<decltype(record.*member)>;
-            if constexpr (std::is_same_v<V, qint32> || std::is_same_v<V, qint16>)
-                return int(record.*member);
-            else
-                return 0;
-        },
-        layout.front().member);
-}
 
 // What each accessor of a record does besides copying: R refreshes first, L holds the
 // table's write lock for the edit; the messages of the not-found boxes.
@@ -295,23 +233,6 @@ const Layout<TSendProdRec> &sendProdLayout()
     return layout;
 }
 
-const Layout<TCheckInvRec> &stockRowLayout()
-{
-    using R = TCheckInvRec;
-    static const Layout<R> layout{
-        {fld::InvNo, &R::InvNo},
-        {fld::ProdCode, &R::ProdCode},
-        {fld::Date, &R::Date},
-        {fld::ActionCode, &R::ActionCode},
-        {fld::TotalUnit, &R::TotalUnit},
-        {fld::TotalStdUnit, &R::TotalStdUnit},
-        {fld::TotalValue, &R::TotalValue},
-        {fld::ValueUnit, &R::ValueUnit},
-        {fld::ValueStdUnit, &R::ValueStdUnit},
-    };
-    return layout;
-}
-
 const Layout<TTransacRec> &transacLayout()
 {
     using R = TTransacRec;
@@ -366,19 +287,6 @@ const Layout<TTestP2Rec> &testP2Layout()
         {fld::Date, &R::Date},           {fld::Number, &R::Number},
         {fld::AveWt, &R::AveWt},         {fld::Carcus, &R::Carcus},
         {fld::P2backFat, &R::P2backFat},
-    };
-    return layout;
-}
-
-const Layout<TCheckPigRec> &checkPigLayout()
-{
-    using R = TCheckPigRec;
-    static const Layout<R> layout{
-        {fld::PigInvNo, &R::PigInvNo}, {fld::UnitNumber, &R::UnitNumber},
-        {fld::Date, &R::Date},         {fld::Sow, &R::Sow},
-        {fld::Boar, &R::Boar},         {fld::Suckling, &R::Suckling},
-        {fld::Nursery, &R::Nursery},   {fld::Finisher, &R::Finisher},
-        {fld::Gilt, &R::Gilt},
     };
     return layout;
 }
