@@ -9,10 +9,10 @@
 #include "db/table.h"
 #include "db/tableswap.h"
 #include "db/transaction.h"
+#include "farmtables/farmtables.h"
 #include "maintenance/ttablerestruct.h"
 #include "stock/costdata.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +25,7 @@
 namespace archives {
 
 using namespace stock;
+using namespace farmtables;
 
 namespace {
 

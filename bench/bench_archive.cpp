@@ -23,7 +23,7 @@
 #include "core/scriptedmessages.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +39,7 @@
 namespace {
 
 using namespace stock;
+using namespace farmtables;
 
 const char *met(bool ok)
 {

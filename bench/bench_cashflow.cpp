@@ -25,7 +25,8 @@
 #include "db/schema.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
+#include "stock/referencetables.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,6 +40,7 @@
 namespace {
 
 using namespace stock;
+using namespace farmtables;
 
 constexpr int Products = 500;
 constexpr int Partners = 500;

@@ -24,7 +24,7 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/farmentrylogic.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +38,7 @@
 namespace {
 
 using namespace stock;
+using namespace farmtables;
 
 constexpr int Products = 500;
 constexpr int Days = 3 * 365;

@@ -12,9 +12,10 @@
 #include "db/schema.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "groups/growdata.h"
 #include "groups/growreports.h"
-#include "stock/stocktables.h"
+#include "stock/referencetables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,8 +27,8 @@
 namespace {
 
 using namespace groups;
-namespace fld = stock::fld;
-namespace File = stock::File;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
 
 constexpr double FirstDay = 44000;
 constexpr int Days = 1000;

@@ -27,12 +27,12 @@
 #include "db/schema.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "stock/catalogue.h"
 #include "stock/dietmix.h"
 #include "stock/forms/makename.h"
 #include "stock/invdata.h"
 #include "stock/movemententry.h"
-#include "stock/stocktables.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,6 +50,7 @@
 namespace {
 
 using namespace stock;
+using namespace farmtables;
 
 constexpr double FirstDay = 46000;
 constexpr int Feeds = 10;

@@ -22,8 +22,8 @@
 #include "db/errors.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/bankdata.h"
 #include "trading/payrecv.h"
 
@@ -39,6 +39,7 @@
 namespace {
 
 using namespace stock;
+using namespace farmtables;
 namespace Unit = farmdata::UnitNameFields;
 
 constexpr double FirstDay = 43000;

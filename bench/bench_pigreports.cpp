@@ -26,8 +26,8 @@
 #include "core/scriptedmessages.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "reporting/reportoptions.h"
-#include "stock/stocktables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +41,7 @@
 namespace {
 
 using namespace stock;
+using namespace farmtables;
 using namespace cashreports;
 namespace Months = reporting::ScanRep::PeriodUnit;
 

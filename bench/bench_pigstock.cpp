@@ -25,8 +25,9 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/farmentrylogic.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
+#include "stock/referencetables.h"
 #include "trading/pigentry.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,7 @@
 namespace {
 
 using namespace stock;
+using namespace farmtables;
 namespace Unit = farmdata::UnitNameFields;
 
 constexpr double FirstDay = 44000;

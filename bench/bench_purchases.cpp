@@ -20,8 +20,8 @@
 #include "db/errors.h"
 #include "db/schema.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/tradeentry.h"
 
 #include <QCoreApplication>
@@ -38,6 +38,7 @@
 namespace {
 
 using namespace stock;
+using namespace farmtables;
 
 constexpr double FirstDay = 43000;
 constexpr int Days = 5 * 365;

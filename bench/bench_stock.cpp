@@ -31,7 +31,7 @@
 #include "stock/costdata.h"
 #include "stock/invdata.h"
 #include "stock/stockchange.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,6 +46,7 @@
 namespace {
 
 using namespace stock;
+using namespace farmtables;
 
 constexpr double FirstDay = 44000; // 18 June 2020
 constexpr int PieceScale = ScaleCode::Piece;

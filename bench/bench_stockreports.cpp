@@ -27,7 +27,7 @@
 #include "reporting/reportperiods.h"
 #include "reporting/reportoptions.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,6 +40,7 @@
 namespace {
 
 using namespace stock;
+using namespace farmtables;
 using namespace cashreports;
 
 constexpr double FirstDay = 44197; // 1 January 2021

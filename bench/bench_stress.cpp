@@ -37,9 +37,9 @@
 #include "farmdata/sowdata.h"
 #include "farmdata/sowrecords.h"
 #include "farmdata/sowunitreader.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
 #include "stock/movemententry.h"
-#include "stock/stocktables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,6 +64,7 @@
 namespace {
 
 using namespace stock;
+using namespace farmtables;
 using farmdata::PackedSow;
 
 constexpr double Day = 45000;

@@ -30,6 +30,7 @@
 namespace {
 
 using namespace stock;
+using namespace farmtables;
 
 constexpr int Units = 12;
 constexpr int Products = 40;

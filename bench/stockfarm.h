@@ -9,7 +9,8 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/farmentrylogic.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
+#include "stock/referencetables.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,8 +57,9 @@ inline void makeStockFarm(const QString &root, core::GlobalContext &ctx,
     }
     for (const QString &name : db::fileset::tableFiles(farmdata::FarmTableFiles()))
         db::Table::createTable(ctx.zqFarmFilePath + name, *db::SchemaRegistry::find(name));
-    QFile::remove(ctx.zqFarmFilePath + stock::File::Scale);
-    QFile::copy(ctx.programpath + stock::File::Scale, ctx.zqFarmFilePath + stock::File::Scale);
+    QFile::remove(ctx.zqFarmFilePath + farmtables::File::Scale);
+    QFile::copy(ctx.programpath + farmtables::File::Scale,
+                ctx.zqFarmFilePath + farmtables::File::Scale);
 }
 
 // A stock farm whose site lists `units` units of herd 1 in use ("U01" on, types 52 to 59 in

@@ -11,9 +11,9 @@
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata.h"
 #include "farmdata/sowrecords.h"
+#include "farmtables/farmtables.h"
 #include "reporting/repformhelpers.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -22,7 +22,7 @@
 
 namespace cashreports {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 namespace {
 

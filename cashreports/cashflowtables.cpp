@@ -3,7 +3,7 @@
 #include "core/global.h"
 #include "core/messages.h"
 #include "db/table.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 namespace cashreports {
 
@@ -83,13 +83,13 @@ NarrowedWalk::~NarrowedWalk()
 
 QHash<int, int> ProductClasses(db::Table &products)
 {
-    return readPairs<int>(products, stock::fld::ProdCode, stock::fld::ProdClass,
+    return readPairs<int>(products, farmtables::fld::ProdCode, farmtables::fld::ProdClass,
                           [](const db::Field &f) { return f.asInteger(); });
 }
 
 QHash<int, double> ChequeDates(db::Table &cheques)
 {
-    return readPairs<double>(cheques, stock::fld::PayDataNo, stock::fld::CheckDate,
+    return readPairs<double>(cheques, farmtables::fld::PayDataNo, farmtables::fld::CheckDate,
                              [](const db::Field &f) { return f.asDateTime(); });
 }
 

@@ -13,14 +13,14 @@
 #include "reporting/reportoptions.h"
 #include "reporting/textreport.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <QFileInfo>
 #include <QHash>
 
 namespace cashreports {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 namespace {
 
@@ -64,7 +64,8 @@ ClientsResult CollectClients(const ClientParams &params, core::GlobalContext &ct
         CutPeriodsBack(params.periods, params.periodLength, params.periodUnit, params.lastDay);
     const int n = result.periods.count;
     // A farm that never registered a partner has no partner table: nothing to list.
-    if (!QFileInfo::exists(core::Global::ResolveFile(ctx.zqFarmFilePath, stock::File::Clients)))
+    if (!QFileInfo::exists(
+            core::Global::ResolveFile(ctx.zqFarmFilePath, farmtables::File::Clients)))
         return result;
     CashProgress meter(progress, ctx);
     stock::TCostData data(ctx);

@@ -2,14 +2,14 @@
 
 #include "core/global.h"
 #include "db/query.h"
+#include "farmtables/farmtables.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
 
 #include <QHash>
 
 namespace cashreports {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 namespace {
 
@@ -30,7 +30,8 @@ QHash<int, ProductInfo> readCatalogue(const QString &farmFolder)
             "select p.%1, p.%2, s.%3, s.%4, s.%5, s.%6, s.%7 from {%8} p left join {%9} s "
             "on s.%7 = p.%4")
             .arg(fld::ProdCode, fld::ProdName, fld::ScaleName, fld::StdUnit, fld::IsWeight,
-                 fld::IsVolume, fld::ScaleCode, stock::File::Product, stock::File::Scale));
+                 fld::IsVolume, fld::ScaleCode, farmtables::File::Product,
+                 farmtables::File::Scale));
     for (const QVariantList &row : rows) {
         ProductInfo info;
         info.name = row.value(1).toString().left(25);
@@ -115,7 +116,7 @@ FeedMixResult CollectFeedMix(core::GlobalContext &ctx, const FeedMixParams &para
                              "on b.%1 = h.%1 where h.%3 >= :first and h.%3 < :after "
                              "order by 1, 2")
                   .arg(fld::HeadRef, fld::ProdCode, fld::Date, fld::Amount, fld::TotalValue,
-                       stock::File::MixHead, stock::File::MixBody));
+                       farmtables::File::MixHead, farmtables::File::MixBody));
     q.bindValue(QStringLiteral("first"), r.periods.FirstDay());
     q.bindValue(QStringLiteral("after"), r.periods.LastDay() + 1);
     q.exec();

@@ -1,13 +1,13 @@
 #include "cashreports/hogpricecollector.h"
 
 #include "db/query.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <QHash>
 
 namespace cashreports {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 void SumHogRows(const QString &farmFolder, const QString &file,
                 const reporting::ReportPeriods &periods, const QList<int> &types,
@@ -59,12 +59,12 @@ HogPriceResult CollectHogPrice(const QString &farmFolder, const HogPriceParams &
     result.periods =
         CutPeriods(params.periods, params.periodLength, params.periodUnit, params.lastDay);
     result.types = params.types;
-    SumHogRows(farmFolder, stock::File::Purchase, result.periods, result.types, result.bought);
+    SumHogRows(farmFolder, farmtables::File::Purchase, result.periods, result.types, result.bought);
     if (!goOn(keepGoing)) {
         result.cancelled = true;
         return result;
     }
-    SumHogRows(farmFolder, stock::File::Sold, result.periods, result.types, result.sold);
+    SumHogRows(farmFolder, farmtables::File::Sold, result.periods, result.types, result.sold);
     result.cancelled = !goOn(keepGoing);
     return result;
 }

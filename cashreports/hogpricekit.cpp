@@ -6,11 +6,11 @@
 #include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "db/query.h"
+#include "farmtables/farmtables.h"
 #include "reporting/repformhelpers.h"
 #include "reporting/reportlayout.h"
 #include "reporting/reportoptions.h"
 #include "reporting/textreport.h"
-#include "stock/stocktables.h"
 
 #include <QDir>
 
@@ -18,7 +18,7 @@
 
 namespace cashreports {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 QString PigTypeCaption(int type)
 {
@@ -38,9 +38,10 @@ QList<int> PigTypeProducts(const QString &farmFolder, int type)
         return codes;
     db::Query q(farmFolder);
     q.setReadOnly(true);
-    const auto rows = q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ? order by %1")
-                                      .arg(fld::ProdCode, stock::File::Product, fld::ProdClass),
-                                  {stock::ProductClass::FirstPig + type - 1});
+    const auto rows =
+        q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ? order by %1")
+                        .arg(fld::ProdCode, farmtables::File::Product, fld::ProdClass),
+                    {farmtables::ProductClass::FirstPig + type - 1});
     for (const QVariantList &row : rows)
         codes << row.value(0).toInt();
     return codes;

@@ -2,14 +2,14 @@
 
 #include "db/query.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
 
 #include <QHash>
 
 namespace cashreports {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 QList<ReportUnit> FindFarmUnits(const QString &siteFolder, int herdRef, const QStringList &names)
 {
@@ -19,7 +19,7 @@ QList<ReportUnit> FindFarmUnits(const QString &siteFolder, int herdRef, const QS
     q.setReadOnly(true);
     for (const QVariantList &row :
          q.selectAll(QStringLiteral("select %1, %2, %3 from {%4} where %5 = ? order by %1")
-                         .arg(U::UnitNumber, U::UnitName, U::UnitType, stock::File::UnitName,
+                         .arg(U::UnitNumber, U::UnitName, U::UnitType, farmtables::File::UnitName,
                               U::HerdNumber),
                      {herdRef})) {
         const QString name = row.value(1).toString();
@@ -74,7 +74,7 @@ HogSoldResult CollectHogSold(const QString &farmFolder, const HogSoldParams &par
     q.prepare(QStringLiteral("select %1, %2, %3, %4, %5, %6, %7 from {%8} where %2 >= :first "
                              "and %2 < :after")
                   .arg(fld::ProdCode, fld::Date, fld::Amount, fld::PerAmount, fld::TotalValue,
-                       fld::EndInUnit, fld::Remark, stock::File::Sold));
+                       fld::EndInUnit, fld::Remark, farmtables::File::Sold));
     q.bindValue(QStringLiteral("first"), r.periods.FirstDay());
     q.bindValue(QStringLiteral("after"), r.periods.LastDay() + 1);
     q.exec();

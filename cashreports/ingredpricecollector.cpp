@@ -1,11 +1,11 @@
 #include "cashreports/ingredpricecollector.h"
 
 #include "db/query.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 namespace cashreports {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 IngredPriceResult CollectIngredPrice(const QString &farmFolder, const IngredPriceParams &params,
                                      const KeepGoing &keepGoing)
@@ -19,14 +19,14 @@ IngredPriceResult CollectIngredPrice(const QString &farmFolder, const IngredPric
         QStringLiteral("select p.%1, s.%2, s.%3 from {%4} p left join {%5} s on s.%6 = p.%3 "
                        "where (p.%7 < :firstPig or p.%7 > :lastPig) and lower(p.%8) = lower(:name) "
                        "order by p.%1 limit 1")
-            .arg(fld::ProdCode, fld::ScaleName, fld::StdUnit, stock::File::Product,
-                 stock::File::Scale, fld::ScaleCode, fld::ProdClass, fld::ProdName));
+            .arg(fld::ProdCode, fld::ScaleName, fld::StdUnit, farmtables::File::Product,
+                 farmtables::File::Scale, fld::ScaleCode, fld::ProdClass, fld::ProdName));
     db::Query bought(farmFolder);
     bought.setReadOnly(true);
-    bought.prepare(
-        QStringLiteral("select %1, %2, %3 from {%4} where %5 = :code and %1 >= :first "
-                       "and %1 < :after")
-            .arg(fld::Date, fld::TotalValue, fld::PerAmount, stock::File::Purchase, fld::ProdCode));
+    bought.prepare(QStringLiteral("select %1, %2, %3 from {%4} where %5 = :code and %1 >= :first "
+                                  "and %1 < :after")
+                       .arg(fld::Date, fld::TotalValue, fld::PerAmount, farmtables::File::Purchase,
+                            fld::ProdCode));
     for (const QString &name : params.products.mid(0, 12)) {
         if (!goOn(keepGoing)) {
             r.cancelled = true;
@@ -34,8 +34,8 @@ IngredPriceResult CollectIngredPrice(const QString &farmFolder, const IngredPric
         }
         InputPrices p;
         p.caption = name;
-        products.bindValue(QStringLiteral("firstPig"), stock::ProductClass::FirstPig);
-        products.bindValue(QStringLiteral("lastPig"), stock::ProductClass::LastPig);
+        products.bindValue(QStringLiteral("firstPig"), farmtables::ProductClass::FirstPig);
+        products.bindValue(QStringLiteral("lastPig"), farmtables::ProductClass::LastPig);
         products.bindValue(QStringLiteral("name"), name);
         products.exec();
         if (products.next()) {

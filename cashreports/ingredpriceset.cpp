@@ -1,11 +1,11 @@
 #include "cashreports/ingredpriceset.h"
 
 #include "db/query.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 namespace cashreports {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 cost::IngredList BuildProductList(const QString &farmFolder, const QStringList &names)
 {
@@ -16,14 +16,14 @@ cost::IngredList BuildProductList(const QString &farmFolder, const QStringList &
         QStringLiteral("select p.%1, p.%2, s.%3 from {%4} p left join {%5} s on s.%6 = p.%2 "
                        "where (p.%7 < :semen or p.%7 > :lastPig) and lower(p.%8) = lower(:name) "
                        "order by p.%1 limit 1")
-            .arg(fld::ProdCode, fld::StdUnit, fld::ScaleName, stock::File::Product,
-                 stock::File::Scale, fld::ScaleCode, fld::ProdClass, fld::ProdName));
+            .arg(fld::ProdCode, fld::StdUnit, fld::ScaleName, farmtables::File::Product,
+                 farmtables::File::Scale, fld::ScaleCode, fld::ProdClass, fld::ProdName));
     for (const QString &typed : names) {
         const QString name = typed.trimmed().left(cost::WatchProdNameLength);
         if (name.isEmpty())
             continue;
-        q.bindValue(QStringLiteral("semen"), stock::ProductClass::Semen);
-        q.bindValue(QStringLiteral("lastPig"), stock::ProductClass::LastPig);
+        q.bindValue(QStringLiteral("semen"), farmtables::ProductClass::Semen);
+        q.bindValue(QStringLiteral("lastPig"), farmtables::ProductClass::LastPig);
         q.bindValue(QStringLiteral("name"), name);
         q.exec();
         if (!q.next())

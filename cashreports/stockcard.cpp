@@ -9,14 +9,14 @@
 #include "reporting/repformhelpers.h"
 #include "reporting/textreport.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <QSet>
 
 namespace cashreports {
 
-namespace fld = stock::fld;
-namespace Ev = stock::StockCardEvent;
+namespace fld = farmtables::fld;
+namespace Ev = farmtables::StockCardEvent;
 using reporting::CenterCell;
 using reporting::LeftCell;
 using reporting::RightCell;
@@ -32,7 +32,7 @@ QHash<int, QString> siteUnitNames(const QString &siteFolder)
     q.setReadOnly(true);
     for (const QVariantList &row : q.selectAll(QStringLiteral("select %1, %2 from {%3}")
                                                    .arg(U::UnitNumber, U::UnitName,
-                                                        stock::File::UnitName)))
+                                                        farmtables::File::UnitName)))
         names.insert(row.value(0).toInt(), row.value(1).toString());
     return names;
 }
@@ -142,7 +142,7 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
         placeOf.insert(card.prodCode, r.products.size());
         r.products.push_back(std::move(card));
     }
-    body.setIndexName(stock::ind::ProdCodeDateEventInd);
+    body.setIndexName(farmtables::ind::ProdCodeDateEventInd);
     for (body.first(); !body.eof(); body.next()) {
         const auto place = placeOf.constFind(body.fieldByName(fld::ProdCode).asInteger());
         if (place == placeOf.cend())

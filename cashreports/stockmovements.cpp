@@ -2,12 +2,12 @@
 
 #include "db/query.h"
 #include "db/storage.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 namespace cashreports {
 
-namespace fld = stock::fld;
-namespace Ev = stock::StockCardEvent;
+namespace fld = farmtables::fld;
+namespace Ev = farmtables::StockCardEvent;
 
 struct StockMovements::Source {
     int event;
@@ -20,7 +20,7 @@ struct StockMovements::Source {
         const QString zero = QStringLiteral("0");
         const QString yes = QStringLiteral("1");
         // The index's own key expressions, so the (product, date) index serves the range.
-        const db::TableDef def = stock::transacTableDef(stock::File::TranSac);
+        const db::TableDef def = farmtables::transacTableDef(farmtables::File::TranSac);
         const QString product = db::storage::keyExpression(*def.field(fld::ProdCode), false);
         const QString day = db::storage::keyExpression(*def.field(fld::Date), false);
         query.prepare(
@@ -37,7 +37,7 @@ struct StockMovements::Source {
 StockMovements::StockMovements(const QString &farmFolder, double firstDay, double lastDay)
     : m_first(firstDay), m_after(lastDay + 1)
 {
-    namespace File = stock::File;
+    namespace File = farmtables::File;
     struct Def {
         int event;
         const QString &file;

@@ -2,7 +2,7 @@
 
 #include "db/query.h"
 #include "farmdata/farmdata.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <QHash>
 #include <QSet>
@@ -11,7 +11,7 @@
 
 namespace cashreports {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 namespace Unit = farmdata::UnitNameFields;
 
 namespace {
@@ -29,14 +29,14 @@ QHash<int, CatalogueEntry> readCatalogue(const QString &farmFolder)
     q.setReadOnly(true);
     const auto rows = q.selectAll(
         QStringLiteral("select p.%1, p.%2, p.%3, s.%4 from {%5} p left join {%6} s on s.%7 = p.%8")
-            .arg(fld::ProdCode, fld::ProdName, fld::ProdClass, fld::ScaleName, stock::File::Product,
-                 stock::File::Scale, fld::ScaleCode, fld::StdUnit));
+            .arg(fld::ProdCode, fld::ProdName, fld::ProdClass, fld::ScaleName,
+                 farmtables::File::Product, farmtables::File::Scale, fld::ScaleCode, fld::StdUnit));
     for (const QVariantList &row : rows) {
         CatalogueEntry e;
         e.name = row.value(1).toString().left(30);
         const int prodClass = row.value(2).toInt();
-        e.byHead =
-            prodClass >= stock::ProductClass::Semen && prodClass <= stock::ProductClass::LastPig;
+        e.byHead = prodClass >= farmtables::ProductClass::Semen &&
+                   prodClass <= farmtables::ProductClass::LastPig;
         QString unit = row.value(3).toString().trimmed();
         if (unit == QStringLiteral("กิโลกรัม"))
             unit = QStringLiteral("กก.");
@@ -55,7 +55,7 @@ QHash<int, QString> readUnitNames(const QString &siteFolder)
     q.setReadOnly(true);
     for (const QVariantList &row :
          q.selectAll(QStringLiteral("select %1, %2 from {%3}")
-                         .arg(Unit::UnitNumber, Unit::UnitName, stock::File::UnitName)))
+                         .arg(Unit::UnitNumber, Unit::UnitName, farmtables::File::UnitName)))
         names.insert(row.value(0).toInt(), row.value(1).toString().left(12));
     return names;
 }
@@ -90,7 +90,7 @@ SumPurchaseResult CollectSumPurchase(const QString &farmFolder, const QString &s
     q.prepare(QStringLiteral("select %1, %2, %3, %4, %5, %6 from {%7} where %1 >= :first and "
                              "%1 < :after and coalesce(%8, 0) <> 0 order by %1")
                   .arg(fld::Date, fld::ProdCode, fld::Amount, fld::PerAmount, fld::TotalValue,
-                       fld::EndInUnit, stock::File::Purchase, fld::GetGoody));
+                       fld::EndInUnit, farmtables::File::Purchase, fld::GetGoody));
     q.bindValue(QStringLiteral("first"), r.periods.FirstDay());
     q.bindValue(QStringLiteral("after"), r.periods.LastDay() + 1);
     q.exec();

@@ -10,13 +10,13 @@
 #include "reporting/reportlayout.h"
 #include "reporting/textreport.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <QHash>
 
 namespace cashreports {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 using reporting::jxBoxUtils::MakeLineCell;
 
 bool KeptInStock(int prodClass)
@@ -39,13 +39,13 @@ std::vector<StockProduct> ChosenStockProducts(const QString &farmFolder,
     const QString sql =
         QStringLiteral("select p.%1, p.%2, p.%3, coalesce(p.%4, 0), exists (select 1 from {%5} "
                        "where %6 = p.%1), ")
-            .arg(fld::ProdCode, fld::ProdName, fld::ProdClass, fld::Deleted, stock::File::Inventor,
-                 db::storage::keyExpression(*stock::inventorTableDef().field(fld::ProdCode),
+            .arg(fld::ProdCode, fld::ProdName, fld::ProdClass, fld::Deleted, farmtables::File::Inventor,
+                 db::storage::keyExpression(*farmtables::inventorTableDef().field(fld::ProdCode),
                                             false)) +
         QStringLiteral("s.%1, s.%2, coalesce(s.%3, 0), coalesce(s.%4, 0) from {%5} p left join {%6} "
                        "s on s.%7 = p.%2")
-            .arg(fld::ScaleName, fld::StdUnit, fld::IsWeight, fld::IsVolume, stock::File::Product,
-                 stock::File::Scale, fld::ScaleCode) +
+            .arg(fld::ScaleName, fld::StdUnit, fld::IsWeight, fld::IsVolume, farmtables::File::Product,
+                 farmtables::File::Scale, fld::ScaleCode) +
         where + QStringLiteral(" order by ") + order;
     const auto rows = q.selectAll(sql);
     anyProduct = !rows.isEmpty();
@@ -132,7 +132,7 @@ SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams
         line.weightOrVolume = p.isWeight || p.isVolume;
         line.opening = {stockAt.TotalStdUnit, stockAt.TotalValue};
         for (const StockEvent &e : movements.Of(p.prodCode, true)) {
-            if (e.event == stock::StockCardEvent::Count) {
+            if (e.event == farmtables::StockCardEvent::Count) {
                 line.counted = true;
             } else if (e.incoming() && e.moves()) {
                 line.received.quantity += e.amount;
@@ -141,7 +141,7 @@ SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams
                 line.issued.quantity += e.amount;
                 // A sale without a drawn stock value counts at its sale value.
                 line.issued.value +=
-                    e.event == stock::StockCardEvent::Sale && e.valueDrawn > 0 ? e.valueDrawn
+                    e.event == farmtables::StockCardEvent::Sale && e.valueDrawn > 0 ? e.valueDrawn
                                                                                 : e.value;
             }
         }

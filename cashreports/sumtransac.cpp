@@ -3,18 +3,18 @@
 #include "core/messages.h"
 #include "core/zqdate.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "reporting/repformhelpers.h"
 #include "reporting/reportlayout.h"
 #include "reporting/textreport.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace cashreports {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "cashreports/cashflow.h"
 #include "cashreports/cashflowtables.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <QDir>
 #include <QHash>
@@ -25,7 +25,7 @@
 
 namespace cashreports {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 namespace {
 
@@ -256,7 +256,7 @@ private:
     void wholeStock()
     {
         const QString work = m_ctx.zqPrivateDir;
-        const QString file = stock::File::TempInv;
+        const QString file = farmtables::File::TempInv;
         QString error;
         if (!db::fileset::copyTableFile(core::Global::ResolveFile(m_ctx.programpath, file),
                                         QDir(work).filePath(file), &error))
@@ -265,7 +265,7 @@ private:
         temp.close();
         temp.setDatabaseName(work);
         temp.setTableName(file);
-        temp.setIndexName(stock::ind::ProdNameInd);
+        temp.setIndexName(farmtables::ind::ProdNameInd);
         temp.open();
         struct Closer {
             db::Table &t;

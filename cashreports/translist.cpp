@@ -4,18 +4,18 @@
 #include "core/zqdate.h"
 #include "core/zqutilnumbers.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "reporting/boxcells.h"
 #include "reporting/repformhelpers.h"
 #include "reporting/reportlayout.h"
 #include "reporting/textreport.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
 
 #include <algorithm>
 
 namespace cashreports {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 namespace {
 

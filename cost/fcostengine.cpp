@@ -9,16 +9,17 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
+#include "farmtables/farmtables.h"
 #include "reporting/reportfile.h"
 #include "reporting/textreport.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
 
 namespace cost {
 
 namespace {
 
 using namespace stock;
+using namespace farmtables;
 
 // Rows of the farm window booked into every column whose window holds them.
 template <typename Row, typename Book>

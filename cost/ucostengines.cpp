@@ -8,10 +8,10 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
+#include "farmtables/farmtables.h"
 #include "reporting/reportfile.h"
 #include "reporting/textreport.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
 
 #include <algorithm>
 
@@ -22,6 +22,7 @@ namespace {
 namespace Unit = farmdata::UnitNameFields;
 namespace Equip = farmdata::UnitEquipFields;
 using namespace stock;
+using namespace farmtables;
 
 constexpr double LastPossibleDay = 2958465; // 31 December 9999
 

@@ -4,7 +4,7 @@
 #include "core/zqutil.h"
 #include "db/errors.h"
 #include "db/transaction.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <QFileInfo>
 
@@ -81,14 +81,14 @@ void TWatchData::OpenWatchFiles()
     QString filter;
     for (int cls = FirstPigClass; cls <= LastPigClass; ++cls)
         filter += (filter.isEmpty() ? QStringLiteral("(") : QStringLiteral(" AND (")) +
-                  stock::fld::ProdClass + QStringLiteral(" <> ") + QString::number(cls) +
+                  farmtables::fld::ProdClass + QStringLiteral(" <> ") + QString::number(cls) +
                   QLatin1Char(')');
-    m_product.setIndexName(stock::ind::ProdNameInd);
+    m_product.setIndexName(farmtables::ind::ProdNameInd);
     m_product.setFilter(filter);
     m_product.setFiltered(true);
-    openSafe(m_product, farm, stock::File::Product, true);
+    openSafe(m_product, farm, farmtables::File::Product, true);
     m_scale.setIndexName(QString());
-    openSafe(m_scale, farm, stock::File::Scale, true);
+    openSafe(m_scale, farm, farmtables::File::Scale, true);
 
     m_head.setIndexName(WatchFields::SetNameInd);
     openSafe(m_head, farm, WatchFile::Head, false);
@@ -114,8 +114,8 @@ bool TWatchData::WatchFilesOpen() const
 void TWatchData::OpenTransacFiles()
 {
     // Each unit's withdrawals of a date range are one range of this index.
-    m_transac.setIndexName(stock::ind::TargetUnitDateInd);
-    openSafe(m_transac, m_ctx.zqFarmFilePath, stock::File::TranSac, true);
+    m_transac.setIndexName(farmtables::ind::TargetUnitDateInd);
+    openSafe(m_transac, m_ctx.zqFarmFilePath, farmtables::File::TranSac, true);
 }
 
 void TWatchData::CloseTransacFiles()

@@ -6,11 +6,11 @@
 #include "core/zqutilnumbers.h"
 #include "cost/costlayout.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportoptions.h"
 #include "stock/costdata.h"
 #include "stock/stockrecords.h"
-#include "stock/stocktables.h"
 
 #include <QHash>
 
@@ -18,7 +18,7 @@ namespace cost {
 
 namespace {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 constexpr int LinesBeforeBreak = 32;
 

@@ -9,6 +9,7 @@
 #include "db/transaction.h"
 #include "farmdata/codebook.h"
 #include "farmdata/sowrecords.h"
+#include "farmtables/farmtables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,8 +29,9 @@ constexpr int UnitNameFieldWidth = 12;
 const QChar DeletionMark = QLatin1Char('*');
 
 const QString FarmNameFile = QStringLiteral("FarmName.DB");
-const QString UnitNameFile = QStringLiteral("UnitName.DB");
-const QString UnitEquipFile = QStringLiteral("UnitEquip.DB");
+// The site's unit tables are named once, with the farm tables that read them.
+const QString &UnitNameFile = farmtables::File::UnitName;
+const QString &UnitEquipFile = farmtables::File::UnitEquip;
 const QString ActiveUnitFile = QStringLiteral("ActiveUnit.DB");
 const QString CodeBookFile = QStringLiteral("CodeBook.DB");
 

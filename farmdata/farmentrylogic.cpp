@@ -13,6 +13,7 @@
 #include "farmdata/codebook.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/makesite.h"
+#include "farmtables/farmtables.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,7 +168,7 @@ QStringList FarmTableFiles()
     n << withExtensions({"MovePig"}, pairs(4)) << withExtensions({"GrowView"}, pairs(9));
     n << withExtensions({"ShowPigInv"}, oneIndex);
     // The mix confirmation table lives in the farm folder too; no other set brings it.
-    n << QStringLiteral("ShowMix.DB");
+    n << farmtables::File::ShowMix;
     return n;
 }
 

@@ -4,6 +4,7 @@
 #include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 
 #include <QDir>
 
@@ -15,9 +16,9 @@ namespace farmdata {
 
 namespace {
 
-const QString UnitNameTable = QStringLiteral("UnitName.DB");
-const QString GrowViewTable = QStringLiteral("GrowView.DB");
-const QString TestWtTable = QStringLiteral("TestWt.DB");
+namespace File = farmtables::File;
+namespace fld = farmtables::fld;
+namespace ind = farmtables::ind;
 
 db::FieldDef calculatedText(const QString &name, int size, const QString &label)
 {
@@ -203,8 +204,7 @@ TUserTgWtData::TUserTgWtData(core::GlobalContext &ctx, QObject *parent)
     m_testWt.addCalculatedField(calculatedText(TestWtFields::Thaidate, 20, QStringLiteral("วันที่")));
     m_testWt.setOnCalcFields([this](db::Table &t) { calcTest(t); });
     m_testWt.setOnFilterRecord([this](db::Table &t) {
-        return TestInGroupSpan(t.fieldByName(TestWtFields::Date).asFloat(), m_groupBegin,
-                               m_groupEnd);
+        return TestInGroupSpan(t.fieldByName(fld::Date).asFloat(), m_groupBegin, m_groupEnd);
     });
     connect(&m_growView, &db::Table::afterScroll, this, &TUserTgWtData::GroupChanged);
 }
@@ -225,8 +225,8 @@ void TUserTgWtData::calcUnit(db::Table &table)
 
 void TUserTgWtData::calcGroup(db::Table &table)
 {
-    const double begin = table.fieldByName(GrowViewFields::BeginDate).asFloat();
-    const double end = table.fieldByName(GrowViewFields::EndDate).asFloat();
+    const double begin = table.fieldByName(fld::BeginDate).asFloat();
+    const double end = table.fieldByName(fld::EndDate).asFloat();
     table.fieldByName(GrowViewFields::BeginDateThai).setAsString(ZqDate::ThaiDateText(1, begin));
     table.fieldByName(GrowViewFields::EndDateThai)
         .setAsString(end > 0 ? ZqDate::ThaiDateText(1, end) : QStringLiteral("-"));
@@ -234,7 +234,7 @@ void TUserTgWtData::calcGroup(db::Table &table)
 
 void TUserTgWtData::calcTest(db::Table &table)
 {
-    const double date = table.fieldByName(TestWtFields::Date).asFloat();
+    const double date = table.fieldByName(fld::Date).asFloat();
     table.fieldByName(TestWtFields::Thaidate)
         .setAsString(date > 0 ? ZqDate::ThaiDateText(1, date) : QStringLiteral("ไม่บันทึก"));
 }
@@ -244,23 +244,23 @@ bool TUserTgWtData::OpenWeightTables()
     CloseWeightTables();
     try {
         m_unit.setDatabaseName(m_ctx.zqMainFilePath);
-        m_unit.setTableName(UnitNameTable);
-        m_unit.setIndexName(QStringLiteral("UnitNameInd"));
+        m_unit.setTableName(File::UnitName);
+        m_unit.setIndexName(ind::UnitNameInd);
         m_unit.setReadOnly(true);
 
         m_growView.setDatabaseName(m_ctx.zqFarmFilePath);
-        m_growView.setTableName(GrowViewTable);
-        m_growView.setIndexName(QStringLiteral("StandardInd"));
+        m_growView.setTableName(File::GrowView);
+        m_growView.setIndexName(ind::StandardInd);
         m_growView.setReadOnly(true);
         m_growView.setMasterSource(&m_unit);
         m_growView.setMasterFields(UnitNameFields::UnitNumber);
 
         m_testWt.setDatabaseName(m_ctx.zqFarmFilePath);
-        m_testWt.setTableName(TestWtTable);
-        m_testWt.setIndexName(QStringLiteral("UnitNumberDateInd"));
+        m_testWt.setTableName(File::TestWt);
+        m_testWt.setIndexName(ind::UnitNumberDateInd);
         m_testWt.setReadOnly(true);
         m_testWt.setMasterSource(&m_growView);
-        m_testWt.setMasterFields(GrowViewFields::UnitNumber);
+        m_testWt.setMasterFields(fld::UnitNumber);
 
         // The safe open tells the user why a table stays closed.
         for (db::Table *table : {&m_unit, &m_growView, &m_testWt}) {
@@ -275,23 +275,23 @@ bool TUserTgWtData::OpenWeightTables()
         return false;
     }
 
-    hide(m_growView, GrowViewFields::UnitNumber);
-    setLabel(m_growView, GrowViewFields::GroupNo, QStringLiteral(" ชุดที่"));
-    hide(m_growView, GrowViewFields::BeginDate);
-    hide(m_growView, GrowViewFields::EndDate);
+    hide(m_growView, fld::UnitNumber);
+    setLabel(m_growView, fld::GroupNo, QStringLiteral(" ชุดที่"));
+    hide(m_growView, fld::BeginDate);
+    hide(m_growView, fld::EndDate);
     for (const QString &name : m_growView.fieldNames()) {
-        if (name != GrowViewFields::GroupNo && name != GrowViewFields::BeginDateThai &&
+        if (name != fld::GroupNo && name != GrowViewFields::BeginDateThai &&
             name != GrowViewFields::EndDateThai)
             hide(m_growView, name);
     }
     for (const QString &name : m_testWt.fieldNames()) {
-        if (name != TestWtFields::Thaidate && name != TestWtFields::Number &&
-            name != TestWtFields::AveAge && name != TestWtFields::AveWt)
+        if (name != TestWtFields::Thaidate && name != fld::Number && name != fld::AveAge &&
+            name != fld::AveWt)
             hide(m_testWt, name);
     }
-    setLabel(m_testWt, TestWtFields::Number, QStringLiteral("จำนวน"), QStringLiteral("#,###"));
-    setLabel(m_testWt, TestWtFields::AveAge, QStringLiteral("อายุเฉลี่ย"), QStringLiteral("#,##0.00"));
-    setLabel(m_testWt, TestWtFields::AveWt, QStringLiteral("นน.เฉลี่ย"), QStringLiteral("#,##0.00"));
+    setLabel(m_testWt, fld::Number, QStringLiteral("จำนวน"), QStringLiteral("#,###"));
+    setLabel(m_testWt, fld::AveAge, QStringLiteral("อายุเฉลี่ย"), QStringLiteral("#,##0.00"));
+    setLabel(m_testWt, fld::AveWt, QStringLiteral("นน.เฉลี่ย"), QStringLiteral("#,##0.00"));
     GroupChanged();
     return true;
 }
@@ -340,7 +340,7 @@ int TUserTgWtData::CurrentGroupNo()
 {
     if (!m_growView.isOpen() || m_growView.isEmpty())
         return 0;
-    return m_growView.fieldByName(GrowViewFields::GroupNo).asInteger();
+    return m_growView.fieldByName(fld::GroupNo).asInteger();
 }
 
 void TUserTgWtData::GroupChanged()
@@ -348,8 +348,8 @@ void TUserTgWtData::GroupChanged()
     if (!m_testWt.isOpen())
         return;
     const bool haveGroup = m_growView.isOpen() && !m_growView.isEmpty();
-    m_groupBegin = haveGroup ? m_growView.fieldByName(GrowViewFields::BeginDate).asFloat() : 0;
-    m_groupEnd = haveGroup ? m_growView.fieldByName(GrowViewFields::EndDate).asFloat() : 0;
+    m_groupBegin = haveGroup ? m_growView.fieldByName(fld::BeginDate).asFloat() : 0;
+    m_groupEnd = haveGroup ? m_growView.fieldByName(fld::EndDate).asFloat() : 0;
     m_testWt.setFiltered(false);
     if (m_testWt.recordCount() > 0)
         m_testWt.setFiltered(true);
@@ -370,8 +370,8 @@ QList<WeightPoint> TUserTgWtData::ShownTests()
     const db::Bookmark mark = m_testWt.bookmark();
     m_testWt.disableControls();
     for (m_testWt.first(); !m_testWt.eof(); m_testWt.next()) {
-        points.append({m_testWt.fieldByName(TestWtFields::AveAge).asFloat(),
-                       m_testWt.fieldByName(TestWtFields::AveWt).asFloat()});
+        points.append({m_testWt.fieldByName(fld::AveAge).asFloat(),
+                       m_testWt.fieldByName(fld::AveWt).asFloat()});
     }
     if (mark >= 0 && m_testWt.bookmarkValid(mark))
         m_testWt.gotoBookmark(mark);

@@ -87,24 +87,13 @@ bool RecordWeightEquation(const QString &base, int stageType, const WeightEquati
                           HerdParams &params, QString &error,
                           RWParam::RetrySettings retry = RWParam::RetrySettings::program());
 
-// The fields read of the group view "GrowView.DB" and the weight tests "TestWt.DB" of the
-// farm folder. Those tables belong to the group and trading modules; their definitions take
-// these names over when they are written. The ...Thai and Thaidate fields are calculated
-// by TUserTgWtData.
+// The fields TUserTgWtData calculates on the group view "GrowView.DB" and the weight tests
+// "TestWt.DB" of the farm folder; the stored fields are those of farmtables/farmtables.h.
 namespace GrowViewFields {
-inline const QString UnitNumber = QStringLiteral("UnitNumber");
-inline const QString GroupNo = QStringLiteral("GroupNo");
-inline const QString BeginDate = QStringLiteral("BeginDate");
-inline const QString EndDate = QStringLiteral("EndDate");
 inline const QString BeginDateThai = QStringLiteral("BeginDateThai");
 inline const QString EndDateThai = QStringLiteral("EndDateThai");
 } // namespace GrowViewFields
 namespace TestWtFields {
-inline const QString UnitNumber = QStringLiteral("UnitNumber");
-inline const QString Date = QStringLiteral("Date");
-inline const QString Number = QStringLiteral("Number");
-inline const QString AveAge = QStringLiteral("AveAge");
-inline const QString AveWt = QStringLiteral("AveWt");
 inline const QString Thaidate = QStringLiteral("Thaidate");
 } // namespace TestWtFields
 

@@ -6,11 +6,11 @@
 #include "db/errors.h"
 #include "db/table.h"
 #include "db/transaction.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 namespace groups {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 const QString GroupChangedMessage =
     QStringLiteral("ข้อมูลชุดนี้ถูกแก้ไขหรือลบจากเครื่องอื่นแล้ว ไม่ได้บันทึกการเปลี่ยนแปลง "
@@ -68,15 +68,15 @@ void setAgeIn(db::Table &t, double ageIn)
 void openGroups(db::Table &t, const core::GlobalContext &ctx)
 {
     t.setDatabaseName(ctx.zqFarmFilePath);
-    t.setTableName(stock::File::GrowView);
-    t.setIndexName(stock::ind::StandardInd);
+    t.setTableName(farmtables::File::GrowView);
+    t.setIndexName(farmtables::ind::StandardInd);
     t.open();
 }
 
 QList<GroupRow> unitRows(db::Table &t, int unitNumber)
 {
     QList<GroupRow> rows;
-    t.setIndexName(stock::ind::StandardInd);
+    t.setIndexName(farmtables::ind::StandardInd);
     t.setRange({unitNumber}, {unitNumber});
     for (t.first(); !t.eof(); t.next())
         rows << GroupRowOf(t);

@@ -1,7 +1,7 @@
 #include "groups/growbuffers.h"
 
 #include "core/numformat.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <cmath>
 

@@ -13,16 +13,16 @@
 #include "db/storage.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace groups {
 
-namespace fld = stock::fld;
-namespace ind = stock::ind;
-namespace File = stock::File;
+namespace fld = farmtables::fld;
+namespace ind = farmtables::ind;
+namespace File = farmtables::File;
 namespace UnitF = farmdata::UnitNameFields;
 
 namespace {
@@ -881,7 +881,7 @@ bool TGrowData::GetGrowPicture(PictureBuffer &p, QString &message, int length)
     message.clear();
     p = {};
     for (int kind = 1; kind <= FeedKinds; ++kind)
-        p.FeedList[size_t(kind)].FeedName = stock::FeedTypeName(kind < 6 ? kind + 2 : 10);
+        p.FeedList[size_t(kind)].FeedName = farmtables::FeedTypeName(kind < 6 ? kind + 2 : 10);
     p.UnitNumber = m_selected.UnitNumber;
     p.UnitName = m_selected.UnitName;
     p.UnitType = m_selected.UnitType;

@@ -5,16 +5,16 @@
 #include "core/numformat.h"
 #include "core/zqdate.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "groups/growdata.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"
-#include "stock/stocktables.h"
 
 #include <functional>
 
 namespace groups {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 using reporting::ReportTextFile;
 
 QString GrowReportTitle(int reportId)

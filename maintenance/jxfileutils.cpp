@@ -8,6 +8,7 @@
 #include "db/storage.h"
 #include "db/table.h"
 #include "farmdata/farmentrylogic.h"
+#include "farmtables/farmtables.h"
 
 #include <QDir>
 #include <QFile>
@@ -428,7 +429,7 @@ bool RebuildFolderIndexes(const QString &folder, const QList<TableIndexDefRec> &
         UpdateWorking2(QString(), QString(),
                        QStringLiteral("แฟ้ม: ") + shown(folder, record.TableName));
         // A farm gets its trading-partner table only when it first uses it.
-        if (record.TableName == QStringLiteral("Clients.DB") &&
+        if (record.TableName == farmtables::File::Clients &&
             !QFileInfo(db::storage::resolveTablePath(folder, record.TableName)).isFile())
             continue;
         if (!RebuildTableIndexes(folder, record))

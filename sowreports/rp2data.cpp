@@ -1,10 +1,14 @@
 #include "sowreports/rp2data.h"
 
 #include "db/storage.h"
+#include "farmtables/farmtables.h"
 
 #include <QFileInfo>
 
 namespace sowreports {
+
+namespace File = farmtables::File;
+namespace fld = farmtables::fld;
 
 TRp2Data::TRp2Data(QObject *parent) : QObject(parent) {}
 
@@ -14,12 +18,11 @@ bool TRp2Data::OpenDataFiles(const QString &farmFolder)
 {
     CloseDataFiles();
     m_error.clear();
-    using namespace StockTables;
-    const std::pair<db::Table *, QString> tables[] = {{&m_product, Product},
-                                                      {&m_transac, Transac},
-                                                      {&m_return, Return},
-                                                      {&m_lost, Lost},
-                                                      {&m_purchase, Purchase}};
+    const std::pair<db::Table *, QString> tables[] = {{&m_product, File::Product},
+                                                      {&m_transac, File::TranSac},
+                                                      {&m_return, File::Return},
+                                                      {&m_lost, File::Lost},
+                                                      {&m_purchase, File::Purchase}};
     // A farm without any one of them has no input usage at all.
     for (const auto &[table, name] : tables) {
         if (!QFileInfo(db::storage::resolveTablePath(farmFolder, name)).isFile())
@@ -31,10 +34,10 @@ bool TRp2Data::OpenDataFiles(const QString &farmFolder)
             table->setTableName(name);
             table->setReadOnly(true);
         }
-        m_product.setIndexFieldNames(ProdCode);
-        m_purchase.setIndexFieldNames(EndInUnit + QLatin1Char(';') + Date);
+        m_product.setIndexFieldNames(fld::ProdCode);
+        m_purchase.setIndexFieldNames(fld::EndInUnit + QLatin1Char(';') + fld::Date);
         for (db::Table *table : {&m_transac, &m_return, &m_lost})
-            table->setIndexFieldNames(TargetUnit + QLatin1Char(';') + Date);
+            table->setIndexFieldNames(fld::TargetUnit + QLatin1Char(';') + fld::Date);
         for (const auto &[table, name] : tables)
             table->open();
     } catch (const db::DbError &error) {
@@ -58,14 +61,14 @@ ProductKind TRp2Data::ProdData(int prodCode)
     ProductKind kind;
     if (!m_open || !m_product.findKey({prodCode}))
         return kind;
-    using namespace StockTables;
-    const int prodClass = m_product.fieldByName(ProdClass).asInteger();
+    const int prodClass = m_product.fieldByName(fld::ProdClass).asInteger();
     // Semen and pigs are no production inputs.
-    if (prodClass >= 616 && prodClass <= 625)
+    if (prodClass >= farmtables::ProductClass::Semen &&
+        prodClass <= farmtables::ProductClass::LastPig)
         return kind;
     kind.prodClass = prodClass;
-    kind.subClass = m_product.fieldByName(SubClass).asInteger();
-    kind.name = m_product.fieldByName(ProdName).asString();
+    kind.subClass = m_product.fieldByName(fld::SubClass).asInteger();
+    kind.name = m_product.fieldByName(fld::ProdName).asString();
     return kind;
 }
 
@@ -89,12 +92,11 @@ void TRp2Data::ForEachMovement(StockMovementKind kind, int unit, double first, d
 {
     if (!m_open)
         return;
-    using namespace StockTables;
     db::Table &table = tableOf(kind);
     table.setRange({unit, first}, {unit, last});
-    const db::Field code = table.fieldByName(ProdCode);
-    const db::Field amount = table.fieldByName(PerAmount);
-    const db::Field value = table.fieldByName(TotalValue);
+    const db::Field code = table.fieldByName(fld::ProdCode);
+    const db::Field amount = table.fieldByName(fld::PerAmount);
+    const db::Field value = table.fieldByName(fld::TotalValue);
     for (table.first(); !table.eof() && !table.isEmpty(); table.next())
         visit(code.asInteger(), amount.asFloat(), value.asFloat());
     table.cancelRange();

@@ -7,28 +7,9 @@
 #include <QString>
 
 // The input-usage data module of the herd performance reports: a farm's product catalogue
-// and its four movement tables, read-only. The tables belong to stock keeping; this module
-// reads only the fields the input usage needs, by the names the stock tables define.
+// and its four movement tables (farmtables/farmtables.h), read-only; it reads only the fields
+// the input usage needs.
 namespace sowreports {
-
-// Names of the stock tables and fields read here, in one place.
-namespace StockTables {
-inline const QString Product = QStringLiteral("Product.DB");
-inline const QString Purchase = QStringLiteral("Purchase.DB");
-inline const QString Transac = QStringLiteral("TranSac.DB");
-inline const QString Return = QStringLiteral("Return.DB");
-inline const QString Lost = QStringLiteral("Lost.DB");
-
-inline const QString ProdCode = QStringLiteral("ProdCode");
-inline const QString ProdClass = QStringLiteral("ProdClass");
-inline const QString SubClass = QStringLiteral("SubClass");
-inline const QString ProdName = QStringLiteral("ProdName");
-inline const QString Date = QStringLiteral("Date");
-inline const QString PerAmount = QStringLiteral("PerAmount");
-inline const QString TotalValue = QStringLiteral("TotalValue");
-inline const QString EndInUnit = QStringLiteral("EndInUnit");   // Purchase.DB
-inline const QString TargetUnit = QStringLiteral("TargetUnit"); // the other three
-} // namespace StockTables
 
 class TRp2Data : public QObject, public StockMovementSource {
     Q_OBJECT

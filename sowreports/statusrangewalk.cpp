@@ -2,11 +2,12 @@
 
 #include "db/table.h"
 #include "farmdata/sowdata.h"
+#include "farmdata/sowrecords.h"
 
 namespace sowreports {
 
 namespace {
-const QString StatusIndex = QStringLiteral("StatusInd");
+const QString &StatusIndex = farmdata::SowIndexes::Status;
 }
 
 StatusRangeWalk::StatusRangeWalk(farmdata::TSowData &data) : m_data(data) {}

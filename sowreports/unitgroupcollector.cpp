@@ -5,6 +5,7 @@
 #include "farmdata/farmdata.h"
 #include "farmdata/sowimage.h"
 #include "farmdata/sowunitreader.h"
+#include "farmtables/farmtables.h"
 #include "reporting/repformhelpers.h"
 #include "sowreports/sowperfrecord.h"
 #include "sowreports/kitnames.h"
@@ -36,7 +37,7 @@ QHash<QString, QString> farmBreedingUnits(const core::GlobalContext &ctx)
     QHash<QString, QString> units;
     db::Table table;
     table.setDatabaseName(ctx.zqMainFilePath);
-    table.setTableName(QStringLiteral("UnitName.DB"));
+    table.setTableName(farmtables::File::UnitName);
     table.setReadOnly(true);
     table.open();
     const db::Field herd = table.fieldByName(farmdata::UnitNameFields::HerdNumber);

@@ -6,10 +6,12 @@
 #include "db/table.h"
 #include "farmdata/codebook.h"
 #include "farmdata/picklists.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 
 namespace stock {
+
+using namespace farmtables;
 
 namespace CatalogueRule {
 

@@ -6,9 +6,10 @@
 #include "db/query.h"
 #include "db/storage.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "reporting/repformhelpers.h"
 #include "stock/pigcount.h"
-#include "stock/stocktables.h"
+#include "stock/recordlayout.h"
 
 #include <QDir>
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace stock {
+
+using namespace farmtables;
 
 namespace Unit = farmdata::UnitNameFields;
 
@@ -58,13 +61,11 @@ struct TCostData::StockStatements {
         const db::TableDef checks = checkInvTableDef();
         const QString cp = db::storage::keyExpression(*checks.field(fld::ProdCode), false);
         const QString cd = db::storage::keyExpression(*checks.field(fld::Date), false);
-        count.prepare(
-            QStringLiteral("select %1, %2, %3, %4, %5, %6, %7, %8, %9 from {%10} where ")
-                .arg(fld::InvNo, fld::ProdCode, fld::Date, fld::ActionCode, fld::TotalUnit,
-                     fld::TotalStdUnit, fld::TotalValue, fld::ValueUnit, fld::ValueStdUnit)
-                .arg(File::CheckInv) +
-            cp + QStringLiteral(" = :product and ") + cd + QStringLiteral(" <= :date order by ") +
-            cp + QStringLiteral(" desc, ") + cd + QStringLiteral(" desc limit 1"));
+        count.prepare(QStringLiteral("select %1 from {%2} where ")
+                          .arg(selectList(stockRowLayout()), File::CheckInv) +
+                      cp + QStringLiteral(" = :product and ") + cd +
+                      QStringLiteral(" <= :date order by ") + cp + QStringLiteral(" desc, ") + cd +
+                      QStringLiteral(" desc limit 1"));
 
         // Every movement table shares the product and date key expressions.
         const db::TableDef moves = transacTableDef(File::TranSac);
@@ -1054,15 +1055,7 @@ int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
     s.count.bindValue(QStringLiteral("date"), date);
     s.count.exec();
     if (s.count.next()) {
-        record.InvNo = s.count.value(0).toInt();
-        record.ProdCode = s.count.value(1).toInt();
-        record.Date = s.count.value(2).toDouble();
-        record.ActionCode = qint16(s.count.value(3).toInt());
-        record.TotalUnit = s.count.value(4).toDouble();
-        record.TotalStdUnit = s.count.value(5).toDouble();
-        record.TotalValue = s.count.value(6).toDouble();
-        record.ValueUnit = s.count.value(7).toDouble();
-        record.ValueStdUnit = s.count.value(8).toDouble();
+        readColumns(stockRowLayout(), record, [&s](int i) { return s.count.value(i); });
     } else {
         record.ProdCode = prodCode;
         record.ActionCode = ActionCode::Movement;
@@ -1141,20 +1134,16 @@ int TCostData::GetCheckInvRecord(TCheckInvRec &record, int invNo)
     record = TCheckInvRec{};
     db::Query q(folderOf(Folder::Farm));
     q.setReadOnly(true);
-    const auto rows = q.selectAll(
-        QStringLiteral("select %1, %2, %3, %4, %5, %6, %7, %8, %9 from {%10} where %1 = ?")
-            .arg(fld::InvNo, fld::ProdCode, fld::Date, fld::ActionCode, fld::TotalUnit,
-                 fld::TotalStdUnit, fld::TotalValue, fld::ValueUnit, fld::ValueStdUnit)
-            .arg(File::CheckInv),
-        {invNo});
+    const auto rows =
+        q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
+                        .arg(selectList(stockRowLayout()), File::CheckInv, fld::InvNo),
+                    {invNo});
     if (rows.isEmpty()) {
         keepFailure(QStringLiteral("GetCheckInvRecord ไม่พบ InvNo ") + QString::number(invNo));
         return -1;
     }
     const QVariantList &r = rows.first();
-    record = {r[0].toInt(),         r[1].toInt(),    r[2].toDouble(),
-              qint16(r[3].toInt()), r[4].toDouble(), r[5].toDouble(),
-              r[6].toDouble(),      r[7].toDouble(), r[8].toDouble()};
+    readColumns(stockRowLayout(), record, [&r](int i) { return r[i]; });
     return invNo;
 }
 
@@ -1164,19 +1153,16 @@ int TCostData::GetCheckPigRecord(TCheckPigRec &record, int pigInvNo)
     record = TCheckPigRec{};
     db::Query q(folderOf(Folder::Farm));
     q.setReadOnly(true);
-    const auto rows = q.selectAll(
-        QStringLiteral("select %1, %2, %3, %4, %5, %6, %7, %8, %9 from {%10} where %1 = ?")
-            .arg(fld::PigInvNo, fld::UnitNumber, fld::Date, fld::Sow, fld::Boar, fld::Suckling,
-                 fld::Nursery, fld::Finisher, fld::Gilt)
-            .arg(File::CheckPigInv),
-        {pigInvNo});
+    const auto rows =
+        q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
+                        .arg(selectList(checkPigLayout()), File::CheckPigInv, fld::PigInvNo),
+                    {pigInvNo});
     if (rows.isEmpty()) {
         keepFailure(QStringLiteral("GetCheckPigRecord ไม่พบ PigInvNo ") + QString::number(pigInvNo));
         return -1;
     }
     const QVariantList &r = rows.first();
-    record = {r[0].toInt(), r[1].toInt(), r[2].toDouble(), r[3].toInt(), r[4].toInt(),
-              r[5].toInt(), r[6].toInt(), r[7].toInt(),    r[8].toInt()};
+    readColumns(checkPigLayout(), record, [&r](int i) { return r[i]; });
     return pigInvNo;
 }
 

@@ -9,10 +9,10 @@
 #include "db/query.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
 #include "stock/movemententry.h"
 #include "stock/stockchange.h"
-#include "stock/stocktables.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +20,8 @@
 #include <memory>
 
 namespace stock {
+
+using namespace farmtables;
 
 namespace {
 

@@ -10,16 +10,18 @@
 #include "db/query.h"
 #include "farmdata/codebook.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata_p.h"
 #include "stock/movementrules.h"
 #include "stock/stockchange.h"
-#include "stock/stocktables.h"
 
 #include <QTime>
 #include <QDir>
 #include <QFileInfo>
 
 namespace stock {
+
+using namespace farmtables;
 
 namespace {
 

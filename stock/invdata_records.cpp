@@ -3,10 +3,11 @@
 #include "core/messages.h"
 #include "core/zqutil.h"
 #include "db/errors.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
 #include "stock/invdata_p.h"
+#include "stock/recordlayout.h"
 #include "stock/stockchange.h"
-#include "stock/stocktables.h"
 
 #include <cmath>
 #include <optional>
@@ -15,70 +16,9 @@
 
 namespace stock {
 
+using namespace farmtables;
+
 namespace {
-
-// One field of a record: its name in the table and the member that holds it.
-template <class R> struct Member {
-    QString name;
-    std::variant<qint32 R::*, qint16 R::*, double R::*, bool R::*, QString R::*> member;
-};
-// A record's fields, its key first.
-template <class R> using Layout = std::vector<Member<R>>;
-
-template <class R> void readRow(db::Table &table, const Layout<R> &layout, R &record)
-{
-    for (const Member<R> &m : layout) {
-        const db::Field field = table.fieldByName(m.name);
-        std::visit(
-            [&](auto member) {
-                using V = std::remove_reference_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<V, QString>)
-                    record.*member = field.asString();
-                else if constexpr (std::is_same_v<V, bool>)
-                    record.*member = field.asBoolean();
-                else if constexpr (std::is_same_v<V, double>)
-                    record.*member = field.asFloat();
-                else
-                    record.*member = V(field.asInteger());
-            },
-            m.member);
-    }
-}
-
-// Writes every field of the record; the key only when `withKey`.
-template <class R>
-void writeRow(db::Table &table, const Layout<R> &layout, const R &record, bool withKey)
-{
-    for (size_t i = withKey ? 0 : 1; i < layout.size(); ++i) {
-        db::Field field = table.fieldByName(layout[i].name);
-        std::visit(
-            [&](auto member) {
-                using V = std::remove_cvref_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<V, QString>)
-                    field.setAsString(record.*member);
-                else if constexpr (std::is_same_v<V, bool>)
-                    field.setAsBoolean(record.*member);
-                else if constexpr (std::is_same_v<V, double>)
-                    field.setAsFloat(record.*member);
-                else
-                    field.setAsInteger(int(record.*member));
-            },
-            layout[i].member);
-    }
-}
-
-template <class R> int keyOf(const Layout<R> &layout, const R &record)
-{
-    return std::visit(
-        [&](auto member) -> int {
-            using V = std::remove_cvref_t<decltype(record.*member)>;
-            if constexpr (std::is_same_v<V, qint32> || std::is_same_v<V, qint16>)
-                return int(record.*member);
-            else
-                return 0;
-        },
-        layout.front().member);
-}
 
 // What each accessor of a record does besides copying: R refreshes first, L holds the
 // table's write lock for the edit; the messages of the not-found boxes.
@@ -293,23 +233,6 @@ const Layout<TSendProdRec> &sendProdLayout()
     return layout;
 }
 
-const Layout<TCheckInvRec> &stockRowLayout()
-{
-    using R = TCheckInvRec;
-    static const Layout<R> layout{
-        {fld::InvNo, &R::InvNo},
-        {fld::ProdCode, &R::ProdCode},
-        {fld::Date, &R::Date},
-        {fld::ActionCode, &R::ActionCode},
-        {fld::TotalUnit, &R::TotalUnit},
-        {fld::TotalStdUnit, &R::TotalStdUnit},
-        {fld::TotalValue, &R::TotalValue},
-        {fld::ValueUnit, &R::ValueUnit},
-        {fld::ValueStdUnit, &R::ValueStdUnit},
-    };
-    return layout;
-}
-
 const Layout<TTransacRec> &transacLayout()
 {
     using R = TTransacRec;
@@ -364,19 +287,6 @@ const Layout<TTestP2Rec> &testP2Layout()
         {fld::Date, &R::Date},           {fld::Number, &R::Number},
         {fld::AveWt, &R::AveWt},         {fld::Carcus, &R::Carcus},
         {fld::P2backFat, &R::P2backFat},
-    };
-    return layout;
-}
-
-const Layout<TCheckPigRec> &checkPigLayout()
-{
-    using R = TCheckPigRec;
-    static const Layout<R> layout{
-        {fld::PigInvNo, &R::PigInvNo}, {fld::UnitNumber, &R::UnitNumber},
-        {fld::Date, &R::Date},         {fld::Sow, &R::Sow},
-        {fld::Boar, &R::Boar},         {fld::Suckling, &R::Suckling},
-        {fld::Nursery, &R::Nursery},   {fld::Finisher, &R::Finisher},
-        {fld::Gilt, &R::Gilt},
     };
     return layout;
 }
@@ -737,86 +647,20 @@ const Rules &purchaseRules()
 
 } // namespace
 
-// The four accessors of a record as one-line calls of the record layer; the second form
-// takes the conversion flag of standard amounts.
-#define TELLORN_ACCESSORS(Rec, Get, Put, Add, Del, table, layout, rulesOf, keyField)               \
-    int TInvData::Get(Rec &record, int key)                                                        \
-    {                                                                                              \
-        return RecordLayer{*this}.get(table, layout(), rulesOf(), record, key);                    \
-    }                                                                                              \
-    int TInvData::Put(const Rec &record, int key)                                                  \
-    {                                                                                              \
-        return RecordLayer{*this}.put(table, layout(), rulesOf(), record, key);                    \
-    }                                                                                              \
-    int TInvData::Add(const Rec &record)                                                           \
-    {                                                                                              \
-        return RecordLayer{*this}.add(table, layout(), rulesOf(), record);                         \
-    }                                                                                              \
-    void TInvData::Del(int key)                                                                    \
-    {                                                                                              \
-        RecordLayer{*this}.del(table, keyField, rulesOf(), key);                                   \
-    }
-#define TELLORN_CONVERTING_ACCESSORS(Rec, Get, Put, Add, table, layout, rulesOf, convertOf)        \
-    int TInvData::Get(Rec &record, int key, bool convert)                                          \
-    {                                                                                              \
-        return RecordLayer{*this}.get(table, layout(), rulesOf(), record, key,                     \
-                                      convert ? &convertOf : nullptr);                             \
-    }                                                                                              \
-    int TInvData::Put(const Rec &record, int key, bool convert)                                    \
-    {                                                                                              \
-        return RecordLayer{*this}.put(table, layout(), rulesOf(), record, key,                     \
-                                      convert ? &convertOf : nullptr);                             \
-    }                                                                                              \
-    int TInvData::Add(const Rec &record, bool convert)                                             \
-    {                                                                                              \
-        return RecordLayer{*this}.add(table, layout(), rulesOf(), record,                          \
-                                      convert ? &convertOf : nullptr);                             \
-    }
-
-TELLORN_CONVERTING_ACCESSORS(TPurchaseRec, GetPurRecord, PutPurRecord, AddPurRecord, m_purchase,
-                             purchaseLayout, purchaseRules, convertPerAmount<TPurchaseRec>)
-
-void TInvData::DelPurRecord(int purchaseNo)
-{
-    RecordLayer{*this}.del(m_purchase, fld::PurchaseNo, purchaseRules(), purchaseNo);
-}
-
-// Records whose accessors follow the plain rules: get and put refresh, put locks, add and
-// delete neither refresh nor lock (unless the member says so).
-#define TELLORN_PLAIN_ACCESSORS(Rec, Name, table, layout, keyField, KeyName, addR, addL, delL)     \
-    namespace {                                                                                    \
-    const Rules &Name##Rules()                                                                     \
-    {                                                                                              \
-        static const Rules r =                                                                     \
-            withDel(withAdd(rules(QStringLiteral("Get" #Name "Record ไม่พบ " KeyName " "),          \
-                                  QStringLiteral("Put" #Name "Record ไม่พบ " KeyName " ")),         \
-                            addR, addL),                                                           \
-                    false, delL);                                                                  \
-        return r;                                                                                  \
-    }                                                                                              \
-    }                                                                                              \
-    TELLORN_ACCESSORS(Rec, Get##Name##Record, Put##Name##Record, Add##Name##Record,                \
-                      Del##Name##Record, table, layout, Name##Rules, keyField)
-
-TELLORN_PLAIN_ACCESSORS(TPayRec, Pay, m_payable, payLayout, fld::PayNo, "PayNo", false, false,
-                        false)
-TELLORN_PLAIN_ACCESSORS(TPayDataRec, PayData, m_payData, payDataLayout, fld::PayDataNo, "PayDataNo",
-                        false, false, false)
-TELLORN_PLAIN_ACCESSORS(TClientRec, Client, m_clients, clientLayout, fld::RefNo, "RefNo", true,
-                        false, false)
-TELLORN_PLAIN_ACCESSORS(TRunPigRec, RunPig, m_runPigInv, runPigLayout, fld::PigInvNo, "PigInvNo",
-                        true, false, false)
-TELLORN_PLAIN_ACCESSORS(TTestWtRec, TestWt, m_testWt, testWtLayout, fld::TestRef, "TestRef", true,
-                        true, true)
-TELLORN_PLAIN_ACCESSORS(TTestP2Rec, TestP2, m_testP2, testP2Layout, fld::TestRef, "TestRef", true,
-                        true, true)
-TELLORN_PLAIN_ACCESSORS(TCheckPigRec, CheckPig, m_checkPigInv, checkPigLayout, fld::PigInvNo,
-                        "PigInvNo", true, true, true)
-#undef TELLORN_PLAIN_ACCESSORS
-
-// The pig move's get box names the routine without its "Get".
 namespace {
 
+// The records that follow the plain rules: get and put refresh, put locks, add and delete
+// neither refresh nor lock unless told.
+Rules plainRules(const char *name, const char *key, bool addRefresh, bool addLock, bool delLock)
+{
+    const QString n = QString::fromLatin1(name), k = QString::fromLatin1(key);
+    return withDel(withAdd(rules(QStringLiteral("Get%1Record ไม่พบ %2 ").arg(n, k),
+                                 QStringLiteral("Put%1Record ไม่พบ %2 ").arg(n, k)),
+                           addRefresh, addLock),
+                   false, delLock);
+}
+
+// The pig move's get box names the routine without its "Get".
 const Rules &movePigRules()
 {
     static const Rules r = withAdd(rules(QStringLiteral("MovePigRecord ไม่พบ RefNo "),
@@ -926,49 +770,425 @@ const Rules &mixBodyRules()
     return r;
 }
 
+// A record kind of the data module: the table its rows live in, its layout and rules, the
+// key field a delete finds, and the conversion of its standard amounts (none: they never
+// convert).
+template <class R> struct RecordKind {
+    db::Table &(TInvData::*table)();
+    const Layout<R> &(*layout)();
+    Rules rules;
+    const QString &keyField;
+    Convert<R> convert = nullptr;
+};
+
+template <class R>
+int getRecord(TInvData &data, const RecordKind<R> &kind, R &record, int key, bool convert = false)
+{
+    return RecordLayer{data}.get((data.*kind.table)(), kind.layout(), kind.rules, record, key,
+                                 convert ? kind.convert : nullptr);
+}
+
+template <class R>
+int putRecord(TInvData &data, const RecordKind<R> &kind, const R &record, int key,
+              bool convert = false)
+{
+    return RecordLayer{data}.put((data.*kind.table)(), kind.layout(), kind.rules, record, key,
+                                 convert ? kind.convert : nullptr);
+}
+
+template <class R>
+int addRecord(TInvData &data, const RecordKind<R> &kind, const R &record, bool convert = false)
+{
+    return RecordLayer{data}.add((data.*kind.table)(), kind.layout(), kind.rules, record,
+                                 convert ? kind.convert : nullptr);
+}
+
+template <class R> void delRecord(TInvData &data, const RecordKind<R> &kind, int key)
+{
+    RecordLayer{data}.del((data.*kind.table)(), kind.keyField, kind.rules, key);
+}
+
+// The record table.
+const RecordKind<TPurchaseRec> PurchaseKind{&TInvData::PurchaseTB, purchaseLayout, purchaseRules(),
+                                            fld::PurchaseNo, convertPerAmount<TPurchaseRec>};
+const RecordKind<TPayRec> PayKind{&TInvData::PayableTB, payLayout,
+                                  plainRules("Pay", "PayNo", false, false, false), fld::PayNo};
+const RecordKind<TPayDataRec> PayDataKind{&TInvData::PayDataTB, payDataLayout,
+                                          plainRules("PayData", "PayDataNo", false, false, false),
+                                          fld::PayDataNo};
+const RecordKind<TClientRec> ClientKind{&TInvData::ClientsTB, clientLayout,
+                                        plainRules("Client", "RefNo", true, false, false),
+                                        fld::RefNo};
+const RecordKind<TRunPigRec> RunPigKind{&TInvData::RunPigInvTB, runPigLayout,
+                                        plainRules("RunPig", "PigInvNo", true, false, false),
+                                        fld::PigInvNo};
+const RecordKind<TTestWtRec> TestWtKind{&TInvData::TestWtTB, testWtLayout,
+                                        plainRules("TestWt", "TestRef", true, true, true),
+                                        fld::TestRef};
+const RecordKind<TTestP2Rec> TestP2Kind{&TInvData::TestP2TB, testP2Layout,
+                                        plainRules("TestP2", "TestRef", true, true, true),
+                                        fld::TestRef};
+const RecordKind<TCheckPigRec> CheckPigKind{&TInvData::CheckPigInvTB, checkPigLayout,
+                                            plainRules("CheckPig", "PigInvNo", true, true, true),
+                                            fld::PigInvNo};
+const RecordKind<TMovePigRec> MovePigKind{&TInvData::MovePigTB, movePigLayout, movePigRules(),
+                                          fld::RefNo};
+const RecordKind<TBillRec> BillKind{&TInvData::PBillTB, billLayout, billRules(), fld::PurchaseNo};
+const RecordKind<TInvoiceRec> InvoiceKind{&TInvData::PInvoiceTB, invoiceLayout, invoiceRules(),
+                                          fld::PurchaseNo, convertPerAmount<TInvoiceRec>};
+const RecordKind<TPigPriceRec> PriceKind{&TInvData::PigPriceTB, pigPriceLayout, priceRules(),
+                                         fld::PriceNo};
+const RecordKind<TSendProdRec> SendProdKind{&TInvData::SendProdTB, sendProdLayout, sendProdRules(),
+                                            fld::SendNo, convertPerAmount<TSendProdRec>};
+const RecordKind<TCheckInvRec> InventorKind{&TInvData::InventorTB, stockRowLayout, inventorRules(),
+                                            fld::InvNo, convertStockRow};
+const RecordKind<TCheckInvRec> CheckInvKind{&TInvData::CheckInvTB, stockRowLayout, checkInvRules(),
+                                            fld::InvNo, convertStockRow};
+const RecordKind<TTransacRec> TransacKind{&TInvData::TransacTB, transacLayout, transacRules(),
+                                          fld::ItemNo, convertPerAmount<TTransacRec>};
+const RecordKind<TDietHeadRec> DietHeadKind{&TInvData::DietHeadTB, dietHeadLayout, dietHeadRules(),
+                                            fld::DietNo};
+const RecordKind<TDietBodyRec> DietBodyKind{&TInvData::DietBodyTB, dietBodyLayout, dietBodyRules(),
+                                            fld::BodyNo};
+const RecordKind<TMixHeadRec> MixHeadKind{&TInvData::MixHeadTB, mixHeadLayout, mixHeadRules(),
+                                          fld::HeadRef};
+const RecordKind<TMixBodyRec> MixBodyKind{&TInvData::MixBodyTB, mixBodyLayout, mixBodyRules(),
+                                          fld::BodyRef};
+
 } // namespace
 
-TELLORN_ACCESSORS(TMovePigRec, GetMovePigRecord, PutMovePigRecord, AddMovePigRecord,
-                  DelMovePigRecord, m_movePig, movePigLayout, movePigRules, fld::RefNo)
-TELLORN_ACCESSORS(TBillRec, GetBillRecord, PutBillRecord, AddBillRecord, DelBillRecord, m_bill,
-                  billLayout, billRules, fld::PurchaseNo)
-TELLORN_CONVERTING_ACCESSORS(TInvoiceRec, GetInvoiceRecord, PutInvoiceRecord, AddInvoiceRecord,
-                             m_invoice, invoiceLayout, invoiceRules, convertPerAmount<TInvoiceRec>)
-TELLORN_ACCESSORS(TPigPriceRec, GetPriceRecord, PutPriceRecord, AddPriceRecord, DelPriceRecord,
-                  m_pigPrice, pigPriceLayout, priceRules, fld::PriceNo)
-TELLORN_CONVERTING_ACCESSORS(TSendProdRec, GetSendProd, PutSendProd, AddSendProd, m_sendProd,
-                             sendProdLayout, sendProdRules, convertPerAmount<TSendProdRec>)
-TELLORN_CONVERTING_ACCESSORS(TCheckInvRec, GetInvRecord, PutInvRecord, AddInvRecord, m_inventor,
-                             stockRowLayout, inventorRules, convertStockRow)
-TELLORN_CONVERTING_ACCESSORS(TCheckInvRec, GetCheckInvRecord, PutCheckInvRecord, AddCheckInvRecord,
-                             m_checkInv, stockRowLayout, checkInvRules, convertStockRow)
-TELLORN_CONVERTING_ACCESSORS(TTransacRec, GetTransacRecord, PutTransacRecord, AddTransacRecord,
-                             m_transac, transacLayout, transacRules, convertPerAmount<TTransacRec>)
-TELLORN_ACCESSORS(TDietHeadRec, GetDietHead, PutDietHead, AddDietHead, DelDietHead, m_dietHead,
-                  dietHeadLayout, dietHeadRules, fld::DietNo)
-TELLORN_ACCESSORS(TDietBodyRec, GetDietBody, PutDietBody, AddDietBody, DelDietBody, m_dietBody,
-                  dietBodyLayout, dietBodyRules, fld::BodyNo)
-TELLORN_ACCESSORS(TMixHeadRec, GetMixHead, PutMixHead, AddMixHead, DelMixHead, m_mixHead,
-                  mixHeadLayout, mixHeadRules, fld::HeadRef)
-TELLORN_ACCESSORS(TMixBodyRec, GetMixBody, PutMixBody, AddMixBody, DelMixBody, m_mixBody,
-                  mixBodyLayout, mixBodyRules, fld::BodyRef)
-
-void TInvData::DelInvoiceRecord(int purchaseNo)
+// The accessors, each a call of the record layer with its kind.
+int TInvData::GetPurRecord(TPurchaseRec &record, int key, bool convert)
 {
-    RecordLayer{*this}.del(m_invoice, fld::PurchaseNo, invoiceRules(), purchaseNo);
+    return getRecord(*this, PurchaseKind, record, key, convert);
+}
+int TInvData::PutPurRecord(const TPurchaseRec &record, int key, bool convert)
+{
+    return putRecord(*this, PurchaseKind, record, key, convert);
+}
+int TInvData::AddPurRecord(const TPurchaseRec &record, bool convert)
+{
+    return addRecord(*this, PurchaseKind, record, convert);
+}
+void TInvData::DelPurRecord(int key)
+{
+    delRecord(*this, PurchaseKind, key);
 }
 
-void TInvData::DelSendProd(int sendNo)
+int TInvData::GetPayRecord(TPayRec &record, int key)
 {
-    RecordLayer{*this}.del(m_sendProd, fld::SendNo, sendProdRules(), sendNo);
+    return getRecord(*this, PayKind, record, key);
+}
+int TInvData::PutPayRecord(const TPayRec &record, int key)
+{
+    return putRecord(*this, PayKind, record, key);
+}
+int TInvData::AddPayRecord(const TPayRec &record)
+{
+    return addRecord(*this, PayKind, record);
+}
+void TInvData::DelPayRecord(int key)
+{
+    delRecord(*this, PayKind, key);
 }
 
-void TInvData::DelTranSacRecord(int itemNo)
+int TInvData::GetPayDataRecord(TPayDataRec &record, int key)
 {
-    RecordLayer{*this}.del(m_transac, fld::ItemNo, transacRules(), itemNo);
+    return getRecord(*this, PayDataKind, record, key);
 }
-#undef TELLORN_ACCESSORS
-#undef TELLORN_CONVERTING_ACCESSORS
+int TInvData::PutPayDataRecord(const TPayDataRec &record, int key)
+{
+    return putRecord(*this, PayDataKind, record, key);
+}
+int TInvData::AddPayDataRecord(const TPayDataRec &record)
+{
+    return addRecord(*this, PayDataKind, record);
+}
+void TInvData::DelPayDataRecord(int key)
+{
+    delRecord(*this, PayDataKind, key);
+}
+
+int TInvData::GetClientRecord(TClientRec &record, int key)
+{
+    return getRecord(*this, ClientKind, record, key);
+}
+int TInvData::PutClientRecord(const TClientRec &record, int key)
+{
+    return putRecord(*this, ClientKind, record, key);
+}
+int TInvData::AddClientRecord(const TClientRec &record)
+{
+    return addRecord(*this, ClientKind, record);
+}
+void TInvData::DelClientRecord(int key)
+{
+    delRecord(*this, ClientKind, key);
+}
+
+int TInvData::GetRunPigRecord(TRunPigRec &record, int key)
+{
+    return getRecord(*this, RunPigKind, record, key);
+}
+int TInvData::PutRunPigRecord(const TRunPigRec &record, int key)
+{
+    return putRecord(*this, RunPigKind, record, key);
+}
+int TInvData::AddRunPigRecord(const TRunPigRec &record)
+{
+    return addRecord(*this, RunPigKind, record);
+}
+void TInvData::DelRunPigRecord(int key)
+{
+    delRecord(*this, RunPigKind, key);
+}
+
+int TInvData::GetTestWtRecord(TTestWtRec &record, int key)
+{
+    return getRecord(*this, TestWtKind, record, key);
+}
+int TInvData::PutTestWtRecord(const TTestWtRec &record, int key)
+{
+    return putRecord(*this, TestWtKind, record, key);
+}
+int TInvData::AddTestWtRecord(const TTestWtRec &record)
+{
+    return addRecord(*this, TestWtKind, record);
+}
+void TInvData::DelTestWtRecord(int key)
+{
+    delRecord(*this, TestWtKind, key);
+}
+
+int TInvData::GetTestP2Record(TTestP2Rec &record, int key)
+{
+    return getRecord(*this, TestP2Kind, record, key);
+}
+int TInvData::PutTestP2Record(const TTestP2Rec &record, int key)
+{
+    return putRecord(*this, TestP2Kind, record, key);
+}
+int TInvData::AddTestP2Record(const TTestP2Rec &record)
+{
+    return addRecord(*this, TestP2Kind, record);
+}
+void TInvData::DelTestP2Record(int key)
+{
+    delRecord(*this, TestP2Kind, key);
+}
+
+int TInvData::GetCheckPigRecord(TCheckPigRec &record, int key)
+{
+    return getRecord(*this, CheckPigKind, record, key);
+}
+int TInvData::PutCheckPigRecord(const TCheckPigRec &record, int key)
+{
+    return putRecord(*this, CheckPigKind, record, key);
+}
+int TInvData::AddCheckPigRecord(const TCheckPigRec &record)
+{
+    return addRecord(*this, CheckPigKind, record);
+}
+void TInvData::DelCheckPigRecord(int key)
+{
+    delRecord(*this, CheckPigKind, key);
+}
+
+int TInvData::GetMovePigRecord(TMovePigRec &record, int key)
+{
+    return getRecord(*this, MovePigKind, record, key);
+}
+int TInvData::PutMovePigRecord(const TMovePigRec &record, int key)
+{
+    return putRecord(*this, MovePigKind, record, key);
+}
+int TInvData::AddMovePigRecord(const TMovePigRec &record)
+{
+    return addRecord(*this, MovePigKind, record);
+}
+void TInvData::DelMovePigRecord(int key)
+{
+    delRecord(*this, MovePigKind, key);
+}
+
+int TInvData::GetBillRecord(TBillRec &record, int key)
+{
+    return getRecord(*this, BillKind, record, key);
+}
+int TInvData::PutBillRecord(const TBillRec &record, int key)
+{
+    return putRecord(*this, BillKind, record, key);
+}
+int TInvData::AddBillRecord(const TBillRec &record)
+{
+    return addRecord(*this, BillKind, record);
+}
+void TInvData::DelBillRecord(int key)
+{
+    delRecord(*this, BillKind, key);
+}
+
+int TInvData::GetInvoiceRecord(TInvoiceRec &record, int key, bool convert)
+{
+    return getRecord(*this, InvoiceKind, record, key, convert);
+}
+int TInvData::PutInvoiceRecord(const TInvoiceRec &record, int key, bool convert)
+{
+    return putRecord(*this, InvoiceKind, record, key, convert);
+}
+int TInvData::AddInvoiceRecord(const TInvoiceRec &record, bool convert)
+{
+    return addRecord(*this, InvoiceKind, record, convert);
+}
+void TInvData::DelInvoiceRecord(int key)
+{
+    delRecord(*this, InvoiceKind, key);
+}
+
+int TInvData::GetPriceRecord(TPigPriceRec &record, int key)
+{
+    return getRecord(*this, PriceKind, record, key);
+}
+int TInvData::PutPriceRecord(const TPigPriceRec &record, int key)
+{
+    return putRecord(*this, PriceKind, record, key);
+}
+int TInvData::AddPriceRecord(const TPigPriceRec &record)
+{
+    return addRecord(*this, PriceKind, record);
+}
+void TInvData::DelPriceRecord(int key)
+{
+    delRecord(*this, PriceKind, key);
+}
+
+int TInvData::GetSendProd(TSendProdRec &record, int key, bool convert)
+{
+    return getRecord(*this, SendProdKind, record, key, convert);
+}
+int TInvData::PutSendProd(const TSendProdRec &record, int key, bool convert)
+{
+    return putRecord(*this, SendProdKind, record, key, convert);
+}
+int TInvData::AddSendProd(const TSendProdRec &record, bool convert)
+{
+    return addRecord(*this, SendProdKind, record, convert);
+}
+void TInvData::DelSendProd(int key)
+{
+    delRecord(*this, SendProdKind, key);
+}
+
+int TInvData::GetInvRecord(TCheckInvRec &record, int key, bool convert)
+{
+    return getRecord(*this, InventorKind, record, key, convert);
+}
+int TInvData::PutInvRecord(const TCheckInvRec &record, int key, bool convert)
+{
+    return putRecord(*this, InventorKind, record, key, convert);
+}
+int TInvData::AddInvRecord(const TCheckInvRec &record, bool convert)
+{
+    return addRecord(*this, InventorKind, record, convert);
+}
+
+int TInvData::GetCheckInvRecord(TCheckInvRec &record, int key, bool convert)
+{
+    return getRecord(*this, CheckInvKind, record, key, convert);
+}
+int TInvData::PutCheckInvRecord(const TCheckInvRec &record, int key, bool convert)
+{
+    return putRecord(*this, CheckInvKind, record, key, convert);
+}
+int TInvData::AddCheckInvRecord(const TCheckInvRec &record, bool convert)
+{
+    return addRecord(*this, CheckInvKind, record, convert);
+}
+
+int TInvData::GetTransacRecord(TTransacRec &record, int key, bool convert)
+{
+    return getRecord(*this, TransacKind, record, key, convert);
+}
+int TInvData::PutTransacRecord(const TTransacRec &record, int key, bool convert)
+{
+    return putRecord(*this, TransacKind, record, key, convert);
+}
+int TInvData::AddTransacRecord(const TTransacRec &record, bool convert)
+{
+    return addRecord(*this, TransacKind, record, convert);
+}
+void TInvData::DelTranSacRecord(int key)
+{
+    delRecord(*this, TransacKind, key);
+}
+
+int TInvData::GetDietHead(TDietHeadRec &record, int key)
+{
+    return getRecord(*this, DietHeadKind, record, key);
+}
+int TInvData::PutDietHead(const TDietHeadRec &record, int key)
+{
+    return putRecord(*this, DietHeadKind, record, key);
+}
+int TInvData::AddDietHead(const TDietHeadRec &record)
+{
+    return addRecord(*this, DietHeadKind, record);
+}
+void TInvData::DelDietHead(int key)
+{
+    delRecord(*this, DietHeadKind, key);
+}
+
+int TInvData::GetDietBody(TDietBodyRec &record, int key)
+{
+    return getRecord(*this, DietBodyKind, record, key);
+}
+int TInvData::PutDietBody(const TDietBodyRec &record, int key)
+{
+    return putRecord(*this, DietBodyKind, record, key);
+}
+int TInvData::AddDietBody(const TDietBodyRec &record)
+{
+    return addRecord(*this, DietBodyKind, record);
+}
+void TInvData::DelDietBody(int key)
+{
+    delRecord(*this, DietBodyKind, key);
+}
+
+int TInvData::GetMixHead(TMixHeadRec &record, int key)
+{
+    return getRecord(*this, MixHeadKind, record, key);
+}
+int TInvData::PutMixHead(const TMixHeadRec &record, int key)
+{
+    return putRecord(*this, MixHeadKind, record, key);
+}
+int TInvData::AddMixHead(const TMixHeadRec &record)
+{
+    return addRecord(*this, MixHeadKind, record);
+}
+void TInvData::DelMixHead(int key)
+{
+    delRecord(*this, MixHeadKind, key);
+}
+
+int TInvData::GetMixBody(TMixBodyRec &record, int key)
+{
+    return getRecord(*this, MixBodyKind, record, key);
+}
+int TInvData::PutMixBody(const TMixBodyRec &record, int key)
+{
+    return putRecord(*this, MixBodyKind, record, key);
+}
+int TInvData::AddMixBody(const TMixBodyRec &record)
+{
+    return addRecord(*this, MixBodyKind, record);
+}
+void TInvData::DelMixBody(int key)
+{
+    delRecord(*this, MixBodyKind, key);
+}
 
 // --- Product, scale and price lookups ---------------------------------------------------------
 

@@ -3,11 +3,11 @@
 // movements.
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
 #include "stock/invdata_p.h"
 #include "stock/pigcount.h"
 #include "stock/stockchange.h"
-#include "stock/stocktables.h"
 
 #include "db/query.h"
 #include "db/storage.h"
@@ -16,6 +16,8 @@
 #include <optional>
 
 namespace stock {
+
+using namespace farmtables;
 
 namespace {
 

@@ -5,13 +5,15 @@
 #include "core/numformat.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
 #include "stock/stockchange.h"
-#include "stock/stocktables.h"
 
 #include <cmath>
 
 namespace stock {
+
+using namespace farmtables;
 
 namespace {
 

@@ -3,11 +3,13 @@
 #include "core/numformat.h"
 #include "db/query.h"
 #include "db/storage.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <array>
 
 namespace stock {
+
+using namespace farmtables;
 
 qint32 TCheckPigRec::*PigInventoryCategory(int unitType, int prodClass)
 {

@@ -10,10 +10,10 @@
 #include "db/storage.h"
 #include "db/table.h"
 #include "db/transaction.h"
+#include "farmtables/farmtables.h"
 #include "stock/costdata.h"
 #include "stock/invdata.h"
 #include "stock/stockchange.h"
-#include "stock/stocktables.h"
 
 #include <QDir>
 
@@ -22,6 +22,8 @@
 #include <vector>
 
 namespace stock {
+
+using namespace farmtables;
 
 namespace {
 

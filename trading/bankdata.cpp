@@ -8,7 +8,7 @@
 #include "db/table.h"
 #include "farmdata/codebook.h"
 #include "farmdata/picklists.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "trading/pigentry.h"
 
 #include <QHash>
@@ -18,9 +18,9 @@
 
 namespace trading {
 
-namespace fld = stock::fld;
-namespace File = stock::File;
-namespace ind = stock::ind;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
+namespace ind = farmtables::ind;
 
 namespace {
 

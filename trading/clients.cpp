@@ -1,15 +1,15 @@
 #include "trading/clients.h"
 
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/pigentry.h"
 
 #include <array>
 
 namespace trading {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 using stock::TClientRec;
 
 namespace {
@@ -28,7 +28,7 @@ bool agencyExists(const QString &folder, const QString &name)
 {
     db::Table table;
     table.setDatabaseName(folder);
-    table.setTableName(stock::File::Clients);
+    table.setTableName(farmtables::File::Clients);
     table.setReadOnly(true);
     table.open();
     for (table.first(); !table.isEmpty() && !table.eof(); table.next())

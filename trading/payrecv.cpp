@@ -5,13 +5,13 @@
 #include "db/table.h"
 #include "db/transaction.h"
 #include "farmdata/codebook.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/pigentry.h"
 
 namespace trading {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 qint16 PayClassGroup(PayKind kind)
 {

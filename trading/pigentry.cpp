@@ -7,9 +7,9 @@
 #include "db/fileset.h"
 #include "db/table.h"
 #include "db/transaction.h"
+#include "farmtables/farmtables.h"
 #include "stock/costdata.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/pigrules.h"
 
 #include <QDir>
@@ -18,9 +18,9 @@
 
 namespace trading {
 
-namespace fld = stock::fld;
-namespace File = stock::File;
-namespace ind = stock::ind;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
+namespace ind = farmtables::ind;
 
 namespace {
 

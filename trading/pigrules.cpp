@@ -1,7 +1,7 @@
 #include "trading/pigrules.h"
 
 #include "core/zqdate.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 namespace trading {
 
@@ -242,7 +242,8 @@ QString ReceiverMessage(ReceiverRefusal refusal)
 
 bool IsPigClass(int prodClass)
 {
-    return prodClass >= stock::ProductClass::FirstPig && prodClass <= stock::ProductClass::LastPig;
+    return prodClass >= farmtables::ProductClass::FirstPig &&
+           prodClass <= farmtables::ProductClass::LastPig;
 }
 
 bool SendProdCanSave(const TSendProdRec &record, int prodClass)

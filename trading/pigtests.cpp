@@ -1,13 +1,13 @@
 #include "trading/pigtests.h"
 
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/pigentry.h"
 #include "trading/pigrules.h"
 
 namespace trading {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 namespace {
 
@@ -36,18 +36,26 @@ TestEntry entryOf(const stock::TTestP2Rec &r)
 const TestKindInfo &InfoOf(TestKind kind)
 {
     static const TestKindInfo weight{
-        stock::File::TestWt,
+        farmtables::File::TestWt,
         fld::TestRef,
         {1000000000, 1000000000},
         {fld::UnitName, fld::DateThai, fld::Number, fld::AveAge, fld::AveWt},
-        {{fld::UnitName, 8}, {fld::DateThai, 10}, {fld::Number, 10}, {fld::AveAge, 10}, {fld::AveWt, 10}},
+        {{fld::UnitName, 8},
+         {fld::DateThai, 10},
+         {fld::Number, 10},
+         {fld::AveAge, 10},
+         {fld::AveWt, 10}},
         {fld::AveAge, fld::AveWt}};
     static const TestKindInfo carcass{
-        stock::File::TestP2,
+        farmtables::File::TestP2,
         fld::TestRef,
         {150, 100, 100},
         {fld::UnitName, fld::DateThai, fld::Number, fld::AveWt, fld::Carcus, fld::P2backFat},
-        {{fld::UnitName, 8}, {fld::DateThai, 10}, {fld::AveWt, 10}, {fld::Carcus, 10}, {fld::P2backFat, 10}},
+        {{fld::UnitName, 8},
+         {fld::DateThai, 10},
+         {fld::AveWt, 10},
+         {fld::Carcus, 10},
+         {fld::P2backFat, 10}},
         {fld::AveWt, fld::Carcus, fld::P2backFat}};
     return kind == TestKind::Weight ? weight : carcass;
 }

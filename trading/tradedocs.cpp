@@ -8,13 +8,13 @@
 #include "db/query.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/pigrules.h"
 
 namespace trading {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 namespace {
 

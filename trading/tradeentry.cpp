@@ -3,9 +3,9 @@
 #include "core/messages.h"
 #include "core/zqutilnumbers.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
 #include "stock/stockchange.h"
-#include "stock/stocktables.h"
 #include "trading/pigrules.h"
 
 #include <cmath>
@@ -13,8 +13,8 @@
 
 namespace trading {
 
-namespace fld = stock::fld;
-namespace ProcStatus = stock::ProcStatus;
+namespace fld = farmtables::fld;
+namespace ProcStatus = farmtables::ProcStatus;
 
 namespace {
 
@@ -163,7 +163,7 @@ bool TTradeEntry::ReadProduct(int prodCode, stock::TProductRec &product, stock::
     if (prodCode <= 0 || product.ProdCode != prodCode)
         return false;
     m_data.ScaleName(product.StdUnit, scale, name, true);
-    if (stock::KeepInStock(product.ProdClass)) {
+    if (farmtables::KeepInStock(product.ProdClass)) {
         m_data.InventorTB().refresh();
         readRunning(stock);
     }

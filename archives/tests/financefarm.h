@@ -9,7 +9,7 @@
 #include "db/transaction.h"
 #include "stock/costdata.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/testsupport.h"
 
@@ -21,6 +21,7 @@
 namespace financetest {
 
 using namespace stock;
+using namespace farmtables;
 
 constexpr double Day = 45000;
 constexpr double Cut = Day + 365;

@@ -8,10 +8,10 @@
 #include "db/query.h"
 #include "db/tableswap.h"
 #include "db/transaction.h"
+#include "farmtables/farmtables.h"
 #include "maintenance/tests/fixture.h"
 #include "stock/costdata.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/testsupport.h"
 
@@ -26,6 +26,7 @@
 using namespace archives;
 using namespace stock;
 using namespace financetest;
+using namespace farmtables;
 using testsupport::ChildProcess;
 using testsupport::tableRows;
 

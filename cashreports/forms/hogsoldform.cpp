@@ -7,9 +7,9 @@
 #include "core/forms/jxedit.h"
 #include "core/messages.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "reporting/forms/reportscope.h"
 #include "reporting/repdata.h"
-#include "stock/stocktables.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -141,7 +141,7 @@ void TjxHogSold::OpenClients()
     if (OpenBuyerList(m_data, ctx())) {
         db::Table &partners = m_data.ClientTB();
         for (partners.first(); !partners.eof(); partners.next())
-            cbClients->addItem(partners.fieldByName(stock::fld::AgencyName).asString());
+            cbClients->addItem(partners.fieldByName(farmtables::fld::AgencyName).asString());
     }
     cbClients->setCurrentIndex(-1);
     cbClients->setEditText(text);

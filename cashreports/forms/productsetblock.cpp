@@ -6,9 +6,9 @@
 #include "core/global.h"
 #include "core/messages.h"
 #include "reporting/forms/optiontable.h"
+#include "farmtables/farmtables.h"
 #include "reporting/forms/reportscope.h"
 #include "reporting/reportoptions.h"
-#include "stock/stocktables.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -48,8 +48,8 @@ ProductSetBlock::ProductSetBlock(core::GlobalContext &ctx, std::function<QString
     IngredGrid->SetLookup([this](const QString &typed, bool pick) -> QString {
         if (!m_watch.ProductTB().isOpen())
             return pick ? QString() : typed;
-        return reporting::ReportScope::LocateOrPickName(m_watch.ProductTB(), stock::fld::ProdName,
-                                                        pick ? QString() : typed, false);
+        return reporting::ReportScope::LocateOrPickName(
+            m_watch.ProductTB(), farmtables::fld::ProdName, pick ? QString() : typed, false);
     });
     connect(IngredGrid, &UnitGrid::CellTaken, this, [this](int row, const QString &text) {
         m_nameSlot(row) = text.left(reporting::ScanRep::OptionMaxLength);

@@ -6,7 +6,7 @@
 #include "farmdata/farmentrylogic.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QFileInfo>
@@ -27,18 +27,18 @@ inline double day(int y, int m, int d)
     return ZqDate::EncodeDate(y, m, d);
 }
 
-namespace fld = stock::fld;
-using stock::File::Clients;
-using stock::File::Inventor;
-using stock::File::Payable;
-using stock::File::PayData;
-using stock::File::Product;
-using stock::File::Purchase;
-using stock::File::Recvable;
-using stock::File::RecvData;
-using stock::File::Scale;
-using stock::File::SendProd;
-using stock::File::Sold;
+namespace fld = farmtables::fld;
+using farmtables::File::Clients;
+using farmtables::File::Inventor;
+using farmtables::File::Payable;
+using farmtables::File::PayData;
+using farmtables::File::Product;
+using farmtables::File::Purchase;
+using farmtables::File::Recvable;
+using farmtables::File::RecvData;
+using farmtables::File::Scale;
+using farmtables::File::SendProd;
+using farmtables::File::Sold;
 
 using Row = std::vector<std::pair<QString, QVariant>>;
 

@@ -2,8 +2,8 @@
 
 #include "core/zqdate.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "reporting/reportlayout.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/golden.h"
 
@@ -34,7 +34,7 @@ public:
         // Unit names are typed with at most 8 characters, but the field holds 12 and older
         // data has such names: this one is written straight into the site's unit list.
         namespace U = farmdata::UnitNameFields;
-        longUnit = stocktest::appendRow(siteFolder(), stock::File::UnitName,
+        longUnit = stocktest::appendRow(siteFolder(), farmtables::File::UnitName,
                                         {{U::HerdNumber, ctx.HerdRef},
                                          {U::UnitName, LongUnit},
                                          {U::UnitType, int(farmdata::UnitType::Finisher)},
@@ -50,6 +50,7 @@ public:
                double kilos, double value, const QString &buyer = QString())
     {
         using namespace stock;
+        using namespace farmtables;
         std::vector<std::pair<QString, QVariant>> row{
             {fld::Date, date},
             {fld::EndInUnit, unit == LongUnit ? longUnit : this->unit(unit)},
@@ -66,8 +67,8 @@ public:
     // Pig purchases and sales from December 2022 to March 2023.
     void addPigTrades()
     {
-        using stock::File::Purchase;
-        using stock::File::Sold;
+        using farmtables::File::Purchase;
+        using farmtables::File::Sold;
         trade(Purchase, day(2023, 1, 10), stocktest::Gilt, 1, 5, 600, 40000);
         trade(Purchase, day(2023, 2, 3), stocktest::Gilt, 1, 3, 0, 27000);
         trade(Purchase, day(2023, 2, 20), stocktest::Boar, 3, 2, 300, 36000);

@@ -27,7 +27,7 @@
 #include "reporting/reportfile.h"
 #include "sowreports/tests/fakeoutput.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/printers.h"
 #include "testsupport/screenwalk.h"
@@ -63,7 +63,7 @@ protected:
         for (const auto &[name, type] :
              {std::pair{QStringLiteral("FIN"), 57}, {LongUnit, 57}, {QStringLiteral("SALE"), 59}})
             stocktest::appendRow(
-                f.siteFolder(), stock::File::UnitName,
+                f.siteFolder(), farmtables::File::UnitName,
                 {{U::HerdNumber, herd}, {U::UnitName, name}, {U::UnitType, type}, {U::Status, 1}});
         m_today = core::globalContext().today;
         core::globalContext().today = f.ctx.today; // the option edits check dates against it
@@ -181,7 +181,8 @@ TEST_F(PigFormTest, HogSoldGridBuyerAndSlots)
             if (shown++ > 0)
                 return int(QDialog::Accepted);
             // The partner table came into the farm folder, and only there.
-            EXPECT_TRUE(QFile::exists(f.farmFolder(QStringLiteral("PIGS")) + stock::File::Clients));
+            EXPECT_TRUE(
+                QFile::exists(f.farmFolder(QStringLiteral("PIGS")) + farmtables::File::Clients));
             EXPECT_TRUE(form.rbSomeUnit->isChecked());
             EXPECT_TRUE(form.rbAllClients->isChecked());
             EXPECT_FALSE(form.cbClients->isEnabled());
@@ -344,11 +345,11 @@ protected:
         PigFormTest::SetUp();
         const QString farm = f.farmFolder(QStringLiteral("PIGS"));
         for (const char *name : {"ข้าวโพด", "ปลาป่น"})
-            stocktest::appendRow(farm, stock::File::Product,
-                                 {{stock::fld::ProdName, QString::fromUtf8(name)},
-                                  {stock::fld::ProdClass, 601},
-                                  {stock::fld::StdUnit, 1},
-                                  {stock::fld::Deleted, 1}});
+            stocktest::appendRow(farm, farmtables::File::Product,
+                                 {{farmtables::fld::ProdName, QString::fromUtf8(name)},
+                                  {farmtables::fld::ProdClass, 601},
+                                  {farmtables::fld::StdUnit, 1},
+                                  {farmtables::fld::Deleted, 1}});
     }
 };
 

@@ -35,14 +35,14 @@ void PigReports::SetUpTestSuite()
     auto count = [&](const QString &unit, int sows, int boars, int nursery, int finishers,
                      int gilts) {
         stocktest::appendRow(
-            farm.farmFolder(), stock::File::CheckPigInv,
-            {{stock::fld::UnitNumber, unit == LongUnit ? farm.longUnit : farm.unit(unit)},
-             {stock::fld::Date, day(2022, 12, 31)},
-             {stock::fld::Sow, sows},
-             {stock::fld::Boar, boars},
-             {stock::fld::Nursery, nursery},
-             {stock::fld::Finisher, finishers},
-             {stock::fld::Gilt, gilts}});
+            farm.farmFolder(), farmtables::File::CheckPigInv,
+            {{farmtables::fld::UnitNumber, unit == LongUnit ? farm.longUnit : farm.unit(unit)},
+             {farmtables::fld::Date, day(2022, 12, 31)},
+             {farmtables::fld::Sow, sows},
+             {farmtables::fld::Boar, boars},
+             {farmtables::fld::Nursery, nursery},
+             {farmtables::fld::Finisher, finishers},
+             {farmtables::fld::Gilt, gilts}});
     };
     count(stocktest::Sow, 100, 0, 0, 0, 0);
     count(stocktest::Boar, 0, 5, 0, 0, 0);
@@ -267,10 +267,10 @@ TEST_F(PigReports, NoPartnerTableWithoutAFarm)
     QDir::setCurrent(before);
 
     core::GlobalContext &ctx = farm.ctx;
-    QFile::remove(QDir(ctx.zqFarmFilePath).filePath(stock::File::Clients));
+    QFile::remove(QDir(ctx.zqFarmFilePath).filePath(farmtables::File::Clients));
     stock::TCostData data(ctx);
     EXPECT_TRUE(OpenBuyerList(data, ctx));
-    EXPECT_TRUE(QFile::exists(QDir(ctx.zqFarmFilePath).filePath(stock::File::Clients)));
+    EXPECT_TRUE(QFile::exists(QDir(ctx.zqFarmFilePath).filePath(farmtables::File::Clients)));
     data.CloseClientsData();
 }
 

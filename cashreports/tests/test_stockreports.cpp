@@ -16,7 +16,7 @@
 using namespace cashreports;
 using namespace cashtest;
 namespace Unit = reporting::ScanRep::PeriodUnit;
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 namespace {
 
@@ -54,7 +54,7 @@ void StockReports::SetUpTestSuite()
         // A weight scale without its factor.
         db::Table scale;
         scale.setDatabaseName(folder);
-        scale.setTableName(stock::File::Scale);
+        scale.setTableName(farmtables::File::Scale);
         scale.open();
         scale.append();
         db::Field code = scale.fieldByName(fld::ScaleCode);
@@ -67,7 +67,7 @@ void StockReports::SetUpTestSuite()
     }
     for (const Input &in : Inputs)
         s_code[QString::fromUtf8(in.name)] =
-            stocktest::appendRow(folder, stock::File::Product,
+            stocktest::appendRow(folder, farmtables::File::Product,
                                  {{fld::ProdName, QString::fromUtf8(in.name)},
                                   {fld::ProdClass, in.prodClass},
                                   {fld::StdUnit, in.scale},
@@ -75,7 +75,7 @@ void StockReports::SetUpTestSuite()
     auto buy = [&](const char *name, double date, const QString &unit, double amount,
                    double perAmount, double value, bool received = true) {
         const int product = name ? code(name) : 998; // 998: not in the catalogue
-        stocktest::appendRow(folder, stock::File::Purchase,
+        stocktest::appendRow(folder, farmtables::File::Purchase,
                              {{fld::Date, date},
                               {fld::EndInUnit, unit.isEmpty() ? 0 : farm.unit(unit)},
                               {fld::ProdCode, product},
@@ -101,7 +101,7 @@ void StockReports::SetUpTestSuite()
     buy("ข้าวโพด", day(2023, 2, 25), stocktest::Sow, 3, 3000, 27000, false); // not received
     buy(nullptr, day(2023, 2, 2), stocktest::Sow, 2, 20, 200);              // no name
     // Pigs count by head: 4 gilts weighing 400 kg.
-    stocktest::appendRow(folder, stock::File::Purchase,
+    stocktest::appendRow(folder, farmtables::File::Purchase,
                          {{fld::Date, day(2023, 2, 14)},
                           {fld::EndInUnit, farm.unit(stocktest::Gilt)},
                           {fld::ProdCode, CashFarm::pigProduct(1)},
@@ -113,14 +113,14 @@ void StockReports::SetUpTestSuite()
     // Mixings: a head (feed made) with its ingredients, dated by their own rows.
     auto mix = [&](const char *feed, double date, double amount, double value,
                    std::vector<std::tuple<int, double, double, double>> body) {
-        const int head = stocktest::appendRow(folder, stock::File::MixHead,
+        const int head = stocktest::appendRow(folder, farmtables::File::MixHead,
                                               {{fld::Date, date},
                                                {fld::UnitNumber, farm.unit(stocktest::FeedHouse)},
                                                {fld::ProdCode, code(feed)},
                                                {fld::Amount, amount},
                                                {fld::TotalValue, value}});
         for (const auto &[product, bodyDate, kilos, cost] : body)
-            stocktest::appendRow(folder, stock::File::MixBody,
+            stocktest::appendRow(folder, farmtables::File::MixBody,
                                  {{fld::HeadRef, head},
                                   {fld::ProdCode, product},
                                   {fld::Date, bodyDate},
@@ -214,7 +214,7 @@ TEST_F(StockReports, FeedMixGoldenFiles)
     // The work table is left empty.
     db::Table work;
     work.setDatabaseName(farm.ctx.zqPrivateDir);
-    work.setTableName(stock::File::FeedMix);
+    work.setTableName(farmtables::File::FeedMix);
     work.open();
     EXPECT_EQ(work.recordCount(), 0);
 }

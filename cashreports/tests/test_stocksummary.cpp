@@ -5,7 +5,7 @@
 #include "cashreports/sumstock.h"
 #include "db/query.h"
 #include "reporting/reportlayout.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 using namespace cashreports;
-namespace fld = stock::fld;
-namespace File = stock::File;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
 
 namespace {
 
@@ -41,13 +41,13 @@ protected:
                               {fld::IsWeight, true},
                               {fld::StdUnit, 1000}});
         corn = product(QStringLiteral("ข้าวโพดบดละเอียดพิเศษคัดเกรด"), 601, kiloScale);
-        fish = product(QStringLiteral("ปลาป่น"), 602, stock::ScaleCode::Bag);
-        vitamin = product(QStringLiteral("วิตามินรวม"), 605, stock::ScaleCode::Litre, false);
-        medicine = product(QStringLiteral("ยาแดง"), 613, stock::ScaleCode::Piece);
-        feed = product(QStringLiteral("อาหารหมูขุน"), 615, stock::ScaleCode::Kilogram);
+        fish = product(QStringLiteral("ปลาป่น"), 602, farmtables::ScaleCode::Bag);
+        vitamin = product(QStringLiteral("วิตามินรวม"), 605, farmtables::ScaleCode::Litre, false);
+        medicine = product(QStringLiteral("ยาแดง"), 613, farmtables::ScaleCode::Piece);
+        feed = product(QStringLiteral("อาหารหมูขุน"), 615, farmtables::ScaleCode::Kilogram);
         for (int i = 1; i <= Fillers; ++i)
             product(QStringLiteral("วัสดุ %1").arg(i, 2, 10, QLatin1Char('0')), 609,
-                    stock::ScaleCode::Piece);
+                    farmtables::ScaleCode::Piece);
         const int sow = farm.unit(stocktest::Sow);
         count(corn, Day0 - 20, 10000, 1000);
         count(fish, Day0 - 30, 4, 2000);

@@ -197,7 +197,7 @@ TEST(TodayReport, SectionsMatchTheirReferencesForTheDayAndAWeekEachWay)
         EXPECT_EQ(result.stock.size(), 4);
         EXPECT_EQ(result.classes.size(), 4);
     }
-    EXPECT_TRUE(QFileInfo::exists(farm.ctx.zqPrivateDir + stock::File::TempInv));
+    EXPECT_TRUE(QFileInfo::exists(farm.ctx.zqPrivateDir + farmtables::File::TempInv));
     EXPECT_TRUE(farm.messages.shownTexts().isEmpty());
 }
 

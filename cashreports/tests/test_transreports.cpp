@@ -8,9 +8,9 @@
 
 #include "core/zqdate.h"
 #include "reporting/reportfile.h"
+#include "farmtables/farmtables.h"
 #include "reporting/reportlayout.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
@@ -20,8 +20,8 @@
 #include <QDir>
 
 using namespace cashreports;
-namespace fld = stock::fld;
-namespace File = stock::File;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
 
 namespace {
 
@@ -37,8 +37,8 @@ protected:
     {
         farm.ctx.ReportLevel = 2;
         farm.ctx.ProgramVersion = 3.0;
-        feed = product(QStringLiteral("อาหารหมูเล็ก"), 601, stock::ScaleCode::Kilogram);
-        disinfectant = product(QStringLiteral("ยาฆ่าเชื้อ"), 605, stock::ScaleCode::Litre);
+        feed = product(QStringLiteral("อาหารหมูเล็ก"), 601, farmtables::ScaleCode::Kilogram);
+        disinfectant = product(QStringLiteral("ยาฆ่าเชื้อ"), 605, farmtables::ScaleCode::Litre);
         const int feedHouse = farm.unit(stocktest::FeedHouse);
         const int sowUnit = farm.unit(stocktest::Sow);
         purchase(File::Purchase, Day0 - 5, feed, 1000, 12500, feedHouse, true,
@@ -193,10 +193,10 @@ cashreports::SumTransacParams sumTransacParams(int n, int length, int unit, Tran
 TEST_F(TransReportsTest, WithdrawalSummary)
 {
     // A weight unit with factor 1000 named "กิโลกรัม...", a withdrawal before the periods.
-    const int premix = product(QStringLiteral("พรีมิกซ์"), 602, stock::ScaleCode::Gram);
+    const int premix = product(QStringLiteral("พรีมิกซ์"), 602, farmtables::ScaleCode::Gram);
     movement(File::TranSac, Day0 - 2, premix, 2500, 500, farm.unit(stocktest::Sow));
     movement(File::TranSac, Day0 - 400, feed, 100, 1000, farm.unit(stocktest::Sow));
-    product(QStringLiteral("ไม่ใช้แล้ว"), 601, stock::ScaleCode::Kilogram);
+    product(QStringLiteral("ไม่ใช้แล้ว"), 601, farmtables::ScaleCode::Kilogram);
     struct Case {
         const char *name;
         int n, length, unit;

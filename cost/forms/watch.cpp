@@ -6,10 +6,10 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/makesite.h"
+#include "farmtables/farmtables.h"
 #include "reporting/forms/optionkit.h"
 #include "reporting/forms/optiontable.h"
 #include "reporting/repdata.h"
-#include "stock/stocktables.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -139,7 +139,7 @@ TWatch::TWatch(TWatchData &data, QWidget *parent, core::GlobalContext &ctx)
     m_products = new NameGrid(
         IngredGrid, WatchProdNameLength, MaxWatchItems - 1,
         [this] { return m_data.ProductTB().isOpen() ? &m_data.ProductTB() : nullptr; },
-        stock::fld::ProdName, 255,
+        farmtables::fld::ProdName, 255,
         [this](int row, const QString &name) { Option(FirstProductOption + row) = name; });
     rows.push_back(gridRow(5, IngredGrid, m_products, FirstProductOption));
 
@@ -336,8 +336,9 @@ bool TWatch::PrepareParams()
     }
     IngredList products;
     for (const QString &name : m_products->Names()) {
-        if (!FindName(m_data.ProductTB(), stock::fld::ProdName, name).isEmpty())
-            products.append({name, m_data.ProductTB().fieldByName(stock::fld::ProdCode).asInteger(),
+        if (!FindName(m_data.ProductTB(), farmtables::fld::ProdName, name).isEmpty())
+            products.append({name,
+                             m_data.ProductTB().fieldByName(farmtables::fld::ProdCode).asInteger(),
                              QString()});
     }
     showList(products);

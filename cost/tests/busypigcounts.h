@@ -3,7 +3,7 @@
 #include "db/errors.h"
 #include "db/retry.h"
 #include "db/table.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ inline int holdPigCounts(const QStringList &args)
 {
     db::Table t;
     t.setDatabaseName(args.value(0));
-    t.setTableName(stock::File::CheckPigInv);
+    t.setTableName(farmtables::File::CheckPigInv);
     t.setExclusive(true);
     t.open();
     testsupport::tellParent(QStringLiteral("ready"));

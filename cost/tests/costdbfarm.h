@@ -3,7 +3,7 @@
 #include "core/zqdate.h"
 #include "cost/ucostdef.h"
 #include "farmdata/farmdata.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QMap>
@@ -26,6 +26,7 @@ public:
     CostDbFarm()
     {
         using namespace stock;
+        using namespace farmtables;
         const QString farm = farmFolder();
         const std::pair<int, double> classes[] = {
             {601, 25}, {604, 0}, {605, 0}, {607, 0}, {610, 12}, {611, 0}, {615, 0}, {616, 0},

@@ -10,10 +10,10 @@
 #include "core/zqdate.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/makesite.h"
+#include "farmtables/farmtables.h"
 #include "reporting/repdata.h"
 #include "reporting/repformhelpers.h"
 #include "sowreports/tests/fakeoutput.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/golden.h"
 #include "testsupport/screenwalk.h"
@@ -61,10 +61,10 @@ protected:
         for (const char *site : {"SITE", "GONE"})
             stocktest::appendRow(program, farmdata::SiteTableName,
                                  {{farmdata::SiteFields::SiteName, QString::fromLatin1(site)}});
-        stocktest::appendRow(c.zqFarmFilePath, stock::File::Product,
-                             {{stock::fld::ProdName, QStringLiteral("CORN")},
-                              {stock::fld::ProdClass, 601},
-                              {stock::fld::StdUnit, 1}});
+        stocktest::appendRow(c.zqFarmFilePath, farmtables::File::Product,
+                             {{farmtables::fld::ProdName, QStringLiteral("CORN")},
+                              {farmtables::fld::ProdClass, 601},
+                              {farmtables::fld::StdUnit, 1}});
         s_farm->addFarm(QStringLiteral("FARM2"), QStringLiteral("NUR2"));
         // Ten more sow units, so that a comparison can take eleven names.
         for (int i = 1; i <= 10; ++i)

@@ -1,7 +1,7 @@
 #include "cost/watchdata.h"
 
 #include "core/scriptedmessages.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/testsupport.h"
 
@@ -49,14 +49,14 @@ TEST(WatchData, OpeningCopiesTheTemplatesAndLeavesPigsAndSemenOut)
     stocktest::StockFarm farm;
     const QString farmFolder = farm.farmFolder();
     const int feed = stocktest::appendRow(
-        farmFolder, stock::File::Product,
-        {{stock::fld::ProdName, QStringLiteral("FEED")}, {stock::fld::ProdClass, 615}});
+        farmFolder, farmtables::File::Product,
+        {{farmtables::fld::ProdName, QStringLiteral("FEED")}, {farmtables::fld::ProdClass, 615}});
     stocktest::appendRow(
-        farmFolder, stock::File::Product,
-        {{stock::fld::ProdName, QStringLiteral("PIGLET")}, {stock::fld::ProdClass, 620}});
+        farmFolder, farmtables::File::Product,
+        {{farmtables::fld::ProdName, QStringLiteral("PIGLET")}, {farmtables::fld::ProdClass, 620}});
     stocktest::appendRow(
-        farmFolder, stock::File::Product,
-        {{stock::fld::ProdName, QStringLiteral("SEMEN")}, {stock::fld::ProdClass, 616}});
+        farmFolder, farmtables::File::Product,
+        {{farmtables::fld::ProdName, QStringLiteral("SEMEN")}, {farmtables::fld::ProdClass, 616}});
     ASSERT_FALSE(QFile::exists(QDir(farmFolder).filePath(cost::WatchFile::Head)));
 
     TWatchData data(farm.ctx);
@@ -66,11 +66,11 @@ TEST(WatchData, OpeningCopiesTheTemplatesAndLeavesPigsAndSemenOut)
     QList<int> codes;
     db::Table &products = data.ProductTB();
     for (products.first(); !products.isEmpty() && !products.eof(); products.next())
-        codes << products.fieldByName(stock::fld::ProdCode).asInteger();
+        codes << products.fieldByName(farmtables::fld::ProdCode).asInteger();
     EXPECT_TRUE(codes.contains(feed));
     for (int code : codes) {
         const int cls =
-            products.lookup(stock::fld::ProdCode, {code}, stock::fld::ProdClass).toInt();
+            products.lookup(farmtables::fld::ProdCode, {code}, farmtables::fld::ProdClass).toInt();
         EXPECT_TRUE(cls < 616 || cls > 625) << code;
     }
     EXPECT_TRUE(farm.messages.shownTexts().isEmpty());

@@ -11,10 +11,10 @@
 #include "db/retry.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "reporting/reportlayout.h"
 #include "reporting/reportoptions.h"
 #include "stock/stockrecords.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
@@ -25,7 +25,7 @@
 #include <QFile>
 
 using namespace cost;
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 namespace {
 
@@ -44,7 +44,7 @@ struct WatchFarm {
     {
         const QString folder = farm.farmFolder();
         auto product = [&](const char *name, int cls, int scale) {
-            return stocktest::appendRow(folder, stock::File::Product,
+            return stocktest::appendRow(folder, farmtables::File::Product,
                                         {{fld::ProdName, QString::fromLatin1(name)},
                                          {fld::ProdClass, cls},
                                          {fld::StdUnit, scale}});
@@ -68,7 +68,7 @@ struct WatchFarm {
         params.Products.append({QStringLiteral("BAGS"), bags, QStringLiteral("ถุง")});
 
         auto draw = [&](double date, const QString &unit, int code, double amount, double value) {
-            stocktest::appendRow(folder, stock::File::TranSac,
+            stocktest::appendRow(folder, farmtables::File::TranSac,
                                  {{fld::Date, date},
                                   {fld::TargetUnit, farm.unit(unit)},
                                   {fld::ProdCode, code},
@@ -92,7 +92,7 @@ struct WatchFarm {
             std::vector<std::pair<QString, QVariant>> row{{fld::UnitNumber, farm.unit(unit)},
                                                           {fld::Date, day(2022, 12, 31)}};
             row.insert(row.end(), pigs.begin(), pigs.end());
-            stocktest::appendRow(folder, stock::File::CheckPigInv, row);
+            stocktest::appendRow(folder, farmtables::File::CheckPigInv, row);
         };
         count(stocktest::Sow, {{fld::Sow, 100}});
         count(stocktest::Boar, {{fld::Boar, 5}});

@@ -8,6 +8,7 @@
 #include "db/errors.h"
 #include "db/tablemodel.h"
 #include "farmdata/codebook.h"
+#include "farmdata/farmdata.h"
 #include "farmdata/forms/farmproperty.h"
 #include "farmdata/picklists.h"
 
@@ -37,7 +38,7 @@ QStringList pickList(const QString &programFolder, const QString &name, db::Tabl
 
 // A column of a structure grid: its field and its Thai title.
 struct GridColumn {
-    const char *field;
+    QString field;
     const char *title;
 };
 
@@ -46,7 +47,7 @@ void showColumns(db::TableModel &model, db::Table &table, std::initializer_list<
 {
     QList<int> fields;
     for (const GridColumn &column : columns) {
-        db::Field field = table.fieldByName(QString::fromLatin1(column.field));
+        db::Field field = table.fieldByName(column.field);
         field.setDisplayLabel(QString::fromUtf8(column.title));
         fields << field.index();
     }
@@ -346,44 +347,44 @@ void TFarmEntry::VFOpenClick()
     m_unitModel = std::make_unique<db::TableModel>(&m_data->UnitTable());
     m_equipModel = std::make_unique<db::TableModel>(&m_data->UnitEquipTable());
     showColumns(*m_farmModel, m_data->FarmTable(),
-                {{"FarmName", "ชื่อย่อฟาร์ม"},
-                 {"FullName", "ชื่อฟาร์ม"},
-                 {"AddressLine1", "เลขที่/ถนน"},
-                 {"AddressLine2", "ซอย/ตำบล"},
-                 {"County", "จังหวัด"},
-                 {"District", "อำเภอ"},
-                 {"ZipCode", "รหัสไปรษณีย์"},
-                 {"Country", "ประเทศ"},
-                 {"Owner", "เจ้าของ"},
-                 {"Manager", "ผู้จัดการ"},
-                 {"Telephone", "โทรศัพท์"},
-                 {"TeleFax", "โทรสาร"},
-                 {"ThaiStartDate", "วันเริ่มต้น"},
-                 {"HerdSize", "จำนวนแม่พันธุ์"},
-                 {"HerdTypeStr", "ลักษณะการผลิต"},
-                 {"HerdNumber", "เลขที่ฟาร์ม"}});
+                {{FarmNameFields::FarmName, "ชื่อย่อฟาร์ม"},
+                 {FarmNameFields::FullName, "ชื่อฟาร์ม"},
+                 {FarmNameFields::AddressLine1, "เลขที่/ถนน"},
+                 {FarmNameFields::AddressLine2, "ซอย/ตำบล"},
+                 {FarmNameFields::County, "จังหวัด"},
+                 {FarmNameFields::District, "อำเภอ"},
+                 {FarmNameFields::ZipCode, "รหัสไปรษณีย์"},
+                 {FarmNameFields::Country, "ประเทศ"},
+                 {FarmNameFields::Owner, "เจ้าของ"},
+                 {FarmNameFields::Manager, "ผู้จัดการ"},
+                 {FarmNameFields::Telephone, "โทรศัพท์"},
+                 {FarmNameFields::TeleFax, "โทรสาร"},
+                 {FarmNameFields::ThaiStartDate, "วันเริ่มต้น"},
+                 {FarmNameFields::HerdSize, "จำนวนแม่พันธุ์"},
+                 {FarmNameFields::HerdTypeStr, "ลักษณะการผลิต"},
+                 {FarmNameFields::HerdNumber, "เลขที่ฟาร์ม"}});
     showColumns(*m_unitModel, m_data->UnitTable(),
-                {{"UnitName", "ชื่อยูนิต"},
-                 {"UnitTypeStr", "ประเภทยูนิต"},
-                 {"OperExpAlloc", "ส่วนแบ่งค่าใช้จ่าย"},
-                 {"VastrelFileName", "แฟ้มข้อมูลเดิม"},
-                 {"VastrelDirectory", "โฟลเดอร์ข้อมูลเดิม"},
-                 {"Status", "สถานะ"},
-                 {"UnitNumber", "เลขที่ยูนิต"},
-                 {"HerdNumber", "เลขที่ฟาร์ม"}});
+                {{UnitNameFields::UnitName, "ชื่อยูนิต"},
+                 {UnitNameFields::UnitTypeStr, "ประเภทยูนิต"},
+                 {UnitNameFields::OperExpAlloc, "ส่วนแบ่งค่าใช้จ่าย"},
+                 {UnitNameFields::VastrelFileName, "แฟ้มข้อมูลเดิม"},
+                 {UnitNameFields::VastrelDirectory, "โฟลเดอร์ข้อมูลเดิม"},
+                 {UnitNameFields::Status, "สถานะ"},
+                 {UnitNameFields::UnitNumber, "เลขที่ยูนิต"},
+                 {UnitNameFields::HerdNumber, "เลขที่ฟาร์ม"}});
     showColumns(*m_equipModel, m_data->UnitEquipTable(),
-                {{"InstallThaiDate", "วันที่ติดตั้ง"},
-                 {"InstallKindStr", "ชนิดอุปกรณ์"},
-                 {"InstallDetail", "รายละเอียด"},
-                 {"Amount", "จำนวน"},
-                 {"AmountName", "หน่วยนับ"},
-                 {"InitialValue", "มูลค่าเริ่มต้น"},
-                 {"DeprePeriod", "อายุใช้งาน (ปี)"},
-                 {"ThaiDateSold", "วันที่จำหน่าย"},
-                 {"ValueSold", "มูลค่าจำหน่าย"},
-                 {"EquipNumber", "เลขที่อุปกรณ์"},
-                 {"Status", "สถานะ"},
-                 {"UnitNumber", "เลขที่ยูนิต"}});
+                {{UnitEquipFields::InstallThaiDate, "วันที่ติดตั้ง"},
+                 {UnitEquipFields::InstallKindStr, "ชนิดอุปกรณ์"},
+                 {UnitEquipFields::InstallDetail, "รายละเอียด"},
+                 {UnitEquipFields::Amount, "จำนวน"},
+                 {UnitEquipFields::AmountName, "หน่วยนับ"},
+                 {UnitEquipFields::InitialValue, "มูลค่าเริ่มต้น"},
+                 {UnitEquipFields::DeprePeriod, "อายุใช้งาน (ปี)"},
+                 {UnitEquipFields::ThaiDateSold, "วันที่จำหน่าย"},
+                 {UnitEquipFields::ValueSold, "มูลค่าจำหน่าย"},
+                 {UnitEquipFields::EquipNumber, "เลขที่อุปกรณ์"},
+                 {UnitEquipFields::Status, "สถานะ"},
+                 {UnitEquipFields::UnitNumber, "เลขที่ยูนิต"}});
     m_ui->VFFarmGrid->setModel(m_farmModel.get());
     m_ui->VFUnitGrid->setModel(m_unitModel.get());
     m_ui->VFEquipGrid->setModel(m_equipModel.get());

@@ -9,6 +9,7 @@
 #include "farmdata/herdparams.h"
 #include "farmdata/weightequation.h"
 #include "farmdata/forms/weightequationform.h"
+#include "farmtables/farmtables.h"
 #include "testsupport/testsupport.h"
 
 #include <QCheckBox>
@@ -25,6 +26,8 @@
 #include <cmath>
 
 using namespace farmdata;
+namespace File = farmtables::File;
+namespace fld = farmtables::fld;
 
 namespace {
 
@@ -134,41 +137,6 @@ TEST(WeightEquation, SectionRoundTripAndStageChoice)
 
 // --- A small farm --------------------------------------------------------------------------
 
-db::TableDef growViewDef()
-{
-    using T = db::FieldType;
-    db::TableDef def;
-    def.fileName = QStringLiteral("GrowView.DB");
-    def.fields = {db::makeField(QStringLiteral("RefNo"), T::AutoInc),
-                  db::makeField(GrowViewFields::UnitNumber, T::Long),
-                  db::makeField(GrowViewFields::GroupNo, T::Short),
-                  db::makeField(GrowViewFields::BeginDate, T::Date),
-                  db::makeField(GrowViewFields::EndDate, T::Date)};
-    def.keyFieldCount = 1;
-    def.indexes = {{QStringLiteral("StandardInd"),
-                    {GrowViewFields::UnitNumber, GrowViewFields::BeginDate},
-                    db::IndexOption::None}};
-    return def;
-}
-
-db::TableDef testWtDef()
-{
-    using T = db::FieldType;
-    db::TableDef def;
-    def.fileName = QStringLiteral("TestWt.DB");
-    def.fields = {db::makeField(QStringLiteral("TestRef"), T::AutoInc),
-                  db::makeField(TestWtFields::UnitNumber, T::Long),
-                  db::makeField(TestWtFields::Date, T::Date),
-                  db::makeField(TestWtFields::Number, T::Short),
-                  db::makeField(TestWtFields::AveAge, T::Number),
-                  db::makeField(TestWtFields::AveWt, T::Number)};
-    def.keyFieldCount = 1;
-    def.indexes = {{QStringLiteral("UnitNumberDateInd"),
-                    {TestWtFields::UnitNumber, TestWtFields::Date},
-                    db::IndexOption::None}};
-    return def;
-}
-
 void addRow(const QString &folder, const QString &table, const QVariantMap &values)
 {
     db::Table t;
@@ -213,32 +181,31 @@ protected:
         ctx.HerdRef = 1;
         ctx.TimeOutRound = 1;
         ctx.zqTimeOut = 1000;
-        db::Table::createTable(QDir(site).filePath(QStringLiteral("UnitName.DB")),
-                               unitNameTableDef());
-        db::Table::createTable(QDir(farm).filePath(QStringLiteral("GrowView.DB")), growViewDef());
-        db::Table::createTable(QDir(farm).filePath(QStringLiteral("TestWt.DB")), testWtDef());
+        db::Table::createTable(QDir(site).filePath(File::UnitName), unitNameTableDef());
+        db::Table::createTable(QDir(farm).filePath(File::GrowView), farmtables::growViewTableDef());
+        db::Table::createTable(QDir(farm).filePath(File::TestWt), farmtables::testWtTableDef());
         // Units 1 to 4: two nursery units and a finisher of this farm, a nursery elsewhere.
         const QList<std::tuple<QString, int, int>> units = {{QStringLiteral("NURB"), 1, 56},
                                                             {QStringLiteral("NURA"), 1, 56},
                                                             {QStringLiteral("FIN1"), 1, 57},
                                                             {QStringLiteral("OTHER"), 2, 56}};
         for (const auto &[name, herd, type] : units)
-            addRow(site, QStringLiteral("UnitName.DB"),
+            addRow(site, File::UnitName,
                    {{UnitNameFields::HerdNumber, herd},
                     {UnitNameFields::UnitName, name},
                     {UnitNameFields::UnitType, type},
                     {UnitNameFields::Status, 1}});
         // NURA (unit 2): a closed group and an open one.
-        addRow(farm, QStringLiteral("GrowView.DB"),
-               {{GrowViewFields::UnitNumber, 2},
-                {GrowViewFields::GroupNo, 1},
-                {GrowViewFields::BeginDate, Open1},
-                {GrowViewFields::EndDate, Close1}});
-        addRow(farm, QStringLiteral("GrowView.DB"),
-               {{GrowViewFields::UnitNumber, 2},
-                {GrowViewFields::GroupNo, 2},
-                {GrowViewFields::BeginDate, Open2},
-                {GrowViewFields::EndDate, 0}});
+        addRow(farm, File::GrowView,
+               {{fld::UnitNumber, 2},
+                {fld::GroupNo, 1},
+                {fld::BeginDate, Open1},
+                {fld::EndDate, Close1}});
+        addRow(farm, File::GrowView,
+               {{fld::UnitNumber, 2},
+                {fld::GroupNo, 2},
+                {fld::BeginDate, Open2},
+                {fld::EndDate, 0}});
         // Group 1 spans four tests on the exact quadratic; tests outside it are wild, so
         // taking one in would spoil the fit. Group 2 (open) has three.
         const QList<std::pair<double, double>> tests = {
@@ -246,19 +213,19 @@ protected:
             {Close1, 60}, {45065, 300}, {45080, 70}, {45090, 80}, {46000, 90}};
         for (const auto &[date, age] : tests) {
             const double weight = age == 300 ? 500 : exactWeight(age);
-            addRow(farm, QStringLiteral("TestWt.DB"),
-                   {{TestWtFields::UnitNumber, 2},
-                    {TestWtFields::Date, date},
-                    {TestWtFields::Number, 10},
-                    {TestWtFields::AveAge, age},
-                    {TestWtFields::AveWt, weight}});
+            addRow(farm, File::TestWt,
+                   {{fld::UnitNumber, 2},
+                    {fld::Date, date},
+                    {fld::Number, 10},
+                    {fld::AveAge, age},
+                    {fld::AveWt, weight}});
         }
-        addRow(farm, QStringLiteral("TestWt.DB"),
-               {{TestWtFields::UnitNumber, 1},
-                {TestWtFields::Date, 45010},
-                {TestWtFields::Number, 5},
-                {TestWtFields::AveAge, 30},
-                {TestWtFields::AveWt, 1}});
+        addRow(farm, File::TestWt,
+               {{fld::UnitNumber, 1},
+                {fld::Date, 45010},
+                {fld::Number, 5},
+                {fld::AveAge, 30},
+                {fld::AveWt, 1}});
         data = std::make_unique<TUserTgWtData>(ctx);
         ASSERT_TRUE(data->OpenWeightTables());
     }
@@ -475,7 +442,7 @@ TEST_F(WeightEquationFarm, EntryRoutineRunsTheDialogModally)
     EXPECT_TRUE(fileParams().Nursery.EquationPresent);
 
     // Without the weight-test table the dialog does not open.
-    QFile::remove(QDir(farm).filePath(QStringLiteral("TestWt.DB")));
+    QFile::remove(QDir(farm).filePath(File::TestWt));
     ShowUserTargetWeight(base(), QStringLiteral("NURA"), NurseryStage, nullptr, ctx, params);
     EXPECT_EQ(runs, 1);
 }

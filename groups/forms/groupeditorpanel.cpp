@@ -10,8 +10,8 @@
 #include "core/zqdate.h"
 #include "db/tablemodel.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "groups/growdata.h"
-#include "stock/stocktables.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -19,7 +19,7 @@
 
 namespace groups {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 namespace {
 

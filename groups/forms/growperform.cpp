@@ -14,6 +14,7 @@
 #include "db/tablemodel.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/makesite.h"
+#include "farmtables/farmtables.h"
 #include "groups/forms/groupeditorpanel.h"
 #include "groups/forms/history.h"
 #include "groups/forms/jxsetdbgrid.h"
@@ -25,7 +26,6 @@
 #include "reporting/reportfile.h"
 #include "reporting/reportrun.h"
 #include "reporting/textreport.h"
-#include "stock/stocktables.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,8 +37,8 @@
 
 namespace groups {
 
-namespace fld = stock::fld;
-namespace ind = stock::ind;
+namespace fld = farmtables::fld;
+namespace ind = farmtables::ind;
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "db/errors.h"
 #include "db/tablemodel.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "groups/growdata.h"
-#include "stock/stocktables.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -20,7 +20,7 @@
 
 namespace groups {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 THistory::THistory(TGrowData &data, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::THistory>()), m_data(data)

@@ -1,21 +1,21 @@
 #include "groups/tests/growfarm.h"
 
 #include "farmdata/farmdata.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 namespace growtest {
 
-namespace fld = stock::fld;
-namespace File = stock::File;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
 namespace UnitF = farmdata::UnitNameFields;
 
 GrowFarm::GrowFarm()
 {
     addUnit(Nursery2, 56);
     addUnit(Finisher2, 57);
-    pig = product(QStringLiteral("หมูขุน"), 621, 0, stock::ScaleCode::PigByWeight);
-    premarket = product(QStringLiteral("หมูคัด"), 624, 0, stock::ScaleCode::PigByWeight);
-    dead = product(QStringLiteral("หมูตาย"), 625, 0, stock::ScaleCode::PigByWeight);
+    pig = product(QStringLiteral("หมูขุน"), 621, 0, farmtables::ScaleCode::PigByWeight);
+    premarket = product(QStringLiteral("หมูคัด"), 624, 0, farmtables::ScaleCode::PigByWeight);
+    dead = product(QStringLiteral("หมูตาย"), 625, 0, farmtables::ScaleCode::PigByWeight);
     medicine = product(QStringLiteral("ยา"), 601, 0, 6);
     const int subClasses[] = {0, 3, 4, 5, 6, 7, 10};
     for (int kind = 1; kind <= 6; ++kind)

@@ -9,7 +9,7 @@
 #include "core/zqdate.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "testsupport/screenwalk.h"
 
 #include <QApplication>

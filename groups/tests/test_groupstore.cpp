@@ -6,7 +6,7 @@
 
 #include "core/scriptedmessages.h"
 #include "db/table.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "testsupport/testsupport.h"
 
 #include <QDeadlineTimer>
@@ -74,10 +74,10 @@ TEST(GroupStore, NumbersFollowOpenDates)
     // The unit type is stored for the sort by unit type.
     db::Table t;
     t.setDatabaseName(farm.farmFolder());
-    t.setTableName(stock::File::GrowView);
+    t.setTableName(farmtables::File::GrowView);
     t.open();
     for (t.first(); !t.eof(); t.next())
-        EXPECT_EQ(t.fieldByName(stock::fld::UType).asInteger(), FinisherUnit);
+        EXPECT_EQ(t.fieldByName(farmtables::fld::UType).asInteger(), FinisherUnit);
 }
 
 TEST(GroupStore, RefusalsChangeNothing)
@@ -87,7 +87,8 @@ TEST(GroupStore, RefusalsChangeNothing)
     GroupStore store(farm.ctx);
     ASSERT_EQ(store.OpenGroup(nur, NurseryUnit, 45000, 21), GroupChange::Saved);
     const GroupRow group = store.Groups(nur).value(0);
-    const QStringList before = testsupport::tableRows(farm.farmFolder() + stock::File::GrowView);
+    const QStringList before =
+        testsupport::tableRows(farm.farmFolder() + farmtables::File::GrowView);
 
     struct Case {
         const char *name;
@@ -115,7 +116,7 @@ TEST(GroupStore, RefusalsChangeNothing)
         farm.messages.clear();
         EXPECT_EQ(c.change(), c.result);
         EXPECT_EQ(farm.messages.shownTexts(), QStringList{c.message});
-        EXPECT_EQ(testsupport::tableRows(farm.farmFolder() + stock::File::GrowView), before);
+        EXPECT_EQ(testsupport::tableRows(farm.farmFolder() + farmtables::File::GrowView), before);
     }
 }
 
@@ -167,7 +168,7 @@ TEST(GroupStore, TwoWorkstationsKeepNumbersAndSaves)
     ASSERT_EQ(store.OpenGroup(fin, FinisherUnit, 44000, 0), GroupChange::Saved);
     // Workstation A's private copy, taken before B starts.
     ASSERT_TRUE(CopyGrowViewFiles(farm.farmFolder(), farm.ctx.zqPrivateDir));
-    const QString copy = farm.ctx.zqPrivateDir + stock::File::GrowView;
+    const QString copy = farm.ctx.zqPrivateDir + farmtables::File::GrowView;
     const QStringList copied = testsupport::tableRows(copy);
 
     std::vector<std::unique_ptr<testsupport::ChildProcess>> children;
@@ -206,5 +207,5 @@ TEST(GroupStore, TwoWorkstationsKeepNumbersAndSaves)
     EXPECT_EQ(testsupport::tableRows(copy), copied);
     ASSERT_TRUE(CopyGrowViewFiles(farm.farmFolder(), farm.ctx.zqPrivateDir));
     EXPECT_EQ(testsupport::tableRows(copy),
-              testsupport::tableRows(farm.farmFolder() + stock::File::GrowView));
+              testsupport::tableRows(farm.farmFolder() + farmtables::File::GrowView));
 }

@@ -7,7 +7,7 @@
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
 #include "db/table.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,18 +176,19 @@ TEST_F(Fixture, ResultsGoToThePrivateCopyOnly)
     ASSERT_TRUE(data->GetGrowData(b, TrueMode));
     data->SummarizePerformance(b);
     ASSERT_TRUE(data->PutPerformTB(b));
-    EXPECT_EQ(data->PerformTB.fieldByName(stock::fld::PigsIn).asInteger(), 135);
-    EXPECT_EQ(data->PerformTB.fieldByName(stock::fld::PerfType).asString(), QStringLiteral("จริง"));
+    EXPECT_EQ(data->PerformTB.fieldByName(farmtables::fld::PigsIn).asInteger(), 135);
+    EXPECT_EQ(data->PerformTB.fieldByName(farmtables::fld::PerfType).asString(),
+              QStringLiteral("จริง"));
     // The farm's own row is untouched.
     data->GrowViewTB.refresh();
-    EXPECT_TRUE(data->GrowViewTB.fieldByName(stock::fld::PerfType).asString().isEmpty());
+    EXPECT_TRUE(data->GrowViewTB.fieldByName(farmtables::fld::PerfType).asString().isEmpty());
 
     // The history views show the group's rows only.
     EXPECT_EQ(data->View(1).recordCount(), 4); // purchases of the unit within the dates
     EXPECT_EQ(data->View(9).recordCount(), 0);
     EXPECT_EQ(HistoryViewName(1), QStringLiteral("ซื้อ"));
     EXPECT_EQ(ShownHistoryFields(1).size(), 6);
-    EXPECT_EQ(data->View(1).fieldByName(stock::fld::DateThai).asString(),
+    EXPECT_EQ(data->View(1).fieldByName(farmtables::fld::DateThai).asString(),
               ZqDate::ThaiDateText(1, Open));
 }
 

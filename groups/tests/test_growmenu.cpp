@@ -15,7 +15,7 @@
 #include "core/global.h"
 #include "db/table.h"
 #include "db/tablemodel.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "reporting/forms/reportunit.h"
 #include "reporting/repdata.h"
 #include "testsupport/screenwalk.h"
@@ -114,19 +114,20 @@ TEST_F(Menu, ComputesIntoThePrivateCopy)
     db::Table &copy = form->Data()->PerformTB;
     int computed = 0;
     for (copy.first(); !copy.eof(); copy.next())
-        computed += !copy.fieldByName(stock::fld::PerfType).asString().isEmpty();
+        computed += !copy.fieldByName(farmtables::fld::PerfType).asString().isEmpty();
     EXPECT_EQ(computed, 2);
     testsupport::SaveScreenshot(*form, QStringLiteral("TfmGrowPerform_farm"));
     // The farm's own table has no results.
-    EXPECT_EQ(testsupport::tableRows(m.farm.farmFolder() + stock::File::GrowView).join(QString())
+    EXPECT_EQ(testsupport::tableRows(m.farm.farmFolder() + farmtables::File::GrowView)
+                  .join(QString())
                   .contains(QStringLiteral("จริง")),
               false);
 
     // A sort by a result locks the computations until a sort that keeps the groups' order.
-    form->Sort(stock::ind::AdgInd, false);
+    form->Sort(farmtables::ind::AdgInd, false);
     EXPECT_FALSE(w<QPushButton>(QStringLiteral("EstPerform"))->isEnabled());
     EXPECT_FALSE(w<QPushButton>(QStringLiteral("PictureButton"))->isEnabled());
-    form->Sort(stock::ind::BegDateInd, true);
+    form->Sort(farmtables::ind::BegDateInd, true);
     EXPECT_TRUE(w<QPushButton>(QStringLiteral("EstPerform"))->isEnabled());
 
     // Clearing the report starts again from the farm's table.
@@ -134,7 +135,7 @@ TEST_F(Menu, ComputesIntoThePrivateCopy)
     computed = 0;
     db::Table &fresh = form->Data()->PerformTB;
     for (fresh.first(); !fresh.eof(); fresh.next())
-        computed += !fresh.fieldByName(stock::fld::PerfType).asString().isEmpty();
+        computed += !fresh.fieldByName(farmtables::fld::PerfType).asString().isEmpty();
     EXPECT_EQ(computed, 0);
 
     // The window stays while its files are open.
@@ -186,10 +187,10 @@ TEST_F(Menu, ColumnChooser)
             chooser.MoveUp();
     }
     ASSERT_TRUE(chooser.Apply());
-    EXPECT_EQ(model.fieldIndex(0), table.fieldByName(stock::fld::Adg).index());
-    EXPECT_EQ(model.fieldIndex(1), table.fieldByName(stock::fld::PigsIn).index());
-    EXPECT_EQ(model.fieldIndex(2), table.fieldByName(stock::fld::UnitName).index());
-    EXPECT_FALSE(table.fieldByName(stock::fld::UType).visible());
+    EXPECT_EQ(model.fieldIndex(0), table.fieldByName(farmtables::fld::Adg).index());
+    EXPECT_EQ(model.fieldIndex(1), table.fieldByName(farmtables::fld::PigsIn).index());
+    EXPECT_EQ(model.fieldIndex(2), table.fieldByName(farmtables::fld::UnitName).index());
+    EXPECT_FALSE(table.fieldByName(farmtables::fld::UType).visible());
 
     // The last hidden item moved over leaves the hidden list without a selection.
     chooser.FillFieldLists();

@@ -7,9 +7,9 @@
 #include "groups/tests/growfarm.h"
 
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "reporting/reportfile.h"
 #include "reporting/textreport.h"
-#include "stock/stocktables.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ struct ReportFarm : testing::Test {
         QList<SelectedGroupRow> rows;
         db::Table &t = data->PerformTB;
         for (t.first(); !t.eof(); t.next())
-            if (t.fieldByName(stock::fld::BeginDate).asFloat() >= 44700)
+            if (t.fieldByName(farmtables::fld::BeginDate).asFloat() >= 44700)
                 rows << SelectedGroupOf(t);
         return rows;
     }

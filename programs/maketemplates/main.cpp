@@ -9,9 +9,10 @@
 #include "db/schema.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "maintenance/jxfileutils.h"
 #include "reporting/repdata.h"
-#include "stock/stocktables.h"
+#include "stock/referencetables.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,6 +10,7 @@
 #include "sowreports/rp2data.h"
 #include "farmdata/tests/sowbuilder.h"
 #include "farmdata/tests/tablerows.h"
+#include "farmtables/farmtables.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,40 +20,8 @@
 
 namespace sowtest {
 
-namespace {
-
-// The stock tables as far as the input usage reads them.
-db::TableDef productDef()
-{
-    using T = db::FieldType;
-    db::TableDef def;
-    def.fileName = sowreports::StockTables::Product;
-    def.fields = {db::makeField(QStringLiteral("ProdCode"), T::AutoInc),
-                  db::makeField(QStringLiteral("ProdClass"), T::Short),
-                  db::makeField(QStringLiteral("SubClass"), T::Short),
-                  db::makeField(QStringLiteral("ProdName"), T::Alpha, 30)};
-    def.keyFieldCount = 1;
-    return def;
-}
-
-db::TableDef movementDef(const QString &fileName, const QString &number, const QString &unit)
-{
-    using T = db::FieldType;
-    db::TableDef def;
-    def.fileName = fileName;
-    def.fields = {db::makeField(number, T::AutoInc),
-                  db::makeField(QStringLiteral("Date"), T::Date),
-                  db::makeField(QStringLiteral("ProdCode"), T::Long),
-                  db::makeField(QStringLiteral("PerAmount"), T::Number),
-                  db::makeField(QStringLiteral("TotalValue"), T::Number),
-                  db::makeField(unit, T::Long)};
-    def.keyFieldCount = 1;
-    def.indexes = {db::makeIndex(QStringLiteral("DateInd"), {QStringLiteral("Date")}),
-                   db::makeIndex(unit + QStringLiteral("DateInd"), {unit, QStringLiteral("Date")})};
-    return def;
-}
-
-} // namespace
+namespace File = farmtables::File;
+namespace fld = farmtables::fld;
 
 HerdFixture::HerdFixture()
 {
@@ -205,34 +174,30 @@ void HerdFixture::addAnimals(const QString &farm, const QString &unit,
 
 void HerdFixture::addStockTables(const QString &farm, const QString &site)
 {
-    using namespace sowreports::StockTables;
     const QString folder = farmFolder(farm, site);
-    db::Table::createTable(folder + Product, productDef());
-    db::Table::createTable(folder + Purchase,
-                           movementDef(Purchase, QStringLiteral("PurchaseNo"), EndInUnit));
-    for (const QString &name : {Transac, Return, Lost})
-        db::Table::createTable(folder + name,
-                               movementDef(name, QStringLiteral("ItemNo"), TargetUnit));
+    db::Table::createTable(folder + File::Product, farmtables::productTableDef());
+    db::Table::createTable(folder + File::Purchase, farmtables::purchaseTableDef(File::Purchase));
+    for (const QString &name : {File::TranSac, File::Return, File::Lost})
+        db::Table::createTable(folder + name, farmtables::transacTableDef(name));
 }
 
 void HerdFixture::addProduct(const QString &farm, int prodClass, int subClass, const QString &name,
                              const QString &site)
 {
-    using namespace sowreports::StockTables;
-    testfixture::appendRow(farmFolder(farm, site), Product,
-                           {{ProdClass, prodClass}, {SubClass, subClass}, {ProdName, name}});
+    testfixture::appendRow(
+        farmFolder(farm, site), File::Product,
+        {{fld::ProdClass, prodClass}, {fld::SubClass, subClass}, {fld::ProdName, name}});
 }
 
 void HerdFixture::addMovement(const QString &farm, const QString &table, const StockRow &row,
                               const QString &site)
 {
-    using namespace sowreports::StockTables;
-    const QString unitField = table == Purchase ? EndInUnit : TargetUnit;
+    const QString unitField = table == File::Purchase ? fld::EndInUnit : fld::TargetUnit;
     testfixture::appendRow(farmFolder(farm, site), table,
-                           {{Date, row.date},
-                            {ProdCode, row.prodCode},
-                            {PerAmount, row.quantity},
-                            {TotalValue, row.value},
+                           {{fld::Date, row.date},
+                            {fld::ProdCode, row.prodCode},
+                            {fld::PerAmount, row.quantity},
+                            {fld::TotalValue, row.value},
                             {unitField, row.unit}});
 }
 

@@ -13,6 +13,7 @@
 #include "farmdata/herdparams.h"
 #include "farmdata/sowunitreader.h"
 #include "farmdata/tests/sowbuilder.h"
+#include "farmtables/farmtables.h"
 #include "herdfixture.h"
 #include "sowreports/rp2data.h"
 #include "sowreports/sowperfdetails.h"
@@ -218,16 +219,16 @@ TEST_F(SowPerfWalkTest, InputUsageComesFromTheUnitsStockMovementsInEachWindow)
     h.addProduct(farm, 601, 0, QStringLiteral("medicine"));       // 3
     h.addProduct(farm, 627, 0, QStringLiteral("not an input"));   // 4
     h.addProduct(farm, 620, 0, QStringLiteral("pigs"));           // 5
-    const QString transac = StockTables::Transac;
+    const QString transac = farmtables::File::TranSac;
     h.addMovement(farm, transac, {day(200), 1, 500, 4000, m_u1});
     h.addMovement(farm, transac, {day(400), 1, 500, 4000, m_u1}); // after the last window
     h.addMovement(farm, transac, {day(200), 4, 5, 55, m_u1});
     h.addMovement(farm, transac, {day(200), 5, 1, 66, m_u1});
     h.addMovement(farm, transac, {day(200), 1, 70, 560, m_u2}); // another unit's
-    h.addMovement(farm, StockTables::Return, {day(250), 1, 100, 800, m_u1});
-    h.addMovement(farm, StockTables::Lost, {day(300), 3, 1, 50, m_u1});
-    h.addMovement(farm, StockTables::Purchase, {day(150), 2, 30, 300, m_u1});
-    h.addMovement(farm, StockTables::Purchase, {day(150), 1, 999, 9999, m_u2});
+    h.addMovement(farm, farmtables::File::Return, {day(250), 1, 100, 800, m_u1});
+    h.addMovement(farm, farmtables::File::Lost, {day(300), 3, 1, 50, m_u1});
+    h.addMovement(farm, farmtables::File::Purchase, {day(150), 2, 30, 300, m_u1});
+    h.addMovement(farm, farmtables::File::Purchase, {day(150), 1, 999, 9999, m_u2});
 
     h.chooseSite();
     h.chooseFarm(farm);

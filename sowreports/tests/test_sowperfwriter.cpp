@@ -9,6 +9,7 @@
 
 #include "core/scriptedmessages.h"
 #include "farmdata/tests/sowbuilder.h"
+#include "farmtables/farmtables.h"
 #include "herdfixture.h"
 #include "reporting/reportlayout.h"
 #include "reporting/reportoptions.h"
@@ -119,10 +120,10 @@ protected:
         h.addStockTables(farm1);
         h.addProduct(farm1, 610, 2, QStringLiteral("lactation feed"));
         h.addProduct(farm1, 601, 0, QStringLiteral("medicine"));
-        h.addMovement(farm1, StockTables::Transac, {day(200), 1, 500, 4000, u1});
-        h.addMovement(farm1, StockTables::Transac, {day(330), 1, 300, 2500, u1});
-        h.addMovement(farm1, StockTables::Lost, {day(300), 2, 1, 50, u1});
-        h.addMovement(farm1, StockTables::Return, {day(350), 1, 20, 160, u1});
+        h.addMovement(farm1, farmtables::File::TranSac, {day(200), 1, 500, 4000, u1});
+        h.addMovement(farm1, farmtables::File::TranSac, {day(330), 1, 300, 2500, u1});
+        h.addMovement(farm1, farmtables::File::Lost, {day(300), 2, 1, 50, u1});
+        h.addMovement(farm1, farmtables::File::Return, {day(350), 1, 20, 160, u1});
         h.chooseSite();
     }
     static void TearDownTestSuite()

@@ -12,11 +12,11 @@
 #include "core/zqutilnumbers.h"
 #include "db/table.h"
 #include "db/tablemodel.h"
+#include "farmtables/farmtables.h"
 #include "stock/costdata.h"
 #include "stock/forms/stockwidgets.h"
 #include "stock/invdata.h"
 #include "stock/stockcount.h"
-#include "stock/stocktables.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -32,6 +32,8 @@
 #include <QTableView>
 
 namespace stock {
+
+using namespace farmtables;
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "db/errors.h"
 #include "db/table.h"
 #include "db/tablemodel.h"
+#include "farmtables/farmtables.h"
 #include "stock/catalogue.h"
 #include "stock/forms/nameboxes.h"
 #include "stock/forms/stockwidgets.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -24,6 +24,8 @@
 #include <QScopedValueRollback>
 
 namespace stock {
+
+using namespace farmtables;
 
 namespace {
 

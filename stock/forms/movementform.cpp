@@ -11,9 +11,9 @@
 #include "db/errors.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "stock/forms/stockwidgets.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "ui_movementform.h"
 
 #include <QApplication>
@@ -25,6 +25,8 @@
 #include <QTableView>
 
 namespace stock {
+
+using namespace farmtables;
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include "farmdata/farmentrylogic.h"
 #include "farmdata/makesite.h"
 #include "farmdata/sowrecords.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
+#include "stock/referencetables.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "stock/costdata.h"
 #include "stock/invdata.h"
 #include "stock/pigcount.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "stock/tests/stockfixture.h"
 #include "farmdata/farmdata.h"
 
@@ -22,6 +22,7 @@
 #include <vector>
 
 using namespace stock;
+using namespace farmtables;
 
 namespace {
 

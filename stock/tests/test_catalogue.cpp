@@ -1,14 +1,15 @@
 // The product catalogue without its screen: the save rule by class, scale, buy/sell and feed
 // type; one Product.DB row per action; the rename's duplicate test; delete and restore.
 #include "db/query.h"
+#include "farmtables/farmtables.h"
 #include "stock/catalogue.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace stock;
+using namespace farmtables;
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "core/forms/maincommands.h"
 #include "db/query.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/forms/checkform.h"
 #include "stock/invdata.h"
 #include "stock/movemententry.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/pdftarget.h"
 #include "testsupport/screenwalk.h"
@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 using namespace stock;
+using namespace farmtables;
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "db/fileset.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "reporting/repformhelpers.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QDir>
@@ -22,6 +22,7 @@
 #include <vector>
 
 using namespace stock;
+using namespace farmtables;
 using stocktest::appendRow;
 
 namespace {

@@ -5,8 +5,8 @@
 #include "db/fileset.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "stock/costdata.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QDir>
@@ -21,6 +21,7 @@
 #include <vector>
 
 using namespace stock;
+using namespace farmtables;
 using stocktest::appendRow;
 
 namespace {

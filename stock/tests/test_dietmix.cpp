@@ -8,7 +8,7 @@
 #include "stock/invdata.h"
 #include "stock/movemententry.h"
 #include "stock/stockchange.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QDate>
@@ -20,6 +20,7 @@
 #include <cmath>
 
 using namespace stock;
+using namespace farmtables;
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "farmdata/farmdata.h"
 #include "farmdata/farmentrylogic.h"
 #include "farmdata/makesite.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QDir>

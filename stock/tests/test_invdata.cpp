@@ -4,8 +4,8 @@
 // receipt sets.
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QDir>
@@ -16,6 +16,7 @@
 #include <functional>
 
 using namespace stock;
+using namespace farmtables;
 using stocktest::StockFarm;
 
 namespace {

@@ -4,12 +4,12 @@
 #include "core/forms/maincommands.h"
 #include "core/zqdate.h"
 #include "db/query.h"
+#include "farmtables/farmtables.h"
 #include "stock/forms/changemixbody.h"
 #include "stock/forms/makediet.h"
 #include "stock/forms/showmix.h"
 #include "stock/invdata.h"
 #include "stock/movemententry.h"
-#include "stock/stocktables.h"
 #include "stock/tests/formtyping.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/screenwalk.h"
@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 using namespace stock;
+using namespace farmtables;
 
 namespace {
 

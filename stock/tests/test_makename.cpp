@@ -5,9 +5,9 @@
 #include "core/forms/maincommands.h"
 #include "core/forms/previewtb.h"
 #include "db/query.h"
+#include "farmtables/farmtables.h"
 #include "stock/forms/makename.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "stock/tests/formtyping.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/screenwalk.h"
@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 using namespace stock;
+using namespace farmtables;
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "core/zqdate.h"
 #include "db/query.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "stock/forms/movementform.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/pdftarget.h"
 #include "testsupport/screenwalk.h"
@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 using namespace stock;
+using namespace farmtables;
 
 namespace {
 

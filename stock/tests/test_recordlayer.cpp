@@ -1,9 +1,11 @@
 // The record layer: the common rules of get, put, add and delete over records of each rule
 // kind, the conversion of standard amounts, the product name rules, the refusal when the
-// table lock cannot be had, and the pig price in force at a date.
+// table lock cannot be had, the pig price in force at a date, and the report data module
+// reading count rows by the same layouts.
 #include "db/table.h"
+#include "farmtables/farmtables.h"
+#include "stock/costdata.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QFile>
@@ -11,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using namespace stock;
+using namespace farmtables;
 using stocktest::StockFarm;
 
 namespace {
@@ -372,4 +376,42 @@ TEST_F(Records, PigPriceInForce)
         EXPECT_EQ(data.GetPigPrice(r, code, c.date), c.position) << c.date;
         EXPECT_EQ(r.PerAmountPrice, c.price) << c.date;
     }
+}
+
+// The report data module reads count rows by the same layout the record layer writes them
+// with: every member comes back in its own place.
+TEST_F(Records, CostDataReadsCountsAsWritten)
+{
+    TCheckInvRec count{0, 7, Day, ActionCode::Count, 10, 20, 300, 30, 15};
+    ASSERT_TRUE(data.OpenCheckFile());
+    count.InvNo = data.AddCheckInvRecord(count, false);
+    data.CloseCheckFile();
+    ASSERT_GT(count.InvNo, 0);
+    TCheckPigRec pigs{0, 3, Day + 1, 11, 12, 13, 14, 15, 16};
+    ASSERT_TRUE(data.OpenCheckPigFiles());
+    pigs.PigInvNo = data.AddCheckPigRecord(pigs);
+    data.CloseCheckPigFiles();
+    ASSERT_GT(pigs.PigInvNo, 0);
+
+    TCostData cost(farm.ctx);
+    TCheckInvRec inv;
+    ASSERT_EQ(cost.GetCheckInvRecord(inv, count.InvNo), count.InvNo);
+    EXPECT_EQ(inv.ProdCode, count.ProdCode);
+    EXPECT_EQ(inv.Date, count.Date);
+    EXPECT_EQ(inv.ActionCode, count.ActionCode);
+    EXPECT_EQ(inv.TotalUnit, count.TotalUnit);
+    EXPECT_EQ(inv.TotalStdUnit, count.TotalStdUnit);
+    EXPECT_EQ(inv.TotalValue, count.TotalValue);
+    EXPECT_EQ(inv.ValueUnit, count.ValueUnit);
+    EXPECT_EQ(inv.ValueStdUnit, count.ValueStdUnit);
+    TCheckPigRec pig;
+    ASSERT_EQ(cost.GetCheckPigRecord(pig, pigs.PigInvNo), pigs.PigInvNo);
+    EXPECT_EQ(pig.UnitNumber, pigs.UnitNumber);
+    EXPECT_EQ(pig.Date, pigs.Date);
+    EXPECT_EQ(
+        std::tuple(pig.Sow, pig.Boar, pig.Suckling, pig.Nursery, pig.Finisher, pig.Gilt),
+        std::tuple(pigs.Sow, pigs.Boar, pigs.Suckling, pigs.Nursery, pigs.Finisher, pigs.Gilt));
+    // A missing row reads as nothing.
+    EXPECT_EQ(cost.GetCheckInvRecord(inv, count.InvNo + 100), -1);
+    EXPECT_EQ(inv.ProdCode, 0);
 }

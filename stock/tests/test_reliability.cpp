@@ -5,9 +5,9 @@
 // The run lasts TELLORN_STOCK_RELIABILITY_SECONDS seconds (2 unless set); the longer run of
 // bench/stock_reliability.sh sets 120.
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
 #include "stock/stockchange.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QDeadlineTimer>
@@ -21,6 +21,7 @@
 #include <random>
 
 using namespace stock;
+using namespace farmtables;
 
 namespace {
 

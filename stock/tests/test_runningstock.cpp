@@ -2,9 +2,9 @@
 // running row after each step, the refusals, the count date rule, the unit check of strict
 // products, dry runs, and saving and deleting a withdrawal as one change with its posting.
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
 #include "stock/stockchange.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 using namespace stock;
+using namespace farmtables;
 using stocktest::StockFarm;
 
 namespace {

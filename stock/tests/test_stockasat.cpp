@@ -2,8 +2,8 @@
 // movements after it, pass by pass, with the same-day rule, the office rule of losses and the
 // sale's drawn value.
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QDir>
@@ -14,6 +14,7 @@
 #include <vector>
 
 using namespace stock;
+using namespace farmtables;
 
 namespace {
 

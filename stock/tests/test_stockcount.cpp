@@ -5,12 +5,12 @@
 #include "db/tablelocks.h"
 #include "db/transaction.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "stock/costdata.h"
 #include "stock/invdata.h"
 #include "stock/movemententry.h"
 #include "stock/stockchange.h"
 #include "stock/stockcount.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QDeadlineTimer>
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace stock;
+using namespace farmtables;
 
 namespace {
 

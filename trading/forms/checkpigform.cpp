@@ -3,8 +3,8 @@
 #include "core/global.h"
 #include "core/messages.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/forms/pigformkit.h"
 #include "trading/pigentry.h"
 #include "trading/pigrules.h"
@@ -12,7 +12,7 @@
 
 namespace trading {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 using core::PrepareReadOnlyGrid;
 using core::ShowTableInGrid;
 
@@ -54,8 +54,12 @@ TCheckPig::TCheckPig(core::GlobalContext &ctx, QWidget *parent)
         return;
     }
     fillUnitBoxes({ui->UnitNumberDBCB, ui->DelUnitNameEd});
-    setBrowsed({&m_data->CheckPigInvTB(), fld::PigInvNo, shownFields(), {90, 110},
-                stock::ind::UnitNumberDateInd, {}});
+    setBrowsed({&m_data->CheckPigInvTB(),
+                fld::PigInvNo,
+                shownFields(),
+                {90, 110},
+                farmtables::ind::UnitNumberDateInd,
+                {}});
     ShowTableInGrid(ui->ShowGrid, &m_data->ShowPigInvTB(), shownFields(), {90, 110});
     tagField(ui->UnitNumberDBCB, UnitTag);
     tagField(ui->DateEd, DateTag);
@@ -77,7 +81,7 @@ TCheckPig::TCheckPig(core::GlobalContext &ctx, QWidget *parent)
                     {fld::Suckling, 10},
                     {fld::Nursery, 10},
                     {fld::Finisher, 10}},
-                   {}, stock::File::ShowPigInv);
+                   {}, farmtables::File::ShowPigInv);
         ShowTableInGrid(ui->ShowGrid, &m_data->ShowPigInvTB(), shownFields(), {90, 110});
     });
     connect(ui->AddSave, &QPushButton::clicked, this, &TCheckPig::saveClick);
@@ -95,7 +99,7 @@ TCheckPig::TCheckPig(core::GlobalContext &ctx, QWidget *parent)
                       {fld::Suckling, 10},
                       {fld::Nursery, 10},
                       {fld::Finisher, 10}},
-                     stock::File::CheckPigInv);
+                     farmtables::File::CheckPigInv);
     });
     connect(ui->ResetTable, &QPushButton::clicked, this, &TCheckPig::resetTableClick);
     connect(ui->PageControl, &QTabWidget::currentChanged, this, &TCheckPig::pageChanged);

@@ -2,8 +2,8 @@
 
 #include "core/messages.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/clients.h"
 #include "trading/forms/pigstockform.h"
 #include "ui_clientsform.h"
@@ -12,8 +12,8 @@
 
 namespace trading {
 
-namespace fld = stock::fld;
-namespace ind = stock::ind;
+namespace fld = farmtables::fld;
+namespace ind = farmtables::ind;
 
 namespace {
 
@@ -68,7 +68,7 @@ TClients::TClients(core::GlobalContext &ctx, QWidget *parent)
                         {fld::ContactLastName, 15},
                         {fld::Telephone, 10},
                         {fld::TeleFax, 10}},
-                       ind::AgencyNameInd, stock::File::Clients);
+                       ind::AgencyNameInd, farmtables::File::Clients);
     });
     connect(ui->ResetTable, &QPushButton::clicked, this, &TClients::resetTableClick);
     connect(ui->PageControl, &QTabWidget::currentChanged, this, &TClients::pageChanged);

@@ -4,7 +4,7 @@
 #include "core/global.h"
 #include "core/zqutilnumbers.h"
 #include "db/table.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "trading/forms/pigformkit.h"
 #include "ui_creditdebitform.h"
 
@@ -15,7 +15,7 @@
 
 namespace trading {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "core/global.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/forms/pigformkit.h"
 #include "trading/pigentry.h"
 #include "trading/pigrules.h"
@@ -13,7 +13,7 @@
 
 namespace trading {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 namespace {
 
@@ -36,7 +36,7 @@ TMovePig::TMovePig(core::GlobalContext &ctx, QWidget *parent)
     : TPigStockForm(ctx, parent), ui(std::make_unique<Ui::TMovePig>())
 {
     ui->setupUi(this);
-    EnsureFarmTable(ctx, stock::File::MovePig);
+    EnsureFarmTable(ctx, farmtables::File::MovePig);
     m_data->OpenMovePigFiles();
     fillUnitBoxes({ui->FromUnitDBCB, ui->ToUnitDBCB, ui->DelFromUnitName, ui->DelToUnitName});
     setBrowsed({&m_data->MovePigTB(),
@@ -44,8 +44,8 @@ TMovePig::TMovePig(core::GlobalContext &ctx, QWidget *parent)
                 {fld::FromName, fld::ToName, fld::DateThai, fld::Sow, fld::Boar, fld::Suckling,
                  fld::Gilt, fld::Nursery, fld::Finisher, fld::TotalWeight},
                 {90, 90, 110},
-                stock::ind::DateInd,
-                stock::ind::DateInd});
+                farmtables::ind::DateInd,
+                farmtables::ind::DateInd});
     setUpBrowse(ui->DelGrid, ui->DelSteer, ui->HighLight, ui->DoDelete);
     tagField(ui->FromUnitDBCB, FromTag);
     tagField(ui->ToUnitDBCB, ToTag);
@@ -75,7 +75,7 @@ TMovePig::TMovePig(core::GlobalContext &ctx, QWidget *parent)
                       {fld::Suckling, 8},
                       {fld::Nursery, 8},
                       {fld::Finisher, 8}},
-                     stock::File::MovePig);
+                     farmtables::File::MovePig);
     });
     connect(ui->ResetTable, &QPushButton::clicked, this, &TMovePig::resetTableClick);
     connect(ui->PageControl, &QTabWidget::currentChanged, this, &TMovePig::pageChanged);

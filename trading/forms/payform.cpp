@@ -10,8 +10,8 @@
 #include "farmdata/codebook.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/picklists.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/forms/pigformkit.h"
 #include "ui_payform.h"
 
@@ -25,8 +25,8 @@
 
 namespace trading {
 
-namespace fld = stock::fld;
-namespace ind = stock::ind;
+namespace fld = farmtables::fld;
+namespace ind = farmtables::ind;
 
 namespace {
 
@@ -139,7 +139,8 @@ TPay::TPay(PayKind kind, core::GlobalContext &ctx, QWidget *parent)
                       {fld::PayClassThai, 20},
                       {fld::PayTypeThai, 20},
                       {fld::Amount, 10}},
-                     m_kind == PayKind::Pay ? stock::File::Payable : stock::File::Recvable);
+                     m_kind == PayKind::Pay ? farmtables::File::Payable
+                                            : farmtables::File::Recvable);
     });
     connect(ui->IndexOnPayNo, &QPushButton::clicked, this,
             [this] { orderBy(QString(), fld::PayNo); });

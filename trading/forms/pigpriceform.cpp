@@ -5,8 +5,8 @@
 #include "core/zqutilnumbers.h"
 #include "db/fileset.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/forms/pigformkit.h"
 #include "trading/pigentry.h"
 #include "trading/pigrules.h"
@@ -16,7 +16,7 @@
 
 namespace trading {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 using core::ShowTableInGrid;
 
 namespace {
@@ -44,12 +44,13 @@ TPigPrice::TPigPrice(core::GlobalContext &ctx, QWidget *parent)
     fillProductBoxes({ui->AddProdNameDBCB, ui->EditProdNameDBCB});
     core::PrepareReadOnlyGrid(ui->ShowPriceGrid);
     ShowTableInGrid(ui->ShowPriceGrid, &m_data->ShowPriceTB(), {}, {200, 110, 110});
-    setBrowsed({&m_data->PigPriceTB(),
-                fld::PriceNo,
-                {fld::DateThai, fld::StdAmount, fld::AmountPrice, fld::PerAmountPrice, fld::PriceNo},
-                {120, 110, 110, 150},
-                stock::ind::ProdCodeDateInd,
-                {}});
+    setBrowsed(
+        {&m_data->PigPriceTB(),
+         fld::PriceNo,
+         {fld::DateThai, fld::StdAmount, fld::AmountPrice, fld::PerAmountPrice, fld::PriceNo},
+         {120, 110, 110, 150},
+         farmtables::ind::ProdCodeDateInd,
+         {}});
     setUpBrowse(ui->EditGrid, ui->EditSteer, nullptr, nullptr);
     tagField(ui->AddDateEd, AddDate);
     tagField(ui->AddProdNameDBCB, AddProduct);
@@ -79,7 +80,7 @@ TPigPrice::TPigPrice(core::GlobalContext &ctx, QWidget *parent)
                       {fld::StdAmount, 10},
                       {fld::AmountPrice, 14},
                       {fld::PerAmountPrice, 14}},
-                     stock::File::PigPrice);
+                     farmtables::File::PigPrice);
     });
     for (QPushButton *done : {ui->ShowDone, ui->AddDone, ui->EditDone})
         connect(done, &QPushButton::clicked, this, &QDialog::accept);

@@ -4,8 +4,8 @@
 #include "core/messages.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/forms/pigformkit.h"
 
 #include <QComboBox>
@@ -79,7 +79,7 @@ void TPigStockForm::findBrowseDate(QLineEdit *edit)
     CheckDate(edit, m_browseDate, m_ctx);
     if (!m_browsed.table)
         return;
-    findDate(*m_browsed.table, stock::fld::Date, m_browseDate, m_browsed.dateIndex);
+    findDate(*m_browsed.table, farmtables::fld::Date, m_browseDate, m_browsed.dateIndex);
     reloadGrid();
 }
 
@@ -110,7 +110,7 @@ int TPigStockForm::unitOf(QComboBox *box)
 int TPigStockForm::productOf(QComboBox *box, stock::TProductRec &product)
 {
     product = {};
-    const QString name = CompleteName(box, m_data->ProductTB(), stock::fld::ProdName);
+    const QString name = CompleteName(box, m_data->ProductTB(), farmtables::fld::ProdName);
     if (name.isEmpty())
         return 0;
     const int code = m_data->ProdCode(name, product, true);
@@ -128,7 +128,7 @@ void TPigStockForm::fillProductBoxes(std::initializer_list<QComboBox *> boxes)
 {
     for (QComboBox *box : boxes) {
         SetUpNameBox(box);
-        FillNames(box, m_data->ProductTB(), stock::fld::ProdName);
+        FillNames(box, m_data->ProductTB(), farmtables::fld::ProdName);
     }
 }
 

@@ -3,8 +3,8 @@
 #include "core/global.h"
 #include "core/zqutilnumbers.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/forms/pigformkit.h"
 
 #include <QComboBox>
@@ -15,7 +15,7 @@
 
 namespace trading {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 TPigTestForm::TPigTestForm(core::GlobalContext &ctx, TestKind kind, QWidget *parent)
     : TPigStockForm(ctx, parent), m_kind(kind)
@@ -45,8 +45,12 @@ void TPigTestForm::setUp(const QStringList &valueEdits, const QStringList &shown
 
     OpenTestFiles(*m_data, m_kind);
     fillUnitBoxes({m_unit, m_searchUnit});
-    setBrowsed({&TestTable(*m_data, m_kind), info.keyField, info.gridFields, {90, 110},
-                stock::ind::UnitNumberDateInd, {}});
+    setBrowsed({&TestTable(*m_data, m_kind),
+                info.keyField,
+                info.gridFields,
+                {90, 110},
+                farmtables::ind::UnitNumberDateInd,
+                {}});
     setUpBrowse(control<QTableView>(QStringLiteral("DelGrid")), control(QStringLiteral("DelSteer")),
                 control<QAbstractButton>(QStringLiteral("HighLight")),
                 control<QAbstractButton>(QStringLiteral("DelDelete")));

@@ -3,8 +3,8 @@
 #include "core/global.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/forms/pigformkit.h"
 #include "trading/pigentry.h"
 #include "trading/pigrules.h"
@@ -12,7 +12,7 @@
 
 namespace trading {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 namespace {
 
@@ -38,7 +38,7 @@ TRunPig::TRunPig(core::GlobalContext &ctx, QWidget *parent)
                  fld::SucklingIn, fld::SucklingOut, fld::NurseryIn, fld::NurseryOut,
                  fld::FinisherIn, fld::FinisherOut, fld::GiltIn, fld::GiltOut, fld::TotalWeight},
                 {90, 110},
-                stock::ind::UnitNumberDateInd,
+                farmtables::ind::UnitNumberDateInd,
                 {}});
     setUpBrowse(ui->DelGrid, ui->DelSteer, ui->Highlight, ui->DelDelete);
     tagField(ui->UnitNameDBCB, UnitTag);
@@ -65,7 +65,7 @@ TRunPig::TRunPig(core::GlobalContext &ctx, QWidget *parent)
                       {fld::SucklingOut, 10},
                       {fld::NurseryOut, 10},
                       {fld::FinisherOut, 10}},
-                     stock::File::RunPigInv);
+                     farmtables::File::RunPigInv);
     });
     connect(ui->ResetTable, &QPushButton::clicked, this, &TRunPig::resetTableClick);
     connect(ui->PageControl, &QTabWidget::currentChanged, this, &TRunPig::pageChanged);

@@ -4,8 +4,8 @@
 #include "core/messages.h"
 #include "core/zqutilnumbers.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/forms/pigformkit.h"
 #include "trading/pigentry.h"
 #include "trading/pigrules.h"
@@ -13,7 +13,7 @@
 
 namespace trading {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 
 TSendProd::TSendProd(core::GlobalContext &ctx, QWidget *parent)
     : TPigStockForm(ctx, parent), ui(std::make_unique<Ui::TSendProd>())
@@ -29,8 +29,8 @@ TSendProd::TSendProd(core::GlobalContext &ctx, QWidget *parent)
                 {fld::SendUnitName, fld::ProdName, fld::DateThai, fld::GetUnitName, fld::Amount,
                  fld::PerAmountX, fld::SendNo},
                 {90, 180, 110, 90},
-                stock::ind::DateInd,
-                stock::ind::DateInd});
+                farmtables::ind::DateInd,
+                farmtables::ind::DateInd});
     setUpBrowse(ui->EditGrid, ui->EditSteer, ui->Highlight, ui->EditDelete);
     tagField(ui->AddSendUnitDBCB, SendTag);
     tagField(ui->AddProdNameDBCB, ProductTag);
@@ -63,7 +63,7 @@ TSendProd::TSendProd(core::GlobalContext &ctx, QWidget *parent)
                       {fld::Amount, 10},
                       {fld::PerAmountX, 10},
                       {fld::GetUnitName, 10}},
-                     stock::File::SendProd);
+                     farmtables::File::SendProd);
     });
     connect(ui->ResetTable, &QPushButton::clicked, this, &TSendProd::resetTableClick);
     connect(ui->PageControl, &QTabWidget::currentChanged, this, &TSendProd::pageChanged);

@@ -12,9 +12,9 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/picklists.h"
+#include "farmtables/farmtables.h"
 #include "stock/forms/stockwidgets.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/forms/getbillform.h"
 #include "trading/forms/getinvoiceform.h"
 #include "trading/forms/porderform.h"
@@ -33,7 +33,7 @@ namespace trading {
 
 namespace {
 
-namespace fld = stock::fld;
+namespace fld = farmtables::fld;
 namespace Unit = farmdata::UnitNameFields;
 using stock::Number2;
 using stock::ShowName;
@@ -307,7 +307,7 @@ void TTradeForm::setUpFields()
     connect(ui->GetInvoiceButton, &QPushButton::clicked, this, [this] { documentClick(true); });
     connect(ui->GetRecieptButton, &QPushButton::clicked, this, [this] { documentClick(false); });
     connect(ui->IndexOnDate, &QPushButton::clicked, this, [this] {
-        m_data->PurchaseTB().setIndexName(stock::ind::DateInd);
+        m_data->PurchaseTB().setIndexName(farmtables::ind::DateInd);
         reloadGrid();
     });
     connect(ui->IndexOnPurchaseNo, &QPushButton::clicked, this, [this] {
@@ -498,7 +498,7 @@ void TTradeForm::productStep()
         return;
     }
     stock::TPurchaseRec &line = m_buf.line;
-    const bool keep = stock::KeepInStock(m_product.ProdClass);
+    const bool keep = farmtables::KeepInStock(m_product.ProdClass);
     const bool pig = IsPigClass(m_product.ProdClass);
     const bool carried = line.Date > 0 && line.PerAmount > 0 && line.ProdCode > 0;
     line.ProdCode = code;
@@ -852,7 +852,7 @@ void TTradeForm::searchExit(int tag)
     }
     case SearchDate:
         validateDate(ui->ShowDateED, m_searchDate, false, 0, m_ctx.today, m_ctx.today);
-        findDate(lines, fld::Date, m_searchDate, stock::ind::DateInd);
+        findDate(lines, fld::Date, m_searchDate, farmtables::ind::DateInd);
         break;
     case SearchName: {
         stock::TProductRec product;
@@ -929,7 +929,7 @@ void TTradeForm::deleteClick()
 
 void TTradeForm::resetTableClick()
 {
-    resetRows(m_data->PurchaseTB(), stock::ind::DateInd);
+    resetRows(m_data->PurchaseTB(), farmtables::ind::DateInd);
     for (QLineEdit *edit : {ui->ShowCodeEd, ui->ShowDateED, ui->ShowTotalValueEd2, ui->ShowScaleEd,
                             ui->ShowInvoiceNoEd, ui->ShowBillNoEd, ui->ShowCheckNoEd})
         edit->clear();
@@ -946,7 +946,8 @@ void TTradeForm::printDataClick()
                 {fld::ProdName, 30},
                 {fld::PerAmount, 10},
                 {fld::TotalValue, 10}},
-               stock::ind::DateInd, m_entry->isSale() ? stock::File::Sold : stock::File::Purchase);
+               farmtables::ind::DateInd,
+               m_entry->isSale() ? farmtables::File::Sold : farmtables::File::Purchase);
     reloadGrid();
 }
 
@@ -992,7 +993,7 @@ void TTradeForm::getGoodyClick()
     line.GetGoody = true;
     m_entry->ReadProduct(line.ProdCode, m_product, m_scale, m_stock);
     if (m_entry->isSale()) {
-        if (stock::KeepInStock(m_product.ProdClass) && !(m_stock.TotalStdUnit > 0)) {
+        if (farmtables::KeepInStock(m_product.ProdClass) && !(m_stock.TotalStdUnit > 0)) {
             core::ErrorSoundBox(QStringLiteral("ไม่มีสินค้าให้ส่งครับ!"));
             ClearEntryBuffers();
             return;
@@ -1214,7 +1215,7 @@ void TTradeForm::pageChanged(int page)
     m_page = page;
     db::Table &lines = m_data->PurchaseTB();
     if (lines.isOpen()) {
-        lines.setIndexName(stock::ind::DateInd);
+        lines.setIndexName(farmtables::ind::DateInd);
         lines.refresh();
     }
     switch (page) {

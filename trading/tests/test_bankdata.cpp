@@ -3,7 +3,7 @@
 // also when another workstation saved after this one read, and one balance a day.
 #include "core/zqdate.h"
 #include "db/query.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "stock/tests/stockfixture.h"
 #include "core/zqutil.h"
 #include "testsupport/testsupport.h"
@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 using namespace trading;
-namespace fld = stock::fld;
-namespace File = stock::File;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
 using tradingtest::argsOf;
 using tradingtest::contextFrom;
 

@@ -4,8 +4,8 @@
 // finds by a typed key without filtering on it, prints without a printer, and moves a deleted partner back to the
 // entry page; both pages fit the smallest screen in Thai.
 #include "db/query.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "testsupport/pdftarget.h"
 #include "testsupport/screenwalk.h"
 #include "trading/clients.h"
@@ -18,8 +18,8 @@
 
 using namespace pigtest;
 using namespace trading;
-namespace fld = stock::fld;
-namespace File = stock::File;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
 using tradingtest::argsOf;
 using tradingtest::contextFrom;
 

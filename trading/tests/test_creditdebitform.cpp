@@ -2,15 +2,15 @@
 // balances entered and deleted back into the entry, bad input told with nothing stored,
 // the total on a date, an empty loan term saved as 0, and both pages pictured.
 #include "core/zqdate.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "testsupport/screenwalk.h"
 #include "trading/forms/creditdebitform.h"
 #include "trading/tests/pigscreenkit.h"
 
 using namespace pigtest;
 using namespace trading;
-namespace fld = stock::fld;
-namespace File = stock::File;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "db/query.h"
 #include "db/tablemodel.h"
 #include "db/transaction.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "testsupport/screenwalk.h"
 #include "trading/forms/payform.h"
 #include "trading/payrecv.h"
@@ -18,8 +18,8 @@
 
 using namespace pigtest;
 using namespace trading;
-namespace fld = stock::fld;
-namespace File = stock::File;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "core/scriptedmessages.h"
 #include "db/query.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "stock/costdata.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/testsupport.h"
 #include "trading/pigentry.h"
@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 using namespace trading;
-namespace fld = stock::fld;
-namespace File = stock::File;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // and their refusals, tests saved with what the user left empty, prices of the two scales,
 // and the pig count screen's search and its one-workstation claim.
 #include "core/zqdate.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "trading/forms/checkpigform.h"
 #include "trading/forms/movepigform.h"
 #include "trading/forms/pigpriceform.h"
@@ -14,8 +14,8 @@
 #include "trading/tests/pigscreenkit.h"
 
 using namespace pigtest;
-namespace fld = stock::fld;
-namespace File = stock::File;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
 
 namespace {
 

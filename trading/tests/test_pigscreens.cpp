@@ -2,7 +2,7 @@
 // screen with Thai texts (a screenshot of each), and bad input on each screen is answered
 // with a message and the field's default, with nothing stored.
 #include "core/zqdate.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "testsupport/screenwalk.h"
 #include "trading/forms/checkpigform.h"
 #include "trading/forms/movepigform.h"
@@ -16,7 +16,7 @@
 #include <functional>
 
 using namespace pigtest;
-namespace File = stock::File;
+namespace File = farmtables::File;
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "core/zqutilnumbers.h"
 #include "db/query.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
 #include "stock/stockchange.h"
-#include "stock/stocktables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/testsupport.h"
 #include "trading/tests/workstation.h"
@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 using namespace trading;
-namespace fld = stock::fld;
-namespace File = stock::File;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
 
 namespace {
 
@@ -213,7 +213,7 @@ protected:
         stock::TCheckInvRec count;
         count.ProdCode = prodCode;
         count.Date = date;
-        count.ActionCode = stock::ActionCode::Count;
+        count.ActionCode = farmtables::ActionCode::Count;
         count.TotalUnit = 0;
         count.TotalStdUnit = stdUnit;
         count.TotalValue = value;
@@ -245,7 +245,7 @@ TEST_F(Trade, SaveSetsStatusPostsAtTheReceiveDateAndLinksThePayment)
     paid.cheque = {0, QStringLiteral("กรุงไทย"), Today, QStringLiteral("C-1"), true, false, 0};
     const int first = entry.Save(paid, stock);
     ASSERT_GT(first, 0);
-    EXPECT_EQ(paid.line.ProcStatus, stock::ProcStatus::Posted);
+    EXPECT_EQ(paid.line.ProcStatus, farmtables::ProcStatus::Posted);
     EXPECT_EQ(running(feed), (std::array<double, 3>{0, 10, 1000}));
     db::Query q(farm.farmFolder());
     const auto links = q.selectAll(
@@ -261,7 +261,7 @@ TEST_F(Trade, SaveSetsStatusPostsAtTheReceiveDateAndLinksThePayment)
     // Kept, not received: status 2, nothing posted; pay type 1105: no cheque row.
     TradeLine later = line(feed, 5, 600, false, true);
     ASSERT_GT(entry.Save(later, stock), 0);
-    EXPECT_EQ(later.line.ProcStatus, stock::ProcStatus::NotYetIn);
+    EXPECT_EQ(later.line.ProcStatus, farmtables::ProcStatus::NotYetIn);
     EXPECT_EQ(later.pay.PayDataNo, 0);
     EXPECT_EQ(rowsOf(File::PayData), 1);
     EXPECT_EQ(running(feed), (std::array<double, 3>{0, 10, 1000}));
@@ -271,7 +271,7 @@ TEST_F(Trade, SaveSetsStatusPostsAtTheReceiveDateAndLinksThePayment)
     tools.line.GoInvt = false;
     tools.line.EndInUnit = farm.unit(stocktest::Nursery);
     ASSERT_GT(entry.Save(tools, stock), 0);
-    EXPECT_EQ(tools.line.ProcStatus, stock::ProcStatus::NotForStock);
+    EXPECT_EQ(tools.line.ProcStatus, farmtables::ProcStatus::NotForStock);
     EXPECT_EQ(rowsOf(File::Payable), 2);
     entry.Close();
 }

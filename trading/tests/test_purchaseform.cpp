@@ -4,8 +4,8 @@
 // stock, and bad input on the pages answered with nothing stored.
 #include "core/forms/maincommands.h"
 #include "core/zqdate.h"
+#include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/stocktables.h"
 #include "testsupport/screenwalk.h"
 #include "trading/forms/getbillform.h"
 #include "trading/forms/getinvoiceform.h"
@@ -15,8 +15,8 @@
 #include <QCheckBox>
 
 using namespace pigtest;
-namespace fld = stock::fld;
-namespace File = stock::File;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST(PurchaseScreens, SaveDeleteBackIntoTheEntryAndSaveAgain)
                       fld::PurchaseNo + "," + fld::ProcStatus + "," + fld::GetNo + "," +
                           fld::DateGet + "," + fld::Remark);
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines[0][1].toInt(), stock::ProcStatus::Posted);
+    EXPECT_EQ(lines[0][1].toInt(), farmtables::ProcStatus::Posted);
     EXPECT_EQ(lines[0][2].toInt(), lines[0][0].toInt());
     EXPECT_EQ(lines[0][4].toString(), QStringLiteral("ร้านค้า"));
     EXPECT_EQ(rows(f.farm, File::PInvoice, fld::InvoiceNo).value(0).value(0).toString(),

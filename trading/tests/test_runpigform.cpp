@@ -1,14 +1,14 @@
 // The pig in/out screen by keyboard: the fields of each unit type, the weight by "*", the
 // save rule with its date, and a deleted event handed back for correction.
 #include "core/zqdate.h"
-#include "stock/stocktables.h"
+#include "farmtables/farmtables.h"
 #include "testsupport/screenwalk.h"
 #include "trading/forms/runpigform.h"
 #include "trading/tests/pigscreenkit.h"
 
 using namespace pigtest;
-namespace fld = stock::fld;
-namespace File = stock::File;
+namespace fld = farmtables::fld;
+namespace File = farmtables::File;
 
 TEST(RunPigForm, FinisherDeathsWithWeightByHeadCount)
 {

@@ -11,7 +11,9 @@
 // with their payments, cheque data, bills and delivery notes, trading partners, pig prices,
 // produce transfers, pig counts and moves, weight and carcass tests, the groups and the bank
 // balances. Every name code uses is exported here: file names, field names and index names.
-namespace stock {
+// The library sits below farmdata so that every reader of these tables (the stock, trading,
+// group, cost and cash modules as well as farmdata and the sow reports) names them from here.
+namespace farmtables {
 
 // File names, spelled as created.
 namespace File {
@@ -401,13 +403,7 @@ constexpr int Used = 2;
 } // namespace FeedMixType
 
 // Every definition above is registered with the schema registry (templates in the program
-// folder) by this library.
-
-// Writes the program folder's templates that ship with rows: the units of measure of
-// "Scale.DB" and the semen and pig products of "Product.DB" (classes 616 to 625, which the
-// product catalogue never makes). False with the reason in `error` when a table cannot be
-// written.
-bool writeStockReferenceTables(const QString &programFolder, QString &error);
+// folder) when this library is loaded.
 
 // The shipped units of measure. Codes reserved for pigs: 9 a pig at a set weight plus a
 // price per kg beyond it, 10 a price per kg alone.
@@ -424,4 +420,4 @@ constexpr int PigByHead = 9;
 constexpr int PigByWeight = 10;
 } // namespace ScaleCode
 
-} // namespace stock
+} // namespace farmtables
