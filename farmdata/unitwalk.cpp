@@ -1,11 +1,9 @@
 #include "farmdata/unitwalk.h"
 
 #include "db/errors.h"
-#include "db/storage.h"
 #include "farmdata/sowrecords.h"
 #include "farmdata/sowunitreader.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -17,29 +15,11 @@
 
 namespace farmdata {
 
-core::Global::PathResult UnitTablePath(const QString &farmFolder, const QString &unitName,
-                                       const QString &suffix)
-{
-    core::Global::PathResult file = core::Global::UnitFile(farmFolder, unitName, suffix);
-    if (file.ok())
-        file.path = db::storage::resolveTablePath(farmFolder, unitName + suffix);
-    return file;
-}
-
-bool UnitHasHerdTables(const QString &farmFolder, const QString &unitName)
-{
-    for (const QString &suffix : {SowHeaderSuffix, SowEventSuffix}) {
-        const core::Global::PathResult file = UnitTablePath(farmFolder, unitName, suffix);
-        if (file.ok() && QFileInfo::exists(file.path))
-            return true;
-    }
-    return false;
-}
-
 int WalkThreads(int requested, int units)
 {
+    // Units share no lock: a site report takes every processor.
     const int available =
-        requested > 0 ? requested : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        requested > 0 ? requested : int(std::max(std::thread::hardware_concurrency(), 1u));
     return std::max(1, std::min(available, units));
 }
 

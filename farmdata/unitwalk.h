@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/global.h"
+#include "farmdata/unittables.h"
 
 #include <QString>
 
@@ -12,21 +12,8 @@ namespace farmdata {
 
 struct PackedSow;
 
-// The names of a unit's herd tables: unit name + suffix.
-inline const QString SowHeaderSuffix = QStringLiteral("SH.DB");
-inline const QString SowEventSuffix = QStringLiteral("SE.DB");
-
-// The file of one of a unit's tables in the farm folder, spelt as the folder spells it
-// (a table made on another workstation may differ in case). The unit name is checked as
-// core::Global::UnitFile checks it: a refused name gives its message and no path.
-core::Global::PathResult UnitTablePath(const QString &farmFolder, const QString &unitName,
-                                       const QString &suffix);
-// Whether a unit's herd tables were ever made (either file): a unit without them has no
-// animals. A refused unit name has none either.
-bool UnitHasHerdTables(const QString &farmFolder, const QString &unitName);
-
-// Threads for a walk over `units` units: `requested`, or with 0 one per processor up to
-// four; never more than the units, at least one.
+// Threads for a walk over `units` units: `requested`, or with 0 one per processor; never
+// more than the units, at least one.
 int WalkThreads(int requested, int units);
 
 // The walk of the report engines over the units of a scope: each unit read apart (on a
