@@ -13,6 +13,7 @@
 #include "db/transaction.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/sowrecords.h"
+#include "farmdata/unittables.h"
 #include "maintenance/ttablerestruct.h"
 #include "platform/ziparchive.h"
 
@@ -271,12 +272,20 @@ void TArcDMSow::CloseArcList()
 
 bool TArcDMSow::openUnitTables()
 {
+    using farmdata::SowEventSuffix;
+    using farmdata::SowHeaderSuffix;
     if (m_head.isOpen() && m_event.isOpen() &&
-        m_head.tableName().compare(m_state.ArcUnitName + QStringLiteral("SH.DB"), Qt::CaseInsensitive) == 0)
+        m_head.tableName().compare(m_state.ArcUnitName + SowHeaderSuffix, Qt::CaseInsensitive) == 0)
         return true;
     try {
-        openTable(m_head, m_ctx.zqFarmFilePath, m_state.ArcUnitName + QStringLiteral("SH.DB"), true);
-        openTable(m_event, m_ctx.zqFarmFilePath, m_state.ArcUnitName + QStringLiteral("SE.DB"), true);
+        for (const QString &suffix : {SowHeaderSuffix, SowEventSuffix}) {
+            const core::Global::PathResult file =
+                farmdata::UnitTablePath(m_ctx.zqFarmFilePath, m_state.ArcUnitName, suffix);
+            if (!file.ok())
+                throw db::DbError(db::ErrorCode::NoSuchTable, file.error);
+        }
+        openTable(m_head, m_ctx.zqFarmFilePath, m_state.ArcUnitName + SowHeaderSuffix, true);
+        openTable(m_event, m_ctx.zqFarmFilePath, m_state.ArcUnitName + SowEventSuffix, true);
         m_event.setIndexName(QStringLiteral("StandardInd"));
     } catch (const db::DbError &error) {
         m_head.close();

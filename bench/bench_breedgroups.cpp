@@ -8,7 +8,7 @@
 // (bench/sowgen), so that the memory printed here belongs to the reports. Report 23 (twelve
 // monthly breeding groups and the total, full layout) and report 21 (24 monthly service
 // periods, both parts) each run over the first unit alone, over the whole site on one
-// thread, and over the whole site on --threads threads (0: as the reports do, up to 4): one
+// thread, and over the whole site on --threads threads (0: as the reports do, one per processor): one
 // linear pass over each unit's tables, collection and report text. Events are the event
 // rows of the units walked. Bars: at least 1,000,000 events per second of CPU time (per core
 // used) and memory flat (the site on one thread peaks no higher than one unit). The

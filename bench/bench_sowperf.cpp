@@ -8,7 +8,7 @@
 // as bench/sowgen does, so that the memory printed here belongs to the collection. Then the
 // collection of the overall report (13 monthly columns, the last ending with the generated
 // history) runs over the first unit alone, over the whole site on one thread, and over the
-// whole site on --threads threads (0: as the report does, up to 4). Events are the event
+// whole site on --threads threads (0: as the report does, one per processor). Events are the event
 // rows of the units walked. Bars: at least 1,000,000 events per second of CPU time (per
 // core used), the whole site in under 5 s, and memory flat (the site on one thread peaks no
 // higher than one unit). The machine's load is printed: other work skews the figures, so

@@ -13,6 +13,7 @@
 #include "farmdata/codebook.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/makesite.h"
+#include "farmdata/unittables.h"
 #include "farmtables/farmtables.h"
 
 #include <QDir>
@@ -638,8 +639,8 @@ bool FarmEntryLogic::moveUnitFiles(const QStringList &files, const QString &oldN
                                    QStringList &moved)
 {
     const QString folder = m_state.SelFarmFolder;
-    const QString test = files.contains(QStringLiteral("SE.DB")) ? QStringLiteral("SE.DB")
-                                                                 : QStringLiteral("LE.DB");
+    const QString test =
+        files.contains(SowEventSuffix) ? SowEventSuffix : QStringLiteral("LE.DB");
     if (existing(folder, oldName + test).isEmpty()) {
         CopyUnitSet(files, m_ctx.programpath, QString(), folder, newName, true);
         return true;

@@ -8,6 +8,7 @@
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata_fields.h"
+#include "farmdata/unittables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -209,19 +210,14 @@ CodePickResult TSowData::pick(const CodePickRequest &request)
 
 bool TSowData::ensureSowTables(const QString &folder, const QString &unit)
 {
-    const core::Global::PathResult header =
-        core::Global::UnitFile(folder, unit, QStringLiteral("SH.DB"));
-    const core::Global::PathResult events =
-        core::Global::UnitFile(folder, unit, QStringLiteral("SE.DB"));
+    const core::Global::PathResult header = UnitTablePath(folder, unit, SowHeaderSuffix);
+    const core::Global::PathResult events = UnitTablePath(folder, unit, SowEventSuffix);
     if (!header.ok() || !events.ok()) {
         core::ErrorBox(header.ok() ? events.error : header.error);
         return false;
     }
-    const QString headerPath =
-        db::storage::resolveTablePath(folder, unit + QStringLiteral("SH.DB"));
-    const QString eventPath = db::storage::resolveTablePath(folder, unit + QStringLiteral("SE.DB"));
-    const bool haveHeader = QFileInfo(headerPath).isFile();
-    const bool haveEvents = QFileInfo(eventPath).isFile();
+    const bool haveHeader = QFileInfo(header.path).isFile();
+    const bool haveEvents = QFileInfo(events.path).isFile();
     if (haveHeader && haveEvents)
         return true;
     if (haveHeader != haveEvents) {
@@ -243,8 +239,8 @@ bool TSowData::ensureSowTables(const QString &folder, const QString &unit)
         QString suffix;
         QString target;
         db::TableDef def;
-    } sets[] = {{QStringLiteral("SE.DB"), events.path, sowEventTableDef()},
-                {QStringLiteral("SH.DB"), header.path, sowHeaderTableDef()}};
+    } sets[] = {{SowEventSuffix, events.path, sowEventTableDef()},
+                {SowHeaderSuffix, header.path, sowHeaderTableDef()}};
     for (const auto &set : sets) {
         const QString source = db::storage::resolveTablePath(m_global.programpath, set.suffix);
         bool done = false;
@@ -274,13 +270,11 @@ bool TSowData::ensureSowTables(const QString &folder, const QString &unit)
 void TSowData::setUpSowTables(const QString &folder, const QString &unit, bool readOnly)
 {
     closeSowTables();
-    m_head.setDatabaseName(folder);
-    m_head.setTableName(unit + QStringLiteral("SH.DB"));
+    SetUnitTable(m_head, folder, unit, SowHeaderSuffix);
     m_head.setIndexFieldNames(db::fieldList({SowHeaderFields::Rectype, SowHeaderFields::SowID}));
     m_head.setReadOnly(readOnly);
     m_head.setFilter(QString());
-    m_event.setDatabaseName(folder);
-    m_event.setTableName(unit + QStringLiteral("SE.DB"));
+    SetUnitTable(m_event, folder, unit, SowEventSuffix);
     m_event.setIndexName(QStringLiteral("StandardInd"));
     m_event.setReadOnly(readOnly);
     m_event.setMasterSource(&m_head);

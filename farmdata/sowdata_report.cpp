@@ -10,6 +10,7 @@
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata_fields.h"
+#include "farmdata/unittables.h"
 #include "farmdata/sowimage.h"
 #include "farmdata/sowunitreader.h"
 
@@ -324,7 +325,7 @@ bool TSowData::OpenSowFileForArchive()
 {
     const QString folder = farmFolder();
     const core::Global::PathResult header =
-        core::Global::UnitFile(folder, m_sow.SowUnitName, QStringLiteral("SH.DB"));
+        UnitTablePath(folder, m_sow.SowUnitName, SowHeaderSuffix);
     if (!header.ok()) {
         core::ErrorBox(QStringLiteral("ไม่สามารถทำงานต่อไอ้เพราะ ") + QLatin1Char('\n') +
                        header.error);

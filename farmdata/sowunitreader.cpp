@@ -6,6 +6,7 @@
 #include "db/transaction.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/sowdata_fields.h"
+#include "farmdata/unittables.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -57,23 +58,22 @@ bool SowUnitReader::open(const QString &farmFolder, const QString &unitName)
 {
     close();
     d->error.clear();
-    const QString headPath =
-        db::storage::resolveTablePath(farmFolder, unitName + QStringLiteral("SH.DB"));
-    const QString eventPath =
-        db::storage::resolveTablePath(farmFolder, unitName + QStringLiteral("SE.DB"));
-    for (const QString &path : {headPath, eventPath}) {
-        if (!QFileInfo(path).isFile()) {
-            d->error = QStringLiteral("ไม่พบแฟ้มข้อมูล ") + path + QStringLiteral(" ครับ !!!");
+    for (const QString &suffix : {SowHeaderSuffix, SowEventSuffix}) {
+        const core::Global::PathResult file = UnitTablePath(farmFolder, unitName, suffix);
+        if (!file.ok()) {
+            d->error = file.error;
+            return false;
+        }
+        if (!QFileInfo(file.path).isFile()) {
+            d->error = QStringLiteral("ไม่พบแฟ้มข้อมูล ") + file.path + QStringLiteral(" ครับ !!!");
             return false;
         }
     }
     try {
-        d->head.setDatabaseName(farmFolder);
-        d->head.setTableName(unitName + QStringLiteral("SH.DB"));
+        SetUnitTable(d->head, farmFolder, unitName, SowHeaderSuffix);
         d->head.setIndexName(SowIndexes::SowRef);
         d->head.setReadOnly(true);
-        d->events.setDatabaseName(farmFolder);
-        d->events.setTableName(unitName + QStringLiteral("SE.DB"));
+        SetUnitTable(d->events, farmFolder, unitName, SowEventSuffix);
         d->events.setIndexName(QStringLiteral("StandardInd"));
         d->events.setReadOnly(true);
         d->head.open();

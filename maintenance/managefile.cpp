@@ -5,6 +5,7 @@
 #include "db/errors.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmdata/unittables.h"
 #include "maintenance/jxfileutils.h"
 #include "maintenance/ttablerestruct.h"
 #include "platform/programlaunch.h"
@@ -144,9 +145,9 @@ bool RestructureGroupHeader(const QString &farmFolder, const QString &unitName)
 bool RebuildSowIndexes(const QString &farmFolder, const QString &unitName)
 {
     const bool head = RebuildTableIndexes(
-        farmFolder, named(SowHeadIndexDef(), unitName + QStringLiteral("SH.DB")));
+        farmFolder, named(SowHeadIndexDef(), unitName + farmdata::SowHeaderSuffix));
     const bool events = RebuildTableIndexes(
-        farmFolder, named(SowEventIndexDef(), unitName + QStringLiteral("SE.DB")));
+        farmFolder, named(SowEventIndexDef(), unitName + farmdata::SowEventSuffix));
     return head && events;
 }
 

@@ -12,6 +12,7 @@
 #include "core/zqutil.h"
 #include "core/zqutilnumbers.h"
 #include "db/errors.h"
+#include "farmdata/unitwalk.h"
 #include "db/table.h"
 
 #include <QDir>
@@ -158,7 +159,7 @@ int CodeByGroupName(int group, const QString &name)
 
 QStringList SowTableSetSuffixes()
 {
-    return {QStringLiteral("SE.DB"), QStringLiteral("SH.DB")};
+    return {farmdata::SowEventSuffix, farmdata::SowHeaderSuffix};
 }
 
 void StopErrorBox(const QString &text)

@@ -51,13 +51,6 @@ QString FailureMessage(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-int WalkThreads(int requested, int units)
-{
-    const int available =
-        requested > 0 ? requested : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    return std::max(1, std::min(available, units));
-}
-
 ProgressPanelCloser::~ProgressPanelCloser()
 {
     if (m_progress)

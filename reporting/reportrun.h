@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/global.h"
+#include "farmdata/unitwalk.h"
 
 #include <QString>
 
@@ -53,9 +54,8 @@ private:
     QString m_message;
 };
 
-// The threads of a walk over `units` units: `requested` when above 0, otherwise one per
-// processor; never more than the units, at least one.
-int WalkThreads(int requested, int units);
+// The threads of a unit walk (farmdata/unitwalk.h).
+using farmdata::WalkThreads;
 
 // Closes the panel of a walk's progress window (when there is one) however the walk ends.
 class ProgressPanelCloser {

@@ -7,6 +7,7 @@
 #include "db/table.h"
 #include "db/tableswap.h"
 #include "farmdata/sowrecords.h"
+#include "farmdata/unittables.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +26,8 @@ using farmdata::SowStatus;
 
 namespace {
 
-const QString HeaderSuffix = QStringLiteral("SH.DB");
-const QString EventSuffix = QStringLiteral("SE.DB");
+using farmdata::SowEventSuffix;
+using farmdata::SowHeaderSuffix;
 
 // The fields of the herd tables by position: their order is fixed by the layout that every
 // reader of the tables relies on.
@@ -196,8 +197,10 @@ QString ImportedEarNumbers::take(QChar recordType, const QString &earNumber)
 
 int UnitAnimalCount(const QString &farmFolder, const QString &unitName, QString *error)
 {
-    const QString path = db::storage::resolveTablePath(farmFolder, unitName + HeaderSuffix);
-    if (!QFileInfo(path).isFile())
+    const core::Global::PathResult header =
+        farmdata::UnitTablePath(farmFolder, unitName, SowHeaderSuffix);
+    const QString &path = header.path;
+    if (!header.ok() || !QFileInfo(path).isFile())
         return 0;
     db::Table table;
     table.setDatabaseName(farmFolder);
@@ -218,13 +221,15 @@ HerdImportResult ImportHerdFile(const HerdImportRequest &request, ImportProgress
 {
     HerdImportResult result;
     const HerdFileFormat &format = *request.format;
-    for (const QString &suffix : {HeaderSuffix, EventSuffix}) {
+    QStringList tablePaths;
+    for (const QString &suffix : {SowHeaderSuffix, SowEventSuffix}) {
         const core::Global::PathResult file =
-            core::Global::UnitFile(request.farmFolder, request.unitName, suffix);
+            farmdata::UnitTablePath(request.farmFolder, request.unitName, suffix);
         if (!file.ok()) {
             result.error = file.error;
             return result;
         }
+        tablePaths << file.path;
     }
 
     QFile file(request.oldFile);
@@ -243,9 +248,7 @@ HerdImportResult ImportHerdFile(const HerdImportRequest &request, ImportProgress
         return result;
     result.records = reader.recordCount();
 
-    db::TableSetReplacement replacement(
-        {db::storage::resolveTablePath(request.farmFolder, request.unitName + HeaderSuffix),
-         db::storage::resolveTablePath(request.farmFolder, request.unitName + EventSuffix)});
+    db::TableSetReplacement replacement(tablePaths);
     QString busyTable;
     if (!replacement.hold(&busyTable)) {
         result.error = ImportText::UnitBusy(request.unitName, busyTable);

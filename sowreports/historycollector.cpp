@@ -5,6 +5,7 @@
 #include "core/zqutil.h"
 #include "db/table.h"
 #include "farmdata/sowdata.h"
+#include "farmdata/unittables.h"
 #include "reporting/repformhelpers.h"
 #include "sowreports/eventlist.h"
 
@@ -42,13 +43,13 @@ class BoarServices {
 public:
     explicit BoarServices(const core::GlobalContext &ctx)
     {
-        for (db::Table *table : {&m_events, &m_heads}) {
-            table->setDatabaseName(ctx.zqFarmFilePath);
+        for (db::Table *table : {&m_events, &m_heads})
             table->setReadOnly(true);
-        }
-        m_events.setTableName(ctx.UnitName + QStringLiteral("SE.DB"));
+        farmdata::SetUnitTable(m_events, ctx.zqFarmFilePath, ctx.UnitName,
+                               farmdata::SowEventSuffix);
         m_events.setIndexName(farmdata::SowIndexes::EventBoar);
-        m_heads.setTableName(ctx.UnitName + QStringLiteral("SH.DB"));
+        farmdata::SetUnitTable(m_heads, ctx.zqFarmFilePath, ctx.UnitName,
+                               farmdata::SowHeaderSuffix);
         m_heads.setIndexName(farmdata::SowIndexes::SowRef);
         ZqUtil::OpenTableSafe(m_events);
         ZqUtil::OpenTableSafe(m_heads);

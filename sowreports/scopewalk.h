@@ -50,7 +50,7 @@ using MakeUnitCollector =
 using AddUnitCollector = std::function<void(UnitCollector &collector)>;
 
 struct ScopeWalkOptions {
-    // Threads that read units: 0 one per processor up to 4 (at most one per unit); 1 all on
+    // Threads that read units: 0 one per processor (at most one per unit); 1 all on
     // the calling thread, the progress window following every record.
     int threads = 1;
     // The progress window; Esc in it stops the walk after the current record. May be null.

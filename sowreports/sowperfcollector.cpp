@@ -12,15 +12,12 @@
 #include "sowreports/sowperfdetails.h"
 #include "sowreports/sowperfrecord.h"
 
+#include "farmdata/unitwalk.h"
+
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
 
 namespace sowreports {
@@ -42,11 +39,9 @@ struct UnitPart {
     double sowDays = 0;
     double pdNpd = 0;
     QStringList messages;
-    QString failure;
     qint64 animals = 0;
     qint64 records = 0;
     qint64 events = 0;
-    bool done = false;
 };
 
 bool usesInputs(SowPerfKind kind)
@@ -148,15 +143,14 @@ private:
     void planTasks();
     bool unitPounds(const ReportUnit &unit, int level);
     void openDetails();
-    UnitPart collectUnit(const UnitTask &task, SowPerfCollector &collector,
-                         farmdata::PackedSow &sow, const std::function<bool(int, int)> &onRecord,
-                         const std::function<void(int, int)> &onInput);
-    void collectUnitInto(UnitPart &part, const UnitTask &task, SowPerfCollector &collector,
-                         farmdata::PackedSow &sow, const std::function<bool(int, int)> &onRecord,
-                         const std::function<void(int, int)> &onInput);
-    void finishUnit(size_t index, UnitPart part);
-    void runHere();
-    void runThreads(int threads);
+    // `follow`: the progress window follows every record (one thread, as a user watching
+    // it expects).
+    void collectUnit(std::size_t index, SowPerfCollector &collector, farmdata::PackedSow &sow,
+                     bool follow);
+    void collectInputs(const UnitTask &task, UnitPart &part, const QString &shownId,
+                       bool follow);
+    void finishUnit(std::size_t index, const QString &failure);
+    bool watch(std::size_t started, std::size_t finished);
     std::unique_ptr<StockMovementSource> stockSource() const;
 
     SowPerfKind m_kind;
@@ -166,14 +160,9 @@ private:
     const SowPerfRunOptions &m_options;
     core::ProgressWindow *m_progress = nullptr;
 
+    farmdata::UnitWalk m_walk;
     std::vector<UnitTask> m_tasks;
     std::vector<UnitPart> m_parts;
-    size_t m_added = 0; // parts added to the blocks, in task order
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::atomic<bool> m_cancel{false};
-    std::atomic<size_t> m_next{0};
-    std::atomic<size_t> m_started{0};
 
     bool m_details = false;
     SowPerfDetailsFile m_detailsFile;
@@ -216,8 +205,8 @@ void Walk::planTasks()
 {
     auto addScope = [this](const core::GlobalContext &scope, int row) {
         for (const ReportUnit &unit : farmdata::ListReportUnits(scope, m_result.messages)) {
-            const core::Global::PathResult header =
-                core::Global::UnitFile(unit.farmFolder, unit.UnitName, QStringLiteral("SH.DB"));
+            const core::Global::PathResult header = farmdata::UnitTablePath(
+                unit.farmFolder, unit.UnitName, farmdata::SowHeaderSuffix);
             if (!header.ok()) {
                 m_result.messages << header.error;
                 continue;
@@ -260,52 +249,58 @@ void Walk::openDetails()
     }
 }
 
-void Walk::collectUnitInto(UnitPart &part, const UnitTask &task, SowPerfCollector &collector,
-                           farmdata::PackedSow &sow, const std::function<bool(int, int)> &onRecord,
-                           const std::function<void(int, int)> &onInput)
+void Walk::collectUnit(std::size_t index, SowPerfCollector &collector, farmdata::PackedSow &sow,
+                       bool follow)
 {
+    const UnitTask &task = m_tasks[index];
     const ReportUnit &unit = task.unit;
-    const QString headerPath =
-        db::storage::resolveTablePath(unit.farmFolder, unit.UnitName + QStringLiteral("SH.DB"));
-    const QString eventPath =
-        db::storage::resolveTablePath(unit.farmFolder, unit.UnitName + QStringLiteral("SE.DB"));
+    UnitPart &part = m_parts[index];
+    part.blocks = std::make_unique<SowPerfBlocks>();
+    part.blocks->Zero();
     // A unit whose herd tables were never made has no animals.
-    if (!QFileInfo::exists(headerPath) && !QFileInfo::exists(eventPath))
+    if (!farmdata::UnitHasHerdTables(unit.farmFolder, unit.UnitName))
         return;
-    farmdata::SowUnitReader reader;
-    if (!reader.open(unit.farmFolder, unit.UnitName)) {
-        part.messages << reader.error();
-        return;
-    }
     collector.setWeightsInPounds(task.pounds);
     collector.setCompareRow(task.row);
-    const int count = reader.headerCount();
-    // Records the collector passes over are not worth reading the events of.
-    const auto wanted = [&collector](const farmdata::PackedSow &header) {
-        return collector.Processed(header);
-    };
-    int n = 0;
-    while (!m_cancel.load(std::memory_order_relaxed) && reader.next(sow, wanted)) {
-        ++n;
-        ++part.animals;
-        if (collector.AddRecord(sow, *part.blocks)) {
-            ++part.records;
-            if (m_details) {
-                const RecordDays &days = collector.LastRecordDays();
-                part.sowDays += days.sowDays;
-                part.pdNpd += days.pd + days.npd;
-                if (days.sowDays != days.pd + days.npd)
-                    part.details << DetailsLine(sow.SowID.text(), days.sowDays, days.pd, days.npd);
+    const farmdata::UnitAnimals read = farmdata::ReadUnitAnimals(
+        unit.farmFolder, unit.UnitName, sow, m_walk,
+        // Records the collector passes over are not worth reading the events of.
+        [&collector](const farmdata::PackedSow &header) { return collector.Processed(header); },
+        [&](farmdata::PackedSow &record, bool, int n, int count) {
+            if (collector.AddRecord(record, *part.blocks)) {
+                ++part.records;
+                if (m_details) {
+                    const RecordDays &days = collector.LastRecordDays();
+                    part.sowDays += days.sowDays;
+                    part.pdNpd += days.pd + days.npd;
+                    if (days.sowDays != days.pd + days.npd)
+                        part.details << DetailsLine(record.SowID.text(), days.sowDays, days.pd,
+                                                    days.npd);
+                }
             }
-        }
-        if (onRecord && !onRecord(n, count))
-            m_cancel = true;
-    }
-    part.events += reader.eventRowsRead();
-    reader.close();
-    // The walk only reaches units that have animals; their input usage follows them.
-    if (m_cancel || n == 0 || !usesInputs(m_kind))
+            if (!follow || !m_progress)
+                return true;
+            if (n == 1)
+                m_progress->ResetMeter(count);
+            m_progress->UpdatePanel(unit.SiteName, unit.FarmName, unit.UnitName,
+                                    record.SowID.text(), n);
+            return !m_progress->Cancelled();
+        });
+    if (!read.openError.isEmpty()) {
+        part.messages << read.openError;
         return;
+    }
+    part.animals = read.animals;
+    part.events = read.events;
+    // The walk only reaches units that have animals; their input usage follows them.
+    if (m_walk.stopped() || read.animals == 0 || !usesInputs(m_kind))
+        return;
+    collectInputs(task, part, follow ? sow.SowID.text() : QString(), follow);
+}
+
+void Walk::collectInputs(const UnitTask &task, UnitPart &part, const QString &shownId, bool follow)
+{
+    const ReportUnit &unit = task.unit;
     std::unique_ptr<StockMovementSource> source = stockSource();
     if (!source->OpenDataFiles(unit.farmFolder)) {
         if (!source->error().isEmpty())
@@ -314,9 +309,16 @@ void Walk::collectUnitInto(UnitPart &part, const UnitTask &task, SowPerfCollecto
     }
     if (m_kind == SowPerfKind::Overall) {
         const int columns = std::clamp(m_params.NCols, 1, MaxColumns);
-        for (int c = 1; c <= columns && !m_cancel; ++c) {
-            if (onInput)
-                onInput(c, columns);
+        for (int c = 1; c <= columns && !m_walk.stopped(); ++c) {
+            if (follow && m_progress) {
+                if (c == 1) {
+                    m_progress->ChangeTitle(InputTitle);
+                    m_progress->ResetMeter(columns);
+                }
+                m_progress->UpdatePanel(unit.SiteName, unit.FarmName, unit.UnitName, shownId, c);
+                if (c == columns)
+                    m_progress->ChangeTitle(CollectTitle);
+            }
             CollectInputUsage(*source, unit.UnitRef, m_params.PeriodStart[size_t(c)],
                               m_params.PeriodEnd[size_t(c)], part.blocks->cell(c, 1));
         }
@@ -327,118 +329,35 @@ void Walk::collectUnitInto(UnitPart &part, const UnitTask &task, SowPerfCollecto
     source->CloseDataFiles();
 }
 
-UnitPart Walk::collectUnit(const UnitTask &task, SowPerfCollector &collector,
-                           farmdata::PackedSow &sow, const std::function<bool(int, int)> &onRecord,
-                           const std::function<void(int, int)> &onInput)
+void Walk::finishUnit(std::size_t index, const QString &failure)
 {
-    UnitPart part;
-    part.blocks = std::make_unique<SowPerfBlocks>();
-    part.blocks->Zero();
-    try {
-        collectUnitInto(part, task, collector, sow, onRecord, onInput);
-    } catch (const db::DbError &error) {
-        part.failure = error.message();
-    } catch (const std::exception &error) {
-        part.failure = QString::fromUtf8(error.what());
+    UnitPart &part = m_parts[index];
+    if (part.blocks)
+        m_blocks.Add(*part.blocks);
+    if (m_details) {
+        m_detailsFile.AddLines(part.details);
+        m_detailSowDays += part.sowDays;
+        m_detailPdNpd += part.pdNpd;
     }
-    return part;
+    m_result.messages << part.messages;
+    m_result.animals += part.animals;
+    m_result.records += part.records;
+    m_result.events += part.events;
+    if (m_failure.isEmpty() && !failure.isEmpty()) {
+        m_failure = failure;
+        m_walk.stop(); // the run ends with this failure
+    }
+    part = UnitPart{};
 }
 
-void Walk::finishUnit(size_t index, UnitPart part)
+// Several threads: the window shows the units as they are done and passes Esc on.
+bool Walk::watch(std::size_t started, std::size_t finished)
 {
-    std::lock_guard lock(m_mutex);
-    part.done = true;
-    m_parts[index] = std::move(part);
-    for (; m_added < m_parts.size() && m_parts[m_added].done; ++m_added) {
-        UnitPart &next = m_parts[m_added];
-        m_blocks.Add(*next.blocks);
-        next.blocks.reset();
-        if (m_details) {
-            m_detailsFile.AddLines(next.details);
-            m_detailSowDays += next.sowDays;
-            m_detailPdNpd += next.pdNpd;
-        }
-        next.details.clear();
-        m_result.messages << next.messages;
-        m_result.animals += next.animals;
-        m_result.records += next.records;
-        m_result.events += next.events;
-        if (m_failure.isEmpty() && !next.failure.isEmpty()) {
-            m_failure = next.failure;
-            m_cancel = true; // the run ends with this failure
-        }
-    }
-    m_changed.notify_all();
-}
-
-// One thread: the progress window follows every record, as a user watching it expects.
-void Walk::runHere()
-{
-    SowPerfCollector collector(m_kind, m_params);
-    auto sow = std::make_unique<farmdata::PackedSow>();
-    const ReportUnit *shown = nullptr;
-    auto onRecord = [&](int n, int count) {
-        if (!m_progress)
-            return true;
-        if (n == 1)
-            m_progress->ResetMeter(count);
-        m_progress->UpdatePanel(shown->SiteName, shown->FarmName, shown->UnitName,
-                                sow->SowID.text(), n);
-        return !m_progress->Cancelled();
-    };
-    auto onInput = [&](int column, int columns) {
-        if (!m_progress)
-            return;
-        if (column == 1) {
-            m_progress->ChangeTitle(InputTitle);
-            m_progress->ResetMeter(columns);
-        }
-        m_progress->UpdatePanel(shown->SiteName, shown->FarmName, shown->UnitName,
-                                sow->SowID.text(), column);
-        if (column == columns)
-            m_progress->ChangeTitle(CollectTitle);
-    };
-    for (size_t i = 0; i < m_tasks.size() && !m_cancel; ++i) {
-        shown = &m_tasks[i].unit;
-        finishUnit(i, collectUnit(m_tasks[i], collector, *sow, onRecord, onInput));
-    }
-}
-
-void Walk::runThreads(int threads)
-{
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([this] {
-            SowPerfCollector collector(m_kind, m_params);
-            auto sow = std::make_unique<farmdata::PackedSow>();
-            for (size_t i = m_next++; i < m_tasks.size(); i = m_next++) {
-                if (m_cancel) {
-                    UnitPart skipped;
-                    skipped.blocks = std::make_unique<SowPerfBlocks>();
-                    finishUnit(i, std::move(skipped));
-                    continue;
-                }
-                m_started = i;
-                finishUnit(i, collectUnit(m_tasks[i], collector, *sow, {}, {}));
-            }
-        });
-    }
-    if (m_progress) {
-        // The window shows the units as they are done and passes Esc on to the workers.
-        std::unique_lock lock(m_mutex);
-        while (m_added < m_tasks.size()) {
-            m_changed.wait_for(lock, std::chrono::milliseconds(100));
-            const ReportUnit &unit = m_tasks[std::min(m_started.load(), m_tasks.size() - 1)].unit;
-            const int done = int(m_added);
-            lock.unlock();
-            m_progress->UpdatePanel(unit.SiteName, unit.FarmName, unit.UnitName, QString(), done);
-            if (m_progress->Cancelled())
-                m_cancel = true;
-            lock.lock();
-        }
-    }
-    for (std::thread &worker : workers)
-        worker.join();
+    if (!m_progress)
+        return true;
+    const ReportUnit &unit = m_tasks[started].unit;
+    m_progress->UpdatePanel(unit.SiteName, unit.FarmName, unit.UnitName, QString(), int(finished));
+    return !m_progress->Cancelled();
 }
 
 SowPerfResult Walk::run()
@@ -460,17 +379,28 @@ SowPerfResult Walk::run()
     }
     const ProgressPanelCloser closeProgress(m_progress); // however the walk ends
 
-    if (threads == 1)
-        runHere();
-    else
-        runThreads(threads);
+    const bool follow = threads == 1;
+    farmdata::UnitWalkHooks hooks;
+    hooks.worker = [this, follow]() -> std::function<void(std::size_t)> {
+        // Each thread its own collector and record buffer.
+        auto collector = std::make_shared<SowPerfCollector>(m_kind, m_params);
+        auto sow = std::make_shared<farmdata::PackedSow>();
+        return [this, collector, sow, follow](std::size_t i) {
+            collectUnit(i, *collector, *sow, follow);
+        };
+    };
+    hooks.finish = [this](std::size_t i, const QString &failure) { finishUnit(i, failure); };
+    hooks.watch = [this](std::size_t started, std::size_t finished) {
+        return watch(started, finished);
+    };
+    m_walk.run(m_tasks.size(), threads, hooks);
 
     if (m_details && !m_detailsFile.Finish(m_detailSowDays, m_detailPdNpd))
         m_result.messages << QStringLiteral("ไม่สามารถเขียนแฟ้ม ") + DetailsFileName +
                                  QStringLiteral(" ได้ครับ !!!");
     if (!m_failure.isEmpty())
         throw SowPerfError(m_failure);
-    m_result.cancelled = m_cancel;
+    m_result.cancelled = m_walk.stopped();
     return m_result;
 }
 

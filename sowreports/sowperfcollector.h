@@ -34,7 +34,7 @@ inline const QString CollectTitle = QStringLiteral("กำลังรวบร�
 inline const QString InputTitle = QStringLiteral("กำลังเก็บข้อมูลการใช้ปัจจัยการผลิต.....");
 
 struct SowPerfRunOptions {
-    // Threads that read units: 0 one per processor up to 4 (at most one per unit); 1 all on
+    // Threads that read units: 0 one per processor (at most one per unit); 1 all on
     // the calling thread, with the progress window updated record by record.
     int threads = 0;
     // The progress window (title, panels, meter); Esc in it stops the walk. May be null.

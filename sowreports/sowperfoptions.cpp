@@ -4,6 +4,7 @@
 #include "core/zqdate.h"
 #include "reporting/reportlayout.h"
 #include "reporting/reportoptions.h"
+#include "reporting/reportperiods.h"
 #include "sowreports/kitnames.h"
 
 #include <algorithm>
@@ -119,13 +120,16 @@ void PrepareParity(SowPerfParams &p)
 {
     p.PassCount = 1;
     p.NPeriods = std::clamp(p.NPeriods, 1, MaxColumns - 1);
-    p.PeriodEnd[size_t(p.NPeriods)] = p.LastDay;
-    for (int n = p.NPeriods; n >= 1; --n) {
-        PeriodStartDate(p.PeriodLen, p.PeriodUnit, p.PeriodStart[size_t(n)],
-                        p.PeriodEnd[size_t(n)]);
-        if (n > 1)
-            p.PeriodEnd[size_t(n - 1)] = p.PeriodStart[size_t(n)] - 1;
+    const reporting::ReportPeriods periods =
+        reporting::BuildReportPeriods(p.NPeriods, p.PeriodLen, p.PeriodUnit, p.LastDay);
+    for (int n = 1; n <= p.NPeriods; ++n) {
+        p.PeriodStart[size_t(n)] = periods.start[size_t(n)];
+        p.PeriodEnd[size_t(n)] = periods.end[size_t(n)];
     }
+    // The captions and widths that follow see weeks as days, as the periods were built.
+    if (p.PeriodUnit == PeriodUnit::Weeks)
+        p.PeriodLen *= 7;
+    p.PeriodUnit = periods.unit;
     p.EarliestStart = p.PeriodStart[1];
     BuildParityColumns(p);
     p.CaptionExtra = 5;

@@ -11,16 +11,13 @@
 #include "sowreports/kitnames.h"
 #include "sowreports/unitgroupdata.h"
 
+#include "farmdata/unitwalk.h"
+
 #include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace sowreports {
 
@@ -62,7 +59,6 @@ struct UnitPart {
     qint64 animals = 0;
     qint64 records = 0;
     qint64 events = 0;
-    bool done = false;
 };
 
 class GroupWalk {
@@ -87,11 +83,10 @@ private:
         return !IsDate(sow.Lastevent) || sow.Lastevent >= m_cutoff ||
                sow.Status == farmdata::SowStatus::Boar;
     }
-    void collectUnit(const UnitTask &task, UnitPart &part,
-                     const std::function<void(const QString &, int, int)> &onRecord);
-    void finishUnit(size_t index, UnitPart part);
-    void runHere();
-    void runThreads(int threads);
+    // `follow`: the window follows every record of the unit (one thread).
+    void collectUnit(std::size_t index, farmdata::PackedSow &sow, farmdata::SowImage &image,
+                     bool follow);
+    bool watch(std::size_t finished);
     void startPanel(const QString &unit, int maximum);
 
     const UnitGroupPeriods &m_periods;
@@ -100,13 +95,9 @@ private:
     const double m_cutoff;
     core::ProgressWindow *m_progress = nullptr;
 
+    farmdata::UnitWalk m_walk;
     std::vector<UnitTask> m_tasks;
     std::vector<UnitPart> m_parts;
-    size_t m_finished = 0; // parts done in order
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::atomic<bool> m_cancel{false};
-    std::atomic<size_t> m_next{0};
     UnitGroupCollection m_result;
 };
 
@@ -128,51 +119,37 @@ bool GroupWalk::planTasks(const QStringList &units)
     return true;
 }
 
-void GroupWalk::collectUnit(const UnitTask &task, UnitPart &part,
-                            const std::function<void(const QString &, int, int)> &onRecord)
+void GroupWalk::collectUnit(std::size_t index, farmdata::PackedSow &sow,
+                            farmdata::SowImage &image, bool follow)
 {
+    const QString &unit = m_tasks[index].name;
+    UnitPart &part = m_parts[index];
     part.columns.assign(size_t(m_periods.count), UnitResult{});
-    try {
-        farmdata::SowUnitReader reader;
-        if (!reader.open(m_ctx.zqFarmFilePath, task.name)) {
-            part.failure = reader.error();
-            return;
-        }
-        auto sow = std::make_unique<farmdata::PackedSow>();
-        auto image = std::make_unique<farmdata::SowImage>();
-        const int count = reader.headerCount();
-        const auto wanted = [this](const farmdata::PackedSow &header) { return processed(header); };
-        int n = 0;
-        while (!m_cancel.load(std::memory_order_relaxed) && reader.next(*sow, wanted)) {
-            ++n;
-            ++part.animals;
-            if (processed(*sow)) {
+    if (follow)
+        startPanel(unit, 0);
+    const farmdata::UnitAnimals read = farmdata::ReadUnitAnimals(
+        m_ctx.zqFarmFilePath, unit, sow, m_walk,
+        [this](const farmdata::PackedSow &header) { return processed(header); },
+        [&](farmdata::PackedSow &record, bool wanted, int n, int count) {
+            if (wanted) {
                 ++part.records;
                 // One summary of the record serves every period.
-                farmdata::SumSowImage(*sow, *image);
+                farmdata::SumSowImage(record, image);
                 for (int k = 1; k <= m_periods.count; ++k)
-                    AddSowToUnit(*image, *sow, m_periods.start[size_t(k)], m_periods.end[size_t(k)],
-                                 m_options.weightsInPounds, part.columns[size_t(k - 1)]);
+                    AddSowToUnit(image, record, m_periods.start[size_t(k)],
+                                 m_periods.end[size_t(k)], m_options.weightsInPounds,
+                                 part.columns[size_t(k - 1)]);
             }
-            if (onRecord)
-                onRecord(sow->SowID.text(), n, count);
-        }
-        part.events = reader.eventRowsRead();
-    } catch (const db::DbError &error) {
-        part.failure = error.message();
-    } catch (const std::exception &error) {
-        part.failure = QString::fromUtf8(error.what());
-    }
-}
-
-void GroupWalk::finishUnit(size_t index, UnitPart part)
-{
-    std::lock_guard lock(m_mutex);
-    part.done = true;
-    m_parts[index] = std::move(part);
-    while (m_finished < m_parts.size() && m_parts[m_finished].done)
-        ++m_finished;
-    m_changed.notify_all();
+            if (!follow || !m_progress)
+                return true;
+            if (n == 1)
+                m_progress->ResetMeter(count);
+            m_progress->UpdatePanel(m_ctx.SiteName, m_ctx.FarmName, unit, record.SowID.text(), n);
+            return !m_progress->Cancelled();
+        });
+    part.failure = read.openError;
+    part.animals = read.animals;
+    part.events = read.events;
 }
 
 void GroupWalk::startPanel(const QString &unit, int maximum)
@@ -183,57 +160,15 @@ void GroupWalk::startPanel(const QString &unit, int maximum)
                            UnitCollectTitle + unit + QStringLiteral("..."), maximum);
 }
 
-// One thread: the window follows every record of the unit being read.
-void GroupWalk::runHere()
-{
-    for (size_t i = 0; i < m_tasks.size() && !m_cancel; ++i) {
-        const QString &unit = m_tasks[i].name;
-        startPanel(unit, 0);
-        UnitPart part;
-        collectUnit(m_tasks[i], part, [&](const QString &id, int n, int count) {
-            if (!m_progress)
-                return;
-            if (n == 1)
-                m_progress->ResetMeter(count);
-            m_progress->UpdatePanel(m_ctx.SiteName, m_ctx.FarmName, unit, id, n);
-            if (m_progress->Cancelled())
-                m_cancel = true;
-        });
-        finishUnit(i, std::move(part));
-    }
-}
-
 // Several threads: the window shows the units as they are done and passes Esc on.
-void GroupWalk::runThreads(int threads)
+bool GroupWalk::watch(std::size_t finished)
 {
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([this] {
-            for (size_t i = m_next++; i < m_tasks.size(); i = m_next++) {
-                UnitPart part;
-                if (!m_cancel)
-                    collectUnit(m_tasks[i], part, {});
-                finishUnit(i, std::move(part));
-            }
-        });
-    }
-    if (m_progress) {
-        startPanel(m_tasks.front().name, int(m_tasks.size()));
-        std::unique_lock lock(m_mutex);
-        while (m_finished < m_tasks.size()) {
-            m_changed.wait_for(lock, std::chrono::milliseconds(100));
-            const size_t done = m_finished;
-            const QString unit = m_tasks[std::min(done, m_tasks.size() - 1)].name;
-            lock.unlock();
-            m_progress->ChangeTitle(UnitCollectTitle + unit + QStringLiteral("..."));
-            m_progress->UpdatePanel(m_ctx.SiteName, m_ctx.FarmName, unit, QString(), int(done));
-            if (m_progress->Cancelled())
-                m_cancel = true;
-            lock.lock();
-        }
-    }
-    for (std::thread &worker : workers)
-        worker.join();
+    if (!m_progress)
+        return true;
+    const QString unit = m_tasks[std::min(finished, m_tasks.size() - 1)].name;
+    m_progress->ChangeTitle(UnitCollectTitle + unit + QStringLiteral("..."));
+    m_progress->UpdatePanel(m_ctx.SiteName, m_ctx.FarmName, unit, QString(), int(finished));
+    return !m_progress->Cancelled();
 }
 
 UnitGroupCollection GroupWalk::run(const QStringList &units)
@@ -245,11 +180,23 @@ UnitGroupCollection GroupWalk::run(const QStringList &units)
     m_result.threads = threads;
     m_progress = m_options.progress;
     const ProgressPanelCloser closeProgress(m_progress); // however the walk ends
-    if (threads == 1)
-        runHere();
-    else
-        runThreads(threads);
-    if (m_cancel) {
+    const bool follow = threads == 1;
+    if (!follow)
+        startPanel(m_tasks.front().name, int(m_tasks.size()));
+    farmdata::UnitWalkHooks hooks;
+    hooks.worker = [this, follow]() -> std::function<void(std::size_t)> {
+        auto sow = std::make_shared<farmdata::PackedSow>();
+        auto image = std::make_shared<farmdata::SowImage>();
+        return [this, sow, image, follow](std::size_t i) { collectUnit(i, *sow, *image, follow); };
+    };
+    // The parts are taken together once all are read: a failure asks the user then.
+    hooks.finish = [this](std::size_t i, const QString &failure) {
+        if (!failure.isEmpty())
+            m_parts[i].failure = failure;
+    };
+    hooks.watch = [this](std::size_t, std::size_t finished) { return watch(finished); };
+    m_walk.run(m_tasks.size(), threads, hooks);
+    if (m_walk.stopped()) {
         m_result.cancelled = true;
         return m_result;
     }
@@ -278,9 +225,8 @@ UnitGroupCollection GroupWalk::run(const QStringList &units)
 bool UnitFilesExist(const QString &farmFolder, const QString &unitName)
 {
     for (const QString &suffix : reporting::RepFormHelpers::SowTableSetSuffixes()) {
-        const core::Global::PathResult file = core::Global::UnitFile(farmFolder, unitName, suffix);
-        if (!file.ok() || !QFileInfo::exists(core::Global::ResolveFile(
-                              core::Global::WithSeparator(farmFolder), unitName + suffix)))
+        const core::Global::PathResult file = farmdata::UnitTablePath(farmFolder, unitName, suffix);
+        if (!file.ok() || !QFileInfo::exists(file.path))
             return false;
     }
     return true;

@@ -32,7 +32,7 @@ QString UnitFailureQuestion(const QString &unitName);
 inline const QString UnitCollectTitle = QStringLiteral("กำลังรวบรวมข้อมูลยูนิต ");
 
 struct UnitGroupRunOptions {
-    // Threads that read units: 0 one per processor up to 4 (at most one per unit).
+    // Threads that read units: 0 one per processor (at most one per unit).
     int threads = 0;
     // The progress window; Esc in it stops the run. May be null.
     core::ProgressWindow *progress = nullptr;

@@ -4,11 +4,13 @@
 
 #include "core/global.h"
 #include "core/scriptedmessages.h"
+#include "db/errors.h"
 #include "db/table.h"
 #include "farmdata/codebook.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata.h"
+#include "farmdata/unittables.h"
 #include "sowbuilder.h"
 #include "tablerows.h"
 #include "testsupport/testsupport.h"
@@ -187,6 +189,27 @@ TEST_F(SowUnitReaderTest, MissingTablesAreRefusedWithTheirName)
     EXPECT_TRUE(reader.error().contains(QStringLiteral("U2SH.DB")));
     auto sow = std::make_unique<PackedSow>();
     EXPECT_FALSE(reader.next(*sow));
+}
+
+// A unit name is one file name: one that climbs into another folder reaches no tables,
+// even where the tables it names are there.
+TEST_F(SowUnitReaderTest, AUnitNameThatIsNoFileNameReachesNoTables)
+{
+    const QString climbing = QStringLiteral("../FARM1/U1");
+    ASSERT_TRUE(UnitHasHerdTables(farm1(), QStringLiteral("U1")));
+    EXPECT_FALSE(UnitHasHerdTables(farm1(), climbing));
+    EXPECT_FALSE(UnitTablePath(farm1(), climbing, SowHeaderSuffix).ok());
+
+    SowUnitReader reader;
+    EXPECT_FALSE(reader.open(farm1(), climbing));
+    EXPECT_FALSE(reader.error().isEmpty());
+
+    // A table bound to a unit before is not left on that unit's file.
+    db::Table table;
+    ASSERT_TRUE(SetUnitTable(table, farm1(), QStringLiteral("U1"), SowHeaderSuffix).ok());
+    EXPECT_FALSE(SetUnitTable(table, farm1(), climbing, SowHeaderSuffix).ok());
+    EXPECT_TRUE(table.tableName().isEmpty());
+    EXPECT_THROW(table.open(), db::DbError);
 }
 
 TEST_F(SowUnitReaderTest, AScopeCoversItsBreedingUnitsInUse)

@@ -6,6 +6,7 @@
 #include "core/zqutil.h"
 #include "db/table.h"
 #include "farmdata/sowrecords.h"
+#include "farmdata/unittables.h"
 #include "sowreports/eventlist.h"
 
 namespace sowreports {
@@ -30,8 +31,7 @@ TReportForm::Written TUnitReportForm::Outcome(ReportRun run)
 
 void TUnitReportForm::OpenEarNumberList(db::Table &table, core::TDBListCombo *combo, bool boars)
 {
-    table.setDatabaseName(ctx().zqFarmFilePath);
-    table.setTableName(ctx().UnitName + QStringLiteral("SH.DB"));
+    farmdata::SetUnitTable(table, ctx().zqFarmFilePath, ctx().UnitName, farmdata::SowHeaderSuffix);
     table.setIndexFieldNames(farmdata::SowHeaderFields::Rectype + QLatin1Char(';') +
                              farmdata::SowHeaderFields::SowID);
     table.setReadOnly(true);

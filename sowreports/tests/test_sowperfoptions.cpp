@@ -154,6 +154,19 @@ TEST(SowPerfOptions, ColumnsOfTheSubsetParityAndComparisonReports)
     EXPECT_EQ(q.ParityCols, 9); // the all-parity group stays
     EXPECT_EQ(q.CellWidth, 9);
     EXPECT_EQ(q.PeriodEnd[3] + 1, q.PeriodStart[4]);
+    // Periods of weeks: days from here on, each ending the day before the next starts.
+    SowPerfParams w = q;
+    w.NPeriods = 3;
+    w.PeriodLen = 2;
+    w.PeriodUnit = PeriodUnit::Weeks;
+    PrepareParity(w);
+    EXPECT_EQ(w.PeriodUnit, PeriodUnit::Days);
+    EXPECT_EQ(w.PeriodLen, 14);
+    EXPECT_EQ(w.PeriodEnd[3], w.LastDay);
+    EXPECT_EQ(w.PeriodStart[3], w.LastDay - 13);
+    EXPECT_EQ(w.PeriodEnd[1] + 1, w.PeriodStart[2]);
+    EXPECT_EQ(w.PeriodStart[1], w.LastDay - 41);
+    EXPECT_EQ(w.EarliestStart, w.PeriodStart[1]);
 
     SowPerfParams c = p;
     c.CompareCount = 3;

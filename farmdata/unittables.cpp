@@ -1,0 +1,39 @@
+#include "farmdata/unittables.h"
+
+#include "db/storage.h"
+#include "db/table.h"
+
+#include <QFileInfo>
+
+namespace farmdata {
+
+core::Global::PathResult UnitTablePath(const QString &farmFolder, const QString &unitName,
+                                       const QString &suffix)
+{
+    core::Global::PathResult file = core::Global::UnitFile(farmFolder, unitName, suffix);
+    if (file.ok())
+        file.path = db::storage::resolveTablePath(farmFolder, unitName + suffix);
+    return file;
+}
+
+bool UnitHasHerdTables(const QString &farmFolder, const QString &unitName)
+{
+    for (const QString &suffix : {SowHeaderSuffix, SowEventSuffix}) {
+        const core::Global::PathResult file = UnitTablePath(farmFolder, unitName, suffix);
+        if (file.ok() && QFileInfo::exists(file.path))
+            return true;
+    }
+    return false;
+}
+
+core::Global::PathResult SetUnitTable(db::Table &table, const QString &farmFolder,
+                                      const QString &unitName, const QString &suffix)
+{
+    const core::Global::PathResult file = core::Global::UnitFile(farmFolder, unitName, suffix);
+    table.setDatabaseName(farmFolder);
+    // A refused name must not leave the table on another unit's file.
+    table.setTableName(file.ok() ? unitName + suffix : QString());
+    return file;
+}
+
+} // namespace farmdata
