@@ -25,7 +25,7 @@ int WalkThreads(int requested, int units)
 
 namespace {
 
-// The parts finished so far, handed back in order.
+// The units finished so far, handed back in order.
 class InOrder {
 public:
     InOrder(std::size_t units, const UnitWalkHooks &hooks) : m_done(units), m_hooks(hooks) {}

@@ -20,7 +20,7 @@ int WalkThreads(int requested, int units);
 // worker thread with its own cursors when there are several threads), and handed back in
 // the units' order whatever thread read it, so that figures never depend on the number of
 // threads. What a unit's reading gives is kept by the caller (one part per unit); the walk
-// runs the workers, catches a unit's failure, and hands the parts back in order.
+// runs the workers, catches a unit's failure, and hands the units back in order.
 struct UnitWalkHooks {
     // Reads unit i into its part. Made once per thread, on that thread, so that each thread
     // keeps its own record buffers. May raise db::DbError or std::exception: that unit then

@@ -189,7 +189,7 @@ UnitGroupCollection GroupWalk::run(const QStringList &units)
         auto image = std::make_shared<farmdata::SowImage>();
         return [this, sow, image, follow](std::size_t i) { collectUnit(i, *sow, *image, follow); };
     };
-    // The parts are taken together once all are read: a failure asks the user then.
+    // The units are taken together once all are read: a failure asks the user then.
     hooks.finish = [this](std::size_t i, const QString &failure) {
         if (!failure.isEmpty())
             m_parts[i].failure = failure;
