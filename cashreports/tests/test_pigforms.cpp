@@ -468,11 +468,11 @@ TEST_F(SetFormTest, TheProductChoiceKeepsItsSetsAsTheFormsUseThem)
     const QString farm1Folder = c.zqFarmFilePath;
     const QString pigs = f.farmFolder(QStringLiteral("PIGS"));
     for (const char *name : {"premix b", "Premix A", "Salt"})
-        stocktest::appendRow(pigs, stock::File::Product,
-                             {{stock::fld::ProdName, QString::fromUtf8(name)},
-                              {stock::fld::ProdClass, 609},
-                              {stock::fld::StdUnit, 1},
-                              {stock::fld::Deleted, 1}});
+        stocktest::appendRow(pigs, farmtables::File::Product,
+                             {{farmtables::fld::ProdName, QString::fromUtf8(name)},
+                              {farmtables::fld::ProdClass, 609},
+                              {farmtables::fld::StdUnit, 1},
+                              {farmtables::fld::Deleted, 1}});
     auto onFarm = [&](int herdRef, const QString &folder) {
         c.HerdRef = herdRef;
         c.zqFarmFilePath = folder;
@@ -651,7 +651,7 @@ TEST_F(SetFormTest, StockCardFormRunsASetAndLeavesItsWorkTablesEmpty)
     EXPECT_EQ(output.shown.back().view, reporting::ReportView::Text);
     EXPECT_TRUE(testsupport::readBytes(output.shown.back().textFile).contains("ปลาป่น"));
     EXPECT_EQ(savedOptions(StockCardReportId)[reporting::OptionSlot::Row(7)], QStringLiteral("2"));
-    for (const QString &file : {stock::File::StockCardHead, stock::File::StockCardBody}) {
+    for (const QString &file : {farmtables::File::StockCardHead, farmtables::File::StockCardBody}) {
         db::Query q(f.ctx.zqPrivateDir);
         EXPECT_EQ(q.selectAll(QStringLiteral("select count(*) from {%1}").arg(file)).value(0).value(0).toInt(), 0);
     }
