@@ -10,6 +10,21 @@
 # A part without sources is an interface target, so every folder has both names.
 
 set(TELLORN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# Libraries are compiled in unity batches: most of a file's compile time is the Qt and
+# table-layer headers, read once per batch instead of once per file. Names in an anonymous
+# namespace or static must then be unique within a folder's library; a file that cannot be
+# batched is named in its module's UNITY_SKIP (a path or pattern relative to the folder).
+option(TELLORN_UNITY_BUILD "Compile the libraries in unity batches" ON)
+set(TELLORN_UNITY_BATCH 8)
+
+# The GNU gold linker links the 200 test programs about three times faster than the
+# default one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=gold" TELLORN_HAVE_GOLD)
+if(TELLORN_HAVE_GOLD)
+  add_link_options("-fuse-ld=gold")
+endif()
 # Test code is compiled with less optimisation and line tables only: GoogleTest's macros
 # made the test files most of a cold build, and tests gain nothing from -O2 in their own
 # code (the code under test keeps the build's flags).
@@ -34,16 +49,30 @@ function(_tellorn_library target folder sources public private)
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_compile_options(${target} PRIVATE ${TELLORN_WARNINGS})
   target_link_libraries(${target} PUBLIC ${public} PRIVATE ${private})
-  set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${folder}")
+  set_target_properties(${target} PROPERTIES AUTOUIC_SEARCH_PATHS "${folder}"
+                                             UNITY_BUILD ${TELLORN_UNITY_BUILD}
+                                             UNITY_BUILD_BATCH_SIZE ${TELLORN_UNITY_BATCH})
+  if(TELLORN_UNITY_BUILD)
+    # A batch is one file to the compiler: types of one file's anonymous namespace used
+    # in another's classes are no fault there.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # tellorn_add_module(<name> [DEPENDS targets...] [PRIVATE targets...]
-#                    [FORMS_DEPENDS targets...] [FORMS_PRIVATE targets...])
+#                    [FORMS_DEPENDS targets...] [FORMS_PRIVATE targets...]
+#                    [UNITY_SKIP patterns...])
 # DEPENDS and PRIVATE are the data library's; the forms library gets FORMS_DEPENDS and
-# FORMS_PRIVATE, and the forms library of every tellorn_* target in DEPENDS.
+# FORMS_PRIVATE, and the forms library of every tellorn_* target in DEPENDS. UNITY_SKIP
+# names files (globs relative to the folder) compiled on their own, outside the unity
+# batches: files whose file-local names clash with another file's of the folder.
 function(tellorn_add_module name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE;FORMS_DEPENDS;FORMS_PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE;FORMS_DEPENDS;FORMS_PRIVATE;UNITY_SKIP" ${ARGN})
   set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
+  foreach(pattern ${ARG_UNITY_SKIP})
+    file(GLOB skipped CONFIGURE_DEPENDS "${dir}/${pattern}")
+    set_source_files_properties(${skipped} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.ui" "${dir}/*.qrc")
   list(FILTER sources EXCLUDE REGEX "/tests/")
