@@ -24,6 +24,9 @@ using reporting::jxBoxUtils::MakeLineCell;
 
 namespace {
 
+using reporting::RepFormHelpers::Money;
+using reporting::RepFormHelpers::AmountOrDot;
+
 QHash<int, QString> siteUnitNames(const QString &siteFolder)
 {
     namespace U = farmdata::UnitNameFields;
@@ -164,18 +167,6 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
 
 namespace {
 
-QString money(double value)
-{
-    return core::FormatFloat(QStringLiteral("#,##0.00"), value);
-}
-
-QString amountOrDot(double value)
-{
-    QString text;
-    reporting::RepFormHelpers::FormatAmountOrDot(text, value);
-    return text;
-}
-
 QString eventName(int event)
 {
     switch (event) {
@@ -274,8 +265,8 @@ private:
     QString figureCells(const StockCardProduct &p, const Figures &f, int valueWidth) const
     {
         const double q = shown(p, f.quantity);
-        return RightCell(10, money(q)) + RightCell(valueWidth, money(f.value)) +
-               RightCell(10, money(perUnit(f.value, q)));
+        return RightCell(10, Money(q)) + RightCell(valueWidth, Money(f.value)) +
+               RightCell(10, Money(perUnit(f.value, q)));
     }
 
     void product(const StockCardProduct &p)
@@ -306,7 +297,7 @@ private:
             line += gap;
             if (e.outgoing())
                 line += figureCells(p, {e.amount, e.value}, 12) +
-                        RightCell(12, amountOrDot(e.valueDrawn)) + gap +
+                        RightCell(12, AmountOrDot(e.valueDrawn)) + gap +
                         LeftCell(10, unitName(e.targetUnit));
             else
                 line += RightCell(10, dot) + RightCell(12, dot) + RightCell(10, dot) +
@@ -387,16 +378,16 @@ private:
                         const QString &out, double outValue, const QString &adjust,
                         const QString &adjustValue) {
             m_out.WriteLine(LeftCell(29, first) + gap + LeftCell(11) + LeftCell(12, in) + gap +
-                            RightCell(10) + RightCell(12, money(inValue)) + RightCell(10) + gap +
+                            RightCell(10) + RightCell(12, Money(inValue)) + RightCell(10) + gap +
                             LeftCell(10, out) + gap + RightCell(10) +
-                            RightCell(12, money(outValue)) + RightCell(10) + RightCell(12) + gap +
+                            RightCell(12, Money(outValue)) + RightCell(10) + RightCell(12) + gap +
                             LeftCell(10, adjust) + gap + RightCell(10) + RightCell(13, adjustValue));
         };
         line(QStringLiteral("รวมทั้งสิ้น"), QStringLiteral("รวมมูลค่าการรับ"), m_totals[Received],
              QStringLiteral("รวมมูลค่าการจ่าย"), m_totals[Issued], QString(), QString());
         line(QString(), QStringLiteral("รวมมูลค่าต้นงวด"), m_totals[Opening],
              QStringLiteral("รวมมูลค่าปลายงวด"), m_totals[Closing], QStringLiteral("มูลค่ากระทบยอด"),
-             money(m_totals[Adjustment]));
+             Money(m_totals[Adjustment]));
         if (pageFull())
             m_out.NewPage();
         m_out.WriteLine(MakeLineCell(StockReportWidth));

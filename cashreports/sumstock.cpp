@@ -164,17 +164,8 @@ SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams
 
 namespace {
 
-QString amountOrDot(double value)
-{
-    QString text;
-    reporting::RepFormHelpers::FormatAmountOrDot(text, value);
-    return text;
-}
-
-QString money(double value)
-{
-    return core::FormatFloat(QStringLiteral("#,##0.00"), value);
-}
+using reporting::RepFormHelpers::Money;
+using reporting::RepFormHelpers::AmountOrDot;
 
 double perUnit(double value, double quantity)
 {
@@ -209,9 +200,9 @@ void writeHeader(reporting::TextReport &out)
 QString figureCells(const StockSummaryLine &line, const StockFigures &f)
 {
     const double quantity = ShownStockQuantity(f.quantity, line.weightOrVolume, line.factor);
-    return reporting::RightCell(10, amountOrDot(quantity)) +
-           reporting::RightCell(13, amountOrDot(f.value)) +
-           reporting::RightCell(10, amountOrDot(perUnit(f.value, quantity)));
+    return reporting::RightCell(10, AmountOrDot(quantity)) +
+           reporting::RightCell(13, AmountOrDot(f.value)) +
+           reporting::RightCell(10, AmountOrDot(perUnit(f.value, quantity)));
 }
 
 } // namespace
@@ -233,8 +224,8 @@ void WriteSumStock(const QString &textFile, const StockReportParams &params,
                 LeftCell(5, QString::number(line.prodCode)) + LeftCell(18, line.prodName) + gap +
                 LeftCell(5, StockUnitText(line.unitName)) + gap + figureCells(line, line.opening) +
                 gap + figureCells(line, line.received) + gap + figureCells(line, line.issued) +
-                gap + RightCell(10, line.counted ? money(adjusted) : QStringLiteral(".")) +
-                RightCell(11, line.counted ? money(line.adjustment.value) : QStringLiteral(".")) +
+                gap + RightCell(10, line.counted ? Money(adjusted) : QStringLiteral(".")) +
+                RightCell(11, line.counted ? Money(line.adjustment.value) : QStringLiteral(".")) +
                 gap + figureCells(line, line.closing));
             if (out.Line() > params.pageLength) {
                 out.NewPage();
@@ -252,7 +243,7 @@ void WriteSumStock(const QString &textFile, const StockReportParams &params,
             const int widths[] = {45, 35, 35, 33, 25};
             QString cells = LeftCell(10, QStringLiteral("รวมมูลค่า"));
             for (int k = 0; k < 5; ++k)
-                cells += RightCell(widths[k], money(result.totals[k].value));
+                cells += RightCell(widths[k], Money(result.totals[k].value));
             out.WriteLine(cells);
             keepOneLine();
             out.WriteLine(MakeLineCell(StockReportWidth));

@@ -18,15 +18,10 @@ namespace fld = farmtables::fld;
 
 namespace {
 
+using reporting::RepFormHelpers::AmountOrDot;
+
 constexpr int MaxLines = 10000;
 const QString Indent = QStringLiteral("             ");
-
-QString amountOrDot(double value)
-{
-    QString text;
-    reporting::RepFormHelpers::FormatAmountOrDot(text, value);
-    return text;
-}
 
 QString cell(const QString &text)
 {
@@ -172,13 +167,13 @@ void writeLines(Pages &pages, const SumTransacParams &params, const SumTransacRe
             double sum = 0;
             for (int k = 1; k <= n; ++k) {
                 const double v = valueOf(k);
-                cells << amountOrDot(v);
+                cells << AmountOrDot(v);
                 sum += v;
                 if (addToTotals)
                     totals[size_t(k)] += v;
             }
             if (n > 1)
-                cells << amountOrDot(sum);
+                cells << AmountOrDot(sum);
             return cells;
         };
         auto value = [&](int k) { return line.value[size_t(k)]; };
@@ -197,12 +192,12 @@ void writeLines(Pages &pages, const SumTransacParams &params, const SumTransacRe
             double values = 0;
             double amounts = 0;
             for (int k = 1; k <= n; ++k) {
-                prices << amountOrDot(safeDivide(value(k), amount(k)));
+                prices << AmountOrDot(safeDivide(value(k), amount(k)));
                 values += value(k);
                 amounts += amount(k);
             }
             if (n > 1)
-                prices << amountOrDot(safeDivide(values, amounts));
+                prices << AmountOrDot(safeDivide(values, amounts));
             pages.row(prices);
             pages.advance(!last);
             break;
@@ -243,11 +238,11 @@ void writeValueTotals(Pages &pages, const SumTransacParams &params,
     QStringList row{QStringLiteral("รวมมูลค่าทั้งสิ้น (บาท)")};
     double sum = 0;
     for (int k = 1; k <= n; ++k) {
-        row << money(totals[size_t(k)]);
+        row << Money(totals[size_t(k)]);
         sum += totals[size_t(k)];
     }
     if (n > 1)
-        row << money(sum);
+        row << Money(sum);
     pages.row(row);
     ++pages.lineNo;
     if (pages.linesLeft(1, false)) {
@@ -280,11 +275,11 @@ void writeClassSummary(Pages &pages, const SumTransacParams &params, const SumTr
         double sum = 0;
         for (int k = 1; k <= n; ++k) {
             const double v = sums == result.classSums.end() ? 0 : sums->second[size_t(k)];
-            row << amountOrDot(v);
+            row << AmountOrDot(v);
             sum += v;
         }
         if (n > 1)
-            row << amountOrDot(sum);
+            row << AmountOrDot(sum);
         pages.row(row);
         if (c != 626)
             pages.advance(true);

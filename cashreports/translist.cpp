@@ -19,6 +19,8 @@ namespace fld = farmtables::fld;
 
 namespace {
 
+using reporting::RepFormHelpers::Money;
+
 struct KindInfo {
     const char16_t *progress;
     const char16_t *word; // losses, withdrawals, returns
@@ -71,13 +73,6 @@ bool openSet(stock::TCostData &data, TransactionKind kind, bool open)
         break;
     }
     return open ? data.OpenReturnFiles() : (data.CloseReturnFiles(), true);
-}
-
-QString money(double value)
-{
-    QString text;
-    reporting::RepFormHelpers::FormatThousands(2, text, value);
-    return text;
 }
 
 QString yesNo(bool value)
@@ -139,12 +134,12 @@ void writeRow(reporting::TextReport &out, TransactionKind kind, const TransRow &
 {
     out.Left(10, QString::number(row.key)).Right(2).Left(10, dateText(row.date));
     out.Left(30, productCell(row)).Left(5, row.scaleName);
-    out.Right(14, money(row.perAmount)).Right(14, money(row.totalValue));
-    out.Right(11, money(unitPrice(row)));
+    out.Right(14, Money(row.perAmount)).Right(14, Money(row.totalValue));
+    out.Right(11, Money(unitPrice(row)));
     if (isTrade(kind)) {
         if (kind == TransactionKind::Sale)
             out.Right(14, ZqUtil::InCodeRange616To625(row.prodClass) ? QString()
-                                                                     : money(row.valueDrawn));
+                                                                     : Money(row.valueDrawn));
         out.Right(2).Left(20, row.remark).Right(3, QString::number(row.daysToGet));
         out.Right(8, QString::number(row.creditTerm)).Right(9, yesNo(row.goInvt)).Right(2);
         out.Left(12, row.unitName).Right(6, yesNo(row.getGoody)).Right(2);

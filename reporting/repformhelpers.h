@@ -102,6 +102,9 @@ void SetFreeBytesFunction(FreeBytesFunction function);
 void FormatFloatDecimals(int decimals, QString &text, double value);
 void FormatThousands(int decimals, QString &text, double value);
 void FormatAmountOrDot(QString &text, double value);
+// The writers' cells: an amount with thousands and two decimals, and the same or ".".
+QString Money(double value);
+QString AmountOrDot(double value);
 bool StrToFloatOK(const QString &text, double &value);
 double SafeDivide2(double dividend, double divisor);
 double FirstDayOfMonth(double date);

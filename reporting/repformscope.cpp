@@ -301,6 +301,20 @@ void FormatAmountOrDot(QString &text, double value)
     FormatThousands(2, text, value);
 }
 
+QString Money(double value)
+{
+    QString text;
+    FormatThousands(2, text, value);
+    return text;
+}
+
+QString AmountOrDot(double value)
+{
+    QString text;
+    FormatAmountOrDot(text, value);
+    return text;
+}
+
 bool StrToFloatOK(const QString &text, double &value)
 {
     if (ZqUtil::TryStrToFloat(text, value))
