@@ -4,10 +4,9 @@
 #include "db/fileset.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/farmentrylogic.h"
-#include "farmdata/herdparams.h"
-#include "farmdata/sowdata.h"
 #include "farmtables/farmtables.h"
 #include "stock/tests/stockfixture.h"
+#include "testsupport/sowbuilder.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -194,20 +193,12 @@ public:
         unit.Status = 1;
         ASSERT_TRUE(logic.SaveUnit(unit)) << messages.shownTexts().join('|').toStdString();
         data.CloseFarmDataDB();
-        core::GlobalContext global = ctx;
-        farmdata::SowContext sowContext;
-        sowContext.SowUnitName = name;
-        farmdata::HerdParams params{};
-        farmdata::TSowData sows(global, sowContext, params);
-        ASSERT_EQ(sows.OpenSowFile(), 0) << messages.shownTexts().join('|').toStdString();
-        for (farmdata::PackedSow animal : animals) {
-            animal.SowRef = 0;
-            animal.EditFlag = 1;
+        std::vector<farmdata::PackedSow> stored = animals;
+        for (farmdata::PackedSow &animal : stored) {
             const int events = animal.eventCount();
             animal.Lastevent = events > 0 ? animal.event(events).EventDate : 0;
-            ASSERT_EQ(sows.PutSow(true, animal), 0);
         }
-        sows.CloseSowFile();
+        testfixture::storeAnimals(ctx, name, stored);
     }
 };
 

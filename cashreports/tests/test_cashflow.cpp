@@ -8,7 +8,7 @@
 #include "cashreports/tests/cashflowfarm.h"
 
 #include "core/numformat.h"
-#include "farmdata/tests/sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "core/messages.h"
 #include "reporting/repdata.h"
 #include "reporting/reportlayout.h"

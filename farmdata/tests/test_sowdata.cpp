@@ -10,7 +10,7 @@
 #include "db/table.h"
 #include "farmdata/codebook.h"
 #include "farmdata/herdparams.h"
-#include "sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>

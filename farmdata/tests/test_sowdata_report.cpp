@@ -10,7 +10,7 @@
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/sowimage.h"
-#include "sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "testsupport/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "farmdata/sowimage.h"
 
-#include "sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 
 #include <gtest/gtest.h>
 

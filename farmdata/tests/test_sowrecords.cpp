@@ -1,6 +1,6 @@
 #include "farmdata/sowrecords.h"
 
-#include "sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "farmdata/sowsearch.h"
 
-#include "sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata.h"
 #include "farmdata/sowtool.h"
-#include "sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>

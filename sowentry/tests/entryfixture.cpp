@@ -4,6 +4,7 @@
 #include "farmdata/codebook.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
+#include "testsupport/sowbuilder.h"
 
 #include <QDir>
 
@@ -110,13 +111,11 @@ std::unique_ptr<farmdata::TSowData> entryModule(hervold::LibraryContext &ctx, co
 void storeAnimal(const Farm &farm, const QString &unit, quint8 kind, const QString &id,
                  farmdata::PackedSow sow)
 {
-    Workstation other(farm, unit, kind);
+    ASSERT_EQ(kind == 1, sow.Rectype.text() == QLatin1String("B")) << "boars are kind 1";
     sow.SowID.setText(id);
-    sow.SowRef = 0;
-    sow.EditFlag = 1;
     for (int k = 1; k <= sow.eventCount(); ++k)
         sow.event(k).RecNo = 0;
-    ASSERT_EQ(other.data().PutSow(true, sow), 0);
+    testfixture::storeAnimals(farm.global(), unit, {sow});
 }
 
 farmdata::PackedSow storedAnimal(const Farm &farm, const QString &unit, quint8 kind,

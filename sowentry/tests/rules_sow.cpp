@@ -2,49 +2,32 @@
 
 #include "sowentry/eventrules.h"
 
-#include <memory>
-#include <stdexcept>
-
 namespace rulesfixture {
 
-PackedEvent newEvent(SowEventCode code, double d, int count)
+RulesSow::RulesSow(bool boar)
+    : m_sow(QStringLiteral("T001"), boar ? QStringLiteral("B") : QStringLiteral("S"))
 {
-    PackedEvent event{};
-    event.EventDate = day(d);
-    event.EventNum = code;
-    event.setInt16At(0, static_cast<std::int16_t>(count));
-    return event;
+    m_sow.atParity(0); // numbered by build()
 }
-
-RulesSow::RulesSow(bool boar) : m_boar(boar) {}
 
 RulesSow &RulesSow::event(SowEventCode code, double d, int count)
 {
-    PackedEvent added = newEvent(code, d, count);
-    added.RecNo = static_cast<std::int32_t>(m_events.size()) + 1;
-    m_events.push_back(added);
+    m_sow.plain(d, int(code), count);
     return *this;
 }
 
 RulesSow &RulesSow::entry(double d, const QString &origin)
 {
-    event(SowEventCode::Entry, d);
-    m_events.back().setTextAt(0, 12, origin);
+    m_sow.entry(d, origin);
     return *this;
 }
 
 PackedSow RulesSow::build() const
 {
-    auto sow = std::make_unique<PackedSow>();
-    *sow = PackedSow{};
-    sow->Rectype.setText(m_boar ? QStringLiteral("B") : QStringLiteral("S"));
-    sow->SowID.setText(QStringLiteral("T001"));
-    for (const PackedEvent &event : m_events) {
-        if (sow->appendEvent(event) != farmdata::EventAdd::Added)
-            throw std::logic_error("test animal is full");
-    }
-    EventRules::SetStatus(*sow);
-    return *sow;
+    PackedSow sow = m_sow.build();
+    sow.SowRef = 0; // not stored yet
+    EventRules::SetStatus(sow);
+    return sow;
 }
 
 } // namespace rulesfixture

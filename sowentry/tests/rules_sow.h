@@ -2,30 +2,23 @@
 
 #include "farmdata/sowrecords.h"
 #include "rules_print.h"
+#include "testsupport/sowbuilder.h"
 
 #include <QString>
 
-#include <vector>
-
 // Small hand-built animals for the rule tests:
 //   RulesSow().entry(0).service(100).farrow(214, 10).build()
-// Days count from Day0. build() derives parities and status as the entry screen does
-// after every change, so a test sees the animal the screen would hold.
+// Days count from Day0 (6 July 2009). Events carry their code and first value only; build()
+// derives parities and status as the entry screen does after every change, so a test sees the
+// animal the screen would hold.
 namespace rulesfixture {
 
 using farmdata::PackedEvent;
 using farmdata::PackedSow;
 using farmdata::SowEventCode;
-
-constexpr double Day0 = 40000.0; // 6 July 2009
-
-inline double day(double d)
-{
-    return Day0 + d;
-}
-
-// A new event of `code` on day d whose first value is `count`.
-PackedEvent newEvent(SowEventCode code, double d, int count = 0);
+using testfixture::day;
+using testfixture::Day0;
+using testfixture::newEvent;
 
 class RulesSow {
 public:
@@ -52,9 +45,7 @@ public:
     PackedSow build() const;
 
 private:
-    bool m_boar;
-    QString m_origin;
-    std::vector<PackedEvent> m_events;
+    testfixture::SowBuilder m_sow;
 };
 
 } // namespace rulesfixture

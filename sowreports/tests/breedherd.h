@@ -1,7 +1,7 @@
 #pragma once
 
 #include "farmdata/sowrecords.h"
-#include "farmdata/tests/sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "herdfixture.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "cardherd.h"
 
-#include "farmdata/tests/sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "reporting/reportlayout.h"
 #include "testsupport/golden.h"
 #include "testsupport/testsupport.h"

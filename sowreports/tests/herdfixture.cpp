@@ -8,7 +8,7 @@
 #include "reporting/repdata.h"
 #include "farmdata/sowdata.h"
 #include "sowreports/rp2data.h"
-#include "farmdata/tests/sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "farmdata/tests/tablerows.h"
 #include "farmtables/farmtables.h"
 
@@ -153,23 +153,7 @@ void HerdFixture::addAnimals(const QString &farm, const QString &unit,
     core::GlobalContext global = m_ctx;
     global.zqMainFilePath = siteFolder(site);
     global.zqFarmFilePath = farmFolder(farm, site);
-    farmdata::SowContext sowContext;
-    sowContext.SowUnitName = unit;
-    farmdata::HerdParams params{};
-    farmdata::TSowData data(global, sowContext, params);
-    ASSERT_EQ(data.OpenSowFile(), 0);
-    for (const int kind : {0, 1}) {
-        sowContext.RecordKind = quint8(kind);
-        for (farmdata::PackedSow animal : animals) {
-            const bool boar = animal.Rectype.text() == QLatin1String("B");
-            if (boar != (kind == 1))
-                continue;
-            animal.SowRef = 0;
-            animal.EditFlag = 1;
-            ASSERT_EQ(data.PutSow(true, animal), 0);
-        }
-    }
-    data.CloseSowFile();
+    testfixture::storeAnimals(global, unit, animals);
 }
 
 void HerdFixture::addStockTables(const QString &farm, const QString &site)

@@ -10,7 +10,7 @@
 #include "fakeoutput.h"
 #include "formsteps.h"
 #include "farmdata/herdparams.h"
-#include "farmdata/tests/sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "herdfixture.h"
 #include "reporting/repdata.h"
 #include "reporting/reportfile.h"

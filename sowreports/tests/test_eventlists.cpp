@@ -7,7 +7,7 @@
 
 #include "core/scriptedmessages.h"
 #include "farmdata/sowdata.h"
-#include "farmdata/tests/sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportoptions.h"
 #include "sowreports/codenames.h"

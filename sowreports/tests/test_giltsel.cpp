@@ -13,7 +13,7 @@
 #include "core/scriptedmessages.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata.h"
-#include "farmdata/tests/sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "herdfixture.h"
 #include "unitherdtest.h"
 #include "reporting/reportfile.h"

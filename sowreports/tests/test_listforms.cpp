@@ -12,7 +12,7 @@
 #include "core/scriptedmessages.h"
 #include "fakeoutput.h"
 #include "formsteps.h"
-#include "farmdata/tests/sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "herdfixture.h"
 #include "reporting/repdata.h"
 #include "reporting/reportlayout.h"

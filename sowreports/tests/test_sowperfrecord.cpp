@@ -4,7 +4,7 @@
 #include "sowreports/sowperfrecord.h"
 
 #include "farmdata/sowimage.h"
-#include "farmdata/tests/sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "herdfixture.h"
 
 #include <gtest/gtest.h>

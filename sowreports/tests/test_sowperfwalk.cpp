@@ -12,7 +12,7 @@
 #include "core/scriptedmessages.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/sowunitreader.h"
-#include "farmdata/tests/sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "farmtables/farmtables.h"
 #include "herdfixture.h"
 #include "sowreports/rp2data.h"

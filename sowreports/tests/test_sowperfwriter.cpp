@@ -8,7 +8,7 @@
 #include "sowreports/sowperfwriter.h"
 
 #include "core/scriptedmessages.h"
-#include "farmdata/tests/sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "farmtables/farmtables.h"
 #include "herdfixture.h"
 #include "reporting/reportlayout.h"

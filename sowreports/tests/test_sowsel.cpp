@@ -9,7 +9,7 @@
 #include "sowreports/sowselcollector.h"
 #include "sowreports/sowselwriter.h"
 
-#include "farmdata/tests/sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"
 #include "testsupport/golden.h"

@@ -9,7 +9,7 @@
 #include "core/forms/maincommands.h"
 #include "core/scriptedmessages.h"
 #include "fakeoutput.h"
-#include "farmdata/tests/sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "herdfixture.h"
 #include "reporting/repdata.h"
 #include "reporting/reportfile.h"

@@ -13,7 +13,7 @@
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
 #include "farmdata/sowimage.h"
-#include "farmdata/tests/sowbuilder.h"
+#include "testsupport/sowbuilder.h"
 #include "herdfixture.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"

@@ -1,23 +1,51 @@
-#include "sowbuilder.h"
+#include "testsupport/sowbuilder.h"
+
+#include "farmdata/herdparams.h"
+#include "farmdata/sowdata.h"
+
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 
 namespace testfixture {
 
+PackedEvent newEvent(SowEventCode code, double d, int count)
+{
+    PackedEvent event{};
+    event.EventDate = day(d);
+    event.EventNum = code;
+    event.setInt16At(0, static_cast<std::int16_t>(count));
+    return event;
+}
+
 SowBuilder::SowBuilder(const QString &id, const QString &rectype)
-    : m_sow(std::make_shared<PackedSow>())
+    : m_sow(std::make_unique<PackedSow>())
 {
     m_sow->Rectype.setText(rectype);
     m_sow->SowID.setText(id);
     m_sow->SowRef = 1;
 }
 
+SowBuilder::SowBuilder(const SowBuilder &other)
+    : m_sow(std::make_unique<PackedSow>(*other.m_sow)), m_parity(other.m_parity),
+      m_forced(other.m_forced)
+{
+}
+
+SowBuilder &SowBuilder::operator=(const SowBuilder &other)
+{
+    if (this != &other) {
+        m_sow = std::make_unique<PackedSow>(*other.m_sow);
+        m_parity = other.m_parity;
+        m_forced = other.m_forced;
+    }
+    return *this;
+}
+
 PackedEvent &SowBuilder::add(double d, SowEventCode code)
 {
-    PackedEvent event{};
+    PackedEvent event = newEvent(code, d);
     event.RecNo = m_sow->eventCount() + 1;
-    event.EventDate = day(d);
-    event.EventNum = code;
     if (!m_forced && code == SowEventCode::Farrowing)
         ++m_parity;
     event.Parity = static_cast<std::int16_t>(m_parity);
@@ -142,9 +170,9 @@ SowBuilder &SowBuilder::earLost(double d)
     return *this;
 }
 
-SowBuilder &SowBuilder::plain(double d, int code)
+SowBuilder &SowBuilder::plain(double d, int code, int count)
 {
-    add(d, static_cast<SowEventCode>(code));
+    add(d, static_cast<SowEventCode>(code)).setInt16At(0, static_cast<std::int16_t>(count));
     return *this;
 }
 
@@ -153,6 +181,29 @@ SowBuilder &SowBuilder::atParity(int parity)
     m_forced = true;
     m_parity = parity;
     return *this;
+}
+
+void storeAnimals(const core::GlobalContext &ctx, const QString &unit,
+                  const std::vector<PackedSow> &animals)
+{
+    core::GlobalContext global = ctx;
+    farmdata::SowContext sowContext;
+    sowContext.SowUnitName = unit;
+    farmdata::HerdParams params{};
+    farmdata::TSowData data(global, sowContext, params);
+    ASSERT_EQ(data.OpenSowFile(), 0) << qPrintable(unit);
+    for (const int kind : {0, 1}) {
+        sowContext.RecordKind = quint8(kind);
+        for (PackedSow animal : animals) {
+            const bool boar = animal.Rectype.text() == QLatin1String("B");
+            if (boar != (kind == 1))
+                continue;
+            animal.SowRef = 0;
+            animal.EditFlag = 1;
+            ASSERT_EQ(data.PutSow(true, animal), 0) << qPrintable(animal.SowID.text());
+        }
+    }
+    data.CloseSowFile();
 }
 
 } // namespace testfixture

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/global.h"
 #include "farmdata/sowrecords.h"
 
 #include <QString>
 
 #include <memory>
+#include <vector>
 
+// The one way tests build animals (linked as tellorn_testherd by the folders that need it).
 // Builds packed animals for tests from readable event lists:
 //   SowBuilder().entry(0).service(100).check(121, 0).farrow(214, 11).wean(235, 10).build()
 // Days count from Day0; parities follow the events (an entry or restart sets the start,
@@ -23,10 +26,18 @@ inline double day(double d)
     return Day0 + d;
 }
 
+// A new event of `code` on day d whose first value is `count` (no number, no parity).
+PackedEvent newEvent(SowEventCode code, double d, int count = 0);
+
 class SowBuilder {
 public:
     explicit SowBuilder(const QString &id = QStringLiteral("S001"),
                         const QString &rectype = QStringLiteral("S"));
+    // A copy builds on its own animal.
+    SowBuilder(const SowBuilder &other);
+    SowBuilder &operator=(const SowBuilder &other);
+    SowBuilder(SowBuilder &&) = default;
+    SowBuilder &operator=(SowBuilder &&) = default;
 
     SowBuilder &entry(double d, const QString &origin = QStringLiteral("GP1"), int parity = 0);
     SowBuilder &boarEntry(double d, const QString &origin = QStringLiteral("GP1"));
@@ -44,7 +55,7 @@ public:
     SowBuilder &location(double d, const QString &pen, const QString &stall, const QString &house);
     SowBuilder &cull(double d, int kind, int cause);
     SowBuilder &earLost(double d);
-    SowBuilder &plain(double d, int code); // any code, no values
+    SowBuilder &plain(double d, int code, int count = 0); // any code, first value only
     // The following events get this parity as it stands (no numbering).
     SowBuilder &atParity(int parity);
 
@@ -54,9 +65,14 @@ public:
 private:
     PackedEvent &add(double d, SowEventCode code);
 
-    std::shared_ptr<PackedSow> m_sow;
+    std::unique_ptr<PackedSow> m_sow; // large: kept off the stack
     int m_parity = 0;
     bool m_forced = false;
 };
+
+// Writes the animals into the unit's herd tables of the context's farm as the entry screen
+// stores new ones (sows with Rectype "S" first, then boars "B"), each under a new SowRef.
+void storeAnimals(const core::GlobalContext &ctx, const QString &unit,
+                  const std::vector<PackedSow> &animals);
 
 } // namespace testfixture
