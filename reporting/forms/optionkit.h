@@ -64,7 +64,7 @@ public:
                 const QString &hint = QString(), CaptionAt at = CaptionAt::Kit);
     // Watches a control for exits.
     void Watch(QWidget *control, int tag);
-    // The tag of a watched control; 0 for any other.
+    // The tag this kit gave a control (a watched one, a radio box); 0 for any other.
     static int TagOf(const QObject *control);
     // The label of the last control made.
     QLabel *LastLabel() const { return m_lastLabel; }
