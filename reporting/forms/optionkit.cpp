@@ -58,11 +58,11 @@ void OptionKit::placeWhole(QWidget *control)
 
 QButtonGroup *OptionKit::Radio(const QString &name, const QString &caption,
                                const QStringList &items, int tag, const QString &hint,
-                               RadioExit exit)
+                               RadioExit exit, const QString &groupName)
 {
     QButtonGroup *group = controls::RadioBox(m_form, name, caption, items, hint);
     auto *box = static_cast<QGroupBox *>(group->parent());
-    group->setObjectName(name + QStringLiteral("Group"));
+    group->setObjectName(groupName.isEmpty() ? name + QStringLiteral("Group") : groupName);
     for (QAbstractButton *button : group->buttons()) {
         button->setObjectName(name + QString::number(group->id(button)));
         if (exit == RadioExit::Leaving)
@@ -118,6 +118,27 @@ void OptionKit::AddToPlace(QStackedWidget *place, QWidget *control, const QStrin
     control->setToolTip(hint);
     place->addWidget(control);
     Watch(control, tag);
+}
+
+QLabel *OptionKit::Put(QWidget *control, const QString &name, const QString &captionText,
+                       const QString &hint, CaptionAt at)
+{
+    control->setObjectName(name);
+    control->setToolTip(hint);
+    QLabel *caption = label(captionText);
+    if (at == CaptionAt::Kit) {
+        place(caption, control);
+        return caption;
+    }
+    caption->setBuddy(control);
+    placeWhole(caption);
+    placeWhole(control);
+    return caption;
+}
+
+int OptionKit::TagOf(const QObject *control)
+{
+    return control ? control->property(TagProperty).toInt() : 0;
 }
 
 void OptionKit::Watch(QWidget *control, int tag)

@@ -38,10 +38,12 @@ public:
 
     // When a radio group's handler runs: on leaving the group, or on each item chosen.
     enum class RadioExit { Leaving, Choosing };
-    // A group box of radio buttons; the button group's ids are the item indexes.
+    // A group box of radio buttons; the button group's ids are the item indexes. The group is
+    // named `groupName`, or `name` + "Group" when none is given.
     QButtonGroup *Radio(const QString &name, const QString &caption, const QStringList &items,
                         int tag, const QString &hint = QString(),
-                        RadioExit exit = RadioExit::Leaving);
+                        RadioExit exit = RadioExit::Leaving,
+                        const QString &groupName = QString());
     // An edit under its label; at most `maxLength` characters.
     core::TjxEdit *Edit(const QString &name, const QString &label, int tag,
                         const QString &hint = QString(), int maxLength = 20);
@@ -53,8 +55,17 @@ public:
     // Adds a control made elsewhere to a place; its exits reach the handler with `tag`.
     void AddToPlace(QStackedWidget *place, QWidget *control, const QString &name, int tag,
                     const QString &hint = QString());
+    // Where the caption of a control made elsewhere goes: where this kit puts captions, or
+    // above it with the control across the whole row (a grid among form rows).
+    enum class CaptionAt { Kit, Above };
+    // Places a control made by the caller under its caption, with its name and hint. The kit
+    // does not watch it: the caller runs its checks (Watch makes it the kit's).
+    QLabel *Put(QWidget *control, const QString &name, const QString &caption,
+                const QString &hint = QString(), CaptionAt at = CaptionAt::Kit);
     // Watches a control for exits.
     void Watch(QWidget *control, int tag);
+    // The tag this kit gave a control (a watched one, a radio box); 0 for any other.
+    static int TagOf(const QObject *control);
     // The label of the last control made.
     QLabel *LastLabel() const { return m_lastLabel; }
 

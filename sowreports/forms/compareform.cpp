@@ -137,7 +137,7 @@ TCompareForm::TCompareForm(SowPerfKind kind, const QString &title, QWidget *pare
                     QStringLiteral("ชื่อฟาร์มที่ท่านต้องการนำยูนิตของฟาร์มนี้มาเปรียบเทียบกัน"), 2, NameLength);
     }
     StrGrid =
-        AddGrid(Text(texts.gridCaption), Text(texts.nameHeader), Text(texts.gridHint), m_gridTag);
+        AddGrid(Text(texts.gridCaption), Text(texts.nameHeader), Text(texts.gridHint));
     LastDayEd = AddEdit(QStringLiteral("LastDayEd"), QStringLiteral("วันสุดท้าย"),
                         Text(texts.lastDayHint), Tag(LastDayOffset), 12);
     PeriodlenEd = AddEdit(QStringLiteral("PeriodlenEd"), QStringLiteral("ความยาวช่วงเวลา"),
@@ -151,6 +151,12 @@ TCompareForm::TCompareForm(SowPerfKind kind, const QString &title, QWidget *pare
     DeviceNameEd = AddDeviceEdit(Text(texts.deviceHint), Tag(DeviceOffset));
     RightColumn()->addStretch();
     SetLastDayEdit(LastDayEd);
+    // F5 in these opens their lists.
+    for (QWidget *picks : {static_cast<QWidget *>(SitenameEd), static_cast<QWidget *>(FarmNameEd),
+                           static_cast<QWidget *>(StrGrid)}) {
+        if (picks)
+            picks->installEventFilter(this);
+    }
 
     // The site and farm options hold names; the grid's names are kept as typed
     // (StoreGridRow).

@@ -1,8 +1,8 @@
 #include "sowreports/forms/sowperfform.h"
 
-#include "reporting/forms/optioncontrols.h"
 #include "reporting/forms/reportscope.h"
 
+#include "core/forms/jxedit.h"
 #include "core/messages.h"
 #include "core/zqdate.h"
 #include "core/zqutil.h"
@@ -13,18 +13,15 @@
 #include "sowreports/sowperfoptions.h"
 #include "sowreports/sowperfwriter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
-#include <QFocusEvent>
-#include <QGridLayout>
-#include <QGroupBox>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -82,75 +79,45 @@ TSowPerfForm::TSowPerfForm(SowPerfKind kind, const QString &title, QWidget *pare
       m_kind(kind)
 {
     auto *columns = new QHBoxLayout;
-    m_left = new QGridLayout;
+    auto *rows = new QFormLayout;
+    rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_right = new QVBoxLayout;
     auto *left = new QVBoxLayout;
-    left->addLayout(m_left);
+    left->addLayout(rows);
     left->addStretch();
     columns->addLayout(left);
     columns->addLayout(m_right);
     OptionsArea()->addLayout(columns);
+    const auto onExit = [this](int tag) { ControlExit(tag); };
+    m_leftKit = new OptionKit(this, rows, onExit);
+    m_rightKit = new OptionKit(this, m_right, onExit);
 }
 
 TSowPerfForm::~TSowPerfForm() = default;
 
-void TSowPerfForm::addTagged(QObject *control, int tag)
-{
-    m_tags.insert(control, tag);
-    control->installEventFilter(this);
-}
-
 QLineEdit *TSowPerfForm::AddEdit(const QString &name, const QString &label, const QString &hint,
                                  int tag, int maxLength)
 {
-    auto *edit = new QLineEdit(this);
-    edit->setObjectName(name);
-    edit->setToolTip(hint);
-    edit->setMaxLength(maxLength);
-    auto *caption = new QLabel(label, this);
-    caption->setBuddy(edit);
-    const int row = m_left->rowCount();
-    m_left->addWidget(caption, row, 0);
-    m_left->addWidget(edit, row, 1);
-    addTagged(edit, tag);
-    return edit;
+    return m_leftKit->Edit(name, label, tag, hint, maxLength);
 }
 
 QButtonGroup *TSowPerfForm::AddRadio(const QString &name, const QString &caption,
                                      const QStringList &items, const QString &hint, int tag)
 {
-    QButtonGroup *group = reporting::controls::RadioBox(this, name, caption, items, hint);
-    group->setObjectName(name);
-    m_right->addWidget(static_cast<QWidget *>(group->parent()));
-    m_tags.insert(group, tag);
-    // Choosing an item is leaving the group: its check runs at once.
-    connect(group, &QButtonGroup::idToggled, this, [this, tag](int, bool checked) {
-        if (checked && !m_inExit)
-            ControlExit(tag);
-    });
-    return group;
+    return m_rightKit->Radio(name, caption, items, tag, hint, OptionKit::RadioExit::Choosing,
+                             name);
 }
 
 QLineEdit *TSowPerfForm::AddDeviceEdit(const QString &hint, int tag)
 {
-    auto *edit = new QLineEdit(this);
-    edit->setObjectName(QStringLiteral("DeviceNameEd"));
-    edit->setToolTip(hint);
-    edit->setMaxLength(20);
-    auto *caption = new QLabel(QStringLiteral("ส่งรายงานไปที่"), this);
-    caption->setBuddy(edit);
-    m_right->addWidget(caption);
-    m_right->addWidget(edit);
-    addTagged(edit, tag);
-    return edit;
+    return m_rightKit->Edit(QStringLiteral("DeviceNameEd"), QStringLiteral("ส่งรายงานไปที่"), tag,
+                            hint, 20);
 }
 
 QTableWidget *TSowPerfForm::AddGrid(const QString &caption, const QString &nameHeader,
-                                    const QString &hint, int tag)
+                                    const QString &hint)
 {
     auto *grid = new NameGrid(GridRows, 2, this);
-    grid->setObjectName(QStringLiteral("StrGrid"));
-    grid->setToolTip(hint);
     grid->setHorizontalHeaderLabels({QStringLiteral("ลำดับที่"), nameHeader});
     grid->verticalHeader()->hide();
     grid->setColumnWidth(0, 56);
@@ -165,12 +132,8 @@ QTableWidget *TSowPerfForm::AddGrid(const QString &caption, const QString &nameH
         grid->setItem(r, 1, new QTableWidgetItem);
     }
     grid->setCurrentCell(0, 1);
-    auto *label = new QLabel(caption, this);
-    label->setBuddy(grid);
-    const int row = m_left->rowCount();
-    m_left->addWidget(label, row, 0, 1, 2);
-    m_left->addWidget(grid, row + 1, 0, 1, 2);
-    addTagged(grid, tag);
+    // Not watched for leaving: each row is taken in as it is edited (StoreGridRow).
+    m_leftKit->Put(grid, QStringLiteral("StrGrid"), caption, hint, OptionKit::CaptionAt::Above);
     connect(grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!m_storing && item->column() == 1) {
             m_storing = true;
@@ -194,18 +157,6 @@ void TSowPerfForm::SetGridText(QTableWidget *grid, int row, const QString &text)
     m_storing = true;
     grid->item(row, 1)->setText(text);
     m_storing = storing;
-}
-
-bool TSowPerfForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut && m_tags.contains(watched)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        // A box or menu opening over the form is not leaving the control.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            watched != m_grid)
-            ControlExit(m_tags.value(watched));
-    }
-    return TReportForm::eventFilter(watched, event);
 }
 
 bool TSowPerfForm::ControlExit(int tag)
@@ -232,8 +183,8 @@ void TSowPerfForm::commitFocused()
     if (auto *grid = static_cast<NameGrid *>(m_grid))
         grid->commitPending();
     QWidget *focus = QApplication::focusWidget();
-    if (focus && m_tags.contains(focus) && focus != m_grid)
-        ControlExit(m_tags.value(focus));
+    if (focus && focus != m_grid && OptionKit::TagOf(focus))
+        ControlExit(OptionKit::TagOf(focus));
 }
 
 bool TSowPerfForm::PrepareRun()
@@ -444,11 +395,9 @@ void TSowPerfForm::DeviceExit(QLineEdit *edit, QString &slot)
 
 void TSowPerfForm::SelectRadio(QButtonGroup *group, int index)
 {
-    const bool inExit = m_inExit;
-    m_inExit = true;
+    // Only a click runs the group's check.
     if (QAbstractButton *button = group->button(index))
         button->setChecked(true);
-    m_inExit = inExit;
 }
 
 int TSowPerfForm::RadioOpen(QButtonGroup *group, QString &slot, int defaultIndex)

@@ -3,12 +3,9 @@
 #include "sowreports/forms/reportformnames.h"
 #include "sowreports/sowperfparams.h"
 
-#include <QHash>
 #include <QStringList>
 
 class QButtonGroup;
-class QGridLayout;
-class QGroupBox;
 class QLineEdit;
 class QTableWidget;
 class QVBoxLayout;
@@ -33,7 +30,6 @@ public:
     // The check of the control with `tag` (its row of the option table); false when its
     // text was refused.
     bool ControlExit(int tag);
-    int TagOf(const QObject *control) const { return m_tags.value(control, 0); }
 
 protected:
     // The grid row `row` (0 to 11) was edited.
@@ -47,19 +43,19 @@ protected:
     int OutputDevice() const final;
     void ShownAgain() override;
     bool OnExitControl(int tag) override { return ControlExit(tag); }
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     SowPerfParams &Params() { return sowPerfParams(); }
 
-    // Building the controls: edits in the left column, radio groups and the device edit
-    // in the right one.
+    // Building the controls through the option kits: edits (labels beside) and the grid in
+    // the left column, radio groups and the device edit (labels above) in the right one. A
+    // radio group is named as its box and runs its check on each choice.
     QLineEdit *AddEdit(const QString &name, const QString &label, const QString &hint, int tag,
                        int maxLength = 20);
     QButtonGroup *AddRadio(const QString &name, const QString &caption, const QStringList &items,
                            const QString &hint, int tag);
     QLineEdit *AddDeviceEdit(const QString &hint, int tag);
-    QTableWidget *AddGrid(const QString &caption, const QString &nameHeader, const QString &hint,
-                          int tag);
+    // The grid of names: not left by a check, each row is taken in as it is edited.
+    QTableWidget *AddGrid(const QString &caption, const QString &nameHeader, const QString &hint);
     void SetLastDayEdit(QLineEdit *edit) { m_lastDay = edit; }
     QVBoxLayout *RightColumn() const { return m_right; }
 
@@ -106,13 +102,12 @@ private:
     // Parses a period into the parameters and the slot (from `count` and `unit`, which a
     // number alone keeps); the parser's message, or empty.
     QString TakePeriod(const QString &text, int count, int unit, QString &slot);
-    void addTagged(QObject *control, int tag);
     // Takes in the text of the control that has the focus (Insert runs without leaving it).
     void commitFocused();
 
     SowPerfKind m_kind;
-    QHash<const QObject *, int> m_tags;
-    QGridLayout *m_left = nullptr;
+    OptionKit *m_leftKit = nullptr;
+    OptionKit *m_rightKit = nullptr;
     QVBoxLayout *m_right = nullptr;
     QLineEdit *m_lastDay = nullptr;
     QTableWidget *m_grid = nullptr;

@@ -19,7 +19,7 @@ TSubset::TSubset(QWidget *parent, core::GlobalContext &ctx)
                   QStringLiteral("เบอร์พ่อ"), QStringLiteral("เบอร์แม่")},
                  QStringLiteral("ต้องการเปรียบเทียบโดยใช้ข้อมูลใด"), CompareBy);
     StrGrid = AddGrid(QStringLiteral("ชื่อที่ต้องการเปรียบเทียบ"), QStringLiteral("ชื่อ"),
-                      QStringLiteral("ชื่อที่ต้องการเปรียบเทียบ"), Names);
+                      QStringLiteral("ชื่อที่ต้องการเปรียบเทียบ"));
     LastdayEd = AddEdit(QStringLiteral("LastdayEd"), QStringLiteral("วันสุดท้าย"),
                         QStringLiteral("วันสุดท้ายของช่วงเวลาที่ต้องการออกรายงาน"), LastDayTag, 12);
     PeriodLenEd = AddEdit(QStringLiteral("PeriodLenEd"), QStringLiteral("ความยาวช่วงเวลา"),

@@ -682,6 +682,24 @@ TEST_F(SowPerfFormTest, InsertRunsWithWhatIsTypedAndTheOptionsComeBack)
     }
 }
 
+TEST_F(SowPerfFormTest, ARefusedTextComesBackSelectedForRetyping)
+{
+    run(Maker<TPerform>(), {[&](TSowPerfForm &form) {
+            QLineEdit *edit = Edit(form, "PeriodlenEd");
+            edit->setFocus(Qt::TabFocusReason);
+            edit->setText(QStringLiteral("11 ปี"));
+            QTest::keyClick(edit, Qt::Key_Tab);
+            QCoreApplication::processEvents(); // the focus is given back after the move
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            EXPECT_EQ(edit->selectedText(), QStringLiteral("1 เดือน"));
+            // Typing replaces the refused period.
+            QTest::keyClicks(edit, QStringLiteral("2"));
+            EXPECT_EQ(edit->text(), QStringLiteral("2"));
+        }});
+    EXPECT_EQ(messages.shownTexts(),
+              QStringList{QStringLiteral("ความยาวของช่วงเวลามากกว่า 10 ปีไม่ได้")});
+}
+
 TEST_F(SowPerfFormTest, TheDetailsSwitchIsHiddenUntilAsked)
 {
     run(Maker<TPerform>(), {[&](TSowPerfForm &form) {
