@@ -238,11 +238,11 @@ void writeValueTotals(Pages &pages, const SumTransacParams &params,
     QStringList row{QStringLiteral("รวมมูลค่าทั้งสิ้น (บาท)")};
     double sum = 0;
     for (int k = 1; k <= n; ++k) {
-        row << Money(totals[size_t(k)]);
+        row << money(totals[size_t(k)]);
         sum += totals[size_t(k)];
     }
     if (n > 1)
-        row << Money(sum);
+        row << money(sum);
     pages.row(row);
     ++pages.lineNo;
     if (pages.linesLeft(1, false)) {
