@@ -15,22 +15,6 @@ namespace {
 
 using namespace reporting::ScanRep;
 
-// The engine keeps the columns' windows in its own arrays and sees weeks as days, as the
-// periods were built.
-void TakePeriods(SowPerfParams &p, const reporting::ReportPeriods &periods)
-{
-    for (int k = 1; k <= periods.ColumnCount(); ++k) {
-        p.PeriodStart[size_t(k)] = periods.start[size_t(k)];
-        p.PeriodEnd[size_t(k)] = periods.end[size_t(k)];
-    }
-    p.PeriodLen = periods.length;
-    p.PeriodUnit = periods.unit;
-    if (periods.rollLength != 0) {
-        p.RollLen = periods.rollLength;
-        p.RollUnit = periods.rollUnit;
-    }
-}
-
 reporting::PeriodRules PeriodRulesOf(const SowPerfParams &p, int n)
 {
     reporting::PeriodRules rules;
@@ -66,6 +50,20 @@ double OpeningLastDay(QString &option, double today)
         day = ZqDate::LastDayOfMonth(today - 27);
     option = ZqDate::ThaiDateText(1, day);
     return day;
+}
+
+void TakePeriods(SowPerfParams &p, const reporting::ReportPeriods &periods)
+{
+    for (int k = 1; k <= periods.ColumnCount(); ++k) {
+        p.PeriodStart[size_t(k)] = periods.start[size_t(k)];
+        p.PeriodEnd[size_t(k)] = periods.end[size_t(k)];
+    }
+    p.PeriodLen = periods.length;
+    p.PeriodUnit = periods.unit;
+    if (periods.rollLength != 0) {
+        p.RollLen = periods.rollLength;
+        p.RollUnit = periods.rollUnit;
+    }
 }
 
 bool RollNotLonger(int rollLen, int rollUnit, int periodLen, int periodUnit)
