@@ -20,8 +20,10 @@
 #include "core/global.h"
 #include "core/scriptedmessages.h"
 #include "reporting/reportoptions.h"
+#include "reporting/reportperiods.h"
 #include "sowreports/sowperfblocks.h"
 #include "sowreports/sowperfcollector.h"
+#include "sowreports/sowperfoptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,22 +45,14 @@ constexpr double LastDay = 45291; // 31 December 2023, the generator's last day
 // Thirteen monthly windows ending with the month of LastDay.
 sowreports::SowPerfParams overallParams()
 {
-    using namespace reporting::ScanRep;
     sowreports::SowPerfParams params;
     params.LastDay = LastDay;
     params.NCols = 13;
     params.NPeriods = 13;
     params.MonthlyPeriods = true;
-    double end = LastDay;
-    for (int c = params.NCols; c >= 1; --c) {
-        int count = 1;
-        int unit = PeriodUnit::Months;
-        double start = 0;
-        PeriodStartDate(count, unit, start, end);
-        params.PeriodStart[size_t(c)] = start;
-        params.PeriodEnd[size_t(c)] = end;
-        end = start - 1;
-    }
+    sowreports::TakePeriods(
+        params, reporting::BuildReportPeriods(params.NPeriods, 1,
+                                              reporting::ScanRep::PeriodUnit::Months, LastDay));
     params.EarliestStart = params.PeriodStart[1];
     return params;
 }

@@ -7,8 +7,8 @@
 // temporary folder unless given) by a child process, as bench/sowgen does. The group of all
 // its units is then collected over 12 monthly periods ending with the generated history,
 // the result made and the report text file written, on one thread and on --threads threads
-// (0: as the report does, one per processor). Each unit's records are read once, every period filled
-// in that one pass: the records read equal the animals of the group, not twelve times them.
+// (0: as the report does, one per processor). Each unit's records are read once, every period
+// filled in that one pass: the records read equal the animals of the group, not twelve times them.
 // Bar: the whole run under 5 s. Take the best of a few --repeat runs on a quiet machine.
 
 #include "bench/measure.h"
@@ -55,7 +55,7 @@ Run runReport(const QString &site, const QString &farmFolder, const QString &pro
     ctx.HerdRef = 1;
     ctx.zqFarmFilePath = farmFolder;
     ctx.ReportLevel = 2;
-    const sowreports::UnitGroupPeriods periods =
+    const reporting::ReportPeriods periods =
         sowreports::ConsecutivePeriods(LastDay, 12, 1, reporting::ScanRep::PeriodUnit::Months);
     sowreports::UnitGroupRunOptions options;
     options.threads = threads;

@@ -15,11 +15,21 @@ namespace {
 
 using namespace reporting::ScanRep;
 
+reporting::PeriodRules PeriodRulesOf(const SowPerfParams &p, int n)
+{
+    reporting::PeriodRules rules;
+    rules.n = n;
+    rules.maxPeriods = MaxColumns - 1;
+    rules.length = p.PeriodLen;
+    rules.unit = p.PeriodUnit;
+    rules.lastDay = p.LastDay;
+    return rules;
+}
+
 // The one period of reports 2 and 4 to 6, ending at the last day.
 void SetSinglePeriod(SowPerfParams &p)
 {
-    p.PeriodEnd[1] = p.LastDay;
-    PeriodStartDate(p.PeriodLen, p.PeriodUnit, p.PeriodStart[1], p.PeriodEnd[1]);
+    TakePeriods(p, reporting::BuildReportPeriods(PeriodRulesOf(p, 1)));
     p.EarliestStart = p.PeriodStart[1];
 }
 
@@ -42,6 +52,20 @@ double OpeningLastDay(QString &option, double today)
     return day;
 }
 
+void TakePeriods(SowPerfParams &p, const reporting::ReportPeriods &periods)
+{
+    for (int k = 1; k <= periods.ColumnCount(); ++k) {
+        p.PeriodStart[size_t(k)] = periods.start[size_t(k)];
+        p.PeriodEnd[size_t(k)] = periods.end[size_t(k)];
+    }
+    p.PeriodLen = periods.length;
+    p.PeriodUnit = periods.unit;
+    if (periods.rollLength != 0) {
+        p.RollLen = periods.rollLength;
+        p.RollUnit = periods.rollUnit;
+    }
+}
+
 bool RollNotLonger(int rollLen, int rollUnit, int periodLen, int periodUnit)
 {
     return qint64(rollLen) * PeriodUnitDays(rollUnit) <=
@@ -58,32 +82,13 @@ void PrepareOverall(SowPerfParams &p)
     p.NCols = p.NPeriods + (p.HasSummary ? 1 : 0);
     p.MonthlyPeriods = p.PeriodLen == 1 && p.PeriodUnit == PeriodUnit::Months && p.RollLen == 0;
     p.MonthEndPeriods = MonthEnds(p);
-    const bool rolling = p.RollLen != 0;
-    p.PeriodEnd[size_t(p.NPeriods)] = p.LastDay;
-    for (int i = p.NPeriods; i >= 1; --i) {
-        // The column's window, then the period before it.
-        if (rolling)
-            PeriodStartDate(p.RollLen, p.RollUnit, p.PeriodStart[size_t(i)],
-                            p.PeriodEnd[size_t(i)]);
-        else
-            PeriodStartDate(p.PeriodLen, p.PeriodUnit, p.PeriodStart[size_t(i)],
-                            p.PeriodEnd[size_t(i)]);
-        double periodStart = p.PeriodStart[size_t(i)];
-        PeriodStartDate(p.PeriodLen, p.PeriodUnit, periodStart, p.PeriodEnd[size_t(i)]);
-        if (i > 1)
-            p.PeriodEnd[size_t(i - 1)] = periodStart - 1;
-    }
-    if (p.HasSummary) {
-        const auto summary = size_t(p.NCols);
-        p.PeriodEnd[summary] = p.PeriodEnd[size_t(p.NPeriods)];
-        if (p.SummaryKind == 1) {
-            int count = 1;
-            int unit = PeriodUnit::Years;
-            PeriodStartDate(count, unit, p.PeriodStart[summary], p.PeriodEnd[summary]);
-        } else {
-            p.PeriodStart[summary] = p.PeriodStart[1];
-        }
-    }
+    reporting::PeriodRules rules = PeriodRulesOf(p, p.NPeriods);
+    rules.rollLength = p.RollLen;
+    rules.rollUnit = p.RollUnit;
+    if (p.HasSummary)
+        rules.summary = p.SummaryKind == 1 ? reporting::PeriodRules::Summary::LastYear
+                                           : reporting::PeriodRules::Summary::WholeRun;
+    TakePeriods(p, reporting::BuildReportPeriods(rules));
     p.EarliestStart = std::min(p.PeriodStart[1], p.PeriodStart[size_t(p.NCols)]);
     p.CellWidth = p.NCols <= 3 ? 12 : 9;
     p.DateCaptionStyle = p.NCols <= 3 ? 1 : 2;
@@ -120,16 +125,7 @@ void PrepareParity(SowPerfParams &p)
 {
     p.PassCount = 1;
     p.NPeriods = std::clamp(p.NPeriods, 1, MaxColumns - 1);
-    const reporting::ReportPeriods periods =
-        reporting::BuildReportPeriods(p.NPeriods, p.PeriodLen, p.PeriodUnit, p.LastDay);
-    for (int n = 1; n <= p.NPeriods; ++n) {
-        p.PeriodStart[size_t(n)] = periods.start[size_t(n)];
-        p.PeriodEnd[size_t(n)] = periods.end[size_t(n)];
-    }
-    // The captions and widths that follow see weeks as days, as the periods were built.
-    if (p.PeriodUnit == PeriodUnit::Weeks)
-        p.PeriodLen *= 7;
-    p.PeriodUnit = periods.unit;
+    TakePeriods(p, reporting::BuildReportPeriods(PeriodRulesOf(p, p.NPeriods)));
     p.EarliestStart = p.PeriodStart[1];
     BuildParityColumns(p);
     p.CaptionExtra = 5;

@@ -8,7 +8,8 @@
 
 namespace reporting {
 class TRepIniFile;
-}
+struct ReportPeriods;
+} // namespace reporting
 
 // The option rules of the herd performance reports 1 to 6 that need no widget: the texts
 // of their options and messages, the last day a stored option gives, the rolling-window
@@ -31,6 +32,10 @@ double OpeningLastDay(QString &option, double today);
 // True when a rolling window is not longer than the period, comparing both lengths in days
 // (a month 30 days, a year 365, a week 7), so that weeks and months compare as lengths.
 bool RollNotLonger(int rollLen, int rollUnit, int periodLen, int periodUnit);
+
+// The engine keeps the columns' windows in its own arrays and sees weeks as days, as the
+// periods were built.
+void TakePeriods(SowPerfParams &p, const reporting::ReportPeriods &periods);
 
 // The parameters derived before a run from the options already in `p`.
 // Report 1: the windows of the periods (and of the summary column), widths and captions.

@@ -63,10 +63,10 @@ struct UnitPart {
 
 class GroupWalk {
 public:
-    GroupWalk(const UnitGroupPeriods &periods, const core::GlobalContext &ctx,
+    GroupWalk(const reporting::ReportPeriods &periods, const core::GlobalContext &ctx,
               const UnitGroupRunOptions &options)
         : m_periods(periods), m_ctx(ctx), m_options(options),
-          m_cutoff(periods.firstStart() - IdleDays)
+          m_cutoff(periods.FirstDay() - IdleDays)
     {
     }
 
@@ -89,7 +89,7 @@ private:
     bool watch(std::size_t finished);
     void startPanel(const QString &unit, int maximum);
 
-    const UnitGroupPeriods &m_periods;
+    const reporting::ReportPeriods &m_periods;
     const core::GlobalContext &m_ctx;
     const UnitGroupRunOptions &m_options;
     const double m_cutoff;
@@ -119,12 +119,12 @@ bool GroupWalk::planTasks(const QStringList &units)
     return true;
 }
 
-void GroupWalk::collectUnit(std::size_t index, farmdata::PackedSow &sow,
-                            farmdata::SowImage &image, bool follow)
+void GroupWalk::collectUnit(std::size_t index, farmdata::PackedSow &sow, farmdata::SowImage &image,
+                            bool follow)
 {
     const QString &unit = m_tasks[index].name;
     UnitPart &part = m_parts[index];
-    part.columns.assign(size_t(m_periods.count), UnitResult{});
+    part.columns.assign(size_t(m_periods.n), UnitResult{});
     if (follow)
         startPanel(unit, 0);
     const farmdata::UnitAnimals read = farmdata::ReadUnitAnimals(
@@ -135,7 +135,7 @@ void GroupWalk::collectUnit(std::size_t index, farmdata::PackedSow &sow,
                 ++part.records;
                 // One summary of the record serves every period.
                 farmdata::SumSowImage(record, image);
-                for (int k = 1; k <= m_periods.count; ++k)
+                for (int k = 1; k <= m_periods.n; ++k)
                     AddSowToUnit(image, record, m_periods.start[size_t(k)],
                                  m_periods.end[size_t(k)], m_options.weightsInPounds,
                                  part.columns[size_t(k - 1)]);
@@ -242,7 +242,8 @@ QString UnitFailureQuestion(const QString &unitName)
     return QStringLiteral("พบปัญหาขณะรวบรวมข้อมูลยูนิต: %1 ").arg(unitName) + ContinueQuestion;
 }
 
-UnitGroupCollection CollectUnitGroup(const QStringList &units, const UnitGroupPeriods &periods,
+UnitGroupCollection CollectUnitGroup(const QStringList &units,
+                                     const reporting::ReportPeriods &periods,
                                      const core::GlobalContext &ctx,
                                      const UnitGroupRunOptions &options)
 {

@@ -83,7 +83,8 @@ private:
 // whose last event lies more than 200 days before the first period are not summed (boars
 // of status 10 and records without a last event excepted). Raises db::DbError when the
 // farm's unit list cannot be read, UnitGroupError as options say.
-UnitGroupCollection CollectUnitGroup(const QStringList &units, const UnitGroupPeriods &periods,
+UnitGroupCollection CollectUnitGroup(const QStringList &units,
+                                     const reporting::ReportPeriods &periods,
                                      const core::GlobalContext &ctx,
                                      const UnitGroupRunOptions &options = {});
 

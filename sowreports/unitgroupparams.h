@@ -22,11 +22,11 @@ struct UnitGroupParams {
         return PeriodUnit == reporting::ScanRep::PeriodUnit::Months ? MonthEndLastDay(LastDay)
                                                                     : LastDay;
     }
-    UnitGroupPeriods ComparisonPeriods() const // report 51
+    reporting::ReportPeriods ComparisonPeriods() const // report 51
     {
         return SinglePeriod(EffectiveLastDay(), PeriodCount, PeriodUnit);
     }
-    UnitGroupPeriods RankingPeriods() const // report 52
+    reporting::ReportPeriods RankingPeriods() const // report 52
     {
         return ConsecutivePeriods(EffectiveLastDay(), Periods, PeriodCount, PeriodUnit);
     }

@@ -73,15 +73,17 @@ TitleWriter unitTitles(const QStringList &titles)
 }
 
 // The header lines both reports share.
-void setGroupLayout(reporting::TRepIniFile &ini, const QString &title, const UnitGroupPeriods &periods,
-                    const QString &groupName, const core::GlobalContext &ctx)
+void setGroupLayout(reporting::TRepIniFile &ini, const QString &title,
+                    const reporting::ReportPeriods &periods, const QString &groupName,
+                    const core::GlobalContext &ctx)
 {
     // The header names the farm: the reports work at farm level.
     core::GlobalContext scope = ctx;
     scope.ReportLevel = 2;
-    SetTextReportLayout(ini, title, 0, scope,
-                        ReportDateLine(periods.firstStart(), periods.lastEnd(), QStringLiteral(" - ")),
-                        {GroupHeaderPrefix + groupName});
+    SetTextReportLayout(
+        ini, title, 0, scope,
+        ReportDateLine(periods.FirstDay(), periods.LastDay(), QStringLiteral(" - ")),
+        {GroupHeaderPrefix + groupName});
 }
 
 void setColumns(reporting::TRepIniFile &ini, int columns, int width)
@@ -97,7 +99,8 @@ void setColumns(reporting::TRepIniFile &ini, int columns, int width)
 
 // --- Report 51 ---------------------------------------------------------------------------
 
-UCompResult MakeUCompResult(const UnitGroupCollection &collection, const UnitGroupPeriods &periods)
+UCompResult MakeUCompResult(const UnitGroupCollection &collection,
+                            const reporting::ReportPeriods &periods)
 {
     UCompResult result;
     result.periods = periods;
@@ -201,14 +204,14 @@ void SortRanking(std::vector<RankingItem> &items, int criterion)
                      });
 }
 
-MUnitResult MakeMUnitResult(const UnitGroupCollection &collection, const UnitGroupPeriods &periods,
-                            int periodUnit, int criterion)
+MUnitResult MakeMUnitResult(const UnitGroupCollection &collection,
+                            const reporting::ReportPeriods &periods, int periodUnit, int criterion)
 {
     MUnitResult result;
     result.periods = periods;
     result.periodUnit = periodUnit;
     result.criterion = std::clamp(criterion, 0, RankingCriteria - 1);
-    result.columns.assign(size_t(periods.count), UnitResult{});
+    result.columns.assign(size_t(periods.n), UnitResult{});
     for (const CollectedUnit &unit : collection.units) {
         for (size_t k = 0; k < result.columns.size() && k < unit.columns.size(); ++k)
             result.columns[k].add(unit.columns[k]);
@@ -235,17 +238,17 @@ namespace {
 // month; the first line then names only the total's first month).
 TitleWriter periodTitles(const MUnitResult &result)
 {
-    const UnitGroupPeriods &periods = result.periods;
+    const reporting::ReportPeriods &periods = result.periods;
     const bool monthly = result.periodUnit == reporting::ScanRep::PeriodUnit::Months;
     return [&periods, monthly](ReportTextFile &file, int &counter) {
-        const int columns = periods.count + 1;
+        const int columns = periods.n + 1;
         const int style = monthly ? 3 : 2;
         QString starts = QStringLiteral("|");
         QString ends = QStringLiteral("|");
         for (int k = 1; k <= columns; ++k) {
             const bool total = k == columns;
-            const double start = total ? periods.firstStart() : periods.start[size_t(k)];
-            const double end = total ? periods.lastEnd() : periods.end[size_t(k)];
+            const double start = total ? periods.FirstDay() : periods.start[size_t(k)];
+            const double end = total ? periods.LastDay() : periods.end[size_t(k)];
             if (!monthly)
                 starts += ZqDate::ThaiDateText(2, start);
             else if (total)
@@ -315,7 +318,7 @@ void SetMUnitLayout(reporting::TRepIniFile &ini, const MUnitResult &result,
                     const QString &groupName, const core::GlobalContext &ctx)
 {
     setGroupLayout(ini, QStringLiteral("ประสิทธิภาพกลุ่มยูนิตแม่พันธุ์"), result.periods, groupName, ctx);
-    if (result.periods.count <= 11)
+    if (result.periods.n <= 11)
         setColumns(ini, 13, 9);
     else
         setColumns(ini, 14, 8);

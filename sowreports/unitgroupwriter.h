@@ -26,13 +26,14 @@ inline const QString TotalColumnTitle = QStringLiteral("รวม");
 constexpr int UnitColumnsPerPage = 12;
 
 struct UCompResult {
-    UnitGroupPeriods periods;
+    reporting::ReportPeriods periods;
     QStringList titles;              // the units' names
     std::vector<UnitResult> columns; // the units' columns, derived rows computed
     UnitResult total;                // of every unit
 };
 
-UCompResult MakeUCompResult(const UnitGroupCollection &collection, const UnitGroupPeriods &periods);
+UCompResult MakeUCompResult(const UnitGroupCollection &collection,
+                            const reporting::ReportPeriods &periods);
 // Writes the report text file. Raises reporting::ReportFileError.
 void WriteUCompReport(const QString &textPath, const UCompResult &result);
 // The layout: title, period, scope (farm level) and group name on the left, the program
@@ -68,15 +69,15 @@ int CompareRanking(const RankingItem &x, const RankingItem &y, int criterion);
 void SortRanking(std::vector<RankingItem> &items, int criterion);
 
 struct MUnitResult {
-    UnitGroupPeriods periods;
+    reporting::ReportPeriods periods;
     int periodUnit = 0; // ScanRep::PeriodUnit of the periods (monthly titles differ)
     int criterion = 1;
     std::vector<UnitResult> columns;  // the group's periods and their total
     std::vector<RankingItem> ranking; // sorted
 };
 
-MUnitResult MakeMUnitResult(const UnitGroupCollection &collection, const UnitGroupPeriods &periods,
-                            int periodUnit, int criterion);
+MUnitResult MakeMUnitResult(const UnitGroupCollection &collection,
+                            const reporting::ReportPeriods &periods, int periodUnit, int criterion);
 // Writes the report text file; the ranking pages hold `pageLength` lines (the session's
 // page length, which this report does not set). Raises reporting::ReportFileError.
 void WriteMUnitReport(const QString &textPath, const MUnitResult &result, int pageLength);

@@ -16,6 +16,7 @@ using farmdata::ParityRecord;
 using farmdata::SowEventCode;
 using farmdata::SowImage;
 using farmdata::SowStatus;
+using reporting::PeriodRules;
 namespace R = UnitRow;
 
 namespace {
@@ -226,8 +227,8 @@ void addMatedFemaleDays(const SowImage &image, const Window &w, UnitResult &c)
 {
     if (image.FirstServiceDate <= 0)
         return;
-    c[R::FarrowSowDays] +=
-        DaysPresent(w.S - GestationDays, w.E - GestationDays, image.FirstServiceDate, image.ExitDate);
+    c[R::FarrowSowDays] += DaysPresent(w.S - GestationDays, w.E - GestationDays,
+                                       image.FirstServiceDate, image.ExitDate);
     c[R::WeanSowDays] +=
         DaysPresent(w.S - WeaningShift, w.E - WeaningShift, image.FirstServiceDate, image.ExitDate);
 }
@@ -495,33 +496,25 @@ double MonthEndLastDay(double lastDay)
     return ZqDate::LastDayOfMonth(lastDay - 27);
 }
 
-namespace {
-
-UnitGroupPeriods groupPeriods(UnitGroupPeriods::Mode mode, int periods, double lastDay, int count,
-                              int unit)
+ReportPeriods SinglePeriod(double lastDay, int count, int unit)
 {
-    const ReportPeriods built = BuildReportPeriods(periods, count, unit, lastDay);
-    UnitGroupPeriods result;
-    result.mode = mode;
-    result.count = built.n;
-    for (int k = 1; k <= built.n; ++k) {
-        result.start[size_t(k)] = built.start[size_t(k)];
-        result.end[size_t(k)] = built.end[size_t(k)];
-    }
-    return result;
+    PeriodRules rules;
+    rules.length = count;
+    rules.unit = unit;
+    rules.lastDay = lastDay;
+    rules.columns = ReportPeriods::Columns::Units;
+    return BuildReportPeriods(rules);
 }
 
-} // namespace
-
-UnitGroupPeriods SinglePeriod(double lastDay, int count, int unit)
+ReportPeriods ConsecutivePeriods(double lastDay, int periods, int count, int unit)
 {
-    return groupPeriods(UnitGroupPeriods::Units, 1, lastDay, count, unit);
-}
-
-UnitGroupPeriods ConsecutivePeriods(double lastDay, int periods, int count, int unit)
-{
-    return groupPeriods(UnitGroupPeriods::Periods, std::clamp(periods, 1, MaxReportPeriods),
-                        lastDay, count, unit);
+    PeriodRules rules;
+    rules.n = periods;
+    rules.maxPeriods = MaxReportPeriods;
+    rules.length = count;
+    rules.unit = unit;
+    rules.lastDay = lastDay;
+    return BuildReportPeriods(rules);
 }
 
 double DaysPresent(double a, double b, double p, double q)
@@ -553,7 +546,7 @@ void AddSowToUnit(const SowImage &image, const PackedSow &sow, double S, double 
     addSucklingPiglets(sow, window, column);
 }
 
-void ComputeUnitIndicators(std::vector<UnitResult> &columns, const UnitGroupPeriods &periods,
+void ComputeUnitIndicators(std::vector<UnitResult> &columns, const ReportPeriods &periods,
                            bool addTotal)
 {
     const auto &rows = UnitIndicatorRows();
@@ -561,7 +554,7 @@ void ComputeUnitIndicators(std::vector<UnitResult> &columns, const UnitGroupPeri
         for (int week = 0; week < 5; ++week)
             column[R::Suckling] += column[R::SucklingWeek1 + week];
     }
-    const bool byPeriod = periods.mode == UnitGroupPeriods::Periods;
+    const bool byPeriod = periods.columns == ReportPeriods::Columns::Periods;
     const size_t given = columns.size();
     if (addTotal) {
         UnitResult total;
@@ -577,10 +570,10 @@ void ComputeUnitIndicators(std::vector<UnitResult> &columns, const UnitGroupPeri
         columns.push_back(total);
     }
     for (size_t i = 0; i < columns.size(); ++i) {
-        double days = periods.days(1);
+        double days = periods.Days(1);
         if (byPeriod)
             days =
-                i < given ? periods.days(int(i) + 1) : periods.lastEnd() - periods.firstStart() + 1;
+                i < given ? periods.Days(int(i) + 1) : periods.LastDay() - periods.FirstDay() + 1;
         computeDerivedRows(columns[i], days);
         if (days < ShortPeriodDays) {
             for (int r = 1; r <= UnitRowCount; ++r) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "farmdata/sowrecords.h"
+#include "reporting/reportperiods.h"
 
 #include <QString>
 
@@ -131,29 +132,15 @@ const std::array<UnitIndicatorRow, UnitRowCount> &UnitIndicatorRows();
 
 constexpr int MaxReportPeriods = 12;
 
-// The periods of a run: report 51 has one and its columns are units; report 52 has up to
-// twelve consecutive ones and its columns are periods. Period 1 is the earliest.
-struct UnitGroupPeriods {
-    enum Mode : int { Units = 1, Periods = 2 };
-    int mode = Units;
-    int count = 0;
-    std::array<double, MaxReportPeriods + 2> start{}; // periods 1 to 13
-    std::array<double, MaxReportPeriods + 2> end{};
-
-    double firstStart() const { return start[1]; }
-    double lastEnd() const { return end[size_t(count)]; }
-    // Days of period k (end - start + 1).
-    double days(int k) const { return end[size_t(k)] - start[size_t(k)] + 1; }
-};
-
 // With a monthly period: the last day of the month that holds the day 27 days before
 // `lastDay`.
 double MonthEndLastDay(double lastDay);
-// Report 51: one period of `count` `unit`s (ScanRep::PeriodUnit) ending on `lastDay`.
-UnitGroupPeriods SinglePeriod(double lastDay, int count, int unit);
+// Report 51: one period of `count` `unit`s (ScanRep::PeriodUnit) ending on `lastDay`; its
+// columns are units.
+reporting::ReportPeriods SinglePeriod(double lastDay, int count, int unit);
 // Report 52: `periods` (1 to 12) consecutive periods of that length, the latest ending on
-// `lastDay`, each earlier one ending the day before the next starts.
-UnitGroupPeriods ConsecutivePeriods(double lastDay, int periods, int count, int unit);
+// `lastDay`, each earlier one ending the day before the next starts; its columns are periods.
+reporting::ReportPeriods ConsecutivePeriods(double lastDay, int periods, int count, int unit);
 
 // The days of the window [a, b] on which an animal present from day p to day q (q no date:
 // still present) is present, both ends counted.
@@ -169,7 +156,7 @@ void AddSowToUnit(const farmdata::SowImage &image, const farmdata::PackedSow &so
 // column after the given ones (units: summed; periods: summed, the L rows the latest
 // period's, spanning the whole run), then every derived row of every column with the
 // column's days, and the short-period rows of a column under 28 days set to 0.
-void ComputeUnitIndicators(std::vector<UnitResult> &columns, const UnitGroupPeriods &periods,
-                           bool addTotal);
+void ComputeUnitIndicators(std::vector<UnitResult> &columns,
+                           const reporting::ReportPeriods &periods, bool addTotal);
 
 } // namespace sowreports

@@ -1,4 +1,5 @@
 #include "reporting/reportoptions.h"
+#include "reporting/reportperiods.h"
 
 #include "core/zqdate.h"
 
@@ -265,6 +266,108 @@ TEST(PeriodDates, MonthPeriodsFromAFirstDayRoundTrip)
             EXPECT_EQ(endBack, end);
         }
     }
+}
+
+// --- The periods of a report --------------------------------------------------------
+
+struct PeriodsCase {
+    const char *name;
+    reporting::PeriodRules rules;
+    int length, unit;                               // as the built periods see them
+    std::vector<std::pair<double, double>> columns; // the periods, then the summary column
+};
+
+TEST(ReportPeriodsBuild, FollowTheRulesOfEachReport)
+{
+    using Rules = reporting::PeriodRules;
+    const PeriodsCase cases[] = {
+        {"an end on the 28th keeps its month",
+         {.n = 2, .length = 1, .unit = PeriodUnit::Months, .lastDay = date(2024, 3, 28)},
+         1,
+         PeriodUnit::Months,
+         {{date(2024, 2, 1), date(2024, 2, 29)}, {date(2024, 3, 1), date(2024, 3, 31)}}},
+        {"an end before the 28th ends the month before",
+         {.n = 1, .length = 3, .unit = PeriodUnit::Months, .lastDay = date(2024, 3, 27)},
+         3,
+         PeriodUnit::Months,
+         {{date(2023, 12, 1), date(2024, 2, 29)}}},
+        {"weeks are days and follow each other",
+         {.n = 2, .length = 2, .unit = PeriodUnit::Weeks, .lastDay = date(2010, 3, 15)},
+         14,
+         PeriodUnit::Days,
+         {{date(2010, 2, 16), date(2010, 3, 1)}, {date(2010, 3, 2), date(2010, 3, 15)}}},
+        {"no period asked is one period",
+         {.n = 0, .length = 10, .unit = PeriodUnit::Days, .lastDay = date(2010, 3, 15)},
+         10,
+         PeriodUnit::Days,
+         {{date(2010, 3, 6), date(2010, 3, 15)}}},
+        {"a year to a day inside a month",
+         {.n = 1, .length = 1, .unit = PeriodUnit::Years, .lastDay = date(2010, 8, 9)},
+         1,
+         PeriodUnit::Years,
+         {{date(2009, 8, 10), date(2010, 8, 9)}}},
+        {"a rolling window of weeks over periods of days",
+         {.n = 2,
+          .length = 14,
+          .unit = PeriodUnit::Days,
+          .lastDay = date(2010, 3, 15),
+          .rollLength = 6,
+          .rollUnit = PeriodUnit::Weeks},
+         14,
+         PeriodUnit::Days,
+         {{date(2010, 1, 19), date(2010, 3, 1)}, {date(2010, 2, 2), date(2010, 3, 15)}}},
+        {"a year column after month ends starts on a first",
+         {.n = 2,
+          .length = 1,
+          .unit = PeriodUnit::Months,
+          .lastDay = date(2010, 3, 15),
+          .summary = Rules::Summary::LastYear},
+         1,
+         PeriodUnit::Months,
+         {{date(2010, 1, 1), date(2010, 1, 31)},
+          {date(2010, 2, 1), date(2010, 2, 28)},
+          {date(2009, 3, 1), date(2010, 2, 28)}}},
+        {"a column over the whole run",
+         {.n = 3,
+          .length = 10,
+          .unit = PeriodUnit::Days,
+          .lastDay = date(2010, 3, 15),
+          .summary = Rules::Summary::WholeRun},
+         10,
+         PeriodUnit::Days,
+         {{date(2010, 2, 14), date(2010, 2, 23)},
+          {date(2010, 2, 24), date(2010, 3, 5)},
+          {date(2010, 3, 6), date(2010, 3, 15)},
+          {date(2010, 2, 14), date(2010, 3, 15)}}},
+    };
+    for (const PeriodsCase &c : cases) {
+        const reporting::ReportPeriods periods = reporting::BuildReportPeriods(c.rules);
+        EXPECT_EQ(periods.length, c.length) << c.name;
+        EXPECT_EQ(periods.unit, c.unit) << c.name;
+        ASSERT_EQ(size_t(periods.ColumnCount()), c.columns.size()) << c.name;
+        for (int k = 1; k <= periods.ColumnCount(); ++k) {
+            EXPECT_EQ(dateText(periods.start[size_t(k)]), dateText(c.columns[size_t(k - 1)].first))
+                << c.name << ", column " << k;
+            EXPECT_EQ(dateText(periods.end[size_t(k)]), dateText(c.columns[size_t(k - 1)].second))
+                << c.name << ", column " << k;
+        }
+    }
+}
+
+TEST(ReportPeriodsBuild, AtMostTheReportsLimitAndTheRollingWindowInDays)
+{
+    reporting::PeriodRules rules{
+        .n = 20, .maxPeriods = 12, .length = 1, .unit = PeriodUnit::Months};
+    rules.lastDay = date(2024, 3, 31);
+    EXPECT_EQ(reporting::BuildReportPeriods(rules).n, 12);
+    rules.maxPeriods = 0;
+    EXPECT_EQ(reporting::BuildReportPeriods(rules).n, 20);
+    rules.n = 2;
+    rules.rollLength = 6;
+    rules.rollUnit = PeriodUnit::Weeks;
+    const reporting::ReportPeriods rolling = reporting::BuildReportPeriods(rules);
+    EXPECT_EQ(rolling.rollLength, 42);
+    EXPECT_EQ(rolling.rollUnit, PeriodUnit::Days);
 }
 
 // --- Group lists ------------------------------------------------------------------------

@@ -179,7 +179,7 @@ bool TUnitGroupForm::Collect(bool failureEndsRun, UnitGroupCollection &collectio
     options.progress = &Working();
     options.askContinue = askToGoOn;
     options.failureEndsRun = failureEndsRun;
-    const UnitGroupPeriods periods =
+    const reporting::ReportPeriods periods =
         ReportId() == UCompReportId ? m_params.ComparisonPeriods() : m_params.RankingPeriods();
     collection = CollectUnitGroup(m_units, periods, ctx(), options);
     return collection.completed();
@@ -201,7 +201,7 @@ TReportForm::Written TUComp::WriteReport(const QString &textFile)
     UnitGroupCollection collection;
     if (!Collect(false, collection))
         return Written::Cancelled;
-    const UnitGroupPeriods periods = m_params.ComparisonPeriods();
+    const reporting::ReportPeriods periods = m_params.ComparisonPeriods();
     m_result = MakeUCompResult(collection, periods);
     WriteUCompReport(textFile, m_result);
     return Written::Done;
@@ -258,7 +258,7 @@ TReportForm::Written TMUnit::WriteReport(const QString &textFile)
     UnitGroupCollection collection;
     if (!Collect(true, collection))
         return Written::Cancelled;
-    const UnitGroupPeriods periods = m_params.RankingPeriods();
+    const reporting::ReportPeriods periods = m_params.RankingPeriods();
     m_result = MakeMUnitResult(collection, periods, m_params.PeriodUnit, m_params.Criterion);
     // The ranking pages keep the page length the report run before this one left.
     WriteMUnitReport(textFile, m_result, reporting::LinesPerPage());

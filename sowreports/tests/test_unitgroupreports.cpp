@@ -40,11 +40,14 @@ farmdata::PackedSow renamed(farmdata::PackedSow sow, const QString &id)
     return sow;
 }
 
-UnitGroupPeriods periodsOf(const std::vector<std::pair<double, double>> &days)
+reporting::ReportPeriods periodsOf(const std::vector<std::pair<double, double>> &days)
 {
-    UnitGroupPeriods periods;
-    periods.mode = days.size() == 1 ? UnitGroupPeriods::Units : UnitGroupPeriods::Periods;
-    periods.count = int(days.size());
+    reporting::ReportPeriods periods;
+    periods.columns = days.size() == 1 ? reporting::ReportPeriods::Columns::Units
+                                       : reporting::ReportPeriods::Columns::Periods;
+    periods.n = int(days.size());
+    periods.start.assign(days.size() + 1, 0.0);
+    periods.end.assign(days.size() + 1, 0.0);
     for (size_t k = 0; k < days.size(); ++k) {
         periods.start[k + 1] = day(days[k].first);
         periods.end[k + 1] = day(days[k].second);
@@ -90,7 +93,7 @@ protected:
     }
     void SetUp() override { h.chooseFarm(Farm); }
 
-    UnitGroupCollection collect(const QStringList &units, const UnitGroupPeriods &periods,
+    UnitGroupCollection collect(const QStringList &units, const reporting::ReportPeriods &periods,
                                 std::function<bool(const QString &)> ask = {}, int threads = 1)
     {
         UnitGroupRunOptions options;
@@ -109,7 +112,7 @@ HerdFixture *UnitGroupReportTest::base = nullptr;
 TEST_F(UnitGroupReportTest, TheGroupOfThreeUnitsCollectsOnceAndWritesTheGoldenFiles)
 {
     const QStringList group = {"U1", "U2", "U3"};
-    const UnitGroupPeriods single = periodsOf({{100, 399}});
+    const reporting::ReportPeriods single = periodsOf({{100, 399}});
     const UnitGroupCollection units = collect(group, single);
     ASSERT_TRUE(units.completed());
     ASSERT_EQ(units.units.size(), 3u);
@@ -136,7 +139,7 @@ TEST_F(UnitGroupReportTest, TheGroupOfThreeUnitsCollectsOnceAndWritesTheGoldenFi
     ini51.WriteIni();
     expectGolden(h.privateFolder() + QStringLiteral("ucomp51.ini"), QStringLiteral("ucomp51.ini"));
 
-    const UnitGroupPeriods three = periodsOf({{100, 199}, {200, 299}, {300, 399}});
+    const reporting::ReportPeriods three = periodsOf({{100, 199}, {200, 299}, {300, 399}});
     const UnitGroupCollection periods = collect(group, three, {}, 3);
     ASSERT_TRUE(periods.completed());
     const MUnitResult munit =
@@ -161,7 +164,7 @@ TEST_F(UnitGroupReportTest, TheGroupOfThreeUnitsCollectsOnceAndWritesTheGoldenFi
 
 TEST_F(UnitGroupReportTest, UnitsThatCannotBeReportedAreAskedAbout)
 {
-    const UnitGroupPeriods single = periodsOf({{100, 399}});
+    const reporting::ReportPeriods single = periodsOf({{100, 399}});
     struct Case {
         const char *what;
         QStringList group;
@@ -340,9 +343,9 @@ TEST(UnitGroupPeriodsOfOptions, MonthsEndOnMonthEndsAndWeeksFollowEachOther)
     params.PeriodUnit = Unit::Months;
     params.PeriodCount = 1;
     params.Periods = 3;
-    const UnitGroupPeriods months = params.RankingPeriods();
-    ASSERT_EQ(months.count, 3);
-    EXPECT_EQ(months.mode, UnitGroupPeriods::Periods);
+    const reporting::ReportPeriods months = params.RankingPeriods();
+    ASSERT_EQ(months.n, 3);
+    EXPECT_EQ(months.columns, reporting::ReportPeriods::Columns::Periods);
     const double expected[][2] = {{date(2023, 12, 1), date(2023, 12, 31)},
                                   {date(2024, 1, 1), date(2024, 1, 31)},
                                   {date(2024, 2, 1), date(2024, 2, 29)}};
@@ -354,19 +357,19 @@ TEST(UnitGroupPeriodsOfOptions, MonthsEndOnMonthEndsAndWeeksFollowEachOther)
     params.PeriodUnit = Unit::Weeks;
     params.PeriodCount = 2;
     params.Periods = 20; // at most twelve
-    const UnitGroupPeriods weeks = params.RankingPeriods();
-    ASSERT_EQ(weeks.count, MaxReportPeriods);
-    EXPECT_EQ(weeks.lastEnd(), params.LastDay);
-    for (int k = 1; k <= weeks.count; ++k) {
-        EXPECT_EQ(weeks.days(k), 14) << k;
+    const reporting::ReportPeriods weeks = params.RankingPeriods();
+    ASSERT_EQ(weeks.n, MaxReportPeriods);
+    EXPECT_EQ(weeks.LastDay(), params.LastDay);
+    for (int k = 1; k <= weeks.n; ++k) {
+        EXPECT_EQ(weeks.Days(k), 14) << k;
         if (k > 1) {
             EXPECT_EQ(weeks.start[size_t(k)], weeks.end[size_t(k - 1)] + 1) << k;
         }
     }
 
-    const UnitGroupPeriods one = params.ComparisonPeriods();
-    EXPECT_EQ(one.mode, UnitGroupPeriods::Units);
-    ASSERT_EQ(one.count, 1);
-    EXPECT_EQ(one.days(1), 14);
-    EXPECT_EQ(one.lastEnd(), params.LastDay);
+    const reporting::ReportPeriods one = params.ComparisonPeriods();
+    EXPECT_EQ(one.columns, reporting::ReportPeriods::Columns::Units);
+    ASSERT_EQ(one.n, 1);
+    EXPECT_EQ(one.Days(1), 14);
+    EXPECT_EQ(one.LastDay(), params.LastDay);
 }
