@@ -249,7 +249,7 @@ Figures locate(const QString &folder, int productCount)
     return measure("(e) case-insensitive Locate, 30-char name", [&](Figures &f) {
         db::Table products;
         products.setDatabaseName(folder);
-        products.setTableName("Product.DB");
+        products.setTableName(farmtables::File::Product);
         products.setReadOnly(true);
         products.open();
         db::Field code = products.fieldByName("ProdCode");

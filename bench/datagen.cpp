@@ -202,7 +202,7 @@ TableDef purchaseDef()
 TableDef productDef()
 {
     TableDef def;
-    def.fileName = QStringLiteral("Product.DB");
+    def.fileName = farmtables::File::Product;
     def.fields = {makeField("ProdCode", FieldType::Long),
                   makeField("ProdName", FieldType::Alpha, 30),
                   makeField("ProdClass", FieldType::Short), makeField("StdUnit", FieldType::Long),
