@@ -16,6 +16,7 @@
 #include "bench/measure.h"
 #include "bench/sowgen.h"
 
+#include "core/codebooktable.h"
 #include "core/global.h"
 #include "core/scriptedmessages.h"
 #include "farmdata/codebook.h"
@@ -156,7 +157,7 @@ int main(int argc, char **argv)
     QList<farmdata::CodeBookRow> codes;
     QString error;
     if (farmdata::referenceCodeBookRows(codes, error))
-        farmdata::writeCodeBookTable(program + QStringLiteral("CodeBook.DB"), codes);
+        farmdata::writeCodeBookTable(program + core::CodeBookFileName, codes);
 
     const QString unit = benchSite.farm.siteFolder;
     const QString doubled = bench::OpenGeneratedFarm(start.app.applicationFilePath(), folder, 1,

@@ -16,6 +16,7 @@
 #include "db/query.h"
 #include "db/storage.h"
 #include "db/table.h"
+#include "farmtables/farmtables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -195,7 +196,7 @@ Figures findNearest(const QString &folder)
     return measure("(c) FindNearest on ProdCode;Date", [&](Figures &f) {
         db::Table purchases;
         purchases.setDatabaseName(folder);
-        purchases.setTableName("Purchase.DB");
+        purchases.setTableName(farmtables::File::Purchase);
         purchases.setReadOnly(true);
         purchases.setIndexName("ProdCodeDateInd");
         purchases.open();
@@ -248,7 +249,7 @@ Figures locate(const QString &folder, int productCount)
     return measure("(e) case-insensitive Locate, 30-char name", [&](Figures &f) {
         db::Table products;
         products.setDatabaseName(folder);
-        products.setTableName("Product.DB");
+        products.setTableName(farmtables::File::Product);
         products.setReadOnly(true);
         products.open();
         db::Field code = products.fieldByName("ProdCode");

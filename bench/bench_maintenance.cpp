@@ -20,6 +20,7 @@
 #include "db/bulkwriter.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
 #include "maintenance/jxfileutils.h"
 #include "maintenance/managefile.h"
 
@@ -154,7 +155,7 @@ int main(int argc, char **argv)
     {
         db::Table units;
         units.setDatabaseName(site.farm.siteFolder);
-        units.setTableName(QStringLiteral("UnitName.DB"));
+        units.setTableName(farmtables::File::UnitName);
         units.open();
         int count = 0;
         for (units.first(); !units.eof() && !units.isEmpty(); units.next()) {

@@ -24,6 +24,8 @@
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata.h"
+#include "farmdata/unittables.h"
+#include "farmtables/farmtables.h"
 #include "sowentry/forms/mystringgrid.h"
 #include "sowentry/forms/sowentryform.h"
 #include "sowentry/hervoldcontext.h"
@@ -102,7 +104,7 @@ QStringList earNumbers(const core::GlobalContext &g, int count)
 {
     db::Table head;
     head.setDatabaseName(g.zqFarmFilePath);
-    head.setTableName(Unit + QStringLiteral("SH.DB"));
+    head.setTableName(Unit + farmdata::SowHeaderSuffix);
     head.setReadOnly(true);
     head.open();
     QStringList all;
@@ -166,7 +168,7 @@ int main(int argc, char **argv)
     const core::GlobalContext g = farmContext(folder);
     QDir().mkpath(g.programpath);
     QDir().mkpath(g.zqPrivateDir);
-    if (!QFile::exists(g.zqMainFilePath + QStringLiteral("UnitName.DB"))) {
+    if (!QFile::exists(g.zqMainFilePath + farmtables::File::UnitName)) {
         QString error;
         if (!farmdata::writeReferenceTables(g.programpath, error)) {
             std::printf("reference tables: %s\n", qPrintable(error));

@@ -4,6 +4,7 @@
 #include "db/fileset.h"
 #include "db/query.h"
 #include "db/storage.h"
+#include "farmtables/farmtables.h"
 
 #include <QDir>
 
@@ -195,31 +196,13 @@ TableDef sowEventDef()
 
 TableDef purchaseDef()
 {
-    TableDef def;
-    def.fileName = QStringLiteral("Purchase.DB");
-    def.fields = {
-        makeField("PurchaseNo", FieldType::AutoInc), makeField("Date", FieldType::Date),
-        makeField("ProdCode", FieldType::Long),      makeField("Amount", FieldType::Number),
-        makeField("PerAmount", FieldType::Number),   makeField("Paid", FieldType::Logical),
-        makeField("GoInvt", FieldType::Logical),     makeField("TotalValue", FieldType::Number),
-        makeField("CreditTerm", FieldType::Short),   makeField("DaysToGet", FieldType::Short),
-        makeField("GetGoody", FieldType::Logical),   makeField("DateGet", FieldType::Date),
-        makeField("EndInUnit", FieldType::Long),     makeField("PayNo", FieldType::Long),
-        makeField("ProcStatus", FieldType::Short),   makeField("Remark", FieldType::Alpha, 20),
-        makeField("ValueDrawn", FieldType::Number),  makeField("FromRef", FieldType::Long),
-        makeField("BillNo", FieldType::Long),        makeField("GetNo", FieldType::Long),
-        makeField("Gref", FieldType::Long)};
-    def.keyFieldCount = 1;
-    def.indexes = {IndexDef{"DateInd", {"Date"}, CaseInsensitive},
-                   IndexDef{"ProdCodeDateInd", {"ProdCode", "Date"}, CaseInsensitive},
-                   IndexDef{"EndInUnitDateInd", {"EndInUnit", "Date"}, CaseInsensitive}};
-    return def;
+    return farmtables::purchaseTableDef(farmtables::File::Purchase);
 }
 
 TableDef productDef()
 {
     TableDef def;
-    def.fileName = QStringLiteral("Product.DB");
+    def.fileName = farmtables::File::Product;
     def.fields = {makeField("ProdCode", FieldType::Long),
                   makeField("ProdName", FieldType::Alpha, 30),
                   makeField("ProdClass", FieldType::Short), makeField("StdUnit", FieldType::Long),

@@ -53,9 +53,12 @@ private:
 // links the events to their header's SowRef).
 db::TableDef sowHeaderDef();
 db::TableDef sowEventDef();
-// The purchase layout (key PurchaseNo; DateInd, ProdCodeDateInd, EndInUnitDateInd).
+// The farm's own purchase table (key PurchaseNo; DateInd, ProdCodeDateInd carrying the row,
+// EndInUnitDateInd).
 db::TableDef purchaseDef();
-// A product list with 30-character names (key ProdCode; ProdNameInd ignoring case).
+// A product list with 30-character names (key ProdCode; ProdNameInd ignoring case). Not the
+// farm's product table: the case-insensitive locate measured needs a name index that ignores
+// case, which the farm's table does not have.
 db::TableDef productDef();
 
 // One purchase row's values in purchaseDef() field order (PurchaseNo left empty).

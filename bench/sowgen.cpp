@@ -6,6 +6,8 @@
 
 #include "farmdata/farmdata.h"
 #include "farmdata/sowrecords.h"
+#include "farmdata/unittables.h"
+#include "farmtables/farmtables.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -232,8 +234,8 @@ SowUnitFigures makeSowUnit(const QString &farmFolder, const QString &unit, int h
 {
     Rng rng(seed);
     SowUnitFigures figures;
-    figures.headerPath = QDir(farmFolder).filePath(unit + QStringLiteral("SH.DB"));
-    figures.eventPath = QDir(farmFolder).filePath(unit + QStringLiteral("SE.DB"));
+    figures.headerPath = QDir(farmFolder).filePath(unit + farmdata::SowHeaderSuffix);
+    figures.eventPath = QDir(farmFolder).filePath(unit + farmdata::SowEventSuffix);
     figures.headers = headers;
 
     db::TableDef headerDef = farmdata::sowHeaderTableDef();
@@ -308,7 +310,7 @@ SowFarmFigures makeSowFarm(const QString &siteFolder, const QString &farmName, i
     farm.farmFolder = QDir(siteFolder).filePath(farmName) + QLatin1Char('/');
 
     {
-        TableWriter farms(QDir(siteFolder).filePath(QStringLiteral("FarmName.DB")),
+        TableWriter farms(QDir(siteFolder).filePath(farmdata::FarmNameFile),
                           farmdata::farmNameTableDef());
         QVariantList row{farmName, farm.herdNumber, QStringLiteral("ฟาร์มทดสอบ")};
         while (row.size() < 18)
@@ -328,7 +330,7 @@ SowFarmFigures makeSowFarm(const QString &siteFolder, const QString &farmName, i
         rows.push_back({QStringLiteral("SOW%1").arg(i), 52 + (i - 1) % 4});
     rows.push_back({QStringLiteral("NURSE1"), 56});
 
-    TableWriter unitWriter(QDir(siteFolder).filePath(QStringLiteral("UnitName.DB")),
+    TableWriter unitWriter(QDir(siteFolder).filePath(farmtables::File::UnitName),
                            farmdata::unitNameTableDef());
     TableWriter activeWriter(QDir(farm.farmFolder).filePath(QStringLiteral("ActiveUnit.DB")),
                              farmdata::activeUnitTableDef());
@@ -438,7 +440,7 @@ SowFarmFigures OpenGeneratedFarm(const QString &program, const QString &folder, 
     farm.herdNumber = 1;
     farm.farmFolder = QDir(farm.siteFolder).filePath(farm.farmName) + QLatin1Char('/');
     farm.breedingUnits = {QStringLiteral("SOW1")};
-    if (!QFile::exists(QDir(farm.siteFolder).filePath(QStringLiteral("UnitName.DB"))))
+    if (!QFile::exists(QDir(farm.siteFolder).filePath(farmtables::File::UnitName)))
         GenerateFarmInChild(program, farm.siteFolder, units, headersPerUnit, order);
     for (const QFileInfo &info : QDir(farm.farmFolder).entryInfoList(QDir::Files))
         warmFile(info.absoluteFilePath());

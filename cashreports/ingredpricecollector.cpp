@@ -1,6 +1,7 @@
 #include "cashreports/ingredpricecollector.h"
 
 #include "db/query.h"
+#include "db/storage.h"
 #include "farmtables/farmtables.h"
 
 namespace cashreports {
@@ -23,10 +24,14 @@ IngredPriceResult CollectIngredPrice(const QString &farmFolder, const IngredPric
                  farmtables::File::Scale, fld::ScaleCode, fld::ProdClass, fld::ProdName));
     db::Query bought(farmFolder);
     bought.setReadOnly(true);
-    bought.prepare(QStringLiteral("select %1, %2, %3 from {%4} where %5 = :code and %1 >= :first "
-                                  "and %1 < :after")
+    // The index's own key expressions, so the (product, date) index serves the range.
+    const db::TableDef purchases = farmtables::purchaseTableDef(farmtables::File::Purchase);
+    const QString product = db::storage::keyExpression(*purchases.field(fld::ProdCode), false);
+    const QString day = db::storage::keyExpression(*purchases.field(fld::Date), false);
+    bought.prepare(QStringLiteral("select %1, %2, %3 from {%4} where %5 = :code and %6 >= :first "
+                                  "and %6 < :after")
                        .arg(fld::Date, fld::TotalValue, fld::PerAmount, farmtables::File::Purchase,
-                            fld::ProdCode));
+                            product, day));
     for (const QString &name : params.products.mid(0, 12)) {
         if (!goOn(keepGoing)) {
             r.cancelled = true;

@@ -28,7 +28,6 @@ using db::makeField;
 constexpr int UnitNameFieldWidth = 12;
 const QChar DeletionMark = QLatin1Char('*');
 
-const QString FarmNameFile = QStringLiteral("FarmName.DB");
 // The site's unit tables are named once, with the farm tables that read them.
 const QString &UnitNameFile = farmtables::File::UnitName;
 const QString &UnitEquipFile = farmtables::File::UnitEquip;

@@ -123,6 +123,9 @@ struct TUnitRec {
 
 // --- Table definitions ----------------------------------------------------------------------
 
+// The site folder's farm list.
+inline const QString FarmNameFile = QStringLiteral("FarmName.DB");
+
 db::TableDef farmNameTableDef();   // "FarmName.DB", site folder
 db::TableDef unitNameTableDef();   // "UnitName.DB", site folder
 db::TableDef unitEquipTableDef();  // "UnitEquip.DB", site folder

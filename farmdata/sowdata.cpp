@@ -1,5 +1,6 @@
 #include "farmdata/sowdata.h"
 
+#include "core/codebooktable.h"
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/zqutil.h"
@@ -9,6 +10,7 @@
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata_fields.h"
 #include "farmdata/unittables.h"
+#include "farmtables/farmtables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -178,7 +180,7 @@ TSowData::TSowData(core::GlobalContext &global, SowContext &sow, HerdParams &par
     m_unit.setOnFilterRecord([this](db::Table &table) { return UnitTBFilterRecord(table); });
     // The code book is reachable for names even before a unit is opened.
     m_code.setDatabaseName(m_global.programpath);
-    m_code.setTableName(QStringLiteral("CodeBook.DB"));
+    m_code.setTableName(core::CodeBookFileName);
 }
 
 TSowData::~TSowData()
@@ -298,12 +300,12 @@ int TSowData::OpenSowFile()
     m_head.setFiltered(true);
     m_code.close();
     m_code.setDatabaseName(m_global.programpath);
-    m_code.setTableName(QStringLiteral("CodeBook.DB"));
+    m_code.setTableName(core::CodeBookFileName);
     m_code.setIndexName(QStringLiteral("NameInd"));
     m_code.setFiltered(true);
     m_title.close();
     m_title.setDatabaseName(m_global.programpath);
-    m_title.setTableName(QStringLiteral("KtTitle.DB"));
+    m_title.setTableName(eventTitleTableDef().fileName);
     m_title.setIndexName(QStringLiteral("EventNumLineNoInd"));
     m_title.setReadOnly(true);
     for (db::Table *table : {&m_head, &m_event, &m_code, &m_title})
@@ -324,7 +326,7 @@ int TSowData::OpenUnitFile()
 {
     m_unit.close();
     m_unit.setDatabaseName(m_global.zqMainFilePath);
-    m_unit.setTableName(QStringLiteral("UnitName.DB"));
+    m_unit.setTableName(farmtables::File::UnitName);
     m_unit.setIndexFieldNames(UnitNameFields::HerdNumber);
     m_unit.setReadOnly(false);
     m_unit.setFiltered(true);
@@ -349,7 +351,8 @@ int TSowData::OpenTrackFile()
                        QStringLiteral("\" ที่จะสร้างแฟ้มข้อมูลครับ !!!"));
         return -1;
     }
-    const QString name = QStringLiteral("Track.DB");
+    const db::TableDef def = trackTableDef();
+    const QString &name = def.fileName;
     const QString target = db::storage::resolveTablePath(folder, name);
     const QString source = db::storage::resolveTablePath(m_global.programpath, name);
     QString error;
@@ -359,7 +362,7 @@ int TSowData::OpenTrackFile()
     } else {
         // No template to copy: a new empty list from the definition is the same thing.
         try {
-            db::Table::createTable(target, trackTableDef());
+            db::Table::createTable(target, def);
             done = true;
         } catch (const db::DbError &e) {
             error = e.message();

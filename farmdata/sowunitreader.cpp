@@ -7,6 +7,7 @@
 #include "farmdata/farmdata.h"
 #include "farmdata/sowdata_fields.h"
 #include "farmdata/unittables.h"
+#include "farmtables/farmtables.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -190,7 +191,7 @@ void openReadOnly(db::Table &table, const QString &folder, const QString &name)
 void addFarmUnits(const ReportUnit &farm, QList<ReportUnit> &units)
 {
     db::Table table;
-    openReadOnly(table, farm.siteFolder, QStringLiteral("UnitName.DB"));
+    openReadOnly(table, farm.siteFolder, farmtables::File::UnitName);
     table.setIndexName(QStringLiteral("UnitNameInd"));
     const db::Field name = table.fieldByName(UnitNameFields::UnitName);
     const db::Field number = table.fieldByName(UnitNameFields::UnitNumber);
@@ -241,7 +242,7 @@ QList<ReportUnit> ListReportUnits(const core::GlobalContext &ctx, QStringList &m
                 break;
             }
             db::Table farms;
-            openReadOnly(farms, ctx.zqMainFilePath, QStringLiteral("FarmName.DB"));
+            openReadOnly(farms, ctx.zqMainFilePath, FarmNameFile);
             farms.setIndexFieldNames(FarmNameFields::FarmName);
             const db::Field name = farms.fieldByName(FarmNameFields::FarmName);
             const db::Field herd = farms.fieldByName(FarmNameFields::HerdNumber);

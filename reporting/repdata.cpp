@@ -3,6 +3,8 @@
 #include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "farmdata/farmdata.h"
+#include "farmdata/makesite.h"
+#include "farmtables/farmtables.h"
 #include "db/transaction.h"
 
 #include <QDateTime>
@@ -90,13 +92,13 @@ void TRepData::OpenReportSystem()
         table.setIndexName(indexName);
         table.setReadOnly(readOnly);
     };
-    setUp(m_site, program, QStringLiteral("Site.DB"), QStringLiteral("SiteNameInd"), true);
-    setUp(m_farm, site, QStringLiteral("FarmName.DB"), QString(), true);
+    setUp(m_site, program, farmdata::SiteTableName, QStringLiteral("SiteNameInd"), true);
+    setUp(m_farm, site, farmdata::FarmNameFile, QString(), true);
     m_farm.setIndexFieldNames(farmdata::FarmNameFields::FarmName);
-    setUp(m_unit, site, QStringLiteral("UnitName.DB"), QStringLiteral("UnitNameInd"), true);
+    setUp(m_unit, site, farmtables::File::UnitName, QStringLiteral("UnitNameInd"), true);
     m_unit.setOnFilterRecord([this](db::Table &t) { return UnitTBFilterRecord(t); });
     m_unit.setFiltered(true);
-    setUp(m_unitEquip, site, QStringLiteral("UnitEquip.DB"), QStringLiteral("UnitNo"), true);
+    setUp(m_unitEquip, site, farmtables::File::UnitEquip, QStringLiteral("UnitNo"), true);
     m_unitEquip.setMasterSource(&m_unit);
     m_unitEquip.setMasterFields(farmdata::UnitNameFields::UnitNumber);
     setUp(m_head, privateDir, QStringLiteral("RepHead.DB"), QStringLiteral("ReportNameInd"), true);

@@ -7,6 +7,7 @@
 #include "core/zqutil.h"
 #include "core/zqutilnumbers.h"
 #include "db/query.h"
+#include "db/storage.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
@@ -24,6 +25,13 @@ namespace stock {
 using namespace farmtables;
 
 namespace {
+
+// A feed's diet versions and mixings are ranges of their tables' product index when the
+// condition is the index's own key.
+QString productKey(const db::TableDef &def)
+{
+    return db::storage::keyExpression(*def.field(fld::ProdCode), false);
+}
 
 constexpr int FeedHouseType = 60;
 
@@ -264,7 +272,8 @@ QList<TDietHeadRec> TDietMix::Versions(int feed)
     QList<TDietHeadRec> list;
     for (const QVariantList &row :
          select(QStringLiteral("select %1, %2, %3 from {%4} where %5 = ? order by %2, %1")
-                    .arg(fld::DietNo, fld::Date, fld::Deleted, File::DietHead, fld::ProdCode),
+                    .arg(fld::DietNo, fld::Date, fld::Deleted, File::DietHead,
+                         productKey(dietHeadTableDef())),
                 {feed})) {
         TDietHeadRec version;
         version.DietNo = row[0].toInt();
@@ -299,7 +308,7 @@ QList<MixingRow> TDietMix::Mixings(int feed)
     for (const QVariantList &row : select(
              QStringLiteral("select %1, %2, %3, %4, %5, %6 from {%7} where %8 = ? order by %2, %1")
                  .arg(fld::HeadRef, fld::Date, fld::Amount, fld::DietNo, fld::TotalValue,
-                      fld::UnitNumber, File::MixHead, fld::ProdCode),
+                      fld::UnitNumber, File::MixHead, productKey(mixHeadTableDef())),
              {feed})) {
         MixingRow mixing;
         mixing.HeadRef = row[0].toInt();
@@ -454,7 +463,7 @@ int TDietMix::VersionInForce(int feed, double date)
     const auto rows = select(
         QStringLiteral("select %1 from {%2} where %3 = ? and %4 <= ? order by %4 desc, %1 desc "
                        "limit 1")
-            .arg(fld::DietNo, File::DietHead, fld::ProdCode, fld::Date),
+            .arg(fld::DietNo, File::DietHead, productKey(dietHeadTableDef()), fld::Date),
         {feed, date});
     return rows.isEmpty() ? 0 : rows[0][0].toInt();
 }
@@ -462,7 +471,7 @@ int TDietMix::VersionInForce(int feed, double date)
 bool TDietMix::IsVersionOf(int feed, int dietNo)
 {
     return !select(QStringLiteral("select 1 from {%1} where %2 = ? and %3 = ?")
-                       .arg(File::DietHead, fld::DietNo, fld::ProdCode),
+                       .arg(File::DietHead, fld::DietNo, productKey(dietHeadTableDef())),
                    {dietNo, feed})
                 .isEmpty();
 }

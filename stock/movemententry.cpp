@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "db/query.h"
+#include "db/storage.h"
 #include "db/transaction.h"
 #include "farmtables/farmtables.h"
 #include "stock/invdata.h"
@@ -153,24 +154,40 @@ double TMovementEntry::OrdinaryAmount(const TCheckInvRec &stock, const TProductR
     return ratio > 0 ? perAmount / ratio : 0;
 }
 
+QString TMovementEntry::ProductRatioSql()
+{
+    // The product condition is each table's own index key, so the read is a range of its
+    // product index rather than a scan of every movement while the stock locks are held.
+    struct Source {
+        const QString &file;
+        db::TableDef def;
+        const QString &stdField;
+        const QString &unitField;
+    };
+    const Source sources[] = {
+        {File::Purchase, purchaseTableDef(File::Purchase), fld::PerAmount, fld::Amount},
+        {File::Return, transacTableDef(File::Return), fld::PerAmount, fld::Amount},
+        {File::TranSac, transacTableDef(File::TranSac), fld::PerAmount, fld::Amount},
+        {File::Lost, transacTableDef(File::Lost), fld::PerAmount, fld::Amount},
+        {File::CheckInv, checkInvTableDef(), fld::TotalStdUnit, fld::TotalUnit},
+    };
+    QStringList selects;
+    for (const Source &s : sources)
+        selects << QStringLiteral("select %1 / %2, %3 from {%4} where %5 = :product and %2 > 0 "
+                                  "and %1 > 0")
+                       .arg(s.stdField, s.unitField, fld::Date, s.file,
+                            db::storage::keyExpression(*s.def.field(fld::ProdCode), false));
+    return selects.join(QStringLiteral(" union all ")) + QStringLiteral(" order by 2 desc limit 1");
+}
+
 double TMovementEntry::ProductRatio(int prodCode, const TScaleRec &scale)
 {
     // The latest count or movement of the product that holds both quantities.
     db::Query query(m_data.context().zqFarmFilePath);
     query.setReadOnly(true);
-    QStringList selects;
-    for (const QString *file : {&File::Purchase, &File::Return, &File::TranSac, &File::Lost})
-        selects << QStringLiteral("select %1 / %2, %3 from {%4} where %5 = :product and %2 > 0 "
-                                  "and %1 > 0")
-                       .arg(fld::PerAmount, fld::Amount, fld::Date, *file, fld::ProdCode);
-    selects << QStringLiteral("select %1 / %2, %3 from {%4} where %5 = :product and %2 > 0 "
-                              "and %1 > 0")
-                   .arg(fld::TotalStdUnit, fld::TotalUnit, fld::Date, File::CheckInv,
-                        fld::ProdCode);
     double ratio = 0;
     try {
-        query.prepare(selects.join(QStringLiteral(" union all ")) +
-                      QStringLiteral(" order by 2 desc limit 1"));
+        query.prepare(ProductRatioSql());
         query.bindValue(QStringLiteral("product"), prodCode);
         query.exec();
         if (query.next())

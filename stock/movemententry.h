@@ -45,6 +45,8 @@ public:
     double ordinaryAmount(const TCheckInvRec &stock, const TProductRec &product,
                           const TScaleRec &scale, double perAmount);
     double ProductRatio(int prodCode, const TScaleRec &scale);
+    // ProductRatio's statement over the farm's tables (":product" bound).
+    static QString ProductRatioSql();
 
     // Saves the entry (Amount is set from PerAmount). True when saved; `stock` receives the
     // running row as posted.

@@ -5,6 +5,7 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/makesite.h"
+#include "farmdata/unittables.h"
 #include "reporting/forms/reportscope.h"
 #include "reporting/repdata.h"
 #include "sowreports/sowperfoptions.h"
@@ -387,10 +388,10 @@ bool TCompareForm::DataPresent(const QString &name)
     switch (Kind()) {
     case SowPerfKind::UnitComp: {
         const core::Global::PathResult header =
-            core::Global::UnitFile(c.zqFarmFilePath, name, QStringLiteral("SH.DB"));
+            core::Global::UnitFile(c.zqFarmFilePath, name, farmdata::SowHeaderSuffix);
         return header.ok() && !c.zqFarmFilePath.isEmpty() &&
                QFileInfo::exists(
-                   core::Global::ResolveFile(c.zqFarmFilePath, name + QStringLiteral("SH.DB")));
+                   core::Global::ResolveFile(c.zqFarmFilePath, name + farmdata::SowHeaderSuffix));
     }
     case SowPerfKind::FarmComp:
         return IsFolder(FarmFolderOf(c, name));

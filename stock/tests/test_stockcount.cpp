@@ -432,3 +432,21 @@ TEST(Withdrawals, ValuedAtTheAverageWhenPostedAndOrdinaryUnitsKept)
     EXPECT_DOUBLE_EQ(runningRow(farm, p.bottle).TotalUnit, 2);
     EXPECT_DOUBLE_EQ(runningRow(farm, p.bottle).TotalStdUnit, 24);
 }
+
+// The product's ratio is read while the stock locks are held: each table is a range of its
+// product index, never a scan of every movement.
+TEST(Withdrawals, ProductRatioReadsTheProductIndexes)
+{
+    stocktest::StockFarm farm;
+    db::Query q(farm.farmFolder());
+    const auto plan = q.selectAll(QStringLiteral("explain query plan ") +
+                                      TMovementEntry::ProductRatioSql(),
+                                  {}, {{QStringLiteral("product"), 1}});
+    int searches = 0;
+    for (const QVariantList &row : plan) {
+        const QString detail = row.value(3).toString();
+        EXPECT_FALSE(detail.startsWith(QStringLiteral("SCAN"))) << qPrintable(detail);
+        searches += detail.startsWith(QStringLiteral("SEARCH")) && detail.contains("INDEX");
+    }
+    EXPECT_EQ(searches, 5); // Purchase, Return, TranSac, Lost and the counts
+}
