@@ -14,6 +14,7 @@
 // Each figure is the collection and the writing of the text file, the best of 3 runs.
 
 #include "bench/datagen.h"
+#include "bench/measure.h"
 #include "bench/stockfarm.h"
 
 #include "cashreports/chkpiginvwriter.h"
@@ -176,12 +177,6 @@ double best(int runs, const std::function<void()> &work)
     return fastest;
 }
 
-void report(const char *what, double seconds, double bar)
-{
-    std::printf("%s: %.3f s (bar %.0f s: %s)\n", what, seconds, bar,
-                seconds < bar ? "met" : "NOT MET");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -206,7 +201,7 @@ int main(int argc, char **argv)
     for (int t = 1; t <= PigTypeCount; ++t)
         nineTypes << t;
 
-    report("256, 40 units at 12 month ends",
+    bench::reportBar("256, 40 units at 12 month ends",
            best(3,
                 [&] {
                     const ChkPigInvParams p{lastDay, 1, Months::Months, 12, true, {}};
@@ -216,7 +211,7 @@ int main(int argc, char **argv)
     QList<ReportUnit> twelve;
     for (int u = 1; u <= 12; ++u)
         twelve << ReportUnit{QStringLiteral("U%1").arg(u, 2, 10, QLatin1Char('0')), u, 52};
-    report("254, 9 types x 12 units x 12 periods",
+    bench::reportBar("254, 9 types x 12 units x 12 periods",
            best(3,
                 [&] {
                     const HogSoldParams p{lastDay, 1,      Months::Months, 12, nineTypes,
@@ -224,7 +219,7 @@ int main(int argc, char **argv)
                     WriteHogSoldReport(out, CollectHogSold(ctx.zqFarmFilePath, p));
                 }),
            3);
-    report("257, every product, 10 periods, by unit",
+    bench::reportBar("257, every product, 10 periods, by unit",
            best(3,
                 [&] {
                     SumPurchaseParams p;
@@ -236,7 +231,7 @@ int main(int argc, char **argv)
                         out, CollectSumPurchase(ctx.zqFarmFilePath, ctx.zqMainFilePath, p));
                 }),
            5);
-    report("253, 12 months",
+    bench::reportBar("253, 12 months",
            best(3,
                 [&] {
                     FeedMixParams p;
@@ -245,7 +240,7 @@ int main(int argc, char **argv)
                     WriteFeedMixReport(out, CollectFeedMix(ctx, p));
                 }),
            3);
-    report("217, 12 inputs, 12 months",
+    bench::reportBar("217, 12 inputs, 12 months",
            best(3,
                 [&] {
                     IngredPriceParams p{lastDay, 1, Months::Months, 12, {}};
@@ -255,7 +250,7 @@ int main(int argc, char **argv)
                     WriteIngredPriceReport(out, CollectIngredPrice(ctx.zqFarmFilePath, p));
                 }),
            2);
-    report("218, 9 types, 12 months",
+    bench::reportBar("218, 9 types, 12 months",
            best(3,
                 [&] {
                     const HogPriceParams p{lastDay, 1, Months::Months, 12, nineTypes};

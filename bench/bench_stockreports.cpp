@@ -133,12 +133,6 @@ void makeFarm(const QString &root, core::GlobalContext &ctx)
     }
 }
 
-void report(const QString &what, double seconds, double bar)
-{
-    std::printf("%s: %.3f s (bar %.0f s: %s)\n", qPrintable(what), seconds, bar,
-                seconds < bar ? "met" : "NOT MET");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -176,17 +170,17 @@ int main(int argc, char **argv)
     const Month months[] = {{"first", FirstDay + 31}, {"last", lastDay - 29}};
     for (const Month &m : months) {
         const StockReportParams p = stockParams(m.first, m.first + 29, StockChoice::All);
-        report(QStringLiteral("250, every input, the %1 month").arg(QLatin1String(m.name)),
+        bench::reportBar(QStringLiteral("250, every input, the %1 month").arg(QLatin1String(m.name)),
                bench::bestOf(runs, [&] { WriteSumStock(out, p, CollectSumStock(ctx, p)); }), 3);
     }
     {
         const StockReportParams p = stockParams(lastDay - 364, lastDay, StockChoice::All);
-        report(QStringLiteral("250, every input, the last year"),
+        bench::reportBar(QStringLiteral("250, every input, the last year"),
                bench::bestOf(runs, [&] { WriteSumStock(out, p, CollectSumStock(ctx, p)); }), 5);
     }
     for (const Month &m : months) {
         const StockReportParams p = stockParams(m.first, m.first + 29, StockChoice::WithRecord);
-        report(QStringLiteral("251, every input with a stock record, the %1 month")
+        bench::reportBar(QStringLiteral("251, every input with a stock record, the %1 month")
                    .arg(QLatin1String(m.name)),
                bench::bestOf(runs, [&] { WriteStockCard(out, p, CollectStockCard(ctx, p)); }), 5);
     }
@@ -196,7 +190,7 @@ int main(int argc, char **argv)
         p.periods = reporting::BuildReportPeriods(12, 1, reporting::ScanRep::PeriodUnit::Months,
                                                   lastDay);
         p.monthUnit = true;
-        report(QStringLiteral("252, 12 months"), bench::bestOf(runs, [&] {
+        bench::reportBar(QStringLiteral("252, 12 months"), bench::bestOf(runs, [&] {
                    stock::TCostData data(ctx);
                    WriteSumTransac(out, p, CollectSumTransac(data, p, nullptr));
                }),
@@ -207,7 +201,7 @@ int main(int argc, char **argv)
         p.kind = TransactionKind::Withdrawal;
         p.firstDay = m.first;
         p.lastDay = m.first + 29;
-        report(QStringLiteral("255, the withdrawals of the %1 month").arg(QLatin1String(m.name)),
+        bench::reportBar(QStringLiteral("255, the withdrawals of the %1 month").arg(QLatin1String(m.name)),
                bench::bestOf(runs, [&] {
                    stock::TCostData data(ctx);
                    WriteTransList(out, p, CollectTransList(data, p, nullptr));

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -56,6 +58,13 @@ inline double mb(long kb)
 }
 
 // The machine's load averages as /proc tells them (other work skews the figures).
+// One timed figure against its bar, a line each.
+inline void reportBar(const QString &what, double seconds, double bar)
+{
+    std::printf("%s: %.3f s (bar %.0f s: %s)\n", qPrintable(what), seconds, bar,
+                seconds < bar ? "met" : "NOT MET");
+}
+
 inline QString loadAverage()
 {
     QFile file(QStringLiteral("/proc/loadavg"));
