@@ -11,6 +11,7 @@
 #include "bench/datagen.h"
 #include "bench/measure.h"
 
+#include "core/global.h"
 #include "core/zqutil.h"
 #include "db/errors.h"
 #include "db/query.h"
@@ -287,6 +288,10 @@ int main(int argc, char **argv)
     QString folder = options.value(QStringLiteral("--folder"));
     const bool generateOnly = options.has(QStringLiteral("--generate"));
     const QString only = options.value(QStringLiteral("--only"), QStringLiteral("abcde"));
+    // A workstation's network settings as the program writes them at first start: with no
+    // attempts at all the table write lock is never tried.
+    core::globalContext().TimeOutRound = 10;
+    core::globalContext().zqTimeOut = 20'000'000;
     try {
         if (generateOnly)
             return generate(folder, scale);
