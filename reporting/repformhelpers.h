@@ -23,7 +23,7 @@ struct PackedSow;
 // The shared toolkit of the report option forms: the scope check and header line of a
 // report, code-book lookups, number formats, the work tables of the stock reports and the
 // walks over a packed sow that the sow-herd reports use. The routines on the forms'
-// controls are in reporting/forms/repformhelpers.h.
+// controls are in reporting/forms/repformcontrols.h.
 //
 // An option is one slot of a form's ReportOptions: a text of at most 20 characters. A
 // routine that takes one reads it and writes the normalised text back. The routines leave

@@ -5,7 +5,7 @@
 #include "core/forms/jxedit.h"
 #include "core/messages.h"
 #include "core/zqdate.h"
-#include "reporting/forms/repformhelpers.h"
+#include "reporting/forms/repformcontrols.h"
 #include "stock/costdata.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "reporting/forms/optiontable.h"
 
-#include "reporting/forms/repformhelpers.h"
+#include "reporting/forms/repformcontrols.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

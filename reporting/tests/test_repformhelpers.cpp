@@ -1,7 +1,7 @@
 // The report-form helpers: option controls filled and read back, scope checks and header
 // lines, code-book lookups, the work-table copies and the number formats.
 
-#include "reporting/forms/repformhelpers.h"
+#include "reporting/forms/repformcontrols.h"
 
 #include "core/global.h"
 #include "core/scriptedmessages.h"

@@ -3,7 +3,7 @@
 #include "core/forms/jxedit.h"
 #include "core/messages.h"
 #include "farmdata/herdparams.h"
-#include "reporting/forms/repformhelpers.h"
+#include "reporting/forms/repformcontrols.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportoptions.h"
 #include "sowreports/actioncollector.h"

@@ -4,7 +4,7 @@
 #include "core/messages.h"
 #include "core/zqdate.h"
 #include "core/zqutilnumbers.h"
-#include "reporting/forms/repformhelpers.h"
+#include "reporting/forms/repformcontrols.h"
 
 #include <QComboBox>
 #include <QLabel>

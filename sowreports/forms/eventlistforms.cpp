@@ -2,7 +2,7 @@
 
 #include "core/forms/jxedit.h"
 #include "farmdata/codebook.h"
-#include "reporting/forms/repformhelpers.h"
+#include "reporting/forms/repformcontrols.h"
 #include "sowreports/codenames.h"
 #include "sowreports/entlistwriter.h"
 #include "sowreports/farlistwriter.h"

@@ -3,7 +3,7 @@
 #include "core/forms/dblistcb.h"
 #include "core/forms/jxedit.h"
 #include "core/zqdate.h"
-#include "reporting/forms/repformhelpers.h"
+#include "reporting/forms/repformcontrols.h"
 #include "sowreports/historywriter.h"
 #include "sowreports/sowreports.h"
 

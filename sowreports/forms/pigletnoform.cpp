@@ -1,7 +1,7 @@
 #include "sowreports/forms/pigletnoform.h"
 
 #include "core/forms/jxedit.h"
-#include "reporting/forms/repformhelpers.h"
+#include "reporting/forms/repformcontrols.h"
 #include "reporting/reportfile.h"
 #include "reporting/forms/optioncontrols.h"
 #include "sowreports/pigletnowriter.h"

@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "core/zqdate.h"
-#include "reporting/forms/repformhelpers.h"
+#include "reporting/forms/repformcontrols.h"
 #include "reporting/reportfile.h"
 #include "reporting/repformhelpers.h"
 #include "sowreports/forms/setgroup.h"

@@ -12,7 +12,7 @@
 #include "core/forms/jxedit.h"
 #include "core/forms/maincommands.h"
 #include "core/scriptedmessages.h"
-#include "reporting/forms/repformhelpers.h"
+#include "reporting/forms/repformcontrols.h"
 #include "reporting/repdata.h"
 #include "sowreports/farlistparams.h"
 #include "sowreports/forms/eventlistforms.h"

@@ -10,7 +10,7 @@
 #include "fakeoutput.h"
 #include "farmdata/sowdata.h"
 #include "herdfixture.h"
-#include "reporting/forms/repformhelpers.h"
+#include "reporting/forms/repformcontrols.h"
 #include "reporting/repdata.h"
 #include "reporting/reportfile.h"
 #include "sowreports/kitnames.h"

@@ -1,4 +1,4 @@
-#include "reporting/forms/repformhelpers.h"
+#include "reporting/forms/repformcontrols.h"
 
 #include "core/codebooktable.h"
 #include "core/global.h"
