@@ -391,6 +391,15 @@ int TArcDMSow::fillList(db::Table &walk, const QString &title, const std::functi
     return added;
 }
 
+// A fresh folder under the private work folder's "Temp" for one split or merge.
+bool TArcDMSow::makeTempFolder(const QString &pattern)
+{
+    const QString temp = QDir(m_ctx.zqPrivateDir).filePath(QStringLiteral("Temp"));
+    QDir().mkpath(temp);
+    m_temp = std::make_unique<QTemporaryDir>(QDir(temp).filePath(pattern));
+    return m_temp->isValid();
+}
+
 void TArcDMSow::closeArchiveTables()
 {
     m_arcHead.close();
@@ -437,17 +446,10 @@ bool TArcDMSow::SplitCulledSows()
     m_state.Done = 0;
     if (!openUnitTables() || !m_list.isOpen())
         return false;
-    m_temp = std::make_unique<QTemporaryDir>(
-        QDir(m_ctx.zqPrivateDir).filePath(QStringLiteral("Temp/arc-XXXXXX")));
-    QDir().mkpath(QDir(m_ctx.zqPrivateDir).filePath(QStringLiteral("Temp")));
-    if (!m_temp->isValid()) {
-        m_temp = std::make_unique<QTemporaryDir>(
-            QDir(m_ctx.zqPrivateDir).filePath(QStringLiteral("Temp/arc-XXXXXX")));
-        if (!m_temp->isValid()) {
-            core::ErrorBox(QStringLiteral("ดำเนินการต่อไม่ได้ เพราะการสร้างไฟล์คัดแยกล้มเหลว !!!\r\n") +
-                           m_ctx.zqPrivateDir + QStringLiteral("Temp"));
-            return false;
-        }
+    if (!makeTempFolder(QStringLiteral("arc-XXXXXX"))) {
+        core::ErrorBox(QStringLiteral("ดำเนินการต่อไม่ได้ เพราะการสร้างไฟล์คัดแยกล้มเหลว !!!\r\n") +
+                       m_ctx.zqPrivateDir + QStringLiteral("Temp"));
+        return false;
     }
     m_state.ArcTempFolder = m_temp->path();
     if (m_state.ArcFileName.isEmpty())
@@ -574,10 +576,7 @@ bool TArcDMSow::SplitCulledSows()
 bool TArcDMSow::UnzipArchive(const QString &path)
 {
     closeArchiveTables();
-    QDir().mkpath(QDir(m_ctx.zqPrivateDir).filePath(QStringLiteral("Temp")));
-    m_temp = std::make_unique<QTemporaryDir>(
-        QDir(m_ctx.zqPrivateDir).filePath(QStringLiteral("Temp/merge-XXXXXX")));
-    if (!m_temp->isValid()) {
+    if (!makeTempFolder(QStringLiteral("merge-XXXXXX"))) {
         core::ErrorBox(QStringLiteral("พบปัญหาในการอ่านแฟ้มข้อมูล ระบบแจ้งว่า\r\n") + m_temp->errorString());
         return false;
     }
@@ -668,7 +667,7 @@ bool TArcDMSow::MergeCulledSowList()
         QStringList earNumbers;
         try {
             // Held exclusively since the list was made: one attempt is enough.
-        ZqUtil::TableWriteLock lock({&m_head, &m_event}, m_ctx, ZqUtil::TableWriteLock::Wait::Once);
+            ZqUtil::TableWriteLock lock({&m_head, &m_event}, m_ctx, ZqUtil::TableWriteLock::Wait::Once);
             if (!lock.locked())
                 throw db::DbError(db::ErrorCode::FileLocked, BackupText::TableInUse(m_head.tableName()));
             int counter = m_dupCounter;

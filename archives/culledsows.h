@@ -102,6 +102,7 @@ public:
 private:
     bool openUnitTables();
     void closeArchiveTables();
+    bool makeTempFolder(const QString &pattern);
     QString codeName(int group, int code);
     void addCandidate(const QString &rectype, const QString &sowId, int status,
                       const QString &lastEventName, double lastEventDate, int sowRef,
