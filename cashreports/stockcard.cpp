@@ -26,6 +26,7 @@ namespace {
 
 using reporting::RepFormHelpers::Money;
 using reporting::RepFormHelpers::AmountOrDot;
+using reporting::RepFormHelpers::SafeDivide2;
 
 QHash<int, QString> siteUnitNames(const QString &siteFolder)
 {
@@ -253,10 +254,6 @@ private:
             return quantity;
         return p.factor != 0 ? quantity / p.factor : 0;
     }
-    static double perUnit(double value, double quantity)
-    {
-        return quantity != 0 ? value / quantity : 0;
-    }
     QString unitName(int number) const
     {
         const auto name = m_result.unitNames.constFind(number);
@@ -266,7 +263,7 @@ private:
     {
         const double q = shown(p, f.quantity);
         return RightCell(10, Money(q)) + RightCell(valueWidth, Money(f.value)) +
-               RightCell(10, Money(perUnit(f.value, q)));
+               RightCell(10, Money(SafeDivide2(f.value, q)));
     }
 
     void product(const StockCardProduct &p)

@@ -166,11 +166,7 @@ namespace {
 
 using reporting::RepFormHelpers::Money;
 using reporting::RepFormHelpers::AmountOrDot;
-
-double perUnit(double value, double quantity)
-{
-    return quantity != 0 ? value / quantity : 0;
-}
+using reporting::RepFormHelpers::SafeDivide2;
 
 void writeHeader(reporting::TextReport &out)
 {
@@ -202,7 +198,7 @@ QString figureCells(const StockSummaryLine &line, const StockFigures &f)
     const double quantity = ShownStockQuantity(f.quantity, line.weightOrVolume, line.factor);
     return reporting::RightCell(10, AmountOrDot(quantity)) +
            reporting::RightCell(13, AmountOrDot(f.value)) +
-           reporting::RightCell(10, AmountOrDot(perUnit(f.value, quantity)));
+           reporting::RightCell(10, AmountOrDot(SafeDivide2(f.value, quantity)));
 }
 
 } // namespace
