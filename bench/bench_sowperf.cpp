@@ -53,7 +53,7 @@ sowreports::SowPerfParams overallParams()
     sowreports::TakePeriods(
         params, reporting::BuildReportPeriods(params.NPeriods, 1,
                                               reporting::ScanRep::PeriodUnit::Months, LastDay));
-    params.EarliestStart = params.PeriodStart[1];
+    params.EarliestStart = params.Periods.FirstDay();
     return params;
 }
 

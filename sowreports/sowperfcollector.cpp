@@ -133,7 +133,8 @@ class Walk {
 public:
     Walk(SowPerfKind kind, const SowPerfParams &params, SowPerfBlocks &blocks,
          const core::GlobalContext &ctx, const SowPerfRunOptions &options)
-        : m_kind(kind), m_params(params), m_blocks(blocks), m_ctx(ctx), m_options(options)
+        : m_kind(kind), m_params(CheckedSowPerfParams(params)), m_blocks(blocks), m_ctx(ctx),
+          m_options(options)
     {
     }
 
@@ -154,7 +155,7 @@ private:
     std::unique_ptr<StockMovementSource> stockSource() const;
 
     SowPerfKind m_kind;
-    const SowPerfParams &m_params;
+    const SowPerfParams m_params; // checked: columns within the windows built
     SowPerfBlocks &m_blocks;
     const core::GlobalContext &m_ctx;
     const SowPerfRunOptions &m_options;
@@ -319,11 +320,11 @@ void Walk::collectInputs(const UnitTask &task, UnitPart &part, const QString &sh
                 if (c == columns)
                     m_progress->ChangeTitle(CollectTitle);
             }
-            CollectInputUsage(*source, unit.UnitRef, m_params.PeriodStart[size_t(c)],
-                              m_params.PeriodEnd[size_t(c)], part.blocks->cell(c, 1));
+            CollectInputUsage(*source, unit.UnitRef, m_params.Periods.start[size_t(c)],
+                              m_params.Periods.end[size_t(c)], part.blocks->cell(c, 1));
         }
     } else {
-        CollectInputUsage(*source, unit.UnitRef, m_params.PeriodStart[1], m_params.PeriodEnd[1],
+        CollectInputUsage(*source, unit.UnitRef, m_params.Periods.start[1], m_params.Periods.end[1],
                           part.blocks->cell(std::clamp(task.row, 1, CellRows), 1));
     }
     source->CloseDataFiles();

@@ -46,6 +46,14 @@ int Clamped(int value, int highest)
     return std::clamp(value, 0, highest);
 }
 
+// The days of column k's window; a column never built has an empty window of one day.
+double ColumnDays(const reporting::ReportPeriods &periods, int k)
+{
+    if (k < 1 || k > periods.ColumnCount())
+        return 1;
+    return WindowDays(periods.start[size_t(k)], periods.end[size_t(k)]);
+}
+
 } // namespace
 
 double DivNZ(double n, double m)
@@ -108,13 +116,12 @@ void ComputeIndicators(SowPerfCell c, double d)
 void ComputePeriodColumns(const SowPerfParams &params, SowPerfBlocks &blocks)
 {
     for (int c = 1; c <= Clamped(params.NCols, CellRows); ++c)
-        ComputeIndicators(blocks.cell(c, 1),
-                          WindowDays(params.PeriodStart[size_t(c)], params.PeriodEnd[size_t(c)]));
+        ComputeIndicators(blocks.cell(c, 1), ColumnDays(params.Periods, c));
 }
 
 void SumCompareRows(const SowPerfParams &params, SowPerfBlocks &blocks)
 {
-    const double d = WindowDays(params.PeriodStart[1], params.PeriodEnd[1]);
+    const double d = ColumnDays(params.Periods, 1);
     const int count = Clamped(params.CompareCount, CellRows - 1);
     const int summary = Clamped(params.CompareCols, CellRows);
     const bool withSummary = params.HasSummary && summary > count;
@@ -159,7 +166,7 @@ void SumParityColumns(const SowPerfParams &params, SowPerfBlocks &blocks)
         if (total > groups && total <= CellCols)
             AddRawMembers(blocks, r, total, ColumnsOf(r, groups),
                           {IndicatorBlock::Breeding, IndicatorBlock::Inventory});
-        const double d = WindowDays(params.PeriodStart[size_t(r)], params.PeriodEnd[size_t(r)]);
+        const double d = ColumnDays(params.Periods, r);
         for (int c = 1; c <= Clamped(params.ParityCols, CellCols); ++c)
             ComputeIndicators(blocks.cell(r, c), d);
     }
@@ -167,7 +174,7 @@ void SumParityColumns(const SowPerfParams &params, SowPerfBlocks &blocks)
 
 void SumSubsetColumns(const SowPerfParams &params, SowPerfBlocks &blocks)
 {
-    const double d = WindowDays(params.PeriodStart[1], params.PeriodEnd[1]);
+    const double d = ColumnDays(params.Periods, 1);
     const int count = Clamped(params.SubsetCount, CellRows - 1);
     const int rows = Clamped(params.SubsetCols, CellRows);
     const int columns = params.UseParityGroups ? Clamped(params.ParityGroupCount, CellCols - 1) : 1;

@@ -30,7 +30,7 @@ reporting::PeriodRules PeriodRulesOf(const SowPerfParams &p, int n)
 void SetSinglePeriod(SowPerfParams &p)
 {
     TakePeriods(p, reporting::BuildReportPeriods(PeriodRulesOf(p, 1)));
-    p.EarliestStart = p.PeriodStart[1];
+    p.EarliestStart = p.Periods.FirstDay();
 }
 
 bool MonthEnds(const SowPerfParams &p)
@@ -54,10 +54,7 @@ double OpeningLastDay(QString &option, double today)
 
 void TakePeriods(SowPerfParams &p, const reporting::ReportPeriods &periods)
 {
-    for (int k = 1; k <= periods.ColumnCount(); ++k) {
-        p.PeriodStart[size_t(k)] = periods.start[size_t(k)];
-        p.PeriodEnd[size_t(k)] = periods.end[size_t(k)];
-    }
+    p.Periods = periods;
     p.PeriodLen = periods.length;
     p.PeriodUnit = periods.unit;
     if (periods.rollLength != 0) {
@@ -79,7 +76,6 @@ void PrepareOverall(SowPerfParams &p)
     if (p.NPeriods == 1)
         p.SummaryKind = 3;
     p.HasSummary = p.SummaryKind != 3;
-    p.NCols = p.NPeriods + (p.HasSummary ? 1 : 0);
     p.MonthlyPeriods = p.PeriodLen == 1 && p.PeriodUnit == PeriodUnit::Months && p.RollLen == 0;
     p.MonthEndPeriods = MonthEnds(p);
     reporting::PeriodRules rules = PeriodRulesOf(p, p.NPeriods);
@@ -89,7 +85,9 @@ void PrepareOverall(SowPerfParams &p)
         rules.summary = p.SummaryKind == 1 ? reporting::PeriodRules::Summary::LastYear
                                            : reporting::PeriodRules::Summary::WholeRun;
     TakePeriods(p, reporting::BuildReportPeriods(rules));
-    p.EarliestStart = std::min(p.PeriodStart[1], p.PeriodStart[size_t(p.NCols)]);
+    p.NCols = p.Periods.ColumnCount();
+    // The year's column may start before the first period.
+    p.EarliestStart = std::min(p.Periods.FirstDay(), p.Periods.start[size_t(p.NCols)]);
     p.CellWidth = p.NCols <= 3 ? 12 : 9;
     p.DateCaptionStyle = p.NCols <= 3 ? 1 : 2;
     if (p.MonthEndPeriods)
@@ -126,7 +124,7 @@ void PrepareParity(SowPerfParams &p)
     p.PassCount = 1;
     p.NPeriods = std::clamp(p.NPeriods, 1, MaxColumns - 1);
     TakePeriods(p, reporting::BuildReportPeriods(PeriodRulesOf(p, p.NPeriods)));
-    p.EarliestStart = p.PeriodStart[1];
+    p.EarliestStart = p.Periods.FirstDay();
     BuildParityColumns(p);
     p.CaptionExtra = 5;
     if (p.NPeriods == 1) {
@@ -156,14 +154,13 @@ void SetSowPerfIniFile(SowPerfKind kind, const SowPerfParams &p, reporting::TRep
                        const core::GlobalContext &ctx)
 {
     QString title;
-    QString dates = ReportDateLine(p.PeriodStart[1], p.PeriodEnd[1]);
+    QString dates = ReportDateLine(p.Periods.FirstDay(), p.Periods.LastDay());
     QString scope = ReportScopeLine(ctx);
     int columns = 0;
     switch (kind) {
     case SowPerfKind::Overall:
         title = QStringLiteral("ประสิทธิภาพแม่พันธุ์โดยรวม");
-        dates = ReportDateLine(p.EarliestStart,
-                               p.PeriodEnd[size_t(std::clamp(p.NCols, 1, MaxColumns))]);
+        dates = ReportDateLine(p.EarliestStart, p.Periods.LastDay());
         columns = p.NCols;
         break;
     case SowPerfKind::Subset:
@@ -175,8 +172,7 @@ void SetSowPerfIniFile(SowPerfKind kind, const SowPerfParams &p, reporting::TRep
         if (p.NPeriods == 1) {
             columns = p.ParityCols;
         } else {
-            dates = ReportDateLine(p.EarliestStart,
-                                   p.PeriodEnd[size_t(std::clamp(p.NPeriods, 1, MaxColumns))]);
+            dates = ReportDateLine(p.EarliestStart, p.Periods.LastDay());
             columns = p.NPeriods;
         }
         break;

@@ -33,8 +33,7 @@ double OpeningLastDay(QString &option, double today);
 // (a month 30 days, a year 365, a week 7), so that weeks and months compare as lengths.
 bool RollNotLonger(int rollLen, int rollUnit, int periodLen, int periodUnit);
 
-// The engine keeps the columns' windows in its own arrays and sees weeks as days, as the
-// periods were built.
+// The engine keeps the periods as built (their windows, and weeks seen as days).
 void TakePeriods(SowPerfParams &p, const reporting::ReportPeriods &periods);
 
 // The parameters derived before a run from the options already in `p`.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reporting/reportoptions.h"
+#include "reporting/reportperiods.h"
 
 #include <QString>
 
@@ -35,9 +36,10 @@ struct SowPerfParams {
     int RollUnit = 0;
     int SummaryKind = 3; // 1 year, 2 cumulative, 3 none
     bool HasSummary = false;
-    int NCols = 1;                                    // data columns of report 1
-    std::array<double, MaxColumns + 1> PeriodStart{}; // window of each column
-    std::array<double, MaxColumns + 1> PeriodEnd{};
+    int NCols = 1; // data columns of report 1
+    // The window of each column, 1 .. Periods.ColumnCount(), as the options built them; a
+    // column past those has none.
+    reporting::ReportPeriods Periods;
     double EarliestStart = 0; // the earliest first day of all windows
     bool MonthlyPeriods = false;
     bool MonthEndPeriods = false;

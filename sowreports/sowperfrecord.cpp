@@ -63,21 +63,27 @@ QString subsetField(const SowPerfParams &params, const PackedSow &sow)
     return QString();
 }
 
-// A copy of the parameters the collector can rely on: rows and columns within the blocks,
-// and parity groups that exist.
-SowPerfParams checkedParams(const SowPerfParams &params)
+} // namespace
+
+SowPerfParams CheckedSowPerfParams(const SowPerfParams &params)
 {
     SowPerfParams p = params;
-    p.NCols = std::clamp(p.NCols, 1, MaxColumns);
-    p.NPeriods = std::clamp(p.NPeriods, 1, MaxColumns);
+    if (p.Periods.ColumnCount() < 1) {
+        // No window built: one on day 0, where no record's events are.
+        p.Periods = reporting::ReportPeriods{};
+        p.Periods.n = 1;
+        p.Periods.start.assign(2, 0.0);
+        p.Periods.end.assign(2, 0.0);
+    }
+    const int built = std::min(p.Periods.ColumnCount(), MaxColumns);
+    p.NCols = std::clamp(p.NCols, 1, built);
+    p.NPeriods = std::clamp(p.NPeriods, 1, built);
     p.SubsetCount = std::clamp(p.SubsetCount, 0, MaxColumns - 1);
     p.SubsetCols = std::clamp(p.SubsetCols, 0, MaxColumns);
     if (p.ParitySummaryCol < 1 || p.ParitySummaryCol > MaxColumns)
         SetParityGroups(p, QStringLiteral("0..2,3-6,7+"));
     return p;
 }
-
-} // namespace
 
 double AdjustedLitterWeight(int parity, int bornAlive, int netFostering, double weaningWeight,
                             int weaned, int pigletDeaths, double weaningDate, double farrowingDate,
@@ -131,18 +137,18 @@ int SubsetColumnOf(const SowPerfParams &params, const PackedSow &sow)
 // --- The collector ----------------------------------------------------------------------
 
 SowPerfCollector::SowPerfCollector(SowPerfKind kind, const SowPerfParams &params)
-    : m_kind(kind), m_params(checkedParams(params)), m_image(std::make_unique<SowImage>())
+    : m_kind(kind), m_params(CheckedSowPerfParams(params)), m_image(std::make_unique<SowImage>())
 {
     m_cutoff = m_params.EarliestStart - 200;
     switch (kind) {
     case SowPerfKind::Overall:
-        m_lastEnd = m_params.PeriodEnd[size_t(m_params.NCols)];
+        m_lastEnd = m_params.Periods.end[size_t(m_params.NCols)];
         break;
     case SowPerfKind::Parity:
-        m_lastEnd = m_params.PeriodEnd[size_t(m_params.NPeriods)];
+        m_lastEnd = m_params.Periods.end[size_t(m_params.NPeriods)];
         break;
     default:
-        m_lastEnd = m_params.PeriodEnd[1];
+        m_lastEnd = m_params.Periods.end[1];
         break;
     }
 }
@@ -151,7 +157,7 @@ SowPerfCollector::~SowPerfCollector() = default;
 
 SowPerfCollector::Window SowPerfCollector::window(int index) const
 {
-    return {m_params.PeriodStart[size_t(index)], m_params.PeriodEnd[size_t(index)]};
+    return {m_params.Periods.start[size_t(index)], m_params.Periods.end[size_t(index)]};
 }
 
 SowPerfCell SowPerfCollector::cellOf(int row, int col)

@@ -38,6 +38,11 @@ bool SubsetValueMatches(const QString &value, const QString &field);
 // report has a summary row, else 0.
 int SubsetColumnOf(const SowPerfParams &params, const farmdata::PackedSow &sow);
 
+// A copy of the parameters the collection can rely on: rows and columns within the blocks
+// and within the windows built (report 1 over NCols of them, report 3 over NPeriods), and
+// parity groups that exist.
+SowPerfParams CheckedSowPerfParams(const SowPerfParams &params);
+
 // The days one record added over all report columns (report 1; the details file).
 struct RecordDays {
     double sowDays = 0;

@@ -158,20 +158,21 @@ void Writer::sections(const std::vector<LayoutSection> &layout, int first, int l
 
 void Writer::periodHeading(int columns)
 {
-    const int n = std::clamp(columns, 1, MaxColumns);
+    // Only columns whose windows were built have dates to show.
+    const reporting::ReportPeriods &periods = m_p.Periods;
+    const int n = std::min(std::max(columns, 1), periods.ColumnCount());
     const int style = m_p.DateCaptionStyle;
     if (!(m_p.MonthlyPeriods && !m_p.HasSummary)) {
         QString first =
             m_p.RollLen != 0 ? QStringLiteral("เฉลี่ยสมทบ|") : QStringLiteral("          |");
-        for (int c = 1; c < n; ++c)
-            first += m_p.MonthlyPeriods ? QStringLiteral(" |")
-                                        : DateCell(style, m_p.PeriodStart[size_t(c)]);
-        first += DateCell(style, m_p.PeriodStart[size_t(n)]);
+        for (int c = 1; c <= n; ++c)
+            first += m_p.MonthlyPeriods && c < n ? QStringLiteral(" |")
+                                                 : DateCell(style, periods.start[size_t(c)]);
         line(first);
     }
     QString second = QStringLiteral(" |");
     for (int c = 1; c <= n; ++c)
-        second += DateCell(style, m_p.PeriodEnd[size_t(c)]);
+        second += DateCell(style, periods.end[size_t(c)]);
     // Left open: the table's first line end ends it.
     m_file.Write(second);
 }

@@ -220,15 +220,28 @@ void HerdFixture::chooseUnit(const QString &unit)
     m_ctx.ReportLevel = 3;
 }
 
+reporting::ReportPeriods givenWindows(const std::vector<std::pair<double, double>> &dates)
+{
+    reporting::ReportPeriods periods;
+    periods.n = int(dates.size());
+    periods.start.assign(dates.size() + 1, 0.0);
+    periods.end.assign(dates.size() + 1, 0.0);
+    for (size_t c = 0; c < dates.size(); ++c) {
+        periods.start[c + 1] = dates[c].first;
+        periods.end[c + 1] = dates[c].second;
+    }
+    return periods;
+}
+
 sowreports::SowPerfParams overallParams(const std::vector<std::pair<double, double>> &windows)
 {
+    std::vector<std::pair<double, double>> dates;
+    for (const auto &[first, last] : windows)
+        dates.emplace_back(testfixture::day(first), testfixture::day(last));
     sowreports::SowPerfParams params;
-    params.NCols = int(windows.size());
-    for (size_t c = 0; c < windows.size(); ++c) {
-        params.PeriodStart[c + 1] = testfixture::day(windows[c].first);
-        params.PeriodEnd[c + 1] = testfixture::day(windows[c].second);
-    }
-    params.EarliestStart = params.PeriodStart[1];
+    params.Periods = givenWindows(dates);
+    params.NCols = params.Periods.ColumnCount();
+    params.EarliestStart = params.Periods.FirstDay();
     return params;
 }
 

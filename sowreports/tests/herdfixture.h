@@ -76,6 +76,9 @@ private:
     core::GlobalContext m_ctx;
 };
 
+// Periods of one column per window, its first and last day as given (dates), in any order
+// and overlapping as a test wants them.
+reporting::ReportPeriods givenWindows(const std::vector<std::pair<double, double>> &dates);
 // Report 1's parameters with one column per window (first and last day, in days from
 // testfixture::Day0); the earliest start is the first window's.
 sowreports::SowPerfParams overallParams(const std::vector<std::pair<double, double>> &windows);

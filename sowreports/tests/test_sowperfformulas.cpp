@@ -2,6 +2,8 @@
 
 #include "sowreports/sowperfformulas.h"
 
+#include "herdfixture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,8 +27,7 @@ struct Blocks {
 SowPerfParams OneYear()
 {
     SowPerfParams p;
-    p.PeriodStart[1] = 40001;
-    p.PeriodEnd[1] = 40365;
+    p.Periods = sowtest::givenWindows({{40001, 40365}});
     return p;
 }
 

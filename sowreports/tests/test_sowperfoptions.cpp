@@ -72,20 +72,21 @@ TEST(SowPerfOptions, TheOverallReportsWindows)
     // Six month ends from September to February, and the cumulative column over them.
     EXPECT_EQ(p.NCols, 7);
     EXPECT_TRUE(p.MonthlyPeriods && p.MonthEndPeriods);
-    EXPECT_EQ(p.PeriodStart[1], Date(2009, 9, 1));
-    EXPECT_EQ(p.PeriodEnd[1], Date(2009, 9, 30));
-    EXPECT_EQ(p.PeriodEnd[6], Date(2010, 2, 28));
-    EXPECT_EQ(p.PeriodStart[7], Date(2009, 9, 1));
-    EXPECT_EQ(p.PeriodEnd[7], Date(2010, 2, 28));
+    EXPECT_EQ(p.Periods.start[1], Date(2009, 9, 1));
+    EXPECT_EQ(p.Periods.end[1], Date(2009, 9, 30));
+    EXPECT_EQ(p.Periods.end[6], Date(2010, 2, 28));
+    EXPECT_EQ(p.Periods.start[7], Date(2009, 9, 1));
+    EXPECT_EQ(p.Periods.end[7], Date(2010, 2, 28));
     EXPECT_EQ(p.EarliestStart, Date(2009, 9, 1));
     EXPECT_EQ(p.CellWidth, 9);
     EXPECT_EQ(p.DateCaptionStyle, 3);
 
-    // One period: no summary column, whatever was chosen.
+    // One period: no summary column, whatever was chosen, and no window left of the seven.
     p.NPeriods = 1;
     p.SummaryKind = 1;
     PrepareOverall(p);
     EXPECT_EQ(p.NCols, 1);
+    EXPECT_EQ(p.Periods.ColumnCount(), 1);
     EXPECT_FALSE(p.HasSummary);
     EXPECT_EQ(p.CellWidth, 12);
 
@@ -96,10 +97,10 @@ TEST(SowPerfOptions, TheOverallReportsWindows)
     p.RollUnit = PeriodUnit::Months;
     PrepareOverall(p);
     EXPECT_FALSE(p.MonthlyPeriods);
-    EXPECT_EQ(p.PeriodStart[3], Date(2009, 12, 1));
-    EXPECT_EQ(p.PeriodEnd[3], Date(2010, 2, 28));
-    EXPECT_EQ(p.PeriodStart[1], Date(2009, 10, 1));
-    EXPECT_EQ(p.PeriodEnd[1], Date(2009, 12, 31));
+    EXPECT_EQ(p.Periods.start[3], Date(2009, 12, 1));
+    EXPECT_EQ(p.Periods.end[3], Date(2010, 2, 28));
+    EXPECT_EQ(p.Periods.start[1], Date(2009, 10, 1));
+    EXPECT_EQ(p.Periods.end[1], Date(2009, 12, 31));
     EXPECT_EQ(p.EarliestStart, Date(2009, 10, 1));
 
     // Weeks are days from here on, and the year column starts a year before the end.
@@ -112,9 +113,9 @@ TEST(SowPerfOptions, TheOverallReportsWindows)
     PrepareOverall(w);
     EXPECT_EQ(w.PeriodLen, 14);
     EXPECT_EQ(w.PeriodUnit, PeriodUnit::Days);
-    EXPECT_EQ(w.PeriodStart[2], Date(2010, 3, 2));
-    EXPECT_EQ(w.PeriodEnd[1], Date(2010, 3, 1));
-    EXPECT_EQ(w.PeriodStart[3], Date(2009, 3, 16));
+    EXPECT_EQ(w.Periods.start[2], Date(2010, 3, 2));
+    EXPECT_EQ(w.Periods.end[1], Date(2010, 3, 1));
+    EXPECT_EQ(w.Periods.start[3], Date(2009, 3, 16));
     EXPECT_EQ(w.EarliestStart, Date(2009, 3, 16));
     EXPECT_EQ(w.DateCaptionStyle, 1);
 }
@@ -134,7 +135,7 @@ TEST(SowPerfOptions, ColumnsOfTheSubsetParityAndComparisonReports)
     EXPECT_EQ(p.ColumnNames[1], QStringLiteral("LW"));
     EXPECT_EQ(p.ColumnNames[2], QStringLiteral("LR"));
     EXPECT_FALSE(p.UseParityGroups);
-    EXPECT_EQ(p.PeriodStart[1], Date(2009, 8, 10));
+    EXPECT_EQ(p.Periods.start[1], Date(2009, 8, 10));
     EXPECT_EQ(p.CellWidth, 12);
 
     // One period of "0..6,7+": eight groups and the whole herd, ten characters each.
@@ -153,7 +154,7 @@ TEST(SowPerfOptions, ColumnsOfTheSubsetParityAndComparisonReports)
     EXPECT_FALSE(q.HasSummary);
     EXPECT_EQ(q.ParityCols, 9); // the all-parity group stays
     EXPECT_EQ(q.CellWidth, 9);
-    EXPECT_EQ(q.PeriodEnd[3] + 1, q.PeriodStart[4]);
+    EXPECT_EQ(q.Periods.end[3] + 1, q.Periods.start[4]);
     // Periods of weeks: days from here on, each ending the day before the next starts.
     SowPerfParams w = q;
     w.NPeriods = 3;
@@ -162,11 +163,11 @@ TEST(SowPerfOptions, ColumnsOfTheSubsetParityAndComparisonReports)
     PrepareParity(w);
     EXPECT_EQ(w.PeriodUnit, PeriodUnit::Days);
     EXPECT_EQ(w.PeriodLen, 14);
-    EXPECT_EQ(w.PeriodEnd[3], w.LastDay);
-    EXPECT_EQ(w.PeriodStart[3], w.LastDay - 13);
-    EXPECT_EQ(w.PeriodEnd[1] + 1, w.PeriodStart[2]);
-    EXPECT_EQ(w.PeriodStart[1], w.LastDay - 41);
-    EXPECT_EQ(w.EarliestStart, w.PeriodStart[1]);
+    EXPECT_EQ(w.Periods.end[3], w.LastDay);
+    EXPECT_EQ(w.Periods.start[3], w.LastDay - 13);
+    EXPECT_EQ(w.Periods.end[1] + 1, w.Periods.start[2]);
+    EXPECT_EQ(w.Periods.start[1], w.LastDay - 41);
+    EXPECT_EQ(w.EarliestStart, w.Periods.start[1]);
 
     SowPerfParams c = p;
     c.CompareCount = 3;

@@ -228,11 +228,8 @@ PackedSow sixLitters()
 
 SowPerfParams parityReport(const QString &groups)
 {
-    SowPerfParams params;
+    SowPerfParams params = overallParams({{0, 1200}});
     params.NPeriods = 1;
-    params.PeriodStart[1] = day(0);
-    params.PeriodEnd[1] = day(1200);
-    params.EarliestStart = day(0);
     EXPECT_TRUE(SetParityGroups(params, groups).isEmpty());
     return params;
 }
@@ -356,10 +353,7 @@ TEST(SowPerfRecord, SubsetValuesMatchExactlyOrAroundOneQuestionMark)
 
 TEST(SowPerfRecord, SubsetRowsAndTheSummaryRow)
 {
-    SowPerfParams params;
-    params.PeriodStart[1] = day(100);
-    params.PeriodEnd[1] = day(399);
-    params.EarliestStart = day(100);
+    SowPerfParams params = overallParams({{100, 399}});
     params.SubsetKind = int(SubsetField::Breed);
     params.SubsetCount = 2;
     params.SubsetCols = 3;

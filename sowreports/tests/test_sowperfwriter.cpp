@@ -248,6 +248,25 @@ TEST_F(SowPerfGoldenTest, ParityOfTheSiteInOnePeriod)
     check("parity_site", SowPerfKind::Parity, p);
 }
 
+TEST_F(SowPerfGoldenTest, ParityInOnePeriodAfterAWideOverallRun)
+{
+    // The forms share one parameter set: report 1's thirteen columns left behind must not
+    // reach report 3's one-period page or its dates.
+    SowPerfParams p = Options(399, 1, PeriodUnit::Months);
+    p.NPeriods = 12;
+    p.SummaryKind = 1;
+    PrepareOverall(p);
+    ASSERT_EQ(p.Periods.ColumnCount(), 13);
+    p.PeriodLen = 1;
+    p.PeriodUnit = PeriodUnit::Years;
+    p.NPeriods = 1;
+    p.HasSummary = true;
+    ASSERT_TRUE(SetParityGroups(p, QStringLiteral("0..1,2-4")).isEmpty());
+    PrepareParity(p);
+    ASSERT_EQ(p.Periods.ColumnCount(), 1);
+    check("parity_site", SowPerfKind::Parity, p);
+}
+
 TEST_F(SowPerfGoldenTest, ParityOfAUnitOverPeriods)
 {
     h.chooseFarm(QStringLiteral("FARM1"));
