@@ -13,7 +13,7 @@
 // Unit groups: named lists of breeding units of one farm, kept in the farm folder in
 // "GroupHead.db" (one row per group) and "GroupBody.db" (one row per listed unit, in list
 // order), from which the unit-group reports 51 and 52 take their units. The group editor
-// is forms/setgroupform.h.
+// is forms/setgroup.h.
 namespace sowreports {
 
 inline const QString GroupHeadTableName = QStringLiteral("GroupHead.db");
