@@ -1,7 +1,7 @@
 // The cards and lists of a unit's animals (reports 11 to 14) on the fixed herd of
 // sowreports/tests/cardherd.h: their files byte for byte against the references in golden/
-// (see cardherd.h for the command that regenerates them), ear numbers in any letter case, the sort keys of
-// the status list, the parity bounds of the summary card, and Esc.
+// (see cardherd.h for the command that regenerates them), ear numbers in any letter case,
+// the sort keys of the status list, the parity bounds of the summary card, and Esc.
 
 #include "sowreports/tests/cardherd.h"
 

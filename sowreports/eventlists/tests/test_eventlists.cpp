@@ -1,7 +1,7 @@
 // The event lists of a unit (reports 37 to 40 and 42) on the fixed herd of
 // sowreports/tests/cardherd.h: their files byte for byte against the references in golden/
-// (see cardherd.h for the command that regenerates them), the conditions, and the skeleton they share: the store's
-// limit, the paging of the list and its count lines.
+// (see cardherd.h for the command that regenerates them), the conditions, and the skeleton
+// they share: the store's limit, the paging of the list and its count lines.
 
 #include "sowreports/tests/cardherd.h"
 
