@@ -19,8 +19,8 @@
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata.h"
 #include "reporting/reportfile.h"
-#include "sowreports/actioncollector.h"
-#include "sowreports/actionwriter.h"
+#include "sowreports/dailylists/actioncollector.h"
+#include "sowreports/dailylists/actionwriter.h"
 
 #include <QCoreApplication>
 #include <QDir>

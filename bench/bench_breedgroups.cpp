@@ -22,8 +22,8 @@
 #include "core/scriptedmessages.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportoptions.h"
-#include "sowreports/breedgroupwriter.h"
-#include "sowreports/farratewriter.h"
+#include "sowreports/breeding/breedgroupwriter.h"
+#include "sowreports/breeding/farratewriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -23,8 +23,8 @@
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata.h"
 #include "reporting/reportoptions.h"
-#include "sowreports/servlistwriter.h"
-#include "sowreports/sowstatwriter.h"
+#include "sowreports/eventlists/servlistwriter.h"
+#include "sowreports/dailylists/sowstatwriter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -21,9 +21,9 @@
 #include "core/scriptedmessages.h"
 #include "reporting/reportoptions.h"
 #include "reporting/reportperiods.h"
-#include "sowreports/sowperfblocks.h"
-#include "sowreports/sowperfcollector.h"
-#include "sowreports/sowperfoptions.h"
+#include "sowreports/performance/sowperfblocks.h"
+#include "sowreports/performance/sowperfcollector.h"
+#include "sowreports/performance/sowperfoptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

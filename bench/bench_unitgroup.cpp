@@ -18,8 +18,8 @@
 #include "core/scriptedmessages.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportoptions.h"
-#include "sowreports/unitgroupcollector.h"
-#include "sowreports/unitgroupwriter.h"
+#include "sowreports/unitgroups/unitgroupcollector.h"
+#include "sowreports/unitgroups/unitgroupwriter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,6 +7,9 @@
 #   tellorn_<name>_forms  its forms/ subfolder: every file that includes a Qt Widgets
 #                         header or has a .ui. Links tellorn_<name>, the forms libraries of
 #                         the folders it depends on, and Qt Widgets.
+# A folder may group its code in subfolders (sowreports/ has one per report family): a
+# subfolder's top level goes into tellorn_<name>, its forms/ into tellorn_<name>_forms,
+# and its tests/ are built with the folder's tests (tellorn_add_tests).
 # A part without sources is an interface target, so every folder has both names.
 
 set(TELLORN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
@@ -76,9 +79,19 @@ function(tellorn_add_module name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.ui" "${dir}/*.qrc")
   list(FILTER sources EXCLUDE REGEX "/tests/")
+  # forms/ and each subfolder's forms/ (<family>/forms/) make the forms library.
   set(forms_sources ${sources})
-  list(FILTER forms_sources INCLUDE REGEX "^${dir}/forms/")
-  list(FILTER sources EXCLUDE REGEX "^${dir}/forms/")
+  list(FILTER forms_sources INCLUDE REGEX "^${dir}/([^/]+/)?forms/")
+  list(FILTER sources EXCLUDE REGEX "^${dir}/([^/]+/)?forms/")
+  # Where AUTOUIC looks for the .ui files: forms/ and each forms/ folder that holds one.
+  set(forms_dirs "${dir}/forms")
+  foreach(file ${forms_sources})
+    if(file MATCHES "\\.ui$")
+      get_filename_component(ui_dir "${file}" DIRECTORY)
+      list(APPEND forms_dirs "${ui_dir}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES forms_dirs)
 
   set(target tellorn_${name})
   _tellorn_library(${target} "${dir}" "${sources}" "${ARG_DEPENDS}" "${ARG_PRIVATE}")
@@ -92,7 +105,7 @@ function(tellorn_add_module name)
     endif()
   endforeach()
   list(APPEND forms_public ${ARG_FORMS_DEPENDS} Qt6::Widgets)
-  _tellorn_library(${target}_forms "${dir}/forms" "${forms_sources}" "${forms_public}"
+  _tellorn_library(${target}_forms "${forms_dirs}" "${forms_sources}" "${forms_public}"
                    "${ARG_FORMS_PRIVATE}")
 endfunction()
 
@@ -111,47 +124,73 @@ function(tellorn_link_every_table target)
 endfunction()
 
 # tellorn_add_tests(<module>)
-# Every tests/test_*.cpp of the folder becomes one test executable linked with the
-# module's data and forms libraries (when the folder is a module), GoogleTest and the
-# shared test support; other .cpp
-# files in tests/ are fixtures compiled once and linked into each of them; LINK names
-# extra libraries. Widget tests run offscreen.
+# Every tests/test_*.cpp of the folder becomes one test executable <module>_test_<name>
+# linked with the module's data and forms libraries (when the folder is a module),
+# GoogleTest and the shared test support; other .cpp files in tests/ are fixtures compiled
+# once and linked into each of them; LINK names extra libraries. A subfolder's tests
+# (<family>/tests/, as in sowreports/) are built the same way, with the same name pattern
+# (a name is refused when two folders have it), their own fixtures and those of the
+# folder's tests/. TELLORN_TEST_SOURCE_DIR is the tests/ folder of the test, where its
+# golden/ files are. Widget tests run offscreen.
 function(tellorn_add_tests name)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp")
-  file(GLOB fixtures CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp"
-                                       "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h")
-  list(FILTER fixtures EXCLUDE REGEX "/tests/test_[^/]*\\.cpp$")
   set(support tellorn_testsupport ${ARG_LINK})
   if(TARGET tellorn_${name})
     list(PREPEND support tellorn_${name} tellorn_${name}_forms)
   endif()
-  set(fixture_sources ${fixtures})
-  list(FILTER fixture_sources INCLUDE REGEX "\\.cpp$")
-  if(fixture_sources)
-    # The folder's shared fixtures are compiled once, not once per test.
-    add_library(${name}_testfixtures OBJECT ${fixtures})
-    target_compile_options(${name}_testfixtures PRIVATE ${TELLORN_WARNINGS} ${TELLORN_TEST_FLAGS})
-    target_link_libraries(${name}_testfixtures PUBLIC ${support})
-    set(support ${name}_testfixtures)
-  endif()
-  foreach(src ${tests})
-    get_filename_component(base "${src}" NAME_WE)
-    set(exe ${name}_${base})
-    add_executable(${exe} ${src})
-    target_compile_options(${exe} PRIVATE ${TELLORN_WARNINGS} ${TELLORN_TEST_FLAGS})
-    # LINK also directly: the objects of an object library (another folder's fixtures)
-    # reach only the targets that link it themselves.
-    target_link_libraries(${exe} PRIVATE ${support} ${ARG_LINK})
-    # Where a test finds the reference files kept beside it.
-    target_compile_definitions(${exe} PRIVATE
-      TELLORN_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests")
-    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
-                                            AUTOUIC_SEARCH_PATHS "${CMAKE_CURRENT_SOURCE_DIR}/tests")
-    add_test(NAME ${exe} COMMAND ${exe})
-    set_tests_properties(${exe} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TELLORN_PROGRAM_DIR=${TELLORN_PROGRAM_DIR}"
-      TIMEOUT 600)
+  # The folder's own tests first: their fixtures are shared with the subfolders' tests.
+  file(GLOB family_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*/tests")
+  list(FILTER family_dirs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
+  set(shared_fixtures "")
+  foreach(tests_dir "${CMAKE_CURRENT_SOURCE_DIR}/tests" ${family_dirs})
+    if(NOT IS_DIRECTORY "${tests_dir}")
+      continue()
+    endif()
+    file(GLOB tests CONFIGURE_DEPENDS "${tests_dir}/test_*.cpp")
+    file(GLOB fixtures CONFIGURE_DEPENDS "${tests_dir}/*.cpp" "${tests_dir}/*.h")
+    list(FILTER fixtures EXCLUDE REGEX "/tests/test_[^/]*\\.cpp$")
+    set(fixture_sources ${fixtures})
+    list(FILTER fixture_sources INCLUDE REGEX "\\.cpp$")
+    set(test_support ${shared_fixtures} ${support})
+    if(fixture_sources)
+      # A tests folder's fixtures are compiled once, not once per test.
+      if(tests_dir STREQUAL "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+        set(fixtures_target ${name}_testfixtures)
+      else()
+        get_filename_component(family_dir "${tests_dir}" DIRECTORY)
+        get_filename_component(family "${family_dir}" NAME)
+        set(fixtures_target ${name}_${family}_testfixtures)
+      endif()
+      add_library(${fixtures_target} OBJECT ${fixtures})
+      target_compile_options(${fixtures_target} PRIVATE ${TELLORN_WARNINGS} ${TELLORN_TEST_FLAGS})
+      target_link_libraries(${fixtures_target} PUBLIC ${test_support})
+      # The objects of an object library reach only the targets that link it themselves.
+      list(PREPEND test_support ${fixtures_target})
+      if(tests_dir STREQUAL "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+        set(shared_fixtures ${fixtures_target})
+      endif()
+    endif()
+    foreach(src ${tests})
+      get_filename_component(base "${src}" NAME_WE)
+      set(exe ${name}_${base})
+      if(TARGET ${exe})
+        message(FATAL_ERROR "${src}: a test named ${exe} exists already; rename the file")
+      endif()
+      add_executable(${exe} ${src})
+      target_compile_options(${exe} PRIVATE ${TELLORN_WARNINGS} ${TELLORN_TEST_FLAGS})
+      # LINK also directly: the objects of an object library (another folder's fixtures)
+      # reach only the targets that link it themselves.
+      target_link_libraries(${exe} PRIVATE ${test_support} ${ARG_LINK})
+      # Where a test finds the reference files kept beside it.
+      target_compile_definitions(${exe} PRIVATE TELLORN_TEST_SOURCE_DIR="${tests_dir}")
+      set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
+                                              AUTOUIC_SEARCH_PATHS "${tests_dir}")
+      add_test(NAME ${exe} COMMAND ${exe})
+      set_tests_properties(${exe} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TELLORN_PROGRAM_DIR=${TELLORN_PROGRAM_DIR}"
+        TIMEOUT 600)
+    endforeach()
   endforeach()
 endfunction()
 

@@ -20,8 +20,8 @@ class TRepIniFile;
 // moved out), boars in service and one culled, a recent gilt; and the golden-file check of
 // their report files.
 //
-// The reference files are in tests/golden/. After a deliberate change of a writer,
-// regenerate them with
+// The reference files are in the golden/ folder beside each test (dailylists/tests/golden/,
+// eventlists/tests/golden/). After a deliberate change of a writer, regenerate them with
 //   TELLORN_UPDATE_GOLDEN=1 build/tests/sowreports_test_cardreports
 //   TELLORN_UPDATE_GOLDEN=1 build/tests/sowreports_test_eventlists
 // and read the differences before committing them.

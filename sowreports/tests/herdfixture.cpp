@@ -7,7 +7,7 @@
 #include "farmdata/makesite.h"
 #include "reporting/repdata.h"
 #include "farmdata/sowdata.h"
-#include "sowreports/rp2data.h"
+#include "sowreports/performance/rp2data.h"
 #include "testsupport/sowbuilder.h"
 #include "farmdata/tests/tablerows.h"
 #include "farmtables/farmtables.h"

@@ -2,7 +2,7 @@
 
 #include "core/global.h"
 #include "farmdata/sowrecords.h"
-#include "sowreports/sowperfparams.h"
+#include "sowreports/performance/sowperfparams.h"
 #include "testsupport/testsupport.h"
 
 #include <QString>

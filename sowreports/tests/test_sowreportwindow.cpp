@@ -8,7 +8,7 @@
 #include "fakeoutput.h"
 #include "herdfixture.h"
 #include "reporting/repdata.h"
-#include "sowreports/forms/comparetarget.h"
+#include "sowreports/performance/forms/comparetarget.h"
 #include "sowreports/sowreports.h"
 
 #include <gtest/gtest.h>
