@@ -2,7 +2,7 @@
 
 #include "sowreports/performance/sowperfformulas.h"
 
-#include "herdfixture.h"
+#include "sowreports/tests/herdfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -264,7 +264,7 @@ TEST_F(SowPerfGoldenTest, ParityInOnePeriodAfterAWideOverallRun)
     ASSERT_TRUE(SetParityGroups(p, QStringLiteral("0..1,2-4")).isEmpty());
     PrepareParity(p);
     ASSERT_EQ(p.Periods.ColumnCount(), 1);
-    check("parity_site", SowPerfKind::Parity, p);
+    check("03_parity_site", SowPerfKind::Parity, p);
 }
 
 TEST_F(SowPerfGoldenTest, ParityOfAUnitOverPeriods)
