@@ -312,14 +312,13 @@ farmdata::PackedSow renamed(farmdata::PackedSow animal, const QString &id, const
 
 void addSampleFarms(HerdFixture &h)
 {
-    const QString farm1 = QStringLiteral("FARM1");
-    h.addFarm(farm1);
-    h.addUnit(farm1, QStringLiteral("U1"), 52);
-    h.addUnit(farm1, QStringLiteral("U2"), 53);
-    h.addAnimals(farm1, QStringLiteral("U1"),
+    h.addFarm(Farm1Name);
+    h.addUnit(Farm1Name, QStringLiteral("U1"), 52);
+    h.addUnit(Farm1Name, QStringLiteral("U2"), 53);
+    h.addAnimals(Farm1Name, QStringLiteral("U1"),
                  {renamed(giltA(), QStringLiteral("A"), QStringLiteral("LW")),
                   renamed(sowB(), QStringLiteral("B"), QStringLiteral("LR"))});
-    h.addAnimals(farm1, QStringLiteral("U2"),
+    h.addAnimals(Farm1Name, QStringLiteral("U2"),
                  {renamed(sowE(), QStringLiteral("E"), QStringLiteral("LW")), boarC()});
     h.addFarm(QStringLiteral("FARM2"));
     h.addUnit(QStringLiteral("FARM2"), QStringLiteral("U3"), 54);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/global.h"
+#include "farmdata/makesite.h"
 #include "farmdata/sowrecords.h"
 #include "sowreports/performance/sowperfparams.h"
 #include "testsupport/testsupport.h"
@@ -18,6 +19,13 @@ class SowBuilder;
 }
 
 namespace sowtest {
+
+// The central site's name, as the site list and the forms show it.
+using farmdata::CentralSiteName;
+// The sow report window's refusal while no farm database is open.
+inline const QString FilesClosedText = QStringLiteral("ท่านต้องเปิดไฟล์ฐานข้อมูลก่อนครับ !!!");
+// The first sample farm; the tests that build a farm of their own name it so too.
+inline const QString Farm1Name = QStringLiteral("FARM1");
 
 struct StockRow {
     double date = 0;

@@ -13,6 +13,7 @@
 #include "farmdata/forms/farmentry.h"
 #include "farmdata/makesite.h"
 #include "fakeoutput.h"
+#include "herdfixture.h"
 #include "reporting/repdata.h"
 #include "testsupport/testsupport.h"
 
@@ -29,7 +30,6 @@ using namespace sowreports;
 
 namespace {
 
-const QString FilesClosed = QStringLiteral("ท่านต้องเปิดไฟล์ฐานข้อมูลก่อนครับ !!!");
 
 // The build's program folder as an installation ships it, without a site list yet.
 QString freshProgramFolder(const testsupport::TempFolder &temp)
@@ -141,7 +141,7 @@ TEST(FirstFarm, AFarmMadeInTheEditorAloneOpensEveryReportAndHasItsGroupTables)
         messages.clear();
         opened.clear();
         window.MenuItem(QString::fromLatin1(item))->trigger();
-        EXPECT_FALSE(messages.shownTexts().contains(FilesClosed)) << item;
+        EXPECT_FALSE(messages.shownTexts().contains(sowtest::FilesClosedText)) << item;
         EXPECT_EQ(opened.size(), 1) << item << ": " << qPrintable(messages.shownTexts().join('\n'));
     }
     window.CloseFileClick();

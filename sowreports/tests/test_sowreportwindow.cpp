@@ -28,8 +28,6 @@ using namespace sowtest;
 
 namespace {
 
-const QString FilesClosed = QStringLiteral("ท่านต้องเปิดไฟล์ฐานข้อมูลก่อนครับ !!!");
-const QString Central = QStringLiteral("ส่วนกลาง");
 
 // The central site with FARM1 (units U1, U2 and a nursery), FARM2 whose folder is gone, and
 // the sites SITE2 (with FARM9) and GONE (a row without a folder).
@@ -123,10 +121,10 @@ TEST_F(SowReportWindowTest, OpensWithItsMenusAndShortcuts)
 TEST_F(SowReportWindowTest, ReportsNeedTheTablesOpenButTheSettingsDoNot)
 {
     trigger("mPerform");
-    EXPECT_EQ(messages.shownTexts(), QStringList({FilesClosed}));
+    EXPECT_EQ(messages.shownTexts(), QStringList({FilesClosedText}));
     messages.clear();
     trigger("N17");
-    EXPECT_EQ(messages.shownTexts(), QStringList({FilesClosed}));
+    EXPECT_EQ(messages.shownTexts(), QStringList({FilesClosedText}));
     messages.clear();
     QStringList opened;
     core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
@@ -141,7 +139,7 @@ TEST_F(SowReportWindowTest, ReportsNeedTheTablesOpenButTheSettingsDoNot)
 TEST_F(SowReportWindowTest, TheChoiceBecomesTheProgramsSelection)
 {
     window->OpenFileClick();
-    EXPECT_EQ(window->SiteCombo()->currentText(), Central);
+    EXPECT_EQ(window->SiteCombo()->currentText(), CentralSiteName);
     EXPECT_EQ(ctx().ReportLevel, 1);
     EXPECT_TRUE(window->Confirmed(window->SiteCombo()));
     EXPECT_EQ(window->FarmCombo()->count(), 2); // FARM1 and FARM2
@@ -171,10 +169,11 @@ TEST_F(SowReportWindowTest, TheChoiceBecomesTheProgramsSelection)
         {"a unit the farm does not have", window->UnitCombo(), "NURSE", "", 2, "", "FARM1", ""},
         {"a unit of the farm", window->UnitCombo(), "u1", "U1", 3, "", "FARM1", "U1"},
         {"a farm whose folder is gone", window->FarmCombo(), "FARM2", "", 1, "", "", ""},
-        {"a site whose folder is gone", window->SiteCombo(), "GONE", Central, 1, "", "", ""},
+        {"a site whose folder is gone", window->SiteCombo(), "GONE", CentralSiteName, 1, "", "",
+         ""},
         {"another site", window->SiteCombo(), "SITE2", "SITE2", 1, "SITE2", "", ""},
         {"its farm", window->FarmCombo(), "FARM9", "FARM9", 2, "SITE2", "FARM9", ""},
-        {"an empty site", window->SiteCombo(), "", Central, 1, "", "", ""},
+        {"an empty site", window->SiteCombo(), "", CentralSiteName, 1, "", "", ""},
     };
     for (const Step &step : steps) {
         type(step.combo, step.text);

@@ -44,7 +44,6 @@ using namespace sowtest;
 
 namespace {
 
-const QString Central = QStringLiteral("ส่วนกลาง");
 const QString RangeDateText = QStringLiteral("วันที่ค่าออกนอกพิสัยที่กำหนด !");
 const QString NotWanted = QStringLiteral("ไม่ต้องการ");
 
@@ -322,7 +321,7 @@ TEST_F(SowPerfFormTest, TheOtherFormsCheckTheirOptions)
          {"a site without its folder",
           {{"SitenameEd", "gone"}},
           {QStringLiteral("ไม่มีข้อมูลสถานที่นี้อยู่บนคอมพิวเตอร์เครื่องนี้ครับ !!!")},
-          {{"SitenameEd", Central}}}},
+          {{"SitenameEd", CentralSiteName}}}},
         {Maker<TUnitComp>(),
          {"a farm without its folder",
           {{"FarmNameEd", "farm3"}},
@@ -340,9 +339,9 @@ TEST_F(SowPerfFormTest, TheOtherFormsCheckTheirOptions)
           {{"StrGrid:0", "FARM1"}, {"StrGrid:1", ""}}}},
         {Maker<TSiteComp>(),
          {"a site whose data is gone",
-          {{"StrGrid:0", "gone"}, {"StrGrid:1", Central}},
+          {{"StrGrid:0", "gone"}, {"StrGrid:1", CentralSiteName}},
           {QStringLiteral("ข้อมูลสำหรับสถานที่ GONE ไม่ได้เก็บรักษาไว้ในระบบแล้วครับ !!!")},
-          {{"StrGrid:0", ""}, {"StrGrid:1", Central}}}},
+          {{"StrGrid:0", ""}, {"StrGrid:1", CentralSiteName}}}},
     };
     for (const FormCase &c : cases) {
         messages.clear();
@@ -456,9 +455,9 @@ TEST_F(SowPerfFormTest, TheListCheckOfTheComparisons)
          {}},
         {"the central site and two others",
          Maker<TSiteComp>(),
-         {{"StrGrid:0", Central}, {"StrGrid:1", "SITE2"}, {"StrGrid:3", "SITE3"}},
+         {{"StrGrid:0", CentralSiteName}, {"StrGrid:1", "SITE2"}, {"StrGrid:3", "SITE3"}},
          {},
-         {Central, "SITE2", "SITE3"},
+         {CentralSiteName, "SITE2", "SITE3"},
          {}},
         {"the farms of another site",
          Maker<TFarmComp>(),
@@ -621,7 +620,7 @@ TEST_F(SowPerfFormTest, InsertRunsWithWhatIsTypedAndTheOptionsComeBack)
           {"LastDayEd", "9/8/53"},
           {"UseIdGr", "ตัวเลข"}},
          {"PeriodlenEd", "1 ปี"},
-         {{"SitenameEd", Central},
+         {{"SitenameEd", CentralSiteName},
           {"FarmNameEd", "FARM1"},
           {"StrGrid:0", "U1"},
           {"StrGrid:1", "U2"},
@@ -637,7 +636,7 @@ TEST_F(SowPerfFormTest, InsertRunsWithWhatIsTypedAndTheOptionsComeBack)
          FarmCompScope,
          {{"StrGrid:0", "farm2"}, {"StrGrid:1", "farm1"}, {"LastDayEd", "9/8/53"}},
          {"PeriodlenEd", "1 ปี"},
-         {{"SitenameEd", Central},
+         {{"SitenameEd", CentralSiteName},
           {"StrGrid:0", "FARM2"},
           {"StrGrid:1", "FARM1"},
           {"SumColGr", "ต้องการ"}},
@@ -646,9 +645,9 @@ TEST_F(SowPerfFormTest, InsertRunsWithWhatIsTypedAndTheOptionsComeBack)
          SiteCompReportId,
          Maker<TSiteComp>(),
          SiteCompScope,
-         {{"StrGrid:0", Central}, {"StrGrid:1", "site2"}, {"LastDayEd", "9/8/53"}},
+         {{"StrGrid:0", CentralSiteName}, {"StrGrid:1", "site2"}, {"LastDayEd", "9/8/53"}},
          {"PeriodlenEd", "1 ปี"},
-         {{"StrGrid:0", Central}, {"StrGrid:1", "SITE2"}, {"LastDayEd", "9 สค. 53"}},
+         {{"StrGrid:0", CentralSiteName}, {"StrGrid:1", "SITE2"}, {"LastDayEd", "9 สค. 53"}},
          [](const SowPerfParams &p) { EXPECT_EQ(p.CompareCount, 2); }},
     };
     for (const InsertCase &c : cases) {

@@ -34,7 +34,6 @@ using testfixture::day;
 
 namespace {
 
-const QString Central = QStringLiteral("ส่วนกลาง");
 
 SowPerfParams compared(const QStringList &names)
 {
@@ -182,7 +181,7 @@ TEST_F(SowPerfWalkTest, ComparedUnitsFarmsAndSitesFillOneRowEach)
     EXPECT_EQ(at(nfarrowed, 2), 4);
     EXPECT_TRUE(result.messages.isEmpty());
 
-    result = run(SowPerfKind::SiteComp, compared({"SITE2", Central}));
+    result = run(SowPerfKind::SiteComp, compared({"SITE2", CentralSiteName}));
     EXPECT_EQ(at(nfarrowed, 1), 1);
     EXPECT_EQ(at(sowdays, 1), 205);
     EXPECT_EQ(at(nfarrowed, 2), 5);

@@ -33,7 +33,6 @@ namespace PeriodUnit = reporting::ScanRep::PeriodUnit;
 
 namespace {
 
-const QString Central = QStringLiteral("ส่วนกลาง");
 const QString GoldenDir = QStringLiteral(TELLORN_TEST_SOURCE_DIR "/golden/");
 
 CompareTargets AllShown()
@@ -309,7 +308,7 @@ TEST_F(SowPerfGoldenTest, SitesWithoutASummary)
     SowPerfParams p = Options(399, 1, PeriodUnit::Years);
     p.HasSummary = false;
     p.CompareCount = 2;
-    p.ColumnNames[1] = Central;
+    p.ColumnNames[1] = CentralSiteName;
     p.ColumnNames[2] = QStringLiteral("SITE2");
     PrepareCompare(p);
     check("06_sitecomp", SowPerfKind::SiteComp, p);

@@ -23,7 +23,6 @@ using namespace sowtest;
 
 namespace {
 
-const QString Farm = QStringLiteral("FARM1");
 const QStringList FarmUnits = {QStringLiteral("U1"), QStringLiteral("U2"), QStringLiteral("U3"),
                                QStringLiteral("U4"), QStringLiteral("U5"), QStringLiteral("U6")};
 
@@ -38,10 +37,10 @@ protected:
     void SetUp() override
     {
         addGroupTemplates(h.programFolder());
-        h.addFarm(Farm);
+        h.addFarm(Farm1Name);
         for (const QString &unit : FarmUnits)
-            h.addUnit(Farm, unit);
-        h.chooseFarm(Farm);
+            h.addUnit(Farm1Name, unit);
+        h.chooseFarm(Farm1Name);
         data.OpenGroupTables();
         ASSERT_TRUE(data.GroupTablesOpen());
     }
@@ -61,7 +60,7 @@ protected:
 TEST_F(UnitGroupDataTest, TablesComeFromTheProgramFoldersTemplates)
 {
     for (const QString &name : {GroupHeadTableName, GroupBodyTableName})
-        EXPECT_TRUE(QFile::exists(h.farmFolder(Farm) + name)) << qPrintable(name);
+        EXPECT_TRUE(QFile::exists(h.farmFolder(Farm1Name) + name)) << qPrintable(name);
     EXPECT_EQ(data.GroupFolder(), h.ctx().zqFarmFilePath);
 }
 
@@ -111,7 +110,7 @@ TEST_F(UnitGroupDataTest, CopyingUnderANewNameLeavesTheOldGroupAndDeleteRemovesO
     EXPECT_EQ(load(QStringLiteral("B")), QStringList({"U1", "U2", "U3"}));
     // No member row of the deleted group is left behind.
     db::Table body;
-    body.setDatabaseName(h.farmFolder(Farm));
+    body.setDatabaseName(h.farmFolder(Farm1Name));
     body.setTableName(GroupBodyTableName);
     body.open();
     EXPECT_EQ(body.recordCount(), 3);
@@ -121,7 +120,7 @@ TEST_F(UnitGroupDataTest, FreeSpaceIsMeasuredOnTheFolderWritten)
 {
     // The program folder need not start with a drive letter; the target folder is what
     // counts, and a real folder here has room.
-    const QString target = h.farmFolder(Farm) + QStringLiteral("sub/");
+    const QString target = h.farmFolder(Farm1Name) + QStringLiteral("sub/");
     QDir().mkpath(target);
     EXPECT_TRUE(TGroupData::CopyGroupTables(h.programFolder(), target));
     EXPECT_TRUE(QFile::exists(target + GroupHeadTableName));
@@ -138,7 +137,7 @@ TEST_F(UnitGroupDataTest, FreeSpaceIsMeasuredOnTheFolderWritten)
 
 TEST_F(UnitGroupDataTest, OnlyTheFarmsBreedingUnitsPassTheUnitFilter)
 {
-    h.addUnit(Farm, QStringLiteral("NURSERY"), 60);
+    h.addUnit(Farm1Name, QStringLiteral("NURSERY"), 60);
     data.OpenSiteTables();
     EXPECT_TRUE(data.LocateUnit(QStringLiteral("u2")));
     EXPECT_FALSE(data.LocateUnit(QStringLiteral("NURSERY")));
@@ -178,9 +177,9 @@ TEST_F(UnitGroupDataTest, TwoWorkstationsSavingAtOnceLeaveOneSaveWhole)
     ASSERT_TRUE(data.SaveGroup(QStringLiteral("SHARED"), {"U3"}));
     data.CloseGroupTables();
     testsupport::ChildProcess a(QStringLiteral("SaveSharedGroup"),
-                                {h.programFolder(), h.farmFolder(Farm), first.join(',')});
+                                {h.programFolder(), h.farmFolder(Farm1Name), first.join(',')});
     testsupport::ChildProcess b(QStringLiteral("SaveSharedGroup"),
-                                {h.programFolder(), h.farmFolder(Farm), second.join(',')});
+                                {h.programFolder(), h.farmFolder(Farm1Name), second.join(',')});
     ASSERT_EQ(a.readLine(), QStringLiteral("ready"));
     ASSERT_EQ(b.readLine(), QStringLiteral("ready"));
     a.writeLine(QStringLiteral("go"));
@@ -238,11 +237,11 @@ TEST_F(UnitGroupDataTest, AGroupChangedOnAnotherWorkstationIsNotWrittenOver)
             ASSERT_TRUE(data.SaveGroup(c.group, {"U2", "U3"}));
         }
         db::Table head;
-        head.setDatabaseName(h.farmFolder(Farm));
+        head.setDatabaseName(h.farmFolder(Farm1Name));
         head.setTableName(GroupHeadTableName);
         head.open();
         db::Table body;
-        body.setDatabaseName(h.farmFolder(Farm));
+        body.setDatabaseName(h.farmFolder(Farm1Name));
         body.setTableName(GroupBodyTableName);
         body.open();
         auto hold = std::make_unique<ZqUtil::TableWriteLock>(
@@ -250,8 +249,8 @@ TEST_F(UnitGroupDataTest, AGroupChangedOnAnotherWorkstationIsNotWrittenOver)
         ASSERT_TRUE(hold->locked());
         testsupport::ChildProcess other(
             QStringLiteral("ChangeGroup"),
-            {h.programFolder(), h.farmFolder(Farm), QString::fromUtf8(c.childAction), c.group});
-        db::TableLocks probe(h.farmFolder(Farm) + GroupHeadTableName);
+            {h.programFolder(), h.farmFolder(Farm1Name), QString::fromUtf8(c.childAction), c.group});
+        db::TableLocks probe(h.farmFolder(Farm1Name) + GroupHeadTableName);
         const QDeadlineTimer deadline(30000);
         while (!probe.askedElsewhere() && !deadline.hasExpired())
             QThread::yieldCurrentThread();

@@ -32,7 +32,6 @@ using namespace sowtest;
 
 namespace {
 
-const QString Farm = QStringLiteral("FARM1");
 
 class UnitGroupFormTest : public ::testing::Test {
 protected:
@@ -41,13 +40,13 @@ protected:
         db::Table::createTable(h.programFolder() + GroupHeadTableName, groupHeadTableDef());
         db::Table::createTable(h.programFolder() + GroupBodyTableName, groupBodyTableDef());
         h.addReportTemplates();
-        h.addFarm(Farm);
+        h.addFarm(Farm1Name);
         for (const char *unit : {"U1", "U2", "U3"})
-            h.addUnit(Farm, QString::fromLatin1(unit));
-        h.addAnimals(Farm, QStringLiteral("U1"), {giltA(), sowB()});
-        h.addAnimals(Farm, QStringLiteral("U2"), {sowE(), boarC()});
-        h.addAnimals(Farm, QStringLiteral("U3"), {sowB()});
-        h.chooseFarm(Farm);
+            h.addUnit(Farm1Name, QString::fromLatin1(unit));
+        h.addAnimals(Farm1Name, QStringLiteral("U1"), {giltA(), sowB()});
+        h.addAnimals(Farm1Name, QStringLiteral("U2"), {sowE(), boarC()});
+        h.addAnimals(Farm1Name, QStringLiteral("U3"), {sowB()});
+        h.chooseFarm(Farm1Name);
         rep.OpenReportSystem();
     }
 
@@ -105,7 +104,7 @@ TEST_F(UnitGroupFormTest, AGroupTypedIntoTheGridIsSavedInOrderAndReopened)
         auto &form = static_cast<TSetGroup &>(dialog);
         form.show();
         QApplication::setActiveWindow(&form);
-        EXPECT_EQ(form.edFarmName()->text(), Farm);
+        EXPECT_EQ(form.edFarmName()->text(), Farm1Name);
         typeAndLeave(form.dblkSetGroup(), QStringLiteral("east"));
         EXPECT_EQ(form.CurrentGroupName(), QStringLiteral("EAST"));
         // Names in rows 3, 7 and 9 (one typed in lower case), empty rows between.

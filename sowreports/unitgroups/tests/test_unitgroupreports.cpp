@@ -32,7 +32,6 @@ namespace R = UnitRow;
 
 namespace {
 
-const QString Farm = QStringLiteral("FARM1");
 
 farmdata::PackedSow renamed(farmdata::PackedSow sow, const QString &id)
 {
@@ -70,13 +69,13 @@ protected:
         core::ScriptedMessageScope quiet;
         base = new HerdFixture;
         HerdFixture &h = *base;
-        h.addFarm(Farm);
+        h.addFarm(Farm1Name);
         for (const char *unit : {"U1", "U2", "U3", "U4"})
-            h.addUnit(Farm, QString::fromLatin1(unit));
-        h.addUnit(Farm, QStringLiteral("NURS"), 60);
-        h.addAnimals(Farm, QStringLiteral("U1"), {giltA(), sowB()});
-        h.addAnimals(Farm, QStringLiteral("U2"), {sowE(), boarC()});
-        h.addAnimals(Farm, QStringLiteral("U3"),
+            h.addUnit(Farm1Name, QString::fromLatin1(unit));
+        h.addUnit(Farm1Name, QStringLiteral("NURS"), 60);
+        h.addAnimals(Farm1Name, QStringLiteral("U1"), {giltA(), sowB()});
+        h.addAnimals(Farm1Name, QStringLiteral("U2"), {sowE(), boarC()});
+        h.addAnimals(Farm1Name, QStringLiteral("U3"),
                      {renamed(sowB(), QStringLiteral("B2")),
                       finished(testfixture::SowBuilder(QStringLiteral("D"))
                                    .entry(100)
@@ -84,14 +83,14 @@ protected:
                                    .farrow(389, 11, 1)
                                    .foster(390, 1)
                                    .deaths(392, 2))});
-        h.addAnimals(Farm, QStringLiteral("NURS"), {sowE()});
+        h.addAnimals(Farm1Name, QStringLiteral("NURS"), {sowE()});
     }
     static void TearDownTestSuite()
     {
         delete base;
         base = nullptr;
     }
-    void SetUp() override { h.chooseFarm(Farm); }
+    void SetUp() override { h.chooseFarm(Farm1Name); }
 
     UnitGroupCollection collect(const QStringList &units, const reporting::ReportPeriods &periods,
                                 std::function<bool(const QString &)> ask = {}, int threads = 1)
