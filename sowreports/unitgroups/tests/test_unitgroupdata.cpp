@@ -249,7 +249,8 @@ TEST_F(UnitGroupDataTest, AGroupChangedOnAnotherWorkstationIsNotWrittenOver)
         ASSERT_TRUE(hold->locked());
         testsupport::ChildProcess other(
             QStringLiteral("ChangeGroup"),
-            {h.programFolder(), h.farmFolder(Farm1Name), QString::fromUtf8(c.childAction), c.group});
+            {h.programFolder(), h.farmFolder(Farm1Name), QString::fromUtf8(c.childAction),
+             c.group});
         db::TableLocks probe(h.farmFolder(Farm1Name) + GroupHeadTableName);
         const QDeadlineTimer deadline(30000);
         while (!probe.askedElsewhere() && !deadline.hasExpired())
