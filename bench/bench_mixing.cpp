@@ -220,6 +220,11 @@ void benchMixings(const Options &o, const QString &root, core::GlobalContext &ct
     if (!mix.Open())
         throw db::DbError(0, QStringLiteral("the mixing tables did not open"));
     std::vector<double> times;
+    std::vector<double> written; // from the start to the last row written, before the commit
+    std::vector<double> commits; // the commit alone: mostly the disk's syncs
+    QElapsedTimer timer;
+    double writtenAt = 0;
+    mix.setBeforeCommit([&] { writtenAt = double(timer.nsecsElapsed()) / 1e6; });
     int refused = 0;
     for (auto &process : posters)
         process->readAllStandardOutput();
@@ -230,10 +235,13 @@ void benchMixings(const Options &o, const QString &root, core::GlobalContext &ct
         MixOrder order{feed, FirstDay + 300, mix.VersionInForce(feed, FirstDay + 300), 500,
                        FeedHouse};
         const QList<MixLine> lines = mix.Trial(order);
-        QElapsedTimer timer;
         timer.start();
         const bool confirmed = mix.Confirm(order, lines);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (confirmed) {
+            written.push_back(writtenAt);
+            commits.push_back(times.back() - writtenAt);
+        }
         if (!confirmed && refused++ == 0 && !messages.shownTexts().isEmpty())
             std::printf("first refusal: %s\n", qPrintable(messages.shownTexts().constLast()));
     }
@@ -244,12 +252,17 @@ void benchMixings(const Options &o, const QString &root, core::GlobalContext &ct
         process->waitForFinished();
         posted += process->readAllStandardOutput().count('.');
     }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
+    const auto medianOf = [](std::vector<double> &v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double median = medianOf(times);
     const double worst = times.back();
     std::printf("%-44s %7.1f ms median %7.1f ms worst (%d refused)   bars 100/500 ms: %s\n",
                 "12-ingredient mixing confirmed", median, worst, refused,
                 median < 100 && worst < 500 && refused == 0 ? "met" : "NOT MET");
+    std::printf("%-44s %7.1f ms median until written (locks, reads, rows), %.1f ms commit\n",
+                "  of which", medianOf(written), medianOf(commits));
     std::printf("%-44s %7.1f a second (%lld in %.1f s)\n", "withdrawals posted meanwhile",
                 posted / seconds, static_cast<long long>(posted), seconds);
 }

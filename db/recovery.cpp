@@ -87,6 +87,12 @@ bool isSuperName(const std::string &path)
     return true;
 }
 
+bool isJournalName(const std::string &path)
+{
+    const size_t length = sizeof(JournalSuffix) - 1;
+    return path.size() > length && path.compare(path.size() - length, length, JournalSuffix) == 0;
+}
+
 // The file the super-journal belongs to (the first file of its change).
 std::string hubOf(const std::string &superName)
 {
@@ -286,6 +292,12 @@ int vfsDelete(sqlite3_vfs *, const char *name, int syncDir)
 {
     std::string path = name;
     const bool super = isSuperName(path);
+    // A change of one file commits by deleting its journal: unless the folder is synced
+    // after that, a power cut can bring the journal back and undo a committed change. (A
+    // change of several files commits by deleting its super-journal, which the engine
+    // syncs; its journals then name a super-journal that is gone and are dropped.)
+    if (!super && isJournalName(path) && superJournalOf(QFile::decodeName(name)).isEmpty())
+        syncDir = 1;
     if (super && !exists(path)) {
         const std::string local = mapped(path);
         if (!local.empty())

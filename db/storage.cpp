@@ -1396,7 +1396,7 @@ quint64 Connection::changeCount() const
     return d->localChanges;
 }
 
-void Connection::begin()
+void Connection::begin(bool lockHeld)
 {
     checkThread(d->thread);
     if (!d->scope) {
@@ -1406,7 +1406,7 @@ void Connection::begin()
                           QStringLiteral("The change was rolled back; nothing more is written (") +
                               QFileInfo(d->path).fileName() + QLatin1Char(')'));
         if (s && !s->ended())
-            s->join(*this);
+            s->join(*this, lockHeld);
     }
     if (d->scope) {
         if (d->scope->mode() == Scope::Mode::Read)
@@ -1596,7 +1596,7 @@ void Scope::exec(const char *sql)
     storage::exec(m_hub->d->db, sql, QFileInfo(m_hub->d->path).fileName());
 }
 
-void Scope::join(Connection &connection)
+void Scope::join(Connection &connection, bool deferred)
 {
     Connection::Private &p = *connection.d;
     if (p.scope == this)
@@ -1611,8 +1611,10 @@ void Scope::join(Connection &connection)
     if (p.depth > 0)
         p.commitOwn();
     if (!m_hub) {
+        // Other files join lazily (attached, their write lock taken when first written);
+        // the first one does too when its table write lock keeps other writers out.
         if (m_mode == Mode::Write)
-            storage::exec(p.db, "BEGIN IMMEDIATE", name);
+            storage::exec(p.db, deferred ? "BEGIN" : "BEGIN IMMEDIATE", name);
         p.scope = this;
         p.scopeDepth = 0;
         p.resetAutoInc();

@@ -75,8 +75,11 @@ public:
     // write lock keeps one open so that many posts cost one commit. Inside a scope the
     // scope alone commits or rolls back: begin() joins it (a transaction of the file's own
     // is committed first), commit() only steps a level down, rollback() rolls back the
-    // whole scope.
-    void begin();
+    // whole scope. `lockHeld`: the caller holds the file's table write lock, so no one
+    // else writes the file; a scope it starts takes the engine's write lock on the file
+    // only when it is first written, so a file the change only reads stays out of its
+    // commit (one written file commits without a super-journal).
+    void begin(bool lockHeld = false);
     void commit();
     void rollback();
     int transactionDepth() const;
@@ -133,8 +136,8 @@ public:
     bool aborted() const { return m_aborted; }                 // rolled back from below
 
     // Takes a file in (write mode: its write transaction starts; the first file's BEGIN
-    // IMMEDIATE is the scope's). Raises DbError.
-    void join(Connection &connection);
+    // IMMEDIATE is the scope's, or a deferred BEGIN when `deferred`). Raises DbError.
+    void join(Connection &connection, bool deferred = false);
     // Read mode: takes a shared lock on every member at once, giving way (and trying
     // again with a short random pause) to a writer in the middle of its commit.
     void beginRead();

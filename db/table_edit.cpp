@@ -473,7 +473,7 @@ void TableImpl::lockTable()
         throw DbError(ErrorCode::FileLocked,
                       QStringLiteral("ตาราง %1 ถูกผู้ใช้อื่นล็อกหรือกำลังใช้งานอยู่ครับ").arg(displayName()));
     try {
-        m_conn->begin();
+        m_conn->begin(true);
     } catch (...) {
         m_locks->unlockTableWrite();
         throw;

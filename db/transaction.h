@@ -25,6 +25,16 @@
 // full path: workstations must mount the shared folders alike for a crash to be rolled
 // back from another one.)
 //
+// Syncs: the engine's rollback journal at synchronous=FULL costs 4 syncs per written file
+// (the journal twice, its folder once as the journal is new, the file) and 3 for the
+// super-journal of a change of several files (it, its folder when made and when removed):
+// 15 for a mixing (3 files), 11 for a withdrawal (2). Only files written count: a table a
+// change locks but only reads stays out of the commit. A change of one file commits by
+// deleting its journal, so the folder is synced after that too (db/recovery.cpp: 5 syncs),
+// or a power cut could bring the journal back and undo it. A persisted journal (PERSIST,
+// TRUNCATE) saves nothing here: the journal is opened anew, folder sync included, for every
+// change, and emptying it is one more sync per file.
+//
 // Cursors follow by themselves: every write on the scope's thread while it is open joins it
 // (whatever the table's folder: a site's unit list and a farm's list of its units change
 // together), and a cursor's reads go through the scope's handle from its file's first write

@@ -346,6 +346,47 @@ TEST_F(TransactionTest, AWriteLockTakenBeforeTheChangeCommitsItsOwnRowsWhenTheTa
     EXPECT_EQ(m_header.fieldByName(Count).asInteger(), 3);
 }
 
+// A table a change locks but only reads stays out of its commit: the engine's write lock on
+// that file is not taken, so a change that writes one file commits without a super-journal
+// (three syncs fewer), whichever of its tables was locked first.
+TEST_F(TransactionTest, ATableTheChangeOnlyReadsStaysOutOfItsCommit)
+{
+    const QString headerPath = QDir(folder()).filePath(HeaderFile);
+    // Whether another connection could start writing the header file at once.
+    const auto headerWritable = [&] {
+        sqlite3 *c = db::sql::openConnection(headerPath, SQLITE_OPEN_READWRITE);
+        sqlite3_busy_timeout(c, 0);
+        const bool free = sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+        db::sql::close(c);
+        return free;
+    };
+    // Round 4 commits, round 5 is rolled back; each appends event `round` and counts `round`.
+    for (const int round : {4, 5}) {
+        const bool commit = round == 4;
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        {
+            Transaction change;
+            m_header.lockTable(); // locked first and read, not yet written
+            m_events.lockTable();
+            ASSERT_TRUE(m_header.findKey({1}));
+            appendEvent(m_events, round);
+            EXPECT_TRUE(headerWritable());
+            setCount(m_header, round); // a write takes the file in after all
+            EXPECT_FALSE(headerWritable());
+            if (commit)
+                change.commit();
+        }
+        m_header.unlockTable();
+        m_events.unlockTable();
+        m_events.refresh();
+        EXPECT_EQ(walk(m_events, Seq), (QVariantList{1, 2, 3, 4}));
+        m_header.refresh();
+        ASSERT_TRUE(m_header.findKey({1}));
+        EXPECT_EQ(m_header.fieldByName(Count).asInteger(), 4);
+    }
+}
+
 TEST_F(TransactionTest, TablesOfOtherFoldersJoinTooAndQueriesAndIndexesWait)
 {
     testsupport::TempFolder elsewhere;
