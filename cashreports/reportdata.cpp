@@ -42,19 +42,15 @@ enum class TReportData::Set {
 
 TReportData::TReportData(core::GlobalContext &ctx, QObject *parent) : TCostData(ctx, parent)
 {
-    setObjectName(QStringLiteral("ReportData"));
-    for (const auto &[table, name] : cursors())
-        table->setObjectName(QString::fromLatin1(name));
+    nameCursors(cursors());
 }
 
 TReportData::~TReportData()
 {
-    // Details first let go of their masters, whatever the order of destruction.
-    for (const auto &[table, name] : cursors())
-        table->setMasterSource(nullptr);
+    releaseMasters(cursors());
 }
 
-std::vector<std::pair<db::Table *, const char *>> TReportData::cursors()
+TReportData::Cursors TReportData::cursors()
 {
     return {
         {&m_payData, "PayDataTB"},

@@ -66,7 +66,7 @@ public:
 private:
     enum class Set;
     // Every cursor of this module with its component name.
-    std::vector<std::pair<db::Table *, const char *>> cursors();
+    Cursors cursors();
     std::vector<Aim> aims(Set set);
 
     db::Table m_payData, m_recvData, m_recvable, m_code, m_client, m_stockCardHead, m_stockCardBody,

@@ -211,7 +211,7 @@ void resetTable(db::Table &table)
 
 } // namespace
 
-std::vector<std::pair<db::Table *, const char *>> TCostData::cursors()
+TCostData::Cursors TCostData::cursors()
 {
     return {
         {&m_sendProd, "SendProdTB"},   {&m_pigPrice, "PigPriceTB"},
@@ -227,18 +227,27 @@ std::vector<std::pair<db::Table *, const char *>> TCostData::cursors()
     };
 }
 
+void TCostData::nameCursors(const Cursors &list)
+{
+    for (const auto &[table, name] : list)
+        table->setObjectName(QString::fromLatin1(name));
+}
+
+void TCostData::releaseMasters(const Cursors &list)
+{
+    for (const auto &[table, name] : list)
+        table->setMasterSource(nullptr);
+}
+
 TCostData::TCostData(core::GlobalContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("CostData"));
-    for (const auto &[table, name] : cursors())
-        table->setObjectName(QString::fromLatin1(name));
+    nameCursors(cursors());
 }
 
 TCostData::~TCostData()
 {
-    // Details first let go of their masters, whatever the order of destruction.
-    for (const auto &[table, name] : cursors())
-        table->setMasterSource(nullptr);
+    releaseMasters(cursors());
 }
 
 db::Table *TCostData::DataSource(Source source) const

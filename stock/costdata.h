@@ -160,6 +160,11 @@ protected:
         std::optional<Source> shownBy{};
     };
     QString folderOf(Folder folder) const;
+    // Cursors with their component names: named once, and let go of their masters before
+    // they go, whatever the order of destruction.
+    using Cursors = std::vector<std::pair<db::Table *, const char *>>;
+    static void nameCursors(const Cursors &list);
+    static void releaseMasters(const Cursors &list);
     // The stock set; every product, when asked, for the stock summary and the stock card.
     std::vector<Aim> stockAims(bool allProducts);
     // Purchases and sales by the given index.
@@ -196,7 +201,7 @@ private:
     struct StockStatements;
     enum class Set;
     // Every cursor of the module with its component name.
-    std::vector<std::pair<db::Table *, const char *>> cursors();
+    Cursors cursors();
     std::vector<Aim> aims(Set set);
     bool openSet(Set set);
     void closeSet(Set set);

@@ -79,6 +79,12 @@ void TInvData::addProductLookup(db::Table &table, int size, const QString &label
                          fld::ProdCode, fld::ProdName);
 }
 
+void TInvData::nameComponents(std::initializer_list<std::pair<db::Table *, const char *>> names)
+{
+    for (const auto &[table, name] : names)
+        table->setObjectName(QString::fromLatin1(name));
+}
+
 void TInvData::calculateFields(db::Table &table)
 {
     table.setOnCalcFields([this](db::Table &t) { calcFields(t); });
@@ -135,7 +141,7 @@ db::Table *TInvData::DataSource(Source source) const
 
 void TInvData::setUpTables()
 {
-    const std::pair<db::Table *, const char *> names[] = {
+    nameComponents({
         {&m_scale, "ScaleTB"},        {&m_product, "ProductTB"},       {&m_sold, "SoldTB"},
         {&m_bought, "BougthTB"},      {&m_transac, "TransacTB"},       {&m_return, "ReturnTB"},
         {&m_lost, "LostTB"},          {&m_inventor, "InventorTB"},     {&m_checkInv, "CheckInvTB"},
@@ -144,9 +150,7 @@ void TInvData::setUpTables()
         {&m_showMix, "ShowMixTB"},    {&m_growView, "GrowViewTB"},     {&m_unit, "UnitTB"},
         {&m_unitLookup, "ULookupTB"}, {&m_productLookup, "PLookupTB"}, {&m_code, "CodeTB"},
         {&m_track, "TrackTB"},
-    };
-    for (const auto &[table, name] : names)
-        table->setObjectName(QString::fromLatin1(name));
+    });
 
     // Products.
     m_product.addCalculatedField(displayField(fld::ProClassName, 20, QStringLiteral("ชื่อกลุ่มสินค้า")));

@@ -245,6 +245,8 @@ protected:
     QString siteFolder() const;
     QString programFolder() const;
 
+    // Gives each component its name.
+    static void nameComponents(std::initializer_list<std::pair<db::Table *, const char *>> names);
     // Calculated fields of the components; a derived module computes those of its own
     // components and leaves the rest to this one.
     virtual void calcFields(db::Table &table);

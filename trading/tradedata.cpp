@@ -54,18 +54,23 @@ TTradeData::~TTradeData()
 
 void TTradeData::setUpTradeTables()
 {
-    const std::pair<db::Table *, const char *> names[] = {
-        {&m_purchase, "PurchaseTB"},       {&m_payable, "PayableTB"},
-        {&m_payData, "PayDataTB"},         {&m_bill, "PBillTB"},
-        {&m_invoice, "PInvoiceTB"},        {&m_clients, "ClientsTB"},
-        {&m_pigPrice, "PigPriceTB"},       {&m_showPrice, "ShowPriceTB"},
-        {&m_sendProd, "SendProdTB"},       {&m_runPigInv, "RunPigInvTB"},
-        {&m_checkPigInv, "CheckPigInvTB"}, {&m_showPigInv, "ShowPigInvTB"},
-        {&m_movePig, "MovePigTB"},         {&m_testWt, "TestWtTB"},
+    nameComponents({
+        {&m_purchase, "PurchaseTB"},
+        {&m_payable, "PayableTB"},
+        {&m_payData, "PayDataTB"},
+        {&m_bill, "PBillTB"},
+        {&m_invoice, "PInvoiceTB"},
+        {&m_clients, "ClientsTB"},
+        {&m_pigPrice, "PigPriceTB"},
+        {&m_showPrice, "ShowPriceTB"},
+        {&m_sendProd, "SendProdTB"},
+        {&m_runPigInv, "RunPigInvTB"},
+        {&m_checkPigInv, "CheckPigInvTB"},
+        {&m_showPigInv, "ShowPigInvTB"},
+        {&m_movePig, "MovePigTB"},
+        {&m_testWt, "TestWtTB"},
         {&m_testP2, "TestP2TB"},
-    };
-    for (const auto &[table, name] : names)
-        table->setObjectName(QString::fromLatin1(name));
+    });
 
     // Purchases and sales (one component serves either table).
     addProductLookup(m_purchase, 30, QStringLiteral("ชื่อสินค้า"));
