@@ -61,6 +61,7 @@ TReportData::Cursors TReportData::cursors()
         {&m_stockCardHead, "StockCardHeadTB"},
         {&m_stockCardBody, "StockCardBodyTB"},
         {&m_feedMix, "FeedMixTB"},
+        {&m_tempInv, "TempInvTB"},
     };
 }
 

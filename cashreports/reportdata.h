@@ -8,7 +8,8 @@ namespace cashreports {
 // look-ups, and the sets of the daily alerts, the partner, price, cash flow, stock summary,
 // stock card, withdrawal, feed mixing, sales and movement-list reports, with the code book,
 // the money tables and the report work tables. As the cost data module it never writes a
-// farm table; the work tables of the private work folder are writable.
+// farm table; only the work tables of the private work folder (and "TempInv.DB", which the
+// daily report aims itself) are writable.
 class TReportData : public stock::TCostData {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     db::Table &StockCardHeadTB() { return m_stockCardHead; }
     db::Table &StockCardBodyTB() { return m_stockCardBody; }
     db::Table &FeedMixTB() { return m_feedMix; }
+    // The daily report's copy of the stock count list; the report aims and opens it.
+    db::Table &TempInvTB() { return m_tempInv; }
 
     // --- Table sets (as the cost data module's) --------------------------------------------
     bool OpenTodayFiles(); // daily alerts
@@ -70,7 +73,7 @@ private:
     std::vector<Aim> aims(Set set);
 
     db::Table m_payData, m_recvData, m_recvable, m_code, m_client, m_stockCardHead, m_stockCardBody,
-        m_feedMix;
+        m_feedMix, m_tempInv;
 };
 
 } // namespace cashreports

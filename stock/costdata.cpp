@@ -223,7 +223,7 @@ TCostData::Cursors TCostData::cursors()
         {&m_inventor, "InventorTB"},   {&m_lost, "LostTB"},
         {&m_unit, "UnitTB"},           {&m_movePig, "MovePigTB"},
         {&m_unitEquip, "UnitEquipTB"}, {&m_product, "ProductTB"},
-        {&m_scale, "ScaleTB"},         {&m_tempInv, "TempInvTB"},
+        {&m_scale, "ScaleTB"},
     };
 }
 

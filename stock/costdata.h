@@ -32,10 +32,9 @@ class PigCountAsAt;
 // Sets share cursors: close one set before opening another that uses the same cursor.
 //
 // It never writes a farm table: every farm, site and program-folder table opens read-only.
-// Only the work tables of the private work folder (and "TempInv.DB", which the daily report
-// aims itself) are writable. Its two computations are the stock of a product and the pig
-// count of a unit as at a date, each started from the latest count on or before the date
-// and touching only the rows of that product or unit (index range scans).
+// Its two computations are the stock of a product and the pig count of a unit as at a
+// date, each started from the latest count on or before the date and touching only the rows
+// of that product or unit (index range scans).
 class TCostData : public QObject {
     Q_OBJECT
 public:
@@ -62,8 +61,6 @@ public:
     db::Table &UnitEquipTB() { return m_unitEquip; }
     db::Table &ProductTB() { return m_product; }
     db::Table &ScaleTB() { return m_scale; }
-    // The daily report's copy of the stock count list; the report aims and opens it.
-    db::Table &TempInvTB() { return m_tempInv; }
 
     // The data sources the sets bind for the reports' grids (null when unbound).
     enum class Source { S1, S2, S3, S4 };
@@ -195,7 +192,7 @@ protected:
     core::GlobalContext &m_ctx;
     db::Table m_sendProd, m_pigPrice, m_bought, m_sold, m_transac, m_return, m_payable, m_mixHead,
         m_mixBody, m_checkPigInv, m_runPigInv, m_checkInv, m_inventor, m_lost, m_unit, m_movePig,
-        m_unitEquip, m_product, m_scale, m_tempInv;
+        m_unitEquip, m_product, m_scale;
 
 private:
     struct StockStatements;
