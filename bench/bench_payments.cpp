@@ -23,7 +23,7 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "trading/bankdata.h"
 #include "trading/payrecv.h"
 
@@ -135,7 +135,7 @@ void benchTotals(core::GlobalContext &ctx)
 
 void benchPayeeSearch(core::GlobalContext &ctx)
 {
-    TInvData data(ctx);
+    trading::TTradeData data(ctx);
     if (!data.OpenPaymentFile())
         throw db::DbError(0, QStringLiteral("the payment set did not open"));
     db::Table &list = data.PayableTB();
@@ -158,7 +158,7 @@ void benchPayeeSearch(core::GlobalContext &ctx)
 // One workstation saving payments by cheque; the time of each save in ms.
 std::vector<double> savePayments(core::GlobalContext &ctx, int saves)
 {
-    TInvData data(ctx);
+    trading::TTradeData data(ctx);
     if (!data.OpenPaymentFile())
         throw db::DbError(0, QStringLiteral("the payment set did not open"));
     std::vector<double> times;

@@ -26,7 +26,7 @@
 #include "farmdata/farmdata.h"
 #include "farmdata/farmentrylogic.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "stock/referencetables.h"
 #include "trading/pigentry.h"
 
@@ -180,7 +180,7 @@ double best(int runs, const std::function<void()> &work)
 
 void benchSearch(core::GlobalContext &ctx)
 {
-    TInvData data(ctx);
+    trading::TTradeData data(ctx);
     trading::PigCountClaim claim(data);
     if (!claim.Claim())
         throw db::DbError(0, QStringLiteral("the pig count tables could not be claimed"));
@@ -192,7 +192,7 @@ void benchSearch(core::GlobalContext &ctx)
 
 void benchPrices(core::GlobalContext &ctx)
 {
-    TInvData data(ctx);
+    trading::TTradeData data(ctx);
     trading::PrepareDayPriceList(ctx);
     if (!data.OpenPigPriceFile())
         throw db::DbError(0, QStringLiteral("the price set did not open"));
@@ -206,7 +206,7 @@ void benchPrices(core::GlobalContext &ctx)
 // One workstation saving events to the in/out table; the time of each save in ms.
 std::vector<double> saveEvents(core::GlobalContext &ctx, int saves)
 {
-    TInvData data(ctx);
+    trading::TTradeData data(ctx);
     if (!data.OpenRunPigFiles())
         throw db::DbError(0, QStringLiteral("the in/out set did not open"));
     std::vector<double> times;

@@ -21,7 +21,7 @@
 #include "db/schema.h"
 #include "db/table.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "trading/tradeentry.h"
 
 #include <QCoreApplication>
@@ -117,7 +117,7 @@ void makeFarm(const QString &root, core::GlobalContext &ctx)
 // One workstation saving received, cheque-paid purchases; the time of each save in ms.
 std::vector<double> savePurchases(core::GlobalContext &ctx, int saves)
 {
-    TInvData data(ctx);
+    trading::TTradeData data(ctx);
     trading::TTradeEntry entry(data, trading::TradeKind::Purchase);
     if (!entry.Open())
         throw db::DbError(0, QStringLiteral("the purchase set did not open"));
@@ -158,7 +158,7 @@ void benchSaves(const QString &root, core::GlobalContext &ctx, int savers, int s
 
 void benchDateSearch(core::GlobalContext &ctx)
 {
-    TInvData data(ctx);
+    trading::TTradeData data(ctx);
     if (!data.OpenPurchaseFile())
         throw db::DbError(0, QStringLiteral("the purchase set did not open"));
     db::Table &lines = data.PurchaseTB();

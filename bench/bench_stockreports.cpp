@@ -26,7 +26,7 @@
 #include "core/scriptedmessages.h"
 #include "reporting/reportperiods.h"
 #include "reporting/reportoptions.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 #include "farmtables/farmtables.h"
 
 #include <QCoreApplication>
@@ -191,7 +191,7 @@ int main(int argc, char **argv)
                                                   lastDay);
         p.monthUnit = true;
         bench::reportBar(QStringLiteral("252, 12 months"), bench::bestOf(runs, [&] {
-                   stock::TCostData data(ctx);
+                   cashreports::TReportData data(ctx);
                    WriteSumTransac(out, p, CollectSumTransac(data, p, nullptr));
                }),
                5);
@@ -203,7 +203,7 @@ int main(int argc, char **argv)
         p.lastDay = m.first + 29;
         bench::reportBar(QStringLiteral("255, the withdrawals of the %1 month").arg(QLatin1String(m.name)),
                bench::bestOf(runs, [&] {
-                   stock::TCostData data(ctx);
+                   cashreports::TReportData data(ctx);
                    WriteTransList(out, p, CollectTransList(data, p, nullptr));
                }),
                2);

@@ -13,7 +13,7 @@
 #include "farmdata/sowrecords.h"
 #include "farmtables/farmtables.h"
 #include "reporting/repformhelpers.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -38,7 +38,7 @@ struct TradeRow {
 
 class HistoryPasses {
 public:
-    HistoryPasses(stock::TCostData &data, const CashPeriods &periods, CashFlowTable &table,
+    HistoryPasses(cashreports::TReportData &data, const CashPeriods &periods, CashFlowTable &table,
                   CashProgress &progress)
         : m_data(data), m_periods(periods), m_table(table), m_progress(progress),
           m_classes(ProductClasses(data.ProductTB())), m_payChecks(ChequeDates(data.PayDataTB())),
@@ -221,7 +221,7 @@ private:
         }
     }
 
-    stock::TCostData &m_data;
+    cashreports::TReportData &m_data;
     const CashPeriods &m_periods;
     CashFlowTable &m_table;
     CashProgress &m_progress;
@@ -395,7 +395,7 @@ namespace {
 
 class Forecast {
 public:
-    Forecast(const CashFlowParams &params, CashFlowResult &result, stock::TCostData &data,
+    Forecast(const CashFlowParams &params, CashFlowResult &result, cashreports::TReportData &data,
              core::GlobalContext &ctx, CashProgress &progress)
         : p(params), r(result), m_data(data), m_ctx(ctx), m_progress(progress),
           m_classes(ProductClasses(data.ProductTB()))
@@ -586,7 +586,7 @@ private:
 
     const CashFlowParams &p;
     CashFlowResult &r;
-    stock::TCostData &m_data;
+    cashreports::TReportData &m_data;
     core::GlobalContext &m_ctx;
     CashProgress &m_progress;
     QHash<int, int> m_classes;
@@ -601,7 +601,7 @@ CashFlowResult CollectCashFlow(const CashFlowParams &params, core::GlobalContext
     result.history = HistoryPeriods(params);
     result.forecastPeriods = ForecastPeriods(params);
     CashProgress meter(progress, ctx);
-    stock::TCostData data(ctx);
+    cashreports::TReportData data(ctx);
     const AtExit close([&data] { data.CloseCashFlowFiles(); });
     if (!data.OpenCashFlowFiles())
         data.RaiseLastFailure();

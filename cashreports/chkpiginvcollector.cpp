@@ -4,7 +4,7 @@
 #include "core/global.h"
 #include "db/query.h"
 #include "farmdata/farmdata.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 
 namespace cashreports {
 
@@ -53,11 +53,11 @@ ChkPigInvResult CollectChkPigInv(core::GlobalContext &ctx, const ChkPigInvParams
     const int n = r.periods.n;
     readCodeBook(ctx.programpath, r);
 
-    stock::TCostData data(ctx);
+    cashreports::TReportData data(ctx);
     if (!data.OpenPigInventory())
         data.RaiseLastFailure();
     struct Closer {
-        stock::TCostData &data;
+        cashreports::TReportData &data;
         ~Closer() { data.ClosePigInventory(); }
     } closer{data};
     db::Table &units = data.UnitTB();

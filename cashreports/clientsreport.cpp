@@ -12,7 +12,7 @@
 #include "reporting/reportlayout.h"
 #include "reporting/reportoptions.h"
 #include "reporting/textreport.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 #include "farmtables/farmtables.h"
 
 #include <QFileInfo>
@@ -68,7 +68,7 @@ ClientsResult CollectClients(const ClientParams &params, core::GlobalContext &ct
             core::Global::ResolveFile(ctx.zqFarmFilePath, farmtables::File::Clients)))
         return result;
     CashProgress meter(progress, ctx);
-    stock::TCostData data(ctx);
+    cashreports::TReportData data(ctx);
     const AtExit close([&data] { data.CloseClientFiles(); });
     if (!data.OpenClientFiles())
         data.RaiseLastFailure();

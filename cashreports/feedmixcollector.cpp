@@ -3,7 +3,7 @@
 #include "core/global.h"
 #include "db/query.h"
 #include "farmtables/farmtables.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 
 #include <QHash>
 
@@ -49,7 +49,7 @@ QHash<int, ProductInfo> readCatalogue(const QString &farmFolder)
 
 // Clears the work table however the run ends, and gives it back.
 struct WorkTable {
-    stock::TCostData &data;
+    cashreports::TReportData &data;
     ~WorkTable()
     {
         try {
@@ -72,7 +72,7 @@ FeedMixResult CollectFeedMix(core::GlobalContext &ctx, const FeedMixParams &para
     r.periods = CutPeriods(params.periods, params.periodLength, params.periodUnit, params.lastDay);
     const int n = r.periods.n;
 
-    stock::TCostData data(ctx);
+    cashreports::TReportData data(ctx);
     if (!data.OpenFeedMixFiles())
         data.RaiseLastFailure();
     WorkTable work{data};

@@ -3,7 +3,7 @@
 #include "db/query.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 
 #include <QHash>
 
@@ -36,7 +36,7 @@ QList<ReportUnit> FindFarmUnits(const QString &siteFolder, int herdRef, const QS
     return found;
 }
 
-bool OpenBuyerList(stock::TCostData &data, const core::GlobalContext &ctx)
+bool OpenBuyerList(cashreports::TReportData &data, const core::GlobalContext &ctx)
 {
     data.CloseClientsData();
     if (!FarmChosen(ctx))

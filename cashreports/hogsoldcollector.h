@@ -6,8 +6,8 @@
 namespace core {
 struct GlobalContext;
 }
-namespace stock {
-class TCostData;
+namespace cashreports {
+class TReportData;
 }
 
 // The pig sales report: the pigs sold per type and period, of the whole farm or of each
@@ -31,7 +31,7 @@ struct HogSoldResult {
 // Opens the buyer list of the chosen farm (partners of kinds 2 and 3), first copying the
 // empty partner table into a farm folder that has none. Without a chosen farm whose folder
 // exists it copies and opens nothing (the list stays closed) and is false.
-bool OpenBuyerList(stock::TCostData &data, const core::GlobalContext &ctx);
+bool OpenBuyerList(cashreports::TReportData &data, const core::GlobalContext &ctx);
 
 // The grid's unit names as a unit list: in grid order, each name found (letter case
 // ignored, cut to the field size) among the units of farm `herdRef` in the site's

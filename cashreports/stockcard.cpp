@@ -8,7 +8,7 @@
 #include "reporting/boxcells.h"
 #include "reporting/repformhelpers.h"
 #include "reporting/textreport.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 #include "farmtables/farmtables.h"
 
 #include <QSet>
@@ -68,7 +68,7 @@ void appendEvent(db::Table &body, int prodCode, const StockEvent &e)
     body.post();
 }
 
-void emptyWorkTables(stock::TCostData &data)
+void emptyWorkTables(cashreports::TReportData &data)
 {
     for (db::Table *t : {&data.StockCardHeadTB(), &data.StockCardBodyTB()})
         if (t->isOpen() && !t->isEmpty())
@@ -81,13 +81,13 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
                                  const KeepGoing &keepGoing)
 {
     StockCardResult r;
-    stock::TCostData data(ctx);
+    cashreports::TReportData data(ctx);
     if (!data.OpenStockCardFile()) {
         data.CloseStockCardFile();
         data.RaiseLastFailure();
     }
     struct Closer {
-        stock::TCostData &data;
+        cashreports::TReportData &data;
         ~Closer()
         {
             try {

@@ -9,7 +9,7 @@
 #include "reporting/repformhelpers.h"
 #include "reporting/reportlayout.h"
 #include "reporting/textreport.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 #include "farmtables/farmtables.h"
 
 #include <QHash>
@@ -107,11 +107,11 @@ SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams
         ChosenStockProducts(ctx.zqFarmFilePath, params, r.listed);
     if (!r.listed)
         return r;
-    stock::TCostData data(ctx);
+    cashreports::TReportData data(ctx);
     if (!data.OpenSumStockFile())
         data.RaiseLastFailure();
     struct Closer {
-        stock::TCostData &data;
+        cashreports::TReportData &data;
         ~Closer() { data.CloseSumStockFile(); }
     } closer{data};
     StockMovements movements(ctx.zqFarmFilePath, params.firstDay, params.lastDay);

@@ -7,7 +7,7 @@
 #include "reporting/repformhelpers.h"
 #include "reporting/reportlayout.h"
 #include "reporting/textreport.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 
 #include <algorithm>
 #include <cmath>
@@ -295,14 +295,14 @@ const std::vector<int> &StockClasses()
     return classes;
 }
 
-SumTransacResult CollectSumTransac(stock::TCostData &data, const SumTransacParams &params,
+SumTransacResult CollectSumTransac(cashreports::TReportData &data, const SumTransacParams &params,
                                    core::ProgressWindow *progress)
 {
     SumTransacResult result;
     if (!data.OpenSumTransacFiles())
         data.RaiseLastFailure();
     struct Closer {
-        stock::TCostData &data;
+        cashreports::TReportData &data;
         ~Closer() { data.CloseSumTransacFiles(); }
     } closer{data};
     db::Table &product = data.ProductTB();

@@ -16,8 +16,8 @@ class ProgressWindow;
 namespace reporting {
 class TRepIniFile;
 }
-namespace stock {
-class TCostData;
+namespace cashreports {
+class TReportData;
 }
 
 // Report 252, the withdrawal summary: the withdrawals of each input over up to 12 periods
@@ -71,7 +71,7 @@ const std::vector<int> &StockClasses();
 // Collects the products of the choice and their withdrawals in the periods through the
 // withdrawal-summary set of `data` (opened and closed here). At most 10,000 lines: a
 // product beyond them is left out.
-SumTransacResult CollectSumTransac(stock::TCostData &data, const SumTransacParams &params,
+SumTransacResult CollectSumTransac(cashreports::TReportData &data, const SumTransacParams &params,
                                    core::ProgressWindow *progress);
 
 // Writes the column report text file: nothing but the final form feed when no product

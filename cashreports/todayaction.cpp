@@ -15,7 +15,7 @@
 #include "reporting/textreport.h"
 #include "cashreports/cashflow.h"
 #include "cashreports/cashflowtables.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 #include "farmtables/farmtables.h"
 
 #include <QDir>
@@ -55,7 +55,7 @@ bool keptInStock(int cls)
 class TodayCollector {
 public:
     TodayCollector(const TodayParams &params, core::GlobalContext &ctx, CashProgress &progress,
-                   stock::TCostData &data, TodayResult &result)
+                   cashreports::TReportData &data, TodayResult &result)
         : p(params), m_ctx(ctx), m_progress(progress), m_data(data), r(result),
           m_start(params.RangeStart()), m_end(params.RangeEnd())
     {
@@ -342,7 +342,7 @@ private:
     const TodayParams &p;
     core::GlobalContext &m_ctx;
     CashProgress &m_progress;
-    stock::TCostData &m_data;
+    cashreports::TReportData &m_data;
     TodayResult &r;
     double m_start, m_end;
     QHash<int, Product> m_products;
@@ -368,7 +368,7 @@ TodayResult CollectToday(const TodayParams &params, core::GlobalContext &ctx,
 {
     TodayResult result;
     CashProgress meter(progress, ctx);
-    stock::TCostData data(ctx);
+    cashreports::TReportData data(ctx);
     const AtExit close([&data] { data.CloseTodayFiles(); });
     if (!data.OpenTodayFiles())
         data.RaiseLastFailure();

@@ -9,7 +9,7 @@
 #include "reporting/repformhelpers.h"
 #include "reporting/reportlayout.h"
 #include "reporting/textreport.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 
 #include <algorithm>
 
@@ -41,7 +41,7 @@ bool isTrade(TransactionKind kind)
     return kind == TransactionKind::Purchase || kind == TransactionKind::Sale;
 }
 
-db::Table &tableOf(stock::TCostData &data, TransactionKind kind)
+db::Table &tableOf(cashreports::TReportData &data, TransactionKind kind)
 {
     switch (kind) {
     case TransactionKind::Purchase:
@@ -58,7 +58,7 @@ db::Table &tableOf(stock::TCostData &data, TransactionKind kind)
     return data.ReturnTB();
 }
 
-bool openSet(stock::TCostData &data, TransactionKind kind, bool open)
+bool openSet(cashreports::TReportData &data, TransactionKind kind, bool open)
 {
     switch (kind) {
     case TransactionKind::Purchase:
@@ -191,14 +191,14 @@ int TransListLineWidth(TransactionKind kind)
     }
 }
 
-TransListResult CollectTransList(stock::TCostData &data, const TransListParams &params,
+TransListResult CollectTransList(cashreports::TReportData &data, const TransListParams &params,
                                  core::ProgressWindow *progress)
 {
     TransListResult result;
     if (!openSet(data, params.kind, true))
         data.RaiseLastFailure();
     struct Closer {
-        stock::TCostData &data;
+        cashreports::TReportData &data;
         TransactionKind kind;
         ~Closer() { openSet(data, kind, false); }
     } closer{data, params.kind};

@@ -14,8 +14,8 @@ class ProgressWindow;
 namespace reporting {
 class TRepIniFile;
 }
-namespace stock {
-class TCostData;
+namespace cashreports {
+class TReportData;
 }
 
 // Report 255, the transaction list: the rows of one kind of input transaction of the farm
@@ -74,7 +74,7 @@ struct TransListResult {
 // Reads the rows of the kind dated from the first to the last day, in date order, through
 // the kind's table set of `data` (opened and closed here, also when an error passes).
 // `progress` may be null; Esc there stops the walk (cancelled).
-TransListResult CollectTransList(stock::TCostData &data, const TransListParams &params,
+TransListResult CollectTransList(cashreports::TReportData &data, const TransListParams &params,
                                  core::ProgressWindow *progress);
 
 // Writes the list into the report text file: nothing but the final form feed when the

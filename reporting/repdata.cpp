@@ -75,14 +75,7 @@ void TRepData::OpenReportSystem()
     const QString privateDir = m_ctx.zqPrivateDir;
     const QString program = m_ctx.programpath;
     const QString site = m_ctx.zqMainFilePath;
-    const QDir work(privateDir);
-    for (const QString &name : {QStringLiteral("RepHead.DB"), QStringLiteral("RepParam.DB"),
-                                QStringLiteral("RepName.DB")}) {
-        if (!QFile::exists(work.filePath(name))) {
-            ZqUtil::CopyReportTemplates(program, privateDir);
-            break;
-        }
-    }
+    RestoreReportTables(m_ctx);
 
     auto setUp = [](db::Table &table, const QString &folder, const QString &name,
                     const QString &indexName, bool readOnly) {
@@ -101,12 +94,12 @@ void TRepData::OpenReportSystem()
     setUp(m_unitEquip, site, farmtables::File::UnitEquip, QStringLiteral("UnitNo"), true);
     m_unitEquip.setMasterSource(&m_unit);
     m_unitEquip.setMasterFields(farmdata::UnitNameFields::UnitNumber);
-    setUp(m_head, privateDir, QStringLiteral("RepHead.DB"), QStringLiteral("ReportNameInd"), true);
-    setUp(m_param, privateDir, QStringLiteral("RepParam.DB"), QStringLiteral("ReportIDItemNoInd"),
+    setUp(m_head, privateDir, ReportFile::Head, QStringLiteral("ReportNameInd"), true);
+    setUp(m_param, privateDir, ReportFile::Param, QStringLiteral("ReportIDItemNoInd"),
           false);
     m_param.setMasterSource(&m_head);
     m_param.setMasterFields(ReportHeadFields::ReportID);
-    setUp(m_name, privateDir, QStringLiteral("RepName.DB"), QStringLiteral("DateTimeInd"), false);
+    setUp(m_name, privateDir, ReportFile::Name, QStringLiteral("DateTimeInd"), false);
 
     for (db::Table *table : {&m_site, &m_farm, &m_unit, &m_unitEquip, &m_head, &m_param, &m_name})
         ZqUtil::OpenTableSafe(*table);
@@ -233,13 +226,24 @@ void TRepData::StampOutputName(int id, const QString &name)
     m_name.post();
 }
 
+void RestoreReportTables(const core::GlobalContext &ctx)
+{
+    const QDir work(ctx.zqPrivateDir);
+    for (const QString *name : {&ReportFile::Head, &ReportFile::Param, &ReportFile::Name}) {
+        if (!QFile::exists(work.filePath(*name))) {
+            ZqUtil::CopyReportTemplates(ctx.programpath, ctx.zqPrivateDir);
+            return;
+        }
+    }
+}
+
 // --- Definitions and templates ----------------------------------------------------------
 
 db::TableDef reportHeadTableDef()
 {
     using T = db::FieldType;
     db::TableDef def;
-    def.fileName = QStringLiteral("RepHead.DB");
+    def.fileName = ReportFile::Head;
     def.fields = {db::makeField(ReportHeadFields::ReportID, T::Short),
                   db::makeField(ReportHeadFields::ReportName, T::Alpha, 50),
                   db::makeField(ReportHeadFields::DisplayType, T::Short)};
@@ -252,7 +256,7 @@ db::TableDef reportParamTableDef()
 {
     using T = db::FieldType;
     db::TableDef def;
-    def.fileName = QStringLiteral("RepParam.DB");
+    def.fileName = ReportFile::Param;
     def.fields = {db::makeField(ReportParamFields::ReportID, T::Short),
                   db::makeField(ReportParamFields::ItemNo, T::Short),
                   db::makeField(ReportParamFields::Remark, T::Alpha, 20),
@@ -268,7 +272,7 @@ db::TableDef reportNameTableDef()
 {
     using T = db::FieldType;
     db::TableDef def;
-    def.fileName = QStringLiteral("RepName.DB");
+    def.fileName = ReportFile::Name;
     def.fields = {db::makeField(ReportNameFields::ReportID, T::Short),
                   db::makeField(ReportNameFields::OutName, T::Alpha, 8),
                   db::makeField(ReportNameFields::Date, T::Date),

@@ -117,6 +117,17 @@ db::TableDef reportHeadTableDef();
 db::TableDef reportParamTableDef();
 db::TableDef reportNameTableDef();
 
+// The file names of the report tables in the private work folder.
+namespace ReportFile {
+inline const QString Head = QStringLiteral("RepHead.DB");
+inline const QString Param = QStringLiteral("RepParam.DB");
+inline const QString Name = QStringLiteral("RepName.DB");
+} // namespace ReportFile
+
+// Copies the program folder's report templates into the private work folder when one of the
+// three report tables is missing there.
+void RestoreReportTables(const core::GlobalContext &ctx);
+
 // The field names of the report tables.
 namespace ReportHeadFields {
 inline const QString ReportID = QStringLiteral("ReportID");

@@ -7,7 +7,6 @@
 #include "db/storage.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
-#include "reporting/repformhelpers.h"
 #include "stock/pigcount.h"
 #include "stock/recordlayout.h"
 
@@ -142,57 +141,30 @@ struct TCostData::StockStatements {
     db::Query count, sums;
 };
 
-// What a set gives one of its tables. Farm, site and program-folder tables open read-only;
-// only the private work folder's tables are written through this module.
-struct TCostData::Aim {
-    db::Table *table = nullptr;
-    Folder folder = Folder::Farm;
-    QString file{};
-    QString index{};       // an index name; with no index fields either, the primary key
-    QString indexFields{}; // or the leading fields of an index
-    QString filter{};      // filter text
-    bool filtered = false;
-    bool farmUnits = false; // UnitTBFilterRecord switched on
-    db::Table *master = nullptr;
-    QString masterFields{};
-    bool exclusive = false;
-    std::optional<Source> shownBy{};
-};
-
 enum class TCostData::Set {
-    Today,
-    Client,
-    IngredPrice,
-    HogPrice,
-    CashFlow,
     Send,
     PigInventory,
     Inventory,
-    SumStock,
-    StockCard,
-    SumTransac,
-    FeedMix,
-    HogSold,
-    ClientsData,
-    Purchase,
-    Sold,
     Transac,
-    Return,
-    Lost,
 };
 
-namespace {
-
-// Conditions on the product class, as filter text.
-QString classesBetween(int first, int last)
+QString TCostData::classesBetween(int first, int last)
 {
     return QStringLiteral("(%1 >= %2 and %1 <= %3)").arg(fld::ProdClass).arg(first).arg(last);
 }
 
-QString classesOutside(int first, int last)
+QString TCostData::classesOutside(int first, int last)
 {
     return QStringLiteral("(%1 < %2 or %1 > %3)").arg(fld::ProdClass).arg(first).arg(last);
 }
+
+QString TCostData::noTemplateText(const QString &table, const QString &templateName)
+{
+    return QStringLiteral("ไม่พบแฟ้มต้นแบบ ") + templateName +
+           QStringLiteral(" ในโฟลเดอร์โปรแกรม จึงสร้างแฟ้ม ") + table + QStringLiteral(" ไม่ได้ครับ !!!");
+}
+
+namespace {
 
 // The unit types of each production section: the one place of the rule. The office and the
 // feed house belong to every section; the whole farm takes every unit.
@@ -222,19 +194,6 @@ constexpr std::array<SectionRule, 5> SectionRules{{
     {TCostData::ReplacementSection, EverySection | unitTypes({58})},
 }};
 
-// The old file lists of the partner table: here one table file.
-const QStringList ClientsFiles = {QStringLiteral("Clients.DB"),  QStringLiteral("Clients.PX"),
-                                  QStringLiteral("Clients.XG0"), QStringLiteral("Clients.YG0"),
-                                  QStringLiteral("Clients.XG1"), QStringLiteral("Clients.YG1"),
-                                  QStringLiteral("Clients.XG2"), QStringLiteral("Clients.YG2"),
-                                  QStringLiteral("Clients.XG3"), QStringLiteral("Clients.YG3")};
-
-QString noTemplateText(const QString &table, const QString &templateName)
-{
-    return QStringLiteral("ไม่พบแฟ้มต้นแบบ ") + templateName +
-           QStringLiteral(" ในโฟลเดอร์โปรแกรม จึงสร้างแฟ้ม ") + table + QStringLiteral(" ไม่ได้ครับ !!!");
-}
-
 // Back to a bare cursor: closed, unlinked, unfiltered, shared, aimed nowhere.
 void resetTable(db::Table &table)
 {
@@ -252,52 +211,43 @@ void resetTable(db::Table &table)
 
 } // namespace
 
-std::vector<std::pair<db::Table *, const char *>> TCostData::cursors()
+TCostData::Cursors TCostData::cursors()
 {
     return {
-        {&m_sendProd, "SendProdTB"},
-        {&m_pigPrice, "PigPriceTB"},
-        {&m_bought, "BougthTB"},
-        {&m_sold, "SoldTB"},
-        {&m_transac, "TransacTB"},
-        {&m_return, "ReturnTB"},
-        {&m_payable, "PayableTB"},
-        {&m_mixHead, "MixHeadTB"},
-        {&m_mixBody, "MixBodyTB"},
-        {&m_checkPigInv, "CheckPigInvTB"},
-        {&m_runPigInv, "RunPigInvTB"},
-        {&m_checkInv, "CheckInvTB"},
-        {&m_inventor, "InventorTB"},
-        {&m_lost, "LostTB"},
-        {&m_unit, "UnitTB"},
-        {&m_movePig, "MovePigTB"},
-        {&m_unitEquip, "UnitEquipTB"},
-        {&m_product, "ProductTB"},
+        {&m_sendProd, "SendProdTB"},   {&m_pigPrice, "PigPriceTB"},
+        {&m_bought, "BougthTB"},       {&m_sold, "SoldTB"},
+        {&m_transac, "TransacTB"},     {&m_return, "ReturnTB"},
+        {&m_payable, "PayableTB"},     {&m_mixHead, "MixHeadTB"},
+        {&m_mixBody, "MixBodyTB"},     {&m_checkPigInv, "CheckPigInvTB"},
+        {&m_runPigInv, "RunPigInvTB"}, {&m_checkInv, "CheckInvTB"},
+        {&m_inventor, "InventorTB"},   {&m_lost, "LostTB"},
+        {&m_unit, "UnitTB"},           {&m_movePig, "MovePigTB"},
+        {&m_unitEquip, "UnitEquipTB"}, {&m_product, "ProductTB"},
         {&m_scale, "ScaleTB"},
-        {&m_payData, "PayDataTB"},
-        {&m_recvData, "recvdataTB"},
-        {&m_recvable, "recvableTB"},
-        {&m_code, "CodeTB"},
-        {&m_tempInv, "TempInvTB"},
-        {&m_client, "ClientTB"},
-        {&m_stockCardHead, "StockCardHeadTB"},
-        {&m_stockCardBody, "StockCardBodyTB"},
-        {&m_feedMix, "FeedMixTB"},
     };
+}
+
+void TCostData::nameCursors(const Cursors &list)
+{
+    for (const auto &[table, name] : list)
+        table->setObjectName(QString::fromLatin1(name));
+}
+
+void TCostData::releaseMasters(const Cursors &list)
+{
+    for (const auto &[table, name] : list)
+        table->setMasterSource(nullptr);
 }
 
 TCostData::TCostData(core::GlobalContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
 {
     setObjectName(QStringLiteral("CostData"));
-    for (const auto &[table, name] : cursors())
-        table->setObjectName(QString::fromLatin1(name));
+    nameCursors(cursors());
 }
 
 TCostData::~TCostData()
 {
-    // Details first let go of their masters, whatever the order of destruction.
-    for (const auto &[table, name] : cursors())
-        table->setMasterSource(nullptr);
+    releaseMasters(cursors());
 }
 
 db::Table *TCostData::DataSource(Source source) const
@@ -391,83 +341,49 @@ std::vector<TCostData::Aim> TCostData::movementListAims(db::Table &movement, con
     };
 }
 
+std::vector<TCostData::Aim> TCostData::tradeAims(const QString &index)
+{
+    return {{.table = &m_bought, .file = File::Purchase, .index = index},
+            {.table = &m_sold, .file = File::Sold, .index = index}};
+}
+
+std::vector<TCostData::Aim> TCostData::joined(std::vector<Aim> list,
+                                              std::initializer_list<Aim> more)
+{
+    list.insert(list.end(), more);
+    return list;
+}
+
 std::vector<TCostData::Aim> TCostData::aims(Set set)
 {
-    auto trades = [this](const QString &index) {
-        return std::vector<Aim>{{.table = &m_bought, .file = File::Purchase, .index = index},
-                                {.table = &m_sold, .file = File::Sold, .index = index}};
-    };
-    auto with = [](std::vector<Aim> list, std::initializer_list<Aim> more) {
-        list.insert(list.end(), more);
-        return list;
-    };
-    const Aim codeBook{.table = &m_code,
-                       .folder = Folder::Program,
-                       .file = core::CodeBookFileName,
-                       .index = ind::CodeGroupInd};
-    const Aim scaleByCode{.table = &m_scale, .file = File::Scale, .indexFields = fld::ScaleCode};
-    const Aim productByCode{
-        .table = &m_product, .file = File::Product, .indexFields = fld::ProdCode};
     switch (set) {
-    case Set::Today:
-        return with(trades(ind::DateInd),
-                    {codeBook,
-                     productByCode,
-                     scaleByCode,
-                     {.table = &m_payable, .file = File::Payable, .indexFields = fld::PayNo},
-                     {.table = &m_recvable, .file = File::Recvable, .indexFields = fld::PayNo},
-                     {.table = &m_payData, .file = File::PayData, .indexFields = fld::PayDataNo},
-                     {.table = &m_recvData, .file = File::RecvData, .indexFields = fld::PayDataNo},
-                     {.table = &m_inventor, .file = File::Inventor, .index = ind::DateInd}});
-    case Set::Client:
-        return with(trades(ind::DateInd),
-                    {{.table = &m_client, .file = File::Clients, .index = ind::AgencyNameInd}});
-    case Set::IngredPrice:
-        return with(trades(ind::DateInd),
-                    {{.table = &m_product,
-                      .file = File::Product,
-                      .index = ind::ProdNameInd,
-                      .filter = classesOutside(ProductClass::FirstPig, ProductClass::LastPig),
-                      .filtered = true},
-                     scaleByCode});
-    case Set::HogPrice:
-        return with(
-            trades(ind::DateInd),
-            {{.table = &m_pigPrice, .file = File::PigPrice, .index = ind::ProdCodeDateInd}});
-    case Set::CashFlow:
-        return with(trades(ind::DateInd),
-                    {{.table = &m_payable, .file = File::Payable, .index = ind::EndInd},
-                     {.table = &m_recvable, .file = File::Recvable, .index = ind::EndInd},
-                     {.table = &m_payData, .file = File::PayData, .indexFields = fld::PayDataNo},
-                     {.table = &m_recvData, .file = File::RecvData, .indexFields = fld::PayDataNo},
-                     productByCode,
-                     {.table = &m_sendProd, .file = File::SendProd, .index = ind::DateInd}});
     case Set::Send:
-        return with(trades(ind::ProdCodeDateInd),
-                    {{.table = &m_unit,
-                      .folder = Folder::Site,
-                      .file = File::UnitName,
-                      .indexFields = Unit::UnitNumber,
-                      .farmUnits = true},
-                     {.table = &m_unitEquip,
-                      .folder = Folder::Site,
-                      .file = File::UnitEquip,
-                      .index = ind::UnitNo,
-                      .master = &m_unit,
-                      .masterFields = Unit::UnitNumber},
-                     {.table = &m_product,
-                      .file = File::Product,
-                      .indexFields = fld::ProdCode,
-                      .filtered = true},
-                     {.table = &m_sendProd, .file = File::SendProd, .index = ind::DateInd},
-                     {.table = &m_pigPrice, .file = File::PigPrice, .index = ind::ProdCodeDateInd},
-                     {.table = &m_transac, .file = File::TranSac, .index = ind::DateInd},
-                     {.table = &m_return, .file = File::Return, .index = ind::DateInd},
-                     {.table = &m_payable, .file = File::Payable, .index = ind::EndInd},
-                     {.table = &m_mixHead, .file = File::MixHead, .index = ind::DateInd}});
+        return joined(
+            tradeAims(ind::ProdCodeDateInd),
+            {{.table = &m_unit,
+              .folder = Folder::Site,
+              .file = File::UnitName,
+              .indexFields = Unit::UnitNumber,
+              .farmUnits = true},
+             {.table = &m_unitEquip,
+              .folder = Folder::Site,
+              .file = File::UnitEquip,
+              .index = ind::UnitNo,
+              .master = &m_unit,
+              .masterFields = Unit::UnitNumber},
+             {.table = &m_product,
+              .file = File::Product,
+              .indexFields = fld::ProdCode,
+              .filtered = true},
+             {.table = &m_sendProd, .file = File::SendProd, .index = ind::DateInd},
+             {.table = &m_pigPrice, .file = File::PigPrice, .index = ind::ProdCodeDateInd},
+             {.table = &m_transac, .file = File::TranSac, .index = ind::DateInd},
+             {.table = &m_return, .file = File::Return, .index = ind::DateInd},
+             {.table = &m_payable, .file = File::Payable, .index = ind::EndInd},
+             {.table = &m_mixHead, .file = File::MixHead, .index = ind::DateInd}});
     case Set::PigInventory:
-        return with(
-            trades(ind::EndInUnitDateInd),
+        return joined(
+            tradeAims(ind::EndInUnitDateInd),
             {{.table = &m_unit,
               .folder = Folder::Site,
               .file = File::UnitName,
@@ -484,71 +400,8 @@ std::vector<TCostData::Aim> TCostData::aims(Set set)
              {.table = &m_movePig, .file = File::MovePig, .index = ind::DateInd}});
     case Set::Inventory:
         return stockAims(false);
-    case Set::SumStock:
-        return stockAims(true);
-    case Set::StockCard:
-        return with(stockAims(true), {{.table = &m_stockCardHead,
-                                       .folder = Folder::Private,
-                                       .file = File::StockCardHead,
-                                       .exclusive = true,
-                                       .shownBy = Source::S4},
-                                      {.table = &m_stockCardBody,
-                                       .folder = Folder::Private,
-                                       .file = File::StockCardBody,
-                                       .index = ind::ProdCodeDateEventInd,
-                                       .exclusive = true}});
-    case Set::SumTransac:
-        return {codeBook,
-                {.table = &m_product, .file = File::Product, .index = ind::ProdNameInd},
-                {.table = &m_scale,
-                 .file = File::Scale,
-                 .indexFields = fld::ScaleCode,
-                 .master = &m_product,
-                 .masterFields = fld::StdUnit},
-                {.table = &m_transac,
-                 .file = File::TranSac,
-                 .index = ind::ProdCodeDateInd,
-                 .master = &m_product,
-                 .masterFields = fld::ProdCode}};
-    case Set::FeedMix:
-        return {{.table = &m_feedMix,
-                 .folder = Folder::Private,
-                 .file = File::FeedMix,
-                 .exclusive = true,
-                 .shownBy = Source::S4},
-                {.table = &m_product, .file = File::Product},
-                {.table = &m_scale,
-                 .file = File::Scale,
-                 .master = &m_product,
-                 .masterFields = fld::StdUnit},
-                {.table = &m_mixHead,
-                 .file = File::MixHead,
-                 .index = ind::DateInd,
-                 .shownBy = Source::S2},
-                {.table = &m_mixBody,
-                 .file = File::MixBody,
-                 .index = ind::HeadRefInd,
-                 .master = &m_mixHead,
-                 .masterFields = fld::HeadRef}};
-    case Set::HogSold:
-        return {{.table = &m_sold, .file = File::Sold, .index = ind::DateInd, .filtered = true}};
-    case Set::ClientsData:
-        return {{.table = &m_client,
-                 .file = File::Clients,
-                 .index = ind::AgencyNameInd,
-                 .filter = QStringLiteral("%1 = 2 or %1 = 3").arg(fld::ClientType),
-                 .filtered = true,
-                 .shownBy = Source::S4}};
-    case Set::Purchase:
-        return movementListAims(m_bought, File::Purchase, fld::EndInUnit);
-    case Set::Sold:
-        return movementListAims(m_sold, File::Sold, fld::EndInUnit);
     case Set::Transac:
         return movementListAims(m_transac, File::TranSac, fld::TargetUnit);
-    case Set::Return:
-        return movementListAims(m_return, File::Return, fld::TargetUnit);
-    case Set::Lost:
-        return movementListAims(m_lost, File::Lost, fld::TargetUnit);
     }
     return {};
 }
@@ -606,8 +459,17 @@ void TCostData::RaiseLastFailure() const
 
 bool TCostData::openSet(Set set)
 {
+    return openAims(aims(set));
+}
+
+void TCostData::closeSet(Set set)
+{
+    closeAims(aims(set));
+}
+
+bool TCostData::openAims(const std::vector<Aim> &list)
+{
     m_failure.reset();
-    const std::vector<Aim> list = aims(set);
     for (const Aim &a : list)
         aim(a);
     bool all = true;
@@ -629,9 +491,8 @@ bool TCostData::openSet(Set set)
     return all;
 }
 
-void TCostData::closeSet(Set set)
+void TCostData::closeAims(const std::vector<Aim> &list)
 {
-    const std::vector<Aim> list = aims(set);
     // Details before their masters.
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         for (db::Table *&source : m_sources)
@@ -653,56 +514,6 @@ void TCostData::ensureWorkTables(const QStringList &files,
         return; // refused for lack of space, which it has said
     for (const QString &name : db::fileset::missingFiles(work, files))
         keepFailure(noTemplateText(name, File::NullTemplate(name)));
-}
-
-bool TCostData::OpenTodayFiles()
-{
-    return openSet(Set::Today);
-}
-
-void TCostData::CloseTodayFiles()
-{
-    closeSet(Set::Today);
-}
-
-bool TCostData::OpenClientFiles()
-{
-    return openSet(Set::Client);
-}
-
-void TCostData::CloseClientFiles()
-{
-    closeSet(Set::Client);
-}
-
-bool TCostData::OpenIngredPriceFiles()
-{
-    return openSet(Set::IngredPrice);
-}
-
-void TCostData::CloseIngredPriceFiles()
-{
-    closeSet(Set::IngredPrice);
-}
-
-bool TCostData::OpenHogPriceFiles()
-{
-    return openSet(Set::HogPrice);
-}
-
-void TCostData::CloseHogPriceFiles()
-{
-    closeSet(Set::HogPrice);
-}
-
-bool TCostData::OpenCashFlowFiles()
-{
-    return openSet(Set::CashFlow);
-}
-
-void TCostData::CloseCashFlowFiles()
-{
-    closeSet(Set::CashFlow);
 }
 
 bool TCostData::OpenSendFiles()
@@ -738,11 +549,11 @@ void TCostData::ClosePigInventory()
     closeSet(Set::PigInventory);
 }
 
-bool TCostData::openStockSet(Set set)
+bool TCostData::openStockAims(const std::vector<Aim> &list)
 {
     m_stock.reset();
     // The figures read every movement table of the set: without one of them there are none.
-    if (!openSet(set))
+    if (!openAims(list))
         return false;
     // Losses count against the stock when recorded at an office, of this site's unit list
     // as it stands (a unit taken off the list still counts by its type).
@@ -755,119 +566,20 @@ bool TCostData::openStockSet(Set set)
     return true;
 }
 
+void TCostData::closeStockAims(const std::vector<Aim> &list)
+{
+    m_stock.reset();
+    closeAims(list);
+}
+
 bool TCostData::OpenInventory()
 {
-    return openStockSet(Set::Inventory);
+    return openStockAims(aims(Set::Inventory));
 }
 
 void TCostData::CloseInventory()
 {
-    m_stock.reset();
-    closeSet(Set::Inventory);
-}
-
-bool TCostData::OpenSumStockFile()
-{
-    return openStockSet(Set::SumStock);
-}
-
-void TCostData::CloseSumStockFile()
-{
-    m_stock.reset();
-    closeSet(Set::SumStock);
-}
-
-bool TCostData::OpenStockCardFile()
-{
-    m_failure.reset();
-    ensureWorkTables(reporting::RepFormHelpers::StockCardTableFiles(),
-                     &reporting::RepFormHelpers::CopyStockCardTables);
-    return keepingFailure([this] { return openStockSet(Set::StockCard); });
-}
-
-void TCostData::CloseStockCardFile()
-{
-    m_stock.reset();
-    closeSet(Set::StockCard);
-}
-
-bool TCostData::OpenSumTransacFiles()
-{
-    return openSet(Set::SumTransac);
-}
-
-void TCostData::CloseSumTransacFiles()
-{
-    closeSet(Set::SumTransac);
-}
-
-bool TCostData::OpenFeedMixFiles()
-{
-    m_failure.reset();
-    ensureWorkTables(reporting::RepFormHelpers::FeedMixTableFiles(),
-                     &reporting::RepFormHelpers::CopyFeedMixTable);
-    return keepingFailure([this] { return openSet(Set::FeedMix); });
-}
-
-void TCostData::CloseFeedMixFiles()
-{
-    closeSet(Set::FeedMix);
-}
-
-bool TCostData::OpenHogSoldFiles()
-{
-    return openSet(Set::HogSold);
-}
-
-void TCostData::CloseHogSoldFiles()
-{
-    closeSet(Set::HogSold);
-}
-
-bool TCostData::OpenClientsData()
-{
-    m_failure.reset();
-    const QString farm = folderOf(Folder::Farm);
-    if (!db::fileset::missingFiles(farm, {File::Clients}).isEmpty()) {
-        const QDir target(farm);
-        for (const QString &name : db::fileset::tableFiles(ClientsFiles)) {
-            const QStringList found = db::fileset::existingFiles(folderOf(Folder::Program), {name});
-            if (found.isEmpty()) {
-                keepFailure(noTemplateText(name, name));
-                continue;
-            }
-            const QString destination = target.filePath(name);
-            if (!db::fileset::copyTableFile(found.first(), destination) &&
-                !db::fileset::copyTableFile(found.first(), destination))
-                keepFailure(noTemplateText(name, name));
-        }
-    }
-    return keepingFailure([this] { return openSet(Set::ClientsData); });
-}
-
-void TCostData::CloseClientsData()
-{
-    closeSet(Set::ClientsData);
-}
-
-bool TCostData::OpenPurchaseFiles()
-{
-    return openSet(Set::Purchase);
-}
-
-void TCostData::ClosePurchaseFiles()
-{
-    closeSet(Set::Purchase);
-}
-
-bool TCostData::OpenSoldFiles()
-{
-    return openSet(Set::Sold);
-}
-
-void TCostData::CloseSoldFiles()
-{
-    closeSet(Set::Sold);
+    closeStockAims(aims(Set::Inventory));
 }
 
 bool TCostData::OpenTransacFiles()
@@ -878,26 +590,6 @@ bool TCostData::OpenTransacFiles()
 void TCostData::CloseTransacFiles()
 {
     closeSet(Set::Transac);
-}
-
-bool TCostData::OpenReturnFiles()
-{
-    return openSet(Set::Return);
-}
-
-void TCostData::CloseReturnFiles()
-{
-    closeSet(Set::Return);
-}
-
-bool TCostData::OpenLostFiles()
-{
-    return openSet(Set::Lost);
-}
-
-void TCostData::CloseLostFiles()
-{
-    closeSet(Set::Lost);
 }
 
 // --- Production sections -----------------------------------------------------------------------

@@ -23,18 +23,18 @@ namespace stock {
 
 class PigCountAsAt;
 
-// The report data module behind the money, cost and stock reports: one cursor per farm table
-// those reports read, the site's unit tables, the code book and the report work tables, aimed
-// at their files in named table sets. Each Open* routine aims and opens the tables of its set
+// The cost data module behind the cost, stock and pig count figures: one cursor per farm table
+// they read and the site's unit tables, aimed at their files in named table sets. The money
+// and stock reports' module (cashreports::TReportData) extends it with their sets, the code
+// book and the report work tables. Each Open* routine aims and opens the tables of its set
 // (true when every one opened; a table that fails stays closed and the others still open);
 // the matching Close* closes them and removes the links, filters and exclusive access it set.
 // Sets share cursors: close one set before opening another that uses the same cursor.
 //
 // It never writes a farm table: every farm, site and program-folder table opens read-only.
-// Only the work tables of the private work folder (and "TempInv.DB", which the daily report
-// aims itself) are writable. Its two computations are the stock of a product and the pig
-// count of a unit as at a date, each started from the latest count on or before the date
-// and touching only the rows of that product or unit (index range scans).
+// Its two computations are the stock of a product and the pig count of a unit as at a
+// date, each started from the latest count on or before the date and touching only the rows
+// of that product or unit (index range scans).
 class TCostData : public QObject {
     Q_OBJECT
 public:
@@ -61,16 +61,6 @@ public:
     db::Table &UnitEquipTB() { return m_unitEquip; }
     db::Table &ProductTB() { return m_product; }
     db::Table &ScaleTB() { return m_scale; }
-    db::Table &PayDataTB() { return m_payData; }
-    db::Table &recvdataTB() { return m_recvData; }
-    db::Table &recvableTB() { return m_recvable; }
-    db::Table &CodeTB() { return m_code; }
-    // The daily report's copy of the stock count list; the report aims and opens it.
-    db::Table &TempInvTB() { return m_tempInv; }
-    db::Table &ClientTB() { return m_client; }
-    db::Table &StockCardHeadTB() { return m_stockCardHead; }
-    db::Table &StockCardBodyTB() { return m_stockCardBody; }
-    db::Table &FeedMixTB() { return m_feedMix; }
 
     // The data sources the sets bind for the reports' grids (null when unbound).
     enum class Source { S1, S2, S3, S4 };
@@ -84,16 +74,6 @@ public:
     [[noreturn]] void RaiseLastFailure() const;
 
     // --- Table sets --------------------------------------------------------------------------
-    bool OpenTodayFiles(); // daily alerts
-    void CloseTodayFiles();
-    bool OpenClientFiles(); // trading partners
-    void CloseClientFiles();
-    bool OpenIngredPriceFiles(); // input prices
-    void CloseIngredPriceFiles();
-    bool OpenHogPriceFiles(); // pig prices
-    void CloseHogPriceFiles();
-    bool OpenCashFlowFiles();
-    void CloseCashFlowFiles();
     // The produce-transfer set of the cost and expense engines; FilterStageData narrows it.
     bool OpenSendFiles();
     void CloseSendFiles();
@@ -104,34 +84,10 @@ public:
     // the master of its movement rows, and the site's units unfiltered.
     bool OpenInventory();
     void CloseInventory();
-    bool OpenSumStockFile(); // as the stock set, every product, with its unit of measure
-    void CloseSumStockFile();
-    // As the stock summary set plus the stock card's work tables, copied from the program
-    // folder's templates first when one is missing.
-    bool OpenStockCardFile();
-    void CloseStockCardFile();
-    bool OpenSumTransacFiles(); // withdrawals by product
-    void CloseSumTransacFiles();
-    bool OpenFeedMixFiles(); // mixings with their ingredients and the feed mixing work table
-    void CloseFeedMixFiles();
-    bool OpenHogSoldFiles(); // sales, filtered by the report's filter text
-    void CloseHogSoldFiles();
-    // The trading partners of kinds 2 and 3; a farm without "Clients.DB" gets the empty
-    // table from the program folder first.
-    bool OpenClientsData();
-    void CloseClientsData();
-    // One movement table in date order, each row bringing its product, the product's unit of
+    // The withdrawals in date order, each row bringing its product, the product's unit of
     // measure and the unit it concerns.
-    bool OpenPurchaseFiles();
-    void ClosePurchaseFiles();
-    bool OpenSoldFiles();
-    void CloseSoldFiles();
     bool OpenTransacFiles();
     void CloseTransacFiles();
-    bool OpenReturnFiles();
-    void CloseReturnFiles();
-    bool OpenLostFiles();
-    void CloseLostFiles();
 
     // --- Production sections ---------------------------------------------------------------
     enum Section {
@@ -182,36 +138,76 @@ public:
     QString ScaleName(int prodCode); // of the product's standard unit; empty when not found
     int GetUnitType(int unitNumber); // -1 when not found
 
-private:
-    struct StockStatements;
-    struct Aim;
-    enum class Set;
+protected:
     enum class Folder { Farm, Site, Program, Private };
-    // Every cursor of the module with its component name.
-    std::vector<std::pair<db::Table *, const char *>> cursors();
-    std::vector<Aim> aims(Set set);
+    // What a set gives one of its tables. Farm, site and program-folder tables open
+    // read-only; only the private work folder's tables are written through this module.
+    struct Aim {
+        db::Table *table = nullptr;
+        Folder folder = Folder::Farm;
+        QString file{};
+        QString index{};       // an index name; with no index fields either, the primary key
+        QString indexFields{}; // or the leading fields of an index
+        QString filter{};      // filter text
+        bool filtered = false;
+        bool farmUnits = false; // UnitTBFilterRecord switched on
+        db::Table *master = nullptr;
+        QString masterFields{};
+        bool exclusive = false;
+        std::optional<Source> shownBy{};
+    };
+    QString folderOf(Folder folder) const;
+    // Cursors with their component names: named once, and let go of their masters before
+    // they go, whatever the order of destruction.
+    using Cursors = std::vector<std::pair<db::Table *, const char *>>;
+    static void nameCursors(const Cursors &list);
+    static void releaseMasters(const Cursors &list);
+    // The stock set; every product, when asked, for the stock summary and the stock card.
     std::vector<Aim> stockAims(bool allProducts);
+    // Purchases and sales by the given index.
+    std::vector<Aim> tradeAims(const QString &index);
+    static std::vector<Aim> joined(std::vector<Aim> list, std::initializer_list<Aim> more);
+    // One movement table in date order with its product, the product's unit of measure and
+    // the movement's unit.
     std::vector<Aim> movementListAims(db::Table &movement, const QString &file,
                                       const QString &unitField);
-    QString folderOf(Folder folder) const;
-    bool openSet(Set set);
-    void closeSet(Set set);
-    void aim(const Aim &aim);
-    bool openStockSet(Set set);
+    // Aims and opens the tables of a set (the failure kept, the data sources bound); closes
+    // them again, details before their masters.
+    bool openAims(const std::vector<Aim> &list);
+    void closeAims(const std::vector<Aim> &list);
+    // A stock set: its tables and the statements of the stock as at a date.
+    bool openStockAims(const std::vector<Aim> &list);
+    void closeStockAims(const std::vector<Aim> &list);
     void ensureWorkTables(const QStringList &files, bool (*copy)(const QString &, const QString &));
-    using RecordFilter = bool (TCostData::*)(db::Table &);
-    std::vector<std::pair<db::Table *, RecordFilter>> stageTables();
-    bool unitOfSection(db::Table &unit, int section) const;
-    bool rowInSection(db::Table &row, const QString &unitField) const;
+    void clearFailure() { m_failure.reset(); }
     void keepFailure(const db::DbError &error);
     void keepFailure(const QString &message);
     bool keepingFailure(const std::function<bool()> &open);
+    // The message of a table that could not be made from its template.
+    static QString noTemplateText(const QString &table, const QString &templateName);
+    // Conditions on the product class, as filter text.
+    static QString classesBetween(int first, int last);
+    static QString classesOutside(int first, int last);
 
     core::GlobalContext &m_ctx;
     db::Table m_sendProd, m_pigPrice, m_bought, m_sold, m_transac, m_return, m_payable, m_mixHead,
         m_mixBody, m_checkPigInv, m_runPigInv, m_checkInv, m_inventor, m_lost, m_unit, m_movePig,
-        m_unitEquip, m_product, m_scale, m_payData, m_recvData, m_recvable, m_code, m_tempInv,
-        m_client, m_stockCardHead, m_stockCardBody, m_feedMix;
+        m_unitEquip, m_product, m_scale;
+
+private:
+    struct StockStatements;
+    enum class Set;
+    // Every cursor of the module with its component name.
+    Cursors cursors();
+    std::vector<Aim> aims(Set set);
+    bool openSet(Set set);
+    void closeSet(Set set);
+    void aim(const Aim &aim);
+    using RecordFilter = bool (TCostData::*)(db::Table &);
+    std::vector<std::pair<db::Table *, RecordFilter>> stageTables();
+    bool unitOfSection(db::Table &unit, int section) const;
+    bool rowInSection(db::Table &row, const QString &unitField) const;
+
     std::array<db::Table *, 4> m_sources{};
     QSet<int> m_sectionUnits; // units of the section last applied (sections 2 to 6)
     std::unique_ptr<StockStatements> m_stock;

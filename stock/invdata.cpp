@@ -17,7 +17,6 @@
 
 #include <QTime>
 #include <QDir>
-#include <QFileInfo>
 
 namespace stock {
 
@@ -28,39 +27,6 @@ namespace {
 using T = db::FieldType;
 namespace Unit = farmdata::UnitNameFields; // "UnitName.DB" of the site folder
 
-db::FieldDef display(const QString &name, int size, const QString &label)
-{
-    return db::makeField(name, T::Alpha, size, label);
-}
-
-db::FieldDef number(const QString &name, const QString &label, const QString &format)
-{
-    db::FieldDef def = db::makeField(name, T::Number, 0, label);
-    def.displayFormat = format;
-    return def;
-}
-
-QString yesNo(bool value)
-{
-    return value ? QStringLiteral("ใช่") : QStringLiteral("ไม่ใช่");
-}
-
-// The Thai date of a day number, "-" for 0 and below.
-QString thaiDate(double date)
-{
-    return date > 0 ? ZqDate::ThaiDateText(0, date) : QStringLiteral("-");
-}
-
-void setThaiDate(db::Table &table, const QString &target, const QString &source)
-{
-    table.fieldByName(target).setAsString(thaiDate(table.fieldByName(source).asDateTime()));
-}
-
-bool sameFile(const db::Table &table, const QString &fileName)
-{
-    return QFileInfo(table.tableName()).fileName().compare(fileName, Qt::CaseInsensitive) == 0;
-}
-
 int classOf(db::Table &table)
 {
     return table.fieldByName(fld::ProdClass).asInteger();
@@ -68,18 +34,61 @@ int classOf(db::Table &table)
 
 } // namespace
 
-// What a set gives one of its tables.
-struct TInvData::TableBinding {
-    db::Table *table = nullptr;
-    QString folder;
-    QString fileName;
-    QString indexName;   // or
-    QString indexFields; // an ordering field list
-    bool readOnly = false;
-    bool exclusive = false;
-    db::Table *master = nullptr;
-    QString masterFields;
-};
+db::FieldDef TInvData::displayField(const QString &name, int size, const QString &label)
+{
+    return db::makeField(name, T::Alpha, size, label);
+}
+
+db::FieldDef TInvData::numberField(const QString &name, const QString &label, const QString &format)
+{
+    db::FieldDef def = db::makeField(name, T::Number, 0, label);
+    def.displayFormat = format;
+    return def;
+}
+
+QString TInvData::yesNo(bool value)
+{
+    return value ? QStringLiteral("ใช่") : QStringLiteral("ไม่ใช่");
+}
+
+QString TInvData::thaiDate(double date)
+{
+    return date > 0 ? ZqDate::ThaiDateText(0, date) : QStringLiteral("-");
+}
+
+void TInvData::setThaiDate(db::Table &table, const QString &target, const QString &source)
+{
+    table.fieldByName(target).setAsString(thaiDate(table.fieldByName(source).asDateTime()));
+}
+
+void TInvData::addThaiDateField(db::Table &table, const QString &name, const QString &label)
+{
+    table.addCalculatedField(displayField(name, 20, label));
+}
+
+void TInvData::addUnitLookup(db::Table &table, const QString &name, int size, const QString &label,
+                             const QString &keyField)
+{
+    table.addLookupField(displayField(name, size, label), keyField, &m_unitLookup, Unit::UnitNumber,
+                         Unit::UnitName);
+}
+
+void TInvData::addProductLookup(db::Table &table, int size, const QString &label)
+{
+    table.addLookupField(displayField(fld::ProdName, size, label), fld::ProdCode, &m_productLookup,
+                         fld::ProdCode, fld::ProdName);
+}
+
+void TInvData::nameComponents(std::initializer_list<std::pair<db::Table *, const char *>> names)
+{
+    for (const auto &[table, name] : names)
+        table->setObjectName(QString::fromLatin1(name));
+}
+
+void TInvData::calculateFields(db::Table &table)
+{
+    table.setOnCalcFields([this](db::Table &t) { calcFields(t); });
+}
 
 TInvData::TInvData(core::GlobalContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
 {
@@ -93,13 +102,10 @@ TInvData::TInvData(QObject *parent) : TInvData(core::globalContext(), parent) {}
 TInvData::~TInvData()
 {
     for (db::Table *table :
-         {&m_showMix,  &m_mixBody,   &m_mixHead,  &m_dietBody,   &m_dietHead,    &m_dietName,
-          &m_testP2,   &m_testWt,    &m_movePig,  &m_showPigInv, &m_checkPigInv, &m_runPigInv,
-          &m_sendProd, &m_showPrice, &m_pigPrice, &m_clients,    &m_invoice,     &m_bill,
-          &m_payData,  &m_payable,   &m_tempInv,  &m_checkInv,   &m_inventor,    &m_lost,
-          &m_return,   &m_transac,   &m_bought,   &m_sold,       &m_purchase,    &m_growView,
-          &m_track,    &m_scale,     &m_product,  &m_unit,       &m_unitLookup,  &m_productLookup,
-          &m_code}) {
+         {&m_showMix, &m_mixBody,    &m_mixHead,       &m_dietBody, &m_dietHead, &m_dietName,
+          &m_tempInv, &m_checkInv,   &m_inventor,      &m_lost,     &m_return,   &m_transac,
+          &m_bought,  &m_sold,       &m_growView,      &m_track,    &m_scale,    &m_product,
+          &m_unit,    &m_unitLookup, &m_productLookup, &m_code}) {
         table->setMasterSource(nullptr);
         table->close();
     }
@@ -135,170 +141,60 @@ db::Table *TInvData::DataSource(Source source) const
 
 void TInvData::setUpTables()
 {
-    const std::pair<db::Table *, const char *> names[] = {
-        {&m_scale, "ScaleTB"},
-        {&m_product, "ProductTB"},
-        {&m_purchase, "PurchaseTB"},
-        {&m_sold, "SoldTB"},
-        {&m_bought, "BougthTB"},
-        {&m_transac, "TransacTB"},
-        {&m_return, "ReturnTB"},
-        {&m_lost, "LostTB"},
-        {&m_inventor, "InventorTB"},
-        {&m_checkInv, "CheckInvTB"},
-        {&m_tempInv, "TempInvTB"},
-        {&m_payable, "PayableTB"},
-        {&m_payData, "PayDataTB"},
-        {&m_bill, "PBillTB"},
-        {&m_invoice, "PInvoiceTB"},
-        {&m_clients, "ClientsTB"},
-        {&m_pigPrice, "PigPriceTB"},
-        {&m_showPrice, "ShowPriceTB"},
-        {&m_sendProd, "SendProdTB"},
-        {&m_runPigInv, "RunPigInvTB"},
-        {&m_checkPigInv, "CheckPigInvTB"},
-        {&m_showPigInv, "ShowPigInvTB"},
-        {&m_movePig, "MovePigTB"},
-        {&m_testWt, "TestWtTB"},
-        {&m_testP2, "TestP2TB"},
-        {&m_dietName, "DietNameTB"},
-        {&m_dietHead, "DietHeadTB"},
-        {&m_dietBody, "DietBodyTB"},
-        {&m_mixHead, "MixHeadTB"},
-        {&m_mixBody, "MixBodyTB"},
-        {&m_showMix, "ShowMixTB"},
-        {&m_growView, "GrowViewTB"},
-        {&m_unit, "UnitTB"},
-        {&m_unitLookup, "ULookupTB"},
-        {&m_productLookup, "PLookupTB"},
-        {&m_code, "CodeTB"},
+    nameComponents({
+        {&m_scale, "ScaleTB"},        {&m_product, "ProductTB"},       {&m_sold, "SoldTB"},
+        {&m_bought, "BougthTB"},      {&m_transac, "TransacTB"},       {&m_return, "ReturnTB"},
+        {&m_lost, "LostTB"},          {&m_inventor, "InventorTB"},     {&m_checkInv, "CheckInvTB"},
+        {&m_tempInv, "TempInvTB"},    {&m_dietName, "DietNameTB"},     {&m_dietHead, "DietHeadTB"},
+        {&m_dietBody, "DietBodyTB"},  {&m_mixHead, "MixHeadTB"},       {&m_mixBody, "MixBodyTB"},
+        {&m_showMix, "ShowMixTB"},    {&m_growView, "GrowViewTB"},     {&m_unit, "UnitTB"},
+        {&m_unitLookup, "ULookupTB"}, {&m_productLookup, "PLookupTB"}, {&m_code, "CodeTB"},
         {&m_track, "TrackTB"},
-    };
-    for (const auto &[table, name] : names)
-        table->setObjectName(QString::fromLatin1(name));
-
-    auto thaiDateField = [](db::Table &table, const QString &name, const QString &label) {
-        table.addCalculatedField(display(name, 20, label));
-    };
-    auto unitLookup = [this](db::Table &table, const QString &name, int size, const QString &label,
-                             const QString &keyField) {
-        table.addLookupField(display(name, size, label), keyField, &m_unitLookup, Unit::UnitNumber,
-                             Unit::UnitName);
-    };
-    auto productLookup = [this](db::Table &table, int size, const QString &label) {
-        table.addLookupField(display(fld::ProdName, size, label), fld::ProdCode, &m_productLookup,
-                             fld::ProdCode, fld::ProdName);
-    };
-    auto calc = [this](db::Table &table) {
-        table.setOnCalcFields([this](db::Table &t) { calcFields(t); });
-    };
+    });
 
     // Products.
-    m_product.addCalculatedField(display(fld::ProClassName, 20, QStringLiteral("ชื่อกลุ่มสินค้า")));
-    m_product.addCalculatedField(display(fld::SubClassName, 20, QStringLiteral("ประเภทอาหาร")));
-    m_product.addCalculatedField(display(fld::StdUnitName, 20, QStringLiteral("ชื่อหน่วยมาตรฐาน")));
-    calc(m_product);
-
-    // Purchases and sales (one component serves either table).
-    productLookup(m_purchase, 30, QStringLiteral("ชื่อสินค้า"));
-    thaiDateField(m_purchase, fld::DateThai, QStringLiteral("วันที่สั่งซื้อ"));
-    thaiDateField(m_purchase, fld::DateGetThai, QStringLiteral("วันที่รับของ"));
-    m_purchase.addCalculatedField(display(fld::GetGoodyThai, 6, QStringLiteral("รับของแล้ว")));
-    m_purchase.addCalculatedField(display(fld::PaidThai, 6, QStringLiteral("จ่ายแล้ว")));
-    m_purchase.addCalculatedField(display(fld::GoInvtThai, 6, QStringLiteral("เก็บสินค้าเข้าสต๊อค")));
-    m_purchase.addCalculatedField(display(fld::EndInUnitName, 8, QStringLiteral("นำสินค้าส่งยูนิต")));
-    m_purchase.addCalculatedField(
-        number(fld::PerAmountX, QStringLiteral("จำนวนมาตรฐาน"), QStringLiteral("0.00")));
-    m_purchase.addCalculatedField(display(fld::PayTo, 30, QStringLiteral("ข้อมูลการจ่าย")));
-    m_purchase.addCalculatedField(display(fld::PayType, 40, QStringLiteral("รูปแบบการจ่าย")));
-    m_purchase.addCalculatedField(
-        db::makeField(fld::PayDataNo, T::Long, 0, QStringLiteral("รหัสข้อมูลจ่าย")));
-    m_purchase.addCalculatedField(display(fld::Banking, 30, QStringLiteral("ชื่อธนาคาร")));
-    m_purchase.addCalculatedField(display(fld::CheckDate, 20, QStringLiteral("เช็คลงวันที่")));
-    m_purchase.addCalculatedField(display(fld::CheckNo, 10, QStringLiteral("หมายเลขเช็ค")));
-    m_purchase.addCalculatedField(display(fld::BillNumber, 12, QStringLiteral("ใบเสร็จเลขที่")));
-    m_purchase.addCalculatedField(display(fld::BillDate, 20, QStringLiteral("ใบเสร็จลงวันที่")));
-    m_purchase.addCalculatedField(display(fld::BillRef, 12, QStringLiteral("อ้างอิงใบเสร็จ")));
-    m_purchase.addCalculatedField(display(fld::GetNumber, 12, QStringLiteral("ใบส่งของเลขที่")));
-    m_purchase.addCalculatedField(display(fld::GetDate, 20, QStringLiteral("ใบส่งของลงวันที่")));
-    m_purchase.addCalculatedField(display(fld::GetRef, 12, QStringLiteral("อ้างอิงใบส่งของ")));
-    calc(m_purchase);
-
-    // Payments and receipts, cheque data, bills and delivery notes.
-    thaiDateField(m_payable, fld::DateThai, QStringLiteral("วันเริ่มต้น"));
-    thaiDateField(m_payable, fld::EndThai, QStringLiteral("วันสิ้นสุด"));
-    m_payable.addCalculatedField(display(fld::PayClassThai, 40, QStringLiteral("จ่ายในหมวด")));
-    m_payable.addCalculatedField(display(fld::PayTypeThai, 40, QStringLiteral("วิธีการจ่าย")));
-    unitLookup(m_payable, fld::CauseUnitName, 10, QStringLiteral("สำหรับยูนิต"), fld::CauseUnit);
-    calc(m_payable);
-    m_payData.addCalculatedField(display(fld::CrossThai, 6, QStringLiteral("ขีดคร่อมผู้ถือ")));
-    m_payData.addCalculatedField(display(fld::PayYeeThai, 6, QStringLiteral("ขีดคร่อมเช็ค")));
-    thaiDateField(m_payData, fld::CheckDateThai, QStringLiteral("เช็คลงวันที่"));
-    calc(m_payData);
-    thaiDateField(m_bill, fld::DateThai, QStringLiteral("ใบเสร็จลงวันที่"));
-    calc(m_bill);
-    m_invoice.addCalculatedField(
-        number(fld::PerAmountX, QStringLiteral("จำนวนมาตรฐาน"), QStringLiteral("0.00")));
-    thaiDateField(m_invoice, fld::DateThai, QStringLiteral("ใบส่งของลงวันที่"));
-    calc(m_invoice);
+    m_product.addCalculatedField(displayField(fld::ProClassName, 20, QStringLiteral("ชื่อกลุ่มสินค้า")));
+    m_product.addCalculatedField(
+        displayField(fld::SubClassName, 20, QStringLiteral("ประเภทอาหาร")));
+    m_product.addCalculatedField(
+        displayField(fld::StdUnitName, 20, QStringLiteral("ชื่อหน่วยมาตรฐาน")));
+    calculateFields(m_product);
 
     // Withdrawals, returns and losses.
-    unitLookup(m_transac, fld::TargetUnitName, 8, QStringLiteral("ชื่อยูนิตขอเบิก"), fld::TargetUnit);
-    productLookup(m_transac, 20, QStringLiteral("ชื่อสินค้า"));
-    thaiDateField(m_transac, fld::DateThai, QStringLiteral("วันที่เบิก"));
+    addUnitLookup(m_transac, fld::TargetUnitName, 8, QStringLiteral("ชื่อยูนิตขอเบิก"), fld::TargetUnit);
+    addProductLookup(m_transac, 20, QStringLiteral("ชื่อสินค้า"));
+    addThaiDateField(m_transac, fld::DateThai, QStringLiteral("วันที่เบิก"));
     m_transac.addCalculatedField(
-        number(fld::PerAmountX, QStringLiteral("จำนวนมาตรฐาน"), QStringLiteral("#.##")));
-    calc(m_transac);
+        numberField(fld::PerAmountX, QStringLiteral("จำนวนมาตรฐาน"), QStringLiteral("#.##")));
+    calculateFields(m_transac);
 
     // Stock rows, counts and the count screen's work table.
-    thaiDateField(m_checkInv, fld::DateThai, QStringLiteral("วันที่ยันยอด"));
+    addThaiDateField(m_checkInv, fld::DateThai, QStringLiteral("วันที่ยันยอด"));
     m_checkInv.addCalculatedField(
-        number(fld::TotalStdUnitX, QStringLiteral("จำนวนมาตรฐาน"), QStringLiteral("0.00")));
-    m_checkInv.addCalculatedField(
-        number(fld::ValueStdUnitX, QStringLiteral("ราคา/หน่วยมาตรฐาน"), QStringLiteral("0.00")));
-    calc(m_checkInv);
-    thaiDateField(m_tempInv, fld::DateThai, QStringLiteral("วันที่เช๊คสต๊อค"));
-    m_tempInv.addCalculatedField(display(fld::WasEdit, 6, QStringLiteral("ถูกแก้ไข")));
-    calc(m_tempInv);
+        numberField(fld::TotalStdUnitX, QStringLiteral("จำนวนมาตรฐาน"), QStringLiteral("0.00")));
+    m_checkInv.addCalculatedField(numberField(
+        fld::ValueStdUnitX, QStringLiteral("ราคา/หน่วยมาตรฐาน"), QStringLiteral("0.00")));
+    calculateFields(m_checkInv);
+    addThaiDateField(m_tempInv, fld::DateThai, QStringLiteral("วันที่เช๊คสต๊อค"));
+    m_tempInv.addCalculatedField(displayField(fld::WasEdit, 6, QStringLiteral("ถูกแก้ไข")));
+    calculateFields(m_tempInv);
     m_tempInv.setBeforePost([this](db::Table &t) { TempInvTBBeforePost(t); });
 
-    // Pig prices, transfers, counts, moves and tests.
-    thaiDateField(m_pigPrice, fld::DateThai, QStringLiteral("วันที่บันทึกราคา"));
-    m_pigPrice.addCalculatedField(display(fld::ProdName, 20, QStringLiteral("ชื่อสินค้า")));
-    calc(m_pigPrice);
-    thaiDateField(m_sendProd, fld::DateThai, QStringLiteral("วันที่ส่ง"));
-    m_sendProd.addCalculatedField(
-        number(fld::PerAmountX, QStringLiteral("จำนวนมาตรฐาน"), QStringLiteral("0.00")));
-    m_sendProd.addLookupField(display(fld::ProdName, 30, QStringLiteral("ชื่อผลผลิต")), fld::ProdCode,
-                              &m_product, fld::ProdCode, fld::ProdName);
-    unitLookup(m_sendProd, fld::SendUnitName, 10, QStringLiteral("ยูนิตส่งผลผลิต"), fld::SendUnit);
-    unitLookup(m_sendProd, fld::GetUnitName, 10, QStringLiteral("ยูนิตรับผลผลิต"), fld::GetUnit);
-    calc(m_sendProd);
-    for (db::Table *table : {&m_runPigInv, &m_checkPigInv, &m_showPigInv, &m_testWt, &m_testP2}) {
-        unitLookup(*table, fld::UnitName, 8, QStringLiteral("ชื่อยูนิต"), fld::UnitNumber);
-        thaiDateField(*table, fld::DateThai, QStringLiteral("วันที่"));
-        calc(*table);
-    }
-    thaiDateField(m_movePig, fld::DateThai, QStringLiteral("วันที่ย้าย"));
-    unitLookup(m_movePig, fld::FromName, 10, QStringLiteral("ย้ายจากยูนิต"), fld::FromUnit);
-    unitLookup(m_movePig, fld::ToName, 10, QStringLiteral("ไปที่ยูนิต"), fld::ToUnit);
-    calc(m_movePig);
-
     // Formulas and mixings.
-    thaiDateField(m_dietHead, fld::DateThai, QStringLiteral("วันที่ใช้สูตร"));
-    calc(m_dietHead);
-    productLookup(m_dietBody, 30, QStringLiteral("ชื่อวัตถุดิบ"));
-    thaiDateField(m_mixHead, fld::DateThai, QStringLiteral("วันที่ผสม"));
-    unitLookup(m_mixHead, fld::UnitName, 10, QStringLiteral("ชื่อยูนิตที่ผสม"), fld::UnitNumber);
-    calc(m_mixHead);
-    productLookup(m_mixBody, 30, QStringLiteral("ชื่อวัตถุดิบ"));
-    productLookup(m_showMix, 30, QStringLiteral("ชื่อวัตถุดิบ"));
+    addThaiDateField(m_dietHead, fld::DateThai, QStringLiteral("วันที่ใช้สูตร"));
+    calculateFields(m_dietHead);
+    addProductLookup(m_dietBody, 30, QStringLiteral("ชื่อวัตถุดิบ"));
+    addThaiDateField(m_mixHead, fld::DateThai, QStringLiteral("วันที่ผสม"));
+    addUnitLookup(m_mixHead, fld::UnitName, 10, QStringLiteral("ชื่อยูนิตที่ผสม"), fld::UnitNumber);
+    calculateFields(m_mixHead);
+    addProductLookup(m_mixBody, 30, QStringLiteral("ชื่อวัตถุดิบ"));
+    addProductLookup(m_showMix, 30, QStringLiteral("ชื่อวัตถุดิบ"));
     m_showMix.setBeforePost([this](db::Table &t) { ShowMixTBBeforePost(t); });
 
     // Groups.
-    thaiDateField(m_growView, fld::BegDateThai, QStringLiteral("วันเปิดชุด"));
-    thaiDateField(m_growView, fld::EndDateThai, QStringLiteral("วันปิดชุด"));
-    calc(m_growView);
+    addThaiDateField(m_growView, fld::BegDateThai, QStringLiteral("วันเปิดชุด"));
+    addThaiDateField(m_growView, fld::EndDateThai, QStringLiteral("วันปิดชุด"));
+    calculateFields(m_growView);
 }
 
 QString TInvData::UnitTBFilter() const
@@ -358,18 +254,15 @@ double TInvData::scaleFactorOf(int prodCode)
     return factor > 0 ? factor : -1.0;
 }
 
+void TInvData::setPerAmountX(db::Table &t, const QString &source, const QString &target)
+{
+    const double amount = t.fieldByName(source).asFloat();
+    const double factor = scaleFactorOf(t.fieldByName(fld::ProdCode).asInteger());
+    t.fieldByName(target).setAsFloat(factor > 0 ? amount / factor : amount);
+}
+
 void TInvData::calcFields(db::Table &t)
 {
-    auto perAmountX = [this, &t](const QString &source, const QString &target) {
-        const double amount = t.fieldByName(source).asFloat();
-        const double factor = scaleFactorOf(t.fieldByName(fld::ProdCode).asInteger());
-        t.fieldByName(target).setAsFloat(factor > 0 ? amount / factor : amount);
-    };
-    auto lookupText = [](db::Table &source, const QString &key, const QVariant &value,
-                         const QString &field) {
-        return source.isOpen() ? source.lookup(key, {value}, field) : QVariant();
-    };
-
     if (&t == &m_product) {
         t.fieldByName(fld::ProClassName)
             .setAsString(codeName(farmdata::CodeGroup::ProductClass, classOf(t)));
@@ -381,80 +274,9 @@ void TInvData::calcFields(db::Table &t)
                                  .lookup(fld::ScaleCode, {t.fieldByName(fld::StdUnit).asInteger()},
                                          fld::ScaleName)
                                  .toString());
-    } else if (&t == &m_purchase) {
+    } else if (&t == &m_transac) {
         setThaiDate(t, fld::DateThai, fld::Date);
-        setThaiDate(t, fld::DateGetThai, fld::DateGet);
-        t.fieldByName(fld::GetGoodyThai)
-            .setAsString(yesNo(t.fieldByName(fld::GetGoody).asBoolean()));
-        t.fieldByName(fld::PaidThai).setAsString(yesNo(t.fieldByName(fld::Paid).asBoolean()));
-        t.fieldByName(fld::GoInvtThai).setAsString(yesNo(t.fieldByName(fld::GoInvt).asBoolean()));
-        const int unit = t.fieldByName(fld::EndInUnit).asInteger();
-        QString unitName = QStringLiteral("-");
-        if (unit != 0) {
-            unitName = unitNameOf(unit);
-            if (unitName.isEmpty())
-                unitName = QStringLiteral("*");
-        }
-        t.fieldByName(fld::EndInUnitName).setAsString(unitName);
-        perAmountX(fld::PerAmount, fld::PerAmountX);
-        // Through the payment row, its cheque data, the bill and the delivery note.
-        const int payNo = t.fieldByName(fld::PayNo).asInteger();
-        const QVariant pay = lookupText(m_payable, fld::PayNo, payNo,
-                                        fld::PayTo + QLatin1Char(';') + fld::PayType +
-                                            QLatin1Char(';') + fld::PayDataNo);
-        const QVariantList payValues = pay.toList();
-        if (payValues.size() == 3) {
-            t.fieldByName(fld::PayTo).setAsString(payValues[0].toString());
-            t.fieldByName(fld::PayType)
-                .setAsString(codeName(farmdata::CodeGroup::PayType, payValues[1].toInt()));
-            t.fieldByName(fld::PayDataNo).setAsInteger(payValues[2].toInt());
-            const QVariantList cheque =
-                lookupText(m_payData, fld::PayDataNo, payValues[2].toInt(),
-                           fld::Banking + QLatin1Char(';') + fld::CheckDate + QLatin1Char(';') +
-                               fld::CheckNo)
-                    .toList();
-            if (cheque.size() == 3) {
-                t.fieldByName(fld::Banking).setAsString(cheque[0].toString());
-                t.fieldByName(fld::CheckDate).setAsString(thaiDate(cheque[1].toDouble()));
-                t.fieldByName(fld::CheckNo).setAsString(cheque[2].toString());
-            }
-        }
-        const int line = t.fieldByName(fld::PurchaseNo).asInteger();
-        const QVariantList bill =
-            lookupText(m_bill, fld::PurchaseNo, line,
-                       fld::BillNo + QLatin1Char(';') + fld::Date + QLatin1Char(';') + fld::BillRef)
-                .toList();
-        if (bill.size() == 3) {
-            t.fieldByName(fld::BillNumber).setAsString(bill[0].toString());
-            t.fieldByName(fld::BillDate).setAsString(thaiDate(bill[1].toDouble()));
-            t.fieldByName(fld::BillRef).setAsString(bill[2].toString());
-        }
-        const QVariantList note = lookupText(m_invoice, fld::PurchaseNo, line,
-                                             fld::InvoiceNo + QLatin1Char(';') + fld::Date +
-                                                 QLatin1Char(';') + fld::InvoiceRef)
-                                      .toList();
-        if (note.size() == 3) {
-            t.fieldByName(fld::GetNumber).setAsString(note[0].toString());
-            t.fieldByName(fld::GetDate).setAsString(thaiDate(note[1].toDouble()));
-            t.fieldByName(fld::GetRef).setAsString(note[2].toString());
-        }
-    } else if (&t == &m_payable) {
-        setThaiDate(t, fld::DateThai, fld::Date);
-        setThaiDate(t, fld::EndThai, fld::End);
-        const int group = sameFile(t, File::Payable) ? farmdata::CodeGroup::PayClass
-                                                     : farmdata::CodeGroup::ReceiptClass;
-        t.fieldByName(fld::PayClassThai)
-            .setAsString(codeName(group, t.fieldByName(fld::PayClass).asInteger()));
-        t.fieldByName(fld::PayTypeThai)
-            .setAsString(
-                codeName(farmdata::CodeGroup::PayType, t.fieldByName(fld::PayType).asInteger()));
-    } else if (&t == &m_payData) {
-        t.fieldByName(fld::CrossThai).setAsString(yesNo(t.fieldByName(fld::Cross).asBoolean()));
-        t.fieldByName(fld::PayYeeThai).setAsString(yesNo(t.fieldByName(fld::PayYee).asBoolean()));
-        setThaiDate(t, fld::CheckDateThai, fld::CheckDate);
-    } else if (&t == &m_invoice || &t == &m_transac || &t == &m_sendProd) {
-        setThaiDate(t, fld::DateThai, fld::Date);
-        perAmountX(fld::PerAmount, fld::PerAmountX);
+        setPerAmountX(t, fld::PerAmount, fld::PerAmountX);
     } else if (&t == &m_checkInv) {
         setThaiDate(t, fld::DateThai, fld::Date);
         const double stdUnits = t.fieldByName(fld::TotalStdUnit).asFloat();
@@ -467,12 +289,6 @@ void TInvData::calcFields(db::Table &t)
         setThaiDate(t, fld::DateThai, fld::Date);
         t.fieldByName(fld::WasEdit)
             .setAsString(yesNo(t.fieldByName(fld::ActionCode).asInteger() != 0));
-    } else if (&t == &m_pigPrice) {
-        setThaiDate(t, fld::DateThai, fld::Date);
-        if (m_product.isOpen() && !m_product.isEmpty() &&
-            m_product.fieldByName(fld::ProdCode).asInteger() > 0)
-            t.fieldByName(fld::ProdName)
-                .setAsString(m_product.fieldByName(fld::ProdName).asString());
     } else if (&t == &m_growView) {
         setThaiDate(t, fld::BegDateThai, fld::BeginDate);
         setThaiDate(t, fld::EndDateThai, fld::EndDate);
@@ -582,25 +398,20 @@ void TInvData::bindScale(bool readOnly)
     bind({&m_scale, farmFolder(), File::Scale, {}, fld::ScaleCode, readOnly});
 }
 
-namespace {
-
-// Conditions of the sets on a code field, as filter text.
-QString codesBetween(const QString &field, int first, int last)
+QString TInvData::codesBetween(const QString &field, int first, int last)
 {
     return QStringLiteral("(%1 >= %2 and %1 <= %3)").arg(field).arg(first).arg(last);
 }
 
-QString codesOutside(const QString &field, int first, int last)
+QString TInvData::codesOutside(const QString &field, int first, int last)
 {
     return QStringLiteral("(%1 < %2 or %1 > %3)").arg(field).arg(first).arg(last);
 }
 
-QString codeIsNot(const QString &field, int code)
+QString TInvData::codeIsNot(const QString &field, int code)
 {
     return QStringLiteral("%1 <> %2").arg(field).arg(code);
 }
-
-} // namespace
 
 bool TInvData::OpenProductFile()
 {
@@ -618,221 +429,10 @@ void TInvData::CloseProductFile()
     clearSources();
 }
 
-bool TInvData::OpenPigPriceFile()
-{
-    bindUnitTable({}, false);
-    bindCodeBook(false);
-    bindProductTable(ind::ProdNameInd, {},
-                     codesBetween(fld::ProdClass, ProductClass::FirstPig, ProductClass::LastPig),
-                     true, false);
-    bindDetailOfProduct(m_pigPrice, File::PigPrice, ind::ProdCodeDateInd, false);
-    bind({&m_scale,
-          farmFolder(),
-          File::Scale,
-          {},
-          fld::ScaleCode,
-          false,
-          false,
-          &m_product,
-          fld::StdUnit});
-    bind({&m_showPrice, m_ctx.zqPrivateDir, File::ShowPrice, {}, {}, false, true});
-    setSources({{Source::S1, &m_product}, {Source::S2, &m_pigPrice}, {Source::SA, &m_product}});
-    // The unit table stays in HerdNumber order here.
-    return openTables({&m_unit, &m_code, &m_product, &m_pigPrice, &m_scale, &m_showPrice});
-}
-
-void TInvData::ClosePigPriceFile()
-{
-    closeTables({&m_showPrice, &m_scale, &m_pigPrice, &m_product, &m_code, &m_unit});
-    clearSources();
-}
-
-bool TInvData::OpenSendProdFiles()
-{
-    bindLookups();
-    bindCodeBook(false);
-    bindScale(false);
-    bindProductTable({}, fld::ProdName,
-                     codesBetween(fld::ProdClass, ProductClass::Semen, ProductClass::Premarket),
-                     true, false);
-    bindUnitTable(codeIsNot(Unit::UnitType, 51) + QStringLiteral(" and ") +
-                      codeIsNot(Unit::UnitType, 60),
-                  false);
-    bind({&m_sendProd, farmFolder(), File::SendProd, ind::DateInd});
-    bindDetailOfProduct(m_pigPrice, File::PigPrice, ind::ProdCodeDateInd, false);
-    setSources({{Source::S1, &m_unit},
-                {Source::S2, &m_product},
-                {Source::SA, &m_unit},
-                {Source::SB, &m_unit},
-                {Source::SC, &m_unit},
-                {Source::SD, &m_product}});
-    const bool all = openTables({&m_productLookup, &m_unitLookup, &m_code, &m_scale, &m_product});
-    const bool units = openUnitsAfterOpen();
-    return openTables({&m_sendProd, &m_pigPrice}) && all && units;
-}
-
-void TInvData::CloseSendProdFiles()
-{
-    closeTables({&m_pigPrice, &m_sendProd, &m_unit, &m_product, &m_scale, &m_code, &m_unitLookup,
-                 &m_productLookup});
-    clearSources();
-}
-
-bool TInvData::CreateClientsTable()
-{
-    return db::fileset::copyTableFile(core::Global::ResolveFile(programFolder(), File::Clients),
-                                      QDir(farmFolder()).filePath(File::Clients));
-}
-
 bool TInvData::CreateTrackTable()
 {
     return db::fileset::copyTableFile(core::Global::ResolveFile(programFolder(), File::TrackTB),
                                       QDir(farmFolder()).filePath(File::TrackTB));
-}
-
-bool TInvData::openTradeSet(bool sale)
-{
-    if (db::fileset::existingFiles(farmFolder(), {File::Clients}).isEmpty())
-        CreateClientsTable();
-    bind({&m_clients, farmFolder(), File::Clients, ind::AgencyNameInd, {}, true});
-    const int type = sale ? 2 : 1;
-    m_clients.setFilter(fld::ClientType + QStringLiteral(" = %1 or ").arg(type) + fld::ClientType +
-                        QStringLiteral(" = 3"));
-    m_clients.setFiltered(true);
-    bindLookups();
-    bindCodeBook(false);
-    bindScale(false);
-    bindProductTable({}, fld::ProdName, {}, true, false);
-    bindDetailOfProduct(m_inventor, File::Inventor, ind::ProdCodeInd, false);
-    bindDetailOfProduct(m_checkInv, File::CheckInv, ind::ProdCodeDateInd, false);
-    bindDetailOfProduct(m_pigPrice, File::PigPrice, ind::ProdCodeDateInd, false);
-    bind({&m_purchase, farmFolder(), sale ? File::Sold : File::Purchase, ind::DateInd});
-    bind({&m_payable, farmFolder(), sale ? File::Recvable : File::Payable, {}, fld::PayNo});
-    bind({&m_payData, farmFolder(), sale ? File::RecvData : File::PayData, {}, fld::PayDataNo});
-    bind({&m_bill, farmFolder(), sale ? File::SBill : File::PBill, {}, fld::PurchaseNo});
-    bind({&m_invoice, farmFolder(), sale ? File::SInvoice : File::PInvoice, {}, fld::PurchaseNo});
-    bindUnitTable({}, false);
-    setSources({{Source::S1, &m_product},
-                {Source::S2, &m_unit},
-                {Source::S4, &m_clients},
-                {Source::SA, &m_product}});
-    const bool all = openTables({&m_clients, &m_productLookup, &m_unitLookup, &m_code, &m_scale,
-                                 &m_product, &m_inventor, &m_checkInv, &m_pigPrice, &m_purchase,
-                                 &m_payable, &m_payData, &m_bill, &m_invoice});
-    const bool units = openUnitsAfterOpen();
-    if (sale)
-        setTradeLabels(true);
-    return all && units;
-}
-
-bool TInvData::OpenPurchaseFile()
-{
-    return openTradeSet(false);
-}
-
-bool TInvData::OpenSoldFile()
-{
-    return openTradeSet(true);
-}
-
-void TInvData::ClosePurchaseFile()
-{
-    closeTables({&m_unit, &m_invoice, &m_bill, &m_payData, &m_payable, &m_purchase, &m_pigPrice,
-                 &m_checkInv, &m_inventor, &m_product, &m_scale, &m_code, &m_unitLookup,
-                 &m_productLookup, &m_clients});
-    clearSources();
-}
-
-void TInvData::CloseSoldFile()
-{
-    ClosePurchaseFile();
-}
-
-void TInvData::setTradeLabels(bool sale)
-{
-    if (!sale || !m_purchase.isOpen())
-        return;
-    const std::pair<const QString &, const char *> labels[] = {
-        {fld::PurchaseNo, "รหัสขาย"},
-        {fld::Date, "วันที่สั่งขาย"},
-        {fld::Amount, "หน่วยเพิ่มเติม"},
-        {fld::PerAmount, "หน่วยมาตรฐาน"},
-        {fld::Paid, "รับเงินแล้ว"},
-        {fld::GoInvt, "ของจากสต๊อค"},
-        {fld::DaysToGet, "ส่งของใน (วัน)"},
-        {fld::GetGoody, "ส่งของแล้ว"},
-        {fld::DateGet, "วันที่ส่งของ"},
-        {fld::EndInUnit, "ของจากยูนิต"},
-        {fld::PayNo, "รหัสรับ"},
-        {fld::Remark, "ขายให้"},
-        {fld::FromRef, "อ้างอิงปลายทาง"},
-        {fld::GetNo, "อ้างอิงใบส่งของ"},
-        {fld::DateThai, "วันที่สั่งขาย"},
-        {fld::DateGetThai, "วันที่ส่งของ"},
-        {fld::GetGoodyThai, "ส่งของแล้ว"},
-        {fld::PaidThai, "รับเงินแล้ว"},
-        {fld::GoInvtThai, "ของจากสต๊อค"},
-        {fld::EndInUnitName, "ของจากยูนิต"},
-    };
-    for (const auto &[field, label] : labels)
-        m_purchase.fieldByName(field).setDisplayLabel(QString::fromUtf8(label));
-}
-
-bool TInvData::openPaySet(bool receipts)
-{
-    bindLookups();
-    bindCodeBook(false);
-    bind({&m_payable, farmFolder(), receipts ? File::Recvable : File::Payable, ind::EndInd});
-    bind({&m_payData, farmFolder(), receipts ? File::RecvData : File::PayData, {}, fld::PayDataNo});
-    bindUnitTable({}, false);
-    setSources({{Source::S1, &m_payable}, {Source::S2, &m_payData}, {Source::S3, &m_unit}});
-    const bool all = openTables({&m_productLookup, &m_unitLookup, &m_code, &m_payable, &m_payData});
-    const bool units = openUnitsAfterOpen();
-    if (receipts)
-        setReceiptLabels();
-    return all && units;
-}
-
-bool TInvData::OpenPaymentFile()
-{
-    return openPaySet(false);
-}
-
-bool TInvData::OpenRecvFile()
-{
-    return openPaySet(true);
-}
-
-void TInvData::ClosePaymentFile()
-{
-    closeTables({&m_unit, &m_payData, &m_payable, &m_code, &m_unitLookup, &m_productLookup});
-    clearSources();
-}
-
-void TInvData::CloseRecvFile()
-{
-    ClosePaymentFile();
-}
-
-void TInvData::setReceiptLabels()
-{
-    const std::pair<const QString &, const char *> pay[] = {
-        {fld::PayNo, "รหัสรับ"},           {fld::PayClass, "รับในหมวด"},
-        {fld::PayType, "รูปแบบการชำระ"},  {fld::PayTo, "ข้อมูลรับ"},
-        {fld::Amount, "จำนวน (฿)"},      {fld::PurchaseNo, "รหัสขาย"},
-        {fld::PayDataNo, "รหัสข้อมูลรับ"},   {fld::DateThai, "วันที่รับ"},
-        {fld::PayClassThai, "รับในหมวด"}, {fld::PayTypeThai, "รูปแบบการชำระ"},
-    };
-    if (m_payable.isOpen())
-        for (const auto &[field, label] : pay)
-            m_payable.fieldByName(field).setDisplayLabel(QString::fromUtf8(label));
-    const std::pair<const QString &, const char *> data[] = {
-        {fld::PayDataNo, "รหัสข้อมูลรับ"},
-        {fld::PayNo, "รหัสรับ"},
-    };
-    if (m_payData.isOpen())
-        for (const auto &[field, label] : data)
-            m_payData.fieldByName(field).setDisplayLabel(QString::fromUtf8(label));
 }
 
 bool TInvData::openTransacSet(const QString &fileName)
@@ -986,98 +586,6 @@ QList<ActiveUnitRow> TInvData::activeUnits()
     return units;
 }
 
-bool TInvData::OpenCheckPigFiles()
-{
-    bindLookups();
-    bindCodeBook(true);
-    bindScale(true);
-    bindProductTable({}, fld::ProdCode,
-                     codesBetween(fld::ProdClass, ProductClass::FirstPig, ProductClass::LastPig),
-                     true, true);
-    bind(
-        {&m_checkPigInv, farmFolder(), File::CheckPigInv, ind::UnitNumberDateInd, {}, false, true});
-    bind({&m_showPigInv, farmFolder(), File::ShowPigInv, ind::UnitNumberDateInd, {}, false, true});
-    bind({&m_runPigInv, farmFolder(), File::RunPigInv, ind::UnitNumberDateInd, {}, true});
-    bind({&m_bought, farmFolder(), File::Purchase, ind::EndInUnitDateInd, {}, true});
-    bind({&m_sold, farmFolder(), File::Sold, ind::EndInUnitDateInd, {}, true});
-    bind({&m_sendProd, farmFolder(), File::SendProd, ind::DateInd, {}, true});
-    bind({&m_movePig, farmFolder(), File::MovePig, ind::DateInd, {}, true});
-    bindUnitTable({}, true);
-    setSources({{Source::S1, &m_unit},
-                {Source::S2, &m_checkPigInv},
-                {Source::S3, &m_showPigInv},
-                {Source::S4, &m_product},
-                {Source::SA, &m_unit}});
-    const bool all =
-        openTables({&m_productLookup, &m_unitLookup, &m_code, &m_scale, &m_product, &m_checkPigInv,
-                    &m_showPigInv, &m_runPigInv, &m_bought, &m_sold, &m_sendProd, &m_movePig});
-    const bool units = openUnitsAfterOpen();
-    try {
-        RunUnitQuery();
-    } catch (const db::DbError &e) {
-        core::ErrorBox(e.message());
-        return false;
-    }
-    return all && units;
-}
-
-void TInvData::CloseCheckPigFiles()
-{
-    closeTables({&m_unit, &m_movePig, &m_sendProd, &m_sold, &m_bought, &m_runPigInv, &m_showPigInv,
-                 &m_checkPigInv, &m_product, &m_scale, &m_code, &m_unitLookup, &m_productLookup});
-    m_activeUnits.clear();
-    clearSources();
-}
-
-// The pig in/out and test sets: one table of the farm's units' rows by unit and date, with
-// the unit table and the lookups.
-bool TInvData::openUnitRowsSet(db::Table &table, const QString &fileName,
-                               const QString &typeCondition)
-{
-    bind({&table, farmFolder(), fileName, ind::UnitNumberDateInd});
-    bindLookups();
-    bindUnitTable(typeCondition, false);
-    setSources({{Source::S1, &m_unit}, {Source::S2, &table}, {Source::SA, &m_unit}});
-    const bool all = openTables({&table, &m_productLookup, &m_unitLookup});
-    return openUnitsAfterOpen() && all;
-}
-
-void TInvData::closeUnitRowsSet(db::Table &table)
-{
-    closeTables({&m_unit, &m_unitLookup, &m_productLookup, &table});
-    clearSources();
-}
-
-bool TInvData::OpenRunPigFiles()
-{
-    return openUnitRowsSet(m_runPigInv, File::RunPigInv, {});
-}
-
-void TInvData::CloseRunPigFiles()
-{
-    closeUnitRowsSet(m_runPigInv);
-}
-
-bool TInvData::OpenTestWtFiles()
-{
-    return openUnitRowsSet(m_testWt, File::TestWt, codesBetween(Unit::UnitType, 56, 59));
-}
-
-void TInvData::CloseTestWtFiles()
-{
-    closeUnitRowsSet(m_testWt);
-}
-
-bool TInvData::OpenTestP2Files()
-{
-    return openUnitRowsSet(m_testP2, File::TestP2, codesBetween(Unit::UnitType, 56, 59));
-}
-
-void TInvData::CloseTestP2Files()
-{
-    closeUnitRowsSet(m_testP2);
-}
-
 bool TInvData::OpenMixFiles()
 {
     bindLookups();
@@ -1144,51 +652,6 @@ void TInvData::CloseMixFiles()
         table->close();
         table->setMasterSource(nullptr);
     }
-    clearSources();
-}
-
-bool TInvData::OpenMovePigFiles()
-{
-    bindLookups();
-    bindCodeBook(false);
-    bindScale(false);
-    bindProductTable({}, fld::ProdCode,
-                     codesBetween(fld::ProdClass, ProductClass::FirstPig, ProductClass::LastPig),
-                     true, false);
-    bind({&m_movePig, farmFolder(), File::MovePig, ind::DateInd});
-    bindUnitTable(codeIsNot(Unit::UnitType, 51) + QStringLiteral(" and ") +
-                      codeIsNot(Unit::UnitType, 60),
-                  false);
-    setSources({{Source::S1, &m_unit},
-                {Source::S2, &m_movePig},
-                {Source::S3, &m_product},
-                {Source::SA, &m_unit},
-                {Source::SB, &m_unit},
-                {Source::SC, &m_unit}});
-    const bool all =
-        openTables({&m_productLookup, &m_unitLookup, &m_code, &m_scale, &m_product, &m_movePig});
-    return openUnitsAfterOpen() && all;
-}
-
-void TInvData::CloseMovePigFiles()
-{
-    closeTables(
-        {&m_unit, &m_movePig, &m_product, &m_scale, &m_code, &m_unitLookup, &m_productLookup});
-    clearSources();
-}
-
-bool TInvData::OpenClientsFiles()
-{
-    if (db::fileset::existingFiles(farmFolder(), {File::Clients}).isEmpty())
-        CreateClientsTable();
-    bind({&m_clients, farmFolder(), File::Clients, ind::AgencyNameInd});
-    setSources({{Source::S1, &m_clients}});
-    return openTables({&m_clients});
-}
-
-void TInvData::CloseClientsFiles()
-{
-    closeTables({&m_clients});
     clearSources();
 }
 

@@ -27,12 +27,13 @@ struct ActiveUnitRow {
     qint16 UnitType = 0;
 };
 
-// The stock data module: the one way the stock, trading, money and pig-stock entry forms
-// reach the farm's transaction tables. It owns one cursor per table, groups them into table
-// sets (each entry form opens exactly one), computes the display fields, filters rows, and
-// completes rows before they are posted. On top of the sets sit the record layer (plain
-// records copied to and from rows), the running stock at moving average cost and the unit
-// and product-class movement rules.
+// The stock data module: the way the stock entry forms reach the farm's product, running
+// stock, movement, count and mixing tables, and the base of the trading data module
+// (trading::TTradeData). It owns one cursor per table, groups them into table sets (each
+// entry form opens exactly one), computes the display fields, filters rows, and completes
+// rows before they are posted. On top of the sets sit the record layer (plain records
+// copied to and from rows), the running stock at moving average cost and the unit and
+// product-class movement rules.
 //
 // Failures the user can meet are told through the message service and reported in the
 // result (-1 from get, put and add, 0 from a refused posting); errors of the table layer
@@ -52,7 +53,6 @@ public:
     // --- Components ------------------------------------------------------------------------
     db::Table &ScaleTB() { return m_scale; }
     db::Table &ProductTB() { return m_product; }
-    db::Table &PurchaseTB() { return m_purchase; } // Purchase.DB or Sold.DB
     db::Table &SoldTB() { return m_sold; }
     db::Table &BougthTB() { return m_bought; }
     db::Table &TransacTB() { return m_transac; } // TranSac.DB, Return.DB or Lost.DB
@@ -61,20 +61,6 @@ public:
     db::Table &InventorTB() { return m_inventor; }
     db::Table &CheckInvTB() { return m_checkInv; }
     db::Table &TempInvTB() { return m_tempInv; }
-    db::Table &PayableTB() { return m_payable; }  // Payable.DB or Recvable.DB
-    db::Table &PayDataTB() { return m_payData; }  // PayData.DB or RecvData.DB
-    db::Table &PBillTB() { return m_bill; }       // PBill.DB or SBill.DB
-    db::Table &PInvoiceTB() { return m_invoice; } // PInvoice.DB or SInvoice.DB
-    db::Table &ClientsTB() { return m_clients; }
-    db::Table &PigPriceTB() { return m_pigPrice; }
-    db::Table &ShowPriceTB() { return m_showPrice; }
-    db::Table &SendProdTB() { return m_sendProd; }
-    db::Table &RunPigInvTB() { return m_runPigInv; }
-    db::Table &CheckPigInvTB() { return m_checkPigInv; }
-    db::Table &ShowPigInvTB() { return m_showPigInv; }
-    db::Table &MovePigTB() { return m_movePig; }
-    db::Table &TestWtTB() { return m_testWt; }
-    db::Table &TestP2TB() { return m_testP2; }
     db::Table &DietNameTB() { return m_dietName; }
     db::Table &DietHeadTB() { return m_dietHead; }
     db::Table &DietBodyTB() { return m_dietBody; }
@@ -97,18 +83,6 @@ public:
     // a failure. True when every table of the set is open.
     bool OpenProductFile();
     void CloseProductFile();
-    bool OpenPigPriceFile();
-    void ClosePigPriceFile();
-    bool OpenSendProdFiles();
-    void CloseSendProdFiles();
-    bool OpenPurchaseFile();
-    void ClosePurchaseFile();
-    bool OpenSoldFile();
-    void CloseSoldFile();
-    bool OpenPaymentFile();
-    void ClosePaymentFile();
-    bool OpenRecvFile();
-    void CloseRecvFile();
     bool OpenTransacFile();
     void CloseTransacFile();
     bool OpenReturnFile();
@@ -117,28 +91,15 @@ public:
     void CloseLostFile();
     bool OpenCheckFile();
     void CloseCheckFile();
-    bool OpenCheckPigFiles();
-    void CloseCheckPigFiles();
-    bool OpenRunPigFiles();
-    void CloseRunPigFiles();
-    bool OpenTestWtFiles();
-    void CloseTestWtFiles();
-    bool OpenTestP2Files();
-    void CloseTestP2Files();
     bool OpenMixFiles();
     void CloseMixFiles();
-    bool OpenMovePigFiles();
-    void CloseMovePigFiles();
-    bool OpenClientsFiles();
-    void CloseClientsFiles();
     bool OpenGrowView();
     void CloseGrowView();
     bool OpenTrackTBFiles();
     void CloseTrackTBfiles();
 
-    // Copies the empty trading-partner (audit) table from the program folder over the farm
-    // folder's. False when the copy failed.
-    bool CreateClientsTable();
+    // Copies the empty audit table from the program folder over the farm folder's. False
+    // when the copy failed.
     bool CreateTrackTable();
 
     // Creation check: tells the user when the network control file is missing.
@@ -168,38 +129,6 @@ public:
     void DelProdRecord(int prodCode);
     void UnDelProdRecord(int prodCode);
     int GetScaleRecord(TScaleRec &record, int scaleCode);
-    int GetPurRecord(TPurchaseRec &record, int purchaseNo, bool convert);
-    int PutPurRecord(const TPurchaseRec &record, int purchaseNo, bool convert);
-    int AddPurRecord(const TPurchaseRec &record, bool convert);
-    void DelPurRecord(int purchaseNo);
-    int GetPayRecord(TPayRec &record, int payNo);
-    int PutPayRecord(const TPayRec &record, int payNo);
-    int AddPayRecord(const TPayRec &record);
-    void DelPayRecord(int payNo);
-    int GetPayDataRecord(TPayDataRec &record, int payDataNo);
-    int PutPayDataRecord(const TPayDataRec &record, int payDataNo);
-    int AddPayDataRecord(const TPayDataRec &record);
-    void DelPayDataRecord(int payDataNo);
-    int GetBillRecord(TBillRec &record, int purchaseNo);
-    int PutBillRecord(const TBillRec &record, int purchaseNo);
-    int AddBillRecord(const TBillRec &record);
-    void DelBillRecord(int purchaseNo);
-    int GetInvoiceRecord(TInvoiceRec &record, int purchaseNo, bool convert);
-    int PutInvoiceRecord(const TInvoiceRec &record, int purchaseNo, bool convert);
-    int AddInvoiceRecord(const TInvoiceRec &record, bool convert);
-    void DelInvoiceRecord(int purchaseNo);
-    int GetClientRecord(TClientRec &record, int refNo);
-    int PutClientRecord(const TClientRec &record, int refNo);
-    int AddClientRecord(const TClientRec &record);
-    void DelClientRecord(int refNo);
-    int GetPriceRecord(TPigPriceRec &record, int priceNo);
-    int PutPriceRecord(const TPigPriceRec &record, int priceNo);
-    int AddPriceRecord(const TPigPriceRec &record);
-    void DelPriceRecord(int priceNo);
-    int GetSendProd(TSendProdRec &record, int sendNo, bool convert);
-    int PutSendProd(const TSendProdRec &record, int sendNo, bool convert);
-    int AddSendProd(const TSendProdRec &record, bool convert);
-    void DelSendProd(int sendNo);
     int GetInvRecord(TCheckInvRec &record, int invNo, bool convert);
     int PutInvRecord(const TCheckInvRec &record, int invNo, bool convert); // caller holds the locks
     int AddInvRecord(const TCheckInvRec &record, bool convert);
@@ -210,26 +139,6 @@ public:
     int PutTransacRecord(const TTransacRec &record, int itemNo, bool convert);
     int AddTransacRecord(const TTransacRec &record, bool convert);
     void DelTranSacRecord(int itemNo);
-    int GetRunPigRecord(TRunPigRec &record, int pigInvNo);
-    int PutRunPigRecord(const TRunPigRec &record, int pigInvNo);
-    int AddRunPigRecord(const TRunPigRec &record);
-    void DelRunPigRecord(int pigInvNo);
-    int GetTestWtRecord(TTestWtRec &record, int testRef);
-    int PutTestWtRecord(const TTestWtRec &record, int testRef);
-    int AddTestWtRecord(const TTestWtRec &record);
-    void DelTestWtRecord(int testRef);
-    int GetTestP2Record(TTestP2Rec &record, int testRef);
-    int PutTestP2Record(const TTestP2Rec &record, int testRef);
-    int AddTestP2Record(const TTestP2Rec &record);
-    void DelTestP2Record(int testRef);
-    int GetCheckPigRecord(TCheckPigRec &record, int pigInvNo);
-    int PutCheckPigRecord(const TCheckPigRec &record, int pigInvNo);
-    int AddCheckPigRecord(const TCheckPigRec &record);
-    void DelCheckPigRecord(int pigInvNo);
-    int GetMovePigRecord(TMovePigRec &record, int refNo);
-    int PutMovePigRecord(const TMovePigRec &record, int refNo);
-    int AddMovePigRecord(const TMovePigRec &record);
-    void DelMovePigRecord(int refNo);
     int GetDietHead(TDietHeadRec &record, int dietNo);
     int PutDietHead(const TDietHeadRec &record, int dietNo);
     int AddDietHead(const TDietHeadRec &record);
@@ -256,10 +165,6 @@ public:
     int ScaleCode(const QString &name, TScaleRec &record, bool fill);
     void ProdCodeGetScaleRec(int prodCode, TScaleRec &record);
     double ProdCodeScaleUnit(int prodCode); // the factor when above 0, else -1
-    // The price in force at a date: of the latest price date on or before it, the first row
-    // of that date in index order. PigPriceTB must be the detail of ProductTB standing on the
-    // product. The row's position, or -1 with the record zeroed.
-    int GetPigPrice(TPigPriceRec &record, int prodCode, double date);
 
     // --- Running stock ------------------------------------------------------------------------
     // Posts one movement of the product to its running row at moving average cost (amounts
@@ -295,16 +200,31 @@ public:
 
     core::GlobalContext &context() { return m_ctx; }
 
-private:
+protected:
     friend class StockChange;
     friend struct RecordLayer;
     struct MovementSums;
-    struct TableBinding;
+    // What a set gives one of its tables.
+    struct TableBinding {
+        db::Table *table = nullptr;
+        QString folder;
+        QString fileName;
+        QString indexName;   // or
+        QString indexFields; // an ordering field list
+        bool readOnly = false;
+        bool exclusive = false;
+        db::Table *master = nullptr;
+        QString masterFields;
+    };
     void setUpTables();
     void bind(const TableBinding &binding);
     bool openTables(std::initializer_list<db::Table *> tables);
     void closeTables(std::initializer_list<db::Table *> tables);
     void setSources(std::initializer_list<std::pair<Source, db::Table *>> sources);
+    // Conditions of the sets on a code field, as filter text.
+    static QString codesBetween(const QString &field, int first, int last);
+    static QString codesOutside(const QString &field, int first, int last);
+    static QString codeIsNot(const QString &field, int code);
     void clearSources();
     void bindLookups();
     void bindCodeBook(bool readOnly);
@@ -314,13 +234,9 @@ private:
     void bindDetailOfProduct(db::Table &table, const QString &fileName, const QString &index,
                              bool readOnly);
     void bindScale(bool readOnly);
-    bool openTradeSet(bool sale);
-    bool openPaySet(bool receipts);
     bool openTransacSet(const QString &fileName);
     bool openUnitRowsSet(db::Table &table, const QString &fileName, const QString &typeCondition);
     void closeUnitRowsSet(db::Table &table);
-    void setTradeLabels(bool sale);
-    void setReceiptLabels();
     void setTransacLabels(const QString &fileName);
     bool openUnitsAfterOpen();
     QList<ActiveUnitRow> activeUnits(); // the unit query
@@ -329,8 +245,25 @@ private:
     QString siteFolder() const;
     QString programFolder() const;
 
-    // Calculated fields of the components.
-    void calcFields(db::Table &table);
+    // Gives each component its name.
+    static void nameComponents(std::initializer_list<std::pair<db::Table *, const char *>> names);
+    // Calculated fields of the components; a derived module computes those of its own
+    // components and leaves the rest to this one.
+    virtual void calcFields(db::Table &table);
+    // The display fields the components add.
+    static db::FieldDef displayField(const QString &name, int size, const QString &label);
+    static db::FieldDef numberField(const QString &name, const QString &label,
+                                    const QString &format);
+    void addThaiDateField(db::Table &table, const QString &name, const QString &label);
+    void addUnitLookup(db::Table &table, const QString &name, int size, const QString &label,
+                       const QString &keyField);
+    void addProductLookup(db::Table &table, int size, const QString &label);
+    void calculateFields(db::Table &table); // the table's display fields come from calcFields
+    // Pieces of the display fields.
+    static QString yesNo(bool value);
+    static QString thaiDate(double date); // "-" for 0 and below
+    static void setThaiDate(db::Table &table, const QString &target, const QString &source);
+    void setPerAmountX(db::Table &table, const QString &source, const QString &target);
     QString unitNameOf(int unitNumber);
     QString codeName(int group, int code);
     double scaleFactorOf(int prodCode);
@@ -340,17 +273,14 @@ private:
     bool coveredByChange(const db::Table &table) const;
 
     core::GlobalContext &m_ctx;
-    db::Table m_scale, m_product, m_purchase, m_sold, m_bought, m_transac, m_return, m_lost,
-        m_inventor, m_checkInv, m_tempInv, m_payable, m_payData, m_bill, m_invoice, m_clients,
-        m_pigPrice, m_showPrice, m_sendProd, m_runPigInv, m_checkPigInv, m_showPigInv, m_movePig,
-        m_testWt, m_testP2, m_dietName, m_dietHead, m_dietBody, m_mixHead, m_mixBody, m_showMix,
+    db::Table m_scale, m_product, m_sold, m_bought, m_transac, m_return, m_lost, m_inventor,
+        m_checkInv, m_tempInv, m_dietName, m_dietHead, m_dietBody, m_mixHead, m_mixBody, m_showMix,
         m_growView, m_unit, m_unitLookup, m_productLookup, m_code, m_track;
     std::array<db::Table *, 8> m_sources{};
     QList<ActiveUnitRow> m_activeUnits;
     StockChange *m_change = nullptr;
     std::unique_ptr<MovementSums> m_sums; // the stock as at a date's passes, while the set is open
     double m_lastPostedValue = 0;
-    bool m_payableIsReceipt = false;
 };
 
 } // namespace stock

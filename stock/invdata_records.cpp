@@ -1,12 +1,10 @@
-// The record layer of the stock data module: plain records copied to and from the current
-// row of the open set's tables, with the common rules of get, put, add and delete.
-#include "core/messages.h"
-#include "core/zqutil.h"
+// The stock data module's records: products, scales, running rows and counts, withdrawals,
+// formulas and mixings, through the record layer.
 #include "db/errors.h"
 #include "farmtables/farmtables.h"
 #include "stock/invdata.h"
 #include "stock/invdata_p.h"
-#include "stock/recordlayout.h"
+#include "stock/recordlayer.h"
 #include "stock/stockchange.h"
 
 #include <cmath>
@@ -17,46 +15,9 @@
 namespace stock {
 
 using namespace farmtables;
+using namespace records;
 
 namespace {
-
-// What each accessor of a record does besides copying: R refreshes first, L holds the
-// table's write lock for the edit; the messages of the not-found boxes.
-struct Rules {
-    bool getRefresh = true;
-    bool putRefresh = true;
-    bool putLock = true;
-    bool addRefresh = false;
-    bool addLock = false;
-    bool delRefresh = false;
-    bool delLock = false;
-    bool keyWritten = false; // bills and delivery notes carry the purchase line's number
-    QString getMessage;
-    QString putMessage;
-};
-
-Rules rules(const QString &get, const QString &put)
-{
-    Rules r;
-    r.getMessage = get;
-    r.putMessage = put;
-    return r;
-}
-
-// The standard amount of a record and the conversion of the weight and volume scales.
-template <class R> using Convert = void (*)(R &record, double factor, bool reading);
-
-double convertAmount(double amount, double factor, bool reading)
-{
-    if (reading)
-        return factor > 0 ? amount / factor : 0;
-    return amount * factor;
-}
-
-template <class R> void convertPerAmount(R &record, double factor, bool reading)
-{
-    record.PerAmount = convertAmount(record.PerAmount, factor, reading);
-}
 
 double priceOf(double value, double quantity)
 {
@@ -97,142 +58,6 @@ const Layout<TScaleRec> &scaleLayout()
     return layout;
 }
 
-const Layout<TPurchaseRec> &purchaseLayout()
-{
-    using R = TPurchaseRec;
-    static const Layout<R> layout{
-        {fld::PurchaseNo, &R::PurchaseNo},
-        {fld::Date, &R::Date},
-        {fld::ProdCode, &R::ProdCode},
-        {fld::Amount, &R::Amount},
-        {fld::PerAmount, &R::PerAmount},
-        {fld::GoInvt, &R::GoInvt},
-        {fld::Paid, &R::Paid},
-        {fld::TotalValue, &R::TotalValue},
-        {fld::DaysToGet, &R::DaysToGet},
-        {fld::GetGoody, &R::GetGoody},
-        {fld::DateGet, &R::DateGet},
-        {fld::CreditTerm, &R::CreditTerm},
-        {fld::PayNo, &R::PayNo},
-        {fld::EndInUnit, &R::EndInUnit},
-        {fld::ProcStatus, &R::ProcStatus},
-        {fld::Remark, &R::Remark},
-        {fld::ValueDrawn, &R::ValueDrawn},
-        {fld::FromRef, &R::FromRef},
-        {fld::BillNo, &R::BillNo},
-        {fld::GetNo, &R::GetNo},
-        {fld::Gref, &R::Gref},
-    };
-    return layout;
-}
-
-const Layout<TPayRec> &payLayout()
-{
-    using R = TPayRec;
-    static const Layout<R> layout{
-        {fld::PayNo, &R::PayNo},
-        {fld::Date, &R::Date},
-        {fld::End, &R::End},
-        {fld::PayClass, &R::PayClass},
-        {fld::PayType, &R::PayType},
-        {fld::PayTo, &R::PayTo},
-        {fld::Amount, &R::Amount},
-        {fld::CauseUnit, &R::CauseUnit},
-        {fld::PurchaseNo, &R::PurchaseNo},
-        {fld::PayDataNo, &R::PayDataNo},
-    };
-    return layout;
-}
-
-const Layout<TPayDataRec> &payDataLayout()
-{
-    using R = TPayDataRec;
-    static const Layout<R> layout{
-        {fld::PayDataNo, &R::PayDataNo}, {fld::Banking, &R::Banking},
-        {fld::CheckDate, &R::CheckDate}, {fld::CheckNo, &R::CheckNo},
-        {fld::Cross, &R::Cross},         {fld::PayYee, &R::PayYee},
-        {fld::PayNo, &R::PayNo},
-    };
-    return layout;
-}
-
-const Layout<TBillRec> &billLayout()
-{
-    using R = TBillRec;
-    static const Layout<R> layout{
-        {fld::PurchaseNo, &R::PurchaseNo},
-        {fld::ProdCode, &R::ProdCode},
-        {fld::Date, &R::Date},
-        {fld::BillNo, &R::BillNo},
-        {fld::BillRef, &R::BillRef},
-        {fld::TotalValue, &R::TotalValue},
-    };
-    return layout;
-}
-
-const Layout<TInvoiceRec> &invoiceLayout()
-{
-    using R = TInvoiceRec;
-    static const Layout<R> layout{
-        {fld::PurchaseNo, &R::PurchaseNo},
-        {fld::ProdCode, &R::ProdCode},
-        {fld::Date, &R::Date},
-        {fld::InvoiceNo, &R::InvoiceNo},
-        {fld::InvoiceRef, &R::InvoiceRef},
-        {fld::Amount, &R::Amount},
-        {fld::PerAmount, &R::PerAmount},
-        {fld::TotalValue, &R::TotalValue},
-    };
-    return layout;
-}
-
-const Layout<TClientRec> &clientLayout()
-{
-    using R = TClientRec;
-    static const Layout<R> layout{
-        {fld::RefNo, &R::RefNo},
-        {fld::AgencyName, &R::AgencyName},
-        {fld::ContactName, &R::ContactName},
-        {fld::ContactLastName, &R::ContactLastName},
-        {fld::Street, &R::Street},
-        {fld::County, &R::County},
-        {fld::District, &R::District},
-        {fld::Province, &R::Province},
-        {fld::ZipCode, &R::ZipCode},
-        {fld::Country, &R::Country},
-        {fld::Telephone, &R::Telephone},
-        {fld::TeleFax, &R::TeleFax},
-        {fld::ClientType, &R::ClientType},
-    };
-    return layout;
-}
-
-const Layout<TPigPriceRec> &pigPriceLayout()
-{
-    using R = TPigPriceRec;
-    static const Layout<R> layout{
-        {fld::PriceNo, &R::PriceNo},
-        {fld::ProdCode, &R::ProdCode},
-        {fld::Date, &R::Date},
-        {fld::StdAmount, &R::StdAmount},
-        {fld::AmountPrice, &R::AmountPrice},
-        {fld::PerAmountPrice, &R::PerAmountPrice},
-    };
-    return layout;
-}
-
-const Layout<TSendProdRec> &sendProdLayout()
-{
-    using R = TSendProdRec;
-    static const Layout<R> layout{
-        {fld::SendNo, &R::SendNo},   {fld::SendUnit, &R::SendUnit}, {fld::ProdCode, &R::ProdCode},
-        {fld::Date, &R::Date},       {fld::Amount, &R::Amount},     {fld::PerAmount, &R::PerAmount},
-        {fld::GetUnit, &R::GetUnit}, {fld::Value, &R::Value},       {fld::SGref, &R::SGref},
-        {fld::RGref, &R::RGref},
-    };
-    return layout;
-}
-
 const Layout<TTransacRec> &transacLayout()
 {
     using R = TTransacRec;
@@ -241,66 +66,6 @@ const Layout<TTransacRec> &transacLayout()
         {fld::ProdCode, &R::ProdCode},     {fld::Amount, &R::Amount},
         {fld::PerAmount, &R::PerAmount},   {fld::TotalValue, &R::TotalValue},
         {fld::TargetUnit, &R::TargetUnit}, {fld::Gref, &R::Gref},
-    };
-    return layout;
-}
-
-const Layout<TRunPigRec> &runPigLayout()
-{
-    using R = TRunPigRec;
-    static const Layout<R> layout{
-        {fld::PigInvNo, &R::PigInvNo},
-        {fld::UnitNumber, &R::UnitNumber},
-        {fld::Date, &R::Date},
-        {fld::SowIn, &R::SowIn},
-        {fld::SowOut, &R::SowOut},
-        {fld::BoarIn, &R::BoarIn},
-        {fld::BoarOut, &R::BoarOut},
-        {fld::SucklingIn, &R::SucklingIn},
-        {fld::SucklingOut, &R::SucklingOut},
-        {fld::NurseryIn, &R::NurseryIn},
-        {fld::NurseryOut, &R::NurseryOut},
-        {fld::FinisherIn, &R::FinisherIn},
-        {fld::FinisherOut, &R::FinisherOut},
-        {fld::TotalWeight, &R::TotalWeight},
-        {fld::GiltIn, &R::GiltIn},
-        {fld::GiltOut, &R::GiltOut},
-    };
-    return layout;
-}
-
-const Layout<TTestWtRec> &testWtLayout()
-{
-    using R = TTestWtRec;
-    static const Layout<R> layout{
-        {fld::TestRef, &R::TestRef}, {fld::UnitNumber, &R::UnitNumber}, {fld::Date, &R::Date},
-        {fld::Number, &R::Number},   {fld::AveAge, &R::AveAge},         {fld::AveWt, &R::AveWt},
-    };
-    return layout;
-}
-
-const Layout<TTestP2Rec> &testP2Layout()
-{
-    using R = TTestP2Rec;
-    static const Layout<R> layout{
-        {fld::TestRef, &R::TestRef},     {fld::UnitNumber, &R::UnitNumber},
-        {fld::Date, &R::Date},           {fld::Number, &R::Number},
-        {fld::AveWt, &R::AveWt},         {fld::Carcus, &R::Carcus},
-        {fld::P2backFat, &R::P2backFat},
-    };
-    return layout;
-}
-
-const Layout<TMovePigRec> &movePigLayout()
-{
-    using R = TMovePigRec;
-    static const Layout<R> layout{
-        {fld::RefNo, &R::RefNo},       {fld::Date, &R::Date},
-        {fld::FromUnit, &R::FromUnit}, {fld::Sow, &R::Sow},
-        {fld::Boar, &R::Boar},         {fld::Suckling, &R::Suckling},
-        {fld::Nursery, &R::Nursery},   {fld::Finisher, &R::Finisher},
-        {fld::Gilt, &R::Gilt},         {fld::TotalWeight, &R::TotalWeight},
-        {fld::ToUnit, &R::ToUnit},
     };
     return layout;
 }
@@ -355,132 +120,6 @@ const Layout<TMixBodyRec> &mixBodyLayout()
 
 } // namespace
 
-// The common steps of the four accessor kinds over one table and one record layout.
-struct RecordLayer {
-    TInvData &data;
-
-    // The write lock of one accessor: none when the active change covers the table. What
-    // is written under it lands at commit(); going without it rolls the write back.
-    struct Lock {
-        std::optional<ZqUtil::TableWriteLock> lock;
-        bool ok = true;
-        void commit()
-        {
-            if (lock)
-                lock->commit();
-        }
-    };
-    void lockFor(db::Table &table, bool wanted, Lock &lock)
-    {
-        if (!wanted || data.coveredByChange(table))
-            return;
-        lock.lock.emplace(table, data.context());
-        lock.ok = lock.lock->locked();
-    }
-
-    // The factor of the product's weight or volume scale, or nothing to convert.
-    std::optional<double> factorOf(int prodCode)
-    {
-        TScaleRec scale;
-        data.ProdCodeGetScaleRec(prodCode, scale);
-        if (scale.ScaleCode <= 0 || !(scale.IsWeight || scale.IsVolume))
-            return std::nullopt;
-        return scale.StdUnit;
-    }
-    template <class R> std::optional<double> factorFor(const R &record)
-    {
-        if constexpr (requires { record.ProdCode; })
-            return factorOf(record.ProdCode);
-        else
-            return std::nullopt;
-    }
-
-    template <class R>
-    int get(db::Table &table, const Layout<R> &layout, const Rules &r, R &record, int key,
-            Convert<R> convert = nullptr)
-    {
-        record = R{};
-        if (r.getRefresh && !data.coveredByChange(table))
-            table.refresh();
-        if (!data.findKey(table, layout.front().name, key)) {
-            core::ErrorSoundBox(r.getMessage + QString::number(key));
-            return -1;
-        }
-        readRow(table, layout, record);
-        if (convert)
-            if (const auto factor = factorFor(record))
-                convert(record, *factor, true);
-        return key;
-    }
-
-    template <class R>
-    int put(db::Table &table, const Layout<R> &layout, const Rules &r, const R &record, int key,
-            Convert<R> convert = nullptr, bool lockFirst = false)
-    {
-        Lock lock;
-        if (lockFirst) {
-            lockFor(table, r.putLock, lock);
-            if (!lock.ok)
-                return -1;
-        }
-        if (r.putRefresh && !data.coveredByChange(table))
-            table.refresh();
-        if (!data.findKey(table, layout.front().name, key)) {
-            core::ErrorSoundBox(r.putMessage + QString::number(key));
-            return -1;
-        }
-        if (!lockFirst) {
-            lockFor(table, r.putLock, lock);
-            if (!lock.ok)
-                return -1;
-        }
-        R converted = record;
-        if (convert)
-            if (const auto factor = factorFor(record))
-                convert(converted, *factor, false);
-        table.edit();
-        writeRow(table, layout, converted, r.keyWritten);
-        table.post();
-        lock.commit();
-        return key;
-    }
-
-    template <class R>
-    int add(db::Table &table, const Layout<R> &layout, const Rules &r, const R &record,
-            Convert<R> convert = nullptr)
-    {
-        Lock lock;
-        lockFor(table, r.addLock, lock);
-        if (!lock.ok)
-            return -1;
-        if (r.addRefresh && !data.coveredByChange(table))
-            table.refresh();
-        R converted = record;
-        if (convert)
-            if (const auto factor = factorFor(record))
-                convert(converted, *factor, false);
-        table.append();
-        writeRow(table, layout, converted, r.keyWritten);
-        table.post();
-        lock.commit();
-        return r.keyWritten ? keyOf(layout, record)
-                            : table.fieldByName(layout.front().name).asInteger();
-    }
-
-    void del(db::Table &table, const QString &keyField, const Rules &r, int key)
-    {
-        Lock lock;
-        lockFor(table, r.delLock, lock);
-        if (!lock.ok)
-            return;
-        if (r.delRefresh && !data.coveredByChange(table))
-            table.refresh();
-        if (data.findKey(table, keyField, key))
-            table.deleteRecord();
-        lock.commit();
-    }
-};
-
 bool TInvData::coveredByChange(const db::Table &table) const
 {
     return m_change && m_change->covers(table);
@@ -499,20 +138,6 @@ bool TInvData::findKey(db::Table &table, const QString &keyField, int key)
 // --- Members -------------------------------------------------------------------------------
 
 namespace {
-
-Rules withAdd(Rules r, bool refresh, bool lock)
-{
-    r.addRefresh = refresh;
-    r.addLock = lock;
-    return r;
-}
-
-Rules withDel(Rules r, bool refresh, bool lock)
-{
-    r.delRefresh = refresh;
-    r.delLock = lock;
-    return r;
-}
 
 const Rules &productRules()
 {
@@ -637,73 +262,9 @@ int TInvData::GetScaleRecord(TScaleRec &record, int scaleCode)
 
 namespace {
 
-const Rules &purchaseRules()
-{
-    static const Rules r = withDel(rules(QStringLiteral("GetPurRecord ไม่พบ PurchaseNo "),
-                                         QStringLiteral("PutPurRecord ไม่พบ PurchaseNo ")),
-                                   true, false);
-    return r;
-}
-
 } // namespace
 
 namespace {
-
-// The records that follow the plain rules: get and put refresh, put locks, add and delete
-// neither refresh nor lock unless told.
-Rules plainRules(const char *name, const char *key, bool addRefresh, bool addLock, bool delLock)
-{
-    const QString n = QString::fromLatin1(name), k = QString::fromLatin1(key);
-    return withDel(withAdd(rules(QStringLiteral("Get%1Record ไม่พบ %2 ").arg(n, k),
-                                 QStringLiteral("Put%1Record ไม่พบ %2 ").arg(n, k)),
-                           addRefresh, addLock),
-                   false, delLock);
-}
-
-// The pig move's get box names the routine without its "Get".
-const Rules &movePigRules()
-{
-    static const Rules r = withAdd(rules(QStringLiteral("MovePigRecord ไม่พบ RefNo "),
-                                         QStringLiteral("PutMovePigRecord ไม่พบ RefNo ")),
-                                   true, false);
-    return r;
-}
-
-// Bills and delivery notes carry the purchase line's number as their key.
-Rules keyedByLine(const QString &get, const QString &put)
-{
-    Rules r = rules(get, put);
-    r.keyWritten = true;
-    return r;
-}
-
-const Rules &billRules()
-{
-    static const Rules r = keyedByLine(QStringLiteral("GetBillRecord ไม่พบ PurchaseNo "),
-                                       QStringLiteral("PutBillRecord ไม่พบ PurchaseNo "));
-    return r;
-}
-
-const Rules &invoiceRules()
-{
-    static const Rules r = keyedByLine(QStringLiteral("GetInvoiceRecord ไม่พบ PurchaseNo "),
-                                       QStringLiteral("PutInvoiceRecord ไม่พบ PurchaseNo "));
-    return r;
-}
-
-const Rules &priceRules()
-{
-    static const Rules r = rules(QStringLiteral("GetPriceRecord ไม่พบ PriceNo "),
-                                 QStringLiteral("PutPriceRecord ไม่พบ PriceNo "));
-    return r;
-}
-
-const Rules &sendProdRules()
-{
-    static const Rules r = rules(QStringLiteral("GetSendProd ไม่พบ SendNo "),
-                                 QStringLiteral("PutSendProd ไม่พบ SendNo "));
-    return r;
-}
 
 // Running rows and counts: the callers hold the locks of both tables.
 Rules stockRows(const QString &get, const QString &put, bool getRefresh)
@@ -770,314 +331,23 @@ const Rules &mixBodyRules()
     return r;
 }
 
-// A record kind of the data module: the table its rows live in, its layout and rules, the
-// key field a delete finds, and the conversion of its standard amounts (none: they never
-// convert).
-template <class R> struct RecordKind {
-    db::Table &(TInvData::*table)();
-    const Layout<R> &(*layout)();
-    Rules rules;
-    const QString &keyField;
-    Convert<R> convert = nullptr;
-};
-
-template <class R>
-int getRecord(TInvData &data, const RecordKind<R> &kind, R &record, int key, bool convert = false)
-{
-    return RecordLayer{data}.get((data.*kind.table)(), kind.layout(), kind.rules, record, key,
-                                 convert ? kind.convert : nullptr);
-}
-
-template <class R>
-int putRecord(TInvData &data, const RecordKind<R> &kind, const R &record, int key,
-              bool convert = false)
-{
-    return RecordLayer{data}.put((data.*kind.table)(), kind.layout(), kind.rules, record, key,
-                                 convert ? kind.convert : nullptr);
-}
-
-template <class R>
-int addRecord(TInvData &data, const RecordKind<R> &kind, const R &record, bool convert = false)
-{
-    return RecordLayer{data}.add((data.*kind.table)(), kind.layout(), kind.rules, record,
-                                 convert ? kind.convert : nullptr);
-}
-
-template <class R> void delRecord(TInvData &data, const RecordKind<R> &kind, int key)
-{
-    RecordLayer{data}.del((data.*kind.table)(), kind.keyField, kind.rules, key);
-}
-
-// The record table.
-const RecordKind<TPurchaseRec> PurchaseKind{&TInvData::PurchaseTB, purchaseLayout, purchaseRules(),
-                                            fld::PurchaseNo, convertPerAmount<TPurchaseRec>};
-const RecordKind<TPayRec> PayKind{&TInvData::PayableTB, payLayout,
-                                  plainRules("Pay", "PayNo", false, false, false), fld::PayNo};
-const RecordKind<TPayDataRec> PayDataKind{&TInvData::PayDataTB, payDataLayout,
-                                          plainRules("PayData", "PayDataNo", false, false, false),
-                                          fld::PayDataNo};
-const RecordKind<TClientRec> ClientKind{&TInvData::ClientsTB, clientLayout,
-                                        plainRules("Client", "RefNo", true, false, false),
-                                        fld::RefNo};
-const RecordKind<TRunPigRec> RunPigKind{&TInvData::RunPigInvTB, runPigLayout,
-                                        plainRules("RunPig", "PigInvNo", true, false, false),
-                                        fld::PigInvNo};
-const RecordKind<TTestWtRec> TestWtKind{&TInvData::TestWtTB, testWtLayout,
-                                        plainRules("TestWt", "TestRef", true, true, true),
-                                        fld::TestRef};
-const RecordKind<TTestP2Rec> TestP2Kind{&TInvData::TestP2TB, testP2Layout,
-                                        plainRules("TestP2", "TestRef", true, true, true),
-                                        fld::TestRef};
-const RecordKind<TCheckPigRec> CheckPigKind{&TInvData::CheckPigInvTB, checkPigLayout,
-                                            plainRules("CheckPig", "PigInvNo", true, true, true),
-                                            fld::PigInvNo};
-const RecordKind<TMovePigRec> MovePigKind{&TInvData::MovePigTB, movePigLayout, movePigRules(),
-                                          fld::RefNo};
-const RecordKind<TBillRec> BillKind{&TInvData::PBillTB, billLayout, billRules(), fld::PurchaseNo};
-const RecordKind<TInvoiceRec> InvoiceKind{&TInvData::PInvoiceTB, invoiceLayout, invoiceRules(),
-                                          fld::PurchaseNo, convertPerAmount<TInvoiceRec>};
-const RecordKind<TPigPriceRec> PriceKind{&TInvData::PigPriceTB, pigPriceLayout, priceRules(),
-                                         fld::PriceNo};
-const RecordKind<TSendProdRec> SendProdKind{&TInvData::SendProdTB, sendProdLayout, sendProdRules(),
-                                            fld::SendNo, convertPerAmount<TSendProdRec>};
-const RecordKind<TCheckInvRec> InventorKind{&TInvData::InventorTB, stockRowLayout, inventorRules(),
-                                            fld::InvNo, convertStockRow};
-const RecordKind<TCheckInvRec> CheckInvKind{&TInvData::CheckInvTB, stockRowLayout, checkInvRules(),
-                                            fld::InvNo, convertStockRow};
-const RecordKind<TTransacRec> TransacKind{&TInvData::TransacTB, transacLayout, transacRules(),
-                                          fld::ItemNo, convertPerAmount<TTransacRec>};
-const RecordKind<TDietHeadRec> DietHeadKind{&TInvData::DietHeadTB, dietHeadLayout, dietHeadRules(),
-                                            fld::DietNo};
-const RecordKind<TDietBodyRec> DietBodyKind{&TInvData::DietBodyTB, dietBodyLayout, dietBodyRules(),
-                                            fld::BodyNo};
-const RecordKind<TMixHeadRec> MixHeadKind{&TInvData::MixHeadTB, mixHeadLayout, mixHeadRules(),
-                                          fld::HeadRef};
-const RecordKind<TMixBodyRec> MixBodyKind{&TInvData::MixBodyTB, mixBodyLayout, mixBodyRules(),
-                                          fld::BodyRef};
+const RecordKind<TInvData, TCheckInvRec> InventorKind{&TInvData::InventorTB, stockRowLayout,
+                                                      inventorRules(), fld::InvNo, convertStockRow};
+const RecordKind<TInvData, TCheckInvRec> CheckInvKind{&TInvData::CheckInvTB, stockRowLayout,
+                                                      checkInvRules(), fld::InvNo, convertStockRow};
+const RecordKind<TInvData, TTransacRec> TransacKind{&TInvData::TransacTB, transacLayout,
+                                                    transacRules(), fld::ItemNo,
+                                                    convertPerAmount<TTransacRec>};
+const RecordKind<TInvData, TDietHeadRec> DietHeadKind{&TInvData::DietHeadTB, dietHeadLayout,
+                                                      dietHeadRules(), fld::DietNo};
+const RecordKind<TInvData, TDietBodyRec> DietBodyKind{&TInvData::DietBodyTB, dietBodyLayout,
+                                                      dietBodyRules(), fld::BodyNo};
+const RecordKind<TInvData, TMixHeadRec> MixHeadKind{&TInvData::MixHeadTB, mixHeadLayout,
+                                                    mixHeadRules(), fld::HeadRef};
+const RecordKind<TInvData, TMixBodyRec> MixBodyKind{&TInvData::MixBodyTB, mixBodyLayout,
+                                                    mixBodyRules(), fld::BodyRef};
 
 } // namespace
-
-// The accessors, each a call of the record layer with its kind.
-int TInvData::GetPurRecord(TPurchaseRec &record, int key, bool convert)
-{
-    return getRecord(*this, PurchaseKind, record, key, convert);
-}
-int TInvData::PutPurRecord(const TPurchaseRec &record, int key, bool convert)
-{
-    return putRecord(*this, PurchaseKind, record, key, convert);
-}
-int TInvData::AddPurRecord(const TPurchaseRec &record, bool convert)
-{
-    return addRecord(*this, PurchaseKind, record, convert);
-}
-void TInvData::DelPurRecord(int key)
-{
-    delRecord(*this, PurchaseKind, key);
-}
-
-int TInvData::GetPayRecord(TPayRec &record, int key)
-{
-    return getRecord(*this, PayKind, record, key);
-}
-int TInvData::PutPayRecord(const TPayRec &record, int key)
-{
-    return putRecord(*this, PayKind, record, key);
-}
-int TInvData::AddPayRecord(const TPayRec &record)
-{
-    return addRecord(*this, PayKind, record);
-}
-void TInvData::DelPayRecord(int key)
-{
-    delRecord(*this, PayKind, key);
-}
-
-int TInvData::GetPayDataRecord(TPayDataRec &record, int key)
-{
-    return getRecord(*this, PayDataKind, record, key);
-}
-int TInvData::PutPayDataRecord(const TPayDataRec &record, int key)
-{
-    return putRecord(*this, PayDataKind, record, key);
-}
-int TInvData::AddPayDataRecord(const TPayDataRec &record)
-{
-    return addRecord(*this, PayDataKind, record);
-}
-void TInvData::DelPayDataRecord(int key)
-{
-    delRecord(*this, PayDataKind, key);
-}
-
-int TInvData::GetClientRecord(TClientRec &record, int key)
-{
-    return getRecord(*this, ClientKind, record, key);
-}
-int TInvData::PutClientRecord(const TClientRec &record, int key)
-{
-    return putRecord(*this, ClientKind, record, key);
-}
-int TInvData::AddClientRecord(const TClientRec &record)
-{
-    return addRecord(*this, ClientKind, record);
-}
-void TInvData::DelClientRecord(int key)
-{
-    delRecord(*this, ClientKind, key);
-}
-
-int TInvData::GetRunPigRecord(TRunPigRec &record, int key)
-{
-    return getRecord(*this, RunPigKind, record, key);
-}
-int TInvData::PutRunPigRecord(const TRunPigRec &record, int key)
-{
-    return putRecord(*this, RunPigKind, record, key);
-}
-int TInvData::AddRunPigRecord(const TRunPigRec &record)
-{
-    return addRecord(*this, RunPigKind, record);
-}
-void TInvData::DelRunPigRecord(int key)
-{
-    delRecord(*this, RunPigKind, key);
-}
-
-int TInvData::GetTestWtRecord(TTestWtRec &record, int key)
-{
-    return getRecord(*this, TestWtKind, record, key);
-}
-int TInvData::PutTestWtRecord(const TTestWtRec &record, int key)
-{
-    return putRecord(*this, TestWtKind, record, key);
-}
-int TInvData::AddTestWtRecord(const TTestWtRec &record)
-{
-    return addRecord(*this, TestWtKind, record);
-}
-void TInvData::DelTestWtRecord(int key)
-{
-    delRecord(*this, TestWtKind, key);
-}
-
-int TInvData::GetTestP2Record(TTestP2Rec &record, int key)
-{
-    return getRecord(*this, TestP2Kind, record, key);
-}
-int TInvData::PutTestP2Record(const TTestP2Rec &record, int key)
-{
-    return putRecord(*this, TestP2Kind, record, key);
-}
-int TInvData::AddTestP2Record(const TTestP2Rec &record)
-{
-    return addRecord(*this, TestP2Kind, record);
-}
-void TInvData::DelTestP2Record(int key)
-{
-    delRecord(*this, TestP2Kind, key);
-}
-
-int TInvData::GetCheckPigRecord(TCheckPigRec &record, int key)
-{
-    return getRecord(*this, CheckPigKind, record, key);
-}
-int TInvData::PutCheckPigRecord(const TCheckPigRec &record, int key)
-{
-    return putRecord(*this, CheckPigKind, record, key);
-}
-int TInvData::AddCheckPigRecord(const TCheckPigRec &record)
-{
-    return addRecord(*this, CheckPigKind, record);
-}
-void TInvData::DelCheckPigRecord(int key)
-{
-    delRecord(*this, CheckPigKind, key);
-}
-
-int TInvData::GetMovePigRecord(TMovePigRec &record, int key)
-{
-    return getRecord(*this, MovePigKind, record, key);
-}
-int TInvData::PutMovePigRecord(const TMovePigRec &record, int key)
-{
-    return putRecord(*this, MovePigKind, record, key);
-}
-int TInvData::AddMovePigRecord(const TMovePigRec &record)
-{
-    return addRecord(*this, MovePigKind, record);
-}
-void TInvData::DelMovePigRecord(int key)
-{
-    delRecord(*this, MovePigKind, key);
-}
-
-int TInvData::GetBillRecord(TBillRec &record, int key)
-{
-    return getRecord(*this, BillKind, record, key);
-}
-int TInvData::PutBillRecord(const TBillRec &record, int key)
-{
-    return putRecord(*this, BillKind, record, key);
-}
-int TInvData::AddBillRecord(const TBillRec &record)
-{
-    return addRecord(*this, BillKind, record);
-}
-void TInvData::DelBillRecord(int key)
-{
-    delRecord(*this, BillKind, key);
-}
-
-int TInvData::GetInvoiceRecord(TInvoiceRec &record, int key, bool convert)
-{
-    return getRecord(*this, InvoiceKind, record, key, convert);
-}
-int TInvData::PutInvoiceRecord(const TInvoiceRec &record, int key, bool convert)
-{
-    return putRecord(*this, InvoiceKind, record, key, convert);
-}
-int TInvData::AddInvoiceRecord(const TInvoiceRec &record, bool convert)
-{
-    return addRecord(*this, InvoiceKind, record, convert);
-}
-void TInvData::DelInvoiceRecord(int key)
-{
-    delRecord(*this, InvoiceKind, key);
-}
-
-int TInvData::GetPriceRecord(TPigPriceRec &record, int key)
-{
-    return getRecord(*this, PriceKind, record, key);
-}
-int TInvData::PutPriceRecord(const TPigPriceRec &record, int key)
-{
-    return putRecord(*this, PriceKind, record, key);
-}
-int TInvData::AddPriceRecord(const TPigPriceRec &record)
-{
-    return addRecord(*this, PriceKind, record);
-}
-void TInvData::DelPriceRecord(int key)
-{
-    delRecord(*this, PriceKind, key);
-}
-
-int TInvData::GetSendProd(TSendProdRec &record, int key, bool convert)
-{
-    return getRecord(*this, SendProdKind, record, key, convert);
-}
-int TInvData::PutSendProd(const TSendProdRec &record, int key, bool convert)
-{
-    return putRecord(*this, SendProdKind, record, key, convert);
-}
-int TInvData::AddSendProd(const TSendProdRec &record, bool convert)
-{
-    return addRecord(*this, SendProdKind, record, convert);
-}
-void TInvData::DelSendProd(int key)
-{
-    delRecord(*this, SendProdKind, key);
-}
 
 int TInvData::GetInvRecord(TCheckInvRec &record, int key, bool convert)
 {
@@ -1260,33 +530,6 @@ double TInvData::ProdCodeScaleUnit(int prodCode)
     TScaleRec scale;
     ProdCodeGetScaleRec(prodCode, scale);
     return scale.StdUnit > 0 ? scale.StdUnit : -1.0;
-}
-
-int TInvData::GetPigPrice(TPigPriceRec &record, int prodCode, double date)
-{
-    record = TPigPriceRec{};
-    db::Table &prices = m_pigPrice;
-    if (!prices.isOpen() || prices.isEmpty())
-        return -1;
-    prices.first();
-    const double first = prices.fieldByName(fld::Date).asDateTime();
-    prices.last();
-    const double last = prices.fieldByName(fld::Date).asDateTime();
-    if (date < first)
-        return -1;
-    double inForce = last;
-    if (date <= last) {
-        prices.findNearest({prodCode, date});
-        inForce = prices.fieldByName(fld::Date).asDateTime();
-        if (inForce > date && prices.recNo() > 1) {
-            prices.prior();
-            inForce = prices.fieldByName(fld::Date).asDateTime();
-        }
-    }
-    // Several prices of one date: the first of them in index order is in force.
-    prices.findNearest({prodCode, inForce});
-    readRow(prices, pigPriceLayout(), record);
-    return prices.recNo();
 }
 
 } // namespace stock

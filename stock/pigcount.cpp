@@ -152,10 +152,10 @@ void PigCountAsAt::compute(int unitNumber, int unitType, TCheckPigRec &record, d
     s.count.bindValue(QStringLiteral("date"), date);
     s.count.exec();
     if (s.count.next()) {
-        record.PigInvNo = s.count.value(0).toInt();
-        record.Date = s.count.value(1).toDouble();
+        record.PigInvNo = s.count.value(fld::PigInvNo).toInt();
+        record.Date = s.count.value(fld::Date).toDouble();
         for (size_t i = 0; i < Members.size(); ++i)
-            record.*Members[i] = s.count.value(int(i) + 2).toInt();
+            record.*Members[i] = s.count.value(*Counters[i]).toInt();
     }
     const double counted = record.Date;
 

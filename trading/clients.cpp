@@ -2,7 +2,7 @@
 
 #include "db/table.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "trading/pigentry.h"
 
 #include <array>
@@ -65,7 +65,7 @@ QString DuplicateAgencyMessage()
     return QStringLiteral("ชื่อองค์กรจะซ้ำกันไม่ได้ครับ !!!");
 }
 
-int SaveClient(stock::TInvData &data, TClientRec &record)
+int SaveClient(trading::TTradeData &data, TClientRec &record)
 {
     if (!ClientCanSave(record))
         return -1;
@@ -85,7 +85,7 @@ int SaveClient(stock::TInvData &data, TClientRec &record)
     return key;
 }
 
-bool DeleteClient(stock::TInvData &data, int refNo, TClientRec &record)
+bool DeleteClient(trading::TTradeData &data, int refNo, TClientRec &record)
 {
     return DeleteUnderLock(
         data, data.ClientsTB(), fld::RefNo, refNo,

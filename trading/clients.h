@@ -4,11 +4,11 @@
 
 #include <QString>
 
-namespace stock {
-class TInvData;
+namespace trading {
+class TTradeData;
 }
 
-// The register of trading partners without its widgets. The stock data module must have
+// The register of trading partners without its widgets. The trading data module must have
 // the partner set open.
 namespace trading {
 
@@ -27,9 +27,9 @@ QString DuplicateAgencyMessage();
 // Appends the partner under the table's write lock, after looking again, letter case
 // ignored, for another partner of the same organisation name (refused, told). The new
 // `RefNo` (also set in the record), or -1.
-int SaveClient(stock::TInvData &data, stock::TClientRec &record);
+int SaveClient(trading::TTradeData &data, stock::TClientRec &record);
 // Deletes the partner, copying it into `record` first. False, told, when another
 // workstation deleted it meanwhile or the lock could not be had.
-bool DeleteClient(stock::TInvData &data, int refNo, stock::TClientRec &record);
+bool DeleteClient(trading::TTradeData &data, int refNo, stock::TClientRec &record);
 
 } // namespace trading

@@ -6,7 +6,7 @@
 #include "db/transaction.h"
 #include "farmdata/codebook.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "trading/pigentry.h"
 
 namespace trading {
@@ -50,7 +50,7 @@ QString PayDeletedMessage()
                           "เพื่อแก้ไขและบันทึกใหม่ครับ !!!");
 }
 
-int SavePayment(stock::TInvData &data, stock::TPayRec &pay, stock::TPayDataRec &cheque,
+int SavePayment(trading::TTradeData &data, stock::TPayRec &pay, stock::TPayDataRec &cheque,
                 int defaultUnit)
 {
     db::Table &payable = data.PayableTB();
@@ -98,7 +98,7 @@ int SavePayment(stock::TInvData &data, stock::TPayRec &pay, stock::TPayDataRec &
     return payNo;
 }
 
-stock::TPayRec CurrentPayment(stock::TInvData &data)
+stock::TPayRec CurrentPayment(trading::TTradeData &data)
 {
     stock::TPayRec pay;
     db::Table &t = data.PayableTB();
@@ -117,7 +117,7 @@ stock::TPayRec CurrentPayment(stock::TInvData &data)
     return pay;
 }
 
-bool DeletePayment(stock::TInvData &data, const stock::TPayRec &seen, stock::TPayRec &pay,
+bool DeletePayment(trading::TTradeData &data, const stock::TPayRec &seen, stock::TPayRec &pay,
                    stock::TPayDataRec &cheque)
 {
     if (seen.PayNo <= 0)

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-namespace stock {
-class TInvData;
+namespace trading {
+class TTradeData;
 }
 
 // The farm's other payments and other receipts without their widgets: a payable (receivable)
@@ -38,17 +38,17 @@ QString PayDeletedMessage();
 // cheque row and their links. A cause unit of 0 becomes `defaultUnit`. Refused, told, when a
 // lock cannot be had, the cause unit has left the farm, or a row cannot be written; nothing
 // is kept then. The new PayNo (also set in both records), or -1.
-int SavePayment(stock::TInvData &data, stock::TPayRec &pay, stock::TPayDataRec &cheque,
+int SavePayment(trading::TTradeData &data, stock::TPayRec &pay, stock::TPayDataRec &cheque,
                 int defaultUnit);
 
 // The payable row under the list's cursor as the user sees it (PayNo 0 when none).
-stock::TPayRec CurrentPayment(stock::TInvData &data);
+stock::TPayRec CurrentPayment(trading::TTradeData &data);
 
 // Deletes payment `seen.PayNo` and its cheque row as one change. Under the locks the row is
 // read again: gone, changed since `seen` was read, or a purchase's payment refuses the change
 // with db::changedElsewhereText(). On success the rows deleted are handed back in `pay` and
 // `cheque` with their numbers set to 0, ready to be saved again.
-bool DeletePayment(stock::TInvData &data, const stock::TPayRec &seen, stock::TPayRec &pay,
+bool DeletePayment(trading::TTradeData &data, const stock::TPayRec &seen, stock::TPayRec &pay,
                    stock::TPayDataRec &cheque);
 
 } // namespace trading

@@ -9,7 +9,7 @@
 #include "db/transaction.h"
 #include "farmtables/farmtables.h"
 #include "stock/costdata.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "trading/pigrules.h"
 
 #include <QDir>
@@ -29,7 +29,7 @@ const QString RowGone =
 const QString UnitGone = QStringLiteral("ยูนิตนี้ไม่อยู่ในรายชื่อยูนิตของฟาร์มแล้วครับ !");
 const QString ProductGone = QStringLiteral("สินค้านี้ไม่อยู่ในรายการสินค้าของฟาร์มแล้วครับ !");
 
-QString productGone(TInvData &data, int prodCode)
+QString productGone(TTradeData &data, int prodCode)
 {
     stock::TProductRec product;
     QString name;
@@ -54,7 +54,7 @@ bool hasRow(const QString &folder, const QString &file, const QString &index,
 
 } // namespace
 
-int AppendUnderLock(TInvData &data, db::Table &table, const std::function<QString()> &refusal,
+int AppendUnderLock(TTradeData &data, db::Table &table, const std::function<QString()> &refusal,
                     const std::function<int()> &add)
 {
     ZqUtil::TableWriteLock lock(table, data.context());
@@ -93,7 +93,7 @@ bool DeleteUnderLock(const core::GlobalContext &ctx, db::Table &table, const QSt
     return true;
 }
 
-bool DeleteUnderLock(TInvData &data, db::Table &table, const QString &keyField, int key,
+bool DeleteUnderLock(TTradeData &data, db::Table &table, const QString &keyField, int key,
                      const std::function<int()> &read, const std::function<void()> &remove)
 {
     return DeleteUnderLock(data.context(), table, keyField, key, read, remove);
@@ -107,7 +107,7 @@ void EnsureFarmTable(const core::GlobalContext &ctx, const QString &file)
                                    QDir(farm).filePath(file));
 }
 
-QString UnitGoneMessage(TInvData &data, std::initializer_list<int> units)
+QString UnitGoneMessage(TTradeData &data, std::initializer_list<int> units)
 {
     data.UnitTB().refresh();
     for (int unit : units)
@@ -116,7 +116,7 @@ QString UnitGoneMessage(TInvData &data, std::initializer_list<int> units)
     return {};
 }
 
-int SavePigPrice(TInvData &data, stock::TPigPriceRec &record)
+int SavePigPrice(TTradeData &data, stock::TPigPriceRec &record)
 {
     const int key = AppendUnderLock(
         data, data.PigPriceTB(),
@@ -135,7 +135,7 @@ int SavePigPrice(TInvData &data, stock::TPigPriceRec &record)
     return key;
 }
 
-bool PutPigPrice(TInvData &data, const stock::TPigPriceRec &record)
+bool PutPigPrice(TTradeData &data, const stock::TPigPriceRec &record)
 {
     db::Table &prices = data.PigPriceTB();
     ZqUtil::TableWriteLock lock(prices, data.context());
@@ -152,7 +152,7 @@ bool PutPigPrice(TInvData &data, const stock::TPigPriceRec &record)
     return true;
 }
 
-bool DeletePigPrice(TInvData &data, int priceNo)
+bool DeletePigPrice(TTradeData &data, int priceNo)
 {
     stock::TPigPriceRec record;
     return DeleteUnderLock(
@@ -161,7 +161,7 @@ bool DeletePigPrice(TInvData &data, int priceNo)
         [&] { data.DelPriceRecord(priceNo); });
 }
 
-int SaveTransfer(TInvData &data, stock::TSendProdRec &record)
+int SaveTransfer(TTradeData &data, stock::TSendProdRec &record)
 {
     const int key = AppendUnderLock(
         data, data.SendProdTB(),
@@ -175,7 +175,7 @@ int SaveTransfer(TInvData &data, stock::TSendProdRec &record)
     return key;
 }
 
-bool DeleteTransfer(TInvData &data, int sendNo, stock::TSendProdRec &record)
+bool DeleteTransfer(TTradeData &data, int sendNo, stock::TSendProdRec &record)
 {
     return DeleteUnderLock(
         data, data.SendProdTB(), fld::SendNo, sendNo,
@@ -183,7 +183,7 @@ bool DeleteTransfer(TInvData &data, int sendNo, stock::TSendProdRec &record)
         [&] { data.DelSendProd(sendNo); });
 }
 
-int SaveCount(TInvData &data, stock::TCheckPigRec &record)
+int SaveCount(TTradeData &data, stock::TCheckPigRec &record)
 {
     db::Table &counts = data.CheckPigInvTB();
     const int key = AppendUnderLock(
@@ -211,7 +211,7 @@ int SaveCount(TInvData &data, stock::TCheckPigRec &record)
     return key;
 }
 
-bool DeleteCount(TInvData &data, int pigInvNo, stock::TCheckPigRec &record)
+bool DeleteCount(TTradeData &data, int pigInvNo, stock::TCheckPigRec &record)
 {
     return DeleteUnderLock(
         data, data.CheckPigInvTB(), fld::PigInvNo, pigInvNo,
@@ -219,7 +219,7 @@ bool DeleteCount(TInvData &data, int pigInvNo, stock::TCheckPigRec &record)
         [&] { data.DelCheckPigRecord(pigInvNo); });
 }
 
-int SaveEvent(TInvData &data, stock::TRunPigRec &record)
+int SaveEvent(TTradeData &data, stock::TRunPigRec &record)
 {
     const int key = AppendUnderLock(
         data, data.RunPigInvTB(), [&] { return UnitGoneMessage(data, {record.UnitNumber}); },
@@ -229,7 +229,7 @@ int SaveEvent(TInvData &data, stock::TRunPigRec &record)
     return key;
 }
 
-bool DeleteEvent(TInvData &data, int pigInvNo, stock::TRunPigRec &record)
+bool DeleteEvent(TTradeData &data, int pigInvNo, stock::TRunPigRec &record)
 {
     return DeleteUnderLock(
         data, data.RunPigInvTB(), fld::PigInvNo, pigInvNo,
@@ -237,7 +237,7 @@ bool DeleteEvent(TInvData &data, int pigInvNo, stock::TRunPigRec &record)
         [&] { data.DelRunPigRecord(pigInvNo); });
 }
 
-int SaveMove(TInvData &data, stock::TMovePigRec &record)
+int SaveMove(TTradeData &data, stock::TMovePigRec &record)
 {
     const int key = AppendUnderLock(
         data, data.MovePigTB(),
@@ -248,7 +248,7 @@ int SaveMove(TInvData &data, stock::TMovePigRec &record)
     return key;
 }
 
-bool DeleteMove(TInvData &data, int refNo, stock::TMovePigRec &record)
+bool DeleteMove(TTradeData &data, int refNo, stock::TMovePigRec &record)
 {
     return DeleteUnderLock(
         data, data.MovePigTB(), fld::RefNo, refNo,
@@ -256,7 +256,7 @@ bool DeleteMove(TInvData &data, int refNo, stock::TMovePigRec &record)
         [&] { data.DelMovePigRecord(refNo); });
 }
 
-int SaveWeightTest(TInvData &data, stock::TTestWtRec &record)
+int SaveWeightTest(TTradeData &data, stock::TTestWtRec &record)
 {
     const int key = AppendUnderLock(
         data, data.TestWtTB(), [&] { return UnitGoneMessage(data, {record.UnitNumber}); },
@@ -266,7 +266,7 @@ int SaveWeightTest(TInvData &data, stock::TTestWtRec &record)
     return key;
 }
 
-bool DeleteWeightTest(TInvData &data, int testRef, stock::TTestWtRec &record)
+bool DeleteWeightTest(TTradeData &data, int testRef, stock::TTestWtRec &record)
 {
     return DeleteUnderLock(
         data, data.TestWtTB(), fld::TestRef, testRef,
@@ -274,7 +274,7 @@ bool DeleteWeightTest(TInvData &data, int testRef, stock::TTestWtRec &record)
         [&] { data.DelTestWtRecord(testRef); });
 }
 
-int SaveCarcassTest(TInvData &data, stock::TTestP2Rec &record)
+int SaveCarcassTest(TTradeData &data, stock::TTestP2Rec &record)
 {
     const int key = AppendUnderLock(
         data, data.TestP2TB(), [&] { return UnitGoneMessage(data, {record.UnitNumber}); },
@@ -284,7 +284,7 @@ int SaveCarcassTest(TInvData &data, stock::TTestP2Rec &record)
     return key;
 }
 
-bool DeleteCarcassTest(TInvData &data, int testRef, stock::TTestP2Rec &record)
+bool DeleteCarcassTest(TTradeData &data, int testRef, stock::TTestP2Rec &record)
 {
     return DeleteUnderLock(
         data, data.TestP2TB(), fld::TestRef, testRef,
@@ -300,7 +300,7 @@ void PrepareDayPriceList(const core::GlobalContext &ctx)
                                QDir(ctx.zqPrivateDir).filePath(File::ShowPrice));
 }
 
-int ListPricesOfDay(TInvData &data, double date)
+int ListPricesOfDay(TTradeData &data, double date)
 {
     db::Table &products = data.ProductTB();
     db::Table &shown = data.ShowPriceTB();
@@ -377,7 +377,7 @@ void writeCounts(db::Table &table, const stock::TCheckPigRec &count)
 
 } // namespace
 
-int SearchPigCounts(TInvData &data, double date, const SearchProgress &progress)
+int SearchPigCounts(TTradeData &data, double date, const SearchProgress &progress)
 {
     db::Table &shown = data.ShowPigInvTB();
     if (!shown.isOpen())
@@ -451,7 +451,7 @@ bool heldElsewhere(const QString &folder, const QString &file)
 
 } // namespace
 
-PigCountClaim::PigCountClaim(TInvData &data) : m_data(data) {}
+PigCountClaim::PigCountClaim(TTradeData &data) : m_data(data) {}
 
 PigCountClaim::~PigCountClaim()
 {

@@ -14,22 +14,22 @@ class Table;
 }
 namespace stock {
 class TCostData;
-class TInvData;
 } // namespace stock
+namespace trading {
+class TTradeData;
+}
 
 // The writes of the pig price, transfer, pig count, in/out, move and test screens without
 // their widgets. Each save appends one row and each delete removes one, under the table's
 // write lock, after reading again what the change depends on: a refusal is told in Thai
-// and leaves every table as it was. The stock data module must have the screen's set open.
+// and leaves every table as it was. The trading data module must have the screen's set open.
 namespace trading {
-
-using stock::TInvData;
 
 // Appends one row: under the lock `refusal` reads again what the row depends on and gives
 // the message to refuse with (empty: go on), then `add` appends through the record layer
 // (its key, or -1).
 // The new key, or -1 when refused (told) or not written.
-int AppendUnderLock(TInvData &data, db::Table &table, const std::function<QString()> &refusal,
+int AppendUnderLock(TTradeData &data, db::Table &table, const std::function<QString()> &refusal,
                     const std::function<int()> &add);
 // Deletes the row `key` of `table`: under the lock the row is found again, `read` copies it
 // into the caller's record (its key, or -1) and `remove` deletes it. False, told, when another
@@ -37,32 +37,32 @@ int AppendUnderLock(TInvData &data, db::Table &table, const std::function<QStrin
 bool DeleteUnderLock(const core::GlobalContext &ctx, db::Table &table, const QString &keyField,
                      int key, const std::function<int()> &read,
                      const std::function<void()> &remove);
-bool DeleteUnderLock(TInvData &data, db::Table &table, const QString &keyField, int key,
+bool DeleteUnderLock(TTradeData &data, db::Table &table, const QString &keyField, int key,
                      const std::function<int()> &read, const std::function<void()> &remove);
 
 // Copies the empty template of a farm table from the program folder when the farm has none.
 void EnsureFarmTable(const core::GlobalContext &ctx, const QString &file);
 
 // A unit the record names that is no longer in the set's unit list: the message, else empty.
-QString UnitGoneMessage(TInvData &data, std::initializer_list<int> units);
+QString UnitGoneMessage(TTradeData &data, std::initializer_list<int> units);
 
 // --- The seven tables --------------------------------------------------------------------
 // Saves give the new key (also set in the record) or -1; deletes fill the record.
-int SavePigPrice(TInvData &data, stock::TPigPriceRec &record); // one price a product a day
-bool PutPigPrice(TInvData &data, const stock::TPigPriceRec &record);
-bool DeletePigPrice(TInvData &data, int priceNo);
-int SaveTransfer(TInvData &data, stock::TSendProdRec &record);
-bool DeleteTransfer(TInvData &data, int sendNo, stock::TSendProdRec &record);
-int SaveCount(TInvData &data, stock::TCheckPigRec &record); // one count a unit a day
-bool DeleteCount(TInvData &data, int pigInvNo, stock::TCheckPigRec &record);
-int SaveEvent(TInvData &data, stock::TRunPigRec &record);
-bool DeleteEvent(TInvData &data, int pigInvNo, stock::TRunPigRec &record);
-int SaveMove(TInvData &data, stock::TMovePigRec &record);
-bool DeleteMove(TInvData &data, int refNo, stock::TMovePigRec &record);
-int SaveWeightTest(TInvData &data, stock::TTestWtRec &record);
-bool DeleteWeightTest(TInvData &data, int testRef, stock::TTestWtRec &record);
-int SaveCarcassTest(TInvData &data, stock::TTestP2Rec &record);
-bool DeleteCarcassTest(TInvData &data, int testRef, stock::TTestP2Rec &record);
+int SavePigPrice(TTradeData &data, stock::TPigPriceRec &record); // one price a product a day
+bool PutPigPrice(TTradeData &data, const stock::TPigPriceRec &record);
+bool DeletePigPrice(TTradeData &data, int priceNo);
+int SaveTransfer(TTradeData &data, stock::TSendProdRec &record);
+bool DeleteTransfer(TTradeData &data, int sendNo, stock::TSendProdRec &record);
+int SaveCount(TTradeData &data, stock::TCheckPigRec &record); // one count a unit a day
+bool DeleteCount(TTradeData &data, int pigInvNo, stock::TCheckPigRec &record);
+int SaveEvent(TTradeData &data, stock::TRunPigRec &record);
+bool DeleteEvent(TTradeData &data, int pigInvNo, stock::TRunPigRec &record);
+int SaveMove(TTradeData &data, stock::TMovePigRec &record);
+bool DeleteMove(TTradeData &data, int refNo, stock::TMovePigRec &record);
+int SaveWeightTest(TTradeData &data, stock::TTestWtRec &record);
+bool DeleteWeightTest(TTradeData &data, int testRef, stock::TTestWtRec &record);
+int SaveCarcassTest(TTradeData &data, stock::TTestP2Rec &record);
+bool DeleteCarcassTest(TTradeData &data, int testRef, stock::TTestP2Rec &record);
 
 // --- Prices of a day -----------------------------------------------------------------------
 // Each workstation lists the day's prices in its own work table: the empty template is
@@ -70,7 +70,7 @@ bool DeleteCarcassTest(TInvData &data, int testRef, stock::TTestP2Rec &record);
 void PrepareDayPriceList(const core::GlobalContext &ctx);
 // Rewrites the work table "ShowPrice.DB" with the price in force at `date` of every pig
 // product (in code order), as one change. The rows listed.
-int ListPricesOfDay(TInvData &data, double date);
+int ListPricesOfDay(TTradeData &data, double date);
 
 // --- Pig counts as at a date -----------------------------------------------------------------
 // The unit number of the total row of the search.
@@ -81,14 +81,14 @@ using SearchProgress = std::function<bool(int done, int total, const QString &un
 // type, then name order) and, unless stopped, the total row. The count set of the stock data
 // module must be open with both count tables held. The rows of units written, or -1 when
 // stopped (the units done so far stay, without a total) or the counts could not be read.
-int SearchPigCounts(TInvData &data, double date, const SearchProgress &progress = {});
+int SearchPigCounts(TTradeData &data, double date, const SearchProgress &progress = {});
 
 // The one-workstation claim of the pig count screen: the count table and the work table
 // opened exclusively by the count set, held from the probe until Release (or the end of
 // the process, also a killed one). The work table starts empty.
 class PigCountClaim {
 public:
-    explicit PigCountClaim(TInvData &data);
+    explicit PigCountClaim(TTradeData &data);
     ~PigCountClaim();
     PigCountClaim(const PigCountClaim &) = delete;
     PigCountClaim &operator=(const PigCountClaim &) = delete;
@@ -102,7 +102,7 @@ public:
     static QString BusyMessage();
 
 private:
-    TInvData &m_data;
+    TTradeData &m_data;
     bool m_open = false;
     bool m_held = false;
 };

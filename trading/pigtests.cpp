@@ -1,7 +1,7 @@
 #include "trading/pigtests.h"
 
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "trading/pigentry.h"
 #include "trading/pigrules.h"
 
@@ -60,12 +60,12 @@ const TestKindInfo &InfoOf(TestKind kind)
     return kind == TestKind::Weight ? weight : carcass;
 }
 
-bool OpenTestFiles(stock::TInvData &data, TestKind kind)
+bool OpenTestFiles(trading::TTradeData &data, TestKind kind)
 {
     return kind == TestKind::Weight ? data.OpenTestWtFiles() : data.OpenTestP2Files();
 }
 
-void CloseTestFiles(stock::TInvData &data, TestKind kind)
+void CloseTestFiles(trading::TTradeData &data, TestKind kind)
 {
     if (kind == TestKind::Weight)
         data.CloseTestWtFiles();
@@ -73,7 +73,7 @@ void CloseTestFiles(stock::TInvData &data, TestKind kind)
         data.CloseTestP2Files();
 }
 
-db::Table &TestTable(stock::TInvData &data, TestKind kind)
+db::Table &TestTable(trading::TTradeData &data, TestKind kind)
 {
     return kind == TestKind::Weight ? data.TestWtTB() : data.TestP2TB();
 }
@@ -84,7 +84,7 @@ bool TestCanSave(TestKind kind, const TestEntry &entry)
                                     : TestP2CanSave(carcassRecord(entry));
 }
 
-int SaveTest(stock::TInvData &data, TestKind kind, TestEntry &entry)
+int SaveTest(trading::TTradeData &data, TestKind kind, TestEntry &entry)
 {
     int key = -1;
     if (kind == TestKind::Weight) {
@@ -99,7 +99,7 @@ int SaveTest(stock::TInvData &data, TestKind kind, TestEntry &entry)
     return key;
 }
 
-bool DeleteTest(stock::TInvData &data, TestKind kind, int testRef, TestEntry &entry)
+bool DeleteTest(trading::TTradeData &data, TestKind kind, int testRef, TestEntry &entry)
 {
     if (kind == TestKind::Weight) {
         stock::TTestWtRec record;

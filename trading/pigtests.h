@@ -10,8 +10,8 @@
 namespace db {
 class Table;
 }
-namespace stock {
-class TInvData;
+namespace trading {
+class TTradeData;
 }
 
 // The weight tests and the carcass tests of growing pigs: one pattern over two tables. A
@@ -40,13 +40,13 @@ struct TestKindInfo {
 };
 const TestKindInfo &InfoOf(TestKind kind);
 
-bool OpenTestFiles(stock::TInvData &data, TestKind kind);
-void CloseTestFiles(stock::TInvData &data, TestKind kind);
-db::Table &TestTable(stock::TInvData &data, TestKind kind);
+bool OpenTestFiles(trading::TTradeData &data, TestKind kind);
+void CloseTestFiles(trading::TTradeData &data, TestKind kind);
+db::Table &TestTable(trading::TTradeData &data, TestKind kind);
 // Weight: age and weight above 0; carcass: weight and a percentage or a back fat above 0;
 // both need a unit of the list and a date.
 bool TestCanSave(TestKind kind, const TestEntry &entry);
-int SaveTest(stock::TInvData &data, TestKind kind, TestEntry &entry);
-bool DeleteTest(stock::TInvData &data, TestKind kind, int testRef, TestEntry &entry);
+int SaveTest(trading::TTradeData &data, TestKind kind, TestEntry &entry);
+bool DeleteTest(trading::TTradeData &data, TestKind kind, int testRef, TestEntry &entry);
 
 } // namespace trading

@@ -9,7 +9,7 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "trading/pigrules.h"
 
 namespace trading {
@@ -119,7 +119,7 @@ QString OrderNumberText(int purchaseNo)
     return QStringLiteral("%1").arg(purchaseNo, 5, 10, QLatin1Char('0'));
 }
 
-OrderSheet PrepareOrderSheet(stock::TInvData &data, bool sale, int purchaseNo)
+OrderSheet PrepareOrderSheet(trading::TTradeData &data, bool sale, int purchaseNo)
 {
     OrderSheet sheet;
     sheet.product = core::productCaption() + QStringLiteral(" ระบบบัญชีฟาร์มสุกร");

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
-namespace stock {
-class TInvData;
+namespace trading {
+class TTradeData;
 }
 
 // The receipt and delivery-note records of a purchase or sale line as their dialogs start
@@ -48,7 +48,7 @@ QString OrderNumberText(int purchaseNo);
 // sale set: the line, its payment and cheque rows (absent rows leave their values empty),
 // the product and its unit, and the current farm's name and address. The product and
 // scale tables are left on the rows they stood on.
-OrderSheet PrepareOrderSheet(stock::TInvData &data, bool sale, int purchaseNo);
+OrderSheet PrepareOrderSheet(trading::TTradeData &data, bool sale, int purchaseNo);
 // The sheet as text, a line a heading or "caption: value" (what the golden files hold).
 QString OrderSheetText(const OrderSheet &sheet);
 

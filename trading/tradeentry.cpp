@@ -4,7 +4,7 @@
 #include "core/zqutilnumbers.h"
 #include "db/table.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "stock/stockchange.h"
 #include "trading/pigrules.h"
 
@@ -101,7 +101,7 @@ double DrawnValue(double perAmount, const stock::TCheckInvRec &stock)
 
 // --- The core ------------------------------------------------------------------------------------
 
-TTradeEntry::TTradeEntry(TInvData &data, TradeKind kind) : m_data(data), m_kind(kind) {}
+TTradeEntry::TTradeEntry(TTradeData &data, TradeKind kind) : m_data(data), m_kind(kind) {}
 
 bool TTradeEntry::Open()
 {

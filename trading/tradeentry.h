@@ -7,8 +7,8 @@
 
 #include <functional>
 
-namespace stock {
-class TInvData;
+namespace trading {
+class TTradeData;
 }
 
 // Purchases and sales without their screens: the two differ only in their tables, the sign
@@ -21,8 +21,6 @@ class TInvData;
 // deleted it since it was read. Postings and their reversals are dated at the line's
 // receive (delivery) date, so a stock count after that date treats both alike.
 namespace trading {
-
-using stock::TInvData;
 
 enum class TradeKind { Purchase, Sale };
 
@@ -61,14 +59,14 @@ double DrawnValue(double perAmount, const stock::TCheckInvRec &stock);
 
 class TTradeEntry {
 public:
-    TTradeEntry(TInvData &data, TradeKind kind);
+    TTradeEntry(TTradeData &data, TradeKind kind);
 
     bool Open(); // the purchase or the sale set of the stock data module
     void Close();
     TradeKind kind() const { return m_kind; }
     bool isSale() const { return m_kind == TradeKind::Sale; }
     qint16 payClass() const { return isSale() ? SaleRecvClass : PurchasePayClass; }
-    TInvData &data() { return m_data; }
+    TTradeData &data() { return m_data; }
 
     // The line table's current row as a change will check it again (the fields it depends
     // on, as stored).
@@ -123,7 +121,7 @@ private:
     bool saveDocument(int purchaseNo, db::Table &docs, const std::function<int(bool exists)> &write,
                       qint32 stock::TPurchaseRec::*ref);
 
-    TInvData &m_data;
+    TTradeData &m_data;
     TradeKind m_kind;
 };
 

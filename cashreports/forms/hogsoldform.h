@@ -2,7 +2,7 @@
 
 #include "cashreports/forms/hogpriceformbase.h"
 #include "cashreports/hogsoldcollector.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -27,7 +27,7 @@ public:
     ~TjxHogSold() override;
 
     const HogSoldParams &Params() const { return m_params; }
-    stock::TCostData &Data() { return m_data; }
+    cashreports::TReportData &Data() { return m_data; }
 
     UnitChoiceBox *unitBox = nullptr;
     QRadioButton *rbAllUnit = nullptr;
@@ -54,7 +54,7 @@ protected:
     void SetIniFile() override;
 
 private:
-    stock::TCostData m_data;
+    cashreports::TReportData m_data;
     HogSoldParams m_params;
     HogSoldResult m_result;
 };

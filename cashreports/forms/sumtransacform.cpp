@@ -4,7 +4,7 @@
 #include "cashreports/menureports.h"
 #include "core/forms/jxedit.h"
 #include "reporting/reportoptions.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 
 #include <QAbstractButton>
 #include <QRadioButton>
@@ -125,7 +125,7 @@ bool TSumTransac::OnExitControl(int tag)
 
 TSumTransac::Written TSumTransac::WriteReport(const QString &textFile)
 {
-    stock::TCostData data(ctx());
+    cashreports::TReportData data(ctx());
     const SumTransacResult result = CollectSumTransac(data, m_params, &Working());
     WriteSumTransac(textFile, m_params, result);
     return result.cancelled ? Written::Cancelled : Written::Done;

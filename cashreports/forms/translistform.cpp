@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "core/zqdate.h"
 #include "reporting/forms/repformcontrols.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 
 #include <QComboBox>
 #include <QVBoxLayout>
@@ -111,7 +111,7 @@ bool TjxTransList::OnExitControl(int tag)
 
 TjxTransList::Written TjxTransList::WriteReport(const QString &textFile)
 {
-    stock::TCostData data(ctx());
+    cashreports::TReportData data(ctx());
     const TransListResult result = CollectTransList(data, m_params, &Working());
     WriteTransList(textFile, m_params, result);
     return result.cancelled ? Written::Cancelled : Written::Done;

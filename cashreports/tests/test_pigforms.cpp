@@ -26,7 +26,7 @@
 #include "reporting/repdata.h"
 #include "reporting/reportfile.h"
 #include "sowreports/tests/fakeoutput.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 #include "farmtables/farmtables.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/printers.h"
@@ -269,7 +269,7 @@ TEST_F(PigFormTest, ChkPigInvUnitsAndSlots)
 TELLORN_CHILD(feedmixformholder)
 {
     core::GlobalContext ctx = stocktest::childContext(args, 45000, 1);
-    stock::TCostData data(ctx);
+    cashreports::TReportData data(ctx);
     if (!data.OpenFeedMixFiles()) {
         testsupport::tellParent(QStringLiteral("failed"));
         return 1;

@@ -4,7 +4,7 @@
 #include "cashreports/hogsoldwriter.h"
 #include "cashreports/tests/hogpricefarm.h"
 #include "reporting/reportoptions.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 
 #include <QDir>
 
@@ -259,7 +259,7 @@ TEST_F(PigReports, NoPartnerTableWithoutAFarm)
     noFarm.FarmName.clear();
     noFarm.zqFarmFilePath.clear();
     {
-        stock::TCostData data(noFarm);
+        cashreports::TReportData data(noFarm);
         EXPECT_FALSE(OpenBuyerList(data, noFarm));
         EXPECT_FALSE(data.ClientTB().isOpen());
     }
@@ -268,7 +268,7 @@ TEST_F(PigReports, NoPartnerTableWithoutAFarm)
 
     core::GlobalContext &ctx = farm.ctx;
     QFile::remove(QDir(ctx.zqFarmFilePath).filePath(farmtables::File::Clients));
-    stock::TCostData data(ctx);
+    cashreports::TReportData data(ctx);
     EXPECT_TRUE(OpenBuyerList(data, ctx));
     EXPECT_TRUE(QFile::exists(QDir(ctx.zqFarmFilePath).filePath(farmtables::File::Clients)));
     data.CloseClientsData();

@@ -12,7 +12,7 @@
 #include "reporting/repdata.h"
 #include "reporting/reportfile.h"
 #include "sowreports/tests/fakeoutput.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/printers.h"
 
@@ -33,7 +33,7 @@ using farmtables::File::StockCardHead;
 TELLORN_CHILD(stockcardholder)
 {
     core::GlobalContext ctx = stocktest::childContext(args, 45000, 1);
-    stock::TCostData data(ctx);
+    cashreports::TReportData data(ctx);
     if (!data.OpenStockCardFile()) {
         testsupport::tellParent(QStringLiteral("failed"));
         return 1;

@@ -9,7 +9,7 @@
 #include "db/errors.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportoptions.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 
 #include <gtest/gtest.h>
 
@@ -222,7 +222,7 @@ TEST_F(StockReports, FeedMixGoldenFiles)
 TELLORN_CHILD(feedmixholder)
 {
     core::GlobalContext ctx = stocktest::childContext(args, 45000, 1);
-    stock::TCostData data(ctx);
+    cashreports::TReportData data(ctx);
     if (!data.OpenFeedMixFiles()) {
         testsupport::tellParent(QStringLiteral("failed"));
         return 1;

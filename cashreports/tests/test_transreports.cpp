@@ -10,7 +10,7 @@
 #include "reporting/reportfile.h"
 #include "farmtables/farmtables.h"
 #include "reporting/reportlayout.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
@@ -122,7 +122,7 @@ TEST_F(TransReportsTest, TransactionListOfEachKind)
         params.kind = TransactionKind(kind);
         params.firstDay = Day0 - 7;
         params.lastDay = Day0;
-        stock::TCostData data(farm.ctx);
+        cashreports::TReportData data(farm.ctx);
         const TransListResult result = CollectTransList(data, params, nullptr);
         const QString base = out.path() + QLatin1Char('/') + QString::fromLatin1(names[kind]);
         WriteTransList(base + QStringLiteral(".txt"), params, result);
@@ -159,7 +159,7 @@ TEST_F(TransReportsTest, TransactionListEdges)
         params.lastDay = c.last;
         params.allProducts = c.all;
         params.prodCodes = {feed};
-        stock::TCostData data(farm.ctx);
+        cashreports::TReportData data(farm.ctx);
         const TransListResult result = CollectTransList(data, params, nullptr);
         const QString path = out.path() + QStringLiteral("/edge.txt");
         WriteTransList(path, params, result);
@@ -218,7 +218,7 @@ TEST_F(TransReportsTest, WithdrawalSummary)
         SumTransacParams params = sumTransacParams(c.n, c.length, c.unit, c.detail);
         reporting::SetExactLinesPerPage(c.pageLength);
         params.choice = c.all ? ProductChoice::All : ProductChoice::WithWithdrawals;
-        stock::TCostData data(farm.ctx);
+        cashreports::TReportData data(farm.ctx);
         const SumTransacResult result = CollectSumTransac(data, params, nullptr);
         const QString base = out.path() + QLatin1Char('/') + QString::fromLatin1(c.name);
         WriteSumTransac(base + QStringLiteral(".txt"), params, result);

@@ -92,8 +92,9 @@ protected:
         m_saved = core::globalContext();
         ctx() = s_farm->ctx;
         // Every test starts from the report templates' empty options.
-        for (const char *file : {"RepHead.DB", "RepParam.DB", "RepName.DB"})
-            QFile::remove(QDir(ctx().zqPrivateDir).filePath(QString::fromLatin1(file)));
+        for (const QString *file : {&reporting::ReportFile::Head, &reporting::ReportFile::Param,
+                                    &reporting::ReportFile::Name})
+            QFile::remove(QDir(ctx().zqPrivateDir).filePath(*file));
         rep.emplace(ctx());
         rep->UnitTypeFrom = 51;
         rep->UnitTypeTo = 60;

@@ -73,15 +73,9 @@ TSetRepWord::TSetRepWord(QWidget *parent, core::GlobalContext &ctx)
     connect(m_ui->SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
     connect(m_ui->Done, &QPushButton::clicked, this, &QDialog::accept);
 
-    const QDir work(m_ctx.zqPrivateDir);
-    for (const QString &name : {QStringLiteral("RepHead.DB"), QStringLiteral("RepName.DB"),
-                                QStringLiteral("RepParam.DB")})
-        if (!QFile::exists(work.filePath(name))) {
-            ZqUtil::CopyReportTemplates(m_ctx.programpath, m_ctx.zqPrivateDir);
-            break;
-        }
+    RestoreReportTables(m_ctx);
     m_repHeadTB.setDatabaseName(m_ctx.zqPrivateDir);
-    m_repHeadTB.setTableName(QStringLiteral("RepHead.DB"));
+    m_repHeadTB.setTableName(ReportFile::Head);
     m_repHeadTB.setReadOnly(true);
     ZqUtil::OpenTableSafe(m_repHeadTB);
 

@@ -89,8 +89,9 @@ TEST_F(RepDataTest, OpensFromTheTemplatesAndListsOnlyTheFarmsUnitsOfTheRange)
 {
     EXPECT_EQ(reporting::RepData(), &m_data);
     open();
-    for (const char *name : {"RepHead.DB", "RepParam.DB", "RepName.DB"})
-        EXPECT_TRUE(QFile::exists(m_ctx.zqPrivateDir + QString::fromLatin1(name))) << name;
+    for (const QString *name : {&reporting::ReportFile::Head, &reporting::ReportFile::Param,
+                                &reporting::ReportFile::Name})
+        EXPECT_TRUE(QFile::exists(m_ctx.zqPrivateDir + *name)) << name->toStdString();
     QStringList units;
     db::Table &unit = m_data.UnitTB();
     for (unit.first(); !unit.eof(); unit.next())
@@ -141,7 +142,7 @@ TEST_F(RepDataTest, OptionsAreStoredOnlyInTheReportsRows)
 TEST_F(RepDataTest, OptionsThatCannotAllBeStoredKeepTheOldOnes)
 {
     open();
-    const QString file = m_ctx.zqPrivateDir + QStringLiteral("RepParam.DB");
+    const QString file = m_ctx.zqPrivateDir + reporting::ReportFile::Param;
     const QStringList before = testsupport::tableRows(file);
     int posts = 0;
     m_data.RepParamTB().setBeforePost([&posts](db::Table &) {
@@ -218,7 +219,7 @@ TEST_F(RepDataTest, ARingOfOneGivesItsOwnNameAndAMissingTableComesBackFromTheTem
     EXPECT_EQ(next, QStringLiteral("R011A"));
 
     m_data.CloseReportSystem();
-    ASSERT_TRUE(QFile::remove(m_ctx.zqPrivateDir + QStringLiteral("RepName.DB")));
+    ASSERT_TRUE(QFile::remove(m_ctx.zqPrivateDir + reporting::ReportFile::Name));
     open();
     QString name;
     m_data.GetOutputName(11, name);

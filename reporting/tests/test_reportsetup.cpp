@@ -170,7 +170,7 @@ TEST_F(SetRepWordTest, StaysLockedUntilTheAdministratorsPassword)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("ตั้งคำผ่านรายงาน"));
     EXPECT_FALSE(grid(form)->isEnabled());
     // The report tables came from the templates into the private work folder.
-    EXPECT_TRUE(QFile::exists(m_ctx.zqPrivateDir + QStringLiteral("RepHead.DB")));
+    EXPECT_TRUE(QFile::exists(m_ctx.zqPrivateDir + reporting::ReportFile::Head));
     auto *edit = form.findChild<QLineEdit *>(QStringLiteral("PassWordEd"));
     edit->setText(QStringLiteral("111111"));
     form.CheckWordClick();

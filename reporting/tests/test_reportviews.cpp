@@ -359,7 +359,7 @@ protected:
         ASSERT_TRUE(ZqUtil::CopyReportTemplates(ctx.programpath, ctx.zqPrivateDir));
         // A title with Latin letters, to be typed in another case.
         db::Table head;
-        head.setTableName(ctx.zqPrivateDir + QStringLiteral("RepHead.DB"));
+        head.setTableName(ctx.zqPrivateDir + reporting::ReportFile::Head);
         head.open();
         ASSERT_TRUE(head.locate(ReportHeadFields::ReportID, {7}));
         head.edit();

@@ -1,11 +1,10 @@
-// The report data module's production-section filters, its work-table templates and how its
-// sets behave when a table cannot be opened.
+// The cost data module's production-section filters and how its sets behave when a table
+// cannot be opened.
 #include "core/global.h"
 #include "db/fileset.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
-#include "reporting/repformhelpers.h"
 #include "stock/costdata.h"
 #include "stock/tests/stockfixture.h"
 
@@ -85,16 +84,6 @@ db::Table &tableOf(TCostData &c, const QString &file)
     if (file == File::Lost)
         return c.LostTB();
     return c.PayableTB();
-}
-
-qint64 plentyFree(const QString &)
-{
-    return 1LL << 32;
-}
-
-qint64 oneMegabyteFree(const QString &)
-{
-    return 1000000;
 }
 
 } // namespace
@@ -177,131 +166,6 @@ TEST(CostDataSections, EachSectionSeesItsUnitsAndTheirRowsOnly)
     // Closing the set takes the section away, also from the losses.
     c.CloseSendFiles();
     EXPECT_FALSE(c.LostTB().filtered());
-}
-
-TEST(CostDataTemplates, WorkTablesAreCopiedWhenMissingAndKeptWhenPresent)
-{
-    stocktest::StockFarm farm;
-    reporting::RepFormHelpers::SetFreeBytesFunction(&plentyFree);
-    const QDir work(farm.ctx.zqPrivateDir);
-    TCostData c(farm.ctx);
-
-    ASSERT_TRUE(c.OpenStockCardFile());
-    for (db::Table *t : {&c.StockCardHeadTB(), &c.StockCardBodyTB()}) {
-        EXPECT_TRUE(t->isOpen());
-        EXPECT_TRUE(t->exclusive());
-        EXPECT_FALSE(t->readOnly());
-    }
-    // The report fills the card.
-    c.StockCardHeadTB().append();
-    c.StockCardHeadTB().fieldByName(fld::ProdCode).setAsInteger(7);
-    c.StockCardHeadTB().fieldByName(fld::ProdName).setAsString(QStringLiteral("ข้าวโพด"));
-    c.StockCardHeadTB().post();
-    c.CloseStockCardFile();
-    EXPECT_FALSE(c.StockCardHeadTB().exclusive());
-
-    // One file gone: only that one comes back from its template.
-    ASSERT_TRUE(db::fileset::removeTableFile(work.filePath(File::StockCardBody)));
-    ASSERT_TRUE(c.OpenStockCardFile());
-    EXPECT_EQ(c.StockCardHeadTB().recordCount(), 1);
-    EXPECT_TRUE(c.StockCardBodyTB().isEmpty());
-    c.CloseStockCardFile();
-
-    ASSERT_TRUE(c.OpenFeedMixFiles());
-    EXPECT_TRUE(c.FeedMixTB().exclusive());
-    EXPECT_FALSE(c.FeedMixTB().readOnly());
-    for (int group : {1, 2}) {
-        c.FeedMixTB().append();
-        c.FeedMixTB().fieldByName(fld::ProdType).setAsInteger(FeedMixType::Made);
-        c.FeedMixTB().fieldByName(fld::ProdCode).setAsInteger(7);
-        c.FeedMixTB().fieldByName(fld::Group).setAsInteger(group);
-        c.FeedMixTB().post();
-    }
-    // The report finds its rows by type, product and period.
-    EXPECT_TRUE(c.FeedMixTB().findKey({FeedMixType::Made, 7, 2}));
-    c.CloseFeedMixFiles();
-    ASSERT_TRUE(c.OpenFeedMixFiles());
-    EXPECT_EQ(c.FeedMixTB().recordCount(), 2);
-    c.CloseFeedMixFiles();
-
-    // A farm without the partner table gets the empty one; an existing one is never replaced.
-    ASSERT_FALSE(QFile::exists(QDir(farm.farmFolder()).filePath(File::Clients)));
-    ASSERT_TRUE(c.OpenClientsData());
-    EXPECT_TRUE(c.ClientTB().isEmpty());
-    c.CloseClientsData();
-    appendRow(farm.farmFolder(), File::Clients,
-              {{fld::AgencyName, QStringLiteral("ร้านอาหารสัตว์")}, {fld::ClientType, 2}});
-    ASSERT_TRUE(c.OpenClientsData());
-    EXPECT_EQ(c.ClientTB().recordCount(), 1);
-    c.CloseClientsData();
-    EXPECT_TRUE(farm.messages.shownTexts().isEmpty())
-        << farm.messages.shownTexts().join(QLatin1Char('|')).toStdString();
-    reporting::RepFormHelpers::SetFreeBytesFunction(nullptr);
-}
-
-TEST(CostDataTemplates, AMissingTemplateOrAFullDiskIsToldAndTheSetStillCloses)
-{
-    stocktest::StockFarm farm;
-    testsupport::TempFolder emptyProgram;
-    farm.ctx.programpath = core::Global::WithSeparator(emptyProgram.path());
-    TCostData c(farm.ctx);
-
-    struct Case {
-        const char *name;
-        qint64 (*freeBytes)(const QString &);
-        std::function<bool(TCostData &)> open;
-        std::function<void(TCostData &)> close;
-        QStringList told; // texts of the boxes the template copy shows
-        QString kept;     // the failure the module keeps for its caller
-    };
-    const QString lowSpace =
-        QStringLiteral("พื้นที่บนจานเก็บข้อมูลน้อยกว่า 1 เมกกะไบท์่ไม่สามารถออกรายงานได้ !!!");
-    auto noTemplate = [](const QString &name) {
-        return QStringLiteral("ไม่พบแฟ้มต้นแบบ Null%1 ในโฟลเดอร์โปรแกรม จึงสร้างแฟ้ม %1 ไม่ได้ครับ !!!")
-            .arg(name);
-    };
-    auto noPartners = QStringLiteral("ไม่พบแฟ้มต้นแบบ Clients.DB ในโฟลเดอร์โปรแกรม จึงสร้างแฟ้ม "
-                                     "Clients.DB ไม่ได้ครับ !!!");
-    const Case cases[] = {
-        {"stock card, no templates",
-         &plentyFree,
-         [](TCostData &d) { return d.OpenStockCardFile(); },
-         [](TCostData &d) { d.CloseStockCardFile(); },
-         {},
-         noTemplate(QStringLiteral("StockcardBody.db"))},
-        {"stock card, full disk",
-         &oneMegabyteFree,
-         [](TCostData &d) { return d.OpenStockCardFile(); },
-         [](TCostData &d) { d.CloseStockCardFile(); },
-         {lowSpace},
-         {}},
-        {"feed mixing, no template",
-         &plentyFree,
-         [](TCostData &d) { return d.OpenFeedMixFiles(); },
-         [](TCostData &d) { d.CloseFeedMixFiles(); },
-         {},
-         noTemplate(QStringLiteral("FeedMix.db"))},
-        {"partners, no template",
-         &plentyFree,
-         [](TCostData &d) { return d.OpenClientsData(); },
-         [](TCostData &d) { d.CloseClientsData(); },
-         {},
-         noPartners},
-    };
-    for (const Case &k : cases) {
-        SCOPED_TRACE(k.name);
-        farm.messages.clear();
-        reporting::RepFormHelpers::SetFreeBytesFunction(k.freeBytes);
-        EXPECT_FALSE(k.open(c));
-        EXPECT_EQ(farm.messages.shownTexts(), k.told);
-        ASSERT_TRUE(c.LastFailure().has_value());
-        if (!k.kept.isEmpty())
-            EXPECT_EQ(c.LastFailure()->message(), k.kept);
-        k.close(c);
-        EXPECT_FALSE(c.ProductTB().isOpen());
-        EXPECT_EQ(c.DataSource(TCostData::Source::S4), nullptr);
-    }
-    reporting::RepFormHelpers::SetFreeBytesFunction(nullptr);
 }
 
 // A set whose table cannot be opened opens the rest, keeps every view of the broken master

@@ -95,12 +95,15 @@ TELLORN_CHILD(reopen_farm)
     ctx.HerdRef = state.SelHerdRef;
     ctx.zqFarmFilePath = state.SelFarmFolder;
     stock::TInvData stockData(ctx);
-    const bool purchase = stockData.OpenPurchaseFile();
+    const bool productSet = stockData.OpenProductFile();
     const int products = stockData.ProductTB().recordCount();
+    stockData.CloseProductFile();
+    const bool withdrawalSet = stockData.OpenTransacFile();
     const int farmUnits = stockData.UnitTB().recordCount();
-    stockData.ClosePurchaseFile();
-    testsupport::tellParent(QStringLiteral("purchase set %1 products %2 units %3")
-                                .arg(purchase)
+    stockData.CloseTransacFile();
+    testsupport::tellParent(QStringLiteral("product set %1 withdrawal set %2 products %3 units %4")
+                                .arg(productSet)
+                                .arg(withdrawalSet)
                                 .arg(products)
                                 .arg(farmUnits));
     testsupport::tellParent(QStringLiteral("messages %1").arg(messages.shownTexts().join('|')));
@@ -197,7 +200,8 @@ TEST(FarmCreation, NewSiteFarmUnitsAndARestart)
               QStringLiteral("units BOAR,FEED,FIN,GILT,NUR,PS,PS2,SALE,SOW,สำนักงาน"));
     EXPECT_EQ(child.readLine(),
               QStringLiteral("owner สมชาย county สันทราย district เชียงใหม่ size 600"));
-    EXPECT_EQ(child.readLine(), QStringLiteral("purchase set 1 products 10 units 10"));
+    EXPECT_EQ(child.readLine(),
+              QStringLiteral("product set 1 withdrawal set 1 products 10 units 10"));
     EXPECT_EQ(child.readLine(), QStringLiteral("messages"));
     EXPECT_EQ(child.waitForExit(), 0);
 }

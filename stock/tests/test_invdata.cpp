@@ -1,7 +1,6 @@
 // The stock data module's table sets on a new farm: every set opens whole; the product and
 // unit filters; display fields through the unfiltered lookups; row completion of the stock
-// count list; one user at a time on the exclusive tables; the labels of the sale and
-// receipt sets.
+// count list; one user at a time on the exclusive tables.
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
@@ -9,7 +8,6 @@
 #include "stock/tests/stockfixture.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -23,21 +21,11 @@ namespace {
 
 constexpr double Day = 45000;
 
-QString path(const StockFarm &farm, const QString &name)
-{
-    return QDir(farm.farmFolder()).filePath(name);
-}
-
 } // namespace
 
 TEST(InvData, EverySetOpensOnANewFarm)
 {
     StockFarm farm;
-    // The pig price form puts its work table into the private folder before the set opens.
-    ASSERT_TRUE(QFile::copy(farm.ctx.programpath + File::ShowPrice,
-                            farm.ctx.zqPrivateDir + File::ShowPrice));
-    // A new farm has no trading partners' table; the purchase set copies the empty one.
-    ASSERT_FALSE(QFile::exists(path(farm, File::Clients)));
     TInvData data(farm.ctx);
     struct Set {
         const char *name;
@@ -48,18 +36,6 @@ TEST(InvData, EverySetOpensOnANewFarm)
     const Set sets[] = {
         {"product", [&] { return data.OpenProductFile(); }, [&] { data.CloseProductFile(); },
          TInvData::Source::S2},
-        {"pig price", [&] { return data.OpenPigPriceFile(); }, [&] { data.ClosePigPriceFile(); },
-         TInvData::Source::S2},
-        {"transfers", [&] { return data.OpenSendProdFiles(); }, [&] { data.CloseSendProdFiles(); },
-         TInvData::Source::SD},
-        {"purchase", [&] { return data.OpenPurchaseFile(); }, [&] { data.ClosePurchaseFile(); },
-         TInvData::Source::S4},
-        {"sale", [&] { return data.OpenSoldFile(); }, [&] { data.CloseSoldFile(); },
-         TInvData::Source::S4},
-        {"payment", [&] { return data.OpenPaymentFile(); }, [&] { data.ClosePaymentFile(); },
-         TInvData::Source::S3},
-        {"receipt", [&] { return data.OpenRecvFile(); }, [&] { data.CloseRecvFile(); },
-         TInvData::Source::S3},
         {"withdrawal", [&] { return data.OpenTransacFile(); }, [&] { data.CloseTransacFile(); },
          TInvData::Source::SB},
         {"return", [&] { return data.OpenReturnFile(); }, [&] { data.CloseReturnFile(); },
@@ -68,20 +44,8 @@ TEST(InvData, EverySetOpensOnANewFarm)
          TInvData::Source::SB},
         {"stock count", [&] { return data.OpenCheckFile(); }, [&] { data.CloseCheckFile(); },
          TInvData::Source::S3},
-        {"pig count", [&] { return data.OpenCheckPigFiles(); }, [&] { data.CloseCheckPigFiles(); },
-         TInvData::Source::S4},
-        {"pig in/out", [&] { return data.OpenRunPigFiles(); }, [&] { data.CloseRunPigFiles(); },
-         TInvData::Source::S2},
-        {"weight test", [&] { return data.OpenTestWtFiles(); }, [&] { data.CloseTestWtFiles(); },
-         TInvData::Source::S2},
-        {"carcass test", [&] { return data.OpenTestP2Files(); }, [&] { data.CloseTestP2Files(); },
-         TInvData::Source::S2},
         {"mixing", [&] { return data.OpenMixFiles(); }, [&] { data.CloseMixFiles(); },
          TInvData::Source::S3},
-        {"pig move", [&] { return data.OpenMovePigFiles(); }, [&] { data.CloseMovePigFiles(); },
-         TInvData::Source::S2},
-        {"partners", [&] { return data.OpenClientsFiles(); }, [&] { data.CloseClientsFiles(); },
-         TInvData::Source::S1},
         {"groups", [&] { return data.OpenGrowView(); }, [&] { data.CloseGrowView(); },
          TInvData::Source::S2},
         {"audit", [&] { return data.OpenTrackTBFiles(); }, [&] { data.CloseTrackTBfiles(); },
@@ -106,12 +70,6 @@ TEST(InvData, EverySetOpensOnANewFarm)
     EXPECT_EQ(data.TrackTB().fieldByName(fld::TabName).asString(), File::Purchase);
     EXPECT_EQ(data.TrackTB().fieldByName(fld::UserName).asString(), QStringLiteral("tester"));
     data.CloseTrackTBfiles();
-    EXPECT_TRUE(QFile::exists(path(farm, File::Clients)));
-    // The pig count set lists the farm's units in use by type.
-    ASSERT_TRUE(data.OpenCheckPigFiles());
-    ASSERT_EQ(data.qUName().size(), 10);
-    EXPECT_EQ(data.qUName().front().UnitType, 51);
-    EXPECT_EQ(data.qUName().back().UnitName, stocktest::FeedHouse);
 }
 
 // Deleted products and other farms' units are left out of the sets but still named in the
@@ -208,28 +166,4 @@ TEST(InvData, CountListIsExclusive)
     first.CloseCheckFile();
     second.CloseCheckFile();
     EXPECT_TRUE(second.OpenCheckFile());
-}
-
-TEST(InvData, SaleAndReceiptSetsRelabel)
-{
-    StockFarm farm{QStringLiteral("FARM"), false};
-    TInvData data(farm.ctx);
-    ASSERT_TRUE(data.OpenPurchaseFile());
-    EXPECT_EQ(data.PurchaseTB().fieldByName(fld::PurchaseNo).displayLabel(),
-              QStringLiteral("รหัสซื้อ"));
-    data.ClosePurchaseFile();
-    ASSERT_TRUE(data.OpenSoldFile());
-    EXPECT_EQ(data.PurchaseTB().fieldByName(fld::PurchaseNo).displayLabel(),
-              QStringLiteral("รหัสขาย"));
-    EXPECT_EQ(data.PurchaseTB().fieldByName(fld::Remark).displayLabel(), QStringLiteral("ขายให้"));
-    // The sale set keeps the payment labels on its receipts.
-    EXPECT_EQ(data.PayableTB().fieldByName(fld::PayNo).displayLabel(), QStringLiteral("รหัสจ่าย"));
-    data.CloseSoldFile();
-    ASSERT_TRUE(data.OpenRecvFile());
-    EXPECT_EQ(data.PayableTB().fieldByName(fld::PayNo).displayLabel(), QStringLiteral("รหัสรับ"));
-    EXPECT_EQ(data.PayableTB().fieldByName(fld::DateThai).displayLabel(), QStringLiteral("วันที่รับ"));
-    data.CloseRecvFile();
-    ASSERT_TRUE(data.OpenLostFile());
-    EXPECT_EQ(data.TransacTB().fieldByName(fld::ItemNo).displayLabel(),
-              QStringLiteral("รหัสเสียหาย"));
 }

@@ -3,7 +3,7 @@
 #include "core/messages.h"
 #include "db/table.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "trading/clients.h"
 #include "trading/forms/pigstockform.h"
 #include "ui_clientsform.h"
@@ -40,7 +40,7 @@ constexpr int SearchCount = int(std::size(Searches));
 
 TClients::TClients(core::GlobalContext &ctx, QWidget *parent)
     : core::TEntryBrowseForm(ctx, parent), ui(std::make_unique<Ui::TClients>()),
-      m_data(std::make_unique<stock::TInvData>(ctx))
+      m_data(std::make_unique<trading::TTradeData>(ctx))
 {
     ui->setupUi(this);
     m_data->OpenClientsFiles();

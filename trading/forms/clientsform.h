@@ -10,8 +10,8 @@ class QLineEdit;
 namespace Ui {
 class TClients;
 }
-namespace stock {
-class TInvData;
+namespace trading {
+class TTradeData;
 }
 
 namespace trading {
@@ -46,7 +46,7 @@ private:
     void searchExit(int search);
 
     std::unique_ptr<Ui::TClients> ui;
-    std::unique_ptr<stock::TInvData> m_data;
+    std::unique_ptr<trading::TTradeData> m_data;
     stock::TClientRec m_rec;
 };
 

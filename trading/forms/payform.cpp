@@ -11,7 +11,7 @@
 #include "farmdata/farmdata.h"
 #include "farmdata/picklists.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "trading/forms/pigformkit.h"
 #include "ui_payform.h"
 

@@ -5,7 +5,7 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "trading/forms/pigformkit.h"
 
 #include <QComboBox>
@@ -23,7 +23,7 @@ QString DeletedToEntryMessage()
 }
 
 TPigStockForm::TPigStockForm(core::GlobalContext &ctx, QWidget *parent)
-    : core::TEntryBrowseForm(ctx, parent), m_data(std::make_unique<stock::TInvData>(ctx)),
+    : core::TEntryBrowseForm(ctx, parent), m_data(std::make_unique<trading::TTradeData>(ctx)),
       m_browseDate(ctx.today)
 {
 }

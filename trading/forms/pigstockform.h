@@ -9,8 +9,8 @@
 class QComboBox;
 class QLineEdit;
 
-namespace stock {
-class TInvData;
+namespace trading {
+class TTradeData;
 }
 
 namespace trading {
@@ -59,7 +59,7 @@ protected:
     // Fills name boxes with the set's unit list.
     void fillUnitBoxes(std::initializer_list<QComboBox *> boxes);
 
-    std::unique_ptr<stock::TInvData> m_data;
+    std::unique_ptr<trading::TTradeData> m_data;
     Browsed m_browsed;
     double m_browseDate = 0;
 };

@@ -4,7 +4,7 @@
 #include "core/zqutilnumbers.h"
 #include "db/table.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "trading/forms/pigformkit.h"
 
 #include <QComboBox>

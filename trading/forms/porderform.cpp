@@ -61,12 +61,12 @@ bool TPOrder::Print(QPagedPaintDevice &device) const
     return painter.end();
 }
 
-void PrepareOrder(TPOrder &order, stock::TInvData &data, bool sale, int purchaseNo)
+void PrepareOrder(TPOrder &order, trading::TTradeData &data, bool sale, int purchaseNo)
 {
     order.setSheet(PrepareOrderSheet(data, sale, purchaseNo));
 }
 
-void ShowOrderPreview(QWidget *owner, stock::TInvData &data, bool sale, int purchaseNo)
+void ShowOrderPreview(QWidget *owner, trading::TTradeData &data, bool sale, int purchaseNo)
 {
     TPOrder order;
     PrepareOrder(order, data, sale, purchaseNo);

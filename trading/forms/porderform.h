@@ -7,8 +7,8 @@
 class QPagedPaintDevice;
 class QWidget;
 
-namespace stock {
-class TInvData;
+namespace trading {
+class TTradeData;
 }
 
 namespace trading {
@@ -30,10 +30,10 @@ private:
 };
 
 // Fills the printout from the open purchase (sale) set for the line's number.
-void PrepareOrder(TPOrder &order, stock::TInvData &data, bool sale, int purchaseNo);
+void PrepareOrder(TPOrder &order, trading::TTradeData &data, bool sale, int purchaseNo);
 
 // Shows the order of the line in the print preview; its print button writes a PDF file when
 // no printer is installed.
-void ShowOrderPreview(QWidget *owner, stock::TInvData &data, bool sale, int purchaseNo);
+void ShowOrderPreview(QWidget *owner, trading::TTradeData &data, bool sale, int purchaseNo);
 
 } // namespace trading

@@ -14,7 +14,7 @@
 #include "farmdata/picklists.h"
 #include "farmtables/farmtables.h"
 #include "stock/forms/stockwidgets.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "trading/forms/getbillform.h"
 #include "trading/forms/getinvoiceform.h"
 #include "trading/forms/porderform.h"
@@ -163,7 +163,7 @@ protected:
 
 TTradeForm::TTradeForm(core::GlobalContext &ctx, TradeKind kind, QWidget *parent)
     : core::TEntryBrowseForm(ctx, parent), ui(std::make_unique<Ui::TTradeForm>()),
-      m_data(std::make_unique<stock::TInvData>(ctx)),
+      m_data(std::make_unique<trading::TTradeData>(ctx)),
       m_entry(std::make_unique<TTradeEntry>(*m_data, kind))
 {
     ui->setupUi(this);

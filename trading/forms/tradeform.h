@@ -87,7 +87,7 @@ private:
     void leavePage(int page);
 
     std::unique_ptr<Ui::TTradeForm> ui;
-    std::unique_ptr<stock::TInvData> m_data;
+    std::unique_ptr<trading::TTradeData> m_data;
     std::unique_ptr<TTradeEntry> m_entry;
     TradeLine m_buf;
     stock::TProductRec m_product;

@@ -5,7 +5,7 @@
 // entry page; both pages fit the smallest screen in Thai.
 #include "db/query.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "testsupport/pdftarget.h"
 #include "testsupport/screenwalk.h"
 #include "trading/clients.h"
@@ -45,7 +45,7 @@ TELLORN_CHILD(client_save)
 {
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx = contextFrom(args);
-    stock::TInvData data(ctx);
+    trading::TTradeData data(ctx);
     data.OpenClientsFiles();
     stock::TClientRec r = partner(args.value(5));
     testsupport::tellParent(SaveClient(data, r) > 0 ? "saved" : "refused");
@@ -55,7 +55,7 @@ TELLORN_CHILD(client_save)
 TEST(Clients, AnAgencyNameInAnyLetterCaseIsRefused)
 {
     stocktest::StockFarm farm;
-    stock::TInvData data(farm.ctx);
+    trading::TTradeData data(farm.ctx);
     ASSERT_TRUE(data.OpenClientsFiles());
     stock::TClientRec first = partner(QStringLiteral("Siam Feed"));
     ASSERT_GT(SaveClient(data, first), 0);

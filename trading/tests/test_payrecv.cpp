@@ -8,7 +8,7 @@
 #include "db/tablemodel.h"
 #include "db/transaction.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "testsupport/screenwalk.h"
 #include "trading/forms/payform.h"
 #include "trading/payrecv.h"
@@ -43,7 +43,7 @@ Files filesOf(PayKind kind)
                                 : Files{File::Recvable, File::RecvData};
 }
 
-void openSet(stock::TInvData &data, PayKind kind)
+void openSet(trading::TTradeData &data, PayKind kind)
 {
     ASSERT_TRUE(kind == PayKind::Pay ? data.OpenPaymentFile() : data.OpenRecvFile());
 }
@@ -95,7 +95,7 @@ void expectLinked(const stocktest::StockFarm &farm, PayKind kind)
 }
 
 // Puts the list on the payment and gives it as the list shows it.
-stock::TPayRec shown(stock::TInvData &data, int payNo)
+stock::TPayRec shown(trading::TTradeData &data, int payNo)
 {
     data.PayableTB().refresh();
     EXPECT_TRUE(data.PayableTB().locate(fld::PayNo, {payNo}));
@@ -120,7 +120,7 @@ TEST(PayRecv, SavedAndDeletedWithTheirChequeAsOneChange)
     stocktest::StockFarm farm;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        stock::TInvData data(farm.ctx);
+        trading::TTradeData data(farm.ctx);
         openSet(data, c.kind);
         const int office = data.GetUnitNumber(Office);
         ASSERT_GT(office, 0);
@@ -162,7 +162,7 @@ TEST(PayRecv, SavedAndDeletedWithTheirChequeAsOneChange)
 TEST(PayRecv, ADeleteOfWhatTheListNoLongerShowsIsRefused)
 {
     stocktest::StockFarm farm;
-    stock::TInvData data(farm.ctx);
+    trading::TTradeData data(farm.ctx);
     openSet(data, PayKind::Pay);
     stock::TPayRec pay = entry(CrossedCheque, 500, QStringLiteral("ค่าไฟ"));
     stock::TPayDataRec cheque = chequeOf(QStringLiteral("B-7"));
@@ -200,7 +200,7 @@ TELLORN_CHILD(pay_delete_all)
 {
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx = stocktest::childContext(args, Today, 2000);
-    stock::TInvData data(ctx);
+    trading::TTradeData data(ctx);
     data.OpenPaymentFile();
     QList<stock::TPayRec> seen;
     db::Table &list = data.PayableTB();
@@ -233,7 +233,7 @@ TEST(PayRecv, TwoWorkstationsDeleteEachPaymentOnce)
     stocktest::StockFarm farm;
     constexpr int Payments = 8;
     {
-        stock::TInvData data(farm.ctx);
+        trading::TTradeData data(farm.ctx);
         openSet(data, PayKind::Pay);
         for (int i = 0; i < Payments; ++i) {
             stock::TPayRec pay = entry(i % 3 ? CrossedCheque : PayCode::Cash, 100 * (i + 1),
@@ -274,7 +274,7 @@ TELLORN_CHILD(pay_save_until_killed)
 {
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx = stocktest::childContext(args, Today, 2000);
-    stock::TInvData data(ctx);
+    trading::TTradeData data(ctx);
     data.OpenPaymentFile();
     for (int i = 1;; ++i) {
         stock::TPayRec pay = entry(CrossedCheque, i, QStringLiteral("ค่าไฟ"));
@@ -297,7 +297,7 @@ TEST(PayRecv, AKilledSaveLeavesAllOrNothing)
         saver.kill(); // wherever it is: most of its time goes in saves
     }
     // The next workstation to open the tables rolls a half change back.
-    stock::TInvData data(farm.ctx);
+    trading::TTradeData data(farm.ctx);
     openSet(data, PayKind::Pay);
     const int saved = rowCount(farm, File::Payable);
     EXPECT_GE(saved, 4);
@@ -440,7 +440,7 @@ TEST(PayForm, ListFindsPayeesAsTypedAndDeletesBackIntoTheEntry)
 {
     stocktest::StockFarm farm;
     {
-        stock::TInvData data(farm.ctx);
+        trading::TTradeData data(farm.ctx);
         openSet(data, PayKind::Pay);
         for (const QString &payee : {QStringLiteral("O'Brien"), QStringLiteral("A*"),
                                      QStringLiteral("AB"), QStringLiteral("ABC")}) {
@@ -451,7 +451,7 @@ TEST(PayForm, ListFindsPayeesAsTypedAndDeletesBackIntoTheEntry)
     }
     {
         // The oldest, by cheque, of its own class.
-        stock::TInvData data(farm.ctx);
+        trading::TTradeData data(farm.ctx);
         openSet(data, PayKind::Pay);
         stock::TPayRec pay = entry(CrossedCheque, 20, QStringLiteral("การไฟฟ้า"), 807);
         pay.Date = Today - 60;
@@ -555,7 +555,7 @@ TEST(PayForm, EveryPageFitsTheSmallestScreenInThai)
 {
     stocktest::StockFarm farm;
     {
-        stock::TInvData data(farm.ctx);
+        trading::TTradeData data(farm.ctx);
         openSet(data, PayKind::Pay);
         stock::TPayRec pay = entry(CrossedCheque, 1500, QStringLiteral("การประปา"));
         stock::TPayDataRec cheque = chequeOf(QStringLiteral("C-1"));

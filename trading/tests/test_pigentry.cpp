@@ -8,7 +8,7 @@
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
 #include "stock/costdata.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/testsupport.h"
 #include "trading/pigentry.h"
@@ -46,7 +46,7 @@ PigProducts pigProducts(stocktest::StockFarm &farm)
 
 // The workstation's list of a day's prices, read through its own cursor (held
 // exclusively): (name, set weight, price at it, per kg).
-QList<QVariantList> dayList(stock::TInvData &data)
+QList<QVariantList> dayList(trading::TTradeData &data)
 {
     db::Table &shown = data.ShowPriceTB();
     QList<QVariantList> rows;
@@ -64,7 +64,7 @@ TEST(PigEntry, PricesInForceOnADay)
 {
     stocktest::StockFarm farm;
     const PigProducts p = pigProducts(farm);
-    stock::TInvData data(farm.ctx);
+    trading::TTradeData data(farm.ctx);
     PrepareDayPriceList(farm.ctx);
     ASSERT_TRUE(data.OpenPigPriceFile());
     stock::TPigPriceRec finishers{0, p.finishers, Today - 20, 0, 0, 60};
@@ -137,7 +137,7 @@ TELLORN_CHILD(pig_delete_event)
 {
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx = contextFrom(args);
-    stock::TInvData data(ctx);
+    trading::TTradeData data(ctx);
     data.OpenRunPigFiles();
     stock::TRunPigRec row;
     testsupport::tellParent(DeleteEvent(data, args.value(5).toInt(), row) ? "deleted" : "refused");
@@ -148,7 +148,7 @@ TELLORN_CHILD(pig_save_price)
 {
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx = contextFrom(args);
-    stock::TInvData data(ctx);
+    trading::TTradeData data(ctx);
     PrepareDayPriceList(ctx);
     data.OpenPigPriceFile();
     stock::TPigPriceRec price{0, args.value(5).toInt(), Today, 0, 0, 70};
@@ -163,7 +163,7 @@ TEST(PigEntry, ChangesReadAgainUnderTheLockAcrossWorkstations)
     const int fin = farm.unit(stocktest::Finisher);
 
     // An event deleted on another workstation cannot be deleted here again.
-    stock::TInvData data(farm.ctx);
+    trading::TTradeData data(farm.ctx);
     ASSERT_TRUE(data.OpenRunPigFiles());
     stock::TRunPigRec event{0, fin, Today};
     event.FinisherOut = 2;
@@ -246,7 +246,7 @@ struct Counted {
 };
 
 // The rows of the work table, read through the screen's own cursor (the table is held).
-QMap<int, Counted> searched(stock::TInvData &data)
+QMap<int, Counted> searched(trading::TTradeData &data)
 {
     db::Table &shown = data.ShowPigInvTB();
     QMap<int, Counted> rows;
@@ -265,7 +265,7 @@ TEST(PigEntry, PigCountSearchOfAHandBuiltFarm)
     stocktest::StockFarm farm;
     const PigProducts p = pigProducts(farm);
     buildPigHistory(farm, p);
-    stock::TInvData data(farm.ctx);
+    trading::TTradeData data(farm.ctx);
     PigCountClaim claim(data);
     ASSERT_TRUE(claim.Claim());
     data.RunUnitQuery();
@@ -321,7 +321,7 @@ TEST(PigEntry, PigCountSearchOfAHandBuiltFarm)
 TEST(PigEntry, StoppedSearchAndAFarmWithoutActiveUnits)
 {
     stocktest::StockFarm farm;
-    stock::TInvData data(farm.ctx);
+    trading::TTradeData data(farm.ctx);
     PigCountClaim claim(data);
     ASSERT_TRUE(claim.Claim());
     // Esc after the first unit: that unit's row stays, no total row.
@@ -349,7 +349,7 @@ TEST(PigEntry, StoppedSearchAndAFarmWithoutActiveUnits)
 TEST(PigEntry, OneCountOfAUnitADay)
 {
     stocktest::StockFarm farm;
-    stock::TInvData data(farm.ctx);
+    trading::TTradeData data(farm.ctx);
     PigCountClaim claim(data);
     ASSERT_TRUE(claim.Claim());
     stock::TCheckPigRec count{0, farm.unit(stocktest::Finisher), Today};
@@ -370,7 +370,7 @@ TELLORN_CHILD(pig_count_claim)
 {
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx = contextFrom(args);
-    stock::TInvData data(ctx);
+    trading::TTradeData data(ctx);
     PigCountClaim claim(data);
     testsupport::tellParent(claim.Claim() ? "held" : "busy");
     testsupport::readFromParent(); // holds until told, or killed
@@ -380,7 +380,7 @@ TELLORN_CHILD(pig_count_claim)
 TEST(PigEntry, PigCountScreenIsOneWorkstationsAtATime)
 {
     stocktest::StockFarm farm;
-    stock::TInvData data(farm.ctx);
+    trading::TTradeData data(farm.ctx);
     PigCountClaim mine(data);
     {
         testsupport::ChildProcess other(QStringLiteral("pig_count_claim"), argsOf(farm));

@@ -3,7 +3,7 @@
 // and the pig count screen's search and its one-workstation claim.
 #include "core/zqdate.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "trading/forms/checkpigform.h"
 #include "trading/forms/movepigform.h"
 #include "trading/forms/pigpriceform.h"
@@ -167,7 +167,7 @@ TEST(PigForms, PigCountScreenSearchAndSecondScreen)
     auto *grid = child<QTableView>(*form, "ShowGrid");
     EXPECT_EQ(grid->model()->rowCount(), 2);
     form->ShowSearchClick();
-    stock::TInvData data(farm.ctx);
+    trading::TTradeData data(farm.ctx);
     data.RunUnitQuery();
     EXPECT_EQ(grid->model()->rowCount(), data.qUName().size() + 1);
 

@@ -6,7 +6,7 @@
 #include "db/query.h"
 #include "db/table.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "stock/stockchange.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/testsupport.h"
@@ -154,13 +154,13 @@ namespace {
 class Trade : public testing::Test {
 protected:
     stocktest::StockFarm farm;
-    std::unique_ptr<stock::TInvData> data;
+    std::unique_ptr<trading::TTradeData> data;
     int feed = 0, tool = 0, weaners = 0;
 
     void SetUp() override
     {
         farm.ctx.today = Today;
-        data = std::make_unique<stock::TInvData>(farm.ctx);
+        data = std::make_unique<trading::TTradeData>(farm.ctx);
         ASSERT_TRUE(data->OpenProductFile());
         feed = stocktest::addProduct(*data, QStringLiteral("อาหารหมู"), Feed, Piece);
         tool = stocktest::addProduct(*data, QStringLiteral("ไม้กวาด"), Tools, Piece);
@@ -413,7 +413,7 @@ TELLORN_CHILD(trade_delete_line)
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx = tradingtest::contextFrom(args);
     ctx.today = Today;
-    stock::TInvData data(ctx);
+    trading::TTradeData data(ctx);
     TTradeEntry entry(data, TradeKind::Purchase);
     entry.Open();
     stock::TPurchaseRec line;
@@ -472,7 +472,7 @@ namespace {
 // What must hold between the farm's trade rows whatever happened: every running row equals
 // the stock as at a far date, every posted line is in it, payments and lines point at each
 // other, and no cheque row is without its payment.
-void expectConsistent(stocktest::StockFarm &farm, stock::TInvData &data, int prodCode)
+void expectConsistent(stocktest::StockFarm &farm, trading::TTradeData &data, int prodCode)
 {
     db::Query q(farm.farmFolder());
     auto count = [&](const QString &sql) { return q.selectAll(sql)[0][0].toInt(); };
@@ -576,7 +576,7 @@ TELLORN_CHILD(trade_rounds)
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx = tradingtest::contextFrom(args);
     ctx.today = Today;
-    stock::TInvData buyData(ctx), sellData(ctx);
+    trading::TTradeData buyData(ctx), sellData(ctx);
     TTradeEntry buy(buyData, TradeKind::Purchase), sell(sellData, TradeKind::Sale);
     buy.Open();
     sell.Open();
@@ -597,7 +597,7 @@ TEST_F(Trade, WorkstationsTradingTogetherAndOneKilledLeaveTheRowsWhole)
     {
         testsupport::ChildProcess first(QStringLiteral("trade_rounds"), args);
         testsupport::ChildProcess second(QStringLiteral("trade_rounds"), args);
-        stock::TInvData sellData(farm.ctx);
+        trading::TTradeData sellData(farm.ctx);
         TTradeEntry buy(*data, TradeKind::Purchase), sell(sellData, TradeKind::Sale);
         ASSERT_TRUE(buy.Open());
         ASSERT_TRUE(sell.Open());
@@ -622,7 +622,7 @@ TEST_F(Trade, WorkstationsTradingTogetherAndOneKilledLeaveTheRowsWhole)
             EXPECT_TRUE(doomed.readLine().startsWith(QStringLiteral("round")));
         doomed.kill();
     }
-    stock::TInvData check(farm.ctx);
+    trading::TTradeData check(farm.ctx);
     ASSERT_TRUE(check.OpenPurchaseFile());
     expectConsistent(farm, check, feed);
     check.ClosePurchaseFile();

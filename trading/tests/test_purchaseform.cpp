@@ -5,7 +5,7 @@
 #include "core/forms/maincommands.h"
 #include "core/zqdate.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "testsupport/screenwalk.h"
 #include "trading/forms/getbillform.h"
 #include "trading/forms/getinvoiceform.h"
@@ -28,7 +28,7 @@ struct Farm {
     Farm()
     {
         farm.ctx.today = Today;
-        stock::TInvData data(farm.ctx);
+        trading::TTradeData data(farm.ctx);
         data.OpenProductFile();
         feed = stocktest::addProduct(data, QStringLiteral("อาหารหมู"), 601, 2);
         data.CloseProductFile();
@@ -240,7 +240,7 @@ TEST(PurchaseScreens, PigsByHeadAtThePriceInForceWithTheWeightWarning)
     Farm f;
     int weaners = 0;
     {
-        stock::TInvData data(f.farm.ctx);
+        trading::TTradeData data(f.farm.ctx);
         data.OpenProductFile();
         weaners = stocktest::addProduct(data, QStringLiteral("ลูกหมูซื้อ"), 620, 9);
         data.CloseProductFile();

@@ -5,7 +5,7 @@
 #include "core/zqdate.h"
 #include "db/query.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/golden.h"
 #include "testsupport/screenwalk.h"
@@ -53,7 +53,7 @@ namespace {
 class Orders : public testing::Test {
 protected:
     stocktest::StockFarm farm;
-    std::unique_ptr<stock::TInvData> data;
+    std::unique_ptr<trading::TTradeData> data;
     int feed = 0;
 
     void SetUp() override
@@ -66,7 +66,7 @@ protected:
                {QStringLiteral("ฟาร์มทดลอง"), QStringLiteral("12 ถนนสุขุมวิท"),
                 QStringLiteral("ตำบลบางพระ"), QStringLiteral("ศรีราชา"), QStringLiteral("ชลบุรี"),
                 QStringLiteral("20110"), QStringLiteral("038-123456"), farm.ctx.HerdRef});
-        data = std::make_unique<stock::TInvData>(farm.ctx);
+        data = std::make_unique<trading::TTradeData>(farm.ctx);
         ASSERT_TRUE(data->OpenProductFile());
         feed = stocktest::addProduct(*data, QStringLiteral("อาหารหมู"), 601, 2);
         data->CloseProductFile();

@@ -1,12 +1,15 @@
-// The report data module's table sets: each opens on a fresh farm with its tables aimed,
-// linked and filtered as the reports read them, read-only on the farm; each close leaves
-// nothing attached, so the next set opens cleanly; and no set ever changes a farm table.
+// The report data module's table sets (its own and the cost data module's): each opens on a
+// fresh farm with its tables aimed, linked and filtered as the reports read them, read-only
+// on the farm; each close leaves nothing attached, so the next set opens cleanly; and no set
+// ever changes a farm table. Its work tables come from their templates when missing, and a
+// missing template or a full disk is told.
 #include "core/global.h"
 #include "db/fileset.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
-#include "stock/costdata.h"
+#include "cashreports/reportdata.h"
+#include "reporting/repformhelpers.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QDir>
@@ -22,6 +25,7 @@
 
 using namespace stock;
 using namespace farmtables;
+using cashreports::TReportData;
 using stocktest::appendRow;
 
 namespace {
@@ -133,7 +137,7 @@ struct SetsFarm {
 };
 
 // Every cursor of the module, for the checks that hold for all of them.
-std::vector<db::Table *> allTables(TCostData &c)
+std::vector<db::Table *> allTables(TReportData &c)
 {
     return {&c.SendProdTB(),  &c.PigPriceTB(),      &c.BougthTB(),        &c.SoldTB(),
             &c.TransacTB(),   &c.ReturnTB(),        &c.PayableTB(),       &c.MixHeadTB(),
@@ -144,7 +148,7 @@ std::vector<db::Table *> allTables(TCostData &c)
             &c.ClientTB(),    &c.StockCardHeadTB(), &c.StockCardBodyTB(), &c.FeedMixTB()};
 }
 
-QStringList openFiles(TCostData &c)
+QStringList openFiles(TReportData &c)
 {
     QStringList files;
     for (db::Table *t : allTables(c))
@@ -164,11 +168,11 @@ QStringList lower(QStringList names)
 
 struct SetCase {
     const char *name;
-    std::function<bool(TCostData &)> open;
-    std::function<void(TCostData &)> close;
+    std::function<bool(TReportData &)> open;
+    std::function<void(TReportData &)> close;
     QStringList files; // the tables the set opens
     // What the reports rely on: order, links and filters, seen in the rows.
-    std::function<void(TCostData &, SetsFarm &)> check;
+    std::function<void(TReportData &, SetsFarm &)> check;
 };
 
 std::vector<SetCase> setCases()
@@ -180,12 +184,12 @@ std::vector<SetCase> setCases()
                             File::MixBody, File::Purchase, File::Sold,     File::TranSac,
                             File::Return,  File::Lost,     unitName};
     // A movement list brings each row's product, its unit of measure and its unit.
-    auto movementList = [](db::Table &(TCostData::*rows)(), int SetsFarm::*prodOfFirst) {
-        return [rows, prodOfFirst](TCostData &c, SetsFarm &f) {
+    auto movementList = [](db::Table &(TReportData::*rows)(), int SetsFarm::*prodOfFirst) {
+        return [rows, prodOfFirst](TReportData &c, SetsFarm &f) {
             db::Table &t = (c.*rows)();
             ASSERT_FALSE(t.isEmpty());
-            EXPECT_EQ(c.DataSource(TCostData::Source::S1), &t);
-            EXPECT_EQ(c.DataSource(TCostData::Source::S2), &c.ProductTB());
+            EXPECT_EQ(c.DataSource(TReportData::Source::S1), &t);
+            EXPECT_EQ(c.DataSource(TReportData::Source::S2), &c.ProductTB());
             const QString unitField =
                 t.findField(fld::EndInUnit) ? fld::EndInUnit : fld::TargetUnit;
             for (t.first(); !t.eof(); t.next()) {
@@ -202,7 +206,7 @@ std::vector<SetCase> setCases()
         };
     };
     // The stock sets: each movement view holds the current product's rows only.
-    auto stockLinks = [](TCostData &c, SetsFarm &f) {
+    auto stockLinks = [](TReportData &c, SetsFarm &f) {
         ASSERT_TRUE(c.ProductTB().locate(fld::ProdCode, {f.corn}));
         EXPECT_EQ(column(c.BougthTB(), fld::ProdCode), (QList<int>{f.corn, f.corn}));
         EXPECT_EQ(c.BougthTB().fieldByName(fld::Date).asFloat(), Day + 1) << "date order";
@@ -215,49 +219,49 @@ std::vector<SetCase> setCases()
         EXPECT_EQ(c.LostTB().recordCount(), 1);
         EXPECT_EQ(c.CheckInvTB().recordCount(), 1);
         EXPECT_TRUE(c.InventorTB().isEmpty());
-        EXPECT_EQ(c.DataSource(TCostData::Source::S1), &c.ProductTB());
-        EXPECT_EQ(c.DataSource(TCostData::Source::S2), &c.CheckInvTB());
+        EXPECT_EQ(c.DataSource(TReportData::Source::S1), &c.ProductTB());
+        EXPECT_EQ(c.DataSource(TReportData::Source::S2), &c.CheckInvTB());
         EXPECT_FALSE(c.UnitTB().filtered()) << "every unit of the site";
     };
     const QString corn = QStringLiteral("ข้าวโพด"), soy = QStringLiteral("ถั่วเหลือง"),
                   drug = QStringLiteral("ยาฆ่าเชื้อ");
     return {
-        {"today", [](TCostData &c) { return c.OpenTodayFiles(); },
-         [](TCostData &c) { c.CloseTodayFiles(); },
+        {"today", [](TReportData &c) { return c.OpenTodayFiles(); },
+         [](TReportData &c) { c.CloseTodayFiles(); },
          trades + QStringList{code, File::Product, File::Scale, File::Payable, File::Recvable,
                               File::PayData, File::RecvData, File::Inventor},
-         [](TCostData &c, SetsFarm &f) {
+         [](TReportData &c, SetsFarm &f) {
              EXPECT_EQ(c.ProductTB().fieldByName(fld::ProdCode).asInteger(), 1) << "code order";
              EXPECT_EQ(c.ProdName(f.corn), QStringLiteral("ข้าวโพด"));
              EXPECT_EQ(c.ScaleName(f.drug), QStringLiteral("ชิ้น"));
              EXPECT_EQ(c.BougthTB().fieldByName(fld::Date).asFloat(), Day + 1);
          }},
-        {"clients", [](TCostData &c) { return c.OpenClientFiles(); },
-         [](TCostData &c) { c.CloseClientFiles(); }, trades + QStringList{File::Clients},
-         [](TCostData &c, SetsFarm &) { EXPECT_EQ(c.ClientTB().recordCount(), 4); }},
-        {"input prices", [](TCostData &c) { return c.OpenIngredPriceFiles(); },
-         [](TCostData &c) { c.CloseIngredPriceFiles(); },
+        {"clients", [](TReportData &c) { return c.OpenClientFiles(); },
+         [](TReportData &c) { c.CloseClientFiles(); }, trades + QStringList{File::Clients},
+         [](TReportData &c, SetsFarm &) { EXPECT_EQ(c.ClientTB().recordCount(), 4); }},
+        {"input prices", [](TReportData &c) { return c.OpenIngredPriceFiles(); },
+         [](TReportData &c) { c.CloseIngredPriceFiles(); },
          trades + QStringList{File::Product, File::Scale},
-         [=](TCostData &c, SetsFarm &) {
+         [=](TReportData &c, SetsFarm &) {
              // By name, no pigs; the semen stays.
              const QStringList names = texts(c.ProductTB(), fld::ProdName);
              EXPECT_TRUE(names.contains(corn) && names.contains(QStringLiteral("น้ำเชื้อฟาร์ม")));
              EXPECT_FALSE(names.contains(QStringLiteral("สุกรขุน")));
              EXPECT_LT(names.indexOf(corn), names.indexOf(soy));
          }},
-        {"pig prices", [](TCostData &c) { return c.OpenHogPriceFiles(); },
-         [](TCostData &c) { c.CloseHogPriceFiles(); }, trades + QStringList{File::PigPrice},
+        {"pig prices", [](TReportData &c) { return c.OpenHogPriceFiles(); },
+         [](TReportData &c) { c.CloseHogPriceFiles(); }, trades + QStringList{File::PigPrice},
          nullptr},
-        {"cash flow", [](TCostData &c) { return c.OpenCashFlowFiles(); },
-         [](TCostData &c) { c.CloseCashFlowFiles(); },
+        {"cash flow", [](TReportData &c) { return c.OpenCashFlowFiles(); },
+         [](TReportData &c) { c.CloseCashFlowFiles(); },
          trades + QStringList{File::Payable, File::Recvable, File::PayData, File::RecvData,
                               File::Product, File::SendProd},
          nullptr},
-        {"produce transfers", [](TCostData &c) { return c.OpenSendFiles(); },
-         [](TCostData &c) { c.CloseSendFiles(); },
+        {"produce transfers", [](TReportData &c) { return c.OpenSendFiles(); },
+         [](TReportData &c) { c.CloseSendFiles(); },
          trades + QStringList{unitName, equip, File::Product, File::SendProd, File::PigPrice,
                               File::TranSac, File::Return, File::Payable, File::MixHead},
-         [](TCostData &c, SetsFarm &f) {
+         [](TReportData &c, SetsFarm &f) {
              ASSERT_TRUE(c.UnitTB().filtered());
              ASSERT_TRUE(c.UnitTB().locate(Unit::UnitNumber, {f.sows}));
              EXPECT_EQ(column(c.UnitEquipTB(), Equip::UnitNumber), (QList<int>{f.sows, f.sows}));
@@ -267,117 +271,117 @@ std::vector<SetCase> setCases()
              // Purchases by product and date.
              EXPECT_EQ(column(c.BougthTB(), fld::ProdCode), (QList<int>{f.soy, f.corn, f.corn}));
          }},
-        {"pig count", [](TCostData &c) { return c.OpenPigInventory(); },
-         [](TCostData &c) { c.ClosePigInventory(); },
+        {"pig count", [](TReportData &c) { return c.OpenPigInventory(); },
+         [](TReportData &c) { c.ClosePigInventory(); },
          trades + QStringList{unitName, File::Product, File::CheckPigInv, File::RunPigInv,
                               File::SendProd, File::MovePig},
-         [](TCostData &c, SetsFarm &) {
+         [](TReportData &c, SetsFarm &) {
              EXPECT_EQ(c.ProductTB().recordCount(), 9) << "the pig products, 617 to 625";
              EXPECT_TRUE(c.UnitTB().filtered());
          }},
-        {"stock", [](TCostData &c) { return c.OpenInventory(); },
-         [](TCostData &c) { c.CloseInventory(); }, stock,
-         [=](TCostData &c, SetsFarm &f) {
+        {"stock", [](TReportData &c) { return c.OpenInventory(); },
+         [](TReportData &c) { c.CloseInventory(); }, stock,
+         [=](TReportData &c, SetsFarm &f) {
              EXPECT_EQ(texts(c.ProductTB(), fld::ProdName), (QStringList{corn, soy, drug}));
              stockLinks(c, f);
              EXPECT_FALSE(c.ScaleTB().isOpen());
          }},
-        {"stock summary", [](TCostData &c) { return c.OpenSumStockFile(); },
-         [](TCostData &c) { c.CloseSumStockFile(); }, stock + QStringList{File::Scale},
-         [=](TCostData &c, SetsFarm &f) {
+        {"stock summary", [](TReportData &c) { return c.OpenSumStockFile(); },
+         [](TReportData &c) { c.CloseSumStockFile(); }, stock + QStringList{File::Scale},
+         [=](TReportData &c, SetsFarm &f) {
              EXPECT_GT(c.ProductTB().recordCount(), 3) << "every product";
              stockLinks(c, f);
              ASSERT_TRUE(c.ProductTB().locate(fld::ProdCode, {f.drug}));
              EXPECT_EQ(c.ScaleTB().recordCount(), 1);
              EXPECT_EQ(c.ScaleTB().fieldByName(fld::ScaleCode).asInteger(), Piece);
          }},
-        {"stock card", [](TCostData &c) { return c.OpenStockCardFile(); },
-         [](TCostData &c) { c.CloseStockCardFile(); },
+        {"stock card", [](TReportData &c) { return c.OpenStockCardFile(); },
+         [](TReportData &c) { c.CloseStockCardFile(); },
          stock + QStringList{File::Scale, File::StockCardHead, File::StockCardBody},
-         [=](TCostData &c, SetsFarm &f) {
+         [=](TReportData &c, SetsFarm &f) {
              stockLinks(c, f);
              EXPECT_TRUE(c.StockCardHeadTB().exclusive());
              EXPECT_TRUE(c.StockCardBodyTB().exclusive());
              EXPECT_EQ(c.StockCardBodyTB().indexName(), ind::ProdCodeDateEventInd);
-             EXPECT_EQ(c.DataSource(TCostData::Source::S4), &c.StockCardHeadTB());
+             EXPECT_EQ(c.DataSource(TReportData::Source::S4), &c.StockCardHeadTB());
          }},
         {"withdrawal summary",
-         [](TCostData &c) { return c.OpenSumTransacFiles(); },
-         [](TCostData &c) { c.CloseSumTransacFiles(); },
+         [](TReportData &c) { return c.OpenSumTransacFiles(); },
+         [](TReportData &c) { c.CloseSumTransacFiles(); },
          {code, File::Product, File::Scale, File::TranSac},
-         [](TCostData &c, SetsFarm &f) {
+         [](TReportData &c, SetsFarm &f) {
              ASSERT_TRUE(c.ProductTB().locate(fld::ProdCode, {f.soy}));
              EXPECT_EQ(column(c.TransacTB(), fld::TargetUnit), (QList<int>{f.nursery}));
              EXPECT_EQ(c.ScaleTB().fieldByName(fld::ScaleCode).asInteger(), Kilogram);
          }},
         {"feed mixing",
-         [](TCostData &c) { return c.OpenFeedMixFiles(); },
-         [](TCostData &c) { c.CloseFeedMixFiles(); },
+         [](TReportData &c) { return c.OpenFeedMixFiles(); },
+         [](TReportData &c) { c.CloseFeedMixFiles(); },
          {File::FeedMix, File::Product, File::Scale, File::MixHead, File::MixBody},
-         [](TCostData &c, SetsFarm &f) {
+         [](TReportData &c, SetsFarm &f) {
              EXPECT_TRUE(c.FeedMixTB().exclusive());
              EXPECT_EQ(c.MixHeadTB().fieldByName(fld::HeadRef).asInteger(), f.headB);
              EXPECT_EQ(column(c.MixBodyTB(), fld::ProdCode), (QList<int>{f.soy}));
              c.MixHeadTB().next();
              EXPECT_EQ(column(c.MixBodyTB(), fld::ProdCode), (QList<int>{f.soy, f.drug}));
-             EXPECT_EQ(c.DataSource(TCostData::Source::S2), &c.MixHeadTB());
-             EXPECT_EQ(c.DataSource(TCostData::Source::S4), &c.FeedMixTB());
+             EXPECT_EQ(c.DataSource(TReportData::Source::S2), &c.MixHeadTB());
+             EXPECT_EQ(c.DataSource(TReportData::Source::S4), &c.FeedMixTB());
          }},
         {"pig sales",
-         [](TCostData &c) { return c.OpenHogSoldFiles(); },
-         [](TCostData &c) { c.CloseHogSoldFiles(); },
+         [](TReportData &c) { return c.OpenHogSoldFiles(); },
+         [](TReportData &c) { c.CloseHogSoldFiles(); },
          {File::Sold},
-         [](TCostData &c, SetsFarm &) {
+         [](TReportData &c, SetsFarm &) {
              // The report's filter text narrows the rows at once.
              EXPECT_TRUE(c.SoldTB().filtered());
              c.SoldTB().setFilter(fld::Date + QStringLiteral(" > %1").arg(Day + 10));
              EXPECT_TRUE(c.SoldTB().isEmpty());
          }},
         {"partners of kinds 2 and 3",
-         [](TCostData &c) { return c.OpenClientsData(); },
-         [](TCostData &c) { c.CloseClientsData(); },
+         [](TReportData &c) { return c.OpenClientsData(); },
+         [](TReportData &c) { c.CloseClientsData(); },
          {File::Clients},
-         [](TCostData &c, SetsFarm &) {
+         [](TReportData &c, SetsFarm &) {
              EXPECT_EQ(column(c.ClientTB(), fld::ClientType), (QList<int>{2, 3, 3}));
-             EXPECT_EQ(c.DataSource(TCostData::Source::S4), &c.ClientTB());
+             EXPECT_EQ(c.DataSource(TReportData::Source::S4), &c.ClientTB());
          }},
         {"purchase list",
-         [](TCostData &c) { return c.OpenPurchaseFiles(); },
-         [](TCostData &c) { c.ClosePurchaseFiles(); },
+         [](TReportData &c) { return c.OpenPurchaseFiles(); },
+         [](TReportData &c) { c.ClosePurchaseFiles(); },
          {File::Purchase, File::Product, File::Scale, unitName},
-         movementList(&TCostData::BougthTB, &SetsFarm::corn)},
+         movementList(&TReportData::BougthTB, &SetsFarm::corn)},
         {"sale list",
-         [](TCostData &c) { return c.OpenSoldFiles(); },
-         [](TCostData &c) { c.CloseSoldFiles(); },
+         [](TReportData &c) { return c.OpenSoldFiles(); },
+         [](TReportData &c) { c.CloseSoldFiles(); },
          {File::Sold, File::Product, File::Scale, unitName},
-         movementList(&TCostData::SoldTB, &SetsFarm::corn)},
+         movementList(&TReportData::SoldTB, &SetsFarm::corn)},
         {"withdrawal list",
-         [](TCostData &c) { return c.OpenTransacFiles(); },
-         [](TCostData &c) { c.CloseTransacFiles(); },
+         [](TReportData &c) { return c.OpenTransacFiles(); },
+         [](TReportData &c) { c.CloseTransacFiles(); },
          {File::TranSac, File::Product, File::Scale, unitName},
-         movementList(&TCostData::TransacTB, &SetsFarm::corn)},
+         movementList(&TReportData::TransacTB, &SetsFarm::corn)},
         {"return list",
-         [](TCostData &c) { return c.OpenReturnFiles(); },
-         [](TCostData &c) { c.CloseReturnFiles(); },
+         [](TReportData &c) { return c.OpenReturnFiles(); },
+         [](TReportData &c) { c.CloseReturnFiles(); },
          {File::Return, File::Product, File::Scale, unitName},
-         movementList(&TCostData::ReturnTB, &SetsFarm::corn)},
+         movementList(&TReportData::ReturnTB, &SetsFarm::corn)},
         {"loss list",
-         [](TCostData &c) { return c.OpenLostFiles(); },
-         [](TCostData &c) { c.CloseLostFiles(); },
+         [](TReportData &c) { return c.OpenLostFiles(); },
+         [](TReportData &c) { c.CloseLostFiles(); },
          {File::Lost, File::Product, File::Scale, unitName},
-         movementList(&TCostData::LostTB, &SetsFarm::soy)},
+         movementList(&TReportData::LostTB, &SetsFarm::soy)},
     };
 }
 
 } // namespace
 
-TEST(CostDataSets, EverySetOpensAimedAndClosesLeavingNothingBehind)
+TEST(ReportDataSets, EverySetOpensAimedAndClosesLeavingNothingBehind)
 {
     SetsFarm f;
     const QString work = f.farm.ctx.zqPrivateDir;
     const auto before = tableBytes({f.farm.farmFolder(), f.farm.siteFolder()});
     ASSERT_GT(before.size(), 20);
-    TCostData c(f.farm.ctx);
+    TReportData c(f.farm.ctx);
     for (const SetCase &set : setCases()) {
         SCOPED_TRACE(set.name);
         ASSERT_TRUE(set.open(c));
@@ -401,12 +405,151 @@ TEST(CostDataSets, EverySetOpensAimedAndClosesLeavingNothingBehind)
             EXPECT_FALSE(t->filtered());
             EXPECT_FALSE(t->exclusive());
         }
-        for (auto s : {TCostData::Source::S1, TCostData::Source::S2, TCostData::Source::S3,
-                       TCostData::Source::S4})
+        for (auto s : {TReportData::Source::S1, TReportData::Source::S2, TReportData::Source::S3,
+                       TReportData::Source::S4})
             EXPECT_EQ(c.DataSource(s), nullptr);
         EXPECT_TRUE(f.farm.messages.shownTexts().isEmpty())
             << f.farm.messages.shownTexts().join(QLatin1Char('|')).toStdString();
     }
     EXPECT_EQ(tableBytes({f.farm.farmFolder(), f.farm.siteFolder()}), before)
         << "a set changed a farm table";
+}
+
+namespace {
+
+qint64 plentyFree(const QString &)
+{
+    return 1LL << 32;
+}
+
+qint64 oneMegabyteFree(const QString &)
+{
+    return 1000000;
+}
+
+} // namespace
+
+TEST(ReportDataTemplates, WorkTablesAreCopiedWhenMissingAndKeptWhenPresent)
+{
+    stocktest::StockFarm farm;
+    reporting::RepFormHelpers::SetFreeBytesFunction(&plentyFree);
+    const QDir work(farm.ctx.zqPrivateDir);
+    TReportData c(farm.ctx);
+
+    ASSERT_TRUE(c.OpenStockCardFile());
+    for (db::Table *t : {&c.StockCardHeadTB(), &c.StockCardBodyTB()}) {
+        EXPECT_TRUE(t->isOpen());
+        EXPECT_TRUE(t->exclusive());
+        EXPECT_FALSE(t->readOnly());
+    }
+    // The report fills the card.
+    c.StockCardHeadTB().append();
+    c.StockCardHeadTB().fieldByName(fld::ProdCode).setAsInteger(7);
+    c.StockCardHeadTB().fieldByName(fld::ProdName).setAsString(QStringLiteral("ข้าวโพด"));
+    c.StockCardHeadTB().post();
+    c.CloseStockCardFile();
+    EXPECT_FALSE(c.StockCardHeadTB().exclusive());
+
+    // One file gone: only that one comes back from its template.
+    ASSERT_TRUE(db::fileset::removeTableFile(work.filePath(File::StockCardBody)));
+    ASSERT_TRUE(c.OpenStockCardFile());
+    EXPECT_EQ(c.StockCardHeadTB().recordCount(), 1);
+    EXPECT_TRUE(c.StockCardBodyTB().isEmpty());
+    c.CloseStockCardFile();
+
+    ASSERT_TRUE(c.OpenFeedMixFiles());
+    EXPECT_TRUE(c.FeedMixTB().exclusive());
+    EXPECT_FALSE(c.FeedMixTB().readOnly());
+    for (int group : {1, 2}) {
+        c.FeedMixTB().append();
+        c.FeedMixTB().fieldByName(fld::ProdType).setAsInteger(FeedMixType::Made);
+        c.FeedMixTB().fieldByName(fld::ProdCode).setAsInteger(7);
+        c.FeedMixTB().fieldByName(fld::Group).setAsInteger(group);
+        c.FeedMixTB().post();
+    }
+    // The report finds its rows by type, product and period.
+    EXPECT_TRUE(c.FeedMixTB().findKey({FeedMixType::Made, 7, 2}));
+    c.CloseFeedMixFiles();
+    ASSERT_TRUE(c.OpenFeedMixFiles());
+    EXPECT_EQ(c.FeedMixTB().recordCount(), 2);
+    c.CloseFeedMixFiles();
+
+    // A farm without the partner table gets the empty one; an existing one is never replaced.
+    ASSERT_FALSE(QFile::exists(QDir(farm.farmFolder()).filePath(File::Clients)));
+    ASSERT_TRUE(c.OpenClientsData());
+    EXPECT_TRUE(c.ClientTB().isEmpty());
+    c.CloseClientsData();
+    appendRow(farm.farmFolder(), File::Clients,
+              {{fld::AgencyName, QStringLiteral("ร้านอาหารสัตว์")}, {fld::ClientType, 2}});
+    ASSERT_TRUE(c.OpenClientsData());
+    EXPECT_EQ(c.ClientTB().recordCount(), 1);
+    c.CloseClientsData();
+    EXPECT_TRUE(farm.messages.shownTexts().isEmpty())
+        << farm.messages.shownTexts().join(QLatin1Char('|')).toStdString();
+    reporting::RepFormHelpers::SetFreeBytesFunction(nullptr);
+}
+
+TEST(ReportDataTemplates, AMissingTemplateOrAFullDiskIsToldAndTheSetStillCloses)
+{
+    stocktest::StockFarm farm;
+    testsupport::TempFolder emptyProgram;
+    farm.ctx.programpath = core::Global::WithSeparator(emptyProgram.path());
+    TReportData c(farm.ctx);
+
+    struct Case {
+        const char *name;
+        qint64 (*freeBytes)(const QString &);
+        std::function<bool(TReportData &)> open;
+        std::function<void(TReportData &)> close;
+        QStringList told; // texts of the boxes the template copy shows
+        QString kept;     // the failure the module keeps for its caller
+    };
+    const QString lowSpace =
+        QStringLiteral("พื้นที่บนจานเก็บข้อมูลน้อยกว่า 1 เมกกะไบท์่ไม่สามารถออกรายงานได้ !!!");
+    auto noTemplate = [](const QString &name) {
+        return QStringLiteral("ไม่พบแฟ้มต้นแบบ Null%1 ในโฟลเดอร์โปรแกรม จึงสร้างแฟ้ม %1 ไม่ได้ครับ !!!")
+            .arg(name);
+    };
+    auto noPartners = QStringLiteral("ไม่พบแฟ้มต้นแบบ Clients.DB ในโฟลเดอร์โปรแกรม จึงสร้างแฟ้ม "
+                                     "Clients.DB ไม่ได้ครับ !!!");
+    const Case cases[] = {
+        {"stock card, no templates",
+         &plentyFree,
+         [](TReportData &d) { return d.OpenStockCardFile(); },
+         [](TReportData &d) { d.CloseStockCardFile(); },
+         {},
+         noTemplate(QStringLiteral("StockcardBody.db"))},
+        {"stock card, full disk",
+         &oneMegabyteFree,
+         [](TReportData &d) { return d.OpenStockCardFile(); },
+         [](TReportData &d) { d.CloseStockCardFile(); },
+         {lowSpace},
+         {}},
+        {"feed mixing, no template",
+         &plentyFree,
+         [](TReportData &d) { return d.OpenFeedMixFiles(); },
+         [](TReportData &d) { d.CloseFeedMixFiles(); },
+         {},
+         noTemplate(QStringLiteral("FeedMix.db"))},
+        {"partners, no template",
+         &plentyFree,
+         [](TReportData &d) { return d.OpenClientsData(); },
+         [](TReportData &d) { d.CloseClientsData(); },
+         {},
+         noPartners},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        farm.messages.clear();
+        reporting::RepFormHelpers::SetFreeBytesFunction(k.freeBytes);
+        EXPECT_FALSE(k.open(c));
+        EXPECT_EQ(farm.messages.shownTexts(), k.told);
+        ASSERT_TRUE(c.LastFailure().has_value());
+        if (!k.kept.isEmpty())
+            EXPECT_EQ(c.LastFailure()->message(), k.kept);
+        k.close(c);
+        EXPECT_FALSE(c.ProductTB().isOpen());
+        EXPECT_EQ(c.DataSource(TReportData::Source::S4), nullptr);
+    }
+    reporting::RepFormHelpers::SetFreeBytesFunction(nullptr);
 }

@@ -1,11 +1,12 @@
-// The record layer: the common rules of get, put, add and delete over records of each rule
-// kind, the conversion of standard amounts, the product name rules, the refusal when the
-// table lock cannot be had, the pig price in force at a date, and the report data module
-// reading count rows by the same layouts.
+// The record layer through the trading data module (its records and the stock module's):
+// the common rules of get, put, add and delete over records of each rule kind, the
+// conversion of standard amounts, the product name rules, the refusal when the table lock
+// cannot be had, the pig price in force at a date, and the report data module reading
+// count rows by the same layouts.
 #include "db/table.h"
 #include "farmtables/farmtables.h"
 #include "stock/costdata.h"
-#include "stock/invdata.h"
+#include "trading/tradedata.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QFile>
@@ -27,7 +28,7 @@ constexpr double Day = 45000;
 class Records : public testing::Test {
 protected:
     StockFarm farm{QStringLiteral("FARM"), false};
-    TInvData data{farm.ctx};
+    trading::TTradeData data{farm.ctx};
 
     int product(const QString &name, int prodClass, int scale)
     {

@@ -1,0 +1,102 @@
+// The trading data module's table sets on a new farm: every set opens whole, the partners'
+// table is made from its template, the pig count set lists the farm's units; the labels of
+// the sale and receipt sets.
+#include "db/table.h"
+#include "farmtables/farmtables.h"
+#include "stock/tests/stockfixture.h"
+#include "trading/tradedata.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace stock;
+using namespace farmtables;
+using stocktest::StockFarm;
+using trading::TTradeData;
+
+TEST(TradeData, EverySetOpensOnANewFarm)
+{
+    StockFarm farm;
+    // The pig price form puts its work table into the private folder before the set opens.
+    ASSERT_TRUE(QFile::copy(farm.ctx.programpath + File::ShowPrice,
+                            farm.ctx.zqPrivateDir + File::ShowPrice));
+    // A new farm has no trading partners' table; the purchase set copies the empty one.
+    const QString clients = QDir(farm.farmFolder()).filePath(File::Clients);
+    ASSERT_FALSE(QFile::exists(clients));
+    TTradeData data(farm.ctx);
+    struct Set {
+        const char *name;
+        std::function<bool()> open;
+        std::function<void()> close;
+        TTradeData::Source source; // bound while open
+    };
+    const Set sets[] = {
+        {"pig price", [&] { return data.OpenPigPriceFile(); }, [&] { data.ClosePigPriceFile(); },
+         TTradeData::Source::S2},
+        {"transfers", [&] { return data.OpenSendProdFiles(); }, [&] { data.CloseSendProdFiles(); },
+         TTradeData::Source::SD},
+        {"purchase", [&] { return data.OpenPurchaseFile(); }, [&] { data.ClosePurchaseFile(); },
+         TTradeData::Source::S4},
+        {"sale", [&] { return data.OpenSoldFile(); }, [&] { data.CloseSoldFile(); },
+         TTradeData::Source::S4},
+        {"payment", [&] { return data.OpenPaymentFile(); }, [&] { data.ClosePaymentFile(); },
+         TTradeData::Source::S3},
+        {"receipt", [&] { return data.OpenRecvFile(); }, [&] { data.CloseRecvFile(); },
+         TTradeData::Source::S3},
+        {"pig count", [&] { return data.OpenCheckPigFiles(); }, [&] { data.CloseCheckPigFiles(); },
+         TTradeData::Source::S4},
+        {"pig in/out", [&] { return data.OpenRunPigFiles(); }, [&] { data.CloseRunPigFiles(); },
+         TTradeData::Source::S2},
+        {"weight test", [&] { return data.OpenTestWtFiles(); }, [&] { data.CloseTestWtFiles(); },
+         TTradeData::Source::S2},
+        {"carcass test", [&] { return data.OpenTestP2Files(); }, [&] { data.CloseTestP2Files(); },
+         TTradeData::Source::S2},
+        {"pig move", [&] { return data.OpenMovePigFiles(); }, [&] { data.CloseMovePigFiles(); },
+         TTradeData::Source::S2},
+        {"partners", [&] { return data.OpenClientsFiles(); }, [&] { data.CloseClientsFiles(); },
+         TTradeData::Source::S1},
+    };
+    for (const Set &set : sets) {
+        SCOPED_TRACE(set.name);
+        EXPECT_TRUE(set.open());
+        EXPECT_NE(data.DataSource(set.source), nullptr);
+        set.close();
+        EXPECT_EQ(data.DataSource(set.source), nullptr);
+    }
+    EXPECT_TRUE(farm.messages.shownTexts().isEmpty())
+        << farm.messages.shownTexts().join('|').toStdString();
+    EXPECT_TRUE(QFile::exists(clients));
+    // The pig count set lists the farm's units in use by type.
+    ASSERT_TRUE(data.OpenCheckPigFiles());
+    ASSERT_EQ(data.qUName().size(), 10);
+    EXPECT_EQ(data.qUName().front().UnitType, 51);
+    EXPECT_EQ(data.qUName().back().UnitName, stocktest::FeedHouse);
+}
+
+TEST(TradeData, SaleAndReceiptSetsRelabel)
+{
+    StockFarm farm{QStringLiteral("FARM"), false};
+    TTradeData data(farm.ctx);
+    ASSERT_TRUE(data.OpenPurchaseFile());
+    EXPECT_EQ(data.PurchaseTB().fieldByName(fld::PurchaseNo).displayLabel(),
+              QStringLiteral("รหัสซื้อ"));
+    data.ClosePurchaseFile();
+    ASSERT_TRUE(data.OpenSoldFile());
+    EXPECT_EQ(data.PurchaseTB().fieldByName(fld::PurchaseNo).displayLabel(),
+              QStringLiteral("รหัสขาย"));
+    EXPECT_EQ(data.PurchaseTB().fieldByName(fld::Remark).displayLabel(), QStringLiteral("ขายให้"));
+    // The sale set keeps the payment labels on its receipts.
+    EXPECT_EQ(data.PayableTB().fieldByName(fld::PayNo).displayLabel(), QStringLiteral("รหัสจ่าย"));
+    data.CloseSoldFile();
+    ASSERT_TRUE(data.OpenRecvFile());
+    EXPECT_EQ(data.PayableTB().fieldByName(fld::PayNo).displayLabel(), QStringLiteral("รหัสรับ"));
+    EXPECT_EQ(data.PayableTB().fieldByName(fld::DateThai).displayLabel(), QStringLiteral("วันที่รับ"));
+    data.CloseRecvFile();
+    ASSERT_TRUE(data.OpenLostFile());
+    EXPECT_EQ(data.TransacTB().fieldByName(fld::ItemNo).displayLabel(),
+              QStringLiteral("รหัสเสียหาย"));
+}

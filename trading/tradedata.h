@@ -1,0 +1,144 @@
+#pragma once
+
+#include "stock/invdata.h"
+
+namespace trading {
+
+// The trading data module: the stock data module's sets and records, and those of the
+// purchase, sale, payment, receipt, trading-partner, pig price, produce-transfer and
+// pig-stock entry forms. Its components are the purchase line with its bill and delivery
+// note, the payment with its cheque data, the trading partners, the pig prices, the
+// transfers, the pig counts, in/outs, moves and tests. The sets bind and open them with the
+// stock module's products, scales, units and lookups; failures are told and reported as the
+// stock module's are.
+class TTradeData : public stock::TInvData {
+    Q_OBJECT
+public:
+    explicit TTradeData(core::GlobalContext &ctx, QObject *parent = nullptr);
+    explicit TTradeData(QObject *parent = nullptr); // the program's context
+    ~TTradeData() override;
+
+    // --- Components ------------------------------------------------------------------------
+    db::Table &PurchaseTB() { return m_purchase; } // Purchase.DB or Sold.DB
+    db::Table &PayableTB() { return m_payable; }   // Payable.DB or Recvable.DB
+    db::Table &PayDataTB() { return m_payData; }   // PayData.DB or RecvData.DB
+    db::Table &PBillTB() { return m_bill; }        // PBill.DB or SBill.DB
+    db::Table &PInvoiceTB() { return m_invoice; }  // PInvoice.DB or SInvoice.DB
+    db::Table &ClientsTB() { return m_clients; }
+    db::Table &PigPriceTB() { return m_pigPrice; }
+    db::Table &ShowPriceTB() { return m_showPrice; }
+    db::Table &SendProdTB() { return m_sendProd; }
+    db::Table &RunPigInvTB() { return m_runPigInv; }
+    db::Table &CheckPigInvTB() { return m_checkPigInv; }
+    db::Table &ShowPigInvTB() { return m_showPigInv; }
+    db::Table &MovePigTB() { return m_movePig; }
+    db::Table &TestWtTB() { return m_testWt; }
+    db::Table &TestP2TB() { return m_testP2; }
+
+    // --- Table sets (as the stock module's) ----------------------------------------------
+    bool OpenPigPriceFile();
+    void ClosePigPriceFile();
+    bool OpenSendProdFiles();
+    void CloseSendProdFiles();
+    bool OpenPurchaseFile();
+    void ClosePurchaseFile();
+    bool OpenSoldFile();
+    void CloseSoldFile();
+    bool OpenPaymentFile();
+    void ClosePaymentFile();
+    bool OpenRecvFile();
+    void CloseRecvFile();
+    bool OpenCheckPigFiles();
+    void CloseCheckPigFiles();
+    bool OpenRunPigFiles();
+    void CloseRunPigFiles();
+    bool OpenTestWtFiles();
+    void CloseTestWtFiles();
+    bool OpenTestP2Files();
+    void CloseTestP2Files();
+    bool OpenMovePigFiles();
+    void CloseMovePigFiles();
+    bool OpenClientsFiles();
+    void CloseClientsFiles();
+
+    // Copies the empty trading-partner table from the program folder over the farm folder's.
+    // False when the copy failed.
+    bool CreateClientsTable();
+
+    // --- Record layer (the stock module's rules) ------------------------------------------
+    int GetPurRecord(stock::TPurchaseRec &record, int purchaseNo, bool convert);
+    int PutPurRecord(const stock::TPurchaseRec &record, int purchaseNo, bool convert);
+    int AddPurRecord(const stock::TPurchaseRec &record, bool convert);
+    void DelPurRecord(int purchaseNo);
+    int GetPayRecord(stock::TPayRec &record, int payNo);
+    int PutPayRecord(const stock::TPayRec &record, int payNo);
+    int AddPayRecord(const stock::TPayRec &record);
+    void DelPayRecord(int payNo);
+    int GetPayDataRecord(stock::TPayDataRec &record, int payDataNo);
+    int PutPayDataRecord(const stock::TPayDataRec &record, int payDataNo);
+    int AddPayDataRecord(const stock::TPayDataRec &record);
+    void DelPayDataRecord(int payDataNo);
+    int GetBillRecord(stock::TBillRec &record, int purchaseNo);
+    int PutBillRecord(const stock::TBillRec &record, int purchaseNo);
+    int AddBillRecord(const stock::TBillRec &record);
+    void DelBillRecord(int purchaseNo);
+    int GetInvoiceRecord(stock::TInvoiceRec &record, int purchaseNo, bool convert);
+    int PutInvoiceRecord(const stock::TInvoiceRec &record, int purchaseNo, bool convert);
+    int AddInvoiceRecord(const stock::TInvoiceRec &record, bool convert);
+    void DelInvoiceRecord(int purchaseNo);
+    int GetClientRecord(stock::TClientRec &record, int refNo);
+    int PutClientRecord(const stock::TClientRec &record, int refNo);
+    int AddClientRecord(const stock::TClientRec &record);
+    void DelClientRecord(int refNo);
+    int GetPriceRecord(stock::TPigPriceRec &record, int priceNo);
+    int PutPriceRecord(const stock::TPigPriceRec &record, int priceNo);
+    int AddPriceRecord(const stock::TPigPriceRec &record);
+    void DelPriceRecord(int priceNo);
+    int GetSendProd(stock::TSendProdRec &record, int sendNo, bool convert);
+    int PutSendProd(const stock::TSendProdRec &record, int sendNo, bool convert);
+    int AddSendProd(const stock::TSendProdRec &record, bool convert);
+    void DelSendProd(int sendNo);
+    int GetRunPigRecord(stock::TRunPigRec &record, int pigInvNo);
+    int PutRunPigRecord(const stock::TRunPigRec &record, int pigInvNo);
+    int AddRunPigRecord(const stock::TRunPigRec &record);
+    void DelRunPigRecord(int pigInvNo);
+    int GetTestWtRecord(stock::TTestWtRec &record, int testRef);
+    int PutTestWtRecord(const stock::TTestWtRec &record, int testRef);
+    int AddTestWtRecord(const stock::TTestWtRec &record);
+    void DelTestWtRecord(int testRef);
+    int GetTestP2Record(stock::TTestP2Rec &record, int testRef);
+    int PutTestP2Record(const stock::TTestP2Rec &record, int testRef);
+    int AddTestP2Record(const stock::TTestP2Rec &record);
+    void DelTestP2Record(int testRef);
+    int GetCheckPigRecord(stock::TCheckPigRec &record, int pigInvNo);
+    int PutCheckPigRecord(const stock::TCheckPigRec &record, int pigInvNo);
+    int AddCheckPigRecord(const stock::TCheckPigRec &record);
+    void DelCheckPigRecord(int pigInvNo);
+    int GetMovePigRecord(stock::TMovePigRec &record, int refNo);
+    int PutMovePigRecord(const stock::TMovePigRec &record, int refNo);
+    int AddMovePigRecord(const stock::TMovePigRec &record);
+    void DelMovePigRecord(int refNo);
+
+    // The price in force at a date: of the latest price date on or before it, the first row
+    // of that date in index order. PigPriceTB must be the detail of ProductTB standing on the
+    // product. The row's position, or -1 with the record zeroed.
+    int GetPigPrice(stock::TPigPriceRec &record, int prodCode, double date);
+
+protected:
+    void calcFields(db::Table &table) override;
+
+private:
+    void setUpTradeTables();
+    bool openTradeSet(bool sale);
+    bool openPaySet(bool receipts);
+    bool openUnitRowsSet(db::Table &table, const QString &fileName, const QString &typeCondition);
+    void closeUnitRowsSet(db::Table &table);
+    void setTradeLabels(bool sale);
+    void setReceiptLabels();
+
+    db::Table m_purchase, m_payable, m_payData, m_bill, m_invoice, m_clients, m_pigPrice,
+        m_showPrice, m_sendProd, m_runPigInv, m_checkPigInv, m_showPigInv, m_movePig, m_testWt,
+        m_testP2;
+};
+
+} // namespace trading
