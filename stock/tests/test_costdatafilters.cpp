@@ -29,7 +29,7 @@ namespace {
 
 namespace Unit = farmdata::UnitNameFields;
 
-constexpr double Day = 45000;
+using stocktest::Day;
 
 QSet<int> values(db::Table &table, const QString &field)
 {
@@ -306,7 +306,7 @@ TEST(CostDataTemplates, AMissingTemplateOrAFullDiskIsToldAndTheSetStillCloses)
 
 // A set whose table cannot be opened opens the rest, keeps every view of the broken master
 // closed (it would show every product's rows as one), and closes and opens again cleanly.
-TEST(CostDataSets, ASetWithATableMissingStillClosesAndReopens)
+TEST(CostDataSetFilters, ASetWithATableMissingStillClosesAndReopens)
 {
     stocktest::StockFarm farm;
     const QDir folder(farm.farmFolder());

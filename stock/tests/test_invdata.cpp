@@ -21,7 +21,7 @@ using stocktest::StockFarm;
 
 namespace {
 
-constexpr double Day = 45000;
+using stocktest::Day;
 
 QString path(const StockFarm &farm, const QString &name)
 {
