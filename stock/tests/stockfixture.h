@@ -30,6 +30,7 @@ QString templateFolder();
 
 // The tests' working day, 15 March 2023.
 constexpr double Day = 45000;
+constexpr double Today = Day; // the same day, where the tests call it the working date
 
 // Unit names of the fixture farm by type; the office is the farm's own.
 inline const QString Sow = QStringLiteral("SOW");
