@@ -5,8 +5,8 @@
 # batches, while ctest keeps one entry per test file, which runs the program on that file's
 # suites only.
 
-# Test files per unity batch: measured on the core tests (48 files), 6 was the quickest on
-# two cores.
+# Test files per unity batch: the largest folder (48 files) still gives two cores eight
+# batches to share.
 set(TELLORN_TEST_UNITY_BATCH 6)
 
 # _tellorn_test_suites(<file> <out_suites> <out_filter>)
