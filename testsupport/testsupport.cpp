@@ -8,6 +8,7 @@
 #include <QMap>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -60,6 +61,12 @@ static QMap<QString, ChildMain> &children()
 
 bool registerChild(const QString &name, ChildMain main)
 {
+    // One test program holds a folder's tests: a second routine of the same name would
+    // silently replace the first.
+    if (children().contains(name)) {
+        std::cerr << "child routine " << name.toStdString() << " registered twice" << std::endl;
+        std::abort();
+    }
     children().insert(name, std::move(main));
     return true;
 }

@@ -41,7 +41,7 @@ QStringList entryNames(const QString &archive)
     return names;
 }
 
-QStringList leftovers(const QString &folder)
+QStringList restoreLeftovers(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral(".restore*"), QStringLiteral("*.imp")},
                                   QDir::AllEntries | QDir::Hidden);
@@ -124,8 +124,8 @@ TEST(Backup, FarmAndSiteComeBackAsTheyWereSaved)
     EXPECT_EQ(tableRows(f.farm("สุกรSH.DB")), QStringList{"S1|1"});
     EXPECT_EQ(readBytes(f.farm("F1.PAM")), QByteArray(64, '\x07'));
     EXPECT_EQ(tableRows(f.site("UnitName.DB")), unitsBefore);
-    EXPECT_EQ(leftovers(f.ctx.zqFarmFilePath), QStringList{});
-    EXPECT_EQ(leftovers(f.ctx.zqMainFilePath), QStringList{});
+    EXPECT_EQ(restoreLeftovers(f.ctx.zqFarmFilePath), QStringList{});
+    EXPECT_EQ(restoreLeftovers(f.ctx.zqMainFilePath), QStringList{});
 
     // With farm F2 chosen the restore looks for "F2.frm".
     core::GlobalContext other = f.ctx;
@@ -254,7 +254,7 @@ TEST(Restore, RefusesAndChangesNothing)
         EXPECT_EQ(readBytes(f.farm("Product.DB")), changed);
         EXPECT_FALSE(QFileInfo::exists(f.ctx.zqFarmFilePath + "x"));
         EXPECT_FALSE(QFileInfo::exists(f.ctx.zqMainFilePath + "x"));
-        EXPECT_EQ(leftovers(f.ctx.zqFarmFilePath), QStringList{});
+        EXPECT_EQ(restoreLeftovers(f.ctx.zqFarmFilePath), QStringList{});
     }
     holder->writeLine("done");
     EXPECT_EQ(holder->waitForExit(), 0);

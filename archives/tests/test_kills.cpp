@@ -231,7 +231,7 @@ QString describe(const QStringList &rows)
 
 // --- Restore ---------------------------------------------------------------------------------
 
-void makeRows(const QString &path, const QList<QVariantList> &rows)
+void makeSavedRows(const QString &path, const QList<QVariantList> &rows)
 {
     maintenancetest::makeTable(path,
                                {db::makeField(QStringLiteral("Code"), db::FieldType::Alpha, 10),
@@ -255,12 +255,12 @@ struct SavedFarm {
             QList<QVariantList> rows;
             for (int i = 0; i < 40; ++i)
                 rows << QVariantList{QStringLiteral("R%1").arg(i), i};
-            makeRows(farm + table, rows);
+            makeSavedRows(farm + table, rows);
         }
         BackupSet set{farm, QStringLiteral("F1.frm"), {}};
         EXPECT_TRUE(Backup(set, stick, work).ok);
         for (const QString &table : RestoredTables)
-            makeRows(farm + table, {{QStringLiteral("changed"), 1}});
+            makeSavedRows(farm + table, {{QStringLiteral("changed"), 1}});
     }
     QStringList tables() const
     {

@@ -15,7 +15,7 @@
 // feed house and one unit of each other type, plus a unit with a twelve-character name),
 // the catalogue's pig products (pig type t is product t + 1), pig purchases and sales of
 // several types, buyers and units around two month ends, and pig counts.
-namespace cashtest {
+namespace hogpricetest {
 
 inline double day(int y, int m, int d)
 {
@@ -115,4 +115,4 @@ void expectReport(const CashFarm &farm, const QString &name, const Result &resul
     });
 }
 
-} // namespace cashtest
+} // namespace hogpricetest

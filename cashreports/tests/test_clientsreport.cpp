@@ -22,7 +22,7 @@ const QString Crafted = QStringLiteral("x') OR ('1'='1");
 
 // Thirteen partners; one with a quote in its name, one whose name would widen a filter
 // text, one that never traded, one whose purchases carry its name in another spelling.
-void fillFarm(cashtest::CashFarm &farm)
+void fillClientsFarm(cashtest::CashFarm &farm)
 {
     QStringList names;
     for (int i = 1; i <= 10; ++i)
@@ -75,7 +75,7 @@ const ClientRec *find(const QList<ClientRec> &list, const QString &name)
 TEST(ClientsReport, PartnersMatchTheirReferencesAndNamesAreValues)
 {
     cashtest::CashFarm farm;
-    fillFarm(farm);
+    fillClientsFarm(farm);
     struct Case {
         const char *name;
         int periods;
@@ -160,7 +160,7 @@ TEST(ClientsReport, StoredOptionsTakeDefaultsAndAHeldNumberOfPeriods)
 TEST(ClientsReport, EscStopsAfterTheCurrentPartnerAndSkipsTheSales)
 {
     cashtest::CashFarm farm;
-    fillFarm(farm);
+    fillClientsFarm(farm);
     ClientParams p;
     p.farmName = farm.ctx.FarmName;
     p.lastDay = farm.ctx.today;

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace cashreports;
-using namespace cashtest;
+using namespace hogpricetest;
 namespace Unit = reporting::ScanRep::PeriodUnit;
 
 namespace {

@@ -33,9 +33,9 @@ namespace {
 namespace Unit = farmdata::UnitNameFields;
 namespace Equip = farmdata::UnitEquipFields;
 
-constexpr double Day = 45000;
-constexpr int Kilogram = 1;
-constexpr int Piece = ScaleCode::Piece;
+using stocktest::Day;
+using farmtables::ScaleCode::Kilogram;
+using farmtables::ScaleCode::Piece;
 
 using Values = std::vector<std::pair<QString, QVariant>>;
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace cashreports;
-using namespace cashtest;
+using namespace hogpricetest;
 namespace Unit = reporting::ScanRep::PeriodUnit;
 namespace fld = farmtables::fld;
 

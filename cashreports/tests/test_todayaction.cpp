@@ -20,7 +20,7 @@ using cashtest::day;
 namespace {
 
 // The working date is 15 March 2023.
-void fillFarm(cashtest::CashFarm &farm)
+void fillTodayFarm(cashtest::CashFarm &farm)
 {
     const double today = day(2023, 3, 15);
     // Goods to receive: due today, due in 5 days, ordered on 22 March (the end of +7) with no
@@ -170,7 +170,7 @@ void expectRun(cashtest::CashFarm &farm, const TodayParams &p, const QString &na
 TEST(TodayReport, SectionsMatchTheirReferencesForTheDayAndAWeekEachWay)
 {
     cashtest::CashFarm farm;
-    fillFarm(farm);
+    fillTodayFarm(farm);
     struct Case {
         const char *name;
         int days;
@@ -243,7 +243,7 @@ TEST(TodayReport, StoredOptionsStartAtTheWorkingDateWithAHeldNumberOfDays)
 TEST(TodayReport, EscFinishesTheSectionAndWritesNoMore)
 {
     cashtest::CashFarm farm;
-    fillFarm(farm);
+    fillTodayFarm(farm);
     farm.messages.pressEscAtUpdate(1);
     const auto progress = core::messages().createProgressWindow();
     const TodayResult result = CollectToday(params(farm, 7), farm.ctx, progress.get());

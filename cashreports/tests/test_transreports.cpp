@@ -25,7 +25,7 @@ namespace File = farmtables::File;
 
 namespace {
 
-constexpr double Day0 = 45000; // 15 March 2023, the working date
+constexpr double TransDay0 = 45000; // 15 March 2023, the working date
 constexpr int PigFinisher = 7; // a pig product of every catalogue
 
 // FARM with a weight product, a volume product and the catalogue's pigs, and rows of every
@@ -41,17 +41,17 @@ protected:
         disinfectant = product(QStringLiteral("ยาฆ่าเชื้อ"), 605, farmtables::ScaleCode::Litre);
         const int feedHouse = farm.unit(stocktest::FeedHouse);
         const int sowUnit = farm.unit(stocktest::Sow);
-        purchase(File::Purchase, Day0 - 5, feed, 1000, 12500, feedHouse, true,
+        purchase(File::Purchase, TransDay0 - 5, feed, 1000, 12500, feedHouse, true,
                  QStringLiteral("ซีพี"));
-        purchase(File::Purchase, Day0 - 3, disinfectant, 20, 3000, 0, false,
+        purchase(File::Purchase, TransDay0 - 3, disinfectant, 20, 3000, 0, false,
                  QStringLiteral("ร้านยา"));
-        purchase(File::Purchase, Day0 - 30, feed, 500, 6000, feedHouse, true,
+        purchase(File::Purchase, TransDay0 - 30, feed, 500, 6000, feedHouse, true,
                  QStringLiteral("นอกช่วง"));
-        purchase(File::Purchase, Day0 - 2, 999, 10, 100, feedHouse, true, QString());
-        const int sale = purchase(File::Sold, Day0 - 4, feed, 100, 1500, feedHouse, true,
+        purchase(File::Purchase, TransDay0 - 2, 999, 10, 100, feedHouse, true, QString());
+        const int sale = purchase(File::Sold, TransDay0 - 4, feed, 100, 1500, feedHouse, true,
                                   QStringLiteral("ฟาร์มข้างเคียง"));
         stocktest::appendRow(farm.farmFolder(), File::Sold,
-                             {{fld::Date, Day0 - 1},
+                             {{fld::Date, TransDay0 - 1},
                               {fld::ProdCode, PigFinisher},
                               {fld::Amount, 12},
                               {fld::PerAmount, 1260},
@@ -59,13 +59,13 @@ protected:
                               {fld::EndInUnit, sowUnit},
                               {fld::Remark, QStringLiteral("พ่อค้าหมู")},
                               {fld::GetGoody, true},
-                              {fld::DateGet, Day0 - 1}});
+                              {fld::DateGet, TransDay0 - 1}});
         Q_UNUSED(sale);
-        movement(File::Lost, Day0 - 6, disinfectant, 2, 300, farm.unit(QStringLiteral("FARM")));
+        movement(File::Lost, TransDay0 - 6, disinfectant, 2, 300, farm.unit(QStringLiteral("FARM")));
         for (int i = 0; i < 25; ++i)
-            movement(File::TranSac, Day0 - 7 + i % 7, feed, i == 3 ? 0 : 25 * (i + 1),
+            movement(File::TranSac, TransDay0 - 7 + i % 7, feed, i == 3 ? 0 : 25 * (i + 1),
                      312.5 * (i + 1), i % 2 ? sowUnit : feedHouse);
-        movement(File::Return, Day0, feed, 5, 62.5, sowUnit);
+        movement(File::Return, TransDay0, feed, 5, 62.5, sowUnit);
     }
 
     int product(const QString &name, int prodClass, int scale)
@@ -120,8 +120,8 @@ TEST_F(TransReportsTest, TransactionListOfEachKind)
     for (int kind = 0; kind < 5; ++kind) {
         TransListParams params;
         params.kind = TransactionKind(kind);
-        params.firstDay = Day0 - 7;
-        params.lastDay = Day0;
+        params.firstDay = TransDay0 - 7;
+        params.lastDay = TransDay0;
         cashreports::TReportData data(farm.ctx);
         const TransListResult result = CollectTransList(data, params, nullptr);
         const QString base = out.path() + QLatin1Char('/') + QString::fromLatin1(names[kind]);
@@ -149,8 +149,8 @@ TEST_F(TransReportsTest, TransactionListEdges)
         QString count;    // the count row's text, empty when there is none
     };
     const Case cases[] = {
-        {Day0 - 100, Day0 - 90, true, "\f", QString()},
-        {Day0 - 7, Day0, false, "", QStringLiteral("จำนวนข้อมูลทั้งสิ้น: 0")},
+        {TransDay0 - 100, TransDay0 - 90, true, "\f", QString()},
+        {TransDay0 - 7, TransDay0, false, "", QStringLiteral("จำนวนข้อมูลทั้งสิ้น: 0")},
     };
     for (const Case &c : cases) {
         TransListParams params;
@@ -180,7 +180,7 @@ cashreports::SumTransacParams sumTransacParams(int n, int length, int unit, Tran
     params.choice = ProductChoice::WithWithdrawals;
     // Months end on the last day of the month that holds the day less 27 days.
     const bool months = unit == reporting::ScanRep::PeriodUnit::Months;
-    params.periods = reporting::BuildReportPeriods(n, length, unit, months ? Day0 + 20 : Day0);
+    params.periods = reporting::BuildReportPeriods(n, length, unit, months ? TransDay0 + 20 : TransDay0);
     params.monthUnit = params.periods.unit == reporting::ScanRep::PeriodUnit::Months;
     params.choiceCaption = QStringLiteral("เฉพาะที่มีการเบิกในช่วงเวลา");
     return params;
@@ -194,8 +194,8 @@ TEST_F(TransReportsTest, WithdrawalSummary)
 {
     // A weight unit with factor 1000 named "กิโลกรัม...", a withdrawal before the periods.
     const int premix = product(QStringLiteral("พรีมิกซ์"), 602, farmtables::ScaleCode::Gram);
-    movement(File::TranSac, Day0 - 2, premix, 2500, 500, farm.unit(stocktest::Sow));
-    movement(File::TranSac, Day0 - 400, feed, 100, 1000, farm.unit(stocktest::Sow));
+    movement(File::TranSac, TransDay0 - 2, premix, 2500, 500, farm.unit(stocktest::Sow));
+    movement(File::TranSac, TransDay0 - 400, feed, 100, 1000, farm.unit(stocktest::Sow));
     product(QStringLiteral("ไม่ใช้แล้ว"), 601, farmtables::ScaleCode::Kilogram);
     struct Case {
         const char *name;

@@ -5,6 +5,8 @@
 
 #include "testsupport/testsupport.h"
 
+#include "datefixture.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QSignalSpy>
@@ -17,10 +19,7 @@ using namespace core;
 
 namespace {
 
-double d(int year, int month, int day)
-{
-    return ZqDate::EncodeDate(year, month, day);
-}
+using testfixture::d;
 
 db::FieldDef field(const QString &name, db::FieldType type, int size = 0)
 {

@@ -194,14 +194,9 @@ const HintCase Hints[] = {
 const QSet<QString> DisplayOnlyShortcuts = {QStringLiteral("mMergeSow"),
                                             QStringLiteral("mArchiveGrow")};
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using testsupport::writeBytes;
 
-QByteArray readBytes(const QString &path)
+QByteArray readBytesOrMissing(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -377,11 +372,11 @@ TEST_F(MainFixture, WholeRunFromFirstStartToSignOff)
     check.programpath = programPath();
     EXPECT_TRUE(AdminPassword::Load(check));
     EXPECT_FALSE(
-        readBytes(m_program.file(QStringLiteral("Security.ini"))).contains(AdminSecret.toUtf8()));
+        readBytesOrMissing(m_program.file(QStringLiteral("Security.ini"))).contains(AdminSecret.toUtf8()));
 
     // Signed on as the first connection.
     EXPECT_EQ(ctx.zqusername, QStringLiteral("USER1"));
-    EXPECT_EQ(readBytes(m_program.file(QStringLiteral("ZQMAIN.INI"))), QByteArray("USER1\r\n"));
+    EXPECT_EQ(readBytesOrMissing(m_program.file(QStringLiteral("ZQMAIN.INI"))), QByteArray("USER1\r\n"));
     EXPECT_EQ(row(QStringLiteral("USER1"), UserData::Fields::UserName), QStringLiteral("admin"));
     EXPECT_EQ(row(QStringLiteral("USER1"), UserData::Fields::Terminal), SignOnTerminal());
     EXPECT_EQ(row(QStringLiteral("USER1"), UserData::Fields::DateLogOut).toDouble(), 0);
@@ -428,7 +423,7 @@ TEST_F(MainFixture, WholeRunFromFirstStartToSignOff)
     EXPECT_EQ(second.readLine(), QStringLiteral("ended 0"));
     EXPECT_EQ(second.waitForExit(), 0);
     EXPECT_FALSE(window.isMinimized());
-    EXPECT_EQ(readBytes(m_program.file(QStringLiteral("ZQMAIN.INI"))), QByteArray("USER1\r\n"));
+    EXPECT_EQ(readBytesOrMissing(m_program.file(QStringLiteral("ZQMAIN.INI"))), QByteArray("USER1\r\n"));
 
     // Closing signs off: the connection is gone, the row keeps the sign-off stamp.
     EXPECT_TRUE(window.close());
@@ -766,7 +761,7 @@ TEST_F(MainFixture, WorkstationsSigningOnTogetherGetNamesOfTheirOwn)
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("USER1"), QStringLiteral("USER2"),
                                   QStringLiteral("USER3"), QStringLiteral("USER4")}));
-    EXPECT_EQ(readBytes(m_program.file(QStringLiteral("ZQMAIN.INI"))),
+    EXPECT_EQ(readBytesOrMissing(m_program.file(QStringLiteral("ZQMAIN.INI"))),
               QByteArray("USER1\r\nUSER2\r\nUSER3\r\nUSER4\r\n"));
     for (auto &child : children) {
         child->writeLine(QStringLiteral("done"));
@@ -813,7 +808,7 @@ TEST_F(MainFixture, ProgramsKilledByAPowerCutAreTakenOutAtTheNextSignOn)
     first.process->kill();
     second.process->kill();
     // What the power cut left behind.
-    EXPECT_EQ(readBytes(m_program.file(QStringLiteral("ZQMAIN.INI"))),
+    EXPECT_EQ(readBytesOrMissing(m_program.file(QStringLiteral("ZQMAIN.INI"))),
               QByteArray("USER1\r\nUSER2\r\n"));
     EXPECT_TRUE(QFileInfo::exists(m_program.file(QStringLiteral("USER2.INI"))));
     EXPECT_EQ(row(QStringLiteral("USER2"), QStringLiteral("DateLogOut")).toDouble(), 0);
@@ -822,7 +817,7 @@ TEST_F(MainFixture, ProgramsKilledByAPowerCutAreTakenOutAtTheNextSignOn)
     ASSERT_TRUE(window);
     EXPECT_EQ(globalContext().zqusername, QStringLiteral("USER1"));
     EXPECT_EQ(globalContext().zqnusers, 1);
-    EXPECT_EQ(readBytes(m_program.file(QStringLiteral("ZQMAIN.INI"))), QByteArray("USER1\r\n"));
+    EXPECT_EQ(readBytesOrMissing(m_program.file(QStringLiteral("ZQMAIN.INI"))), QByteArray("USER1\r\n"));
     EXPECT_FALSE(QFileInfo::exists(m_program.file(QStringLiteral("USER2.INI"))));
     EXPECT_EQ(row(QStringLiteral("USER2"), QStringLiteral("DateLogOut")).toDouble(),
               Global::CurrentDateNumber());
@@ -860,7 +855,7 @@ TEST_F(MainFixture, AProgramKilledWhileOthersRunLeavesWhenTheListIsRead)
     other.process->kill();
     window->RefreshUser(); // the window comes to the front again
     EXPECT_EQ(window->UserList()->count(), 1);
-    EXPECT_EQ(readBytes(m_program.file(QStringLiteral("ZQMAIN.INI"))), QByteArray("USER2\r\n"));
+    EXPECT_EQ(readBytesOrMissing(m_program.file(QStringLiteral("ZQMAIN.INI"))), QByteArray("USER2\r\n"));
     EXPECT_FALSE(QFileInfo::exists(m_program.file(QStringLiteral("USER1.INI"))));
     EXPECT_EQ(row(QStringLiteral("USER1"), QStringLiteral("DateLogOut")).toDouble(),
               Global::CurrentDateNumber());

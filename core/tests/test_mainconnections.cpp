@@ -13,20 +13,10 @@ using namespace core;
 using testsupport::ChildProcess;
 using testsupport::TempFolder;
 
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
 namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList numbered(int from, int to)
 {

@@ -11,9 +11,8 @@
 #include <functional>
 
 // Another workstation's pig count screen holding "CheckPigInv.DB": a run that needs pig
-// counts must stop with the table layer's busy error rather than count 0 pigs. A test file
-// registers the child with
-//   TELLORN_CHILD(holdPigCounts) { return costtest::holdPigCounts(args); }
+// counts must stop with the table layer's busy error rather than count 0 pigs. The child is
+// registered once for the folder's test program, in busypigcounts.cpp.
 namespace costtest {
 
 inline int holdPigCounts(const QStringList &args)

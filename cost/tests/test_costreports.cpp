@@ -175,11 +175,6 @@ TEST(CostReports, AUnitNoLongerInTheTableGivesEmptyColumns)
 
 // Another workstation's pig count screen holds "CheckPigInv.DB": the run stops with the
 // table layer's busy error and writes no report.
-TELLORN_CHILD(holdPigCounts)
-{
-    return costtest::holdPigCounts(args);
-}
-
 TEST(CostReports, APigCountHeldElsewhereStopsTheRunWithTheBusyError)
 {
     costtest::CostDbFarm farm;

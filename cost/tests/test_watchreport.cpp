@@ -5,6 +5,7 @@
 #include "cost/watchreport.h"
 
 #include "cost/tests/busypigcounts.h"
+#include "cost/tests/costtestfarm.h"
 
 #include "core/zqdate.h"
 #include "db/errors.h"
@@ -29,10 +30,7 @@ namespace fld = farmtables::fld;
 
 namespace {
 
-double day(int y, int m, int d)
-{
-    return ZqDate::EncodeDate(y, m, d);
-}
+using costtest::day;
 
 // The fixture farm with three products withdrawn by some of its units and pig counts at
 // the year's start; the params of twelve units (two of them never withdrew) and the products.
@@ -160,11 +158,6 @@ TEST(WatchReport, ProductionUnitsFollowTheUnitType)
                                             {56, 3}, {57, 4}, {58, 5}, {59, 4}, {60, 0}};
     for (const auto &[type, units] : cases)
         EXPECT_EQ(ProductionUnits(pigs, type), units) << type;
-}
-
-TELLORN_CHILD(holdPigCounts)
-{
-    return costtest::holdPigCounts(args);
 }
 
 // Per production unit, pig counts held elsewhere stop the run instead of giving 0 pigs.

@@ -2,6 +2,7 @@
 
 #include "db/table.h"
 
+#include <QDate>
 #include <QDir>
 
 #include <algorithm>
@@ -68,6 +69,21 @@ QVariantList walkBack(db::Table &table, const QString &field)
     }
     std::reverse(values.begin(), values.end());
     return values;
+}
+
+int errorCode(const std::function<void()> &action, int none)
+{
+    try {
+        action();
+    } catch (const db::DbError &e) {
+        return e.code();
+    }
+    return none;
+}
+
+double day(int y, int m, int d)
+{
+    return double(QDate(1899, 12, 30).daysTo(QDate(y, m, d)));
 }
 
 } // namespace tablefixtures

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <initializer_list>
 
 namespace db {
@@ -36,5 +37,11 @@ void appendRows(db::Table &table, const QStringList &fields, const QList<QVarian
 // the same walked backwards (Last .. Prior until BOF), reversed.
 QVariantList walk(db::Table &table, const QString &field);
 QVariantList walkBack(db::Table &table, const QString &field);
+
+// The code of the DbError that `action` throws; `none` when it throws none.
+int errorCode(const std::function<void()> &action, int none = 0);
+
+// A day number from a Gregorian date (days since 30 December 1899).
+double day(int y, int m, int d);
 
 } // namespace tablefixtures

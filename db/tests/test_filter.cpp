@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "tablefixtures.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -46,10 +48,7 @@ const QList<FieldDef> &fields()
     return list;
 }
 
-double day(int y, int m, int d)
-{
-    return double(QDate(1899, 12, 30).daysTo(QDate(y, m, d)));
-}
+using tablefixtures::day;
 
 using Row = QVariantMap;
 

@@ -47,7 +47,7 @@ void openAt(Table &t, const QString &path, int id)
 
 constexpr int Done = -1; // no error (0 is the general error's code)
 
-int errorCode(const std::function<void()> &action, QString *message = nullptr)
+int waitErrorCode(const std::function<void()> &action, QString *message = nullptr)
 {
     try {
         action();
@@ -136,9 +136,9 @@ TELLORN_CHILD(recordLocker)
             other.setTableName(args.value(0));
             other.open();
             other.findKey({2});
-            testsupport::tellParent(QString::number(errorCode([&] { other.lockRecord(); })));
+            testsupport::tellParent(QString::number(waitErrorCode([&] { other.lockRecord(); })));
         } else if (order == QLatin1String("post")) {
-            testsupport::tellParent(QString::number(errorCode([&] {
+            testsupport::tellParent(QString::number(waitErrorCode([&] {
                 t.edit();
                 t.fieldByName(Batch).setAsInteger(3);
                 t.post();
@@ -194,7 +194,7 @@ TEST(LockWaits, APostUnderARecordLockWaitsForABusyFile)
     ChildProcess child(QStringLiteral("holdFileBusy"), {path});
     ASSERT_EQ(child.readLine(), QStringLiteral("busy"));
     TwoAttempts waiter(child, QStringLiteral("go"), QStringLiteral("free"));
-    EXPECT_EQ(errorCode([&] { t.post(); }), Done);
+    EXPECT_EQ(waitErrorCode([&] { t.post(); }), Done);
     t.refresh();
     EXPECT_EQ(t.fieldByName(Batch).asInteger(), 5);
     child.writeLine(QStringLiteral("end"));
@@ -213,14 +213,14 @@ TEST(LockWaits, AskingForTheTableLockHoldsBackNewRecordLocks)
     ChildProcess child(QStringLiteral("recordLocker"), {path});
     ASSERT_EQ(child.readLine(), QStringLiteral("locked"));
     t.askForTableLock(true);
-    EXPECT_EQ(errorCode([&] { t.lockTable(); }), Code::FileLocked);
+    EXPECT_EQ(waitErrorCode([&] { t.lockTable(); }), Code::FileLocked);
     child.writeLine(QStringLiteral("lock 2"));
     EXPECT_EQ(child.readLine(), QString::number(Code::RecordLocked));
     child.writeLine(QStringLiteral("post"));
     EXPECT_EQ(child.readLine(), QString::number(Done));
     child.writeLine(QStringLiteral("release"));
     ASSERT_EQ(child.readLine(), QStringLiteral("released"));
-    EXPECT_EQ(errorCode([&] { t.lockTable(); }), Done);
+    EXPECT_EQ(waitErrorCode([&] { t.lockTable(); }), Done);
     t.unlockTable();
     // Once the lock was taken nobody is held back any more.
     child.writeLine(QStringLiteral("lock 2"));
@@ -242,10 +242,10 @@ TEST(LockWaits, ADeletedLockFileIsNoticedAndKeepsHeldLocksInForce)
     Table other;
     openAt(other, path, 1);
     EXPECT_TRUE(other.recordLockedElsewhere());
-    EXPECT_NE(errorCode([&] { other.lockRecord(); }), Done);
+    EXPECT_NE(waitErrorCode([&] { other.lockRecord(); }), Done);
     holder.findKey({2});
     QString message;
-    EXPECT_EQ(errorCode([&] { holder.lockRecord(); }, &message), Code::General);
+    EXPECT_EQ(waitErrorCode([&] { holder.lockRecord(); }, &message), Code::General);
     EXPECT_TRUE(message.contains(QStringLiteral("removed or replaced"))) << message.toStdString();
 }
 
@@ -268,7 +268,7 @@ TEST(LockWaits, AnUnusableLockFileIsReportedAsSuch)
     };
     for (const auto &action : actions) {
         QString message;
-        EXPECT_EQ(errorCode(action, &message), Code::General);
+        EXPECT_EQ(waitErrorCode(action, &message), Code::General);
         EXPECT_TRUE(message.contains(QStringLiteral("lock file cannot be used")))
             << message.toStdString();
         t.cancel();

@@ -17,17 +17,7 @@ namespace Code = db::ErrorCode;
 
 namespace {
 
-int errorCode(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const DbError &e) {
-        return e.code();
-    }
-    return 0;
-}
-
-QString makeTable(const testsupport::TempFolder &folder)
+QString makeSharedTable(const testsupport::TempFolder &folder)
 {
     return create(folder.path(), makeDef(QStringLiteral("Shared.DB"),
                                          {{"Id", FieldType::Long},
@@ -172,7 +162,7 @@ TEST(MultiProcess, AutoIncrementNumbersAreNeverReusedAfterAWriterIsKilled)
 TEST(MultiProcess, TableWriteLockShutsOutOtherProcessesUntilReleased)
 {
     testsupport::TempFolder folder;
-    const QString path = makeTable(folder);
+    const QString path = makeSharedTable(folder);
     ChildProcess child(QStringLiteral("holdWriteLock"), {path});
     ASSERT_EQ(child.readLine(), QStringLiteral("locked"));
 
@@ -199,7 +189,7 @@ TEST(MultiProcess, TableWriteLockShutsOutOtherProcessesUntilReleased)
 TEST(MultiProcess, RecordLockOfAKilledProcessIsReleased)
 {
     testsupport::TempFolder folder;
-    const QString path = makeTable(folder);
+    const QString path = makeSharedTable(folder);
     Table t;
     openTable(t, path);
     for (int id = 1; id <= 3; ++id)
@@ -231,7 +221,7 @@ TEST(MultiProcess, RecordLockOfAKilledProcessIsReleased)
 TEST(MultiProcess, ExclusiveOpenRefusesOthersBothWays)
 {
     testsupport::TempFolder folder;
-    const QString path = makeTable(folder);
+    const QString path = makeSharedTable(folder);
     {
         ChildProcess child(QStringLiteral("openAndHold"), {path, QStringLiteral("exclusive")});
         ASSERT_EQ(child.readLine(), QStringLiteral("open 0"));
@@ -267,7 +257,7 @@ TEST(MultiProcess, ExclusiveOpenRefusesOthersBothWays)
 TEST(MultiProcess, AWriterKilledMidTransactionLeavesNoPartialRows)
 {
     testsupport::TempFolder folder;
-    const QString path = makeTable(folder);
+    const QString path = makeSharedTable(folder);
     ChildProcess child(QStringLiteral("writeBatches"), {path});
     // Let a few batches commit, then kill the writer while it keeps writing.
     ASSERT_EQ(child.readLine(), QStringLiteral("batch 1"));

@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QFile>
 
+#include "tablefixtures.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -15,10 +17,7 @@ using namespace db;
 
 namespace {
 
-double day(int y, int m, int d)
-{
-    return double(QDate(1899, 12, 30).daysTo(QDate(y, m, d)));
-}
+using tablefixtures::day;
 
 // A small farm folder with the tables the finance archive purges.
 class QueryTest : public ::testing::Test {

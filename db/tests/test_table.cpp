@@ -19,16 +19,6 @@ using namespace tablefixtures;
 
 namespace {
 
-int errorCode(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const DbError &e) {
-        return e.code();
-    }
-    return 0;
-}
-
 QVariantList ints(std::initializer_list<int> values)
 {
     QVariantList list;

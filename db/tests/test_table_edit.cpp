@@ -20,16 +20,6 @@ namespace Code = db::ErrorCode;
 
 namespace {
 
-int errorCode(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const DbError &e) {
-        return e.code();
-    }
-    return 0;
-}
-
 // "Herd.DB": Rectype + SowID (case-insensitive key), an autoincrement SowRef, Status.
 class HerdTable : public ::testing::Test {
 protected:

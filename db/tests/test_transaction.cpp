@@ -120,7 +120,7 @@ void setCount(Table &header, int count)
     header.post();
 }
 
-int errorCode(const std::function<void()> &action)
+int txErrorCode(const std::function<void()> &action)
 {
     try {
         action();
@@ -400,9 +400,9 @@ TEST_F(TransactionTest, TablesOfOtherFoldersJoinTooAndQueriesAndIndexesWait)
         appendEvent(m_events, 4);
         EXPECT_EQ(foreign.recordCount(), 4);
         db::Query query(folder());
-        EXPECT_EQ(errorCode([&] { query.exec(QStringLiteral("DELETE FROM {Events.DB}")); }),
+        EXPECT_EQ(txErrorCode([&] { query.exec(QStringLiteral("DELETE FROM {Events.DB}")); }),
                   Code::General);
-        EXPECT_EQ(errorCode([&] { m_header.rebuildIndexes(); }), Code::General);
+        EXPECT_EQ(txErrorCode([&] { m_header.rebuildIndexes(); }), Code::General);
     }
     for (Table *t : {&foreign, &m_events}) {
         t->refresh();
@@ -415,10 +415,10 @@ TEST_F(TransactionTest, AReadSnapshotRefusesWritesToItsTables)
 {
     ReadSnapshot snapshot({&m_header, &m_events});
     EXPECT_EQ(m_events.recordCount(), 3);
-    EXPECT_EQ(errorCode([&] { appendEvent(m_events, 4); }), Code::ReadOnly);
+    EXPECT_EQ(txErrorCode([&] { appendEvent(m_events, 4); }), Code::ReadOnly);
     m_events.cancel();
     Transaction change;
-    EXPECT_EQ(errorCode([&] { setCount(m_header, 4); }), Code::ReadOnly);
+    EXPECT_EQ(txErrorCode([&] { setCount(m_header, 4); }), Code::ReadOnly);
 }
 
 // --- Other processes ---------------------------------------------------------------------

@@ -20,7 +20,7 @@ using testsupport::TempFolder;
 namespace {
 
 const QStringList Tables{"T1.DB", "T2.DB", "T3.DB", "T4.DB"};
-const db::IndexOptions Key = db::IndexOption::Primary | db::IndexOption::Unique;
+const db::IndexOptions RebuildKey = db::IndexOption::Primary | db::IndexOption::Unique;
 
 // Tells the parent which table it is at, so the parent kills it mid-run.
 class TellingView : public MaintenanceView {
@@ -37,7 +37,7 @@ QList<TableIndexDefRec> newIndexes()
     for (const QString &name : Tables) {
         TableIndexDefRec r;
         MakeIndexDefRec(name,
-                        {db::makeIndex({}, {"Code"}, Key),
+                        {db::makeIndex({}, {"Code"}, RebuildKey),
                          db::makeIndex("NameInd", {"Name"}, db::IndexOption::CaseInsensitive),
                          db::makeIndex("BothInd", {"Name", "Qty"})},
                         r);
@@ -74,7 +74,7 @@ TEST(KilledRebuild, EveryTableOpensWithItsOldOrNewIndexesAndAllItsRows)
                 {db::makeField("Code", db::FieldType::Alpha, 8),
                  db::makeField("Name", db::FieldType::Alpha, 20),
                  db::makeField("Qty", db::FieldType::Long)},
-                {db::makeIndex({}, {"Code"}, Key), db::makeIndex("OldInd", {"Qty"})}, rows);
+                {db::makeIndex({}, {"Code"}, RebuildKey), db::makeIndex("OldInd", {"Qty"})}, rows);
         const QStringList before = testsupport::tableRows(folder.file("T1.DB"));
 
         testsupport::ChildProcess child(QStringLiteral("rebuildFolder"), {folder.path()});

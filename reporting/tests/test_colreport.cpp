@@ -38,18 +38,18 @@ QByteArray utf8(const char *text)
 
 // --- Indexed file ------------------------------------------------------------------------
 
-struct IndexCase {
+struct ColIndexCase {
     const char *name;
     QByteArray bytes;
     QStringList lines;
     bool windows874;
 };
 
-class ReportIndexTest : public ::testing::TestWithParam<IndexCase> {};
+class ReportIndexTest : public ::testing::TestWithParam<ColIndexCase> {};
 
 TEST_P(ReportIndexTest, FindsTheLinesTheReaderFinds)
 {
-    const IndexCase &c = GetParam();
+    const ColIndexCase &c = GetParam();
     ReportFileIndex index;
     index.SetBytes(c.bytes);
     QStringList lines;
@@ -63,14 +63,14 @@ TEST_P(ReportIndexTest, FindsTheLinesTheReaderFinds)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportIndexTest,
-    ::testing::Values(IndexCase{"crlf", utf8("a|\r\nb|\r\n"), {"a|", "b|"}, false},
-                      IndexCase{"lfAndLoneCr", utf8("a\nb\rc"), {"a", "b", "c"}, false},
-                      IndexCase{"emptyLines", utf8("\r\n\r\nx"), {"", "", "x"}, false},
-                      IndexCase{"finalFormFeed", utf8("a|\r\n\x0c"), {"a|", FF}, false},
-                      IndexCase{"byteOrderMark", utf8("\xEF\xBB\xBFแม่|\r\n"), {"แม่|"}, false},
+    ::testing::Values(ColIndexCase{"crlf", utf8("a|\r\nb|\r\n"), {"a|", "b|"}, false},
+                      ColIndexCase{"lfAndLoneCr", utf8("a\nb\rc"), {"a", "b", "c"}, false},
+                      ColIndexCase{"emptyLines", utf8("\r\n\r\nx"), {"", "", "x"}, false},
+                      ColIndexCase{"finalFormFeed", utf8("a|\r\n\x0c"), {"a|", FF}, false},
+                      ColIndexCase{"byteOrderMark", utf8("\xEF\xBB\xBFแม่|\r\n"), {"แม่|"}, false},
                       // Not UTF-8: the bytes of older tools, read as Windows-874.
-                      IndexCase{"windows874", QByteArray("\xA1\xD2\xC3|\r\n"), {"การ|"}, true},
-                      IndexCase{"empty", QByteArray(), {}, false}),
+                      ColIndexCase{"windows874", QByteArray("\xA1\xD2\xC3|\r\n"), {"การ|"}, true},
+                      ColIndexCase{"empty", QByteArray(), {}, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ReportIndex, TellsAMissingFileFromAnUnreadableOne)

@@ -27,7 +27,7 @@ using namespace reporting;
 
 namespace {
 
-const QString FF(ReportFile::FormFeed);
+const QString DispFF(ReportFile::FormFeed);
 
 // Writes a report text file with the report writer: each page's lines, page ends between
 // pages and the final page end; `trailing` lines follow the final page end (a file cut
@@ -129,11 +129,11 @@ TEST_P(DisplayLinesTest, NumbersPageEndsAndKeepsEveryReportLine)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplayLinesTest,
     ::testing::Values(DisplayCase{"three",
-                                  {"a", FF, "b", FF, "c", FF},
-                                  {"a", FF + "1", "", "b", FF + "2", "", "c", FF + "3"},
+                                  {"a", DispFF, "b", DispFF, "c", DispFF},
+                                  {"a", DispFF + "1", "", "b", DispFF + "2", "", "c", DispFF + "3"},
                                   3},
-                      DisplayCase{"textAfterLastEnd", {"a", FF, "b"}, {"a", FF + "1", "", "b"}, 2},
-                      DisplayCase{"blankAfterLastEnd", {"a", FF, ""}, {"a", FF + "1", "", ""}, 1},
+                      DisplayCase{"textAfterLastEnd", {"a", DispFF, "b"}, {"a", DispFF + "1", "", "b"}, 2},
+                      DisplayCase{"blankAfterLastEnd", {"a", DispFF, ""}, {"a", DispFF + "1", "", ""}, 1},
                       DisplayCase{"noPageEnd", {"a", "b"}, {"a", "b"}, 1},
                       DisplayCase{"empty", {}, {}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -233,7 +233,7 @@ QStringList fileOf(const std::vector<QStringList> &pages, const QStringList &tra
 {
     QStringList lines;
     for (const QStringList &page : pages)
-        lines << page << FF;
+        lines << page << DispFF;
     if (!trailing.isEmpty())
         lines << trailing;
     return lines;
@@ -389,7 +389,7 @@ TEST_F(DispTextTest, LoadsTheReportWithItsBandsAndPageCount)
     EXPECT_EQ(m_view->Header().CenterStrings(),
               (QStringList{QStringLiteral("รายงาน"), QStringLiteral("C2")}));
     EXPECT_EQ(m_view->FooterBand()->height(), 27);
-    EXPECT_EQ(m_view->Body()->Lines().last(), FF + QStringLiteral("3"));
+    EXPECT_EQ(m_view->Body()->Lines().last(), DispFF + QStringLiteral("3"));
     EXPECT_TRUE(m_messages.shownTexts().isEmpty());
     // Painting the body draws every row without complaint.
     m_owner.show();

@@ -16,7 +16,7 @@ using testsupport::TempFolder;
 
 namespace {
 
-const QString FF(QChar(12));
+const QString FileFF(QChar(12));
 
 QString box(char16_t c)
 {
@@ -118,8 +118,8 @@ TEST(ReportWriter, WritesTheFixedBytesOfASmallReport)
     ASSERT_EQ(text.status, ReportReadStatus::Ok);
     EXPECT_FALSE(text.windows874);
     EXPECT_EQ(text.lines,
-              (QStringList{QStringLiteral("18<--|12<แม่สุกร|"), QStringLiteral("1<┌|2<─|1<┐|"), FF,
-                           QStringLiteral("5>x|"), FF}));
+              (QStringList{QStringLiteral("18<--|12<แม่สุกร|"), QStringLiteral("1<┌|2<─|1<┐|"), FileFF,
+                           QStringLiteral("5>x|"), FileFF}));
     EXPECT_EQ(CountTextPages(text.lines), 2);
 }
 
@@ -247,8 +247,8 @@ TEST(ReportReader, SplitsLinesAtEveryKindOfLineEnd)
         {"\r\n", {QString()}},
         {"a\r\n\r\nb", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
         {"a\n\rb", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
-        {"\f", {FF}},
-        {"\xEF\xBB\xBFx|\r\n\f", {QStringLiteral("x|"), FF}},
+        {"\f", {FileFF}},
+        {"\xEF\xBB\xBFx|\r\n\f", {QStringLiteral("x|"), FileFF}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DecodeReportText(c.bytes).lines, c.lines) << c.bytes.toStdString();
@@ -291,7 +291,7 @@ TEST(ReportReader, DamagedBytesAreReadWithoutLoss)
     int pipes = 0;
     int formFeeds = 0;
     for (const QString &line : text.lines) {
-        formFeeds += int(line.count(FF));
+        formFeeds += int(line.count(FileFF));
         const ReportLineCells cells = SplitReportLine(line);
         pipes += int(cells.cells.size());
         for (const QString &cell : cells.cells)
@@ -316,7 +316,7 @@ TEST(ReportReader, SplitsALineIntoCellsKeepingEveryCharacter)
         {QStringLiteral("18<--|12<--|8>--|"),
          {QStringLiteral("18<--"), QStringLiteral("12<--"), QStringLiteral("8>--")},
          QString()},
-        {QStringLiteral("a||b|") + FF, {QStringLiteral("a"), QString(), QStringLiteral("b")}, FF},
+        {QStringLiteral("a||b|") + FileFF, {QStringLiteral("a"), QString(), QStringLiteral("b")}, FileFF},
         {QStringLiteral(" 2< x <= y |"), {QStringLiteral(" 2< x <= y ")}, QString()},
         {QStringLiteral("200<") + longWord + QLatin1Char('|'),
          {QStringLiteral("200<") + longWord},
@@ -335,11 +335,11 @@ TEST(ReportReader, PageEndsOfEachView)
         QString line;
         bool text, column, columnPrint;
     } cases[] = {
-        {FF, true, true, true},
-        {FF + QStringLiteral("x"), true, true, true},
-        {QStringLiteral("a|b|") + FF, false, true, false},
-        {FF + QStringLiteral("a|b|"), true, false, true},
-        {QStringLiteral("a|") + FF + QStringLiteral("|"), false, false, false},
+        {FileFF, true, true, true},
+        {FileFF + QStringLiteral("x"), true, true, true},
+        {QStringLiteral("a|b|") + FileFF, false, true, false},
+        {FileFF + QStringLiteral("a|b|"), true, false, true},
+        {QStringLiteral("a|") + FileFF + QStringLiteral("|"), false, false, false},
         {QStringLiteral("a|b|"), false, false, false},
         {QString(), false, false, false},
     };

@@ -43,7 +43,7 @@ using core::Answer;
 
 namespace {
 
-const QString FF(ReportFile::FormFeed);
+const QString ViewFF(ReportFile::FormFeed);
 
 QString errorText(int code)
 {
@@ -87,7 +87,7 @@ QString textViewText(TDispText &view)
 {
     QStringList lines;
     for (const QString &line : view.Body()->Lines()) {
-        if (line.startsWith(FF)) {
+        if (line.startsWith(ViewFF)) {
             lines << TextView::PageEndText + QLatin1Char(' ') + line.mid(1);
             continue;
         }

@@ -4,7 +4,9 @@
 #include "sowentry/hervoldcontext.h"
 #include "testsupport/testsupport.h"
 
+#include <QApplication>
 #include <QString>
+#include <QWidget>
 
 #include <deque>
 #include <memory>
@@ -83,5 +85,12 @@ private:
     std::deque<farmdata::CodePickResult> m_answers;
     std::vector<farmdata::CodePickRequest> m_requests;
 };
+
+// Shows a window and makes it the active one, as the keyboard tests need.
+inline void activate(QWidget &window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+}
 
 } // namespace entryfixture

@@ -38,11 +38,7 @@ namespace {
 
 const QString Unit = QStringLiteral("SOW1");
 
-void activate(QWidget &window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-}
+using entryfixture::activate;
 
 template <typename T> T *child(QWidget &parent, const char *name)
 {
@@ -61,7 +57,7 @@ void saveScreenshot(QWidget &window, const QString &name)
     EXPECT_LE(window.height(), 768);
 }
 
-void typeInto(QLineEdit *edit, const QString &text)
+void selectAllAndType(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -103,20 +99,20 @@ TEST_F(EntryDialogs, GiltsOneAfterAnotherNeedOnlyTheirEarNumbers)
     activate(dialog);
     EXPECT_FALSE(child<QRadioButton>(dialog, "rbBoarEnter")->isEnabled());
     EXPECT_FALSE(child<QLineEdit>(dialog, "ParityEd")->isEnabled());
-    typeInto(child<QLineEdit>(dialog, "KeyIDEd"), QStringLiteral("g101"));
-    typeInto(child<QLineEdit>(dialog, "DateEd"), QStringLiteral("1/3/66"));
-    typeInto(child<QLineEdit>(dialog, "BirthDateEd"), QStringLiteral("1/10/65"));
-    typeInto(child<QLineEdit>(dialog, "BreedEd"), QStringLiteral("lw"));
-    typeInto(child<QLineEdit>(dialog, "SireEd"), QStringLiteral("D1"));
-    typeInto(child<QLineEdit>(dialog, "DamEd"), QStringLiteral("L2"));
-    typeInto(child<QLineEdit>(dialog, "OriginEd"), QStringLiteral("GP1"));
-    typeInto(child<QLineEdit>(dialog, "AltIdEd"), QStringLiteral("A1"));
+    selectAllAndType(child<QLineEdit>(dialog, "KeyIDEd"), QStringLiteral("g101"));
+    selectAllAndType(child<QLineEdit>(dialog, "DateEd"), QStringLiteral("1/3/66"));
+    selectAllAndType(child<QLineEdit>(dialog, "BirthDateEd"), QStringLiteral("1/10/65"));
+    selectAllAndType(child<QLineEdit>(dialog, "BreedEd"), QStringLiteral("lw"));
+    selectAllAndType(child<QLineEdit>(dialog, "SireEd"), QStringLiteral("D1"));
+    selectAllAndType(child<QLineEdit>(dialog, "DamEd"), QStringLiteral("L2"));
+    selectAllAndType(child<QLineEdit>(dialog, "OriginEd"), QStringLiteral("GP1"));
+    selectAllAndType(child<QLineEdit>(dialog, "AltIdEd"), QStringLiteral("A1"));
     saveScreenshot(dialog, QStringLiteral("sowentry_newrec"));
     QTest::keyClick(child<QLineEdit>(dialog, "AltIdEd"), Qt::Key_Insert);
     EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(dialog, "KeyIDEd"));
     EXPECT_TRUE(child<QLineEdit>(dialog, "AltIdEd")->text().isEmpty());
     EXPECT_EQ(child<QLineEdit>(dialog, "OriginEd")->text(), QStringLiteral("GP1"));
-    typeInto(child<QLineEdit>(dialog, "KeyIDEd"), QStringLiteral("G102"));
+    selectAllAndType(child<QLineEdit>(dialog, "KeyIDEd"), QStringLiteral("G102"));
     QTest::keyClick(child<QLineEdit>(dialog, "KeyIDEd"), Qt::Key_Insert);
 
     ASSERT_EQ(added.size(), 2);
@@ -178,7 +174,7 @@ TEST_F(EntryDialogs, NewRecordRefusalsAndTheRestartAtParityZero)
         SCOPED_TRACE(c.name);
         m_messages.clear();
         earNo->clear();
-        typeInto(earNo, c.earNo);
+        selectAllAndType(earNo, c.earNo);
         date->setText(c.date);
         dialog.SaveClick();
         EXPECT_EQ(m_messages.shownTexts(), QStringList{c.message});
@@ -191,7 +187,7 @@ TEST_F(EntryDialogs, NewRecordRefusalsAndTheRestartAtParityZero)
     QTest::keyClick(child<QRadioButton>(dialog, "rbSowRetag"), Qt::Key_Space);
     ASSERT_TRUE(child<QRadioButton>(dialog, "rbSowRetag")->isChecked());
     EXPECT_EQ(parity->text(), QStringLiteral("1"));
-    typeInto(parity, QStringLiteral("x3"));
+    selectAllAndType(parity, QStringLiteral("x3"));
     EXPECT_EQ(parity->text(), QStringLiteral("3"));
     parity->setText(QStringLiteral("0"));
     earNo->setText(QStringLiteral("S002"));
@@ -250,7 +246,7 @@ TEST_F(EntryDialogs, HeaderEditAndTheLeaveDialog)
     scripts.push_back([](QDialog &dialog) {
         EXPECT_EQ(dialog.objectName(), QStringLiteral("TPigHeader"));
         EXPECT_FALSE(child<QLineEdit>(dialog, "KeyIdEd")->isEnabled());
-        typeInto(child<QLineEdit>(dialog, "OriginEd"), QStringLiteral("farm2"));
+        selectAllAndType(child<QLineEdit>(dialog, "OriginEd"), QStringLiteral("farm2"));
         saveScreenshot(dialog, QStringLiteral("sowentry_pigheader"));
         QTest::keyClick(child<QLineEdit>(dialog, "OriginEd"), Qt::Key_Insert);
         return dialog.result();

@@ -75,11 +75,7 @@ void typeText(const QString &text)
     typeInto(QApplication::focusWidget(), text);
 }
 
-void activate(QWidget &window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-}
+using entryfixture::activate;
 
 // A sow with two litters: entry, service, check, farrowing (12), fostering out 2, weaning,
 // service, farrowing (11), weaning; parities 0 0 0 1 1 1 1 2 2.

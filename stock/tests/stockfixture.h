@@ -28,6 +28,10 @@ bool writeProgramFolder(const QString &folder, QString &error);
 // One program folder of templates per test program, written on first use and only read.
 QString templateFolder();
 
+// The tests' working day, 15 March 2023.
+constexpr double Day = 45000;
+constexpr double Today = Day; // the same day, where the tests call it the working date
+
 // Unit names of the fixture farm by type; the office is the farm's own.
 inline const QString Sow = QStringLiteral("SOW");
 inline const QString Boar = QStringLiteral("BOAR");

@@ -26,7 +26,7 @@ using namespace farmtables;
 
 namespace {
 
-constexpr double Day = 45000;
+using stocktest::Day;
 constexpr int Days = 300;
 
 struct Rng {

@@ -34,7 +34,7 @@ using namespace farmtables;
 
 namespace {
 
-constexpr double Day = 45000;
+using stocktest::Day;
 constexpr double Kilo = 1; // the tables keep weights in kilograms, as the screen shows them
 
 double runningStd(const stocktest::StockFarm &farm, int prodCode)

@@ -28,7 +28,7 @@ namespace {
 
 namespace Unit = farmdata::UnitNameFields;
 
-constexpr double Day = 45000;
+using stocktest::Day;
 
 QSet<int> values(db::Table &table, const QString &field)
 {
@@ -170,7 +170,7 @@ TEST(CostDataSections, EachSectionSeesItsUnitsAndTheirRowsOnly)
 
 // A set whose table cannot be opened opens the rest, keeps every view of the broken master
 // closed (it would show every product's rows as one), and closes and opens again cleanly.
-TEST(CostDataSets, ASetWithATableMissingStillClosesAndReopens)
+TEST(CostDataSetFilters, ASetWithATableMissingStillClosesAndReopens)
 {
     stocktest::StockFarm farm;
     const QDir folder(farm.farmFolder());

@@ -19,7 +19,7 @@ using stocktest::StockFarm;
 
 namespace {
 
-constexpr double Day = 45000;
+using stocktest::Day;
 
 } // namespace
 

@@ -152,7 +152,7 @@ TEST(MovementForms, KeyboardEntryPostsToTheRunningStock)
 
 namespace {
 
-constexpr double Day = 45000;
+using stocktest::Day;
 
 // A movement saved through the data routines, as an earlier session of the screen would.
 void enter(stocktest::StockFarm &farm, MovementKind kind, int prodCode, double date,

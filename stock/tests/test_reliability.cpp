@@ -26,7 +26,7 @@ using namespace farmtables;
 namespace {
 
 constexpr int Products = 20;
-constexpr double Day = 45000;
+using stocktest::Day;
 
 struct Totals {
     double unit = 0, stdUnit = 0, value = 0;

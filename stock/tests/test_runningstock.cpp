@@ -19,10 +19,10 @@ using stocktest::StockFarm;
 
 namespace {
 
-constexpr int Kilogram = 1; // a weight scale of 1 base unit (the kilogram)
+using farmtables::ScaleCode::Kilogram;
 constexpr int Gram = 5;     // a weight scale of 0.001 base units
-constexpr int Piece = 2;    // no weight, no volume
-constexpr double Day = 45000;
+using farmtables::ScaleCode::Piece;
+using stocktest::Day;
 
 const QString Negative = QStringLiteral("สต๊อคคงเหลือของ อาหาร ติดลบ !!!");
 const QString UnitError = QStringLiteral("หน่วยมาตรฐานต่อหนึ่งหน่วยสามัญผิดไปจากเดิมครับ "

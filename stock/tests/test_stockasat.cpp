@@ -18,7 +18,7 @@ using namespace farmtables;
 
 namespace {
 
-constexpr double Day = 45000;
+using stocktest::Day;
 constexpr int Ton = ScaleCode::Ton; // a weight scale of 1000 base units (kilograms)
 
 using Values = std::vector<std::pair<QString, QVariant>>;

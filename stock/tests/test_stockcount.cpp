@@ -24,9 +24,9 @@ using namespace farmtables;
 
 namespace {
 
-constexpr double Day = 45000;
-constexpr int Kilogram = 1;
-constexpr int Piece = ScaleCode::Piece;
+using stocktest::Day;
+using farmtables::ScaleCode::Kilogram;
+using farmtables::ScaleCode::Piece;
 
 // The running row of a product as the table holds it (base units).
 TCheckInvRec runningRow(const stocktest::StockFarm &farm, int prodCode)
@@ -52,15 +52,15 @@ int rowCount(const stocktest::StockFarm &farm, const QString &file)
     return q.selectAll(QStringLiteral("select count(*) from {%1}").arg(file))[0][0].toInt();
 }
 
-struct Products {
+struct CountProducts {
     int feed = 0, bottle = 0, other = 0;
 };
 
-Products addProducts(stocktest::StockFarm &farm)
+CountProducts addProducts(stocktest::StockFarm &farm)
 {
     TInvData data(farm.ctx);
     EXPECT_TRUE(data.OpenProductFile());
-    Products p;
+    CountProducts p;
     p.feed = stocktest::addProduct(data, QStringLiteral("อาหารหมูขุน"), 610, Kilogram);
     p.bottle = stocktest::addProduct(data, QStringLiteral("วัคซีน"), 605, Piece, true);
     p.other = stocktest::addProduct(data, QStringLiteral("ค่าแรง"), 613, Piece);
@@ -98,7 +98,7 @@ int lastItem(const stocktest::StockFarm &farm, const QString &file)
 TEST(Withdrawals, PostBothQuantitiesAndReverseWhole)
 {
     stocktest::StockFarm farm;
-    const Products p = addProducts(farm);
+    const CountProducts p = addProducts(farm);
     const int office = farm.unit(QStringLiteral("สำนักงาน"));
     const int sows = farm.unit(stocktest::Sow);
     {
@@ -191,7 +191,7 @@ TEST(Withdrawals, PostBothQuantitiesAndReverseWhole)
 TEST(StockCount, CountCorrectSaveReopen)
 {
     stocktest::StockFarm farm;
-    const Products p = addProducts(farm);
+    const CountProducts p = addProducts(farm);
     const int sows = farm.unit(stocktest::Sow);
     farm.ctx.today = Day + 30;
     {
@@ -327,7 +327,7 @@ TEST(TwoWorkstations, TheSecondChangeOfARowIsRefusedAndTold)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         stocktest::StockFarm farm;
-        const Products p = addProducts(farm);
+        const CountProducts p = addProducts(farm);
         const int office = farm.unit(QStringLiteral("สำนักงาน"));
         const double day = Day + 1;
         int number = 0;
@@ -390,7 +390,7 @@ TEST(TwoWorkstations, TheSecondChangeOfARowIsRefusedAndTold)
 TEST(Withdrawals, ValuedAtTheAverageWhenPostedAndOrdinaryUnitsKept)
 {
     stocktest::StockFarm farm;
-    const Products p = addProducts(farm);
+    const CountProducts p = addProducts(farm);
     const int sows = farm.unit(stocktest::Sow);
     TInvData data(farm.ctx);
     TMovementEntry in(data, MovementKind::Return);

@@ -14,7 +14,7 @@ namespace File = farmtables::File;
 
 namespace {
 
-constexpr double Today = 45000; // the fixture's working date
+using stocktest::Today;
 
 QString day(double date)
 {

@@ -23,13 +23,13 @@ namespace File = farmtables::File;
 
 namespace {
 
-constexpr double Today = 45000;  // the fixture's working date
+using stocktest::Today;
 constexpr qint16 Water = 806;    // a payment class
 constexpr qint16 Dividend = 904; // a receipt class
 constexpr qint16 CrossedCheque = 1102;
 const QString Office = QStringLiteral("สำนักงาน");
 
-QString day(double date)
+QString dayText(double date)
 {
     return ZqDate::ThaiDateText(1, date);
 }
@@ -311,8 +311,8 @@ namespace {
 
 void fillEntry(TPay &form, const QString &type)
 {
-    enter(form, "PaypytDateEd", day(Today - 30));
-    enter(form, "PaypytEndEd", day(Today - 1));
+    enter(form, "PaypytDateEd", dayText(Today - 30));
+    enter(form, "PaypytEndEd", dayText(Today - 1));
     enter(form, "PaypytPayClassCB", QStringLiteral("ค่าน้ำ"));
     enter(form, "PaypytPayTypeCB", type);
     enter(form, "PaypytAmountEd", QStringLiteral("1500"));
@@ -349,11 +349,11 @@ TEST(PayForm, EnteredByKeyboardAndSavedByInsert)
     EXPECT_TRUE(items(form, "ShowPayClassEd").contains(QStringLiteral("ชำระค่าปัจจัยการผลิต")));
 
     // A start after the end moves the end up to it, an end before the start the start down.
-    enter(form, "PaypytEndEd", day(Today - 20));
-    enter(form, "PaypytDateEd", day(Today - 10));
-    EXPECT_EQ(text(form, "PaypytEndEd"), day(Today - 10));
-    enter(form, "PaypytEndEd", day(Today - 15));
-    EXPECT_EQ(text(form, "PaypytDateEd"), day(Today - 15));
+    enter(form, "PaypytEndEd", dayText(Today - 20));
+    enter(form, "PaypytDateEd", dayText(Today - 10));
+    EXPECT_EQ(text(form, "PaypytEndEd"), dayText(Today - 10));
+    enter(form, "PaypytEndEd", dayText(Today - 15));
+    EXPECT_EQ(text(form, "PaypytDateEd"), dayText(Today - 15));
 
     // Cash needs no cheque; a cheque to cash is never crossed.
     enter(form, "PaypytPayTypeCB", QStringLiteral("เงินสด"));
@@ -368,7 +368,7 @@ TEST(PayForm, EnteredByKeyboardAndSavedByInsert)
     EXPECT_EQ(text(form, "PaypytCauseUnitDBCB"), Office);
     EXPECT_FALSE(enabled(form, "SaveButton")); // the cheque is still missing
     enter(form, "PaypdtBankingEd", QStringLiteral("กรุงเทพ"));
-    enter(form, "PaypdtCheckDateEd", day(Today + 365)); // the furthest a cheque may be dated
+    enter(form, "PaypdtCheckDateEd", dayText(Today + 365)); // the furthest a cheque may be dated
     child<QCheckBox>(form, "PaypdtCrossCk")->setFocus();
     QTest::keyClick(child(form, "PaypdtCrossCk"), Qt::Key_Space);
     type(form, "PaypdtCheckNoEd", QStringLiteral("C-12"));
@@ -419,10 +419,10 @@ TEST(PayForm, BadInputIsToldAndNothingStored)
         {"PaypytAmountEd", QStringLiteral("12a"), QStringLiteral("1.00")},
         {"PaypytAmountEd", QStringLiteral("0"), QStringLiteral("1.00")},
         {"PaypytAmountEd", QStringLiteral("100000001"), QStringLiteral("1.00")},
-        {"PaypytDateEd", day(Today + 1), day(Today)},
-        {"PaypytEndEd", day(Today + 1), day(Today)},
-        {"PaypdtCheckDateEd", day(Today + 366), day(Today)},
-        {"PaypdtCheckDateEd", QStringLiteral("3x/1/66"), day(Today)},
+        {"PaypytDateEd", dayText(Today + 1), dayText(Today)},
+        {"PaypytEndEd", dayText(Today + 1), dayText(Today)},
+        {"PaypdtCheckDateEd", dayText(Today + 366), dayText(Today)},
+        {"PaypdtCheckDateEd", QStringLiteral("3x/1/66"), dayText(Today)},
     };
     for (const Bad &b : bad) {
         SCOPED_TRACE(b.field + (" " + b.typed.toStdString()));
@@ -488,10 +488,10 @@ TEST(PayForm, ListFindsPayeesAsTypedAndDeletesBackIntoTheEntry)
     EXPECT_EQ(currentPayee(), QStringLiteral("การไฟฟ้า"));
     press(form, "ResetTable");
     press(form, "IndexOnDate");
-    enter(form, "ShowDateEd", day(Today - 31));
+    enter(form, "ShowDateEd", dayText(Today - 31));
     EXPECT_NE(currentPayee(), QStringLiteral("การไฟฟ้า")); // the nearest after: a later start
     EXPECT_FALSE(currentPayee().isEmpty());
-    enter(form, "ShowDateEd", day(Today - 61));
+    enter(form, "ShowDateEd", dayText(Today - 61));
     EXPECT_EQ(currentPayee(), QStringLiteral("การไฟฟ้า"));
     enter(form, "ShowPayClassEd", QStringLiteral("ค่าไฟฟ้า"));
     EXPECT_EQ(grid->model()->rowCount(), 1);
@@ -537,8 +537,8 @@ TEST(PayForm, ReceiptsKeepTheirOwnClassesAndTables)
     EXPECT_EQ(form.objectName(), QStringLiteral("TRecv"));
     EXPECT_FALSE(items(form, "PaypytPayClassCB").contains(QStringLiteral("รับชำระค่าสินค้า")));
     EXPECT_TRUE(items(form, "ShowPayClassEd").contains(QStringLiteral("รับชำระค่าสินค้า")));
-    enter(form, "PaypytDateEd", day(Today));
-    enter(form, "PaypytEndEd", day(Today));
+    enter(form, "PaypytDateEd", dayText(Today));
+    enter(form, "PaypytEndEd", dayText(Today));
     enter(form, "PaypytPayClassCB", QStringLiteral("รับเงินปันผล"));
     enter(form, "PaypytPayTypeCB", QStringLiteral("เงินสด"));
     type(form, "PaypytAmountEd", QStringLiteral("250.5"));

@@ -21,7 +21,7 @@ namespace File = farmtables::File;
 
 namespace {
 
-constexpr double Today = 45000;
+using stocktest::Today;
 
 struct PigProducts {
     int finishers = 0; // by weight
@@ -107,7 +107,7 @@ TEST(PigEntry, PricesInForceOnADay)
 namespace {
 
 // A second workstation: the fixture farm's folders, one action, told back line by line.
-core::GlobalContext contextFrom(const QStringList &args)
+core::GlobalContext pigContextFrom(const QStringList &args)
 {
     core::GlobalContext ctx;
     ctx.programpath = args.value(0);
@@ -122,21 +122,14 @@ core::GlobalContext contextFrom(const QStringList &args)
     return ctx;
 }
 
-QStringList argsOf(const stocktest::StockFarm &farm, const QStringList &more = {})
-{
-    const QString privateDir = QDir(farm.ctx.zqPrivateDir).filePath(QStringLiteral("other"));
-    QDir().mkpath(privateDir);
-    return QStringList{farm.ctx.programpath, farm.ctx.zqMainFilePath, farm.ctx.zqFarmFilePath,
-                       privateDir + QLatin1Char('/'), QString::number(farm.ctx.HerdRef)} +
-           more;
-}
+using tradingtest::argsOf;
 
 } // namespace
 
 TELLORN_CHILD(pig_delete_event)
 {
     core::ScriptedMessageScope messages;
-    core::GlobalContext ctx = contextFrom(args);
+    core::GlobalContext ctx = pigContextFrom(args);
     trading::TTradeData data(ctx);
     data.OpenRunPigFiles();
     stock::TRunPigRec row;
@@ -147,7 +140,7 @@ TELLORN_CHILD(pig_delete_event)
 TELLORN_CHILD(pig_save_price)
 {
     core::ScriptedMessageScope messages;
-    core::GlobalContext ctx = contextFrom(args);
+    core::GlobalContext ctx = pigContextFrom(args);
     trading::TTradeData data(ctx);
     PrepareDayPriceList(ctx);
     data.OpenPigPriceFile();
@@ -369,7 +362,7 @@ TEST(PigEntry, OneCountOfAUnitADay)
 TELLORN_CHILD(pig_count_claim)
 {
     core::ScriptedMessageScope messages;
-    core::GlobalContext ctx = contextFrom(args);
+    core::GlobalContext ctx = pigContextFrom(args);
     trading::TTradeData data(ctx);
     PigCountClaim claim(data);
     testsupport::tellParent(claim.Claim() ? "held" : "busy");

@@ -21,7 +21,7 @@ namespace File = farmtables::File;
 
 namespace {
 
-constexpr double Today = 45000;
+using stocktest::Today;
 constexpr int Piece = 2;   // no weight, no volume
 constexpr int ByHead = 9;  // pigs by head
 constexpr int Feed = 601;  // kept in stock

@@ -20,7 +20,7 @@ namespace File = farmtables::File;
 
 namespace {
 
-constexpr double Today = 45000;
+using stocktest::Today;
 
 struct Farm {
     stocktest::StockFarm farm;

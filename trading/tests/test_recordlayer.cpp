@@ -22,8 +22,8 @@ using stocktest::StockFarm;
 
 namespace {
 
-constexpr int Kilogram = 1;
-constexpr double Day = 45000;
+using farmtables::ScaleCode::Kilogram;
+using stocktest::Day;
 
 class Records : public testing::Test {
 protected:

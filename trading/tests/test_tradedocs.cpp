@@ -27,7 +27,7 @@ using namespace pigtest;
 
 namespace {
 
-constexpr double Today = 45000;
+using stocktest::Today;
 
 // Types into the last field and leaves it backwards: forwards the focus would reach Cancel,
 // towards which no field is checked.
