@@ -33,7 +33,7 @@ namespace {
 namespace Unit = farmdata::UnitNameFields;
 namespace Equip = farmdata::UnitEquipFields;
 
-using stocktest::Day;
+constexpr double SetDay = stocktest::Day;
 using farmtables::ScaleCode::Kilogram;
 using farmtables::ScaleCode::Piece;
 
@@ -104,24 +104,24 @@ struct SetsFarm {
                        {fld::TotalValue, 10},
                        {unitField, unit}});
         };
-        move(File::Purchase, corn, Day + 3, fld::EndInUnit, feedHouse);
-        move(File::Purchase, corn, Day + 1, fld::EndInUnit, sows);
-        move(File::Purchase, soy, Day + 2, fld::EndInUnit, nursery);
-        move(File::Sold, corn, Day + 4, fld::EndInUnit, sows);
-        move(File::TranSac, corn, Day + 5, fld::TargetUnit, sows);
-        move(File::TranSac, soy, Day + 5, fld::TargetUnit, nursery);
-        move(File::Return, corn, Day + 6, fld::TargetUnit, sows);
-        move(File::Lost, soy, Day + 7, fld::TargetUnit, nursery);
+        move(File::Purchase, corn, SetDay + 3, fld::EndInUnit, feedHouse);
+        move(File::Purchase, corn, SetDay + 1, fld::EndInUnit, sows);
+        move(File::Purchase, soy, SetDay + 2, fld::EndInUnit, nursery);
+        move(File::Sold, corn, SetDay + 4, fld::EndInUnit, sows);
+        move(File::TranSac, corn, SetDay + 5, fld::TargetUnit, sows);
+        move(File::TranSac, soy, SetDay + 5, fld::TargetUnit, nursery);
+        move(File::Return, corn, SetDay + 6, fld::TargetUnit, sows);
+        move(File::Lost, soy, SetDay + 7, fld::TargetUnit, nursery);
         appendRow(f, File::CheckInv,
-                  {{fld::ProdCode, soy}, {fld::Date, Day}, {fld::ActionCode, 1002}});
-        appendRow(f, File::Inventor, {{fld::ProdCode, corn}, {fld::Date, Day + 6}});
+                  {{fld::ProdCode, soy}, {fld::Date, SetDay}, {fld::ActionCode, 1002}});
+        appendRow(f, File::Inventor, {{fld::ProdCode, corn}, {fld::Date, SetDay + 6}});
         headA = appendRow(f, File::MixHead,
-                          {{fld::ProdCode, corn}, {fld::Date, Day + 2}, {fld::Amount, 100}});
+                          {{fld::ProdCode, corn}, {fld::Date, SetDay + 2}, {fld::Amount, 100}});
         headB = appendRow(f, File::MixHead,
-                          {{fld::ProdCode, corn}, {fld::Date, Day + 1}, {fld::Amount, 50}});
+                          {{fld::ProdCode, corn}, {fld::Date, SetDay + 1}, {fld::Amount, 50}});
         for (const auto &[head, prod] : {std::pair{headA, soy}, {headA, drug}, {headB, soy}})
             appendRow(f, File::MixBody,
-                      {{fld::HeadRef, head}, {fld::ProdCode, prod}, {fld::Date, Day + 1}});
+                      {{fld::HeadRef, head}, {fld::ProdCode, prod}, {fld::Date, SetDay + 1}});
         // A new farm has no partner table yet; the partner form makes it from the template.
         EXPECT_TRUE(db::fileset::copyTableFile(QDir(farm.ctx.programpath).filePath(File::Clients),
                                                QDir(f).filePath(File::Clients)));
@@ -209,7 +209,7 @@ std::vector<SetCase> setCases()
     auto stockLinks = [](TReportData &c, SetsFarm &f) {
         ASSERT_TRUE(c.ProductTB().locate(fld::ProdCode, {f.corn}));
         EXPECT_EQ(column(c.BougthTB(), fld::ProdCode), (QList<int>{f.corn, f.corn}));
-        EXPECT_EQ(c.BougthTB().fieldByName(fld::Date).asFloat(), Day + 1) << "date order";
+        EXPECT_EQ(c.BougthTB().fieldByName(fld::Date).asFloat(), SetDay + 1) << "date order";
         EXPECT_EQ(c.MixHeadTB().recordCount(), 2);
         EXPECT_TRUE(c.CheckInvTB().isEmpty());
         EXPECT_EQ(c.InventorTB().recordCount(), 1);
@@ -234,7 +234,7 @@ std::vector<SetCase> setCases()
              EXPECT_EQ(c.ProductTB().fieldByName(fld::ProdCode).asInteger(), 1) << "code order";
              EXPECT_EQ(c.ProdName(f.corn), QStringLiteral("ข้าวโพด"));
              EXPECT_EQ(c.ScaleName(f.drug), QStringLiteral("ชิ้น"));
-             EXPECT_EQ(c.BougthTB().fieldByName(fld::Date).asFloat(), Day + 1);
+             EXPECT_EQ(c.BougthTB().fieldByName(fld::Date).asFloat(), SetDay + 1);
          }},
         {"clients", [](TReportData &c) { return c.OpenClientFiles(); },
          [](TReportData &c) { c.CloseClientFiles(); }, trades + QStringList{File::Clients},
@@ -334,7 +334,7 @@ std::vector<SetCase> setCases()
          [](TReportData &c, SetsFarm &) {
              // The report's filter text narrows the rows at once.
              EXPECT_TRUE(c.SoldTB().filtered());
-             c.SoldTB().setFilter(fld::Date + QStringLiteral(" > %1").arg(Day + 10));
+             c.SoldTB().setFilter(fld::Date + QStringLiteral(" > %1").arg(SetDay + 10));
              EXPECT_TRUE(c.SoldTB().isEmpty());
          }},
         {"partners of kinds 2 and 3",

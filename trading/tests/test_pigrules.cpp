@@ -9,7 +9,7 @@ using namespace trading;
 
 namespace {
 
-constexpr double Day = 45000;
+constexpr double RuleDay = 45000;
 
 RunSet runSet(std::initializer_list<RunField> fields)
 {
@@ -53,13 +53,13 @@ TEST(PigRules, InOutFieldsAndSaveCountsByUnitType)
         EXPECT_EQ(RunPigFields(c.type), c.fields) << c.type;
 
     // A boar unit enters sows out too, but only boars make it savable.
-    TRunPigRec boarUnit{0, 7, Day};
+    TRunPigRec boarUnit{0, 7, RuleDay};
     boarUnit.SowOut = 3;
     EXPECT_FALSE(RunPigCanSave(boarUnit, 53));
     boarUnit.BoarOut = 1;
     EXPECT_TRUE(RunPigCanSave(boarUnit, 53));
     // A parent unit with nurseries (55) saves on nursery counts; a sow unit (52) does not.
-    TRunPigRec nurseries{0, 7, Day};
+    TRunPigRec nurseries{0, 7, RuleDay};
     nurseries.NurseryOut = 2;
     EXPECT_TRUE(RunPigCanSave(nurseries, 55));
     EXPECT_FALSE(RunPigCanSave(nurseries, 52));
@@ -74,12 +74,12 @@ TEST(PigRules, DatedRecordsOnlyAreSaved)
     TRunPigRec event{0, 7, 0};
     event.FinisherOut = 5;
     EXPECT_FALSE(RunPigCanSave(event, 57));
-    event.Date = Day;
+    event.Date = RuleDay;
     EXPECT_TRUE(RunPigCanSave(event, 57));
 
     TCheckPigRec count{0, 7, 0};
     EXPECT_FALSE(CheckPigCanSave(count, 57));
-    count.Date = Day;
+    count.Date = RuleDay;
     EXPECT_TRUE(CheckPigCanSave(count, 57)); // a count of 0 pigs is a count
     EXPECT_FALSE(CheckPigCanSave(count, 51));
     EXPECT_FALSE(CheckPigCanSave(count, 60));
@@ -90,7 +90,7 @@ TEST(PigRules, DatedRecordsOnlyAreSaved)
     move.ToUnit = 4;
     move.Finisher = 10;
     EXPECT_FALSE(MovePigCanSave(move, 57, 57));
-    move.Date = Day;
+    move.Date = RuleDay;
     EXPECT_TRUE(MovePigCanSave(move, 57, 57));
 }
 
@@ -138,7 +138,7 @@ TEST(PigRules, PairsOfUnitTypesAMoveAllows)
             << c.from << " -> " << c.to << (c.suckling ? " with piglets" : "");
 
     // The same unit is refused whatever its type; so is a move of no pigs.
-    TMovePigRec move{0, Day, 3};
+    TMovePigRec move{0, RuleDay, 3};
     move.ToUnit = 3;
     move.Nursery = 20;
     EXPECT_FALSE(MovePigCanSave(move, 56, 56));
@@ -167,11 +167,11 @@ TEST(PigRules, TransferReceivers)
     EXPECT_FALSE(ReceiverMessage(ReceiverRefusal::BuysOnly).isEmpty());
 
     // Semen goes without a head count; pigs need one.
-    TSendProdRec semen{0, 1, 50, Day, 0, 30, 2};
+    TSendProdRec semen{0, 1, 50, RuleDay, 0, 30, 2};
     EXPECT_TRUE(SendProdCanSave(semen, 616));
     semen.Amount = 3;
     EXPECT_FALSE(SendProdCanSave(semen, 616));
-    TSendProdRec pigs{0, 1, 51, Day, 0, 600, 2};
+    TSendProdRec pigs{0, 1, 51, RuleDay, 0, 600, 2};
     EXPECT_FALSE(SendProdCanSave(pigs, 623));
     pigs.Amount = 10;
     EXPECT_TRUE(SendProdCanSave(pigs, 623));
@@ -199,8 +199,8 @@ TEST(PigRules, WeightsTypedWithAStar)
     EXPECT_EQ(MovePigWeightFactor(move, MovePigFields(57)), 8);
 
     // A transfer's standard quantity below the set weight times the heads is questioned.
-    TSendProdRec pigs{0, 1, 51, Day, 10, 950, 2};
-    const TPigPriceRec price{1, 51, Day, 100, 3000, 40};
+    TSendProdRec pigs{0, 1, 51, RuleDay, 10, 950, 2};
+    const TPigPriceRec price{1, 51, RuleDay, 100, 3000, 40};
     EXPECT_EQ(TransferWeightWarning(pigs, PigScale::ByHead, price),
               QStringLiteral("น้ำหนักควร >= 1000.00 กก. ผิดหรือเปล่าครับ??? ตรวจทานด้วย"));
     pigs.PerAmount = 1000;
@@ -217,13 +217,13 @@ TEST(PigRules, PricesAndTests)
         int scale;
         bool savable;
     } prices[] = {
-        {{0, 5, Day, 100, 3000, 40}, PigScale::ByHead, true},
-        {{0, 5, Day, 0, 3000, 40}, PigScale::ByHead, false},
-        {{0, 5, Day, 0, 0, 40}, PigScale::ByWeight, true},
-        {{0, 5, Day, 100, 3000, 40}, PigScale::ByWeight, false},
-        {{0, 5, Day, 0, 0, 40}, 1, false}, // not a pig unit: never saved
-        {{0, 5, Day, 0, 0, 0}, PigScale::ByWeight, false},
-        {{0, 0, Day, 0, 0, 40}, PigScale::ByWeight, false},
+        {{0, 5, RuleDay, 100, 3000, 40}, PigScale::ByHead, true},
+        {{0, 5, RuleDay, 0, 3000, 40}, PigScale::ByHead, false},
+        {{0, 5, RuleDay, 0, 0, 40}, PigScale::ByWeight, true},
+        {{0, 5, RuleDay, 100, 3000, 40}, PigScale::ByWeight, false},
+        {{0, 5, RuleDay, 0, 0, 40}, 1, false}, // not a pig unit: never saved
+        {{0, 5, RuleDay, 0, 0, 0}, PigScale::ByWeight, false},
+        {{0, 0, RuleDay, 0, 0, 40}, PigScale::ByWeight, false},
         {{0, 5, 0, 0, 0, 40}, PigScale::ByWeight, false},
     };
     for (const auto &c : prices)
@@ -231,10 +231,10 @@ TEST(PigRules, PricesAndTests)
             << c.price.StdAmount << " " << c.scale;
 
     // A test needs a unit of the list: one saved at -1 no report could ever read.
-    EXPECT_TRUE(TestWtCanSave({0, 3, Day, 10, 60, 25}));
-    EXPECT_FALSE(TestWtCanSave({0, -1, Day, 10, 60, 25}));
-    EXPECT_FALSE(TestWtCanSave({0, 3, Day, 10, 0, 25}));
-    EXPECT_TRUE(TestP2CanSave({0, 3, Day, 10, 100, 0, 12})); // back fat alone is enough
-    EXPECT_FALSE(TestP2CanSave({0, 3, Day, 10, 100, 0, 0}));
-    EXPECT_FALSE(TestP2CanSave({0, 0, Day, 10, 100, 75, 12}));
+    EXPECT_TRUE(TestWtCanSave({0, 3, RuleDay, 10, 60, 25}));
+    EXPECT_FALSE(TestWtCanSave({0, -1, RuleDay, 10, 60, 25}));
+    EXPECT_FALSE(TestWtCanSave({0, 3, RuleDay, 10, 0, 25}));
+    EXPECT_TRUE(TestP2CanSave({0, 3, RuleDay, 10, 100, 0, 12})); // back fat alone is enough
+    EXPECT_FALSE(TestP2CanSave({0, 3, RuleDay, 10, 100, 0, 0}));
+    EXPECT_FALSE(TestP2CanSave({0, 0, RuleDay, 10, 100, 75, 12}));
 }
