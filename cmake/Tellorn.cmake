@@ -9,7 +9,8 @@
 #                         the folders it depends on, and Qt Widgets.
 # A folder may group its code in subfolders (sowreports/ has one per report family): a
 # subfolder's top level goes into tellorn_<name>, its forms/ into tellorn_<name>_forms,
-# and its tests/ are built with the folder's tests (tellorn_add_tests).
+# and its tests/ are a test program of their own (tellorn_add_test_program in
+# cmake/TellornTestProgram.cmake).
 # A part without sources is an interface target, so every folder has both names.
 
 set(TELLORN_WARNINGS -Wall -Wextra -Wno-unused-parameter)
@@ -123,76 +124,6 @@ function(tellorn_link_every_table target)
   target_link_libraries(${target} PRIVATE ${data})
 endfunction()
 
-# tellorn_add_tests(<module>)
-# Every tests/test_*.cpp of the folder becomes one test executable <module>_test_<name>
-# linked with the module's data and forms libraries (when the folder is a module),
-# GoogleTest and the shared test support; other .cpp files in tests/ are fixtures compiled
-# once and linked into each of them; LINK names extra libraries. A subfolder's tests
-# (<family>/tests/, as in sowreports/) are built the same way, with the same name pattern
-# (a name is refused when two folders have it), their own fixtures and those of the
-# folder's tests/. TELLORN_TEST_SOURCE_DIR is the tests/ folder of the test, where its
-# golden/ files are. Widget tests run offscreen.
-function(tellorn_add_tests name)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
-  set(support tellorn_testsupport ${ARG_LINK})
-  if(TARGET tellorn_${name})
-    list(PREPEND support tellorn_${name} tellorn_${name}_forms)
-  endif()
-  # The folder's own tests first: their fixtures are shared with the subfolders' tests.
-  file(GLOB family_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS
-       "${CMAKE_CURRENT_SOURCE_DIR}/*/tests")
-  list(FILTER family_dirs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
-  set(shared_fixtures "")
-  foreach(tests_dir "${CMAKE_CURRENT_SOURCE_DIR}/tests" ${family_dirs})
-    if(NOT IS_DIRECTORY "${tests_dir}")
-      continue()
-    endif()
-    file(GLOB tests CONFIGURE_DEPENDS "${tests_dir}/test_*.cpp")
-    file(GLOB fixtures CONFIGURE_DEPENDS "${tests_dir}/*.cpp" "${tests_dir}/*.h")
-    list(FILTER fixtures EXCLUDE REGEX "/tests/test_[^/]*\\.cpp$")
-    set(fixture_sources ${fixtures})
-    list(FILTER fixture_sources INCLUDE REGEX "\\.cpp$")
-    set(test_support ${shared_fixtures} ${support})
-    if(fixture_sources)
-      # A tests folder's fixtures are compiled once, not once per test.
-      if(tests_dir STREQUAL "${CMAKE_CURRENT_SOURCE_DIR}/tests")
-        set(fixtures_target ${name}_testfixtures)
-      else()
-        get_filename_component(family_dir "${tests_dir}" DIRECTORY)
-        get_filename_component(family "${family_dir}" NAME)
-        set(fixtures_target ${name}_${family}_testfixtures)
-      endif()
-      add_library(${fixtures_target} OBJECT ${fixtures})
-      target_compile_options(${fixtures_target} PRIVATE ${TELLORN_WARNINGS} ${TELLORN_TEST_FLAGS})
-      target_link_libraries(${fixtures_target} PUBLIC ${test_support})
-      # The objects of an object library reach only the targets that link it themselves.
-      list(PREPEND test_support ${fixtures_target})
-      if(tests_dir STREQUAL "${CMAKE_CURRENT_SOURCE_DIR}/tests")
-        set(shared_fixtures ${fixtures_target})
-      endif()
-    endif()
-    foreach(src ${tests})
-      get_filename_component(base "${src}" NAME_WE)
-      set(exe ${name}_${base})
-      if(TARGET ${exe})
-        message(FATAL_ERROR "${src}: a test named ${exe} exists already; rename the file")
-      endif()
-      add_executable(${exe} ${src})
-      target_compile_options(${exe} PRIVATE ${TELLORN_WARNINGS} ${TELLORN_TEST_FLAGS})
-      # LINK also directly: the objects of an object library (another folder's fixtures)
-      # reach only the targets that link it themselves.
-      target_link_libraries(${exe} PRIVATE ${test_support} ${ARG_LINK})
-      # Where a test finds the reference files kept beside it.
-      target_compile_definitions(${exe} PRIVATE TELLORN_TEST_SOURCE_DIR="${tests_dir}")
-      set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
-                                              AUTOUIC_SEARCH_PATHS "${tests_dir}")
-      add_test(NAME ${exe} COMMAND ${exe})
-      set_tests_properties(${exe} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TELLORN_PROGRAM_DIR=${TELLORN_PROGRAM_DIR}"
-        TIMEOUT 600)
-    endforeach()
-  endforeach()
-endfunction()
 
 # Every library a target links, directly or through its dependencies (link interface
 # and, for built libraries, link line), generator expressions taken as linked.

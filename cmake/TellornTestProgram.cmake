@@ -84,6 +84,10 @@ endfunction()
 # the names of TELLORN_CHILD routines. UNITY_SKIP names test files (globs relative to
 # tests/) compiled on their own, still in the program.
 #
+# A folder that groups its code in subfolders (sowreports/<family>/tests) gets a program
+# per tests folder, <folder>_<family>_tests, whose fixtures <folder>_<family>_testfixtures
+# build on the folder's own.
+#
 # Each test file keeps its ctest entry <folder>_test_<name>, which runs the program on the
 # suites the file defines, and its command build/tests/<folder>_test_<name> (a script that
 # does the same and passes its arguments on). The configuration fails when two files of the
@@ -91,38 +95,69 @@ endfunction()
 # program is run by no entry or by two.
 function(tellorn_add_test_program name)
   cmake_parse_arguments(ARG "" "" "LINK;UNITY_SKIP" ${ARGN})
-  set(dir "${CMAKE_CURRENT_SOURCE_DIR}/tests")
-  file(GLOB tests CONFIGURE_DEPENDS "${dir}/test_*.cpp")
-  file(GLOB fixtures CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
-  list(FILTER fixtures EXCLUDE REGEX "/tests/test_[^/]*\\.cpp$")
-  foreach(pattern ${ARG_UNITY_SKIP})
-    file(GLOB skipped CONFIGURE_DEPENDS "${dir}/${pattern}")
-    if(NOT skipped)
-      message(FATAL_ERROR "${name}: UNITY_SKIP ${pattern} names no file in ${dir}")
-    endif()
-    set_source_files_properties(${skipped} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  endforeach()
-
   set(support tellorn_testsupport ${ARG_LINK})
   if(TARGET tellorn_${name})
     list(PREPEND support tellorn_${name} tellorn_${name}_forms)
   endif()
+  # The folder's own tests first: their fixtures are shared with those of its report
+  # families (<folder>/<family>/tests), each of which is a program of its own.
+  file(GLOB family_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*/tests")
+  list(FILTER family_dirs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
+  foreach(pattern ${ARG_UNITY_SKIP})
+    file(GLOB skipped CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/${pattern}"
+                                        "${CMAKE_CURRENT_SOURCE_DIR}/*/tests/${pattern}")
+    if(NOT skipped)
+      message(FATAL_ERROR "${name}: UNITY_SKIP ${pattern} names no test file")
+    endif()
+    set_source_files_properties(${skipped} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+  set(shared_fixtures "")
+  foreach(dir "${CMAKE_CURRENT_SOURCE_DIR}/tests" ${family_dirs})
+    if(NOT IS_DIRECTORY "${dir}")
+      continue()
+    endif()
+    if(dir STREQUAL "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+      set(program ${name})
+    else()
+      get_filename_component(family_dir "${dir}" DIRECTORY)
+      get_filename_component(family "${family_dir}" NAME)
+      set(program ${name}_${family})
+    endif()
+    _tellorn_test_folder(${name} ${program} "${dir}" "${shared_fixtures};${support}" "${ARG_LINK}")
+    if(program STREQUAL name AND TARGET ${name}_testfixtures)
+      set(shared_fixtures ${name}_testfixtures)
+    endif()
+  endforeach()
+endfunction()
+
+# _tellorn_test_folder(<module> <program> <tests folder> <support> <link>)
+# One tests folder as the program <program>_tests with an entry per test file named
+# <module>_test_<file>.
+function(_tellorn_test_folder name program dir support link)
+  file(GLOB tests CONFIGURE_DEPENDS "${dir}/test_*.cpp")
+  file(GLOB fixtures CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+  list(FILTER fixtures EXCLUDE REGEX "/tests/test_[^/]*\\.cpp$")
   set(fixture_sources ${fixtures})
   list(FILTER fixture_sources INCLUDE REGEX "\\.cpp$")
   if(fixture_sources)
-    add_library(${name}_testfixtures OBJECT ${fixtures})
-    target_compile_options(${name}_testfixtures PRIVATE ${TELLORN_WARNINGS} ${TELLORN_TEST_FLAGS})
-    target_link_libraries(${name}_testfixtures PUBLIC ${support})
-    set(support ${name}_testfixtures)
+    add_library(${program}_testfixtures OBJECT ${fixtures})
+    target_compile_options(${program}_testfixtures PRIVATE ${TELLORN_WARNINGS} ${TELLORN_TEST_FLAGS})
+    target_link_libraries(${program}_testfixtures PUBLIC ${support})
+    # The objects of an object library reach only the targets that link it themselves.
+    list(PREPEND support ${program}_testfixtures)
+  endif()
+  if(NOT tests)
+    return()
   endif()
 
-  set(exe ${name}_tests)
+  set(exe ${program}_tests)
   set(out "${CMAKE_BINARY_DIR}/tests")
   add_executable(${exe} ${tests})
   target_compile_options(${exe} PRIVATE ${TELLORN_WARNINGS} ${TELLORN_TEST_FLAGS})
   # LINK also directly: the objects of an object library (another folder's fixtures) reach
   # only the targets that link it themselves.
-  target_link_libraries(${exe} PRIVATE ${support} ${ARG_LINK})
+  target_link_libraries(${exe} PRIVATE ${support} ${link})
   # Where a test finds the reference files kept beside it.
   target_compile_definitions(${exe} PRIVATE TELLORN_TEST_SOURCE_DIR="${dir}")
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${out}"
@@ -140,17 +175,20 @@ function(tellorn_add_test_program name)
     get_filename_component(file "${src}" NAME)
     _tellorn_test_suites("${src}" suites filter)
     if(NOT filter)
-      message(FATAL_ERROR "${name}: tests/${file} defines no test")
+      message(FATAL_ERROR "${src} defines no test")
     endif()
     foreach(suite ${suites})
       if(DEFINED _suite_file_${suite})
-        message(FATAL_ERROR "${name}: the test suite ${suite} is defined in both "
-          "tests/${_suite_file_${suite}} and tests/${file}; in one program each suite "
+        message(FATAL_ERROR "${exe}: the test suite ${suite} is defined in both "
+          "${_suite_file_${suite}} and ${file}; in one program each suite "
           "belongs to one file (rename one of them)")
       endif()
       set(_suite_file_${suite} "${file}")
     endforeach()
     set(test ${name}_${base})
+    if(TEST ${test})
+      message(FATAL_ERROR "${src}: a test named ${test} exists already; rename the file")
+    endif()
     add_test(NAME ${test} COMMAND ${exe} "--gtest_filter=${filter}")
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
     string(APPEND entries "${test} ${filter}\n")

@@ -26,13 +26,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+
 #include <gtest/gtest.h>
 
 using namespace farmdata;
 
 namespace {
 
-constexpr double Today = 45000.0; // 15 March 2023
+constexpr double EntryToday = 45000.0; // 15 March 2023
 
 const QString FarmAddFailed = QStringLiteral("การขอเพิ่มฟาร์มในระบบ ล้มเหลว");
 
@@ -90,7 +91,7 @@ protected:
         ctx.zqMainFilePath = program;
         ctx.TimeOutRound = 3;
         ctx.zqTimeOut = 1000;
-        ctx.today = Today;
+        ctx.today = EntryToday;
         state.SelSiteFolder = program;
         data = std::make_unique<TFarmData>(ctx);
         ASSERT_TRUE(data->OpenFarmDataDB(program));
@@ -264,14 +265,18 @@ TEST_F(FarmEntry, IncompleteOldFolder)
     EXPECT_EQ(testsupport::readBytes(QDir(folder).filePath(QStringLiteral("note.txt"))), "mine");
 }
 
-TEST_F(FarmEntry, MissingTemplateStopsTheFarm)
+TEST_F(FarmEntry, AnUnreadableTemplateStopsTheFarm)
 {
-    QFile::remove(program + QStringLiteral("GrowView.DB"));
+    // A template that cannot be read (a missing one the program has a definition for is
+    // made again from it).
+    const QString unreadable = QStringLiteral("GrowView.DB");
+    QFile::remove(program + unreadable);
+    ASSERT_TRUE(QDir(program).mkdir(unreadable));
     EXPECT_EQ(logic->CreateFarm(QStringLiteral("F")), FarmEntryLogic::CreateResult::Failed);
     const QStringList shown = messages.shownTexts();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("เกิดข้อผิดพลาดขณะตรวจนับไฟล์ระบบแจ้งข่าวสารดังนี้ ")));
-    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(", ไฟล์ชื่อ GrowView.DB")));
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(", ไฟล์ชื่อ ") + unreadable));
     EXPECT_EQ(shown[1], FarmAddFailed);
     EXPECT_TRUE(logic->FarmNames().isEmpty());
 }
@@ -299,7 +304,7 @@ TEST_F(FarmEntry, SelectFarmAddsMissingTablesAndBacksUpOncePerPeriod)
     ASSERT_TRUE(logic->SelectFarm(QStringLiteral("F1")));
     EXPECT_EQ(waitBoxes(messages), 0);
     // A new day makes the daily backup only.
-    ctx.today = Today + 1;
+    ctx.today = EntryToday + 1;
     ASSERT_TRUE(logic->SelectFarm(QStringLiteral("F1")));
     EXPECT_EQ(waitBoxes(messages), 1);
     EXPECT_TRUE(QDir(folder + QStringLiteral("MORNING2")).exists());
@@ -388,7 +393,7 @@ TEST_F(FarmEntry, SaveUnitMakesTablesByType)
         EXPECT_EQ(read.Equip[1].InstallKind, 102);
         EXPECT_EQ(read.Equip[1].DeprePeriod, 5);
         EXPECT_EQ(read.Equip[1].InitialValue, 100000.0);
-        EXPECT_EQ(read.Equip[1].InstallDate, Today);
+        EXPECT_EQ(read.Equip[1].InstallDate, EntryToday);
     }
 }
 
@@ -567,7 +572,7 @@ TEST_F(FarmEntry, Installations)
     ASSERT_GT(number, 0);
     EXPECT_EQ(fan.Status, 0);
     EXPECT_EQ(fan.DeprePeriod, 5);
-    EXPECT_EQ(fan.InstallDate, Today);
+    EXPECT_EQ(fan.InstallDate, EntryToday);
     EXPECT_EQ(logic->EquipItems().size(), 3);
 
     TEquipRec read;
@@ -578,13 +583,13 @@ TEST_F(FarmEntry, Installations)
 
     // A sale worth more than the cost or dated after today is refused.
     TEquipRec sale = read;
-    sale.DateSold = Today;
+    sale.DateSold = EntryToday;
     sale.ValueSold = read.InitialValue + 1;
     EXPECT_FALSE(logic->SellEquip(sale));
     sale.ValueSold = 500;
-    sale.DateSold = Today + 3;
+    sale.DateSold = EntryToday + 3;
     EXPECT_FALSE(logic->SellEquip(sale));
-    sale.DateSold = Today;
+    sale.DateSold = EntryToday;
     EXPECT_TRUE(logic->SellEquip(sale));
     ASSERT_TRUE(logic->ReadEquip(number, read));
     EXPECT_EQ(read.ValueSold, 500);
@@ -732,7 +737,7 @@ TEST_F(FarmEntry, FormUnitPageNamesItsFieldsAndChecksWhatIsTyped)
         QString after;
         bool refused;
     };
-    const QString today = ZqDate::ThaiDateText(1, Today);
+    const QString today = ZqDate::ThaiDateText(1, EntryToday);
     for (const Case &c :
          {Case{"AUExpAllocEd", QStringLiteral("สิบ"), QStringLiteral("10.00"), true},
           Case{"AUExpAllocEd", QStringLiteral("25.5"), QStringLiteral("25.50"), false},
