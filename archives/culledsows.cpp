@@ -662,6 +662,7 @@ bool TArcDMSow::MergeCulledSowList()
     constexpr int Batch = 64;
     int batch = Batch;
     bool stopped = false;
+    int stillThere = 0;
     for (int at = 0; at < chosen.size();) {
         const int n = std::min<int>(batch, int(chosen.size()) - at);
         QStringList earNumbers;
@@ -694,7 +695,9 @@ bool TArcDMSow::MergeCulledSowList()
             m_list.gotoBookmark(chosen[at + k]);
             m_list.edit();
             m_list.fieldByName(F::Removed).setAsBoolean(true);
-            if (earNumbers[k] != m_list.fieldByName(F::SowID).asString())
+            if (earNumbers[k].isEmpty())
+                ++stillThere;
+            else if (earNumbers[k] != m_list.fieldByName(F::SowID).asString())
                 m_list.fieldByName(F::IDMerge).setAsString(earNumbers[k]);
             m_list.post();
         }
@@ -702,9 +705,14 @@ bool TArcDMSow::MergeCulledSowList()
         m_state.Done += n;
         at += n;
     }
-    const QString counted = QStringLiteral("ข้อมูลที่นำกลับมารวม %1 ตัว จาก %2 ตัว").arg(m_state.Done).arg(m_state.Candidates);
+    m_state.Done -= stillThere;
+    const QString still =
+        stillThere > 0 ? QStringLiteral("\r\nพ่อแม่พันธุ์ %1 ตัวยังอยู่ในหน่วยนี้ (การคัดแยกครั้งนั้นไม่สำเร็จ) จึงไม่นำเข้าซ้ำ").arg(stillThere)
+                       : QString();
+    const QString counted =
+        QStringLiteral("ข้อมูลที่นำกลับมารวม %1 ตัว จาก %2 ตัว").arg(m_state.Done).arg(m_state.Candidates) + still;
     if (m_state.Done == 0)
-        core::InfoBox(QStringLiteral("ไม่มีข้อมูลที่จะนำกลับมารวม"));
+        core::InfoBox(QStringLiteral("ไม่มีข้อมูลที่จะนำกลับมารวม") + still);
     else if (m_state.Done == m_state.Candidates && !stopped)
         core::InfoBox(QStringLiteral("นำข้อมูลพ่อแม่พันธุ์กลับมารวมเรียบร้อยแล้ว...\r\n\r\n") + counted);
     else
@@ -718,6 +726,13 @@ QString TArcDMSow::mergeAnimal(int oldRef, int *counter)
         throw db::DbError(db::ErrorCode::RecordNotFound, QStringLiteral("SowRef %1").arg(oldRef));
     const QString rectype = m_arcHead.fieldByName(H::Rectype).asString();
     QString earNumber = m_arcHead.fieldByName(H::SowID).asString();
+    // A split stopped after writing its archive and before its change leaves the animal in
+    // its unit: the same number, reference and last event there mean it never left, and it
+    // is not added a second time.
+    if (m_state.ArcFromUnit.compare(m_state.ArcUnitName, Qt::CaseInsensitive) == 0 &&
+        m_head.findKey({rectype, earNumber}) && m_head.fieldByName(H::SowRef).asInteger() == oldRef &&
+        m_head.fieldByName(H::Lastevent).value() == m_arcHead.fieldByName(H::Lastevent).value())
+        return QString();
     // The unit's key ignores letter case, and so does the clash.
     while (m_head.findKey({rectype, earNumber}))
         earNumber = NextDupName(++*counter);

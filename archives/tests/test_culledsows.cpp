@@ -142,6 +142,41 @@ TEST(CulledSows, FailuresLeaveWholeAnimals)
     EXPECT_TRUE(herd.messages.shownTexts().last().contains("มีบางรายการที่ไม่สามารถนำกลับมารวมได้"));
 }
 
+// A split stopped after its archive was written and before its change (a killed program)
+// leaves the animals in the unit and the archive on disk: merging that archive adds none
+// of them a second time, and says why.
+TEST(CulledSows, AnArchiveOfASplitThatNeverRemovedItsAnimalsAddsNoneAgain)
+{
+    Herd herd;
+    herd.add(TenAnimals);
+    const QStringList before = herd.animals();
+    QString kept; // the archive as the killed split left it (same name, another folder)
+    TArcDMSow::setStepHook([&](const QString &at, int index) {
+        if (at != "delete" || index != 0)
+            return;
+        ASSERT_EQ(herd.archives().size(), 1);
+        kept = herd.ctx.zqFarmFilePath + herd.archives().first();
+        ASSERT_TRUE(QFile::copy(herd.ctx.zqFarmFilePath + "ArcData/" + herd.archives().first(), kept));
+        throw db::DbError(db::ErrorCode::General, "killed");
+    });
+    {
+        TArcDMSow engine(herd.ctx);
+        engine.State().ArcUnitName = "S1";
+        engine.State().CullingDate = Cutoff;
+        ASSERT_EQ(engine.PrepareCulledList(), 6);
+        EXPECT_FALSE(engine.SplitCulledSows());
+    }
+    TArcDMSow::setStepHook({});
+    ASSERT_EQ(herd.animals(), before);
+
+    herd.messages.clear();
+    EXPECT_EQ(merge(herd, kept), 6);
+    EXPECT_EQ(herd.animals(), before);
+    EXPECT_TRUE(herd.messages.shownTexts().last().contains("พ่อแม่พันธุ์ 6 ตัวยังอยู่ในหน่วยนี้"))
+        << herd.messages.shownTexts().join("\n").toStdString();
+
+}
+
 TEST(CulledSows, ListIsMinusOneWhenTheUnitCannotBeOpened)
 {
     Herd herd;
