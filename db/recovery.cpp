@@ -87,10 +87,9 @@ bool isSuperName(const std::string &path)
     return true;
 }
 
-bool isJournalName(const std::string &path)
+bool isJournalName(const QString &name)
 {
-    const size_t length = sizeof(JournalSuffix) - 1;
-    return path.size() > length && path.compare(path.size() - length, length, JournalSuffix) == 0;
+    return name.endsWith(QLatin1String(JournalSuffix));
 }
 
 // The file the super-journal belongs to (the first file of its change).
@@ -296,8 +295,11 @@ int vfsDelete(sqlite3_vfs *, const char *name, int syncDir)
     // after that, a power cut can bring the journal back and undo a committed change. (A
     // change of several files commits by deleting its super-journal, which the engine
     // syncs; its journals then name a super-journal that is gone and are dropped.)
-    if (!super && isJournalName(path) && superJournalOf(QFile::decodeName(name)).isEmpty())
-        syncDir = 1;
+    if (!super) {
+        const QString journal = QFile::decodeName(name);
+        if (isJournalName(journal) && superJournalOf(journal).isEmpty())
+            syncDir = 1;
+    }
     if (super && !exists(path)) {
         const std::string local = mapped(path);
         if (!local.empty())
@@ -426,10 +428,6 @@ bool referenced(const std::string &folder, const std::string &superName)
     return false;
 }
 
-bool isHotJournalCandidate(const QString &name)
-{
-    return name.endsWith(QLatin1String(JournalSuffix));
-}
 
 } // namespace
 
@@ -478,7 +476,7 @@ void tidyFolder(const QString &folder)
     // Half changes: reading each journaled table rolls it back (the file layer finds the
     // change's super-journal wherever it is here).
     for (const QString &name : files) {
-        if (!isHotJournalCandidate(name))
+        if (!isJournalName(name))
             continue;
         const QString table = dir.filePath(name.chopped(int(std::strlen(JournalSuffix))));
         if (!QFileInfo(table).isFile() || QFileInfo(dir.filePath(name)).size() == 0)
