@@ -695,17 +695,18 @@ bool TArcDMSow::MergeCulledSowList()
             m_list.gotoBookmark(chosen[at + k]);
             m_list.edit();
             m_list.fieldByName(F::Removed).setAsBoolean(true);
-            if (earNumbers[k].isEmpty())
+            if (earNumbers[k].isEmpty()) {
                 ++stillThere;
-            else if (earNumbers[k] != m_list.fieldByName(F::SowID).asString())
-                m_list.fieldByName(F::IDMerge).setAsString(earNumbers[k]);
+            } else {
+                ++m_state.Done;
+                if (earNumbers[k] != m_list.fieldByName(F::SowID).asString())
+                    m_list.fieldByName(F::IDMerge).setAsString(earNumbers[k]);
+            }
             m_list.post();
         }
         marks.commit();
-        m_state.Done += n;
         at += n;
     }
-    m_state.Done -= stillThere;
     const QString still =
         stillThere > 0 ? QStringLiteral("\r\nพ่อแม่พันธุ์ %1 ตัวยังอยู่ในหน่วยนี้ (การคัดแยกครั้งนั้นไม่สำเร็จ) จึงไม่นำเข้าซ้ำ").arg(stillThere)
                        : QString();
