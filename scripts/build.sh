@@ -9,4 +9,4 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # that Qt's autogen step does not know yet; let autogen look again (it only rewrites
 # what changed).
 find build -path '*_autogen/timestamp' -delete 2>/dev/null || true
-cmake --build build --parallel "$(nproc)"
+cmake --build build --parallel "${BUILD_JOBS:-$(nproc)}"
