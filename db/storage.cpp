@@ -568,23 +568,11 @@ bool isTextType(FieldType type)
     return type == FieldType::Alpha || type == FieldType::Memo;
 }
 
-QString resolveTablePath(const QString &folder, const QString &fileName)
+namespace {
+
+// The file `name` of `dirPath`, found without regard to letter case.
+QString findInFolder(const QString &dirPath, const QString &name)
 {
-    const bool hasFolderPart = fileName.contains(QLatin1Char('/')) ||
-                               fileName.contains(QLatin1Char('\\')) ||
-                               QDir::isAbsolutePath(fileName);
-    QString dirPath;
-    QString name;
-    if (hasFolderPart) {
-        QString normalized = fileName;
-        normalized.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QFileInfo info(normalized);
-        dirPath = info.path();
-        name = info.fileName();
-    } else {
-        dirPath = folder.isEmpty() ? QStringLiteral(".") : folder;
-        name = fileName;
-    }
     // A replacement of tables here that a crash cut short is completed first, so the file
     // found is never one half of a replaced set.
     completePendingReplacement(dirPath);
@@ -598,6 +586,34 @@ QString resolveTablePath(const QString &folder, const QString &fileName)
             return dir.filePath(entry);
     }
     return given;
+}
+
+} // namespace
+
+bool isBareTableName(const QString &fileName)
+{
+    return !(fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
+             fileName.contains(QLatin1Char(':')) || fileName == QLatin1String(".") ||
+             fileName == QLatin1String("..") || QDir::isAbsolutePath(fileName));
+}
+
+QString resolveTablePath(const QString &folder, const QString &fileName)
+{
+    // Table names come from tables and archives too ("UnitName.DB", "FarmData.def"): none
+    // may lead out of the folder.
+    if (!isBareTableName(fileName))
+        throw DbError(
+            ErrorCode::General,
+            QStringLiteral("ชื่อแฟ้มข้อมูล \"%1\" ต้องเป็นชื่อแฟ้มเท่านั้น ไม่มีชื่อโฟลเดอร์ปน").arg(fileName));
+    return findInFolder(folder.isEmpty() ? QStringLiteral(".") : folder, fileName);
+}
+
+QString resolveTablePathAt(const QString &path)
+{
+    QString normalized = path;
+    normalized.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QFileInfo info(normalized);
+    return findInFolder(info.path(), info.fileName());
 }
 
 int compareText(const QString &a, const QString &b, bool caseInsensitive)

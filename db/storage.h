@@ -35,8 +35,15 @@ namespace db::storage {
 constexpr double NullKeyNumber = -1e308;
 
 // The file of `fileName` in `folder`, found without regard to letter case; when no file
-// matches, `folder` + `fileName` as given. A fileName with a folder part is used as is.
+// matches, `folder` + `fileName` as given. `fileName` must be a bare name (isBareTableName):
+// one with a folder part, a drive, or "." or ".." raises DbError, so a name read from a
+// table or an archive never reaches outside `folder`.
 QString resolveTablePath(const QString &folder, const QString &fileName);
+// A table file named by its whole path on purpose (a path the user chose, or one a caller
+// built itself): the folder part is taken as is, the name found without regard to case.
+QString resolveTablePathAt(const QString &path);
+// No "/", "\" or ":", not "." or "..", not absolute.
+bool isBareTableName(const QString &fileName);
 
 class Scope;
 

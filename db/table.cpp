@@ -773,7 +773,7 @@ QString Table::filePath() const
 {
     if (d->isOpen())
         return d->m_path;
-    return storage::resolveTablePath(d->m_databaseName, d->m_tableName);
+    return d->resolvedPath();
 }
 
 void Table::setReadOnly(bool readOnly)
@@ -851,7 +851,11 @@ bool Table::isOpen() const
 
 bool Table::exists() const
 {
-    return QFileInfo(storage::resolveTablePath(d->m_databaseName, d->m_tableName)).isFile();
+    try {
+        return QFileInfo(d->resolvedPath()).isFile();
+    } catch (const DbError &) {
+        return false; // a name with a folder part inside a folder is no table
+    }
 }
 
 TableState Table::state() const

@@ -610,11 +610,18 @@ void TableImpl::changeIndexes(const std::function<void(TableDef &, sqlite3 *)> &
     emitScroll();
 }
 
+QString TableImpl::resolvedPath() const
+{
+    if (m_databaseName.isEmpty() && !storage::isBareTableName(m_tableName))
+        return storage::resolveTablePathAt(m_tableName);
+    return storage::resolveTablePath(m_databaseName, m_tableName);
+}
+
 void TableImpl::open()
 {
     if (isOpen())
         return;
-    m_path = storage::resolveTablePath(m_databaseName, m_tableName);
+    m_path = resolvedPath();
     try {
         m_conn = storage::Connection::open(m_path, m_readOnly);
         m_locks = std::make_unique<TableLocks>(m_path);

@@ -329,6 +329,9 @@ public:
     void changeIndexes(const std::function<void(TableDef &, sqlite3 *)> &change);
     void close();
     void open();
+    // The table file: TableName in DatabaseName, or TableName as a whole path when no
+    // folder is set.
+    QString resolvedPath() const;
 };
 
 } // namespace db

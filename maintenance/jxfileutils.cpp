@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -54,33 +55,6 @@ QList<db::IndexDef> definitionIndexes(const db::TableDef &def)
         indexes << def.primaryIndex();
     indexes << def.secondaryIndexes();
     return indexes;
-}
-
-struct FixedEntry {
-    const char *name;
-    const char *fields;
-    quint8 options;
-};
-
-// The built-in record of a registered table, or of the fixed entries when the table is
-// not registered.
-TableIndexDefRec builtIn(const QString &registeredName, const QString &tableName,
-                         std::initializer_list<FixedEntry> fixed)
-{
-    TableIndexDefRec record;
-    if (const db::TableDef *def = db::SchemaRegistry::find(registeredName)) {
-        if (MakeIndexDefRec(tableName, definitionIndexes(*def), record))
-            return record;
-    }
-    record = TableIndexDefRec{};
-    record.TableName = tableName;
-    for (const FixedEntry &entry : fixed) {
-        IndexDefEntry &e = record.Indexes[record.IndexCount++];
-        e.Name = QString::fromUtf8(entry.name);
-        e.Fields = QString::fromUtf8(entry.fields);
-        e.Options = entry.options;
-    }
-    return record;
 }
 
 QString shown(const QString &folder, const QString &name)
@@ -173,70 +147,59 @@ QList<TableIndexDefRec> DecodeIndexDefFile(QByteArrayView bytes)
 
 // --- Built-in records ------------------------------------------------------------------------
 
-TableIndexDefRec SowHeadIndexDef()
+std::optional<TableIndexDefRec> RegisteredIndexDef(const QString &registeredName,
+                                                   const QString &tableName)
 {
-    auto r = builtIn(QStringLiteral("SH.DB"), {},
-                     {{"", "RecType;SowID", 3},
-                      {"OriginInd", "Origin", 8},
-                      {"DamInd", "Dam", 8},
-                      {"SireInd", "Sire", 8},
-                      {"StatusInd", "Status;LastEvent", 8},
-                      {"BreedInd", "Breed", 8},
-                      {"SowRefInd", "SowRef", 8},
-                      {"AltIdInd", "AltId", 8}});
-    r.TableName.clear();
-    return r;
+    const db::TableDef *def = db::SchemaRegistry::find(registeredName);
+    TableIndexDefRec record;
+    if (!def || !MakeIndexDefRec(tableName, definitionIndexes(*def), record))
+        return std::nullopt;
+    return record;
 }
 
-TableIndexDefRec SowEventIndexDef()
+std::optional<TableIndexDefRec> SowHeadIndexDef()
 {
-    auto r = builtIn(QStringLiteral("SE.DB"), {},
-                     {{"", "RecNo", 3},
-                      {"EventNumInd", "EventNum", 8},
-                      {"StandardInd", "RefNo;Parity;EventDate", 8},
-                      {"EventNumBoarIdInd", "EventNum;F1", 8}});
-    r.TableName.clear();
-    return r;
+    return RegisteredIndexDef(QStringLiteral("SH.DB"), {});
 }
 
-TableIndexDefRec GroupHeadIndexDef()
+std::optional<TableIndexDefRec> SowEventIndexDef()
 {
-    return builtIn(QStringLiteral("LH.DB"), {}, {{"", "RefNo", 3}, {"nGroupsInd", "nGroups", 10}});
+    return RegisteredIndexDef(QStringLiteral("SE.DB"), {});
 }
 
-TableIndexDefRec GroupEventIndexDef()
+std::optional<TableIndexDefRec> GroupHeadIndexDef()
 {
-    return builtIn(QStringLiteral("LE.DB"), {},
-                   {{"", "Ref", 3},
-                    {"GroupNoInd", "GroupNo", 8},
-                    {"EventDateInd", "EventDate;TimeStamp", 8},
-                    {"EventNumInd", "EventNum", 8}});
+    return RegisteredIndexDef(QStringLiteral("LH.DB"), {});
 }
 
-TableIndexDefRec SiteIndexDef()
+std::optional<TableIndexDefRec> GroupEventIndexDef()
 {
-    return builtIn(QStringLiteral("Site.DB"), QStringLiteral("Site.db"),
-                   {{"", "RefNo", 3}, {"SiteNameInd", "SiteName", 8}});
+    return RegisteredIndexDef(QStringLiteral("LE.DB"), {});
 }
 
-TableIndexDefRec FarmNameIndexDef()
+std::optional<TableIndexDefRec> SiteIndexDef()
 {
-    return builtIn(QStringLiteral("FarmName.DB"), QStringLiteral("FarmName.db"),
-                   {{"", "FarmName", 3}});
+    return RegisteredIndexDef(QStringLiteral("Site.DB"), QStringLiteral("Site.db"));
 }
 
-TableIndexDefRec UnitNameIndexDef()
+std::optional<TableIndexDefRec> FarmNameIndexDef()
 {
-    return builtIn(
-        QStringLiteral("UnitName.DB"), QStringLiteral("UnitName.db"),
-        {{"", "UnitNumber", 3}, {"UnitNameInd", "UnitName", 8}, {"HerdNo", "HerdNumber", 8}});
+    return RegisteredIndexDef(QStringLiteral("FarmName.DB"), QStringLiteral("FarmName.db"));
 }
 
-TableIndexDefRec UnitEquipIndexDef()
+std::optional<TableIndexDefRec> UnitNameIndexDef()
 {
-    return builtIn(
-        QStringLiteral("UnitEquip.DB"), QStringLiteral("UnitEquip.db"),
-        {{"", "EquipNumber", 3}, {"UnitNo", "UnitNumber", 8}, {"InstDate", "InstallDate", 8}});
+    return RegisteredIndexDef(QStringLiteral("UnitName.DB"), QStringLiteral("UnitName.db"));
+}
+
+std::optional<TableIndexDefRec> UnitEquipIndexDef()
+{
+    return RegisteredIndexDef(QStringLiteral("UnitEquip.DB"), QStringLiteral("UnitEquip.db"));
+}
+
+QString NoDefinitionText(const QString &table)
+{
+    return QStringLiteral("ไม่พบคำจำกัดความของแฟ้ม %1 ในโปรแกรม จึงไม่สร้างแฟ้มดัชนีของแฟ้มนี้ใหม่").arg(table);
 }
 
 // --- The view --------------------------------------------------------------------------------
@@ -323,9 +286,17 @@ void DeleteIndexFiles(const QString &tablePath)
 {
     const QFileInfo info(tablePath);
     const QString base = info.completeBaseName();
+    // Compared name by name, never as a pattern: a table's name may hold "[" or "?".
+    static const QRegularExpression companion(QStringLiteral("^(px|[xy]g[0-9a-f]*)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(info.absolutePath());
     QStringList files;
-    for (const char *suffix : {".px", ".xg*", ".yg*"})
-        ListFiles(info.absolutePath(), base + QLatin1String(suffix), files, false);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const QFileInfo file(name);
+        if (file.completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
+            companion.match(file.suffix()).hasMatch())
+            files << dir.filePath(name);
+    }
     DeleteFileList(files);
 }
 
@@ -407,11 +378,12 @@ bool RebuildTableIndexes(const QString &folder, const TableIndexDefRec &record)
 {
     if (record.IndexCount <= 0)
         return true;
-    const QString path = db::storage::resolveTablePath(folder, record.TableName);
-    DeleteIndexFiles(path);
-    if (!QFileInfo(path).isFile())
-        return false;
     try {
+        // The name may come from "FarmData.def": one with a folder part raises here.
+        const QString path = db::storage::resolveTablePath(folder, record.TableName);
+        DeleteIndexFiles(path);
+        if (!QFileInfo(path).isFile())
+            return false;
         db::replaceIndexes(path, record.indexDefs());
         return true;
     } catch (const db::DbError &) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 // Index definitions of the farm tables and the index rebuild of data maintenance: the
 // definition file "FarmData.def" of the program folder, the built-in definitions of the
@@ -67,18 +68,22 @@ TableIndexDefRec DecodeIndexDefRec(QByteArrayView bytes);
 // The whole records of a definition file's bytes, in order.
 QList<TableIndexDefRec> DecodeIndexDefFile(QByteArrayView bytes);
 
-// The built-in records of the unit and site tables, made from the registered table
-// definitions so that a rebuild never changes how a key compares or whether it is unique.
-// A table not registered (yet) gets the fixed entries of its old layout. The first four
-// carry an empty TableName: the caller puts the unit's table name in.
-TableIndexDefRec SowHeadIndexDef();
-TableIndexDefRec SowEventIndexDef();
-TableIndexDefRec GroupHeadIndexDef();
-TableIndexDefRec GroupEventIndexDef();
-TableIndexDefRec SiteIndexDef();
-TableIndexDefRec FarmNameIndexDef();
-TableIndexDefRec UnitNameIndexDef();
-TableIndexDefRec UnitEquipIndexDef();
+// The built-in records of the unit and site tables, made only from the registered table
+// definitions, so that a rebuild never changes how a key orders or compares or whether it
+// is unique. Empty when the table is not registered: the caller refuses that table and lists
+// it with NoDefinitionText. The first four carry an empty TableName: the caller puts the
+// unit's table name in.
+std::optional<TableIndexDefRec> RegisteredIndexDef(const QString &registeredName,
+                                                   const QString &tableName);
+std::optional<TableIndexDefRec> SowHeadIndexDef();
+std::optional<TableIndexDefRec> SowEventIndexDef();
+std::optional<TableIndexDefRec> GroupHeadIndexDef();
+std::optional<TableIndexDefRec> GroupEventIndexDef();
+std::optional<TableIndexDefRec> SiteIndexDef();
+std::optional<TableIndexDefRec> FarmNameIndexDef();
+std::optional<TableIndexDefRec> UnitNameIndexDef();
+std::optional<TableIndexDefRec> UnitEquipIndexDef();
+QString NoDefinitionText(const QString &table);
 
 // --- What data maintenance shows ---------------------------------------------------------
 

@@ -116,8 +116,12 @@ int RunAndWait(const QString &program, const QStringList &arguments)
 bool RestructureGroupHeader(const QString &farmFolder, const QString &unitName)
 {
     db::Table table;
-    table.setDatabaseName(farmFolder);
-    table.setTableName(unitName + QStringLiteral("LH.db"));
+    const core::Global::PathResult file =
+        farmdata::SetUnitTable(table, farmFolder, unitName, farmdata::GroupHeaderSuffix);
+    if (!file.ok()) {
+        core::ErrorBox(file.error);
+        return false;
+    }
     table.setExclusive(true);
     table.open();
     TTableRestructure restructure;
@@ -142,23 +146,49 @@ bool RestructureGroupHeader(const QString &farmFolder, const QString &unitName)
     return restructure.DoRestructure(&table);
 }
 
-bool RebuildSowIndexes(const QString &farmFolder, const QString &unitName)
+namespace {
+
+// Rebuilds one of a unit's tables from its built-in record; the file name comes from
+// farmdata::UnitTablePath, so a unit name that cannot be a file name reaches no file.
+// A table without a registered definition is refused and listed in `refused`.
+bool rebuildUnitTable(const QString &farmFolder, const QString &unitName, const QString &suffix,
+                      const std::optional<TableIndexDefRec> &record, QStringList *refused)
 {
-    const bool head = RebuildTableIndexes(
-        farmFolder, named(SowHeadIndexDef(), unitName + farmdata::SowHeaderSuffix));
-    const bool events = RebuildTableIndexes(
-        farmFolder, named(SowEventIndexDef(), unitName + farmdata::SowEventSuffix));
+    const core::Global::PathResult file = farmdata::UnitTablePath(farmFolder, unitName, suffix);
+    if (!file.ok())
+        return false;
+    const QString name = QFileInfo(file.path).fileName();
+    if (!record) {
+        if (refused)
+            *refused << NoDefinitionText(name);
+        return false;
+    }
+    return RebuildTableIndexes(farmFolder, named(*record, name));
+}
+
+} // namespace
+
+bool RebuildSowIndexes(const QString &farmFolder, const QString &unitName, QStringList *refused)
+{
+    const bool head = rebuildUnitTable(farmFolder, unitName, farmdata::SowHeaderSuffix,
+                                       SowHeadIndexDef(), refused);
+    const bool events = rebuildUnitTable(farmFolder, unitName, farmdata::SowEventSuffix,
+                                         SowEventIndexDef(), refused);
     return head && events;
 }
 
-bool RebuildGroupIndexes(const QString &farmFolder, const QString &unitName)
+bool RebuildGroupIndexes(const QString &farmFolder, const QString &unitName, QStringList *refused)
 {
-    DeleteIndexFiles(QDir(farmFolder).filePath(unitName + QStringLiteral("LH.DB")));
+    const core::Global::PathResult header =
+        farmdata::UnitTablePath(farmFolder, unitName, farmdata::GroupHeaderSuffix);
+    if (!header.ok())
+        return false;
+    DeleteIndexFiles(header.path);
     RestructureGroupHeader(farmFolder, unitName);
-    const bool head = RebuildTableIndexes(
-        farmFolder, named(GroupHeadIndexDef(), unitName + QStringLiteral("LH.DB")));
-    const bool events = RebuildTableIndexes(
-        farmFolder, named(GroupEventIndexDef(), unitName + QStringLiteral("LE.DB")));
+    const bool head = rebuildUnitTable(farmFolder, unitName, farmdata::GroupHeaderSuffix,
+                                       GroupHeadIndexDef(), refused);
+    const bool events = rebuildUnitTable(farmFolder, unitName, farmdata::GroupEventSuffix,
+                                         GroupEventIndexDef(), refused);
     return head && events;
 }
 
@@ -200,15 +230,22 @@ bool RebuildFarmIndexes(const core::GlobalContext &ctx)
                              QStringLiteral("...แฟ้มดัชนีแม่พันธุ์และสุกรขุน..."));
         for (const FarmUnit &unit : units) {
             UpdateWorking2(QString(), QString(), QStringLiteral("แฟ้มดัชนีของยูนิต: ") + unit.name);
+            // A name read from "UnitName.DB" that cannot be a file name: listed, the rest goes on.
+            const core::Global::PathResult file =
+                farmdata::UnitTablePath(ctx.zqFarmFilePath, unit.name, farmdata::SowHeaderSuffix);
+            if (!file.ok()) {
+                errors << file.error;
+                continue;
+            }
             // Every unit with herd tables (52 to 55 and 58) and with group tables (51, 56, 57).
             if (farmdata::keepsSowTables(unit.type) &&
-                !RebuildSowIndexes(ctx.zqFarmFilePath, unit.name))
+                !RebuildSowIndexes(ctx.zqFarmFilePath, unit.name, &errors))
                 errors << QStringLiteral("ไม่สามารถสร้างแฟ้มดัชนีแม่พันธุ์ของ: ") + unit.name +
                               QStringLiteral(" ได้");
             if (farmdata::keepsGroupTables(unit.type)) {
                 bool ok = false;
                 try {
-                    ok = RebuildGroupIndexes(ctx.zqFarmFilePath, unit.name);
+                    ok = RebuildGroupIndexes(ctx.zqFarmFilePath, unit.name, &errors);
                 } catch (const db::DbError &) {
                     ok = false; // a header missing or in use: this unit fails, the walk goes on
                 }
@@ -232,7 +269,7 @@ bool RepairSystemFiles(const core::GlobalContext &ctx)
     struct SiteTable {
         QString folder;
         QString name;
-        TableIndexDefRec record;
+        std::optional<TableIndexDefRec> record;
         int code = 0;
         bool indexed = false;
     };
@@ -252,7 +289,7 @@ bool RepairSystemFiles(const core::GlobalContext &ctx)
                       QStringLiteral("ระบบจะทำการสร้างแฟ้มดัชนีเพียงอย่างเดียว"));
     }
     for (SiteTable &t : tables)
-        t.indexed = RebuildTableIndexes(t.folder, named(t.record, t.name));
+        t.indexed = t.record && RebuildTableIndexes(t.folder, named(*t.record, t.name));
 
     QStringList report;
     bool failed = false;
@@ -260,8 +297,11 @@ bool RepairSystemFiles(const core::GlobalContext &ctx)
         const QString shown = shownPath(t.folder, t.name);
         if (t.code != 0)
             report << QStringLiteral("%1 ตรวจแก้ Error: %2").arg(shown).arg(t.code);
-        report << (t.indexed ? shown + QStringLiteral(" สร้างแฟ้มดัชนีเรียบร้อยแล้ว")
-                             : shown + QStringLiteral(" ไม่สามารถสร้างแฟ้มดัชนีได้"));
+        if (!t.record)
+            report << NoDefinitionText(shown);
+        else
+            report << (t.indexed ? shown + QStringLiteral(" สร้างแฟ้มดัชนีเรียบร้อยแล้ว")
+                                 : shown + QStringLiteral(" ไม่สามารถสร้างแฟ้มดัชนีได้"));
         failed = failed || t.code != 0 || !t.indexed;
     }
     if (failed) {

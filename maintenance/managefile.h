@@ -29,11 +29,16 @@ int RunAndWait(const QString &program, const QStringList &arguments);
 // raises db::DbError when the table cannot be opened for it alone.
 bool RestructureGroupHeader(const QString &farmFolder, const QString &unitName);
 
-// A unit's herd and group table indexes.
-bool RebuildSowIndexes(const QString &farmFolder, const QString &unitName);
-bool RebuildGroupIndexes(const QString &farmFolder, const QString &unitName);
+// A unit's herd and group table indexes. Its table names come from
+// farmdata::UnitTablePath: a unit name that cannot be a file name reaches no file and fails.
+// A table without a registered definition fails and is named in `refused`.
+bool RebuildSowIndexes(const QString &farmFolder, const QString &unitName,
+                       QStringList *refused = nullptr);
+bool RebuildGroupIndexes(const QString &farmFolder, const QString &unitName,
+                         QStringList *refused = nullptr);
 
-// Item 0: every index of the farm's tables and of its units' herd and group tables.
+// Item 0: every index of the farm's tables and of its units' herd and group tables. A unit
+// whose name cannot be a file name is listed with its message and the others go on.
 bool RebuildFarmIndexes(const core::GlobalContext &ctx);
 // Item 1: the site tables repaired by the tool, then their indexes rebuilt.
 bool RepairSystemFiles(const core::GlobalContext &ctx);

@@ -163,8 +163,8 @@ QString oldFilePath(const QString &typed, const HerdFileFormat &format)
     if (typed.trimmed().isEmpty())
         return {};
     // Found without regard to letter case: the files come from DOS and Windows machines.
-    return db::storage::resolveTablePath(QString(), QDir::fromNativeSeparators(typed) +
-                                                        QLatin1String(format.extension));
+    return db::storage::resolveTablePathAt(QDir::fromNativeSeparators(typed) +
+                                           QLatin1String(format.extension));
 }
 
 QChar importedRecordType(const OldAnimal &animal, const PackedSow &sow,

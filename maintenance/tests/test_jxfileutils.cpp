@@ -248,13 +248,66 @@ TEST_F(FolderRebuild, AnUnreadableDefinitionFileIsToldAndNothingRebuilt)
 
 TEST(BuiltInRecords, ComeFromTheRegisteredTablesAndNameTheirFiles)
 {
-    // The herd tables keep their own key rules; "SE.DB" has no key, its events run by RefNo.
-    const TableIndexDefRec events = SowEventIndexDef();
-    EXPECT_TRUE(events.TableName.isEmpty());
-    ASSERT_GT(events.IndexCount, 0);
-    EXPECT_EQ(events.Indexes[0].Name, QStringLiteral("StandardInd"));
-    EXPECT_EQ(events.Indexes[0].Fields, QStringLiteral("RefNo;RecNo"));
-    EXPECT_EQ(SiteIndexDef().TableName, QStringLiteral("Site.db"));
-    EXPECT_EQ(UnitNameIndexDef().Indexes[0].Fields, QStringLiteral("UnitNumber"));
-    EXPECT_EQ(UnitNameIndexDef().Indexes[0].Options & IndexDefBits::Primary, IndexDefBits::Primary);
+    // The herd tables keep their own key rules; "SE.DB" has no key, its events run by RefNo
+    // and RecNo (the order of a sow's events depends on it).
+    const std::optional<TableIndexDefRec> events = SowEventIndexDef();
+    ASSERT_TRUE(events);
+    EXPECT_TRUE(events->TableName.isEmpty());
+    ASSERT_GT(events->IndexCount, 0);
+    EXPECT_EQ(events->Indexes[0].Name, QStringLiteral("StandardInd"));
+    EXPECT_EQ(events->Indexes[0].Fields, QStringLiteral("RefNo;RecNo"));
+    EXPECT_EQ(SiteIndexDef()->TableName, QStringLiteral("Site.db"));
+    EXPECT_EQ(UnitNameIndexDef()->Indexes[0].Fields, QStringLiteral("UnitNumber"));
+    EXPECT_EQ(UnitNameIndexDef()->Indexes[0].Options & IndexDefBits::Primary,
+              IndexDefBits::Primary);
+
+    // Every record is exactly its registered table's indexes, name for name.
+    const std::pair<QString, std::optional<TableIndexDefRec>> records[] = {
+        {"SH.DB", SowHeadIndexDef()},        {"SE.DB", SowEventIndexDef()},
+        {"LH.DB", GroupHeadIndexDef()},      {"LE.DB", GroupEventIndexDef()},
+        {"Site.DB", SiteIndexDef()},         {"FarmName.DB", FarmNameIndexDef()},
+        {"UnitName.DB", UnitNameIndexDef()}, {"UnitEquip.DB", UnitEquipIndexDef()},
+    };
+    for (const auto &[file, record] : records) {
+        SCOPED_TRACE(file.toStdString());
+        const db::TableDef *def = db::SchemaRegistry::find(file);
+        ASSERT_TRUE(def && record);
+        QStringList expected, built;
+        if (def->hasPrimaryKey())
+            expected << db::fieldList(def->primaryIndex().fields);
+        for (const db::IndexDef &index : def->secondaryIndexes())
+            expected << index.name + u'=' + db::fieldList(index.fields);
+        for (int i = 0; i < record->IndexCount; ++i) {
+            const IndexDefEntry &e = record->Indexes[size_t(i)];
+            built << (e.Name.isEmpty() ? e.Fields : e.Name + u'=' + e.Fields);
+        }
+        EXPECT_EQ(built, expected);
+    }
+    // The installations are indexed by their kind, never by a date field the table lacks.
+    QStringList equip;
+    for (int i = 0; i < UnitEquipIndexDef()->IndexCount; ++i)
+        equip << UnitEquipIndexDef()->Indexes[size_t(i)].Name;
+    EXPECT_TRUE(equip.contains("InstallKindInd"));
+    EXPECT_FALSE(equip.contains("InstDate"));
+
+    // A table with no registered definition gets no record: it is refused, never guessed.
+    EXPECT_FALSE(RegisteredIndexDef("Missing.txt", "Missing.txt"));
+    EXPECT_TRUE(NoDefinitionText("X.DB").contains("X.DB"));
+}
+
+// A name in "FarmData.def" with a folder part never reaches a file outside the folder.
+TEST(FolderRebuildNames, ANameWithAFolderPartIsRefused)
+{
+    TempFolder root;
+    const QString farm = root.subfolder("farm");
+    makeKeyed(root.file("Outside.DB"));
+    const QStringList before = indexLines(root.file("Outside.DB"));
+    for (const QString &name : {QStringLiteral("../Outside.DB"), QStringLiteral("..\\Outside.DB"),
+                                root.file("Outside.DB")}) {
+        SCOPED_TRACE(name.toStdString());
+        TableIndexDefRec record;
+        ASSERT_TRUE(MakeIndexDefRec(name, {db::makeIndex({}, {"Code"}, Key)}, record));
+        EXPECT_FALSE(RebuildTableIndexes(farm, record));
+    }
+    EXPECT_EQ(indexLines(root.file("Outside.DB")), before);
 }

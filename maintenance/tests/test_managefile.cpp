@@ -10,6 +10,8 @@
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/makesite.h"
+#include "farmdata/unittables.h"
+#include "db/errors.h"
 #include "maintenance/jxfileutils.h"
 #include "maintenance/managefile.h"
 #include "testsupport/testsupport.h"
@@ -175,6 +177,74 @@ TEST_F(ManageFile, RebuildFarmIndexesCoversEveryUnitAndGoesOnPastAFailingOne)
     EXPECT_TRUE(RebuildFarmIndexes(m_ctx));
     EXPECT_TRUE(view.lists.empty());
     EXPECT_EQ(messages.shownTexts().last(), ManageFileText::IndexesDone);
+}
+
+// Unit rows whose names would lead out of the farm folder: listed with the name check's
+// message, their would-be tables outside left as they are, the other units done.
+TEST_F(ManageFile, AUnitNameThatCannotBeAFileNameIsListedAndTheRestGoesOn)
+{
+    maintenancetest::makeOldGroupHeader(farmFile("F1LH.DB"), 2);
+    maintenancetest::makeGroupEvents(farmFile("F1LE.DB"), 2);
+    const QStringList hostile = {"../X", "..\\X"};
+    db::Table units;
+    units.setTableName(QDir(m_program).filePath("UnitName.DB"));
+    units.open();
+    for (const QString &name : hostile) {
+        units.append();
+        units.fieldByName(farmdata::UnitNameFields::UnitName).setAsString(name);
+        units.fieldByName(farmdata::UnitNameFields::UnitType).setAsInteger(57);
+        units.fieldByName(farmdata::UnitNameFields::HerdNumber).setAsInteger(1);
+        units.fieldByName(farmdata::UnitNameFields::Status).setAsInteger(1);
+        units.post();
+    }
+    units.close();
+    // Old group tables and a stray index file where "../X" would reach.
+    maintenancetest::makeOldGroupHeader(QDir(m_program).filePath("XLH.DB"), 3);
+    writeBytes(QDir(m_program).filePath("XLH.px"), "old index");
+    const QByteArray outside = readBytes(QDir(m_program).filePath("XLH.DB"));
+
+    core::ScriptedMessages messages;
+    core::ScopedMessageService scope(messages);
+    RecordingView view;
+    ScopedMaintenanceView viewScope(view);
+    EXPECT_FALSE(RebuildFarmIndexes(m_ctx));
+
+    ASSERT_EQ(view.lists.size(), 1u);
+    QStringList expected;
+    for (const QString &name : {QStringLiteral("../X"), QStringLiteral("..\\X")})
+        expected
+            << farmdata::UnitTablePath(m_ctx.zqFarmFilePath, name, farmdata::SowHeaderSuffix).error;
+    EXPECT_EQ(view.lists[0].lines, expected);
+    EXPECT_TRUE(expected[0].contains("../X"));
+    EXPECT_EQ(readBytes(QDir(m_program).filePath("XLH.DB")), outside);
+    EXPECT_TRUE(QFileInfo::exists(QDir(m_program).filePath("XLH.px")));
+    // The other units were still done.
+    EXPECT_EQ(indexLines(farmFile("F1LH.DB")), (QStringList{":RefNo:3", "nGroupsInd:nGroups:10"}));
+    EXPECT_FALSE(indexLines(farmFile("S1SE.DB")).isEmpty());
+}
+
+// A table named with a folder part inside a folder is refused by the table layer itself;
+// a whole path given on purpose (no folder set) still opens.
+TEST(TableNames, AFolderPartIsRefusedUnlessThePathIsGivenOnPurpose)
+{
+    TempFolder root;
+    const QString farm = root.subfolder("farm");
+    maintenancetest::makeGroupEvents(root.file("Outside.DB"), 1);
+    for (const QString &name :
+         {QStringLiteral("../Outside.DB"), QStringLiteral("..\\Outside.DB"),
+          root.file("Outside.DB"), QStringLiteral(".."), QStringLiteral("C:x.DB")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_THROW(db::storage::resolveTablePath(farm, name), db::DbError);
+        db::Table table;
+        table.setDatabaseName(farm);
+        table.setTableName(name);
+        EXPECT_FALSE(table.tryOpen());
+        EXPECT_FALSE(table.exists());
+    }
+    EXPECT_EQ(db::storage::resolveTablePathAt(root.file("OUTSIDE.db")), root.file("Outside.DB"));
+    db::Table table;
+    table.setTableName(root.file("Outside.DB"));
+    EXPECT_TRUE(table.tryOpen());
 }
 
 TEST_F(ManageFile, AReadOnlyProgramFolderServesTheDefinitionsFromMemory)
