@@ -274,11 +274,9 @@ void addCounts(const QString &staging, const QList<TCheckInvRec> &stock,
     pigChecks.close();
 }
 
-// Deletes the old rows from the staged tables present in `staging`.
-void purgeOldRows(const QString &staging, const QSet<QString> &present, double arcDate,
-                  Meter &meter)
+// Deletes the old rows from the staged tables (every one of them is there).
+void purgeOldRows(const QString &staging, double arcDate, Meter &meter)
 {
-    auto has = [&](const QString &name) { return present.contains(name.toCaseFolded()); };
     const QString dated = QStringLiteral("%1 > %2 and %1 < :cut");
     const QString empty = QString::number(OpenItemDay, 'f', 0);
     // Each statement on its own query, so that only its tables are attached.
@@ -296,30 +294,27 @@ void purgeOldRows(const QString &staging, const QSet<QString> &present, double a
     const QVariantMap cut{{QStringLiteral("cut"), arcDate}};
     meter.start(FinanceText::Deleting, 26);
     for (const TTBRecord &pair : PurgeTables())
-        if (has(pair.table))
-            remove(pair.table, [&](db::Query &q) {
-                // A row without a date is kept: nothing says it is old.
-                q.exec(QStringLiteral("delete from {%1} where ").arg(pair.table) +
-                           dated.arg(quoted(pair.dateField), empty),
-                       {}, cut);
-            });
+        remove(pair.table, [&](db::Query &q) {
+            // A row without a date is kept: nothing says it is old.
+            q.exec(QStringLiteral("delete from {%1} where ").arg(pair.table) +
+                       dated.arg(quoted(pair.dateField), empty),
+                   {}, cut);
+        });
     for (const OpenItems &o : openItemTables)
-        if (has(o.table))
-            remove(o.table, [&](db::Query &q) {
-                q.exec(QStringLiteral("delete from {%1} where %2 < :cut and ")
-                               .arg(o.table, quoted(o.start)) +
-                           dated.arg(quoted(o.end), empty),
-                       {}, cut);
-            });
+        remove(o.table, [&](db::Query &q) {
+            q.exec(QStringLiteral("delete from {%1} where %2 < :cut and ")
+                           .arg(o.table, quoted(o.start)) +
+                       dated.arg(quoted(o.end), empty),
+                   {}, cut);
+        });
     for (const Orphans &o : orphanTables)
-        if (has(o.lines) && has(o.header))
-            remove(o.lines, [&](db::Query &q) {
-                q.attach(QStringLiteral("l"), o.lines);
-                q.attach(QStringLiteral("h"), o.header);
-                q.exec(QStringLiteral("delete from {l} where %1 is not null and %1 not in "
-                                      "(select %1 from {h} where %1 is not null)")
-                           .arg(quoted(o.key)));
-            });
+        remove(o.lines, [&](db::Query &q) {
+            q.attach(QStringLiteral("l"), o.lines);
+            q.attach(QStringLiteral("h"), o.header);
+            q.exec(QStringLiteral("delete from {l} where %1 is not null and %1 not in "
+                                  "(select %1 from {h} where %1 is not null)")
+                       .arg(quoted(o.key)));
+        });
 }
 
 } // namespace
@@ -327,16 +322,13 @@ void purgeOldRows(const QString &staging, const QSet<QString> &present, double a
 const QList<TTBRecord> &PurgeTables()
 {
     static const QList<TTBRecord> tables = {
-        {QStringLiteral("Checkinv.db"), fld::Date},    {QStringLiteral("Purchase.db"), fld::Date},
-        {QStringLiteral("Sold.db"), fld::Date},        {QStringLiteral("Transac.db"), fld::Date},
-        {QStringLiteral("Lost.db"), fld::Date},        {QStringLiteral("Return.db"), fld::Date},
-        {QStringLiteral("SendProd.db"), fld::Date},    {QStringLiteral("RunPigInv.db"), fld::Date},
-        {QStringLiteral("CheckPigInv.db"), fld::Date}, {QStringLiteral("PigPrice.db"), fld::Date},
-        {QStringLiteral("DietHead.db"), fld::Date},    {QStringLiteral("MixHead.db"), fld::Date},
-        {QStringLiteral("TestWt.db"), fld::Date},      {QStringLiteral("TestP2.db"), fld::Date},
-        {QStringLiteral("PBill.db"), fld::Date},       {QStringLiteral("PInvoice.db"), fld::Date},
-        {QStringLiteral("SBill.db"), fld::Date},       {QStringLiteral("SInvoice.db"), fld::Date},
-        {QStringLiteral("MovePig.db"), fld::Date},
+        {File::CheckInv, fld::Date}, {File::Purchase, fld::Date},  {File::Sold, fld::Date},
+        {File::TranSac, fld::Date},  {File::Lost, fld::Date},      {File::Return, fld::Date},
+        {File::SendProd, fld::Date}, {File::RunPigInv, fld::Date}, {File::CheckPigInv, fld::Date},
+        {File::PigPrice, fld::Date}, {File::DietHead, fld::Date},  {File::MixHead, fld::Date},
+        {File::TestWt, fld::Date},   {File::TestP2, fld::Date},    {File::PBill, fld::Date},
+        {File::PInvoice, fld::Date}, {File::SBill, fld::Date},     {File::SInvoice, fld::Date},
+        {File::MovePig, fld::Date},
     };
     return tables;
 }
@@ -344,6 +336,11 @@ const QList<TTBRecord> &PurgeTables()
 QString FinanceText::DeleteFailed(const QString &table)
 {
     return QStringLiteral("เกิดข้อผิดพลาดขณะลบข้อมูลใน ") + table;
+}
+
+QString FinanceText::TableMissing(const QString &table)
+{
+    return QStringLiteral("ไม่พบแฟ้มข้อมูล %1 ในฟาร์ม จึงจัดเก็บข้อมูลเก่าไม่ได้ ข้อมูลเดิมไม่เปลี่ยนแปลง").arg(table);
 }
 
 QString FinanceText::DeletingIn(const QString &table)
@@ -382,16 +379,15 @@ Outcome TArcDMFin::RunFinanceArchive(double arcDate, const QString &arcFolder,
                                      const QString &workFolder)
 {
     const QString farm = m_ctx.zqFarmFilePath;
-    for (const QString &needed : {File::CheckInv, File::CheckPigInv})
-        if (!QFileInfo::exists(db::storage::resolveTablePath(farm, needed)))
-            return failed(QStringLiteral("ไม่พบแฟ้มข้อมูล %1 ในฟาร์ม").arg(needed));
+    // A table the run must purge that is not there would keep its old rows while the run
+    // reported success: the run stops before anything changes.
     QStringList names, targets;
     for (const QString &name : changedTables()) {
         const QString path = db::storage::resolveTablePath(farm, name);
-        if (QFileInfo::exists(path)) {
-            names << QFileInfo(path).fileName();
-            targets << path;
-        }
+        if (!QFileInfo::exists(path))
+            return failed(FinanceText::TableMissing(name));
+        names << QFileInfo(path).fileName();
+        targets << path;
     }
     // What killed swaps left (before the hold, which would make their targets look busy).
     db::removeLeftoverStaging(farm);
@@ -485,7 +481,7 @@ Outcome TArcDMFin::RunFinanceArchive(double arcDate, const QString &arcFolder,
         addCounts(stage.path(), stock, pigs);
         meter.at(1);
         reach(Step::Purge);
-        purgeOldRows(staging->path(), present, arcDate, meter);
+        purgeOldRows(staging->path(), arcDate, meter);
         reach(Step::Pack);
         for (const QString &name : names) {
             meter.title(FinanceText::DeletingIn(name));

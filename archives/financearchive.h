@@ -54,6 +54,8 @@ namespace FinanceText {
 inline const QString SiteZipFailed = QStringLiteral("ผิดพลาดไม่สามารถจัดเตรียมข้อมูลระบบได้");
 inline const QString FarmZipFailed = QStringLiteral("ผิดพลาดไม่สามารถจัดเตรียมข้อมูลฟาร์มได้");
 QString DeleteFailed(const QString &table);
+// A table the run must purge is not in the farm folder.
+QString TableMissing(const QString &table);
 // Titles of the progress window, step by step.
 inline const QString PreparingSite = QStringLiteral("กำลังเตรียมข้อมูลระบบ...");
 inline const QString PreparingFarm = QStringLiteral("กำลังเตรียมข้อมูลฟาร์ม...");

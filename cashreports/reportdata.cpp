@@ -11,17 +11,6 @@ namespace cashreports {
 
 using namespace farmtables;
 
-namespace {
-
-// The old file lists of the partner table: here one table file.
-const QStringList ClientsFiles = {QStringLiteral("Clients.DB"),  QStringLiteral("Clients.PX"),
-                                  QStringLiteral("Clients.XG0"), QStringLiteral("Clients.YG0"),
-                                  QStringLiteral("Clients.XG1"), QStringLiteral("Clients.YG1"),
-                                  QStringLiteral("Clients.XG2"), QStringLiteral("Clients.YG2"),
-                                  QStringLiteral("Clients.XG3"), QStringLiteral("Clients.YG3")};
-
-} // namespace
-
 enum class TReportData::Set {
     Today,
     Client,
@@ -290,18 +279,13 @@ bool TReportData::OpenClientsData()
     clearFailure();
     const QString farm = folderOf(Folder::Farm);
     if (!db::fileset::missingFiles(farm, {File::Clients}).isEmpty()) {
-        const QDir target(farm);
-        for (const QString &name : db::fileset::tableFiles(ClientsFiles)) {
-            const QStringList found = db::fileset::existingFiles(folderOf(Folder::Program), {name});
-            if (found.isEmpty()) {
-                keepFailure(noTemplateText(name, name));
-                continue;
-            }
-            const QString destination = target.filePath(name);
-            if (!db::fileset::copyTableFile(found.first(), destination) &&
-                !db::fileset::copyTableFile(found.first(), destination))
-                keepFailure(noTemplateText(name, name));
-        }
+        // The partner table is made from its template on first use.
+        const QString &name = File::Clients;
+        const QStringList found = db::fileset::existingFiles(folderOf(Folder::Program), {name});
+        const QString destination = QDir(farm).filePath(name);
+        if (found.isEmpty() || (!db::fileset::copyTableFile(found.first(), destination) &&
+                                !db::fileset::copyTableFile(found.first(), destination)))
+            keepFailure(noTemplateText(name, name));
     }
     return keepingFailure([this] { return openAims(aims(Set::ClientsData)); });
 }

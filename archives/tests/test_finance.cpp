@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "db/tableswap.h"
 #include "db/transaction.h"
+#include "farmdata/farmentrylogic.h"
 #include "farmtables/farmtables.h"
 #include "maintenance/tests/fixture.h"
 #include "stock/costdata.h"
@@ -16,6 +17,8 @@
 #include "testsupport/testsupport.h"
 
 #include <QDir>
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -138,6 +141,29 @@ TEST(FinanceArchive, AFailureAtAnyStepOrATableInUseChangesNothing)
     holder.writeLine("done");
     EXPECT_EQ(holder.waitForExit(), 0);
     EXPECT_EQ(f.snapshot(), tablesBefore);
+
+    // A table the run must purge, renamed away: the run stops before anything is written.
+    const auto archivesBefore = [&] {
+        QStringList files;
+        for (const QFileInfo &file : QDir(f.arc).entryInfoList(QDir::Files))
+            files << file.fileName() + u' ' + file.lastModified().toString(Qt::ISODateWithMs);
+        return files;
+    };
+    const QStringList archived = archivesBefore();
+    for (const QString &table : {File::TestP2, File::PayData, File::GrowView}) {
+        SCOPED_TRACE(table.toStdString());
+        const QString aside = f.path(table) + ".aside";
+        ASSERT_TRUE(QFile::rename(f.path(table), aside));
+        const Outcome missing = f.run();
+        EXPECT_FALSE(missing.ok);
+        EXPECT_EQ(missing.message, FinanceText::TableMissing(table));
+        ASSERT_TRUE(QFile::rename(aside, f.path(table)));
+        EXPECT_EQ(f.snapshot(), tablesBefore);
+        EXPECT_EQ(archivesBefore(), archived);
+    }
+    // Every table of the run is named as the farm's file list spells it.
+    for (const TTBRecord &pair : PurgeTables())
+        EXPECT_TRUE(farmdata::FarmTableFiles().contains(pair.table)) << pair.table.toStdString();
 }
 
 // Killed just before the swap's commit point the farm is the old one; just after it the
@@ -204,7 +230,7 @@ TEST(FinanceArchive, TheProgressWindowShowsEachStepAndEscStopsTheRun)
                          FinanceText::Deleting};
     ASSERT_GE(steps.size(), expected.size());
     EXPECT_EQ(steps.mid(0, expected.size()), expected);
-    EXPECT_TRUE(steps.contains(FinanceText::DeletingIn(QStringLiteral("Purchase.db"))));
+    EXPECT_TRUE(steps.contains(FinanceText::DeletingIn(File::Purchase)));
 }
 
 // Random two-year farms (TELLORN_FINANCE_FARMS of them, 2 unless set; the seeds are printed):
