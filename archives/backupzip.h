@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class QTemporaryDir;
@@ -40,24 +42,41 @@ QStringList BackupFiles(const BackupSet &set);
 struct Outcome {
     bool ok = false;
     int files = 0;
+    int volumes = 0; // media a backup took: 1 for one plain archive
     QString message; // the Thai text to show: the completion or the reason it failed
 };
 
 // Writes "Test.$$$" in the folder and deletes it again: whether a backup can go there.
 bool FolderWritable(const QString &folder);
 
+// Whether `folder` holds the archive, as one file or as volumes.
+bool ArchiveThere(const QString &folder, const QString &archiveName);
+
+// The free bytes of the medium holding a folder, as backups see them; a test may give its
+// own (null: the real figure again).
+void SetMediumFreeBytesFunction(std::function<std::int64_t(const QString &)> function);
+
 // Saves the set into folder + archive name. Each table is copied consistently while others
 // go on working (an online copy into a private temporary folder), then the copies are
 // zipped; an archive already there is replaced only once the new one has been read back
-// whole. `workFolder` holds the temporary copies.
+// whole. `workFolder` holds the temporary copies. An archive that may not fit the medium's
+// free space is made whole in the work folder and then goes on as many media as it takes:
+// one plain file when it fits after all, otherwise volumes "<archive>.001", ".002" ...,
+// asking for each next medium (InsertDisk); Cancel there stops with the volumes written
+// left on their media (VolumesCancelled).
 Outcome Backup(const BackupSet &set, const QString &targetFolder, const QString &workFolder,
                const platform::zip::Progress &progress = {});
 
-// Brings back archive folder + archive name into `targetFolder`. Everything is extracted
+// Brings back archive folder + archive name into `targetFolder`; an archive on several
+// media is joined first, asking for the last medium and then each other one in turn
+// (InsertLastDisk, InsertDisk; WrongDisk for a damaged or foreign volume). Everything is extracted
 // into a fresh temporary folder inside the target first (unsafe archives are refused
 // there), every table of it must open, and then all files are put in place in one step
 // while each target table is held exclusively. A table open elsewhere is named and nothing
-// changes. For the site only the site tables are taken from the archive.
+// changes. Only what the set's own list names is taken (for the site its tables, for a
+// farm every file), and only names that can stand as file names as folder names must,
+// none of the table layer's own files; the rest is never written and is named in the
+// closing message.
 Outcome Restore(const BackupSet &set, const QString &archiveFolder, const QString &targetFolder,
                 const platform::zip::Progress &progress = {});
 
@@ -84,6 +103,15 @@ QString BackedUp(int files, const QString &folder);
 QString Restored(int files);
 inline const QString Cancelled = QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลเดิมไม่เปลี่ยนแปลง");
 QString TableInUse(const QString &table);
+// The prompts of an archive on several media; the folder stands for the drive.
+QString InsertDisk(int number, const QString &folder);
+QString InsertLastDisk(const QString &folder);
+QString WrongDisk(const QString &folder);
+QString WrongDiskGivenUp(const QString &archive);
+// The closing line of a restore that left entries of the archive out.
+QString LeftOut(const QStringList &names);
+inline const QString VolumesCancelled = QStringLiteral(
+    "ยกเลิกการทำสำรองข้อมูลแล้ว แผ่นที่เขียนไปแล้วยังอยู่แต่ใช้นำข้อมูลกลับมาไม่ได้ ข้อมูลเดิมในฟาร์มไม่เปลี่ยนแปลง");
 } // namespace BackupText
 
 } // namespace archives

@@ -151,7 +151,8 @@ Outcome saveWhole(const BackupSet &set, const QString &arcFolder, const QString 
         return failed(BackupText::Cancelled);
     if (!saved.ok)
         return failed(failure + u'\n' + saved.message);
-    if (!archiveWhole(QDir(arcFolder).filePath(set.archiveName), files))
+    // Volumes on several media were each read back against the archive made whole first.
+    if (saved.volumes == 1 && !archiveWhole(QDir(arcFolder).filePath(set.archiveName), files))
         return failed(failure);
     return saved;
 }

@@ -76,15 +76,6 @@ struct EntryInfo {
     zip_uint64_t size = 0;
 };
 
-Result failure(Status status, const QString &detail = {}, const QString &entry = {})
-{
-    Result result;
-    result.status = status;
-    result.detail = detail;
-    result.entry = entry;
-    return result;
-}
-
 // Opens an archive for reading; a spanned or damaged one is told apart.
 ZipHandle openForReading(const QString &path, Result *result)
 {
@@ -95,7 +86,7 @@ ZipHandle openForReading(const QString &path, Result *result)
     int code = 0;
     zip_t *archive = zip_open(nativePath(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {
-        *result = failure(code == ZIP_ER_MULTIDISK ? Status::Spanned
+        *result = failure(code == ZIP_ER_MULTIDISK                     ? Status::Spanned
                           : code == ZIP_ER_OPEN || code == ZIP_ER_READ ? Status::NotFound
                                                                        : Status::NotAnArchive,
                           zipErrorText(code));
@@ -125,8 +116,8 @@ Result checkEntries(zip_t *archive, QVector<EntryInfo> *entries)
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &stat) != 0
-            || !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE))
+        if (zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_NAME) || !(stat.valid & ZIP_STAT_SIZE))
             return failure(Status::NotAnArchive, QString::fromUtf8(zip_strerror(archive)));
         const QString name = QString::fromUtf8(stat.name);
         // The stored bytes too: a name without the UTF-8 flag is read as code page 437,
@@ -184,10 +175,11 @@ Result verifyArchive(const QString &path, const QVector<Source> &sources)
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (int i = 0; i < entries.size(); ++i) {
         const EntryInfo &entry = entries[i];
-        if (entry.name != sources[i].name
-            || qint64(entry.size) != QFileInfo(sources[i].path).size())
+        if (entry.name != sources[i].name ||
+            qint64(entry.size) != QFileInfo(sources[i].path).size())
             return failure(Status::VerifyFailed, {}, entry.name);
-        std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive.get(), entry.index, 0));
+        std::unique_ptr<zip_file_t, FileCloser> file(
+            zip_fopen_index(archive.get(), entry.index, 0));
         if (!file)
             return failure(Status::VerifyFailed, QString::fromUtf8(zip_strerror(archive.get())),
                            entry.name);
@@ -209,6 +201,15 @@ Result verifyArchive(const QString &path, const QVector<Source> &sources)
 }
 
 } // namespace
+
+Result failure(Status status, const QString &detail, const QString &entry)
+{
+    Result result;
+    result.status = status;
+    result.detail = detail;
+    result.entry = entry;
+    return result;
+}
 
 bool isSafeEntryName(const QString &name)
 {
@@ -253,7 +254,8 @@ Result writeArchive(const QString &archivePath, const QVector<Source> &sources,
     const QString temporary = archivePath + QStringLiteral(".tmp");
     // What a killed write left: our temporary name and libzip's own beside it.
     const QFileInfo target(archivePath);
-    for (const QString &left : target.dir().entryList({target.fileName() + QStringLiteral(".tmp*")}, QDir::Files))
+    for (const QString &left :
+         target.dir().entryList({target.fileName() + QStringLiteral(".tmp*")}, QDir::Files))
         QFile::remove(target.dir().filePath(left));
     int code = 0;
     zip_t *raw = zip_open(nativePath(temporary).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -262,7 +264,8 @@ Result writeArchive(const QString &archivePath, const QVector<Source> &sources,
     ZipHandle archive(raw);
 
     for (const Source &source : sources) {
-        zip_source_t *data = zip_source_file(archive.get(), nativePath(source.path).constData(), 0, 0);
+        zip_source_t *data =
+            zip_source_file(archive.get(), nativePath(source.path).constData(), 0, 0);
         if (!data)
             return failure(Status::SourceMissing, QString::fromUtf8(zip_strerror(archive.get())),
                            source.path);
@@ -276,14 +279,16 @@ Result writeArchive(const QString &archivePath, const QVector<Source> &sources,
         }
         // The fastest deflate level: a backup is read back whole before it replaces the old
         // one, and at the default level writing the zip took most of a backup's time.
-        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) < 0)
+        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index),
+                                     ZIP_CM_DEFLATE, 1) < 0)
             return failure(Status::WriteFailed, QString::fromUtf8(zip_strerror(archive.get())),
                            source.name);
     }
 
     WriteState state;
     state.progress = &progress;
-    zip_register_progress_callback_with_state(archive.get(), 0.01, onWriteProgress, nullptr, &state);
+    zip_register_progress_callback_with_state(archive.get(), 0.01, onWriteProgress, nullptr,
+                                              &state);
     zip_register_cancel_callback_with_state(archive.get(), onWriteCancel, nullptr, &state);
     if (zip_close(archive.get()) != 0) {
         const QString detail = QString::fromUtf8(zip_strerror(archive.get()));
@@ -339,16 +344,28 @@ Result listEntries(const QString &archivePath, QStringList *names)
     return result;
 }
 
-Result extractAll(const QString &archivePath, const QString &targetFolder,
-                  QStringList *extracted, const Progress &progress)
+Result extractAll(const QString &archivePath, const QString &targetFolder, QStringList *extracted,
+                  const Progress &progress, const EntryFilter &take, QStringList *left)
 {
     if (extracted)
         extracted->clear();
+    if (left)
+        left->clear();
     Result result;
     QVector<EntryInfo> entries;
     ZipHandle archive = openChecked(archivePath, &result, &entries);
     if (!archive)
         return result;
+    if (take) {
+        QVector<EntryInfo> taken;
+        for (const EntryInfo &entry : entries) {
+            if (take(entry.name))
+                taken.append(entry);
+            else if (left)
+                left->append(entry.name);
+        }
+        entries = taken;
+    }
 
     std::uint64_t needed = 0;
     for (const EntryInfo &entry : entries)
@@ -374,7 +391,8 @@ Result extractAll(const QString &archivePath, const QString &targetFolder,
             return failure(Status::ExtractFailed, out.errorString(), entry.name);
         }
         written.append(path);
-        std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive.get(), entry.index, 0));
+        std::unique_ptr<zip_file_t, FileCloser> file(
+            zip_fopen_index(archive.get(), entry.index, 0));
         if (!file) {
             undo();
             return failure(Status::ExtractFailed, QString::fromUtf8(zip_strerror(archive.get())),

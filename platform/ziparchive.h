@@ -8,7 +8,7 @@
 #include <functional>
 
 // One-file zip archives of a flat set of files (libzip). Entries carry bare file names with
-// the UTF-8 flag; an archive never spans several files.
+// the UTF-8 flag; an archive spread over several media is the business of zipvolumes.h.
 namespace platform::zip {
 
 // What went wrong, so that callers can word it for the user.
@@ -33,6 +33,9 @@ struct Result {
     int files = 0;  // entries written or extracted
     bool ok() const { return status == Status::Ok; }
 };
+
+// A result that failed for `status`.
+Result failure(Status status, const QString &detail = {}, const QString &entry = {});
 
 // One file to store: the file on disk and the bare name it gets in the archive.
 struct Source {
@@ -59,8 +62,12 @@ Result listEntries(const QString &archivePath, QStringList *names);
 // link or a folder, two entries share a name, or the entries need more bytes than the folder
 // has free. An entry that decompresses to more bytes than it declares fails the extraction.
 // On failure the files already written by this call are removed again.
+// `take`, when given, chooses the entries written: the others are never written, and their
+// names go to `left` (free space counts the taken ones only).
+using EntryFilter = std::function<bool(const QString &name)>;
 Result extractAll(const QString &archivePath, const QString &targetFolder,
-                  QStringList *extracted = nullptr, const Progress &progress = {});
+                  QStringList *extracted = nullptr, const Progress &progress = {},
+                  const EntryFilter &take = {}, QStringList *left = nullptr);
 
 // A name that is one plain file name: not empty, no "/" or "\", no drive (":"), not made of
 // dots only, no control characters.

@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   fonts-thai-tlwg fonts-tlwg-garuda xvfb xauth
-  poppler-utils
+  poppler-utils unzip
 )
 
 missing=()

@@ -181,7 +181,7 @@ void TBackZipBase::OkButtonClick()
         DriveBoxChange();
         return;
     }
-    if (QFileInfo::exists(QDir(folder).filePath(m_set.archiveName))) {
+    if (ArchiveThere(folder, m_set.archiveName)) {
         core::messages().beep(core::Beep::Default);
         // The old archive is replaced only once the new one has been read back whole.
         if (core::ConfirmBox(BackupText::ReplaceOld) != core::Answer::Yes) {

@@ -2,16 +2,22 @@
 #include "archives/backupzip.h"
 
 #include "core/global.h"
+#include "core/scriptedmessages.h"
 #include "maintenance/tests/fixture.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <zip.h>
+
+#include <deque>
+#include <functional>
 
 using namespace archives;
 using maintenancetest::makeTable;
@@ -227,17 +233,25 @@ TEST(Restore, RefusesAndChangesNothing)
     };
     std::unique_ptr<ChildProcess> holder;
     const QList<Case> cases = {
-        {"slip out of the folder", [&] { rawArchive({{"Product.DB", "x"}, {"../x", "evil"}}); },
+        {"slip out of the folder",
+         [&] {
+             rawArchive({{"Product.DB", "x"}, {"../x", "evil"}});
+         },
          "\"../x\""},
-        {"a table that does not open", [&] { rawArchive({{"Product.DB", "not a table"}}); },
+        {"a table that does not open",
+         [&] {
+             rawArchive({{"Product.DB", "not a table"}});
+         },
          "Product.DB"},
-        {"spanned", [&] {
+        {"spanned",
+         [&] {
              QByteArray spanned = good;
              spanned[spanned.lastIndexOf(QByteArray("PK\x05\x06", 4)) + 4] = 1;
              writeBytes(f.stick + "/F1.frm", spanned);
          },
          "หลายแผ่น"},
-        {"table open at another workstation", [&] {
+        {"table open at another workstation",
+         [&] {
              writeBytes(f.stick + "/F1.frm", good);
              holder = std::make_unique<ChildProcess>(maintenancetest::HoldTable,
                                                      QStringList{f.farm("Product.DB")});
@@ -260,4 +274,298 @@ TEST(Restore, RefusesAndChangesNothing)
     EXPECT_EQ(holder->waitForExit(), 0);
     EXPECT_TRUE(Restore(FarmBackupSet(f.ctx), f.stick, f.ctx.zqFarmFilePath).ok);
     EXPECT_EQ(tableRows(f.farm("Product.DB")), (QStringList{"P1|10", "P2|20"}));
+}
+
+namespace {
+
+// An archive written straight with libzip under UTF-8 names, as another program could.
+void writeEntries(const QString &path, const QList<std::pair<QString, QByteArray>> &entries)
+{
+    int code = 0;
+    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(z, nullptr);
+    for (const auto &[name, data] : entries) {
+        const QByteArray utf8 = name.toUtf8();
+        ASSERT_GE(zip_file_add(z, utf8.constData(),
+                               zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0),
+                               ZIP_FL_ENC_UTF_8),
+                  0)
+            << utf8.constData();
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+} // namespace
+
+// Entries that are not the set's files, or whose names could not stand as folder names, are
+// never written; the rest comes back and the closing message names what was left out.
+TEST(Restore, TakesOnlyTheSetsOwnFilesAndNamesTheRest)
+{
+    Farm f;
+    const QByteArray product = readBytes(f.farm("Product.DB"));
+    const QStringList hostile = {
+        QString::fromUtf8("evil\u202Egnp.DB"), // direction override
+        QString::fromUtf8("Pro\u200Bduct.DB"), // zero-width space
+        " Product.DB",
+        "Product.DB ",
+        "Inventor.DB.",
+        "CON",
+        "LPT1.txt",
+        "nul",
+        "Inventor.DB-mj1234abcd",
+        "Inventor.DB-journal",
+        "tables.lck",
+    };
+    QList<std::pair<QString, QByteArray>> entries = {{"Product.DB", product}, {"F1.PAM", "params"}};
+    for (const QString &name : hostile)
+        entries.append({name, "evil"});
+    writeEntries(f.stick + "/F1.frm", entries);
+    makeRows(f.farm("Product.DB"), {{"P9", 99}});
+    const QStringList before = QDir(f.ctx.zqFarmFilePath).entryList(QDir::Files | QDir::Hidden);
+
+    const Outcome farm = Restore(FarmBackupSet(f.ctx), f.stick, f.ctx.zqFarmFilePath);
+    ASSERT_TRUE(farm.ok) << farm.message.toStdString();
+    EXPECT_EQ(farm.files, 2);
+    EXPECT_EQ(readBytes(f.farm("Product.DB")), product);
+    EXPECT_EQ(readBytes(f.farm("F1.PAM")), "params");
+    EXPECT_EQ(QDir(f.ctx.zqFarmFilePath).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_TRUE(farm.message.startsWith(BackupText::Restored(2) + "\n"))
+        << farm.message.toStdString();
+    for (const char *named : {"\"CON\"", "\"Inventor.DB.\"", "\"Inventor.DB-mj1234abcd\"",
+                              "\"evil\\u202egnp.DB\"", "\"Pro\\u200bduct.DB\"", "\" Product.DB\""})
+        EXPECT_TRUE(farm.message.contains(QString::fromUtf8(named))) << named;
+    EXPECT_FALSE(farm.message.contains(QChar(0x202E)));
+
+    // The site takes its three tables only, even from an archive with farm files in it.
+    const QByteArray units = readBytes(f.site("UnitName.DB"));
+    writeEntries(f.stick + "/Tellorn.sys", {{"UnitName.DB", units}, {"Product.DB", product}});
+    makeRows(f.site("UnitName.DB"), {});
+    const Outcome site = Restore(SiteBackupSet(f.ctx), f.stick, f.ctx.zqMainFilePath);
+    ASSERT_TRUE(site.ok) << site.message.toStdString();
+    EXPECT_EQ(readBytes(f.site("UnitName.DB")), units);
+    EXPECT_FALSE(QFileInfo::exists(f.site("Product.DB")));
+    EXPECT_EQ(site.message,
+              BackupText::Restored(1) + "\n" + BackupText::LeftOut({"\"Product.DB\""}));
+    EXPECT_EQ(restoreLeftovers(f.ctx.zqFarmFilePath), QStringList{});
+}
+
+namespace {
+
+// A drive slot and the media that go into it: each medium is a folder of its own, and
+// putting one in moves its files into the slot (and the files of the one taken out back
+// into its folder). The prompts for disks go through the message service; the "user" puts
+// in the medium the prompt asks for, from `plan`, before answering OK.
+class MediaSlot : public core::ScriptedMessages {
+public:
+    MediaSlot(const QString &slot, const QStringList &media) : m_slot(slot), m_media(media) {}
+
+    void insert(int medium)
+    {
+        move(m_slot, m_media.value(m_in));
+        m_in = medium;
+        move(m_media.value(m_in), m_slot);
+    }
+    void eject() { insert(-1); }
+    // The media put in at the next prompts, in order (-1: none, the slot stays as it is).
+    std::deque<int> plan;
+
+    core::Answer message(const core::ShownMessage &box) override
+    {
+        if (box.buttons == core::Buttons::OkCancel && !plan.empty()) {
+            const int next = plan.front();
+            plan.pop_front();
+            if (next >= 0)
+                insert(next);
+        }
+        return ScriptedMessages::message(box);
+    }
+
+private:
+    static void move(const QString &from, const QString &to)
+    {
+        if (from.isEmpty() || to.isEmpty())
+            return;
+        for (const QString &name : QDir(from).entryList(QDir::Files))
+            QFile::rename(from + "/" + name, to + "/" + name);
+    }
+    QString m_slot;
+    QStringList m_media;
+    int m_in = -1;
+};
+
+// Random bytes that do not compress, so that the archive's size is known in advance.
+QByteArray noise(int size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &c : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    return bytes;
+}
+
+qint64 bytesIn(const QString &folder)
+{
+    qint64 total = 0;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files))
+        total += file.size();
+    return total;
+}
+
+QStringList volumeFiles(const QStringList &media)
+{
+    QStringList files;
+    for (const QString &medium : media)
+        files << QDir(medium).entryList(QDir::Files);
+    return files;
+}
+
+// Backs the farm up over three media, the first in the slot at the start and the next one
+// put in at each prompt; what was shown goes to `shown`.
+Outcome backUpOver(const Farm &f, const QStringList &media, QStringList *shown = nullptr)
+{
+    MediaSlot slot(f.stick, media);
+    core::ScopedMessageService scope(slot);
+    slot.insert(0);
+    slot.queueAnswers({core::Answer::Ok, core::Answer::Ok});
+    slot.plan = {1, 2};
+    const Outcome saved = Backup(FarmBackupSet(f.ctx), f.stick, f.work);
+    slot.eject();
+    if (shown)
+        *shown = slot.shownTexts();
+    return saved;
+}
+
+// Restores the farm from three media: the first is in the slot, the prompts get the last,
+// then the first and the second (each answered OK; a fourth prompt gets Cancel).
+Outcome restoreFrom(const Farm &f, const QStringList &media, QStringList *shown)
+{
+    MediaSlot slot(f.stick, media);
+    core::ScopedMessageService scope(slot);
+    slot.insert(0);
+    slot.queueAnswers({core::Answer::Ok, core::Answer::Ok, core::Answer::Ok});
+    slot.plan = {2, 0, 1};
+    const Outcome outcome = Restore(FarmBackupSet(f.ctx), f.stick, f.ctx.zqFarmFilePath);
+    slot.eject();
+    *shown = slot.shownTexts();
+    return outcome;
+}
+
+} // namespace
+
+// A farm too big for one medium goes over three (each 40,000 bytes), comes back whole
+// from them, and the volumes joined by `cat` are an archive an ordinary unzip reads.
+TEST(Backup, AnArchiveLargerThanTheMediumGoesOnSeveralAndComesBack)
+{
+    Farm f;
+    writeBytes(f.farm("Big.dat"), noise(90000, 7));
+    const QStringList media = {f.root.subfolder("disk1"), f.root.subfolder("disk2"),
+                               f.root.subfolder("disk3")};
+    constexpr qint64 MediumSize = 40000;
+    SetMediumFreeBytesFunction([&](const QString &folder) { return MediumSize - bytesIn(folder); });
+
+    QStringList shown;
+    const Outcome saved = backUpOver(f, media, &shown);
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+    EXPECT_EQ(saved.volumes, 3);
+    EXPECT_EQ(saved.message, BackupText::BackedUp(4, f.stick));
+    EXPECT_EQ(shown, (QStringList{BackupText::InsertDisk(2, f.stick),
+                                  BackupText::InsertDisk(3, f.stick)}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(QDir(media[i]).entryList(QDir::Files),
+                  QStringList{QStringLiteral("F1.frm.%1").arg(i + 1, 3, 10, QLatin1Char('0'))});
+        EXPECT_LE(bytesIn(media[i]), MediumSize);
+    }
+    EXPECT_TRUE(QDir(f.work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+    // Joined by cat, read by unzip.
+    const QString unzip = QStandardPaths::findExecutable("unzip");
+    ASSERT_FALSE(unzip.isEmpty()) << "unzip is installed by scripts/setup.sh";
+    QProcess cat;
+    cat.setStandardOutputFile(f.root.file("joined.zip"));
+    cat.start("cat",
+              {media[0] + "/F1.frm.001", media[1] + "/F1.frm.002", media[2] + "/F1.frm.003"});
+    ASSERT_TRUE(cat.waitForFinished(-1));
+    QProcess test;
+    test.start(unzip, {"-t", f.root.file("joined.zip")});
+    ASSERT_TRUE(test.waitForFinished(-1));
+    const QByteArray said = test.readAllStandardOutput();
+    EXPECT_EQ(test.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("No errors detected")) << said.toStdString();
+
+    // Back from the media; medium 1 is in the slot first: not the last one, which is asked for.
+    const QByteArray big = readBytes(f.farm("Big.dat"));
+    const QStringList productBefore = tableRows(f.farm("Product.DB"));
+    makeRows(f.farm("Product.DB"), {{"P9", 99}});
+    writeBytes(f.farm("Big.dat"), "changed");
+    const Outcome back = restoreFrom(f, media, &shown);
+    ASSERT_TRUE(back.ok) << back.message.toStdString();
+    EXPECT_EQ(back.message, BackupText::Restored(4));
+    EXPECT_EQ(shown,
+              (QStringList{BackupText::InsertLastDisk(f.stick), BackupText::InsertDisk(1, f.stick),
+                           BackupText::InsertDisk(2, f.stick)}));
+    EXPECT_EQ(readBytes(f.farm("Big.dat")), big);
+    EXPECT_EQ(tableRows(f.farm("Product.DB")), productBefore);
+    EXPECT_EQ(restoreLeftovers(f.ctx.zqFarmFilePath), QStringList{});
+    EXPECT_EQ(volumeFiles(media), (QStringList{"F1.frm.001", "F1.frm.002", "F1.frm.003"}));
+    SetMediumFreeBytesFunction(nullptr);
+}
+
+// A volume missing, given twice or from another backup: the restore stops at the prompt
+// and the farm stays as it was.
+TEST(Restore, AMissingRepeatedOrForeignVolumeChangesNothing)
+{
+    Farm f;
+    writeBytes(f.farm("Big.dat"), noise(90000, 11));
+    const QStringList media = {f.root.subfolder("disk1"), f.root.subfolder("disk2"),
+                               f.root.subfolder("disk3")};
+    const QStringList other = {f.root.subfolder("other1"), f.root.subfolder("other2"),
+                               f.root.subfolder("other3")};
+    SetMediumFreeBytesFunction([&](const QString &folder) { return 40000 - bytesIn(folder); });
+    ASSERT_EQ(backUpOver(f, media).volumes, 3);
+    writeBytes(f.farm("Big.dat"), noise(90000, 12));
+    ASSERT_EQ(backUpOver(f, other).volumes, 3);
+    makeRows(f.farm("Product.DB"), {{"P9", 99}});
+    const QByteArray product = readBytes(f.farm("Product.DB"));
+    const QByteArray big = readBytes(f.farm("Big.dat"));
+    const QString second = media[1] + "/F1.frm.002";
+    const QByteArray secondBytes = readBytes(second);
+
+    const QStringList asked = {BackupText::InsertLastDisk(f.stick),
+                               BackupText::InsertDisk(1, f.stick),
+                               BackupText::InsertDisk(2, f.stick)};
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+        QString lastShown; // the prompt answered with Cancel
+    };
+    const QList<Case> cases = {
+        {"volume 2 missing", [&] {}, BackupText::InsertDisk(2, f.stick)},
+        {"volume 1 given again as volume 2", [&] { QFile::copy(media[0] + "/F1.frm.001", second); },
+         BackupText::WrongDisk(f.stick)},
+        {"volume 2 of another backup", [&] { QFile::copy(other[1] + "/F1.frm.002", second); },
+         BackupText::WrongDisk(f.stick)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(second);
+        c.prepare();
+        QStringList shown;
+        const Outcome outcome = restoreFrom(f, media, &shown);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(shown, asked + QStringList{c.lastShown});
+        EXPECT_EQ(readBytes(f.farm("Product.DB")), product);
+        EXPECT_EQ(readBytes(f.farm("Big.dat")), big);
+        EXPECT_EQ(
+            QDir(f.ctx.zqFarmFilePath).entryList({".restore*"}, QDir::AllEntries | QDir::Hidden),
+            QStringList{});
+    }
+    // With the right medium the same volumes come back.
+    QFile::remove(second);
+    writeBytes(second, secondBytes);
+    QStringList shown;
+    const Outcome outcome = restoreFrom(f, media, &shown);
+    EXPECT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(readBytes(f.farm("Big.dat")), noise(90000, 11));
+    SetMediumFreeBytesFunction(nullptr);
 }

@@ -1,4 +1,5 @@
 #include "platform/ziparchive.h"
+#include "platform/zipvolumes.h"
 
 #include "testsupport/testsupport.h"
 
@@ -28,12 +29,14 @@ struct RawEntry {
 void writeRawArchive(const QString &path, const QList<RawEntry> &entries)
 {
     int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t *archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     ASSERT_NE(archive, nullptr);
     for (const RawEntry &entry : entries) {
-        zip_source_t *source = zip_source_buffer(archive, entry.data.constData(),
-                                                 zip_uint64_t(entry.data.size()), 0);
-        const zip_int64_t index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_RAW);
+        zip_source_t *source =
+            zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
+        const zip_int64_t index =
+            zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_RAW);
         ASSERT_GE(index, 0) << entry.name.constData();
         if (entry.link)
             zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
@@ -108,11 +111,18 @@ TEST(ZipArchive, FailedWriteKeepsTheOldArchive)
         Status status;
     };
     const QList<Case> cases = {
-        {"cancelled", {{source.file("a.DB"), "a.DB"}}, [](int) { return false; }, Status::Cancelled},
-        {"source gone", {{source.file("a.DB"), "a.DB"}, {source.file("gone"), "gone"}}, {},
+        {"cancelled",
+         {{source.file("a.DB"), "a.DB"}},
+         [](int) { return false; },
+         Status::Cancelled},
+        {"source gone",
+         {{source.file("a.DB"), "a.DB"}, {source.file("gone"), "gone"}},
+         {},
          Status::SourceMissing},
         {"name with folder", {{source.file("a.DB"), "sub/a.DB"}}, {}, Status::UnsafeEntry},
-        {"same name twice", {{source.file("a.DB"), "a.DB"}, {source.file("a.DB"), "A.db"}}, {},
+        {"same name twice",
+         {{source.file("a.DB"), "a.DB"}, {source.file("a.DB"), "A.db"}},
+         {},
          Status::UnsafeEntry},
         {"nothing to store", {}, {}, Status::WriteFailed},
     };
@@ -210,4 +220,53 @@ TEST(ZipArchive, RefusesWhatCannotBeReadWhole)
         EXPECT_EQ(readBytes(into + "/a.DB"), QByteArray("old"));
     }
     EXPECT_TRUE(filesIn(work.path()).contains("F1.frm"));
+}
+
+// Volumes on a medium that the user did not change are never overwritten: the prompt comes
+// again; Cancel leaves what was written; an archive that fits stays one plain file.
+TEST(ZipVolumes, TheSameMediumIsAskedForAgainAndCancelKeepsWhatWasWritten)
+{
+    TempFolder work;
+    const QString drive = work.subfolder("drive");
+    QByteArray noise(30000, Qt::Uninitialized);
+    quint32 seed = 99;
+    for (char &c : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char(seed >> 24);
+    }
+    writeBytes(work.file("a.DB"), noise);
+    ASSERT_TRUE(writeArchive(work.file("whole.zip"), {{work.file("a.DB"), "a.DB"}}).ok());
+    const qint64 size = QFileInfo(work.file("whole.zip")).size();
+
+    int volumes = 0;
+    writeBytes(drive + "/F1.frm.007", "old volume of an earlier backup");
+    ASSERT_TRUE(placeArchive(
+                    work.file("whole.zip"), drive, "F1.frm",
+                    [&](const QString &) { return size * 2; }, {}, {}, &volumes)
+                    .ok());
+    EXPECT_EQ(volumes, 1);
+    EXPECT_EQ(filesIn(drive), QStringList{"F1.frm"});
+    EXPECT_EQ(readBytes(drive + "/F1.frm"), readBytes(work.file("whole.zip")));
+
+    QList<int> asked;
+    const Result stopped = placeArchive(
+        work.file("whole.zip"), drive, "F1.frm",
+        [&](const QString &) {
+            qint64 used = 0;
+            for (const QFileInfo &f : QDir(drive).entryInfoList(QDir::Files))
+                used += f.size();
+            return size / 2 - used;
+        },
+        [&](int number) {
+            asked << number;
+            return asked.size() < 3; // OK twice without changing the medium, then Cancel
+        },
+        {}, &volumes);
+    EXPECT_EQ(stopped.status, Status::Cancelled);
+    EXPECT_EQ(asked, (QList<int>{2, 2, 2}));
+    EXPECT_EQ(filesIn(drive), QStringList{"F1.frm.001"}); // the old plain file went first
+    EXPECT_EQ(readBytes(drive + "/F1.frm.001"),
+              readBytes(work.file("whole.zip")).left(QFileInfo(drive + "/F1.frm.001").size()));
+    EXPECT_TRUE(hasVolumes(drive, "F1.frm"));
+    EXPECT_EQ(volumeName("F1.frm", 12), "F1.frm.012");
 }
