@@ -15,8 +15,6 @@ namespace farmdata {
 // The names of a unit's herd tables: unit name + suffix.
 inline const QString SowHeaderSuffix = QStringLiteral("SH.DB");
 inline const QString SowEventSuffix = QStringLiteral("SE.DB");
-inline const QString GroupHeaderSuffix = QStringLiteral("LH.DB");
-inline const QString GroupEventSuffix = QStringLiteral("LE.DB");
 
 // The file of one of a unit's tables in the farm folder, spelt as the folder spells it
 // (a table made on another workstation may differ in case). The unit name is checked as

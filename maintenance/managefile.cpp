@@ -21,6 +21,9 @@ namespace maintenance {
 namespace {
 
 constexpr int ExitInUse = -2;
+// The suffixes of a unit's group tables (unit name + suffix).
+const QString GroupHeaderSuffix = QStringLiteral("LH.DB");
+const QString GroupEventSuffix = QStringLiteral("LE.DB");
 
 QString shownPath(const QString &folder, const QString &name)
 {
@@ -117,7 +120,7 @@ bool RestructureGroupHeader(const QString &farmFolder, const QString &unitName)
 {
     db::Table table;
     const core::Global::PathResult file =
-        farmdata::SetUnitTable(table, farmFolder, unitName, farmdata::GroupHeaderSuffix);
+        farmdata::SetUnitTable(table, farmFolder, unitName, GroupHeaderSuffix);
     if (!file.ok()) {
         core::ErrorBox(file.error);
         return false;
@@ -180,14 +183,14 @@ bool RebuildSowIndexes(const QString &farmFolder, const QString &unitName, QStri
 bool RebuildGroupIndexes(const QString &farmFolder, const QString &unitName, QStringList *refused)
 {
     const core::Global::PathResult header =
-        farmdata::UnitTablePath(farmFolder, unitName, farmdata::GroupHeaderSuffix);
+        farmdata::UnitTablePath(farmFolder, unitName, GroupHeaderSuffix);
     if (!header.ok())
         return false;
     DeleteIndexFiles(header.path);
     RestructureGroupHeader(farmFolder, unitName);
-    const bool head = rebuildUnitTable(farmFolder, unitName, farmdata::GroupHeaderSuffix,
+    const bool head = rebuildUnitTable(farmFolder, unitName, GroupHeaderSuffix,
                                        GroupHeadIndexDef(), refused);
-    const bool events = rebuildUnitTable(farmFolder, unitName, farmdata::GroupEventSuffix,
+    const bool events = rebuildUnitTable(farmFolder, unitName, GroupEventSuffix,
                                          GroupEventIndexDef(), refused);
     return head && events;
 }
