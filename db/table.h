@@ -90,8 +90,9 @@ public:
     ~Table() override;
 
     // --- Opening -------------------------------------------------------------------
-    // The folder (DatabaseName) and the file name (TableName). A TableName that holds a
-    // folder part is used as it stands. File names resolve without regard to case.
+    // The folder (DatabaseName) and the file name (TableName). With a folder set the
+    // TableName must be a bare file name (opening raises DbError otherwise); without one it
+    // is the table's whole path, given on purpose. File names resolve without regard to case.
     void setDatabaseName(const QString &folder);
     QString databaseName() const;
     void setTableName(const QString &fileName);
