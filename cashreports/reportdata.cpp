@@ -290,17 +290,14 @@ bool TReportData::OpenClientsData()
     clearFailure();
     const QString farm = folderOf(Folder::Farm);
     if (!db::fileset::missingFiles(farm, {File::Clients}).isEmpty()) {
-        const QDir target(farm);
         for (const QString &name : db::fileset::tableFiles(ClientsFiles)) {
             const QStringList found = db::fileset::existingFiles(folderOf(Folder::Program), {name});
-            if (found.isEmpty()) {
+            QString error;
+            if (found.isEmpty())
                 keepFailure(noTemplateText(name, name));
-                continue;
-            }
-            const QString destination = target.filePath(name);
-            if (!db::fileset::copyTableFile(found.first(), destination) &&
-                !db::fileset::copyTableFile(found.first(), destination))
-                keepFailure(noTemplateText(name, name));
+            else if (!db::fileset::createMissingTable(found.first(), QDir(farm).filePath(name),
+                                                      &error))
+                keepFailure(error);
         }
     }
     return keepingFailure([this] { return openAims(aims(Set::ClientsData)); });
