@@ -5,6 +5,7 @@
 // processes and after a kill.
 #include "core/scriptedmessages.h"
 #include "db/query.h"
+#include "db/transaction.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
 #include "stock/costdata.h"
@@ -147,6 +148,69 @@ TELLORN_CHILD(pig_save_price)
     stock::TPigPriceRec price{0, args.value(5).toInt(), Today, 0, 0, 70};
     testsupport::tellParent(SavePigPrice(data, price) > 0 ? "saved" : "refused");
     return 0;
+}
+
+// args (after the farm's): price number, the new price a kg. Reads the row and corrects it.
+TELLORN_CHILD(pig_correct_price)
+{
+    core::ScriptedMessageScope messages;
+    core::GlobalContext ctx = pigContextFrom(args);
+    trading::TTradeData data(ctx);
+    PrepareDayPriceList(ctx);
+    data.OpenPigPriceFile();
+    stock::TPigPriceRec seen;
+    if (data.GetPriceRecord(seen, args.value(5).toInt()) < 0)
+        return 1;
+    stock::TPigPriceRec price = seen;
+    price.PerAmountPrice = args.value(6).toDouble();
+    testsupport::tellParent(PutPigPrice(data, price, seen) ? "corrected" : "refused");
+    return 0;
+}
+
+// A correction compares the row under the lock with what this workstation read: another
+// workstation's correction in between is not written over; read again, it goes through.
+TEST(PigEntry, APriceCorrectedElsewhereMeanwhileIsNotWrittenOver)
+{
+    stocktest::StockFarm farm;
+    const PigProducts p = pigProducts(farm);
+    PrepareDayPriceList(farm.ctx);
+    trading::TTradeData data(farm.ctx);
+    ASSERT_TRUE(data.OpenPigPriceFile());
+    stock::TPigPriceRec price{0, p.finishers, Today, 0, 0, 70};
+    const int key = SavePigPrice(data, price);
+    ASSERT_GT(key, 0);
+    stock::TPigPriceRec seen;
+    ASSERT_GE(data.GetPriceRecord(seen, key), 0);
+    auto perKg = [&] {
+        db::Query q(farm.farmFolder());
+        return q
+            .selectAll(
+                QStringLiteral("select %1 from {%2}").arg(fld::PerAmountPrice, File::PigPrice))
+            .value(0)
+            .value(0)
+            .toDouble();
+    };
+    {
+        testsupport::ChildProcess other(QStringLiteral("pig_correct_price"),
+                                        argsOf(farm, {QString::number(key), QStringLiteral("75")}));
+        EXPECT_EQ(other.readLine(), QStringLiteral("corrected"));
+        EXPECT_EQ(other.waitForExit(), 0);
+    }
+    stock::TPigPriceRec mine = seen;
+    mine.PerAmountPrice = 80;
+    farm.messages.clear();
+    EXPECT_FALSE(PutPigPrice(data, mine, seen));
+    EXPECT_EQ(farm.messages.shownTexts(), QStringList{db::changedElsewhereText()});
+    EXPECT_DOUBLE_EQ(perKg(), 75);
+    ASSERT_GE(data.GetPriceRecord(seen, key), 0);
+    EXPECT_TRUE(PutPigPrice(data, mine, seen));
+    EXPECT_DOUBLE_EQ(perKg(), 80);
+    // Deleted meanwhile: refused the same way.
+    ASSERT_GE(data.GetPriceRecord(seen, key), 0);
+    ASSERT_TRUE(DeletePigPrice(data, key));
+    EXPECT_FALSE(PutPigPrice(data, mine, seen));
+    EXPECT_EQ(farm.messages.shownTexts().last(), db::changedElsewhereText());
+    data.ClosePigPriceFile();
 }
 
 TEST(PigEntry, ChangesReadAgainUnderTheLockAcrossWorkstations)
