@@ -138,6 +138,8 @@ TELLORN_CHILD(pig_delete_event)
     return 0;
 }
 
+// args (after the farm's): a product, priced at 70 a kg; or a price number and a new price
+// a kg, corrected on the row as read.
 TELLORN_CHILD(pig_save_price)
 {
     core::ScriptedMessageScope messages;
@@ -145,25 +147,17 @@ TELLORN_CHILD(pig_save_price)
     trading::TTradeData data(ctx);
     PrepareDayPriceList(ctx);
     data.OpenPigPriceFile();
+    if (args.size() > 6) {
+        stock::TPigPriceRec seen;
+        if (data.GetPriceRecord(seen, args.value(5).toInt()) < 0)
+            return 1;
+        stock::TPigPriceRec price = seen;
+        price.PerAmountPrice = args.value(6).toDouble();
+        testsupport::tellParent(PutPigPrice(data, price, seen) ? "corrected" : "refused");
+        return 0;
+    }
     stock::TPigPriceRec price{0, args.value(5).toInt(), Today, 0, 0, 70};
     testsupport::tellParent(SavePigPrice(data, price) > 0 ? "saved" : "refused");
-    return 0;
-}
-
-// args (after the farm's): price number, the new price a kg. Reads the row and corrects it.
-TELLORN_CHILD(pig_correct_price)
-{
-    core::ScriptedMessageScope messages;
-    core::GlobalContext ctx = pigContextFrom(args);
-    trading::TTradeData data(ctx);
-    PrepareDayPriceList(ctx);
-    data.OpenPigPriceFile();
-    stock::TPigPriceRec seen;
-    if (data.GetPriceRecord(seen, args.value(5).toInt()) < 0)
-        return 1;
-    stock::TPigPriceRec price = seen;
-    price.PerAmountPrice = args.value(6).toDouble();
-    testsupport::tellParent(PutPigPrice(data, price, seen) ? "corrected" : "refused");
     return 0;
 }
 
@@ -191,7 +185,7 @@ TEST(PigEntry, APriceCorrectedElsewhereMeanwhileIsNotWrittenOver)
             .toDouble();
     };
     {
-        testsupport::ChildProcess other(QStringLiteral("pig_correct_price"),
+        testsupport::ChildProcess other(QStringLiteral("pig_save_price"),
                                         argsOf(farm, {QString::number(key), QStringLiteral("75")}));
         EXPECT_EQ(other.readLine(), QStringLiteral("corrected"));
         EXPECT_EQ(other.waitForExit(), 0);
