@@ -110,7 +110,7 @@ TEST(TradeData, SaleAndReceiptSetsRelabel)
 TELLORN_CHILD(first_purchase_open)
 {
     core::ScriptedMessageScope messages;
-    const core::GlobalContext ctx = tradingtest::withProgramWaits(tradingtest::contextFrom(args));
+    core::GlobalContext ctx = tradingtest::withProgramWaits(tradingtest::contextFrom(args));
     testsupport::ScopedGlobalContext waits(ctx);
     TTradeData data(ctx);
     testsupport::tellParent(QStringLiteral("ready"));
