@@ -146,6 +146,11 @@ bool PutPigPrice(TTradeData &data, const stock::TPigPriceRec &record,
         core::ErrorSoundBox(RowGone);
         return false;
     }
+    // The prices are a detail of the product list: the row is seen under its own product.
+    if (!data.ProductTB().locate(fld::ProdCode, {seen.ProdCode})) {
+        core::ErrorSoundBox(db::changedElsewhereText());
+        return false;
+    }
     const db::FieldValues asSeen{{fld::ProdCode, seen.ProdCode},
                                  {fld::Date, seen.Date},
                                  {fld::StdAmount, seen.StdAmount},

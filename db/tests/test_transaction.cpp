@@ -431,7 +431,7 @@ TEST_F(TransactionTest, AReadSnapshotRefusesWritesToItsTables)
 // appends 40 events with big payloads in one change (and counts up the header of the private
 // folder, as a sow save writes the workstation's own audit table), then stops at `stage` and
 // waits to be killed: "written" before the commit, "first-file" with one file's new pages on
-// disk, "all-files" with two files', "committed" just past the commit point.
+// disk, "all-files" with every file's, "committed" just past the commit point.
 TELLORN_CHILD(stopInAChange)
 {
     pausevfs::install();
@@ -453,7 +453,7 @@ TELLORN_CHILD(stopInAChange)
     if (stage == QLatin1String("written"))
         pausevfs::stopHere();
     pausevfs::stopAtDatabaseSync(stage == QLatin1String("first-file")  ? 1
-                                 : stage == QLatin1String("all-files") ? 2
+                                 : stage == QLatin1String("all-files") ? (own.isOpen() ? 3 : 2)
                                                                        : 0);
     pausevfs::stopAfterSuperJournal(stage == QLatin1String("committed"));
     change.commit();

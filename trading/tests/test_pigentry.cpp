@@ -138,8 +138,8 @@ TELLORN_CHILD(pig_delete_event)
     return 0;
 }
 
-// args (after the farm's): a product, priced at 70 a kg; or a price number and a new price
-// a kg, corrected on the row as read.
+// args (after the farm's): a product, priced at 70 a kg; or a price number, a new price a
+// kg and the product, corrected on the row as read.
 TELLORN_CHILD(pig_save_price)
 {
     core::ScriptedMessageScope messages;
@@ -147,9 +147,11 @@ TELLORN_CHILD(pig_save_price)
     trading::TTradeData data(ctx);
     PrepareDayPriceList(ctx);
     data.OpenPigPriceFile();
-    if (args.size() > 6) {
+    if (args.size() > 7) {
+        // The prices are a detail of the product list, as the screen shows them.
         stock::TPigPriceRec seen;
-        if (data.GetPriceRecord(seen, args.value(5).toInt()) < 0)
+        if (!data.ProductTB().locate(fld::ProdCode, {args.value(7).toInt()}) ||
+            data.GetPriceRecord(seen, args.value(5).toInt()) < 0)
             return 1;
         stock::TPigPriceRec price = seen;
         price.PerAmountPrice = args.value(6).toDouble();
@@ -186,7 +188,8 @@ TEST(PigEntry, APriceCorrectedElsewhereMeanwhileIsNotWrittenOver)
     };
     {
         testsupport::ChildProcess other(QStringLiteral("pig_save_price"),
-                                        argsOf(farm, {QString::number(key), QStringLiteral("75")}));
+                                        argsOf(farm, {QString::number(key), QStringLiteral("75"),
+                                                      QString::number(p.finishers)}));
         EXPECT_EQ(other.readLine(), QStringLiteral("corrected"));
         EXPECT_EQ(other.waitForExit(), 0);
     }

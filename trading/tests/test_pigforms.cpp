@@ -14,6 +14,8 @@
 #include "trading/pigentry.h"
 #include "trading/tests/pigscreenkit.h"
 
+#include <QDir>
+
 using namespace pigtest;
 namespace fld = farmtables::fld;
 namespace File = farmtables::File;
@@ -176,10 +178,16 @@ TEST(PigForms, ARefusedPriceCorrectionKeepsTheEdit)
     press(*form, "EditEdit");
     enter(*form, "EditPerAmountPriceEd", QStringLiteral("64"));
     {
-        // Another workstation corrects the row first.
-        trading::TTradeData other(farm.ctx);
+        // Another workstation (its own work folder) corrects the row first.
+        core::GlobalContext elsewhere = farm.ctx;
+        elsewhere.zqPrivateDir = farm.ctx.zqPrivateDir + QStringLiteral("other/");
+        QDir().mkpath(elsewhere.zqPrivateDir);
+        trading::PrepareDayPriceList(elsewhere);
+        trading::TTradeData other(elsewhere);
         ASSERT_TRUE(other.OpenPigPriceFile());
         stock::TPigPriceRec seen;
+        const int finishers = rows(farm, File::PigPrice, fld::ProdCode).value(0).value(0).toInt();
+        ASSERT_TRUE(other.ProductTB().locate(fld::ProdCode, {finishers}));
         ASSERT_GE(other.GetPriceRecord(seen, key), 0);
         stock::TPigPriceRec theirs = seen;
         theirs.PerAmountPrice = 63;
