@@ -18,6 +18,10 @@
 //   wrongly valued    a product whose running value differs from the recomputation from
 //                     its movement rows by half a satang or more
 //   read half         an animal a walk read with a header of one save and events of another
+//   English messages  a refusal or failure told to a worker in a text without a Thai letter
+//                     (an engine's own words reaching the user)
+//   files left        what the recovery left in the farm folder: a hot journal, a
+//                     super-journal, an import's draft
 //
 // All are expected 0. Each worker writes what it tries and what it was told into its own
 // log (one write() a line, so a kill never leaves a line it did not finish telling); the
@@ -274,7 +278,7 @@ int readerWorker(const QString &root, const QStringList &ids, Log &log)
     for (;;) {
         farmdata::SowUnitReader reader;
         if (!reader.open(farmRoot(root), SowUnit)) {
-            log.line(QStringLiteral("err ") + reader.error());
+            log.line(QStringLiteral("err walk ") + reader.error());
             continue;
         }
         int animals = 0;
@@ -302,7 +306,7 @@ int runWorker(const QString &role, const QString &root, const QStringList &ids, 
             return readerWorker(root, ids, log);
         } catch (const db::DbError &e) {
             // Told and counted; the worker starts over as a user would.
-            log.line(QStringLiteral("err ") + e.message().simplified());
+            log.line(QStringLiteral("err %1 %2").arg(e.code()).arg(e.message().simplified()));
         }
     }
 }
@@ -381,7 +385,18 @@ struct Logs {
     QMap<QString, int> refusals; // by the message told
     QMap<QString, int> errors;
     long walks = 0, walkedAnimals = 0, readHalf = 0;
+    long english = 0; // refusals and failures told without a Thai letter
 };
+
+// Whether a text a user was told holds no Thai letter ("-" and "elsewhere" stand for a
+// refusal without a box and the one Thai text of a row changed elsewhere).
+bool notThai(const QString &told)
+{
+    if (told == QLatin1String("-") || told == QLatin1String("elsewhere"))
+        return false;
+    return std::none_of(told.cbegin(), told.cend(),
+                        [](QChar c) { return c.unicode() >= 0x0E01 && c.unicode() <= 0x0E5B; });
+}
 
 Logs readLogs(const QString &root)
 {
@@ -407,11 +422,22 @@ Logs readLogs(const QString &root)
                 ++logs.sows.tried[rest];
             else if (word == QLatin1String("sow"))
                 ++logs.sows.done[rest];
-            else if (word == QLatin1String("refused"))
+            else if (word == QLatin1String("refused")) {
                 ++logs.refusals[rest];
-            else if (word == QLatin1String("err"))
+                // "refused <what> <text>", the text as the box showed it.
+                static const QString readOnly = QStringLiteral("sow-load (read-only) ");
+                const QString told = rest.startsWith(readOnly) ? rest.mid(readOnly.size())
+                                                               : rest.section(QLatin1Char(' '), 1);
+                logs.english += notThai(told) ? 1 : 0;
+            } else if (word == QLatin1String("err")) {
                 ++logs.errors[rest];
-            else if (word == QLatin1String("walk")) {
+                // "err <class> <text>": a table error as the program's top shows it, or a
+                // walk's error; class 0 is this bench's own word for a step that failed.
+                const QString kind = rest.section(QLatin1Char(' '), 0, 0);
+                logs.english +=
+                    kind != QLatin1String("0") && notThai(rest.section(QLatin1Char(' '), 1)) ? 1
+                                                                                             : 0;
+            } else if (word == QLatin1String("walk")) {
                 ++logs.walks;
                 logs.walkedAnimals += rest.section(QLatin1Char(' '), 0, 0).toLong();
                 logs.readHalf += rest.section(QLatin1Char(' '), 1, 1).toLong();
@@ -573,8 +599,9 @@ int runCheck(const QString &root, const QStringList &ids)
     std::printf("  twice-reversed deletes     %ld%s\n", twice, bar(twice));
     std::printf("  wrongly valued products    %ld%s\n", wrong, bar(wrong));
     std::printf("  animals read half          %ld%s\n", logs.readHalf, bar(logs.readHalf));
+    std::printf("  English messages           %ld%s\n", logs.english, bar(logs.english));
     std::printf("  files left after recovery  %d%s\n", leftovers, bar(leftovers));
-    return lost + torn + twice + wrong + logs.readHalf + leftovers == 0 ? 0 : 1;
+    return lost + torn + twice + wrong + logs.readHalf + logs.english + leftovers == 0 ? 0 : 1;
 }
 
 // --- The run ------------------------------------------------------------------------------

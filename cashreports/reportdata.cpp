@@ -282,10 +282,11 @@ bool TReportData::OpenClientsData()
         // The partner table is made from its template on first use.
         const QString &name = File::Clients;
         const QStringList found = db::fileset::existingFiles(folderOf(Folder::Program), {name});
-        const QString destination = QDir(farm).filePath(name);
-        if (found.isEmpty() || (!db::fileset::copyTableFile(found.first(), destination) &&
-                                !db::fileset::copyTableFile(found.first(), destination)))
+        QString error;
+        if (found.isEmpty())
             keepFailure(noTemplateText(name, name));
+        else if (!db::fileset::createMissingTable(found.first(), QDir(farm).filePath(name), &error))
+            keepFailure(error);
     }
     return keepingFailure([this] { return openAims(aims(Set::ClientsData)); });
 }

@@ -433,15 +433,9 @@ bool CopyTemplates(const QStringList &files, const QString &templateFolder,
                            "ท่านกำลังอยู่ในภาวะเสี่ยงที่ข้อมูลจะสูญหาย !!!"));
         return false;
     }
-    const QDir target(targetFolder);
     QStringList failed;
     for (const QString &name : db::fileset::missingFiles(targetFolder, files)) {
-        const QString source = db::fileset::existingFiles(templateFolder, {name})
-                                   .value(0, QDir(templateFolder).filePath(name));
-        const QString destination = target.filePath(name);
-        QString error;
-        if (!db::fileset::copyTableFile(source, destination, &error) &&
-            !db::fileset::copyTableFile(source, destination, &error))
+        if (!db::fileset::createMissingTables(templateFolder, targetFolder, {name}))
             failed << name;
     }
     if (failed.isEmpty())

@@ -1,6 +1,8 @@
 #include "db/fileset.h"
 
 #include "db/recovery.h"
+#include "db/retry.h"
+#include "db/tablelocks.h"
 #include "db/tableswap.h"
 
 #include <QDir>
@@ -227,6 +229,56 @@ bool copyTableFile(const QString &source, const QString &destination, QString *e
         return fail(QStringLiteral("คัดลอกแฟ้ม %1 ไม่ได้").arg(source));
     }
     return true;
+}
+
+bool createMissingTable(const QString &source, const QString &destination, QString *error)
+{
+    const QString folder = QFileInfo(destination).absolutePath();
+    const QString name = QFileInfo(destination).fileName();
+    if (!findInFolder(folder, name).isEmpty())
+        return true;
+    TableLocks locks(destination);
+    // Each attempt looks first whether the one that holds the lock has made the table.
+    bool made = false;
+    locks.askTableWrite(true);
+    const bool held = waitForLock([&](int) {
+        made = !findInFolder(folder, name).isEmpty();
+        return made || locks.lockTableWrite();
+    });
+    locks.askTableWrite(false);
+    if (made)
+        return true;
+    if (!held) {
+        if (error)
+            *error = locks.usable()
+                         ? QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ เพราะเครื่องอื่นกำลังสร้างอยู่ "
+                                          "กรุณาลองใหม่อีกครั้งครับ")
+                               .arg(QDir::toNativeSeparators(destination))
+                         : QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ เพราะเขียนลงโฟลเดอร์ %2 ไม่ได้ครับ")
+                               .arg(name, QDir::toNativeSeparators(folder));
+        return false;
+    }
+    // Once held: whoever held it before may have made the table.
+    made = !findInFolder(folder, name).isEmpty() || copyTableFile(source, destination, error);
+    locks.unlockTableWrite();
+    return made;
+}
+
+bool createMissingTables(const QString &templateFolder, const QString &folder,
+                         const QStringList &names, QStringList *errors)
+{
+    bool all = true;
+    for (const QString &name : tableFiles(names)) {
+        const QString source =
+            existingFiles(templateFolder, {name}).value(0, QDir(templateFolder).filePath(name));
+        QString error;
+        if (!createMissingTable(source, QDir(folder).filePath(name), &error)) {
+            all = false;
+            if (errors)
+                *errors << error;
+        }
+    }
+    return all;
 }
 
 bool removeTableFile(const QString &path)

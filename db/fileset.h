@@ -38,6 +38,18 @@ QStringList matchFiles(const QString &folder, const QString &pattern);
 // source (an SQLite online backup, which also leaves a hot journal of the source behind).
 // An existing destination is replaced. False, with `error` set, when it fails.
 bool copyTableFile(const QString &source, const QString &destination, QString *error = nullptr);
+// Creates the table file `destination` as a copy of the template `source` unless it is
+// there already (any letter case). Workstations that open a new farm at one moment all find
+// the table missing: the copy is made under the table's write lock, held through the
+// program's waits, and only when the table is still missing once it is held, so no copy ever
+// replaces a table another workstation created and wrote meanwhile. False, with a Thai
+// `error`, when the lock cannot be had or the copy fails.
+bool createMissingTable(const QString &source, const QString &destination,
+                        QString *error = nullptr);
+// createMissingTable() for each name of tableFiles(names): templates from `templateFolder`,
+// tables in `folder`. The Thai reasons of the tables it could not create go to `errors`.
+bool createMissingTables(const QString &templateFolder, const QString &folder,
+                         const QStringList &names, QStringList *errors = nullptr);
 // Removes a table file together with its transient files, so that a stale journal can never
 // be applied to a table created later under the same name. True when nothing is left.
 bool removeTableFile(const QString &path);

@@ -390,12 +390,14 @@ bool writerActive(const std::string &path)
     return reserved != 0;
 }
 
-// Whether a journal the super-journal lists, one the engine would play back, still names it.
-bool referenced(const std::string &folder, const std::string &superName)
+// The journals the super-journal lists that the engine would play back and that still name
+// it, where this workstation sees them.
+std::vector<std::string> referencing(const std::string &folder, const std::string &superName)
 {
+    std::vector<std::string> found;
     QFile super(QString::fromStdString(join(folder, superName)));
     if (!super.open(QIODevice::ReadOnly))
-        return false;
+        return found;
     const QList<QByteArray> children = super.readAll().split('\0');
     // The list's own file names the folder it was written from.
     const std::string hubJournal = hubOf(superName) + JournalSuffix;
@@ -423,11 +425,26 @@ bool referenced(const std::string &folder, const std::string &superName)
         if (!journal.getChar(&first) || first == 0)
             continue;
         if (baseOf(readSuperRecord(journal).toStdString()) == superName)
-            return true;
+            found.push_back(path);
     }
-    return false;
+    return found;
 }
 
+// Plays a table's hot journal back by reading the table through a writable connection (the
+// file layer finds the change's super-journal); a live writer's journal is not hot and stays.
+void playBack(const QString &table)
+{
+    sqlite3 *db = nullptr;
+    t_refusal.clear();
+    if (sqlite3_open_v2(QFile::encodeName(table).constData(), &db, SQLITE_OPEN_READWRITE,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 200);
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+    if (!t_refusal.isEmpty())
+        throw DbError(ErrorCode::General, takeRefusal());
+}
 
 } // namespace
 
@@ -481,28 +498,30 @@ void tidyFolder(const QString &folder)
         const QString table = dir.filePath(name.chopped(int(std::strlen(JournalSuffix))));
         if (!QFileInfo(table).isFile() || QFileInfo(dir.filePath(name)).size() == 0)
             continue;
-        sqlite3 *db = nullptr;
-        t_refusal.clear();
-        int rc = sqlite3_open_v2(QFile::encodeName(table).constData(), &db,
-                                 SQLITE_OPEN_READWRITE, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_busy_timeout(db, 200);
-            rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        }
-        sqlite3_close_v2(db);
-        if (!t_refusal.isEmpty())
-            throw DbError(ErrorCode::General, takeRefusal());
+        playBack(table);
     }
 
     // Super-journals of changes that are over: no journal names them and no writer holds
-    // the change's first file.
+    // the change's first file. A change may also have written a table outside the shared
+    // folder (a workstation's private one): once the shared files are whole, its journal,
+    // where reachable from here, is played back too, so the super-journal does not stay.
     for (const QString &name : files) {
         if (!isSuperJournalName(name) || !QFileInfo::exists(dir.filePath(name)))
             continue;
         const std::string superName = QFile::encodeName(name).toStdString();
-        if (writerActive(join(local, hubOf(superName))) || referenced(local, superName))
+        if (writerActive(join(local, hubOf(superName))))
             continue;
-        QFile::remove(dir.filePath(name));
+        std::vector<std::string> journals = referencing(local, superName);
+        if (!journals.empty()) {
+            // This folder's own were played back above (or are busy: then they stay named).
+            for (const std::string &journal : journals)
+                if (dirOf(journal) != local)
+                    playBack(QFile::decodeName(
+                        journal.substr(0, journal.size() - std::strlen(JournalSuffix)).c_str()));
+            journals = referencing(local, superName);
+        }
+        if (journals.empty() && QFileInfo::exists(dir.filePath(name)))
+            QFile::remove(dir.filePath(name));
     }
 
     removeLeftoverStaging(folder);

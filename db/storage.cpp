@@ -335,9 +335,16 @@ TableDef readDefinitionFrom(sqlite3 *db, const QString &path)
         if (!refusal.isEmpty())
             throw DbError(ErrorCode::General, refusal);
         const QString message = engineMessage(db, rc);
-        const int code = errorClass(db, rc, ErrorCode::FileBusy);
-        if (code == ErrorCode::FileBusy || code == ErrorCode::FileCorrupt ||
-            code == ErrorCode::IndexCorrupt)
+        // A read-only connection that meets the journal of a writer killed elsewhere cannot
+        // play it back: the table is busy until a writable connection has done so.
+        const bool hotJournal = rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY;
+        const int code =
+            hotJournal ? int(ErrorCode::FileBusy) : errorClass(db, rc, ErrorCode::FileBusy);
+        if (code == ErrorCode::FileBusy)
+            throw DbError(code, QStringLiteral("แฟ้ม %1 กำลังถูกใช้งานหรือรอการยกเลิกการบันทึกที่ค้างอยู่ "
+                                               "กรุณาลองใหม่อีกครั้งครับ")
+                                    .arg(name));
+        if (code == ErrorCode::FileCorrupt || code == ErrorCode::IndexCorrupt)
             throw DbError(code, message + QStringLiteral(" (") + name + QLatin1Char(')'));
         throw DbError(ErrorCode::HeaderCorrupt, QStringLiteral("Corrupt table/index header: ") +
                                                     message + QStringLiteral(" (") + name +
@@ -1342,12 +1349,12 @@ bool Connection::isOpenInProcess(const QString &path)
 }
 
 namespace {
-// Only the thread that opened a connection may use it: it runs without SQLite's mutex.
+// Only the thread that opened a connection may use it: it runs without SQLite's mutex, so
+// another thread's use would corrupt the connection. One comparison, in every build.
 void checkThread(std::thread::id owner)
 {
-    Q_ASSERT_X(std::this_thread::get_id() == owner, "db::Table",
-               "a cursor is used on the thread that opened it");
-    Q_UNUSED(owner);
+    if (Q_UNLIKELY(std::this_thread::get_id() != owner))
+        qFatal("db::Table: a cursor is used on another thread than the thread that opened it");
 }
 } // namespace
 
@@ -1977,12 +1984,9 @@ void createTableFile(const QString &path, const TableDef &def)
     }
 }
 
-TableDef readDefinition(const QString &path)
+namespace {
+TableDef readDefinitionReadOnly(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
-        throw DbError(ErrorCode::NoSuchTable,
-                      QStringLiteral("Table does not exist: ") + QDir::toNativeSeparators(path));
-    configureEngine();
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) {
@@ -2002,6 +2006,30 @@ TableDef readDefinition(const QString &path)
         sqlite3_close_v2(db);
         throw;
     }
+}
+} // namespace
+
+TableDef readDefinition(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw DbError(ErrorCode::NoSuchTable,
+                      QStringLiteral("Table does not exist: ") + QDir::toNativeSeparators(path));
+    configureEngine();
+    TableDef def;
+    waitWhileBusy([&] {
+        try {
+            def = readDefinitionReadOnly(path);
+        } catch (const DbError &e) {
+            if (e.code() != ErrorCode::FileBusy ||
+                !QFileInfo::exists(path + QStringLiteral("-journal")))
+                throw;
+            // Perhaps a killed writer's journal, which this read-only look cannot play back:
+            // the folder's recovery does (and leaves a live writer's alone).
+            recovery::tidyFolder(QFileInfo(path).absolutePath());
+            def = readDefinitionReadOnly(path);
+        }
+    });
+    return def;
 }
 
 } // namespace db::storage

@@ -214,7 +214,10 @@ bool CopyUnitSet(const QStringList &files, const QString &sourceFolder, const QS
         const QString destination =
             have.isEmpty() ? QDir(targetFolder).filePath(targetUnit + name) : have;
         if (!source.isEmpty()) {
-            complete = copyTwice(source, destination) && complete;
+            // Only the missing ones: another workstation may make the same at this moment.
+            complete = (onlyMissing ? db::fileset::createMissingTable(source, destination)
+                                    : copyTwice(source, destination)) &&
+                       complete;
             continue;
         }
         // A program folder short of a template still gives a unit its tables.

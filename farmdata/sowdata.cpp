@@ -394,12 +394,26 @@ void TSowData::CloseTrackFile()
     m_track.close();
 }
 
-void TSowData::PutTrackFile(bool IsBoar, const QString &PigID, const PackedEvent &Event,
-                            qint16 EntryType)
+int TSowData::PutTrackFile(bool IsBoar, const QString &PigID, const PackedEvent &Event,
+                           qint16 EntryType)
 {
     if (!m_track.isOpen())
-        return;
+        return 0;
     EditGuard guard(m_track);
+    try {
+        writeTrackRow(IsBoar, PigID, Event, EntryType);
+    } catch (const db::DbError &error) {
+        core::ErrorBox(QStringLiteral("บันทึกรายการแก้ไขลงแฟ้ม %1 ไม่ได้ การบันทึกครั้งนี้จึงถูกยกเลิกครับ "
+                                      "(%2)")
+                           .arg(QFileInfo(m_track.tableName()).fileName(), error.message()));
+        return -1;
+    }
+    return 0;
+}
+
+void TSowData::writeTrackRow(bool IsBoar, const QString &PigID, const PackedEvent &Event,
+                             qint16 EntryType)
+{
     m_track.append();
     m_track.fieldByName(TrackFields::Uname).setAsString(m_sow.SowUnitName);
     m_track.fieldByName(TrackFields::RecType).setAsString(trackRecTypeText(IsBoar));

@@ -136,8 +136,10 @@ public:
     // A new, empty change list in the private work folder.
     int OpenTrackFile();
     void CloseTrackFile();
-    void PutTrackFile(bool IsBoar, const QString &PigID, const PackedEvent &Event,
-                      qint16 EntryType);
+    // Adds the change's row to the change list: 0 when written (or when no list is open:
+    // opening it told why), -1, told in Thai, when the write failed; the caller's change
+    // must then not commit.
+    int PutTrackFile(bool IsBoar, const QString &PigID, const PackedEvent &Event, qint16 EntryType);
 
     // --- Headers (looked up by the letter of RecordKind and SowID, ignoring case) --------
     int GetHeader(const QString &SowID, bool Lock, PackedSow &Sow);
@@ -187,6 +189,8 @@ public:
 
 private:
     QString kindLetter() const;
+    void writeTrackRow(bool IsBoar, const QString &PigID, const PackedEvent &Event,
+                       qint16 EntryType); // raises DbError
     QString farmFolder() const;
     bool locateHeader(const QString &letter, const QString &sowId);
     bool holdsCurrentHeader();

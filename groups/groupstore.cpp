@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/zqutil.h"
 #include "db/errors.h"
+#include "db/retry.h"
 #include "db/table.h"
 #include "db/transaction.h"
 #include "farmtables/farmtables.h"
@@ -57,6 +58,19 @@ bool sameGroup(const GroupRow &a, const GroupRow &b)
            a.EndDate == b.EndDate && a.AgeIn == b.AgeIn;
 }
 
+// Why the unit's groups could not be read or the change not written, for the user.
+QString groupsFailedText(const db::DbError &e, bool reading)
+{
+    const QString file = farmtables::File::GrowView;
+    if (db::isBusy(e))
+        return QStringLiteral("แฟ้ม %1 กำลังถูกใช้งานจากเครื่องอื่น กรุณาลองใหม่อีกครั้งครับ").arg(file);
+    if (e.isDamagedTable() || e.isDamagedIndex())
+        return QStringLiteral("แฟ้ม %1 เสียหาย กรุณาซ่อมแฟ้มข้อมูลที่เมนูดูแลข้อมูลก่อนครับ").arg(file);
+    return reading
+               ? QStringLiteral("อ่านรายการชุดจากแฟ้ม %1 ไม่ได้ครับ").arg(file)
+               : QStringLiteral("บันทึกรายการชุดลงแฟ้ม %1 ไม่ได้ ไม่มีการเปลี่ยนแปลงใดถูกบันทึกครับ").arg(file);
+}
+
 void setAgeIn(db::Table &t, double ageIn)
 {
     if (ageIn > 0)
@@ -87,7 +101,7 @@ QList<GroupRow> unitRows(db::Table &t, int unitNumber)
 
 GroupStore::GroupStore(core::GlobalContext &ctx) : m_ctx(ctx) {}
 
-QList<GroupRow> GroupStore::Groups(int unitNumber) const
+std::optional<QList<GroupRow>> GroupStore::Groups(int unitNumber) const
 {
     try {
         db::Table t;
@@ -95,8 +109,9 @@ QList<GroupRow> GroupStore::Groups(int unitNumber) const
         // One state of the table, not rows from before and after another's change.
         db::ReadSnapshot snapshot({&t});
         return unitRows(t, unitNumber);
-    } catch (const db::DbError &) {
-        return {};
+    } catch (const db::DbError &e) {
+        core::ErrorBox(groupsFailedText(e, true));
+        return std::nullopt;
     }
 }
 
@@ -135,8 +150,8 @@ GroupChange GroupStore::change(int unitNumber, const GroupRow *expected, Write w
         overlap = FirstOverlap(rows);
         lock.commit();
     } catch (const db::DbError &e) {
-        core::ErrorBox(e.message());
-        return GroupChange::LockFailed;
+        core::ErrorBox(groupsFailedText(e, false));
+        return GroupChange::Failed;
     }
     m_overlap = overlap;
     return GroupChange::Saved;

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace core {
 struct GlobalContext;
 }
@@ -36,6 +38,7 @@ enum class GroupChange {
     Refused,    // bad entry: told, nothing written, the entry stays
     LockFailed, // the lock routine told the user
     Changed,    // another workstation changed or deleted the row: told, nothing written
+    Failed,     // the table could not be read or written (busy, damaged): told, nothing written
 };
 
 // The walk that warns of overlaps: the number of the first group that opens before the
@@ -52,8 +55,9 @@ class GroupStore {
 public:
     explicit GroupStore(core::GlobalContext &ctx);
 
-    // The unit's groups in open-date order; empty when the table cannot be read.
-    QList<GroupRow> Groups(int unitNumber) const;
+    // The unit's groups in open-date order; none (not an empty list), after telling the user
+    // why in Thai, when the table cannot be read (busy, damaged, missing).
+    std::optional<QList<GroupRow>> Groups(int unitNumber) const;
 
     // Appends a group of the unit (unit type 56 or 57 is stored with it).
     GroupChange OpenGroup(int unitNumber, int unitType, double beginDate, double ageIn);

@@ -634,7 +634,8 @@ int SowEntryLogic::writeChange(const PackedSow &before, int place, bool inPlace,
             return -1;
     }
     const PackedEvent &tracked = removed ? *removed : held.event(place);
-    m_data.PutTrackFile(IsBoarKind(), CurrentEarNo, tracked, trackType);
+    if (m_data.PutTrackFile(IsBoarKind(), CurrentEarNo, tracked, trackType) != 0)
+        return -1;
     change.commit();
     noteHeaderStored();
     return 0;

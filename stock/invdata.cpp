@@ -431,8 +431,12 @@ void TInvData::CloseProductFile()
 
 bool TInvData::CreateTrackTable()
 {
-    return db::fileset::copyTableFile(core::Global::ResolveFile(programFolder(), File::TrackTB),
-                                      QDir(farmFolder()).filePath(File::TrackTB));
+    QString error;
+    if (db::fileset::createMissingTable(core::Global::ResolveFile(programFolder(), File::TrackTB),
+                                        QDir(farmFolder()).filePath(File::TrackTB), &error))
+        return true;
+    core::ErrorBox(error);
+    return false;
 }
 
 bool TInvData::openTransacSet(const QString &fileName)
@@ -683,8 +687,8 @@ void TInvData::CloseGrowView()
 
 bool TInvData::OpenTrackTBFiles()
 {
-    if (db::fileset::existingFiles(farmFolder(), {File::TrackTB}).isEmpty())
-        CreateTrackTable();
+    if (!CreateTrackTable())
+        return false;
     bind({&m_track, farmFolder(), File::TrackTB, ind::StandardInd});
     return openTables({&m_track});
 }

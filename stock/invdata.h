@@ -98,8 +98,8 @@ public:
     bool OpenTrackTBFiles();
     void CloseTrackTBfiles();
 
-    // Copies the empty audit table from the program folder over the farm folder's. False
-    // when the copy failed.
+    // Creates the farm's audit table from the program folder's template when it is missing
+    // (see db::fileset::createMissingTable). False, told in Thai, when it cannot.
     bool CreateTrackTable();
 
     // Creation check: tells the user when the network control file is missing.

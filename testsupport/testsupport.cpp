@@ -1,5 +1,6 @@
 #include "testsupport/testsupport.h"
 
+#include "db/query.h"
 #include "db/table.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 namespace testsupport {
 
@@ -152,6 +155,21 @@ QStringList tableRows(const QString &path)
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
+}
+
+void refuseWrites(const QString &tablePath)
+{
+    sqlite3 *c = db::sql::openConnection(tablePath, SQLITE_OPEN_READWRITE);
+    try {
+        for (const char *what : {"INSERT", "UPDATE", "DELETE"})
+            db::sql::execute(c, QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON data "
+                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                    .arg(QLatin1String(what)));
+    } catch (...) {
+        db::sql::close(c);
+        throw;
+    }
+    db::sql::close(c);
 }
 
 void tellParent(const QString &line)

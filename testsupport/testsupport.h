@@ -22,6 +22,11 @@ void writeBytes(const QString &path, const QByteArray &bytes);
 // a cursor of its own: what a change left on file.
 QStringList tableRows(const QString &path);
 
+// Makes every write to a table file fail from now on (the engine refuses each insert, update
+// and delete of its rows), as a damaged or refusing file does: for tests of what a change
+// does when one of its writes fails. Reads still work.
+void refuseWrites(const QString &tablePath);
+
 // The program folder laid out by the build (executables, libraries, template tables).
 QString builtProgramDir();
 

@@ -101,10 +101,10 @@ bool DeleteUnderLock(TTradeData &data, db::Table &table, const QString &keyField
 
 void EnsureFarmTable(const core::GlobalContext &ctx, const QString &file)
 {
-    const QString farm = ctx.zqFarmFilePath;
-    if (db::fileset::existingFiles(farm, {file}).isEmpty())
-        db::fileset::copyTableFile(core::Global::ResolveFile(ctx.programpath, file),
-                                   QDir(farm).filePath(file));
+    QString error;
+    if (!db::fileset::createMissingTable(core::Global::ResolveFile(ctx.programpath, file),
+                                         QDir(ctx.zqFarmFilePath).filePath(file), &error))
+        core::ErrorBox(error);
 }
 
 QString UnitGoneMessage(TTradeData &data, std::initializer_list<int> units)
@@ -135,15 +135,29 @@ int SavePigPrice(TTradeData &data, stock::TPigPriceRec &record)
     return key;
 }
 
-bool PutPigPrice(TTradeData &data, const stock::TPigPriceRec &record)
+bool PutPigPrice(TTradeData &data, const stock::TPigPriceRec &record,
+                 const stock::TPigPriceRec &seen)
 {
     db::Table &prices = data.PigPriceTB();
     ZqUtil::TableWriteLock lock(prices, data.context());
     if (!lock.locked())
         return false;
-    prices.refresh();
-    if (record.PriceNo <= 0 || !prices.locate(fld::PriceNo, {record.PriceNo})) {
+    if (record.PriceNo <= 0 || seen.PriceNo != record.PriceNo) {
         core::ErrorSoundBox(RowGone);
+        return false;
+    }
+    // The prices are a detail of the product list: the row is seen under its own product.
+    if (!data.ProductTB().locate(fld::ProdCode, {seen.ProdCode})) {
+        core::ErrorSoundBox(db::changedElsewhereText());
+        return false;
+    }
+    const db::FieldValues asSeen{{fld::ProdCode, seen.ProdCode},
+                                 {fld::Date, seen.Date},
+                                 {fld::StdAmount, seen.StdAmount},
+                                 {fld::AmountPrice, seen.AmountPrice},
+                                 {fld::PerAmountPrice, seen.PerAmountPrice}};
+    if (!db::rowStillAsRead(prices, fld::PriceNo, {record.PriceNo}, asSeen)) {
+        core::ErrorSoundBox(db::changedElsewhereText());
         return false;
     }
     if (data.PutPriceRecord(record, record.PriceNo) < 0)

@@ -49,7 +49,11 @@ QString UnitGoneMessage(TTradeData &data, std::initializer_list<int> units);
 // --- The seven tables --------------------------------------------------------------------
 // Saves give the new key (also set in the record) or -1; deletes fill the record.
 int SavePigPrice(TTradeData &data, stock::TPigPriceRec &record); // one price a product a day
-bool PutPigPrice(TTradeData &data, const stock::TPigPriceRec &record);
+// A correction of a price: `seen` is the row as the user read it (GetPriceRecord). Once
+// locked, a row another workstation changed or deleted meanwhile refuses it with
+// db::changedElsewhereText() and nothing is written.
+bool PutPigPrice(TTradeData &data, const stock::TPigPriceRec &record,
+                 const stock::TPigPriceRec &seen);
 bool DeletePigPrice(TTradeData &data, int priceNo);
 int SaveTransfer(TTradeData &data, stock::TSendProdRec &record);
 bool DeleteTransfer(TTradeData &data, int sendNo, stock::TSendProdRec &record);

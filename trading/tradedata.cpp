@@ -292,14 +292,18 @@ void TTradeData::CloseSendProdFiles()
 
 bool TTradeData::CreateClientsTable()
 {
-    return db::fileset::copyTableFile(core::Global::ResolveFile(programFolder(), File::Clients),
-                                      QDir(farmFolder()).filePath(File::Clients));
+    QString error;
+    if (db::fileset::createMissingTable(core::Global::ResolveFile(programFolder(), File::Clients),
+                                        QDir(farmFolder()).filePath(File::Clients), &error))
+        return true;
+    core::ErrorBox(error);
+    return false;
 }
 
 bool TTradeData::openTradeSet(bool sale)
 {
-    if (db::fileset::existingFiles(farmFolder(), {File::Clients}).isEmpty())
-        CreateClientsTable();
+    if (!CreateClientsTable())
+        return false;
     bind({&m_clients, farmFolder(), File::Clients, ind::AgencyNameInd, {}, true});
     const int type = sale ? 2 : 1;
     m_clients.setFilter(fld::ClientType + QStringLiteral(" = %1 or ").arg(type) + fld::ClientType +
@@ -565,8 +569,8 @@ void TTradeData::CloseMovePigFiles()
 
 bool TTradeData::OpenClientsFiles()
 {
-    if (db::fileset::existingFiles(farmFolder(), {File::Clients}).isEmpty())
-        CreateClientsTable();
+    if (!CreateClientsTable())
+        return false;
     bind({&m_clients, farmFolder(), File::Clients, ind::AgencyNameInd});
     setSources({{Source::S1, &m_clients}});
     return openTables({&m_clients});

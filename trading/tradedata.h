@@ -61,8 +61,8 @@ public:
     bool OpenClientsFiles();
     void CloseClientsFiles();
 
-    // Copies the empty trading-partner table from the program folder over the farm folder's.
-    // False when the copy failed.
+    // Creates the farm's trading-partner table from the program folder's template when it is
+    // missing (see db::fileset::createMissingTable). False, told in Thai, when it cannot.
     bool CreateClientsTable();
 
     // --- Record layer (the stock module's rules) ------------------------------------------

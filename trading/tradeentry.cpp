@@ -220,21 +220,27 @@ bool TTradeEntry::lineStillAsSeen(int purchaseNo, const db::FieldValues &seen)
 }
 
 // Adds the payment row of the line and its cheque row, linked to the line and each other.
-void TTradeEntry::addPayment(TradeLine &entry, int purchaseNo)
+// False when a row was not written (the record layer told why): the caller's change must
+// then end without its commit.
+bool TTradeEntry::addPayment(TradeLine &entry, int purchaseNo)
 {
     entry.pay.PayClass = payClass();
     entry.pay.PurchaseNo = purchaseNo;
     entry.pay.PayDataNo = 0;
     entry.pay.PayNo = m_data.AddPayRecord(entry.pay);
+    if (entry.pay.PayNo <= 0)
+        return false;
     if (entry.pay.PayType != PayTypeCash) {
         entry.cheque.PayNo = entry.pay.PayNo;
         entry.cheque.PayDataNo = m_data.AddPayDataRecord(entry.cheque);
         entry.pay.PayDataNo = entry.cheque.PayDataNo;
-        m_data.PutPayRecord(entry.pay, entry.pay.PayNo);
+        if (entry.cheque.PayDataNo <= 0 || m_data.PutPayRecord(entry.pay, entry.pay.PayNo) < 0)
+            return false;
     } else {
         entry.cheque.PayDataNo = 0;
     }
     entry.line.PayNo = entry.pay.PayNo;
+    return true;
 }
 
 int TTradeEntry::Save(TradeLine &entry, stock::TCheckInvRec &stock)
@@ -268,8 +274,7 @@ int TTradeEntry::Save(TradeLine &entry, stock::TCheckInvRec &stock)
         return -1;
     line.PurchaseNo = no;
     if (line.Paid) {
-        addPayment(entry, no);
-        if (m_data.PutPurRecord(line, no, true) < 0)
+        if (!addPayment(entry, no) || m_data.PutPurRecord(line, no, true) < 0)
             return -1;
     } else {
         entry.pay.PayNo = 0;
@@ -337,7 +342,8 @@ bool TTradeEntry::Pay(TradeLine &entry, const db::FieldValues &seen, bool withBi
     }
     line = stored;
     line.Paid = true;
-    addPayment(entry, no);
+    if (!addPayment(entry, no))
+        return false;
     if (withBill) {
         entry.bill.PurchaseNo = no;
         entry.bill.ProdCode = line.ProdCode;

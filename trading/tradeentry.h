@@ -117,7 +117,7 @@ private:
     bool postReceived(stock::TPurchaseRec &line, stock::TCheckInvRec &stock);
     bool readRunning(stock::TCheckInvRec &stock);
     bool lineStillAsSeen(int purchaseNo, const db::FieldValues &seen);
-    void addPayment(TradeLine &entry, int purchaseNo);
+    bool addPayment(TradeLine &entry, int purchaseNo);
     bool saveDocument(int purchaseNo, db::Table &docs, const std::function<int(bool exists)> &write,
                       qint32 stock::TPurchaseRec::*ref);
 

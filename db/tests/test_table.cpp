@@ -741,11 +741,8 @@ TEST(TableOpen, NamesResolveWithoutRegardToCaseAndMissingTablesRaise)
     }
 }
 
-TEST(TableThreads, ACursorUsedOnAnotherThreadThanItsOwnStopsADebugBuild)
+TEST(TableThreads, ACursorUsedOnAnotherThreadThanItsOwnStopsTheProgram)
 {
-#ifdef QT_NO_DEBUG
-    GTEST_SKIP() << "the check is part of debug builds only";
-#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     testsupport::TempFolder folder;
     create(folder.path(), makeDef(QStringLiteral("Threads.DB"), {{"Id", FieldType::Long}}, 1));
@@ -756,7 +753,6 @@ TEST(TableThreads, ACursorUsedOnAnotherThreadThanItsOwnStopsADebugBuild)
     std::thread([&] { EXPECT_EQ(t.state(), db::TableState::Browse); }).join(); // no engine use
     EXPECT_DEATH(std::thread([&] { t.first(); }).join(), "thread that opened it");
     t.first(); // its own thread
-#endif
 }
 
 } // namespace

@@ -2,16 +2,17 @@
 // process, for a writer killed at any point of it, and for readers in other processes.
 #include "db/query.h"
 #include "db/recovery.h"
+#include "db/storage.h"
 #include "db/tableswap.h"
 #include "db/table.h"
 #include "db/transaction.h"
 
 #include "sqlfixture.h"
 #include "tablefixtures.h"
+#include "testsupport/pausevfs.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 
@@ -19,6 +20,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -29,6 +31,7 @@ using db::ReadSnapshot;
 using db::Table;
 using db::Transaction;
 using testsupport::ChildProcess;
+namespace pausevfs = testsupport::pausevfs;
 using namespace tablefixtures;
 namespace Code = db::ErrorCode;
 
@@ -237,6 +240,8 @@ TEST_F(TransactionTest, CommitWritesEveryTableAtOnceAndCursorsSeeTheirOwnRows)
 // A walk holds a read batch on one file while it reads another; a writer elsewhere that
 // commits to both has taken the second and waits for the first. The walk's wait lets go of
 // its batch, so both go on at once instead of waiting out each other's busy timeout.
+// Were the two to wait for each other, the writer's commit would give up after the busy
+// timeout and roll back: its commit is what shows that the walk let go.
 TEST_F(TransactionTest, AWalkWaitingForAWriterLetsGoOfItsOtherFiles)
 {
     m_header.setReadBatch(true);
@@ -244,7 +249,8 @@ TEST_F(TransactionTest, AWalkWaitingForAWriterLetsGoOfItsOtherFiles)
     m_header.refresh();
     ASSERT_TRUE(m_header.findKey({1})); // the header file's batch is open now
 
-    bool committed = false;
+    std::atomic<bool> committed = false;
+    std::atomic<bool> over = false;
     QString failure;
     std::thread writer([&] {
         try {
@@ -260,23 +266,22 @@ TEST_F(TransactionTest, AWalkWaitingForAWriterLetsGoOfItsOtherFiles)
         } catch (const DbError &e) {
             failure = e.message();
         }
+        over = true;
     });
 
-    // Wait until the writer holds the events file in its commit (readers are shut out).
+    // Wait until the writer holds the events file in its commit (readers are shut out), or
+    // is over without having been seen there.
     sqlite3 *probe =
         db::sql::openConnection(QDir(folder()).filePath(EventsFile), SQLITE_OPEN_READONLY);
     sqlite3_busy_timeout(probe, 0);
-    QElapsedTimer clock;
-    clock.start();
     bool held = false;
-    while (!held && clock.elapsed() < 4000) {
+    while (!held && !over) {
         held = sqlite3_exec(probe, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
                             nullptr) == SQLITE_BUSY;
         std::this_thread::yield();
     }
     db::sql::close(probe);
 
-    clock.restart();
     int error = -1;
     try {
         m_events.refresh();
@@ -287,7 +292,6 @@ TEST_F(TransactionTest, AWalkWaitingForAWriterLetsGoOfItsOtherFiles)
     EXPECT_TRUE(held) << "the writer never reached its commit";
     EXPECT_EQ(error, -1);
     EXPECT_TRUE(committed) << qPrintable(failure);
-    EXPECT_LT(clock.elapsed(), 2000) << "the two waited for each other";
     m_events.refresh();
     EXPECT_EQ(walk(m_events, Seq), (QVariantList{1, 2, 3, 4}));
 }
@@ -423,136 +427,35 @@ TEST_F(TransactionTest, AReadSnapshotRefusesWritesToItsTables)
 
 // --- Other processes ---------------------------------------------------------------------
 
-// A VFS over the default one that stops a process at one point of a commit: it tells the
-// parent and waits to be killed there.
-namespace pause {
-
-sqlite3_vfs *g_base = nullptr;
-sqlite3_vfs g_vfs;
-sqlite3_io_methods g_methods;
-int g_stopAtDbSync = 0;        // stop at this (1-based) sync of a database file; 0 = never
-bool g_stopAfterSuper = false; // stop once the super-journal is deleted (the commit point)
-int g_dbSyncs = 0;
-
-struct File {
-    sqlite3_file base;
-    sqlite3_file *real;
-    bool database;
-};
-
-[[noreturn]] void stopHere()
-{
-    testsupport::tellParent(QStringLiteral("paused"));
-    testsupport::readFromParent();
-    std::abort();
-}
-
-sqlite3_file *real(sqlite3_file *f)
-{
-    return reinterpret_cast<File *>(f)->real;
-}
-
-int sync(sqlite3_file *f, int flags)
-{
-    const int rc = real(f)->pMethods->xSync(real(f), flags);
-    if (reinterpret_cast<File *>(f)->database && g_stopAtDbSync > 0 &&
-        ++g_dbSyncs == g_stopAtDbSync)
-        stopHere();
-    return rc;
-}
-
-int open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
-{
-    auto *f = reinterpret_cast<File *>(file);
-    f->real = reinterpret_cast<sqlite3_file *>(f + 1);
-    f->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
-    const int rc = g_base->xOpen(g_base, name, f->real, flags, outFlags);
-    f->base.pMethods = f->real->pMethods ? &g_methods : nullptr;
-    if (f->real->pMethods && !g_methods.xRead) {
-        g_methods = *f->real->pMethods;
-        g_methods.xClose = [](sqlite3_file *f) { return real(f)->pMethods->xClose(real(f)); };
-        g_methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) {
-            return real(f)->pMethods->xRead(real(f), b, n, o);
-        };
-        g_methods.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) {
-            return real(f)->pMethods->xWrite(real(f), b, n, o);
-        };
-        g_methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 n) {
-            return real(f)->pMethods->xTruncate(real(f), n);
-        };
-        g_methods.xSync = sync;
-        g_methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *n) {
-            return real(f)->pMethods->xFileSize(real(f), n);
-        };
-        g_methods.xLock = [](sqlite3_file *f, int l) {
-            return real(f)->pMethods->xLock(real(f), l);
-        };
-        g_methods.xUnlock = [](sqlite3_file *f, int l) {
-            return real(f)->pMethods->xUnlock(real(f), l);
-        };
-        g_methods.xCheckReservedLock = [](sqlite3_file *f, int *r) {
-            return real(f)->pMethods->xCheckReservedLock(real(f), r);
-        };
-        g_methods.xFileControl = [](sqlite3_file *f, int op, void *a) {
-            return real(f)->pMethods->xFileControl(real(f), op, a);
-        };
-        g_methods.xSectorSize = [](sqlite3_file *f) {
-            return real(f)->pMethods->xSectorSize(real(f));
-        };
-        g_methods.xDeviceCharacteristics = [](sqlite3_file *f) {
-            return real(f)->pMethods->xDeviceCharacteristics(real(f));
-        };
-        // Rollback journals only: no shared memory, no memory mapping.
-        g_methods.iVersion = 1;
-    }
-    return rc;
-}
-
-int remove(sqlite3_vfs *, const char *name, int syncDir)
-{
-    const int rc = g_base->xDelete(g_base, name, syncDir);
-    if (g_stopAfterSuper && std::strstr(name, "-mj"))
-        stopHere();
-    return rc;
-}
-
-// Makes the pausing VFS the default of this process.
-void install()
-{
-    g_base = sqlite3_vfs_find(nullptr);
-    g_vfs = *g_base;
-    g_vfs.zName = "pause";
-    g_vfs.szOsFile = int(sizeof(File)) + g_base->szOsFile;
-    g_vfs.xOpen = open;
-    g_vfs.xDelete = remove;
-    sqlite3_vfs_register(&g_vfs, 1);
-}
-
-} // namespace pause
-
-// args: folder, stage[, events folder]. Counts the header up by 40 and appends 40 events with
-// big payloads in one change, then stops at `stage` and waits to be killed: "written" before
-// the commit, "first-file" with one file's new pages on disk, "all-files" with every file's,
-// "committed" just past the commit point.
+// args: folder, stage[, events folder[, private folder]]. Counts the header up by 40 and
+// appends 40 events with big payloads in one change (and counts up the header of the private
+// folder, as a sow save writes the workstation's own audit table), then stops at `stage` and
+// waits to be killed: "written" before the commit, "first-file" with one file's new pages on
+// disk, "all-files" with every file's, "committed" just past the commit point.
 TELLORN_CHILD(stopInAChange)
 {
-    pause::install();
+    pausevfs::install();
     const QString folder = args.value(0);
     const QString stage = args.value(1);
     Table header;
     Table events;
+    Table own;
     openIn(header, folder, HeaderFile);
     openIn(events, args.value(2, folder), EventsFile);
+    if (!args.value(3).isEmpty())
+        openIn(own, args.value(3), HeaderFile);
     Transaction change;
     for (int i = 0; i < 40; ++i)
         appendEvent(events, 100 + i, QString(2000, QChar(0x0E01 + i % 40)));
     setCount(header, 43);
+    if (own.isOpen())
+        setCount(own, 43);
     if (stage == QLatin1String("written"))
-        pause::stopHere();
-    pause::g_stopAtDbSync = stage == QLatin1String("first-file")  ? 1
-                            : stage == QLatin1String("all-files") ? 2
-                                                                  : 0;
-    pause::g_stopAfterSuper = stage == QLatin1String("committed");
+        pausevfs::stopHere();
+    pausevfs::stopAtDatabaseSync(stage == QLatin1String("first-file")  ? 1
+                                 : stage == QLatin1String("all-files") ? (own.isOpen() ? 3 : 2)
+                                                                       : 0);
+    pausevfs::stopAfterSuperJournal(stage == QLatin1String("committed"));
     change.commit();
     testsupport::tellParent(QStringLiteral("not stopped"));
     return 1;
@@ -766,6 +669,59 @@ TEST(TransactionProcesses, AHalfChangeOutOfReachIsRefusedAndKept)
     openIn(header, killed.farm, HeaderFile);
     ASSERT_TRUE(header.findKey({1}));
     EXPECT_EQ(header.fieldByName(Count).asInteger(), 3);
+}
+
+// A change over the farm's tables and a workstation's private table, killed, then the farm
+// reached under another path on the same machine: the farm's tables are rolled back, and the
+// private table's journal (reachable from here) with them, so no super-journal stays behind.
+TEST(TransactionProcesses, AChangeThatAlsoWroteAPrivateTableLeavesNothingBehind)
+{
+    testsupport::TempFolder root;
+    const QString farm = QDir(root.path()).filePath(QStringLiteral("a/site/farm"));
+    const QString own = QDir(root.path()).filePath(QStringLiteral("private"));
+    QDir().mkpath(farm);
+    QDir().mkpath(own);
+    makeTables(farm);
+    makeTables(own);
+    {
+        ChildProcess child(QStringLiteral("stopInAChange"),
+                           {farm, QStringLiteral("all-files"), farm, own});
+        ASSERT_EQ(child.readLine(), QStringLiteral("paused"));
+        child.kill();
+    }
+    ASSERT_EQ(leftovers({farm}).filter(QStringLiteral("-mj")).size(), 1);
+    ASSERT_EQ(leftovers({own}), QStringList{HeaderFile + QStringLiteral("-journal")});
+    ASSERT_TRUE(QFile::link(QDir(root.path()).filePath(QStringLiteral("a")),
+                            QDir(root.path()).filePath(QStringLiteral("b"))));
+    const QString seen = seenAs(farm, root.path(), QStringLiteral("b"));
+    Table header;
+    Table events;
+    openIn(header, seen, HeaderFile);
+    openIn(events, seen, EventsFile);
+    ASSERT_TRUE(header.findKey({1}));
+    EXPECT_EQ(header.fieldByName(Count).asInteger(), 3);
+    EXPECT_EQ(events.recordCount(), 3);
+    EXPECT_EQ(leftovers({farm, own}), QStringList());
+    Table ownHeader;
+    openIn(ownHeader, own, HeaderFile);
+    ASSERT_TRUE(ownHeader.findKey({1}));
+    EXPECT_EQ(ownHeader.fieldByName(Count).asInteger(), 3);
+}
+
+// A read-only look at a table's definition (as a query takes it) that meets a killed writer's
+// journal waits for it to be played back instead of calling the table damaged.
+TEST(TransactionProcesses, ADefinitionReadMeetingAKilledWritersJournalIsNoDamage)
+{
+    testsupport::TempFolder root;
+    const KilledChange killed = killInAChange(root.path(), "all-files", false);
+    ASSERT_FALSE(leftovers({killed.farm}).isEmpty());
+    const QString path = QDir(killed.farm).filePath(HeaderFile);
+    EXPECT_NO_THROW(db::storage::readDefinition(path));
+    db::Query query(killed.farm);
+    query.setReadOnly(true);
+    EXPECT_EQ(query.selectAll(QStringLiteral("select Count from {%1}").arg(HeaderFile)),
+              (QList<QVariantList>{{3}}));
+    EXPECT_EQ(leftovers({killed.farm}), QStringList());
 }
 
 // What killed writers and imports leave and nothing refers to any longer goes when the

@@ -337,6 +337,8 @@ void GroupEditorPanel::SaveClick()
             core::ErrorBox(QStringLiteral("กรุณาป้อนวันที่ให้ครบก่อนบันทึกครับ"));
         return; // the entry stays for correction
     }
+    if (result == GroupChange::Failed)
+        return; // told; the entry stays to be saved again
     const int overlap = result == GroupChange::Saved ? m_store.LastOverlap() : 0;
     CancelClick();
     reread();

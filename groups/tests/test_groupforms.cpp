@@ -48,7 +48,7 @@ struct Editor {
     }
     QList<GroupRow> groups()
     {
-        return GroupStore(farm.ctx).Groups(farm.unit(stocktest::Finisher));
+        return GroupStore(farm.ctx).Groups(farm.unit(stocktest::Finisher)).value();
     }
     void openGroup(double begin, const QString &age = {})
     {

@@ -10,6 +10,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST(GroupStore, NumbersFollowOpenDates)
     GroupStore store(farm.ctx);
     for (double begin : {44950.0, 44900.0, 45000.0})
         ASSERT_EQ(store.OpenGroup(fin, FinisherUnit, begin, 0), GroupChange::Saved);
-    QList<GroupRow> rows = store.Groups(fin);
+    QList<GroupRow> rows = store.Groups(fin).value();
     EXPECT_EQ(numbers(rows), (QList<int>{1, 2, 3}));
     EXPECT_EQ(begins(rows), (QList<double>{44900, 44950, 45000}));
     EXPECT_EQ(store.LastOverlap(), 0); // open groups never overlap
@@ -59,14 +60,14 @@ TEST(GroupStore, NumbersFollowOpenDates)
     // Closing the first one day after the second opened warns of group 2.
     ASSERT_EQ(store.CloseGroup(rows[0], 44951), GroupChange::Saved);
     EXPECT_EQ(store.LastOverlap(), 2);
-    rows = store.Groups(fin);
+    rows = store.Groups(fin).value();
     ASSERT_EQ(store.EditGroup(rows[0], FinisherUnit, 44900, 44950, 20.25), GroupChange::Saved);
     EXPECT_EQ(store.LastOverlap(), 0); // on the next open date is fine
 
     // Deleting the second renumbers the third.
-    rows = store.Groups(fin);
+    rows = store.Groups(fin).value();
     ASSERT_EQ(store.DeleteGroup(rows[1]), GroupChange::Saved);
-    rows = store.Groups(fin);
+    rows = store.Groups(fin).value();
     EXPECT_EQ(numbers(rows), (QList<int>{1, 2}));
     EXPECT_EQ(begins(rows), (QList<double>{44900, 45000}));
     EXPECT_EQ(rows[0].AgeIn, 20.25);
@@ -86,7 +87,7 @@ TEST(GroupStore, RefusalsChangeNothing)
     const int nur = farm.unit(stocktest::Nursery);
     GroupStore store(farm.ctx);
     ASSERT_EQ(store.OpenGroup(nur, NurseryUnit, 45000, 21), GroupChange::Saved);
-    const GroupRow group = store.Groups(nur).value(0);
+    const GroupRow group = store.Groups(nur).value().value(0);
     const QStringList before =
         testsupport::tableRows(farm.farmFolder() + farmtables::File::GrowView);
 
@@ -120,6 +121,38 @@ TEST(GroupStore, RefusalsChangeNothing)
     }
 }
 
+// A table that refuses writes stops the change, told, and one that cannot be read gives no
+// list rather than an empty one.
+TEST(GroupStore, AFailedWriteOrReadIsToldNotTakenForNoGroups)
+{
+    GrowFarm farm;
+    const int nur = farm.unit(stocktest::Nursery);
+    GroupStore store(farm.ctx);
+    ASSERT_EQ(store.OpenGroup(nur, NurseryUnit, 45000, 21), GroupChange::Saved);
+    const QString file = farm.farmFolder() + farmtables::File::GrowView;
+    const QStringList before = testsupport::tableRows(file);
+    testsupport::refuseWrites(file);
+    farm.messages.clear();
+    EXPECT_EQ(store.OpenGroup(nur, NurseryUnit, 45030, 21), GroupChange::Failed);
+    ASSERT_EQ(farm.messages.shownTexts().size(), 1);
+    EXPECT_TRUE(farm.messages.shownTexts().first().contains(farmtables::File::GrowView));
+    EXPECT_EQ(testsupport::tableRows(file), before);
+    EXPECT_EQ(store.Groups(nur).value().size(), 1);
+
+    // Damaged: its pages overwritten.
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(damaged.seek(1024));
+    damaged.write(QByteArray(damaged.size() - 1024, '\x5a'));
+    damaged.close();
+    farm.messages.clear();
+    EXPECT_FALSE(store.Groups(nur).has_value());
+    ASSERT_EQ(farm.messages.shownTexts().size(), 1);
+    EXPECT_TRUE(farm.messages.shownTexts().first().contains(QStringLiteral("ไม่ได้")) ||
+                farm.messages.shownTexts().first().contains(QStringLiteral("เสียหาย")))
+        << farm.messages.shownTexts().first().toStdString();
+}
+
 // A workstation opening, closing and deleting groups of one unit at random. Arguments:
 // site, farm and private folders, program folder, herd, unit, seed, seconds. Prints
 // "done <opened> <deleted>".
@@ -141,7 +174,7 @@ TELLORN_CHILD(group_editor)
     GroupStore store(ctx);
     int opened = 0, deleted = 0;
     while (!deadline.hasExpired()) {
-        const QList<GroupRow> rows = store.Groups(unit);
+        const QList<GroupRow> rows = store.Groups(unit).value();
         const int op = int(rng() % 10);
         if (op < 5 || rows.size() < 2) {
             if (store.OpenGroup(unit, FinisherUnit, 45000 + int(rng() % 900), 0) ==
@@ -183,7 +216,7 @@ TEST(GroupStore, TwoWorkstationsKeepNumbersAndSaves)
     int checks = 0;
     QDeadlineTimer until(qint64(runSeconds()) * 1000);
     while (!until.hasExpired()) {
-        const QList<GroupRow> rows = store.Groups(fin);
+        const QList<GroupRow> rows = store.Groups(fin).value();
         for (int i = 0; i < rows.size(); ++i) {
             ASSERT_EQ(rows[i].GroupNo, i + 1);
             if (i > 0)
@@ -202,7 +235,7 @@ TEST(GroupStore, TwoWorkstationsKeepNumbersAndSaves)
     EXPECT_GT(checks, 0);
     EXPECT_GT(opened, 1);
     // No save lost: every group opened and not deleted is there.
-    EXPECT_EQ(store.Groups(fin).size(), opened - deleted);
+    EXPECT_EQ(store.Groups(fin).value().size(), opened - deleted);
     // A's copy did not follow B until A cleared the report.
     EXPECT_EQ(testsupport::tableRows(copy), copied);
     ASSERT_TRUE(CopyGrowViewFiles(farm.farmFolder(), farm.ctx.zqPrivateDir));

@@ -232,7 +232,7 @@ TEST_F(Menu, UnitPageByKeys)
     GroupEditorPanel &panel = *form->Panel();
     TGrowData &data = *form->Data();
     auto groupsOf = [&](const QString &unit) {
-        return GroupStore(m.farm.ctx).Groups(m.farm.unit(unit)).size();
+        return GroupStore(m.farm.ctx).Groups(m.farm.unit(unit)).value().size();
     };
 
     // A unit without groups: entering its group grid goes on to Done.

@@ -5,11 +5,10 @@
 #include "db/restructure.h"
 #include "db/table.h"
 #include "maintenance/jxfileutils.h"
+#include "testsupport/pausevfs.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -22,13 +21,20 @@ namespace {
 const QStringList Tables{"T1.DB", "T2.DB", "T3.DB", "T4.DB"};
 const db::IndexOptions RebuildKey = db::IndexOption::Primary | db::IndexOption::Unique;
 
-// Tells the parent which table it is at, so the parent kills it mid-run.
-class TellingView : public MaintenanceView {
+// Once at the `stopAt`-th table, stops the run in that table's commit, with its journal on
+// the disk, until the parent kills it.
+class StoppingView : public MaintenanceView {
 public:
-    void UpdateWorking2(const QString &, const QString &, const QString &status) override
+    explicit StoppingView(int stopAt) : m_stopAt(stopAt) {}
+    void UpdateWorking2(const QString &, const QString &, const QString &) override
     {
-        testsupport::tellParent(QStringLiteral("at ") + status);
+        if (++m_tables == m_stopAt)
+            testsupport::pausevfs::stopAtDatabaseSync(1);
     }
+
+private:
+    int m_stopAt;
+    int m_tables = 0;
 };
 
 QList<TableIndexDefRec> newIndexes()
@@ -48,9 +54,11 @@ QList<TableIndexDefRec> newIndexes()
 
 } // namespace
 
+// args: folder, the table (counted from 1) in whose commit the run stops.
 TELLORN_CHILD(rebuildFolder)
 {
-    TellingView view;
+    testsupport::pausevfs::install();
+    StoppingView view(args.value(1).toInt());
     ScopedMaintenanceView scope(view);
     RebuildFolderIndexes(args.value(0), newIndexes());
     testsupport::tellParent(QStringLiteral("done"));
@@ -77,19 +85,13 @@ TEST(KilledRebuild, EveryTableOpensWithItsOldOrNewIndexesAndAllItsRows)
                 {db::makeIndex({}, {"Code"}, RebuildKey), db::makeIndex("OldInd", {"Qty"})}, rows);
         const QStringList before = testsupport::tableRows(folder.file("T1.DB"));
 
-        testsupport::ChildProcess child(QStringLiteral("rebuildFolder"), {folder.path()});
-        for (int i = 0; i < killAt; ++i)
-            ASSERT_TRUE(child.readLine().startsWith(QStringLiteral("at "))) << i;
+        testsupport::ChildProcess child(QStringLiteral("rebuildFolder"),
+                                        {folder.path(), QString::number(killAt)});
         // Killed while a table's change is under way: its journal is on the disk.
-        QElapsedTimer waited;
-        waited.start();
-        auto journals = [&] {
-            return QDir(folder.path()).entryList({QStringLiteral("*-journal")}, QDir::Files);
-        };
-        while (journals().isEmpty() && waited.elapsed() < 10000)
-            QThread::yieldCurrentThread();
+        ASSERT_EQ(child.readLine(), QStringLiteral("paused"));
         child.kill();
-        EXPECT_EQ(journals().size(), 1);
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*-journal")}, QDir::Files).size(),
+                  1);
 
         int rebuilt = 0;
         for (const QString &name : Tables) {

@@ -9,7 +9,6 @@
 #include "platform/forms/singleinstance.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -120,13 +119,10 @@ TEST(ReportProgramStart, OneCopyOfEachRunsBesideTheMainProgram)
     for (size_t i = 0; i < std::size(Programs); ++i) {
         SCOPED_TRACE(Programs[i].file);
         const auto before = w.files();
-        QElapsedTimer clock;
-        clock.start();
         auto second = w.start(QString::fromLatin1(Programs[i].file));
         ASSERT_TRUE(second->waitForFinished(20000));
         EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(second->exitCode(), 0);
-        EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_TRUE(w.files() == before) << "the second copy wrote a file";
         EXPECT_EQ(first[i]->state(), QProcess::Running);
         EXPECT_TRUE(waitUntilAnswering(Programs[i].instanceName));

@@ -7,15 +7,31 @@
 
 namespace {
 
+// Sets the update switch for a test and puts back what the run had (an update run of the
+// whole program keeps its setting for the tests after this one).
 struct UpdateMode {
     explicit UpdateMode(bool on)
+        : m_had(qEnvironmentVariableIsSet("TELLORN_UPDATE_GOLDEN")),
+          m_value(qgetenv("TELLORN_UPDATE_GOLDEN"))
     {
         if (on)
             qputenv("TELLORN_UPDATE_GOLDEN", "1");
         else
             qunsetenv("TELLORN_UPDATE_GOLDEN");
     }
-    ~UpdateMode() { qunsetenv("TELLORN_UPDATE_GOLDEN"); }
+    ~UpdateMode()
+    {
+        if (m_had)
+            qputenv("TELLORN_UPDATE_GOLDEN", m_value);
+        else
+            qunsetenv("TELLORN_UPDATE_GOLDEN");
+    }
+    UpdateMode(const UpdateMode &) = delete;
+    UpdateMode &operator=(const UpdateMode &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_value;
 };
 
 TEST(GoldenFiles, ChangesListTheLinesThatDiffer)

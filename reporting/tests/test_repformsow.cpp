@@ -272,9 +272,11 @@ TEST(RepFormSow, ServiceIndexOutsideTheEventsGivesEmptyOutputs)
         EXPECT_FALSE(earLost || culled) << index;
         EXPECT_EQ(static_cast<int>(farrowing.EventNum), 0) << index;
     }
-    // A damaged event count never leads outside the record.
+    // A damaged event count never leads outside the record: the empty places past the
+    // events hold no service, so the one service is still the count.
+    ASSERT_EQ(CountParityServices(*sow), 1);
     sow->EventCount = 30000;
-    EXPECT_GE(CountParityServices(*sow), 0);
+    EXPECT_EQ(CountParityServices(*sow), 1);
 }
 
 // The header table of a unit, opened on the data module as its report walk does.

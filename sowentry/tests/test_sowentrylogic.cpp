@@ -204,8 +204,15 @@ TEST_F(EntryLogic, AChangeThatFailsPartWayLeavesEveryTableAsItWas)
         failing.setBeforePost([](db::Table &) {
             throw db::DbError(db::ErrorCode::General, QStringLiteral("refused"));
         });
+        m_messages.clear();
         EXPECT_FALSE(c.change());
         failing.setBeforePost(nullptr);
+        // Told why, naming the change list when that was the write that failed.
+        ASSERT_FALSE(m_messages.shownTexts().isEmpty());
+        if (!c.failEvents) {
+            EXPECT_TRUE(m_messages.shownTexts().last().contains(QStringLiteral("Track.DB")))
+                << m_messages.shownTexts().last().toStdString();
+        }
         EXPECT_EQ(state(), before);
         EXPECT_EQ(events(m_logic->HeldSow()), held);
         EXPECT_EQ(m_logic->HeldSow().Origin.text(), origin);

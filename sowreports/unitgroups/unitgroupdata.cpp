@@ -122,14 +122,11 @@ bool TGroupData::CopyGroupTables(const QString &source, const QString &target)
         core::ErrorBox(LowSpaceText);
         return false;
     }
-    for (const QString &name : db::fileset::missingFiles(target, groupTableFiles())) {
-        const QString from =
-            db::fileset::existingFiles(source, {name}).value(0, QDir(source).filePath(name));
-        const QString to = QDir(target).filePath(name);
-        if (!db::fileset::copyTableFile(from, to))
-            db::fileset::copyTableFile(from, to);
-    }
-    return true;
+    QStringList errors;
+    if (db::fileset::createMissingTables(source, target, groupTableFiles(), &errors))
+        return true;
+    core::ErrorBox(errors.join(QLatin1Char('\n')));
+    return false;
 }
 
 void TGroupData::OpenGroupTables()

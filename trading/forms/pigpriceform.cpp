@@ -249,6 +249,7 @@ void TPigPrice::editEditClick()
     const int priceNo = currentKey();
     if (priceNo <= 0 || m_data->GetPriceRecord(m_price, priceNo) < 0)
         return;
+    m_seen = m_price;
     m_data->ProdCodeGetScaleRec(m_price.ProdCode, m_scale);
     ui->EditDateEd->setText(DateText(m_price.Date));
     ui->EditStdAmountEd->setText(Number2(m_price.StdAmount));
@@ -263,8 +264,17 @@ void TPigPrice::editEditClick()
 void TPigPrice::editSaveClick()
 {
     checkFocusedField();
-    if (m_price.PriceNo > 0 && PriceCanSave(m_price, m_scale.ScaleCode))
-        PutPigPrice(*m_data, m_price); // a refusal is told; the edit is cleared either way
+    if (m_price.PriceNo <= 0 || !PriceCanSave(m_price, m_scale.ScaleCode))
+        return;
+    if (!PutPigPrice(*m_data, m_price, m_seen)) {
+        // Told; the user's figures stay. The grid shows the row as it now is, and a second
+        // save, made knowing it, corrects that.
+        stock::TPigPriceRec now;
+        if (m_data->GetPriceRecord(now, m_price.PriceNo) >= 0)
+            m_seen = now;
+        reloadGrid();
+        return;
+    }
     editCancelClick();
     reloadGrid();
 }

@@ -46,6 +46,7 @@ private:
     stock::TProductRec m_prod;
     stock::TScaleRec m_scale;
     stock::TPigPriceRec m_price;
+    stock::TPigPriceRec m_seen; // the row as read when the correction began
     double m_showDate = 0;
     QWidget *m_lastPage = nullptr;
 };

@@ -5,6 +5,7 @@
 // processes and after a kill.
 #include "core/scriptedmessages.h"
 #include "db/query.h"
+#include "db/transaction.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
 #include "stock/costdata.h"
@@ -137,6 +138,8 @@ TELLORN_CHILD(pig_delete_event)
     return 0;
 }
 
+// args (after the farm's): a product, priced at 70 a kg; or a price number, a new price a
+// kg and the product, corrected on the row as read.
 TELLORN_CHILD(pig_save_price)
 {
     core::ScriptedMessageScope messages;
@@ -144,9 +147,67 @@ TELLORN_CHILD(pig_save_price)
     trading::TTradeData data(ctx);
     PrepareDayPriceList(ctx);
     data.OpenPigPriceFile();
+    if (args.size() > 7) {
+        // The prices are a detail of the product list, as the screen shows them.
+        stock::TPigPriceRec seen;
+        if (!data.ProductTB().locate(fld::ProdCode, {args.value(7).toInt()}) ||
+            data.GetPriceRecord(seen, args.value(5).toInt()) < 0)
+            return 1;
+        stock::TPigPriceRec price = seen;
+        price.PerAmountPrice = args.value(6).toDouble();
+        testsupport::tellParent(PutPigPrice(data, price, seen) ? "corrected" : "refused");
+        return 0;
+    }
     stock::TPigPriceRec price{0, args.value(5).toInt(), Today, 0, 0, 70};
     testsupport::tellParent(SavePigPrice(data, price) > 0 ? "saved" : "refused");
     return 0;
+}
+
+// A correction compares the row under the lock with what this workstation read: another
+// workstation's correction in between is not written over; read again, it goes through.
+TEST(PigEntry, APriceCorrectedElsewhereMeanwhileIsNotWrittenOver)
+{
+    stocktest::StockFarm farm;
+    const PigProducts p = pigProducts(farm);
+    PrepareDayPriceList(farm.ctx);
+    trading::TTradeData data(farm.ctx);
+    ASSERT_TRUE(data.OpenPigPriceFile());
+    stock::TPigPriceRec price{0, p.finishers, Today, 0, 0, 70};
+    const int key = SavePigPrice(data, price);
+    ASSERT_GT(key, 0);
+    stock::TPigPriceRec seen;
+    ASSERT_GE(data.GetPriceRecord(seen, key), 0);
+    auto perKg = [&] {
+        db::Query q(farm.farmFolder());
+        return q
+            .selectAll(
+                QStringLiteral("select %1 from {%2}").arg(fld::PerAmountPrice, File::PigPrice))
+            .value(0)
+            .value(0)
+            .toDouble();
+    };
+    {
+        testsupport::ChildProcess other(QStringLiteral("pig_save_price"),
+                                        argsOf(farm, {QString::number(key), QStringLiteral("75"),
+                                                      QString::number(p.finishers)}));
+        EXPECT_EQ(other.readLine(), QStringLiteral("corrected"));
+        EXPECT_EQ(other.waitForExit(), 0);
+    }
+    stock::TPigPriceRec mine = seen;
+    mine.PerAmountPrice = 80;
+    farm.messages.clear();
+    EXPECT_FALSE(PutPigPrice(data, mine, seen));
+    EXPECT_EQ(farm.messages.shownTexts(), QStringList{db::changedElsewhereText()});
+    EXPECT_DOUBLE_EQ(perKg(), 75);
+    ASSERT_GE(data.GetPriceRecord(seen, key), 0);
+    EXPECT_TRUE(PutPigPrice(data, mine, seen));
+    EXPECT_DOUBLE_EQ(perKg(), 80);
+    // Deleted meanwhile: refused the same way.
+    ASSERT_GE(data.GetPriceRecord(seen, key), 0);
+    ASSERT_TRUE(DeletePigPrice(data, key));
+    EXPECT_FALSE(PutPigPrice(data, mine, seen));
+    EXPECT_EQ(farm.messages.shownTexts().last(), db::changedElsewhereText());
+    data.ClosePigPriceFile();
 }
 
 TEST(PigEntry, ChangesReadAgainUnderTheLockAcrossWorkstations)

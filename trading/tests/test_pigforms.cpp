@@ -2,6 +2,7 @@
 // and their refusals, tests saved with what the user left empty, prices of the two scales,
 // and the pig count screen's search and its one-workstation claim.
 #include "core/zqdate.h"
+#include "db/transaction.h"
 #include "farmtables/farmtables.h"
 #include "trading/tradedata.h"
 #include "trading/forms/checkpigform.h"
@@ -12,6 +13,8 @@
 #include "trading/forms/testwtform.h"
 #include "trading/pigentry.h"
 #include "trading/tests/pigscreenkit.h"
+
+#include <QDir>
 
 using namespace pigtest;
 namespace fld = farmtables::fld;
@@ -154,6 +157,53 @@ TEST(PigForms, PricesOfTheTwoScales)
     page(*form, "ShowPage");
     form->ShowSearchClick();
     EXPECT_EQ(child<QTableView>(*form, "ShowPriceGrid")->model()->rowCount(), 1);
+}
+
+// A correction refused because the row changed elsewhere keeps what the user typed; saved
+// again, knowing it, it goes through.
+TEST(PigForms, ARefusedPriceCorrectionKeepsTheEdit)
+{
+    stocktest::StockFarm farm;
+    auto form = open<trading::TPigPrice>(farm);
+    page(*form, "AddPage");
+    enter(*form, "AddDateEd", QString());
+    enter(*form, "AddProdNameDBCB", QStringLiteral("สุกรขุน"));
+    enter(*form, "AddPerAmountPriceEd", QStringLiteral("62"));
+    press(*form, "AddSave");
+    const int key = rows(farm, File::PigPrice, fld::PriceNo).value(0).value(0).toInt();
+    ASSERT_GT(key, 0);
+    page(*form, "EditPage");
+    enter(*form, "EditProdNameDBCB", QStringLiteral("สุกรขุน"));
+    ASSERT_TRUE(enabled(*form, "EditEdit"));
+    press(*form, "EditEdit");
+    enter(*form, "EditPerAmountPriceEd", QStringLiteral("64"));
+    {
+        // Another workstation (its own work folder) corrects the row first.
+        core::GlobalContext elsewhere = farm.ctx;
+        elsewhere.zqPrivateDir = farm.ctx.zqPrivateDir + QStringLiteral("other/");
+        QDir().mkpath(elsewhere.zqPrivateDir);
+        trading::PrepareDayPriceList(elsewhere);
+        trading::TTradeData other(elsewhere);
+        ASSERT_TRUE(other.OpenPigPriceFile());
+        stock::TPigPriceRec seen;
+        const int finishers = rows(farm, File::PigPrice, fld::ProdCode).value(0).value(0).toInt();
+        ASSERT_TRUE(other.ProductTB().locate(fld::ProdCode, {finishers}));
+        ASSERT_GE(other.GetPriceRecord(seen, key), 0);
+        stock::TPigPriceRec theirs = seen;
+        theirs.PerAmountPrice = 63;
+        ASSERT_TRUE(trading::PutPigPrice(other, theirs, seen));
+    }
+    farm.messages.clear();
+    press(*form, "EditSave");
+    EXPECT_EQ(farm.messages.shownTexts(), QStringList{db::changedElsewhereText()});
+    EXPECT_DOUBLE_EQ(rows(farm, File::PigPrice, fld::PerAmountPrice).value(0).value(0).toDouble(),
+                     63);
+    EXPECT_DOUBLE_EQ(text(*form, "EditPerAmountPriceEd").remove(QLatin1Char(',')).toDouble(), 64);
+    ASSERT_TRUE(enabled(*form, "EditSave"));
+    press(*form, "EditSave");
+    EXPECT_DOUBLE_EQ(rows(farm, File::PigPrice, fld::PerAmountPrice).value(0).value(0).toDouble(),
+                     64);
+    EXPECT_TRUE(text(*form, "EditPerAmountPriceEd").isEmpty());
 }
 
 TEST(PigForms, PigCountScreenSearchAndSecondScreen)

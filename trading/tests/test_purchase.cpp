@@ -9,6 +9,7 @@
 #include "trading/tradedata.h"
 #include "stock/stockchange.h"
 #include "stock/tests/stockfixture.h"
+#include "testsupport/globalcontext.h"
 #include "testsupport/testsupport.h"
 #include "trading/tests/workstation.h"
 #include "trading/tradeentry.h"
@@ -232,6 +233,61 @@ protected:
 };
 
 } // namespace
+
+// A payment row the change could not write (here the cheque row's write takes it away, as
+// a failed write leaves it missing) stops the whole save or payment: told, nothing lands.
+TEST_F(Trade, APaymentRowNotWrittenStopsTheWholeChange)
+{
+    TTradeEntry entry(*data, TradeKind::Purchase);
+    ASSERT_TRUE(entry.Open());
+    stock::TCheckInvRec stock;
+    TradeLine unpaid = line(feed, 4, 400, true, false);
+    ASSERT_GT(entry.Save(unpaid, stock), 0);
+    auto byCheque = [](TradeLine &e) {
+        e.pay = cashPay(Today - 10);
+        e.pay.PayType = 1102;
+        e.pay.Amount = e.line.TotalValue;
+        e.cheque = {0, QStringLiteral("กรุงไทย"), Today, QStringLiteral("C-9"), true, false, 0};
+    };
+    struct Case {
+        const char *name;
+        std::function<bool()> change;
+    };
+    const Case cases[] = {
+        {"a purchase saved paid",
+         [&] {
+             TradeLine paid = line(feed, 10, 1000, true, true);
+             byCheque(paid);
+             return entry.Save(paid, stock) > 0;
+         }},
+        {"a purchase paid later",
+         [&] {
+             TradeLine later;
+             db::FieldValues seen;
+             if (!entry.Pick(unpaid.line.PurchaseNo, later.line, seen))
+                 return false;
+             byCheque(later);
+             return entry.Pay(later, seen, false);
+         }},
+    };
+    const auto files = [&] {
+        QStringList all;
+        for (const QString &file : {File::Purchase, File::Payable, File::PayData, File::Inventor})
+            all << testsupport::tableRows(farm.farmFolder() + file);
+        return all;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = files();
+        data->PayDataTB().setBeforePost([&](db::Table &) { data->PayableTB().deleteRecord(); });
+        farm.messages.clear();
+        EXPECT_FALSE(c.change());
+        data->PayDataTB().setBeforePost(nullptr);
+        EXPECT_FALSE(farm.messages.shownTexts().isEmpty());
+        EXPECT_EQ(files(), before);
+        EXPECT_TRUE(c.change());
+    }
+}
 
 TEST_F(Trade, SaveSetsStatusPostsAtTheReceiveDateAndLinksThePayment)
 {
@@ -576,6 +632,7 @@ TELLORN_CHILD(trade_rounds)
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx = tradingtest::contextFrom(args);
     ctx.today = Today;
+    testsupport::ScopedGlobalContext waits(tradingtest::withProgramWaits(ctx));
     trading::TTradeData buyData(ctx), sellData(ctx);
     TTradeEntry buy(buyData, TradeKind::Purchase), sell(sellData, TradeKind::Sale);
     buy.Open();
@@ -597,6 +654,7 @@ TEST_F(Trade, WorkstationsTradingTogetherAndOneKilledLeaveTheRowsWhole)
     {
         testsupport::ChildProcess first(QStringLiteral("trade_rounds"), args);
         testsupport::ChildProcess second(QStringLiteral("trade_rounds"), args);
+        testsupport::ScopedGlobalContext waits(tradingtest::withProgramWaits(farm.ctx));
         trading::TTradeData sellData(farm.ctx);
         TTradeEntry buy(*data, TradeKind::Purchase), sell(sellData, TradeKind::Sale);
         ASSERT_TRUE(buy.Open());

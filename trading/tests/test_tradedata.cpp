@@ -1,9 +1,13 @@
 // The trading data module's table sets on a new farm: every set opens whole, the partners'
 // table is made from its template, the pig count set lists the farm's units; the labels of
-// the sale and receipt sets.
+// the sale and receipt sets; workstations opening purchases on a new farm at one moment all
+// open, and an open that cannot make the partners' table says why.
 #include "db/table.h"
 #include "farmtables/farmtables.h"
 #include "stock/tests/stockfixture.h"
+#include "testsupport/globalcontext.h"
+#include "testsupport/testsupport.h"
+#include "trading/tests/workstation.h"
 #include "trading/tradedata.h"
 
 #include <QDir>
@@ -12,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace stock;
 using namespace farmtables;
@@ -99,4 +105,59 @@ TEST(TradeData, SaleAndReceiptSetsRelabel)
     ASSERT_TRUE(data.OpenLostFile());
     EXPECT_EQ(data.TransacTB().fieldByName(fld::ItemNo).displayLabel(),
               QStringLiteral("รหัสเสียหาย"));
+}
+
+TELLORN_CHILD(first_purchase_open)
+{
+    core::ScriptedMessageScope messages;
+    core::GlobalContext ctx = tradingtest::withProgramWaits(tradingtest::contextFrom(args));
+    testsupport::ScopedGlobalContext waits(ctx);
+    TTradeData data(ctx);
+    testsupport::tellParent(QStringLiteral("ready"));
+    testsupport::readFromParent();
+    const bool sale = args.value(5) == QLatin1String("sale");
+    const bool opened = sale ? data.OpenSoldFile() : data.OpenPurchaseFile();
+    testsupport::tellParent(opened ? QStringLiteral("opened")
+                                   : QStringLiteral("refused ") +
+                                         messages.shownTexts().join(QLatin1Char('|')));
+    return 0;
+}
+
+TEST(TradeData, WorkstationsOpeningANewFarmAtOneMomentAllOpen)
+{
+    StockFarm farm{QStringLiteral("FARM"), false};
+    const QString clients = QDir(farm.farmFolder()).filePath(File::Clients);
+    ASSERT_FALSE(QFile::exists(clients));
+    std::vector<std::unique_ptr<testsupport::ChildProcess>> stations;
+    for (int i = 0; i < 6; ++i)
+        stations.push_back(std::make_unique<testsupport::ChildProcess>(
+            QStringLiteral("first_purchase_open"),
+            tradingtest::argsOf(farm, {i % 2 ? QStringLiteral("sale") : QStringLiteral("buy")})));
+    for (auto &station : stations)
+        ASSERT_EQ(station->readLine(), QStringLiteral("ready"));
+    for (auto &station : stations)
+        station->writeLine(QStringLiteral("go"));
+    for (auto &station : stations) {
+        EXPECT_EQ(station->readLine(120000), QStringLiteral("opened"));
+        EXPECT_EQ(station->waitForExit(), 0);
+    }
+    EXPECT_TRUE(QFile::exists(clients));
+    // One table, made once: no copy of it left half way.
+    EXPECT_EQ(QDir(farm.farmFolder()).entryList({QStringLiteral("Clients*")}, QDir::Files).size(),
+              1);
+}
+
+TEST(TradeData, AnOpenThatCannotMakeThePartnersTableSaysWhy)
+{
+    StockFarm farm{QStringLiteral("FARM"), false};
+    testsupport::TempFolder noTemplates;
+    core::GlobalContext ctx = farm.ctx;
+    ctx.programpath = noTemplates.path() + QLatin1Char('/');
+    TTradeData data(ctx);
+    farm.messages.clear();
+    EXPECT_FALSE(data.OpenPurchaseFile());
+    const QStringList shown = farm.messages.shownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(File::Clients)) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("ไม่พบแฟ้ม"))) << shown.first().toStdString();
 }

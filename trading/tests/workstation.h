@@ -24,6 +24,15 @@ inline core::GlobalContext contextFrom(const QStringList &args)
     return ctx;
 }
 
+// The waits of a workstation as the program sets them when its settings say nothing (the
+// table layer's waits follow the program's selection: see testsupport::ScopedGlobalContext).
+inline core::GlobalContext withProgramWaits(core::GlobalContext ctx)
+{
+    ctx.TimeOutRound = 10;
+    ctx.zqTimeOut = 20'000'000;
+    return ctx;
+}
+
 // The arguments of a child for the farm; its own private folder; `more` follow from index 5.
 inline QStringList argsOf(const stocktest::StockFarm &farm, const QStringList &more = {})
 {
