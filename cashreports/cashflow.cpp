@@ -1,5 +1,6 @@
 #include "cashreports/cashflow.h"
 
+#include "core/numformat.h"
 #include "core/product.h"
 #include "core/zqdate.h"
 #include "farmdata/herdparams.h"
@@ -342,6 +343,14 @@ const QStringList &CashFlowLabels()
 QString CashReportTitleRow()
 {
     return core::productCaption() + QStringLiteral("Ulvendra: ");
+}
+
+QString StockReportTitleRow()
+{
+    // The version of the cash and stock report program, not of the main program.
+    constexpr double StockReportsVersion = 3.0;
+    return core::productCaption() + QStringLiteral(" Ulvendra: v ") +
+           core::FormatFixed(StockReportsVersion, 2);
 }
 
 } // namespace cashreports

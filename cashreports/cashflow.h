@@ -186,7 +186,11 @@ void SetPeriodColumnLayout(reporting::TRepIniFile &ini, const QString &title,
 // The row labels, 0 to 90.
 const QStringList &CashFlowLabels();
 
-// The right header row of reports 215 to 219.
+// The program title row (first right header row) of reports 215 to 219: the product
+// caption and "Ulvendra: ".
 QString CashReportTitleRow();
+// The program title row of the stock and trading reports 250 to 257: the product caption,
+// " Ulvendra: v " and the report program's version, 3.00.
+QString StockReportTitleRow();
 
 } // namespace cashreports

@@ -60,7 +60,7 @@ void SetChkPigInvLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
     SetColumnLayout(ini, layoutPath, 3, n + 1, ColumnFormat(20, QLatin1Char('<'), n, 10),
                     {ChkPigInvTitle, PeriodRangeRow(r.periods.FirstDay(), r.periods.LastDay()),
                      reporting::ReportScopeLine(ctx)},
-                    {ProgramRow(ctx)});
+                    {StockReportTitleRow()});
 }
 
 } // namespace cashreports

@@ -1,5 +1,6 @@
 #include "cashreports/hogpricekit.h"
 
+#include "cashreports/cashflow.h"
 #include "core/global.h"
 #include "core/numformat.h"
 #include "core/product.h"
@@ -175,7 +176,7 @@ void SetSummaryLayout(reporting::TRepIniFile &ini, const QString &layoutPath, co
                     ColumnFormat(35, QLatin1Char('<'), n, 12, n > 1 ? 1 : 0, 15),
                     {title, PeriodRangeRow(periods.FirstDay(), periods.LastDay()),
                      reporting::ReportScopeLine(ctx)},
-                    {ProgramRow(ctx), PrintedRow(ctx)});
+                    {StockReportTitleRow(), PrintedRow(ctx)});
 }
 
 void WriteCells(reporting::ReportTextFile &file, int &line, const QString &first,
@@ -192,17 +193,6 @@ QString AmountOrDot(double value)
     QString text;
     reporting::RepFormHelpers::FormatAmountOrDot(text, value);
     return text;
-}
-
-QString OldProgramRow()
-{
-    return QStringLiteral("\"") + core::productCaption() + QStringLiteral("\"Ulvendra: ");
-}
-
-QString ProgramRow(const core::GlobalContext &ctx)
-{
-    return QStringLiteral("\"") + core::productCaption() + QStringLiteral("\" Ulvendra: v ") +
-           core::FormatFixed(ctx.ProgramVersion, 2);
 }
 
 QString FarmPrintedRow(const core::GlobalContext &ctx)

@@ -105,9 +105,6 @@ void SetColumnLayout(reporting::TRepIniFile &ini, const QString &layoutPath, int
 void SetSummaryLayout(reporting::TRepIniFile &ini, const QString &layoutPath, const QString &title,
                       const reporting::ReportPeriods &periods, const core::GlobalContext &ctx);
 
-// The program row of the layout files of reports 215 to 219, and of reports 250 to 257.
-QString OldProgramRow();
-QString ProgramRow(const core::GlobalContext &ctx);
 // "ฟาร์ม: " + farm + " พิมพ์เมื่อ: " + the working date (reports 216 to 219).
 QString FarmPrintedRow(const core::GlobalContext &ctx);
 // "พิมพ์เมื่อ: " + the working date (reports 250 to 257).

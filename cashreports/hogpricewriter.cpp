@@ -54,7 +54,7 @@ void SetHogPriceLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
                     {HogPriceTitle,
                      PeriodRangeRow(result.periods.FirstDay(), result.periods.LastDay()),
                      FarmPrintedRow(ctx)},
-                    {OldProgramRow()});
+                    {CashReportTitleRow()});
 }
 
 } // namespace cashreports

@@ -66,7 +66,7 @@ void SetHogSoldLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
                     ColumnFormat(20, QLatin1Char('<'), n == 1 ? n : n + 1, 13),
                     {HogSoldTitle, PeriodRangeRow(r.periods.FirstDay(), r.periods.LastDay()),
                      reporting::ReportScopeLine(ctx)},
-                    {ProgramRow(ctx)});
+                    {StockReportTitleRow()});
 }
 
 } // namespace cashreports

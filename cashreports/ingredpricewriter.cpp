@@ -1,5 +1,6 @@
 #include "cashreports/ingredpricewriter.h"
 
+#include "cashreports/cashflow.h"
 #include "core/numformat.h"
 #include "reporting/reportlayout.h"
 
@@ -57,7 +58,7 @@ void SetIngredPriceLayout(reporting::TRepIniFile &ini, const QString &layoutPath
     SetColumnLayout(ini, layoutPath, 3, n + 2, ColumnFormat(35, QLatin1Char('<'), n + 1, 12),
                     {IngredPriceTitle, PeriodRangeRow(r.periods.FirstDay(), r.periods.LastDay()),
                      FarmPrintedRow(ctx)},
-                    {OldProgramRow()});
+                    {CashReportTitleRow()});
 }
 
 } // namespace cashreports

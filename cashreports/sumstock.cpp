@@ -1,6 +1,7 @@
 #include "cashreports/sumstock.h"
 
 #include "cashreports/stockmovements.h"
+#include "cashreports/cashflow.h"
 #include "core/numformat.h"
 #include "core/zqdate.h"
 #include "db/query.h"
@@ -39,13 +40,15 @@ std::vector<StockProduct> ChosenStockProducts(const QString &farmFolder,
     const QString sql =
         QStringLiteral("select p.%1, p.%2, p.%3, coalesce(p.%4, 0), exists (select 1 from {%5} "
                        "where %6 = p.%1), ")
-            .arg(fld::ProdCode, fld::ProdName, fld::ProdClass, fld::Deleted, farmtables::File::Inventor,
+            .arg(fld::ProdCode, fld::ProdName, fld::ProdClass, fld::Deleted,
+                 farmtables::File::Inventor,
                  db::storage::keyExpression(*farmtables::inventorTableDef().field(fld::ProdCode),
                                             false)) +
-        QStringLiteral("s.%1, s.%2, coalesce(s.%3, 0), coalesce(s.%4, 0) from {%5} p left join {%6} "
-                       "s on s.%7 = p.%2")
-            .arg(fld::ScaleName, fld::StdUnit, fld::IsWeight, fld::IsVolume, farmtables::File::Product,
-                 farmtables::File::Scale, fld::ScaleCode) +
+        QStringLiteral(
+            "s.%1, s.%2, coalesce(s.%3, 0), coalesce(s.%4, 0) from {%5} p left join {%6} "
+            "s on s.%7 = p.%2")
+            .arg(fld::ScaleName, fld::StdUnit, fld::IsWeight, fld::IsVolume,
+                 farmtables::File::Product, farmtables::File::Scale, fld::ScaleCode) +
         where + QStringLiteral(" order by ") + order;
     const auto rows = q.selectAll(sql);
     anyProduct = !rows.isEmpty();
@@ -140,18 +143,18 @@ SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams
             } else if (e.outgoing() && e.moves()) {
                 line.issued.quantity += e.amount;
                 // A sale without a drawn stock value counts at its sale value.
-                line.issued.value +=
-                    e.event == farmtables::StockCardEvent::Sale && e.valueDrawn > 0 ? e.valueDrawn
-                                                                                : e.value;
+                line.issued.value += e.event == farmtables::StockCardEvent::Sale && e.valueDrawn > 0
+                                         ? e.valueDrawn
+                                         : e.value;
             }
         }
         if (data.FindInventory(p.prodCode, stockAt, params.lastDay) >= 0) {
             line.closing = {stockAt.TotalStdUnit, stockAt.TotalValue};
-            line.adjustment.quantity = line.closing.quantity - (line.opening.quantity +
-                                                                line.received.quantity -
-                                                                line.issued.quantity);
-            line.adjustment.value = line.closing.value -
-                                    (line.opening.value + line.received.value - line.issued.value);
+            line.adjustment.quantity =
+                line.closing.quantity -
+                (line.opening.quantity + line.received.quantity - line.issued.quantity);
+            line.adjustment.value =
+                line.closing.value - (line.opening.value + line.received.value - line.issued.value);
         }
         const StockFigures *parts[] = {&line.opening, &line.received, &line.issued,
                                        &line.adjustment, &line.closing};
@@ -164,8 +167,8 @@ SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams
 
 namespace {
 
-using reporting::RepFormHelpers::Money;
 using reporting::RepFormHelpers::AmountOrDot;
+using reporting::RepFormHelpers::Money;
 using reporting::RepFormHelpers::SafeDivide2;
 
 void writeHeader(reporting::TextReport &out)
@@ -214,8 +217,8 @@ void WriteSumStock(const QString &textFile, const StockReportParams &params,
         out.SetLine(1);
         writeHeader(out);
         for (const StockSummaryLine &line : result.lines) {
-            const double adjusted = ShownStockQuantity(line.adjustment.quantity,
-                                                       line.weightOrVolume, line.factor);
+            const double adjusted =
+                ShownStockQuantity(line.adjustment.quantity, line.weightOrVolume, line.factor);
             out.WriteLine(
                 LeftCell(5, QString::number(line.prodCode)) + LeftCell(18, line.prodName) + gap +
                 LeftCell(5, StockUnitText(line.unitName)) + gap + figureCells(line, line.opening) +
@@ -254,6 +257,7 @@ void SetStockReportLayout(reporting::TRepIniFile &ini, const QString &title,
     reporting::SetTextReportLayout(ini, title, StockReportWidth, ctx,
                                    ZqDate::ThaiDateText(1, params.firstDay) + QLatin1Char('-') +
                                        ZqDate::ThaiDateText(1, params.lastDay));
+    ini.SetRightHeader({StockReportTitleRow(), reporting::ReportPrintedLine(ctx)});
     ini.SetPaperOrientation(params.portrait ? reporting::TJxOrientation::jxPortrait
                                             : reporting::TJxOrientation::jxLandscape);
 }

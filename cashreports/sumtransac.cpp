@@ -1,5 +1,6 @@
 #include "cashreports/sumtransac.h"
 
+#include "cashreports/cashflow.h"
 #include "core/messages.h"
 #include "core/zqdate.h"
 #include "db/table.h"
@@ -402,6 +403,7 @@ void SetSumTransacLayout(reporting::TRepIniFile &ini, const SumTransacParams &pa
                                                      QLatin1Char('-') +
                                                      ZqDate::ThaiDateText(1, p.LastDay())},
                                ctx, {params.choiceCaption});
+    ini.SetRightHeader({StockReportTitleRow(), reporting::ReportPrintedLine(ctx)});
     ini.SetColCount(p.n == 1 ? 2 : p.n + 2);
     QString format = QStringLiteral("<35");
     for (int k = 1; k <= p.n; ++k)

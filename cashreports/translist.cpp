@@ -1,5 +1,6 @@
 #include "cashreports/translist.h"
 
+#include "cashreports/cashflow.h"
 #include "core/messages.h"
 #include "core/zqdate.h"
 #include "core/zqutilnumbers.h"
@@ -301,6 +302,7 @@ void SetTransListLayout(reporting::TRepIniFile &ini, const TransListParams &para
         ini, TransListTitle, TransListLineWidth(params.kind), ctx,
         dateText(params.firstDay) + QLatin1Char('-') + dateText(params.lastDay),
         {QStringLiteral("รายละเอียดของการ") + TransactionKindNames().value(int(params.kind))});
+    ini.SetRightHeader({StockReportTitleRow(), reporting::ReportPrintedLine(ctx)});
     ini.SetPaperOrientation(portrait ? reporting::TJxOrientation::jxPortrait
                                      : reporting::TJxOrientation::jxLandscape);
 }

@@ -1,5 +1,7 @@
 #include "core/numformat.h"
 
+#include "db/tablemodel.h"
+
 #include <QList>
 
 #include <charconv>
@@ -324,5 +326,19 @@ QString FormatFloat(const QString &format, double value)
     }
     return render(sec, d, negative && !ownNegative);
 }
+
+namespace {
+
+// Every grid shows number fields in the program's number format: the field's display
+// format, else the general form (never "1e+05").
+const bool gridNumberFormatInstalled = [] {
+    db::TableModel::setNumberFormatter([](const db::FieldDef &field, double value) {
+        return field.displayFormat.isEmpty() ? FloatToStr(value)
+                                             : FormatFloat(field.displayFormat, value);
+    });
+    return true;
+}();
+
+} // namespace
 
 } // namespace core

@@ -218,9 +218,16 @@ void TableImpl::buildFields()
 {
     m_fields.clear();
     m_storedCount = int(m_def.fields.size());
+    // A table file made before its definition named a field in Thai shows the definition's
+    // name for it, never the raw field name.
+    const TableDef *registered = SchemaRegistry::find(displayName());
     for (const FieldDef &def : m_def.fields) {
         FieldInfo info;
         info.def = def;
+        if (info.def.displayLabel.isEmpty() && registered)
+            for (const FieldDef &known : registered->fields)
+                if (known.name.compare(def.name, Qt::CaseInsensitive) == 0)
+                    info.def.displayLabel = known.displayLabel;
         info.readOnly = def.type == FieldType::AutoInc;
         m_fields.push_back(info);
     }

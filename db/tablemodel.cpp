@@ -4,6 +4,7 @@
 #include "db/table.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QMetaMethod>
 
 namespace db {
@@ -319,6 +320,36 @@ FieldDef TableModel::columnDef(int column) const
     return def;
 }
 
+namespace {
+
+TableModel::NumberFormatter &numberFormatter()
+{
+    static TableModel::NumberFormatter formatter;
+    return formatter;
+}
+
+} // namespace
+
+void TableModel::setNumberFormatter(NumberFormatter formatter)
+{
+    numberFormatter() = std::move(formatter);
+}
+
+QString TableModel::NumberText(const FieldDef &field, double value)
+{
+    if (numberFormatter())
+        return numberFormatter()(field, value);
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString TableModel::ValueText(const FieldDef &field, const QVariant &value)
+{
+    if ((field.type == FieldType::Number || field.type == FieldType::Money) && value.isValid() &&
+        !value.isNull())
+        return NumberText(field, value.toDouble());
+    return value.toString();
+}
+
 QString TableModel::defaultText(const FieldDef &field, const QVariant &value) const
 {
     if (!value.isValid() || value.isNull())
@@ -330,7 +361,7 @@ QString TableModel::defaultText(const FieldDef &field, const QVariant &value) co
     }
     if (field.type == FieldType::Logical)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return value.toString();
+    return ValueText(field, value);
 }
 
 QVariant TableModel::data(const QModelIndex &index, int role) const

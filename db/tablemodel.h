@@ -37,9 +37,17 @@ public:
     void setWindowSize(int rows);
     int windowSize() const;
     // Text shown for a value (DisplayRole). The default writes dates as dd/MM/yyyy, logical
-    // values as "True"/"False" and numbers as they are.
+    // values as "True"/"False" and numbers in the program's number format (NumberText).
     using Formatter = std::function<QString(const FieldDef &field, const QVariant &value)>;
     void setFormatter(Formatter formatter);
+    // A number field's value as every grid shows it: never in exponent form. The program
+    // installs its number format (the field's display format, else the general form);
+    // until then digits as they are.
+    using NumberFormatter = std::function<QString(const FieldDef &field, double value)>;
+    static void setNumberFormatter(NumberFormatter formatter);
+    static QString NumberText(const FieldDef &field, double value);
+    // A value as text: a number field by NumberText, anything else as it reads.
+    static QString ValueText(const FieldDef &field, const QVariant &value);
 
     // The row of the table's current record, -1 when there is none.
     int currentRow() const;

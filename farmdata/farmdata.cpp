@@ -328,7 +328,7 @@ db::TableDef farmNameTableDef()
     db::TableDef def;
     def.fileName = FarmNameFile;
     def.fields = {
-        makeField(FarmNameFields::FarmName, T::Alpha, FarmNameLength),
+        makeField(FarmNameFields::FarmName, T::Alpha, FarmNameLength, QStringLiteral("ชื่อฟาร์ม")),
         makeField(FarmNameFields::HerdNumber, T::AutoInc),
         makeField(FarmNameFields::FullName, T::Alpha, 30),
         makeField(FarmNameFields::AddressLine1, T::Alpha, 30),
@@ -365,7 +365,7 @@ db::TableDef unitNameTableDef()
     def.fields = {
         makeField(UnitNameFields::UnitNumber, T::AutoInc),
         makeField(UnitNameFields::HerdNumber, T::Long),
-        makeField(UnitNameFields::UnitName, T::Alpha, UnitNameFieldWidth),
+        makeField(UnitNameFields::UnitName, T::Alpha, UnitNameFieldWidth, QStringLiteral("ชื่อยูนิต")),
         makeField(UnitNameFields::UnitType, T::Short),
         makeField(UnitNameFields::OperExpAlloc, T::Number),
         makeField(UnitNameFields::VastrelFileName, T::Alpha, 8),
@@ -1050,9 +1050,9 @@ int TFarmData::PutUnit(const QString &farmFolder, TUnitRec &record)
     }
     // The unit row must still be this farm's unit of this name: one deleted, moved or
     // renamed on another workstation since it was read is not written over.
-    const db::FieldValues asRead = record.AsRead.isEmpty()
-                                       ? db::FieldValues{{UnitNameFields::HerdNumber, record.HerdNumber}}
-                                       : record.AsRead;
+    const db::FieldValues asRead =
+        record.AsRead.isEmpty() ? db::FieldValues{{UnitNameFields::HerdNumber, record.HerdNumber}}
+                                : record.AsRead;
     if (!db::rowStillAsRead(m_unitTable, UnitNameFields::UnitNumber, {record.UnitNumber}, asRead) ||
         !sameText(UnmarkedUnitName(m_unitTable.fieldByName(UnitNameFields::UnitName).asString()),
                   name)) {

@@ -104,7 +104,7 @@ db::TableDef productTableDef()
                  {
                      f(fld::ProdCode, T::AutoInc, QStringLiteral("รหัสสินค้า")),
                      f(fld::ProdClass, T::Short, QStringLiteral("รหัสกลุ่มสินค้า")),
-                     f(fld::SubClass, T::Short),
+                     f(fld::SubClass, T::Short, QStringLiteral("รหัสประเภทอาหาร")),
                      text(fld::ProdName, 30, QStringLiteral("ชื่อสินค้า")),
                      text(fld::UnitCall, 10, QStringLiteral("ชื่อหน่วยเพิ่มเติม")),
                      f(fld::StdUnit, T::Long, QStringLiteral("รหัสหน่วยวัด")),

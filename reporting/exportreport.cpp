@@ -69,6 +69,30 @@ QString ExportLine(const QString &line, int mode)
     return result;
 }
 
+QString DelimitedField(const QString &field, QChar delimiter)
+{
+    if (!field.contains(delimiter) && !field.contains(QLatin1Char('"')) &&
+        !field.contains(QLatin1Char('\r')) && !field.contains(QLatin1Char('\n')))
+        return field;
+    QString quoted = field;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString DelimitedLine(const QString &exported, QChar delimiter)
+{
+    QString result;
+    qsizetype start = 0;
+    for (qsizetype bar = exported.indexOf(QLatin1Char('|')); bar >= 0;
+         bar = exported.indexOf(QLatin1Char('|'), start)) {
+        result += DelimitedField(exported.mid(start, bar - start), delimiter) + delimiter;
+        start = bar + 1;
+    }
+    if (start < exported.size())
+        result += DelimitedField(exported.mid(start), delimiter);
+    return result;
+}
+
 QStringList ExportHeaderLines(const QString &layoutFile, int mode)
 {
     const core::IniFile ini(layoutFile);
@@ -116,16 +140,18 @@ bool ExportReportFile(const ExportRequest &request, QString &error)
         bytes += text.toUtf8();
         bytes += "\r\n";
     };
+    // A header row is one field: a comma in a date range must not split it.
+    QStringList headerFields;
     for (const QString &row : header)
+        headerFields << DelimitedField(row, request.delimiter);
+    for (const QString &row : headerFields)
         writeLine(row);
     const int lines = report.LineCount();
     for (int i = 0; i < lines; ++i) {
         const QString line = report.Line(i);
-        QString converted = ExportLine(line, request.mode);
-        converted.replace(QLatin1Char('|'), request.delimiter);
-        writeLine(converted);
+        writeLine(DelimitedLine(ExportLine(line, request.mode), request.delimiter));
         if (line.contains(ReportFile::FormFeed) && i + 1 < lines)
-            for (const QString &row : header)
+            for (const QString &row : headerFields)
                 writeLine(row);
     }
     if (output.write(bytes) != bytes.size() || !output.flush()) {

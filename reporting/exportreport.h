@@ -30,6 +30,13 @@ constexpr int ExportLineLimit = 255;
 // One report line as exported (without the delimiter change): text cells lose their width
 // and mark and the text after the last "|"; column lines lose their first form feed.
 QString ExportLine(const QString &line, int mode);
+// An exported line's fields (its "|"-closed cells) joined by the delimiter, each followed
+// by it; text after the last "|" stays a last field with none after it. A field holding the
+// delimiter, a double quote or a line break is quoted as delimited files quote it: between
+// double quotes, each double quote in it doubled.
+QString DelimitedLine(const QString &exported, QChar delimiter);
+// One field, quoted when it must be (as above).
+QString DelimitedField(const QString &field, QChar delimiter);
 // The header rows of the layout file: left header, blanks, right header across the
 // report's width (mode 1 CharCount, mode 2 the sum of the column widths; 80 when none).
 QStringList ExportHeaderLines(const QString &layoutFile, int mode);

@@ -64,10 +64,12 @@ void DeleteGraphSeries(int k, TGraphData &data)
 double GraphCellValue(const QString &text)
 {
     QString value = text.trimmed();
-    // The report's mark of an empty cell, and an empty cell itself: no value, a gap in the
-    // chart rather than a point at 0.
-    if (value == QStringLiteral(".") || value.isEmpty())
+    // Only a cell with no text at all is no value (a gap in the chart); the reports print
+    // "." for a zero, so a month with no deaths is a point at 0.
+    if (value.isEmpty())
         return std::numeric_limits<double>::quiet_NaN();
+    if (value == QStringLiteral("."))
+        return 0;
     value.remove(QLatin1Char(','));
     bool ok = false;
     const double result = value.toDouble(&ok);

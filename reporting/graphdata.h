@@ -37,7 +37,8 @@ void ClearGraphData(TGraphData &data = GraphData());
 // use nothing changes.
 void DeleteGraphSeries(int k, TGraphData &data = GraphData());
 
-// A cell as a value: "." and an empty cell are no value (NaN, a gap in the chart), ","
+// A cell as a value: an empty cell is no value (NaN, a gap in the chart), "." (the
+// reports' zero) is 0, ","
 // are dropped, blanks around are ignored, anything else that does not read as a number is 0.
 double GraphCellValue(const QString &text);
 

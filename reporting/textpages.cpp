@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 
 namespace reporting {
 
@@ -162,9 +163,13 @@ std::vector<PrintedPage> ComposeTextPages(const QStringList &fileLines, const Te
         pages.push_back(std::move(sheet));
     };
     auto endPage = [&](int page) {
-        const QString text = (TextView::PageNumberText + QLatin1Char(' ') + QString::number(page) +
-                              QLatin1Char('/') + QString::number(setup.pageCount))
-                                 .left(TextView::PageNumberLength);
+        QString text = TextView::PageNumberText + QLatin1Char(' ') + QString::number(page) +
+                       QLatin1Char('/') + QString::number(setup.pageCount);
+        // The sheets across of one page are told apart by their part.
+        if (setup.bands > 1)
+            text += TextView::BandText + QString::number(setup.band + 1) + QLatin1Char('/') +
+                    QString::number(setup.bands);
+        text = text.left(TextView::PageNumberLength);
         pages.back().pageNumber = PrintedText{m.paperWidth - m.mm(10) - textWidth(text),
                                               m.paperHeight - m.mm(10) - m.lineHeight / 2, text};
     };
@@ -172,8 +177,8 @@ std::vector<PrintedPage> ComposeTextPages(const QStringList &fileLines, const Te
     int p = 1;
     bool first = true;
     for (const QString &fullLine : fileLines) {
-        const QString line =
-            setup.columnReport ? fullLine : fullLine.left(ReportFile::MaxPrintedLineLength);
+        // Every character prints: a line wider than the sheet was cut into bands before.
+        const QString &line = fullLine;
         if (first) {
             if (selected(p))
                 startSheet(p, false);
@@ -199,6 +204,220 @@ std::vector<PrintedPage> ComposeTextPages(const QStringList &fileLines, const Te
     if (selected(p) && !pages.empty() && pages.back().reportPage == p && !pages.back().pageNumber)
         endPage(p);
     return pages;
+}
+
+namespace {
+
+// A text-view cell placed on its line.
+struct PlacedCell {
+    int at = 0; // first position
+    TextCell cell;
+    int textStart = 0; // positions the text takes (Text cells)
+    int textEnd = 0;
+};
+
+// Positions a text takes: its characters less the marks that sit on another.
+int DisplayLength(const QString &text)
+{
+    int n = 0;
+    for (const QChar c : text)
+        if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_Enclosing)
+            ++n;
+    return n;
+}
+
+std::vector<PlacedCell> PlaceCells(const QString &line)
+{
+    std::vector<PlacedCell> placed;
+    int at = 0;
+    for (const QString &text : SplitReportLine(line).cells) {
+        PlacedCell p;
+        p.at = at;
+        p.cell = ParseTextCell(text);
+        if (p.cell.kind == TextCellKind::Text) {
+            const int length = DisplayLength(p.cell.text);
+            p.textStart = at + AlignedOffset(p.cell.alignment, p.cell.width, length);
+            p.textEnd = p.textStart + length;
+        }
+        at += p.cell.width;
+        placed.push_back(std::move(p));
+    }
+    return placed;
+}
+
+bool IsBandedLine(const QString &line)
+{
+    return !line.isEmpty() && !IsTextPageEnd(line);
+}
+
+QString CellText(int width, const TextCell &cell)
+{
+    if (!cell.hasMark)
+        return QString::number(width) + QLatin1Char('|');
+    const QChar mark = cell.alignment == CellAlignment::Right    ? QLatin1Char('>')
+                       : cell.alignment == CellAlignment::Center ? QLatin1Char('^')
+                                                                 : QLatin1Char('<');
+    return QString::number(width) + mark + cell.text + QLatin1Char('|');
+}
+
+// The cells of positions [first, end) of a line, from position `first` on.
+QString BandCells(const std::vector<PlacedCell> &cells, int first, int end)
+{
+    QString out;
+    int at = first;
+    auto gapTo = [&](int position) {
+        if (position > at)
+            out += QString::number(position - at) + QLatin1Char('|');
+        at = qMax(at, position);
+    };
+    for (const PlacedCell &p : cells) {
+        const int a = p.at;
+        const int b = p.at + p.cell.width;
+        if (p.cell.width <= 0)
+            continue;
+        if (p.cell.kind == TextCellKind::Text) {
+            if (a >= first && b <= end) {
+                if (a < at)
+                    continue;
+                gapTo(a);
+                out += CellText(p.cell.width, p.cell);
+                at = b;
+            } else if (p.textStart >= first && p.textStart < end && p.textStart >= at) {
+                // Crossing the band's edge: the whole text in the band it starts in.
+                gapTo(p.textStart);
+                const int width = p.textEnd - p.textStart;
+                out += QString::number(width) + QLatin1Char('<') + p.cell.text + QLatin1Char('|');
+                at += width;
+            }
+            continue;
+        }
+        const int from = qMax(a, first);
+        const int to = qMin(b, end);
+        if (to <= from || from < at)
+            continue;
+        gapTo(from);
+        out += CellText(to - from, p.cell);
+        at = to;
+    }
+    // The band is as wide as its range, so what follows it keeps its place.
+    gapTo(end);
+    return out;
+}
+
+} // namespace
+
+int TextLineWidth(const QString &line)
+{
+    int width = 0;
+    for (const QString &text : SplitReportLine(line).cells)
+        width += ParseTextCell(text).width;
+    return width;
+}
+
+namespace {
+
+// Where the texts of some lines lie: the places no text lies across (clean) and the places
+// where a cell ends.
+struct TextPlaces {
+    std::vector<bool> clean;
+    std::vector<bool> cellEnds;
+    int firstText = 0;
+
+    TextPlaces(const QStringList &lines, int from, int to, int widest)
+        : clean(size_t(widest) + 1, false), cellEnds(size_t(widest) + 1, false), firstText(widest)
+    {
+        std::vector<int> across(size_t(widest) + 2, 0);
+        for (int i = from; i < to; ++i) {
+            if (!IsBandedLine(lines[i]))
+                continue;
+            for (const PlacedCell &p : PlaceCells(lines[i])) {
+                if (p.at + p.cell.width <= widest)
+                    cellEnds[size_t(p.at + p.cell.width)] = true;
+                if (p.cell.kind != TextCellKind::Text || p.textEnd <= p.textStart)
+                    continue;
+                firstText = qMin(firstText, qMax(0, p.textStart));
+                const int start = qBound(0, p.textStart + 1, widest + 1);
+                const int end = qBound(0, p.textEnd, widest + 1);
+                if (start < end) {
+                    ++across[size_t(start)];
+                    --across[size_t(end)];
+                }
+            }
+        }
+        int running = 0;
+        for (int p = 0; p <= widest; ++p) {
+            running += across[size_t(p)];
+            clean[size_t(p)] = running == 0;
+        }
+    }
+
+    // The first columns: as many as end, between cells and texts, in `room` positions.
+    int Lead(int room) const
+    {
+        for (int p = qMin(int(clean.size()) - 1, room); p > firstText; --p)
+            if (clean[size_t(p)] && cellEnds[size_t(p)])
+                return p;
+        return 0;
+    }
+};
+
+} // namespace
+
+TextBands PlanTextBands(const QStringList &lines, int fitChars)
+{
+    TextBands bands;
+    int widest = 0;
+    for (const QString &line : lines)
+        if (IsBandedLine(line))
+            widest = qMax(widest, TextLineWidth(line));
+    fitChars = qMax(1, fitChars);
+    if (widest <= fitChars) {
+        bands.ranges.push_back({0, widest});
+        return bands;
+    }
+    // Each page leads with its own first columns (its tables may differ), at most a third
+    // of the sheet.
+    int pageStart = 0;
+    for (int i = 0; i <= int(lines.size()); ++i)
+        if (i == int(lines.size()) || IsTextPageEnd(lines[i])) {
+            const int lead = TextPlaces(lines, pageStart, i, widest).Lead(fitChars / 3);
+            bands.leads.push_back(lead);
+            bands.lead = qMax(bands.lead, lead);
+            pageStart = i + 1;
+        }
+    const TextPlaces all(lines, 0, int(lines.size()), widest);
+    int first = 0;
+    while (first < widest) {
+        const int room = first == 0 ? fitChars : fitChars - bands.lead;
+        int end = qMin(widest, first + room);
+        if (end < widest) {
+            // Between two columns where there is one, else at least between two texts.
+            int p = end;
+            while (p > first && !(all.clean[size_t(p)] && all.cellEnds[size_t(p)]))
+                --p;
+            if (p == first)
+                for (p = end; p > first && !all.clean[size_t(p)];)
+                    --p;
+            if (p > first)
+                end = p;
+        }
+        bands.ranges.push_back({first, end});
+        first = end;
+    }
+    return bands;
+}
+
+QString TextBandLine(const QString &line, const TextBands &bands, size_t band, int page)
+{
+    if (bands.ranges.size() <= 1 || band >= bands.ranges.size() || !IsBandedLine(line))
+        return line;
+    const std::vector<PlacedCell> cells = PlaceCells(line);
+    const auto [first, end] = bands.ranges[band];
+    const int lead =
+        page >= 0 && page < int(bands.leads.size()) ? bands.leads[size_t(page)] : bands.lead;
+    if (band == 0 || lead == 0)
+        return BandCells(cells, first, end);
+    return BandCells(cells, 0, lead) + BandCells(cells, first, end);
 }
 
 std::vector<int> PageStarts(const std::vector<PrintedPage> &pages)
@@ -303,34 +522,92 @@ QString RuleFill(const QFontMetrics &metrics, int pixelWidth)
     return rule;
 }
 
+std::vector<PlacedText> LayoutTextLine(const QString &line, int x, int unit, int ruleSpare, int gap,
+                                       bool windows874,
+                                       const std::function<int(const QString &)> &measure,
+                                       const std::function<QString(int)> &ruleFill)
+{
+    std::vector<PlacedText> placed;
+    if (line.isEmpty())
+        return placed;
+    for (const QString &cellText : SplitReportLine(line).cells) {
+        const TextCell cell = ParseTextCell(cellText, windows874);
+        if (!cell.widthValid)
+            continue; // a damaged cell is skipped rather than ending the drawing
+        const int w = cell.width * unit;
+        QString text = cell.kind == TextCellKind::Rule ? ruleFill(w - ruleSpare) : cell.text;
+        if (!text.isEmpty() && cell.kind != TextCellKind::Empty) {
+            PlacedText p;
+            p.kind = cell.kind;
+            p.piece = cell.piece;
+            p.cellX = x;
+            p.cellWidth = w;
+            p.width = cell.kind == TextCellKind::Piece ? w : measure(text);
+            p.x = cell.kind == TextCellKind::Piece ? x
+                                                   : x + AlignedOffset(cell.alignment, w, p.width);
+            p.text = std::move(text);
+            placed.push_back(std::move(p));
+        }
+        x += w;
+    }
+    // Keep every text `gap` clear of its neighbours: it may run over empty room, never
+    // into the next text.
+    int previousEnd = std::numeric_limits<int>::min() / 2;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        PlacedText &p = placed[i];
+        if (p.kind == TextCellKind::Piece) {
+            // A piece's strokes stay in their cell; the vertical one stands in the middle.
+            previousEnd = p.cellX + p.cellWidth / 2;
+            continue;
+        }
+        const int low = previousEnd + gap;
+        int high = std::numeric_limits<int>::max() / 2;
+        if (i + 1 < placed.size()) {
+            const PlacedText &next = placed[i + 1];
+            high = qMax(next.cellX, next.x - gap);
+        }
+        int start = qMax(p.x, low);
+        if (start + p.width > high)
+            start = qMax(low, high - p.width);
+        if (start + p.width > high && p.width > 0) {
+            // Narrower down to a readable limit; past it the text pushes the next one on.
+            constexpr double Narrowest = 0.6;
+            p.scale = qMax(Narrowest, (high - start) / double(p.width));
+            p.width = qMax(1, int(p.width * p.scale));
+        }
+        p.x = start;
+        previousEnd = p.x + p.width;
+    }
+    return placed;
+}
+
 void DrawTextLine(QPainter &painter, const QString &line, int x, int y, int unit, int ruleSpare,
                   const PieceGeometry &geometry, bool windows874, const QColor &background)
 {
     if (line.isEmpty())
         return;
     const QFontMetrics metrics = painter.fontMetrics();
-    const ReportLineCells cells = SplitReportLine(line);
-    for (const QString &cellText : cells.cells) {
-        const TextCell cell = ParseTextCell(cellText, windows874);
-        if (!cell.widthValid)
-            continue; // a damaged cell is skipped rather than ending the drawing
-        const int w = cell.width * unit;
-        QString text = cell.text;
-        if (cell.kind == TextCellKind::Rule)
-            text = RuleFill(metrics, w - ruleSpare);
-        if (!text.isEmpty()) {
-            const int tx = x + AlignedOffset(cell.alignment, w, metrics.horizontalAdvance(text));
-            if (cell.kind == TextCellKind::Piece) {
-                for (const QLine &stroke : PieceStrokes(cell.piece, tx, y, w, geometry))
-                    painter.drawLine(stroke);
-            } else {
-                const QRect box(tx, y, metrics.horizontalAdvance(text), metrics.height());
-                if (background.isValid())
-                    painter.fillRect(box, background);
-                painter.drawText(tx, y + metrics.ascent(), text);
-            }
+    const std::vector<PlacedText> placed = LayoutTextLine(
+        line, x, unit, ruleSpare, qMax(1, unit / 2), windows874,
+        [&](const QString &text) { return metrics.horizontalAdvance(text); },
+        [&](int width) { return RuleFill(metrics, width); });
+    for (const PlacedText &p : placed) {
+        if (p.kind == TextCellKind::Piece) {
+            for (const QLine &stroke : PieceStrokes(p.piece, p.x, y, p.cellWidth, geometry))
+                painter.drawLine(stroke);
+            continue;
         }
-        x += w;
+        if (background.isValid())
+            painter.fillRect(QRect(p.x, y, p.width, metrics.height()), background);
+        if (p.scale < 1.0) {
+            painter.save();
+            painter.translate(p.x, y + metrics.ascent());
+            painter.scale(p.scale, 1.0);
+            painter.drawText(0, 0, p.text);
+            painter.restore();
+        } else {
+            painter.drawText(p.x, y + metrics.ascent(), p.text);
+        }
     }
 }
 

@@ -33,6 +33,7 @@ constexpr int LeftMargin = 5;
 constexpr int ScrollLargeChange = 10;
 inline const QString PageEndText = QStringLiteral("สุดหน้า");
 inline const QString PageNumberText = QStringLiteral("แผ่นที่:");
+inline const QString BandText = QStringLiteral(" ส่วน ");
 constexpr int PageNumberLength = 30;
 } // namespace TextView
 
@@ -95,6 +96,10 @@ struct TextPrintSetup {
     bool columnReport = false;
     std::vector<ColumnFormat> columns;
     bool printColor = true;
+    // Printed in bands across: this is band `band` (from 0) of `bands`; the page number
+    // says which.
+    int band = 0;
+    int bands = 1;
 };
 
 // The printed pages of a column report: its print page-end lines, plus one when text
@@ -124,6 +129,24 @@ struct PrintedPage {
 std::vector<PrintedPage> ComposeTextPages(const QStringList &fileLines, const TextPrintSetup &setup,
                                           const TDynArray &flags, const PrintMetrics &metrics,
                                           const std::function<int(const QString &)> &textWidth);
+// A text report wider than the sheet, printed in bands across: the first band from the
+// left margin, every later one led by the report's first columns (`lead` positions).
+// Bands end where no text of any line is cut when such a place exists.
+struct TextBands {
+    int lead = 0;                            // the widest of the pages' leads
+    std::vector<int> leads;                  // each page's own (its tables may differ), from page 0
+    std::vector<std::pair<int, int>> ranges; // [first, end) positions of each band
+};
+// The positions a text-report line takes: its cells' widths added up.
+int TextLineWidth(const QString &line);
+// One band for a report that fits `fitChars` positions, else bands of at most `fitChars`.
+TextBands PlanTextBands(const QStringList &lines, int fitChars);
+// The line as band `band` prints it: the lead cells, then the cells of the band's range
+// moved to follow them. A rule or line piece crossing a band's edge is cut there; a text
+// crossing it prints whole in the band where it starts. Page ends stay as they are.
+// `page` (from 0) chooses the page's lead; -1 the widest.
+QString TextBandLine(const QString &line, const TextBands &bands, size_t band, int page = -1);
+
 // For each flagged page in order, the 1-based sheet it starts on.
 std::vector<int> PageStarts(const std::vector<PrintedPage> &pages);
 
@@ -147,6 +170,26 @@ std::vector<QLine> PieceStrokes(LinePiece piece, int x0, int y, int width,
                                 const PieceGeometry &geometry);
 // Hyphens until at least `pixelWidth` wide (at least one).
 QString RuleFill(const QFontMetrics &metrics, int pixelWidth);
+
+// Where the cells of a report line are drawn. A text keeps the place its mark gives it,
+// except that it never reaches within `gap` of the text or line before or after it: a
+// text wider than its room moves aside or, where none is left, is drawn narrower
+// (`scale` below 1), so neighbouring cells never run together. `measure` gives a text's
+// width.
+struct PlacedText {
+    TextCellKind kind = TextCellKind::Text;
+    LinePiece piece = LinePiece::None;
+    QString text; // a rule: its hyphens
+    int cellX = 0;
+    int cellWidth = 0;
+    int x = 0;     // where the text starts
+    int width = 0; // the text's width as drawn
+    double scale = 1.0;
+};
+std::vector<PlacedText> LayoutTextLine(const QString &line, int x, int unit, int ruleSpare, int gap,
+                                       bool windows874,
+                                       const std::function<int(const QString &)> &measure,
+                                       const std::function<QString(int)> &ruleFill);
 
 // Draws one report line of cells at (x, y): `unit` units per character position, rules
 // `ruleSpare` units short of their cell. A cell whose width does not read is drawn as

@@ -162,6 +162,21 @@ bool namedByGroup(const QWidget *control, const QWidget *window, const QList<QWi
     return false;
 }
 
+// A caption in English: no Thai at all, or an English word in brackets after the Thai.
+bool inEnglish(const QString &text)
+{
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z].*[A-Za-z]"));
+    static const QRegularExpression bracketed(QStringLiteral("\\(\\s*[A-Za-z]{3,}\\s*\\)"));
+    return (!hasThai(text) && latin.match(text).hasMatch()) || bracketed.match(text).hasMatch();
+}
+
+// A field's name shown as it is in the table ("FarmName", "SubClass").
+bool isFieldName(const QString &text)
+{
+    static const QRegularExpression camel(QStringLiteral("^[A-Z][a-z]{2,}(?:[A-Z][a-z]{2,})+$"));
+    return camel.match(text.trimmed()).hasMatch();
+}
+
 void checkControls(QWidget &window, const QString &name, QStringList &problems)
 {
     static const QRegularExpression rawName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]+$"));
@@ -172,10 +187,29 @@ void checkControls(QWidget &window, const QString &name, QStringList &problems)
             continue;
         if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
             const QString text = plainText(button->text());
-            static const QRegularExpression latin(QStringLiteral("[A-Za-z].*[A-Za-z]"));
-            if (!hasThai(text) && latin.match(text).hasMatch())
+            if (inEnglish(text))
                 problems << QStringLiteral("%1: button %2 says \"%3\" in English")
                                 .arg(name, nameOf(widget), text);
+        }
+        if (const auto *group = qobject_cast<const QGroupBox *>(widget)) {
+            const QString text = plainText(group->title());
+            if (inEnglish(text))
+                problems << QStringLiteral("%1: group %2 says \"%3\" in English")
+                                .arg(name, nameOf(widget), text);
+        }
+        if (const auto *label = qobject_cast<const QLabel *>(widget);
+            label && isFieldName(label->text()))
+            problems << QStringLiteral("%1: label %2 shows the field name \"%3\"")
+                            .arg(name, nameOf(widget), label->text());
+        if (const auto *list = qobject_cast<const QAbstractItemView *>(widget);
+            list && !qobject_cast<const QTableView *>(widget) && list->model()) {
+            const QAbstractItemModel *model = list->model();
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+                const QString item = model->index(row, 0, list->rootIndex()).data().toString();
+                if (isFieldName(item))
+                    problems << QStringLiteral("%1: list %2 shows the field name \"%3\"")
+                                    .arg(name, nameOf(widget), item);
+            }
         }
         if (const auto *view = qobject_cast<const QTableView *>(widget)) {
             const QHeaderView *header = view->horizontalHeader();
@@ -297,12 +331,14 @@ public:
 bool focusShows(QWidget *focus, QWidget *control)
 {
     // A push button with the focus is the one Enter presses: its default frame is the mark.
-    if (const auto *button = qobject_cast<const QPushButton *>(control); button && button->isDefault())
+    if (const auto *button = qobject_cast<const QPushButton *>(control);
+        button && button->isDefault())
         return true;
     // Read-only text marks the focus with a keyboard cursor, when it has one.
     if (const auto *text = qobject_cast<const QTextEdit *>(control); text && text->isReadOnly())
         return text->textInteractionFlags() & Qt::TextSelectableByKeyboard;
-    if (const auto *text = qobject_cast<const QPlainTextEdit *>(control); text && text->isReadOnly())
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(control);
+        text && text->isReadOnly())
         return text->textInteractionFlags() & Qt::TextSelectableByKeyboard;
     // An empty grid has no cell to mark.
     if (const auto *view = qobject_cast<const QAbstractItemView *>(control);

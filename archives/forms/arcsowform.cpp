@@ -47,7 +47,8 @@ std::unique_ptr<db::TableModel> listModel(db::Table &list, QTableView *grid, int
     model->setFieldNames(fields);
     const int removed = list.fieldByName(F::Removed).index();
     const int date = list.fieldByName(F::LastEventDate).index();
-    model->setFormatter([mode, removed, date, &list](const db::FieldDef &field, const QVariant &value) {
+    model->setFormatter([mode, removed, date, &list](const db::FieldDef &field,
+                                                     const QVariant &value) {
         const int index = list.fieldByName(field.name).index();
         if (index == removed) {
             const bool done = value.toBool();
@@ -56,7 +57,7 @@ std::unique_ptr<db::TableModel> listModel(db::Table &list, QTableView *grid, int
         }
         if (index == date)
             return shortDate(value.toDouble());
-        return value.toString();
+        return db::TableModel::ValueText(field, value);
     });
     grid->setModel(model.get());
     grid->horizontalHeader()->setStretchLastSection(true);
@@ -185,7 +186,8 @@ void TArcSowSummary::bbProcessClick()
     }
     state.ArcFileName = m_ui->edFile->text().trimmed();
     // The name becomes a file of the archive folder: one plain name only.
-    if (state.ArcFileName.isEmpty() || !platform::zip::isSafeEntryName(state.ArcFileName + QStringLiteral(".arc"))) {
+    if (state.ArcFileName.isEmpty() ||
+        !platform::zip::isSafeEntryName(state.ArcFileName + QStringLiteral(".arc"))) {
         core::ErrorBox(QStringLiteral("กรุณาระบุชื่อไฟล์ที่ต้องการนำข้อมูลการคัดทิ้งไปเก็บไว้"));
         m_ui->edFile->setFocus();
         return;
@@ -209,8 +211,9 @@ void TArcSowSummary::bbProcessClick()
 
 void TArcSowSummary::bbPrintClick()
 {
-    printList(this, m_engine.ArcList(),
-              {F::RecType, F::SowID, F::SowStatusName, F::LastEventName, F::LastEventDate, F::Removed});
+    printList(
+        this, m_engine.ArcList(),
+        {F::RecType, F::SowID, F::SowStatusName, F::LastEventName, F::LastEventDate, F::Removed});
 }
 
 void TArcSowSummary::SpeedButton1Click()
@@ -244,9 +247,9 @@ void TArcMerge::SpeedButton1Click()
     const QFileInfo typed(m_ui->edFileName->text());
     if (!m_ui->edFileName->text().isEmpty() && typed.absoluteDir().exists())
         start = typed.absolutePath();
-    const QString file = QFileDialog::getOpenFileName(
-        this, QStringLiteral("เลือกแฟ้มข้อมูลพ่อแม่พันธุ์คัดทิ้ง"), start,
-        QStringLiteral("Archive File (*.arc);;All File (*)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, QStringLiteral("เลือกแฟ้มข้อมูลพ่อแม่พันธุ์คัดทิ้ง"), start,
+                                     QStringLiteral("Archive File (*.arc);;All File (*)"));
     if (!file.isEmpty())
         m_ui->edFileName->setText(QDir::toNativeSeparators(file));
 }
@@ -285,15 +288,18 @@ void TArcMerge::bbPrepareClick()
 
 // --- TArcMergeSowSummary ---------------------------------------------------------------
 
-TArcMergeSowSummary::TArcMergeSowSummary(core::GlobalContext &ctx, TArcDMSow &engine, QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TArcMergeSowSummary>()), m_ctx(ctx), m_engine(engine)
+TArcMergeSowSummary::TArcMergeSowSummary(core::GlobalContext &ctx, TArcDMSow &engine,
+                                         QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TArcMergeSowSummary>()), m_ctx(ctx),
+      m_engine(engine)
 {
     m_ui->setupUi(this);
     setWindowTitle(QStringLiteral("รวมไฟล์ข้อมูลพ่อแม่พันธุ์"));
     ArcState &state = m_engine.State();
     state.ArcFromUnit = state.ArcFromUnit.toUpper();
     state.ArcUnitName = state.ArcUnitName.toUpper();
-    m_ui->lbArcDateTime->setText(shortDate(state.ArcDate) + QStringLiteral("   เวลา ") + state.ArcTimeText);
+    m_ui->lbArcDateTime->setText(shortDate(state.ArcDate) + QStringLiteral("   เวลา ") +
+                                 state.ArcTimeText);
     m_ui->lbCullingDate->setText(shortDate(state.CullingDate));
     m_ui->lbFromU->setText(state.ArcFromUnit);
     m_ui->lbToU->setText(state.ArcUnitName);

@@ -58,7 +58,7 @@ public:
                 return FormatFloat(field.displayFormat, value.toDouble());
             if (field.type == db::FieldType::Number)
                 return FloatToStr(value.toDouble());
-            return value.toString();
+            return db::TableModel::ValueText(field, value);
         });
     }
 

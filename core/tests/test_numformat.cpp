@@ -1,4 +1,5 @@
 #include "core/numformat.h"
+#include "db/tablemodel.h"
 
 #include <gtest/gtest.h>
 
@@ -136,4 +137,26 @@ TEST(NumFormat, FloatToStrIsTheGeneralForm)
     };
     for (const Case &c : cases)
         EXPECT_EQ(FloatToStr(c.value), QLatin1String(c.expected)) << c.value;
+}
+
+// The grids' number format (every db::TableModel): a field's display format, else the
+// general form; a building worth 100,000 never reads "1e+05".
+TEST(NumFormat, GridsShowNumbersInTheProgramsFormat)
+{
+    db::FieldDef amount = db::makeField(QStringLiteral("Value"), db::FieldType::Money);
+    const struct {
+        const char *format;
+        double value;
+        const char *text;
+    } cases[] = {{"", 100000, "100000"},
+                 {"", -100000, "-100000"},
+                 {"", 1234567.25, "1234567.25"},
+                 {"#,##0.00", 100000, "100,000.00"},
+                 {"#,##0.00;(#,##0.00)", -4000, "(4,000.00)"}};
+    for (const auto &c : cases) {
+        amount.displayFormat = QString::fromLatin1(c.format);
+        EXPECT_EQ(db::TableModel::NumberText(amount, c.value), QString::fromLatin1(c.text))
+            << c.format << " " << c.value;
+        EXPECT_EQ(db::TableModel::ValueText(amount, c.value), QString::fromLatin1(c.text));
+    }
 }

@@ -41,6 +41,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <QGroupBox>
+#include <QListWidget>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -348,6 +351,29 @@ TEST(Screens, TheWalkFindsUnnamedControlsEnglishButtonsAndOversizedWindows)
     dialog.resize(600, 400);
     QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::CheckScreen(dialog, QStringLiteral("Bad")), QStringList());
+
+    // An English word in brackets after the Thai, a field's raw name on a label or in a
+    // list: the export dialog's, the pick lists' and the table printer's faults.
+    auto *group = new QGroupBox(QStringLiteral("กำหนดตัวแบ่งวรรค (Delimiter)"), &dialog);
+    group->setObjectName(QStringLiteral("Delimiters"));
+    auto *choice = new QRadioButton(QStringLiteral("Tab (Tab)"), group);
+    choice->setObjectName(QStringLiteral("TabChoice"));
+    (new QVBoxLayout(group))->addWidget(choice);
+    layout->addWidget(group);
+    auto *raw = new QLabel(QStringLiteral("FarmName"), &dialog);
+    raw->setObjectName(QStringLiteral("RawLabel"));
+    layout->addWidget(raw);
+    auto *fields = new QListWidget(&dialog);
+    fields->setObjectName(QStringLiteral("Fields"));
+    fields->addItems({QStringLiteral("ชื่อสินค้า"), QStringLiteral("SubClass")});
+    layout->addWidget(fields);
+    QCoreApplication::processEvents();
+    const QStringList english = testsupport::CheckScreen(dialog, QStringLiteral("Bad"));
+    EXPECT_EQ(english.filter(QStringLiteral("Delimiters says")).size(), 1)
+        << english.join('\n').toStdString();
+    EXPECT_EQ(english.filter(QStringLiteral("TabChoice says")).size(), 1);
+    EXPECT_EQ(english.filter(QStringLiteral("RawLabel shows the field name")).size(), 1);
+    EXPECT_EQ(english.filter(QStringLiteral("Fields shows the field name \"SubClass\"")).size(), 1);
 }
 
 // Every form opens on its first field with the focus in sight; the check finds the forms that
@@ -393,9 +419,11 @@ TEST(Screens, FormsOpenOnTheirFirstFieldWithTheFocusInSight)
              l.addWidget(label);
          },
          QStringLiteral("Form: the focus on Plain does not show")},
-        {"a form with nothing to focus", [](QDialog &d, QVBoxLayout &l) {
+        {"a form with nothing to focus",
+         [](QDialog &d, QVBoxLayout &l) {
              l.addWidget(new QLabel(QStringLiteral("กำลังทำงาน"), &d));
-         }, {}},
+         },
+         {}},
     };
     for (const Case &c : cases) {
         QDialog dialog;

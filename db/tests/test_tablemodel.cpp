@@ -92,6 +92,12 @@ TEST_F(TableModelTest, VisibleFieldsAreColumnsWithTheirLabels)
     EXPECT_EQ(model.data(day, Qt::EditRole).toDate(), QDate(2024, 1, 2));
     EXPECT_EQ(model.data(model.index(0, 4)).toString(), QStringLiteral("True"));
     EXPECT_EQ(model.data(model.index(1, 2)).toString(), QStringLiteral("5"));
+    // Large amounts and values read as numbers, never in exponent form ("1e+05").
+    runSql(m_folder.file("Stock.DB"), "UPDATE data SET Amount = 100000 WHERE Code = 1; "
+                                      "UPDATE data SET Amount = -100000 WHERE Code = 2");
+    model.reload();
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("100000"));
+    EXPECT_EQ(model.data(model.index(1, 2)).toString(), QStringLiteral("-100000"));
     EXPECT_TRUE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.flags(model.index(0, 5)) & Qt::ItemIsEditable); // autoincrement
     m_table.fieldByName("Name").setReadOnly(true);

@@ -109,7 +109,7 @@ void TSowTool::SelectUnitClick()
     m_model->setFormatter([](const db::FieldDef &field, const QVariant &value) {
         if (field.type == db::FieldType::Date)
             return ZqDate::ThaiDateText(1, value.toDouble());
-        return value.toString();
+        return db::TableModel::ValueText(field, value);
     });
     m_ui->gDelete->setModel(m_model);
     for (int i = 0; i < int(std::size(columns)); ++i)

@@ -32,7 +32,7 @@ QString gridText(const db::FieldDef &field, const QVariant &value)
                          field.type == db::FieldType::Number || field.type == db::FieldType::Money;
     if (numeric && !field.displayFormat.isEmpty())
         return core::FormatFloat(field.displayFormat, value.toDouble());
-    return value.toString();
+    return db::TableModel::ValueText(field, value);
 }
 
 QString coefficientText(double value)

@@ -1,6 +1,8 @@
 // Every window of the farm and herd data as a farm office meets it: on a 1,024 x 768
 // screen, in Thai, every control named (the walk is testsupport/screenwalk.h). The farm
 // structure editor's unit page is kept as a picture beside the build.
+#include "core/forms/picklistform.h"
+#include "core/forms/previewtb.h"
 #include "core/global.h"
 #include "core/scriptedmessages.h"
 #include "db/table.h"
@@ -14,6 +16,7 @@
 #include "farmdata/herdparams.h"
 #include "farmdata/sowrecords.h"
 #include "farmdata/weightequation.h"
+#include "farmtables/farmtables.h"
 #include "testsupport/screenwalk.h"
 
 #include <QApplication>
@@ -116,6 +119,59 @@ TELLORN_SCREEN(TGetCodeBox)
     box->Prepare(300, 368, true, codeGroupCaption(2), &codes, QStringLiteral("Name"),
                  QStringLiteral("Code"), QString(), TGetCodeBox::NoRecordKind);
     return box;
+}
+
+namespace {
+
+// A table file of an older program: its fields carry no Thai names of their own.
+db::Table &oldTable(ScreenFixture &fixture, db::TableDef def)
+{
+    for (db::FieldDef &field : def.fields)
+        field.displayLabel.clear();
+    const QString path = fixture.folder().file(def.fileName);
+    db::Table::createTable(path, def);
+    db::Table &table = fixture.keep(std::make_unique<db::Table>());
+    table.setTableName(path);
+    table.open();
+    return table;
+}
+
+std::unique_ptr<QWidget> pickList(ScreenFixture &fixture, const db::TableDef &def,
+                                  const QString &field, const QString &value)
+{
+    db::Table &table = oldTable(fixture, def);
+    table.append();
+    table.fieldByName(field).setAsString(value);
+    table.post();
+    core::PickRequest request;
+    request.fieldName = field;
+    request.table = &table;
+    return std::make_unique<core::TPickList>(request);
+}
+
+} // namespace
+
+// The pick lists of farms and units, and the table printer's field list of the products,
+// on files that do not name their fields: Thai headings all the same.
+TELLORN_SCREEN(TPickListFarms)
+{
+    return pickList(fixture, farmNameTableDef(), FarmNameFields::FarmName, QStringLiteral("FARM1"));
+}
+
+TELLORN_SCREEN(TPickListUnits)
+{
+    return pickList(fixture, unitNameTableDef(), UnitNameFields::UnitName, QStringLiteral("SOW1"));
+}
+
+TELLORN_SCREEN(TPreviewTBProducts)
+{
+    db::Table &products = oldTable(fixture, farmtables::productTableDef());
+    auto form = std::make_unique<core::TPreviewTB>();
+    core::PrintColumnList list;
+    qint16 count = 0;
+    core::Global::AddPreviewColumn(list, count, 0, 10, QStringLiteral("รหัสสินค้า"));
+    form->SetPrintTable(products, list, count);
+    return form;
 }
 
 TEST(Screens, EveryWindowOfTheFarmDataIsUsableOnASmallScreenInThai)

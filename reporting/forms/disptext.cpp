@@ -109,32 +109,49 @@ JobSheets ComposeJobSheets(const TextReportJob &job, const PrintMetrics &m,
 {
     const auto width = [&](const QString &text) { return metrics.horizontalAdvance(text); };
     JobSheets sheets;
-    if (!job.setup.columnReport) {
-        sheets.setups.push_back(job.setup);
-        sheets.pages = ComposeTextPages(job.lines, job.setup, job.flags, m, width);
-        sheets.band.assign(sheets.pages.size(), 0);
-        return sheets;
-    }
     const int fitChars = qMax(1, (m.paperWidth - m.mm(25)) / qMax(1, m.charWidth));
-    const std::vector<std::vector<int>> bands = ColumnBands(job.setup.columns, fitChars);
-    std::vector<std::vector<PrintedPage>> composed;
-    for (const std::vector<int> &band : bands) {
-        TextPrintSetup setup = job.setup;
-        setup.columns.clear();
-        setup.charCount = 0;
-        for (const int c : band) {
-            setup.columns.push_back(job.setup.columns[size_t(c)]);
-            setup.charCount += job.setup.columns[size_t(c)].width;
+    // Each band's set-up and lines: a report wider than the sheet prints in bands across.
+    std::vector<std::pair<TextPrintSetup, QStringList>> banded;
+    if (job.setup.columnReport) {
+        const std::vector<std::vector<int>> bands = ColumnBands(job.setup.columns, fitChars);
+        for (const std::vector<int> &band : bands) {
+            TextPrintSetup setup = job.setup;
+            setup.columns.clear();
+            setup.charCount = 0;
+            for (const int c : band) {
+                setup.columns.push_back(job.setup.columns[size_t(c)]);
+                setup.charCount += job.setup.columns[size_t(c)].width;
+            }
+            QStringList lines;
+            lines.reserve(job.lines.size());
+            for (const QString &line : job.lines)
+                lines.append(bands.size() == 1 ? line : BandLine(line, band));
+            banded.emplace_back(std::move(setup), std::move(lines));
         }
-        QStringList lines;
-        lines.reserve(job.lines.size());
-        for (const QString &line : job.lines)
-            lines.append(bands.size() == 1 ? line : BandLine(line, band));
-        composed.push_back(ComposeTextPages(lines, setup, job.flags, m, width));
-        sheets.setups.push_back(std::move(setup));
+    } else {
+        const TextBands bands = PlanTextBands(job.lines, fitChars);
+        for (size_t b = 0; b < bands.ranges.size(); ++b) {
+            TextPrintSetup setup = job.setup;
+            QStringList lines;
+            lines.reserve(job.lines.size());
+            int page = 0;
+            for (const QString &line : job.lines) {
+                lines.append(TextBandLine(line, bands, b, page));
+                page += IsTextPageEnd(line) ? 1 : 0;
+            }
+            banded.emplace_back(std::move(setup), std::move(lines));
+        }
+    }
+    std::vector<std::vector<PrintedPage>> composed;
+    for (size_t b = 0; b < banded.size(); ++b) {
+        TextPrintSetup &setup = banded[b].first;
+        setup.band = int(b);
+        setup.bands = int(banded.size());
+        composed.push_back(ComposeTextPages(banded[b].second, setup, job.flags, m, width));
+        sheets.setups.push_back(setup);
     }
     // Page by page, every band of a page before the next page.
-    std::vector<size_t> next(bands.size(), 0);
+    std::vector<size_t> next(composed.size(), 0);
     for (const PrintedPage &lead : composed[0]) {
         if (lead.continuation)
             continue;

@@ -291,7 +291,7 @@ void TfmGraph::Rebuild()
             barMembers[side].push_back(&series);
             continue;
         }
-        // An empty cell (".") is a gap, never a point at 0: lines and areas break there
+        // An empty cell is a gap, never a point at 0: lines and areas break there
         // into pieces, the first of which carries the legend.
         const bool scatter = series.type == QStringLiteral("Point");
         std::vector<std::vector<int>> pieces(1);

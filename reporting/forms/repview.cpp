@@ -21,12 +21,15 @@ namespace {
 constexpr int HeaderHeights[] = {30, 46, 60, 74, 88};
 constexpr int FooterHeights[] = {27, 42, 56, 70, 84};
 
-// A band's height for its rows: the fixed heights, or more where the font's Thai lines
-// (marks above and below) need it, so no row is cut.
+// A band's height for its rows: the fixed heights, or more where its texts need it: a
+// Thai line (marks above and below, drawn in a fallback font) is taller than the band
+// font's line, so every row of every text shows whole.
 int bandHeight(const QWidget *band, const int (&heights)[5], int rows)
 {
-    const int needed = rows * band->fontMetrics().lineSpacing() + 12; // margins and frame
-    return qMax(heights[rows - 1], needed);
+    int needed = rows * band->fontMetrics().lineSpacing();
+    for (const QLabel *label : band->findChildren<QLabel *>())
+        needed = qMax(needed, label->sizeHint().height());
+    return qMax(heights[rows - 1], needed + 12); // margins and frame
 }
 
 // Band texts read as the report's own text: full colour, though the band takes no input.
@@ -214,12 +217,15 @@ void TRepView::showHeader()
     m_headerLeft->setText(bandText(m_header.m_left, m_header.m_rows));
     m_headerCenter->setText(bandText(m_header.m_center, m_header.m_rows));
     m_headerRight->setText(bandText(m_header.m_right, m_header.m_rows));
+    m_headerBand->setFixedHeight(bandHeight(m_headerBand, HeaderHeights, m_header.m_rows));
 }
 
 void TRepView::showFooter()
 {
-    if (m_footerBand)
-        m_footerMemo->setText(bandText(m_footer.m_strings, m_footer.m_rows));
+    if (!m_footerBand)
+        return;
+    m_footerMemo->setText(bandText(m_footer.m_strings, m_footer.m_rows));
+    m_footerBand->setFixedHeight(bandHeight(m_footerBand, FooterHeights, m_footer.m_rows));
 }
 
 void TRepView::SetRepBands(TRepBands bands)

@@ -62,7 +62,7 @@ void TfmSaveToFile::SpeedButton1Click()
 {
     const QString name =
         QFileDialog::getSaveFileName(this, windowTitle(), m_ui->edFile->text(),
-                                     QStringLiteral("Text file (*.txt);;All file (*.*)"), nullptr);
+                                     QStringLiteral("แฟ้มข้อความ (*.txt);;ทุกแฟ้ม (*.*)"), nullptr);
     if (!name.isEmpty())
         m_ui->edFile->setText(name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) ||
                                       name.contains(QLatin1Char('.'))

@@ -359,11 +359,12 @@ TEST(GraphCellValue, ReadsReportNumbers)
     const struct {
         const char *text;
         double value;
-    } cases[] = {{"1,234.5", 1234.5}, {"abc", 0}, {"  -12  ", -12}, {"(5)", 0}};
+    } cases[] = {{"1,234.5", 1234.5}, {"abc", 0}, {"  -12  ", -12},
+                 {"(5)", 0},          {".", 0},   {" . ", 0}};
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(GraphCellValue(QString::fromUtf8(c.text)), c.value) << c.text;
-    // An empty cell is no value, not 0.
-    for (const char *empty : {".", " . ", "", "  "})
+    // A cell with no text is no value, not 0; "." is the reports' zero.
+    for (const char *empty : {"", "  "})
         EXPECT_TRUE(std::isnan(GraphCellValue(QString::fromLatin1(empty)))) << empty;
 }
 
@@ -437,6 +438,80 @@ TEST(ExportReport, RepeatsTheHeaderAfterEveryPageButTheLast)
     const QByteArray header = "Farm A        Page 1\r\n"; // 20 characters: 6, 8 blanks, 6
     EXPECT_EQ(testsupport::readBytes(request.outputFile),
               header + "A;B;\r\n\r\n" + header + "C;\r\n\r\n" + header + "D;\r\n\r\n");
+}
+
+namespace {
+
+// Reads delimited text as RFC 4180 does: fields between double quotes may hold the
+// delimiter, line breaks and doubled quotes; records end with CR LF.
+std::vector<QStringList> readDelimited(const QString &text, QChar delimiter)
+{
+    std::vector<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"'))
+                field += text[++i];
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                field += c;
+        } else if (c == QLatin1Char('"') && field.isEmpty()) {
+            quoted = true;
+        } else if (c == delimiter) {
+            record << field;
+            field.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() &&
+                   text[i + 1] == QLatin1Char('\n')) {
+            record << field;
+            field.clear();
+            records.push_back(record);
+            record.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return records;
+}
+
+} // namespace
+
+// Report 215's payments line: a spreadsheet gets every cell as the report shows it, the
+// amount with its thousands separator whole, whichever delimiter the dialog offers.
+TEST(ExportReport, EveryCellReadsBackWholeForEachDelimiter)
+{
+    testsupport::TempFolder folder;
+    const QString report = folder.file(QStringLiteral("r.txt"));
+    viewfixture::writeRawLines(report,
+                               {"4>1|22<บริษัทอาหารสัตว์ไทย|12<เช็คขีดคร่อม|12>90,000.00|10<กรุงไทย|"
+                                "14<เลขที่ \"12;34\"|8>-4,000.00|",
+                                FF});
+    testsupport::writeBytes(folder.file(QStringLiteral("r.ini")),
+                            "[Report]\r\nHeaderRows=1\r\nCharCount=82\r\n"
+                            "[LeftHeader]\r\n1=1 มีค 66, 15 มีค 66\r\n");
+    const QStringList cells = {"1",      "บริษัทอาหารสัตว์ไทย", "เช็คขีดคร่อม", "90,000.00",
+                               "กรุงไทย", "เลขที่ \"12;34\"",  "-4,000.00", ""};
+    // Tab, Pipe, Comma, Semicolon, and "Other" with a blank.
+    for (const QChar delimiter : {QLatin1Char('\t'), QLatin1Char('|'), QLatin1Char(','),
+                                  QLatin1Char(';'), QLatin1Char(' ')}) {
+        SCOPED_TRACE(int(delimiter.unicode()));
+        ExportRequest request{
+            report, folder.file(QStringLiteral("r.ini")),  ExportMode::Text, delimiter,
+            true,   folder.file(QStringLiteral("out.csv"))};
+        QString error;
+        ASSERT_TRUE(ExportReportFile(request, error)) << error.toStdString();
+        const std::vector<QStringList> records =
+            readDelimited(QString::fromUtf8(testsupport::readBytes(request.outputFile)), delimiter);
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_TRUE(records[0].value(0).startsWith(QStringLiteral("1 มีค 66, 15 มีค 66")));
+        EXPECT_EQ(records[0].size(), 1);
+        EXPECT_EQ(records[1], cells);
+        EXPECT_EQ(records[2], QStringList{QString()});
+    }
 }
 
 TEST(ExportReport, NamesTheFileItCannotOpenOrCreate)

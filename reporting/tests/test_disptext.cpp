@@ -128,14 +128,14 @@ TEST_P(DisplayLinesTest, NumbersPageEndsAndKeepsEveryReportLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplayLinesTest,
-    ::testing::Values(DisplayCase{"three",
-                                  {"a", DispFF, "b", DispFF, "c", DispFF},
-                                  {"a", DispFF + "1", "", "b", DispFF + "2", "", "c", DispFF + "3"},
-                                  3},
-                      DisplayCase{"textAfterLastEnd", {"a", DispFF, "b"}, {"a", DispFF + "1", "", "b"}, 2},
-                      DisplayCase{"blankAfterLastEnd", {"a", DispFF, ""}, {"a", DispFF + "1", "", ""}, 1},
-                      DisplayCase{"noPageEnd", {"a", "b"}, {"a", "b"}, 1},
-                      DisplayCase{"empty", {}, {}, 0}),
+    ::testing::Values(
+        DisplayCase{"three",
+                    {"a", DispFF, "b", DispFF, "c", DispFF},
+                    {"a", DispFF + "1", "", "b", DispFF + "2", "", "c", DispFF + "3"},
+                    3},
+        DisplayCase{"textAfterLastEnd", {"a", DispFF, "b"}, {"a", DispFF + "1", "", "b"}, 2},
+        DisplayCase{"blankAfterLastEnd", {"a", DispFF, ""}, {"a", DispFF + "1", "", ""}, 1},
+        DisplayCase{"noPageEnd", {"a", "b"}, {"a", "b"}, 1}, DisplayCase{"empty", {}, {}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // --- Body layout ------------------------------------------------------------------------
@@ -388,7 +388,10 @@ TEST_F(DispTextTest, LoadsTheReportWithItsBandsAndPageCount)
     EXPECT_EQ(m_view->HeaderBand()->height(), 46);
     EXPECT_EQ(m_view->Header().CenterStrings(),
               (QStringList{QStringLiteral("รายงาน"), QStringLiteral("C2")}));
-    EXPECT_EQ(m_view->FooterBand()->height(), 27);
+    // The Part's 27 pixels, or more where its Thai line needs them: never cut.
+    QLabel *footer = m_view->FooterBand()->findChild<QLabel *>();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(m_view->FooterBand()->height(), qMax(27, footer->sizeHint().height() + 12));
     EXPECT_EQ(m_view->Body()->Lines().last(), DispFF + QStringLiteral("3"));
     EXPECT_TRUE(m_messages.shownTexts().isEmpty());
     // Painting the body draws every row without complaint.
@@ -609,4 +612,36 @@ TEST_F(DispTextTest, ScrollKeysMoveTheBody)
     EXPECT_TRUE(m_view->KeyDown(Qt::Key_Home, Qt::NoModifier));
     EXPECT_EQ(m_view->Body()->VerticalBar()->value(), 0);
     EXPECT_FALSE(m_view->KeyDown(Qt::Key_A, Qt::NoModifier));
+}
+
+// Report 215's widest cells, in a font whose characters are wider than a position: every
+// text keeps at least the separator from the next, a text that fits stays where its mark
+// puts it, and nothing is squeezed past reading.
+TEST(TextLineLayout, CellsThatFillTheirWidthStillLeaveTheSeparator)
+{
+    const QString line =
+        QStringLiteral("4>1|22<บริษัทอาหารสัตว์ไทยจำกัดมหาชน|12<เช็คขีดคร่อม|12>90,000.00|"
+                       "12>-4,000.00|12>-100,000.00|1<│|12^รวม|12>999,999,999.99|");
+    for (const int perChar : {6, 7, 9}) {
+        SCOPED_TRACE(perChar);
+        const int gap = 3;
+        const std::vector<PlacedText> placed = LayoutTextLine(
+            line, 5, 6, 12, gap, false,
+            [&](const QString &text) { return int(text.size()) * perChar; },
+            [](int) { return QStringLiteral("-"); });
+        ASSERT_EQ(placed.size(), 9u);
+        for (size_t i = 0; i + 1 < placed.size(); ++i) {
+            const PlacedText &a = placed[i];
+            const PlacedText &b = placed[i + 1];
+            if (a.kind == TextCellKind::Piece || b.kind == TextCellKind::Piece)
+                continue;
+            EXPECT_LE(a.x + a.width + gap, b.x)
+                << a.text.toStdString() << " runs into " << b.text.toStdString();
+        }
+        for (const PlacedText &p : placed)
+            EXPECT_GE(p.scale, 0.6) << p.text.toStdString();
+        // "1" in its 4 positions and "รวม" in its 12 fit: where their marks put them.
+        EXPECT_EQ(placed[0].x + placed[0].width, 5 + 4 * 6);
+        EXPECT_EQ(placed[7].x, 5 + (4 + 22 + 12 * 4 + 1) * 6 + (72 - 3 * perChar) / 2);
+    }
 }

@@ -25,14 +25,12 @@ TEST(ReportFocus, TheReportWindowAndItsDialogsOpenOnTheirFirstFieldWithTheFocusI
         {"TReportUnit", [] { return std::make_unique<reporting::TReportUnit>(); }},
         {"TfmRepStatus", [] { return std::make_unique<reporting::TfmRepStatus>(); }},
         {"TfmSetFont", [] { return std::make_unique<reporting::TfmSetFont>(); }},
-        {"TfmSetPrnRange",
-         [&] { return std::make_unique<reporting::TfmSetPrnRange>(pages, 3); }},
+        {"TfmSetPrnRange", [&] { return std::make_unique<reporting::TfmSetPrnRange>(pages, 3); }},
         {"TSetRepWord", [] { return std::make_unique<reporting::TSetRepWord>(); }},
         {"TfmSaveToFile",
          [&] {
-             return std::make_unique<reporting::TfmSaveToFile>(folder.file(QStringLiteral("R.TXT")),
-                                                               folder.file(QStringLiteral("R.INI")),
-                                                               1);
+             return std::make_unique<reporting::TfmSaveToFile>(
+                 folder.file(QStringLiteral("R.TXT")), folder.file(QStringLiteral("R.INI")), 1);
          }},
     };
     const QStringList problems = testsupport::CheckFocusOfForms(forms);

@@ -39,7 +39,8 @@ TEST(GoldenFiles, ChangesListTheLinesThatDiffer)
     EXPECT_TRUE(testsupport::goldenChanges("a\nb\n", "a\nb\n").isEmpty());
     EXPECT_EQ(testsupport::goldenChanges("a\nb\nc", "a\nB\nc"),
               (QStringList{QStringLiteral("line 2: -b"), QStringLiteral("line 2: +B")}));
-    EXPECT_EQ(testsupport::goldenChanges("a", "a\nnew"), QStringList{QStringLiteral("line 2: +new")});
+    EXPECT_EQ(testsupport::goldenChanges("a", "a\nnew"),
+              QStringList{QStringLiteral("line 2: +new")});
     EXPECT_EQ(testsupport::goldenChanges("a\r\n", "a\n"),
               (QStringList{QStringLiteral("line 1: -a\r"), QStringLiteral("line 1: +a")}));
     const QStringList many = testsupport::goldenChanges("1\n2\n3\n4", "a\nb\nc\nd", 2);
@@ -61,8 +62,7 @@ TEST(GoldenFiles, AnUpdateRunWritesTheReferenceAndFailsUnlessNothingChanged)
         UpdateMode update(true);
         EXPECT_NONFATAL_FAILURE(testsupport::expectGolden(reference, "new\n"), "written");
         EXPECT_EQ(testsupport::readBytes(reference), QByteArray("new\n"));
-        EXPECT_NONFATAL_FAILURE(testsupport::expectGolden(reference, "newer\n"),
-                                "line 1: +newer");
+        EXPECT_NONFATAL_FAILURE(testsupport::expectGolden(reference, "newer\n"), "line 1: +newer");
         EXPECT_EQ(testsupport::readBytes(reference), QByteArray("newer\n"));
         // Nothing changed: the update run passes.
         testsupport::expectGolden(reference, "newer\n");

@@ -106,24 +106,26 @@ TEST_F(GraphTest, DrawsTheSeriesWithLabelsAndAScreenshot)
         EXPECT_FALSE(GraphData().notDrawn[size_t(s)]);
 }
 
-// "แม่สุกร ค" has "." (an empty cell) for its born piglets: a gap in its line, never a
-// point at 0; the labels under the chart are shown whole.
-TEST_F(GraphTest, AnEmptyCellIsAGapAndLabelsAreWhole)
+// "แม่สุกร ค" has "." for its born piglets: the reports' zero, a point at 0 (a month with no
+// deaths is not missing); the labels under the chart are shown whole.
+TEST_F(GraphTest, ADotIsZeroAndLabelsAreWhole)
 {
     showGraph([&](TfmGraph &graph) {
         QChart *chart = graph.Chart();
         ASSERT_EQ(chart->series().size(), 3);
         auto *line = qobject_cast<QLineSeries *>(chart->series().at(2));
         ASSERT_NE(line, nullptr);
-        ASSERT_EQ(line->count(), 1);
-        EXPECT_DOUBLE_EQ(line->at(0).x(), 1);
-        EXPECT_DOUBLE_EQ(line->at(0).y(), 13); // 12 + its page
+        ASSERT_EQ(line->count(), 2);
+        EXPECT_DOUBLE_EQ(line->at(0).x(), 0);
+        EXPECT_DOUBLE_EQ(line->at(0).y(), 0);
+        EXPECT_DOUBLE_EQ(line->at(1).x(), 1);
+        EXPECT_DOUBLE_EQ(line->at(1).y(), 13); // 12 + its page
         for (QAbstractAxis *axis : chart->axes(Qt::Horizontal))
             EXPECT_FALSE(axis->truncateLabels());
         graph.resize(1000, 700);
         graph.show();
         QApplication::processEvents();
-        viewfixture::saveScreenshot(&graph, QStringLiteral("reportchart_emptycells"));
+        viewfixture::saveScreenshot(&graph, QStringLiteral("reportchart_zeros"));
     });
 }
 

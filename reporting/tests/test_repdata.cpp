@@ -55,8 +55,8 @@ protected:
             int number, herd, type;
             const char *name;
         };
-        const Unit units[] = {{1, 1, 52, "SOWA"}, {2, 1, 56, "NURSE"}, {3, 1, 55, "SOWB"},
-                              {4, 2, 53, "OTHERFARM"}};
+        const Unit units[] = {
+            {1, 1, 52, "SOWA"}, {2, 1, 56, "NURSE"}, {3, 1, 55, "SOWB"}, {4, 2, 53, "OTHERFARM"}};
         addRows(
             site.filePath(QStringLiteral("UnitName.DB")),
             [&](db::Table &t, int i) {

@@ -118,8 +118,8 @@ TEST(ReportWriter, WritesTheFixedBytesOfASmallReport)
     ASSERT_EQ(text.status, ReportReadStatus::Ok);
     EXPECT_FALSE(text.windows874);
     EXPECT_EQ(text.lines,
-              (QStringList{QStringLiteral("18<--|12<แม่สุกร|"), QStringLiteral("1<┌|2<─|1<┐|"), FileFF,
-                           QStringLiteral("5>x|"), FileFF}));
+              (QStringList{QStringLiteral("18<--|12<แม่สุกร|"), QStringLiteral("1<┌|2<─|1<┐|"),
+                           FileFF, QStringLiteral("5>x|"), FileFF}));
     EXPECT_EQ(CountTextPages(text.lines), 2);
 }
 
@@ -316,7 +316,9 @@ TEST(ReportReader, SplitsALineIntoCellsKeepingEveryCharacter)
         {QStringLiteral("18<--|12<--|8>--|"),
          {QStringLiteral("18<--"), QStringLiteral("12<--"), QStringLiteral("8>--")},
          QString()},
-        {QStringLiteral("a||b|") + FileFF, {QStringLiteral("a"), QString(), QStringLiteral("b")}, FileFF},
+        {QStringLiteral("a||b|") + FileFF,
+         {QStringLiteral("a"), QString(), QStringLiteral("b")},
+         FileFF},
         {QStringLiteral(" 2< x <= y |"), {QStringLiteral(" 2< x <= y ")}, QString()},
         {QStringLiteral("200<") + longWord + QLatin1Char('|'),
          {QStringLiteral("200<") + longWord},

@@ -531,8 +531,9 @@ TEST_F(ReportWindowTest, HeaderWholeOtherPageSaysWhyPreviewInFront)
     core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
         auto &unit = static_cast<TReportUnit &>(dialog);
         TDispCol *view = unit.ColView();
-        view->Header().SetLeftStrings({QStringLiteral("สถานที่:ส่วนกลาง  ฟาร์ม:ฟาร์มบ้านนาดี  ยูนิต:แม่พันธุ์หนึ่ง"),
-                                       QStringLiteral("ช่วงวันที่ 1/1/2566 - 31/12/2566")});
+        view->Header().SetLeftStrings(
+            {QStringLiteral("สถานที่:ส่วนกลาง  ฟาร์ม:ฟาร์มบ้านนาดี  ยูนิต:แม่พันธุ์หนึ่ง"),
+             QStringLiteral("ช่วงวันที่ 1/1/2566 - 31/12/2566")});
         dialog.resize(1024, 740);
         dialog.setWindowModality(Qt::ApplicationModal);
         dialog.show();
@@ -578,6 +579,69 @@ TEST_F(ReportWindowTest, HeaderWholeOtherPageSaysWhyPreviewInFront)
         return unit.CloseResult;
     });
     EXPECT_EQ(ShowReportOutput(1, ScanRep::OutputDevice::Screen), 2);
+}
+
+// The reports whose header has three rows (title, period, farm and printed on): every row
+// of every header text shows whole in the report window, on text and column reports.
+TEST_F(ReportWindowTest, ThreeRowHeadersShowEveryRow)
+{
+    const QString source = QStringLiteral(TELLORN_TEST_SOURCE_DIR "/../../");
+    const struct {
+        const char *name;
+        const char *report;
+        const char *layout;
+        bool columns;
+    } reports[] = {
+        {"215", "cashreports/tests/golden/215-today.txt", "cashreports/tests/golden/215-today.ini",
+         false},
+        {"216", "cashreports/tests/golden/216-one.txt", "cashreports/tests/golden/216-one.ini",
+         true},
+        {"219", "cashreports/tests/golden/219-weeks.txt", "cashreports/tests/golden/219-weeks.ini",
+         true},
+        {"201", "cost/tests/golden/201-monthly.txt", "cost/tests/golden/201-monthly.ini", true},
+        {"202", "cost/tests/golden/202.txt", "cost/tests/golden/layout-202.ini", true},
+        {"208", "cost/tests/golden/208.txt", "cost/tests/golden/layout-208.ini", true}};
+    for (const auto &r : reports) {
+        SCOPED_TRACE(r.name);
+        TRepIniFile layout;
+        layout.SetIniFileName(source + QString::fromLatin1(r.layout));
+        layout.ReadIni();
+        const int rows = layout.HeaderRows();
+        ASSERT_EQ(rows, 3);
+        core::MainCommands::ScopedModalRunner runner([&](QDialog &dialog) {
+            auto &unit = static_cast<TReportUnit &>(dialog);
+            TRepView *view = r.columns ? static_cast<TRepView *>(unit.ColView())
+                                       : static_cast<TRepView *>(unit.TextView());
+            dialog.resize(1024, 740);
+            dialog.show();
+            QApplication::processEvents();
+            QFrame *band = view ? view->HeaderBand() : nullptr;
+            EXPECT_NE(band, nullptr);
+            if (!band)
+                return 0;
+            int shownRows = 0;
+            for (QLabel *label : band->findChildren<QLabel *>()) {
+                shownRows = qMax(shownRows, int(label->text().count(QLatin1Char('\n'))) + 1);
+                EXPECT_GE(label->height(), label->sizeHint().height())
+                    << label->text().toStdString();
+                EXPECT_LE(label->geometry().bottom(), band->contentsRect().bottom())
+                    << label->text().toStdString();
+            }
+            EXPECT_EQ(shownRows, rows);
+            viewfixture::saveScreenshot(&dialog, QStringLiteral("reportunit_header_") +
+                                                     QString::fromLatin1(r.name));
+            unit.CloseFormClick();
+            return unit.CloseResult;
+        });
+        const QString txt = source + QString::fromLatin1(r.report);
+        const QString ini = source + QString::fromLatin1(r.layout);
+        TReportUnit *unit = CreateReportUnit();
+        if (r.columns)
+            unit->ShowColReport(txt, ini);
+        else
+            unit->ShowTextReport(txt, ini);
+        FreeReportUnit();
+    }
 }
 
 TEST_F(ReportWindowTest, PrintsTheLatestRunWithoutShowingIt)
