@@ -223,6 +223,16 @@ private:
 // The six candidates of TenAnimals in the list's order (kind, culling date, ear number).
 const QStringList CandidateOrder = {"a04", "A01", "A06", "A05", "A03", "A02"};
 
+// Reads the farm's one archive into S1's list for a merge; the candidates.
+int readOnlyArchive(Herd &herd, TArcDMSow &engine)
+{
+    engine.State().ArcUnitName = "S1";
+    if (herd.archives().size() != 1 ||
+        !engine.UnzipArchive(herd.ctx.zqFarmFilePath + "ArcData/" + herd.archives().first()))
+        return -1;
+    return engine.ReadArchive();
+}
+
 QStringList animalSteps(QString (*text)(const QString &), const QStringList &ids)
 {
     QStringList steps{QStringLiteral("start %1").arg(ids.size())};
@@ -261,10 +271,7 @@ TEST(CulledSowsProgress, MergeReportsEachAnimalThenTheCount)
     }
     RecordedProgress progress;
     TArcDMSow engine(herd.ctx);
-    engine.State().ArcUnitName = "S1";
-    ASSERT_TRUE(
-        engine.UnzipArchive(herd.ctx.zqFarmFilePath + "ArcData/" + herd.archives().first()));
-    ASSERT_EQ(engine.ReadArchive(), 6);
+    ASSERT_EQ(readOnlyArchive(herd, engine), 6);
     QStringList listed;
     for (engine.ArcList().first(); !engine.ArcList().eof(); engine.ArcList().next())
         listed << engine.ArcList().fieldByName(ArcSowDataFields::SowID).asString();
@@ -320,10 +327,7 @@ TEST(CulledSowsProgress, EscStopsARunWithNothingChanged)
     {
         RecordedProgress progress(4);
         TArcDMSow engine(herd.ctx);
-        engine.State().ArcUnitName = "S1";
-        ASSERT_TRUE(
-            engine.UnzipArchive(herd.ctx.zqFarmFilePath + "ArcData/" + herd.archives().first()));
-        ASSERT_EQ(engine.ReadArchive(), 6);
+        ASSERT_EQ(readOnlyArchive(herd, engine), 6);
         engine.SetProgressSink(&progress);
         EXPECT_FALSE(engine.MergeCulledSowList());
         EXPECT_TRUE(engine.State().Cancelled);
