@@ -102,6 +102,41 @@ void copyFields(db::Table &from, db::Table &to, const QStringList &fields)
         to.fieldByName(name).setValue(from.fieldByName(name).value());
 }
 
+// The engine run without a window reports nowhere and is never stopped.
+class NoArcProgress : public ArcProgress {
+public:
+    void SetStatus(const QString &) override {}
+    void StartProgress(int) override {}
+    void SetProgress(int) override {}
+    void EndProgress() override {}
+    bool Cancelled() const override { return false; }
+};
+
+// Raised between animals when the user stopped the run: the change under way rolls back.
+struct RunStopped {};
+
+// Hides the bar however the run ends.
+class BarHiddenAtEnd {
+public:
+    explicit BarHiddenAtEnd(ArcProgress &progress) : m_progress(progress) {}
+    ~BarHiddenAtEnd() { m_progress.EndProgress(); }
+    BarHiddenAtEnd(const BarHiddenAtEnd &) = delete;
+    BarHiddenAtEnd &operator=(const BarHiddenAtEnd &) = delete;
+
+private:
+    ArcProgress &m_progress;
+};
+
+// One animal's step of a walk: its status text and the bar at its row, then the stop the
+// user may have asked for while the window took its input.
+void reportAnimal(ArcProgress &progress, const QString &text, int row)
+{
+    progress.SetStatus(text);
+    progress.SetProgress(row);
+    if (progress.Cancelled())
+        throw RunStopped{};
+}
+
 void openTable(db::Table &table, const QString &folder, const QString &name, bool exclusive)
 {
     table.close();
@@ -160,6 +195,21 @@ const db::SchemaRegistrar registrar{{.define = arcSowDataTableDef},
                                     {.define = arcEventTableDef}};
 } // namespace
 
+QString SplittingText(const QString &sowId)
+{
+    return QStringLiteral("กำลังแยกข้อมูลเบอร์: ") + sowId;
+}
+
+QString CopyingText(const QString &sowId)
+{
+    return QStringLiteral("กำลังคัดลอกข้อมูลเบอร์: ") + sowId;
+}
+
+QString MergingText(const QString &sowId)
+{
+    return QStringLiteral("กำลังรวมข้อมูลข้อมูลเบอร์: ") + sowId;
+}
+
 QString RecTypeText(const QString &letter)
 {
     if (letter.compare(QStringLiteral("S"), Qt::CaseInsensitive) == 0)
@@ -199,6 +249,22 @@ TArcDMSow::~TArcDMSow()
 void TArcDMSow::setStepHook(StepHook hook)
 {
     stepHook() = std::move(hook);
+}
+
+ArcProgress &TArcDMSow::sink()
+{
+    static NoArcProgress none;
+    return m_sink ? *m_sink : none;
+}
+
+bool TArcDMSow::stoppedByUser()
+{
+    m_state.Cancelled = true;
+    sink().SetStatus(
+        m_state.Done > 0
+            ? QStringLiteral("หยุดการทำงานแล้ว นำข้อมูลกลับมารวมแล้ว %1 ตัว").arg(m_state.Done)
+            : QStringLiteral("หยุดการทำงานแล้ว ข้อมูลเดิมไม่เปลี่ยนแปลง"));
+    return false;
 }
 
 QStringList TArcDMSow::SowFileSet(const QString &unit)
@@ -444,6 +510,7 @@ bool TArcDMSow::writeArcFile(int *written)
 bool TArcDMSow::SplitCulledSows()
 {
     m_state.Done = 0;
+    m_state.Cancelled = false;
     if (!openUnitTables() || !m_list.isOpen())
         return false;
     if (!makeTempFolder(QStringLiteral("arc-XXXXXX"))) {
@@ -459,6 +526,10 @@ bool TArcDMSow::SplitCulledSows()
     //    in one go.
     QList<int> refs;
     QList<db::Bookmark> rows;
+    QList<int> rowNumbers; // of the list, for the bar
+    QStringList sowIds;
+    const BarHiddenAtEnd bar(sink());
+    sink().StartProgress(m_list.recordCount());
     try {
         const db::TableDef headDef = arcHeaderTableDef();
         const db::TableDef eventDef = arcEventTableDef();
@@ -481,6 +552,8 @@ bool TArcDMSow::SplitCulledSows()
             if (!m_list.fieldByName(F::IsRemove).asBoolean() || m_list.fieldByName(F::Removed).asBoolean())
                 continue;
             const int ref = m_list.fieldByName(F::SowRef).asInteger();
+            const QString sowId = m_list.fieldByName(F::SowID).asString();
+            reportAnimal(sink(), CopyingText(sowId), index + 1);
             reach("copy", index);
             if (!m_head.findKey({ref}))
                 continue; // gone meanwhile: stays out of the archive
@@ -499,6 +572,8 @@ bool TArcDMSow::SplitCulledSows()
             m_event.cancelRange();
             refs.append(ref);
             rows.append(m_list.bookmark());
+            rowNumbers.append(index + 1);
+            sowIds.append(sowId);
         }
         head.finish(1);
         events.finish(eventRows + 1);
@@ -506,8 +581,13 @@ bool TArcDMSow::SplitCulledSows()
         m_event.cancelRange();
         core::ErrorBox(QStringLiteral("ดำเนินการต่อไม่ได้ เพราะการสร้างไฟล์คัดแยกล้มเหลว !!!\r\n") + error.message());
         return false;
+    } catch (const RunStopped &) {
+        // The archive's tables were never finished: the temporary folder holds all of it.
+        m_event.cancelRange();
+        return stoppedByUser();
     }
     closeArchiveTables();
+    sink().SetStatus(QStringLiteral("กำลังสร้างแฟ้มคัดแยกพ่อแม่พันธุ์"));
     int written = 0;
     if (!writeArcFile(&written))
         return false;
@@ -519,7 +599,9 @@ bool TArcDMSow::SplitCulledSows()
         ZqUtil::TableWriteLock lock({&m_head, &m_event}, m_ctx, ZqUtil::TableWriteLock::Wait::Once);
         if (!lock.locked())
             throw db::DbError(db::ErrorCode::FileLocked, BackupText::TableInUse(m_head.tableName()));
+        sink().StartProgress(m_list.recordCount());
         for (int i = 0; i < refs.size(); ++i) {
+            reportAnimal(sink(), SplittingText(sowIds[i]), rowNumbers[i]);
             reach("delete", i);
             if (!m_head.findKey({refs[i]}))
                 throw db::DbError(db::ErrorCode::RecordNotFound, db::changedElsewhereText());
@@ -536,7 +618,12 @@ bool TArcDMSow::SplitCulledSows()
         QFile::remove(archive);
         core::ErrorBox(QStringLiteral("ขบวนการแยกพ่อแม่พันธุ์ล้มเหลว ข้อมูลเดิมไม่เปลี่ยนแปลง\r\n") + error.message());
         return false;
+    } catch (const RunStopped &) {
+        m_event.cancelRange();
+        QFile::remove(archive);
+        return stoppedByUser();
     }
+    sink().EndProgress();
     {
         db::Transaction marks; // one write, not one per animal
         for (const db::Bookmark &row : rows) {
@@ -550,6 +637,7 @@ bool TArcDMSow::SplitCulledSows()
     m_state.Done = int(refs.size());
 
     // 3. Packing only tidies the files; the split stands whatever happens here.
+    sink().SetStatus(QStringLiteral("กำลังจัดเรียงข้อมูล"));
     try {
         reach("pack", 0);
         maintenance::PackTable(&m_head);
@@ -559,6 +647,7 @@ bool TArcDMSow::SplitCulledSows()
         core::ErrorBox(QStringLiteral("คัดแยกเรียบร้อยแล้ว แต่จัดเรียงแฟ้มข้อมูลไม่สำเร็จ ข้อมูลยังครบถ้วน\r\n") +
                        error.message());
     }
+    sink().SetStatus(QStringLiteral("จำนวนพ่อแม่พันธุ์ที่ถูกแยกออกมา: %1 ตัว").arg(m_state.Done));
     if (m_state.Done > 0) {
         QString text = QStringLiteral("คัดแยกพ่อแม่พันธุ์ออกจากไฟล์เรียบร้อยแล้ว...\r\n\r\n");
         if (m_state.Done < m_state.Candidates)
@@ -642,6 +731,7 @@ int TArcDMSow::ReadArchive()
 bool TArcDMSow::MergeCulledSowList()
 {
     m_state.Done = 0;
+    m_state.Cancelled = false;
     if (!m_arcHead.isOpen() || !m_list.isOpen() || !openUnitTables())
         return false;
     m_arcHead.setIndexName(farmdata::SowIndexes::SowRef);
@@ -649,13 +739,17 @@ bool TArcDMSow::MergeCulledSowList()
     // The chosen animals, in list order.
     QList<db::Bookmark> chosen;
     QList<int> positions;
+    QStringList sowIds;
     int index = 0;
     for (m_list.first(); !m_list.eof(); m_list.next(), ++index) {
         if (!m_list.fieldByName(F::IsRemove).asBoolean() || m_list.fieldByName(F::Removed).asBoolean())
             continue;
         chosen << m_list.bookmark();
         positions << index;
+        sowIds << m_list.fieldByName(F::SowID).asString();
     }
+    const BarHiddenAtEnd bar(sink());
+    sink().StartProgress(index);
     // Animals go in by the batch, each batch one change (a change per animal costs a disk
     // flush each); when a batch fails it is done again one animal at a time, so the animals
     // before the one that cannot be added are in, whole.
@@ -673,6 +767,7 @@ bool TArcDMSow::MergeCulledSowList()
                 throw db::DbError(db::ErrorCode::FileLocked, BackupText::TableInUse(m_head.tableName()));
             int counter = m_dupCounter;
             for (int k = at; k < at + n; ++k) {
+                reportAnimal(sink(), MergingText(sowIds[k]), positions[k] + 1);
                 m_list.gotoBookmark(chosen[k]);
                 earNumbers << mergeAnimal(m_list.fieldByName(F::SowRef).asInteger(), &counter);
                 reach("merge", positions[k]);
@@ -687,6 +782,10 @@ bool TArcDMSow::MergeCulledSowList()
             }
             core::ErrorBox(QStringLiteral("เกิดข้อผิดพลาด ระบบแจ้งว่า\r\n") + error.message());
             stopped = true;
+            break;
+        } catch (const RunStopped &) {
+            m_arcEvent.cancelRange();
+            m_state.Cancelled = true;
             break;
         }
         // The list shows what went in, in one write.
@@ -707,6 +806,10 @@ bool TArcDMSow::MergeCulledSowList()
         marks.commit();
         at += n;
     }
+    if (m_state.Cancelled)
+        return stoppedByUser();
+    sink().EndProgress();
+    sink().SetStatus(QStringLiteral("จำนวนข้อมูลที่นำกลับมารวม: %1").arg(m_state.Done));
     const QString still =
         stillThere > 0 ? QStringLiteral("\r\nพ่อแม่พันธุ์ %1 ตัวยังอยู่ในหน่วยนี้ (การคัดแยกครั้งนั้นไม่สำเร็จ) จึงไม่นำเข้าซ้ำ").arg(stillThere)
                        : QString();

@@ -37,6 +37,24 @@ db::TableDef arcSowDataTableDef(); // "ArcSowData.db"
 db::TableDef arcHeaderTableDef();  // "ArcSH.DB": the unit header's fields, SowRef kept as read
 db::TableDef arcEventTableDef();   // "ArcSE.DB": the unit event's fields
 
+// Where a split or a merge reports while it works: the open summary's status line and
+// progress bar. SetProgress also lets pending input through, so that Esc reaches the
+// window; Cancelled says it did, and the engine stops before the next animal.
+class ArcProgress {
+public:
+    virtual ~ArcProgress() = default;
+    virtual void SetStatus(const QString &text) = 0;
+    virtual void StartProgress(int max) = 0; // shows the bar at 0
+    virtual void SetProgress(int position) = 0;
+    virtual void EndProgress() = 0; // hides the bar
+    virtual bool Cancelled() const = 0;
+};
+
+// The per-animal status texts of a split and a merge.
+QString SplittingText(const QString &sowId);
+QString CopyingText(const QString &sowId);
+QString MergingText(const QString &sowId);
+
 // What the engine and the dialogs share while one archive or merge runs.
 struct ArcState {
     int ArcMode = 0;     // 0 archiving, 1 merging
@@ -52,6 +70,7 @@ struct ArcState {
     int ArcHeaderCount = 0;
     int Candidates = 0;
     int Done = 0; // animals split off or merged by the last run
+    bool Cancelled = false; // the last split or merge was stopped by the user
 };
 
 // Kind texts of the candidate list.
@@ -67,6 +86,8 @@ public:
     ~TArcDMSow(); // closes every table and removes the temporary folder
 
     ArcState &State() { return m_state; }
+    // Where SplitCulledSows and MergeCulledSowList report; nullptr: nowhere.
+    void SetProgressSink(ArcProgress *sink) { m_sink = sink; }
     db::Table &ArcList() { return m_list; }
 
     // The unit's herd files as the old file layout lists them (companions included).
@@ -82,7 +103,8 @@ public:
     // The count, or -1 after a message (tables that cannot be opened, cancelled).
     int PrepareCulledList();
     // Writes the ".arc" of the chosen candidates and reads it back, then removes them from
-    // the unit in one change, then packs the unit's tables.
+    // the unit in one change, then packs the unit's tables. Stopped by the user (Esc) before
+    // that change is committed, it leaves the unit and the archive folder as they were.
     bool SplitCulledSows();
 
     // Extracts an archive into a fresh temporary folder (unsafe archives refused).
@@ -91,7 +113,8 @@ public:
     int ReadArchive();
     // Adds each chosen animal to ArcUnitName whole or not at all; clashing ear numbers
     // become "DUP" numbers. Stops at the first animal that cannot be added; those before it
-    // stay added.
+    // stay added. Stopped by the user, the change under way is rolled back (the animals of
+    // the changes committed before it stay, and the list shows them).
     bool MergeCulledSowList();
 
     // Tests: called at each step ("copy", "delete", "pack", "merge") with the animal's
@@ -115,8 +138,13 @@ private:
     // in one change. The rows added to the list, or -1 after a message or when cancelled.
     int fillList(db::Table &walk, const QString &title, const std::function<void()> &row);
 
+    ArcProgress &sink();
+    // The user stopped the run: the status line says what stayed; false.
+    bool stoppedByUser();
+
     core::GlobalContext &m_ctx;
     ArcState m_state;
+    ArcProgress *m_sink = nullptr;
     db::Table m_head;
     db::Table m_event;
     db::Table m_list;

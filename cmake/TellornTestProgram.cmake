@@ -104,6 +104,14 @@ function(tellorn_add_test_program name)
   file(GLOB family_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*/tests")
   list(FILTER family_dirs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/tests/")
+  # A subfolder with a CMakeLists.txt of its own is a module of its own (programs/calculator)
+  # and registers its tests itself.
+  foreach(family_tests ${family_dirs})
+    get_filename_component(family_dir "${family_tests}" DIRECTORY)
+    if(EXISTS "${family_dir}/CMakeLists.txt")
+      list(REMOVE_ITEM family_dirs "${family_tests}")
+    endif()
+  endforeach()
   foreach(pattern ${ARG_UNITY_SKIP})
     file(GLOB skipped CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/${pattern}"
                                         "${CMAKE_CURRENT_SOURCE_DIR}/*/tests/${pattern}")

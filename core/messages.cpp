@@ -19,7 +19,7 @@ public:
 class SilentProgress : public ProgressWindow {
 public:
     void StartPanel(const QString &, const QString &, const QString &, const QString &,
-                    const QString &, int) override
+                    const QString &, int, bool = false) override
     {
         m_started = true;
         m_cancelled = false;
@@ -33,6 +33,7 @@ public:
     void ClosePanel() override {}
     bool Started() const override { return m_started; }
     bool Cancelled() const override { return m_cancelled; }
+    bool ConfirmedCancel() const override { return false; }
 
 private:
     bool m_started = false;
@@ -59,6 +60,17 @@ QStringList ProgressWindow::panelTexts(const QString &site, const QString &farm,
     return {QStringLiteral("สถานที่: ") + (site.isEmpty() ? QStringLiteral("ส่วนกลาง") : site),
             QStringLiteral("ฟาร์ม: ") + farm, QStringLiteral("ยูนิต: ") + unit,
             QStringLiteral("เบอร์ID: ") + idText};
+}
+
+const QString ProgressWindow::CancelQuestion = QStringLiteral("ต้องการยกเลิกการทำงานใช่ หรือ ไม่ใช่ ?");
+
+ProgressWindow::CancelFlags ProgressWindow::escPressed(bool ask)
+{
+    if (!ask)
+        return {true, false};
+    messages().beep(Beep::Warning);
+    const bool yes = Confirmed(CancelQuestion);
+    return {yes, yes};
 }
 
 void ConsoleMessageService::beep(Beep) {}

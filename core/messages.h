@@ -50,13 +50,16 @@ public:
 
 // The non-modal progress window driven by long computations. The computation tests
 // Cancelled() between its steps; Esc sets it, seen when UpdatePanel processes events.
+// A window started with askOnCancel asks first: Esc then stops the run only when the user
+// answers Yes, and ConfirmedCancel() keeps that answer.
 class ProgressWindow {
 public:
     virtual ~ProgressWindow() = default;
     // Sets title, the four panels and the meter (0..max at 0); sets started, clears
-    // cancelled; shows the window.
+    // cancelled and confirmed cancel; shows the window.
     virtual void StartPanel(const QString &site, const QString &farm, const QString &unit,
-                            const QString &idText, const QString &title, int max) = 0;
+                            const QString &idText, const QString &title, int max,
+                            bool askOnCancel = false) = 0;
     // Sets the four panels, moves the meter and processes pending events.
     virtual void UpdatePanel(const QString &site, const QString &farm, const QString &unit,
                              const QString &idText, int position) = 0;
@@ -67,10 +70,20 @@ public:
     virtual void ClosePanel() = 0;
     virtual bool Started() const = 0;
     virtual bool Cancelled() const = 0;
+    virtual bool ConfirmedCancel() const = 0;
 
     // The four status panel texts for a site (empty: the central site), farm, unit, ID.
     static QStringList panelTexts(const QString &site, const QString &farm, const QString &unit,
                                   const QString &idText);
+
+    struct CancelFlags {
+        bool cancelled = false;
+        bool confirmed = false;
+    };
+    // What Esc does to the flags: without `ask` it cancels at once; with it, it sounds the
+    // warning beep and asks CancelQuestion (Yes, No), and only Yes cancels (and confirms).
+    static CancelFlags escPressed(bool ask);
+    static const QString CancelQuestion;
 };
 
 // Arguments of the pick list: a modal list over one field of the caller's table.

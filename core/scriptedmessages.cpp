@@ -38,7 +38,8 @@ public:
     {
     }
     void StartPanel(const QString &site, const QString &farm, const QString &unit,
-                    const QString &idText, const QString &title, int max) override
+                    const QString &idText, const QString &title, int max,
+                    bool askOnCancel = false) override
     {
         ChangeTitle(title);
         setPanels(site, farm, unit, idText);
@@ -46,6 +47,8 @@ public:
         m_record->position = 0;
         m_record->started = true;
         m_record->cancelled = false;
+        m_record->confirmedCancel = false;
+        m_record->askOnCancel = askOnCancel;
         m_record->visible = true;
         ++m_record->startCount;
     }
@@ -56,8 +59,11 @@ public:
         m_record->position = position;
         m_record->positions.push_back(position);
         ++m_record->updateCount;
-        if (m_record->escAtUpdate > 0 && m_record->updateCount == m_record->escAtUpdate)
-            m_record->cancelled = true;
+        if (m_record->escAtUpdate > 0 && m_record->updateCount == m_record->escAtUpdate) {
+            const CancelFlags flags = escPressed(m_record->askOnCancel);
+            m_record->cancelled = flags.cancelled;
+            m_record->confirmedCancel = flags.confirmed;
+        }
     }
     void ChangeTitle(const QString &text) override
     {
@@ -72,6 +78,7 @@ public:
     void ClosePanel() override { m_record->visible = false; }
     bool Started() const override { return m_record->started; }
     bool Cancelled() const override { return m_record->cancelled; }
+    bool ConfirmedCancel() const override { return m_record->confirmedCancel; }
 
 private:
     void setPanels(const QString &site, const QString &farm, const QString &unit,

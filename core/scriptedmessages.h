@@ -34,6 +34,8 @@ public:
         bool visible = false;
         bool started = false;
         bool cancelled = false;
+        bool askOnCancel = false; // as the last StartPanel gave it
+        bool confirmedCancel = false;
         int startCount = 0;
         int updateCount = 0;
         int escAtUpdate = 0;        // press Esc during this UpdatePanel call (1-based); 0 never
@@ -47,7 +49,8 @@ public:
     void queueAnswers(std::initializer_list<Answer> answers);
     // Texts the next pick lists return (empty: the user left without a choice).
     void queuePick(const QString &text);
-    // Esc is pressed in the next progress window created, seen at its n-th UpdatePanel.
+    // Esc is pressed in the next progress window created, seen at its n-th UpdatePanel
+    // (a window started with askOnCancel asks then, taking its answer from the queue).
     void pressEscAtUpdate(int n);
 
     const std::vector<Event> &events() const { return m_events; }

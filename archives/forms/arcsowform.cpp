@@ -16,11 +16,15 @@
 #include "ui_arcsowform.h"
 #include "ui_arcsowsummary.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QProgressBar>
 
 namespace archives {
 
@@ -150,12 +154,105 @@ void TArcSow::bbPrepareClick()
     }
 }
 
+// --- TArcSummary ------------------------------------------------------------------------
+
+TArcSummary::TArcSummary(TArcDMSow &engine, QWidget *parent) : QDialog(parent), m_engine(engine) {}
+
+void TArcSummary::bindProgress(QLabel *status, QProgressBar *bar)
+{
+    m_status = status;
+    m_bar = bar;
+    m_bar->setVisible(false);
+}
+
+void TArcSummary::SetStatus(const QString &text)
+{
+    m_status->setText(text);
+}
+
+void TArcSummary::StartProgress(int max)
+{
+    m_bar->setRange(0, max);
+    m_bar->setValue(0);
+    m_bar->setVisible(true);
+}
+
+void TArcSummary::SetProgress(int position)
+{
+    m_bar->setValue(position);
+    // The run holds the thread: a pressed Esc and the repaint of the bar come in here.
+    QApplication::processEvents();
+}
+
+void TArcSummary::EndProgress()
+{
+    m_bar->setVisible(false);
+}
+
+bool TArcSummary::run(const std::function<bool()> &work)
+{
+    // Nothing but Esc may act while the run lets input through: a click on the grid would
+    // move the list the run walks, a button would start another run.
+    struct Resting {
+        TArcSummary &form;
+        QList<QWidget *> controls;
+        ~Resting()
+        {
+            form.m_engine.SetProgressSink(nullptr);
+            form.m_running = false;
+            for (QWidget *control : controls)
+                control->setEnabled(true);
+        }
+    } resting{*this, {}};
+    for (QWidget *child : findChildren<QWidget *>()) {
+        if (child->isEnabled() && child->parentWidget() == this && !qobject_cast<QLabel *>(child) &&
+            child != m_bar) {
+            child->setEnabled(false);
+            resting.controls << child;
+        }
+    }
+    m_running = true;
+    m_cancelled = false;
+    m_engine.SetProgressSink(this);
+    return work();
+}
+
+void TArcSummary::keyPressEvent(QKeyEvent *event)
+{
+    if (m_running && event->key() == Qt::Key_Escape) {
+        m_cancelled = true;
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TArcSummary::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        m_cancelled = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TArcSummary::reject()
+{
+    if (m_running) {
+        m_cancelled = true;
+        return;
+    }
+    QDialog::reject();
+}
+
 // --- TArcSowSummary --------------------------------------------------------------------
 
 TArcSowSummary::TArcSowSummary(core::GlobalContext &ctx, TArcDMSow &engine, QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TArcSowSummary>()), m_ctx(ctx), m_engine(engine)
+    : TArcSummary(engine, parent), m_ui(std::make_unique<Ui::TArcSowSummary>()), m_ctx(ctx)
 {
     m_ui->setupUi(this);
+    bindProgress(m_ui->sb, m_ui->ProgressBar);
     setWindowTitle(QStringLiteral("แยกไฟล์ข้อมูลพ่อแม่พันธุ์"));
     ArcState &state = m_engine.State();
     state.ArcFolder = QDir(m_ctx.zqFarmFilePath).filePath(QStringLiteral("ArcData"));
@@ -199,13 +296,10 @@ void TArcSowSummary::bbProcessClick()
         return;
     }
     state.ArcIniName = state.ArcFileName + QStringLiteral(".ini");
-    m_ui->sb->setText(QStringLiteral("กำลังสร้างแฟ้มคัดแยกพ่อแม่พันธุ์"));
-    if (m_engine.SplitCulledSows()) {
+    if (run([this] { return m_engine.SplitCulledSows(); }))
         m_ui->bbProcess->setEnabled(false);
-        m_ui->sb->setText(QStringLiteral("จำนวนพ่อแม่พันธุ์ที่ถูกแยกออกมา: %1 ตัว").arg(state.Done));
-    } else {
+    else if (!state.Cancelled)
         m_ui->sb->clear();
-    }
     m_model->reload();
 }
 
@@ -290,10 +384,10 @@ void TArcMerge::bbPrepareClick()
 
 TArcMergeSowSummary::TArcMergeSowSummary(core::GlobalContext &ctx, TArcDMSow &engine,
                                          QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TArcMergeSowSummary>()), m_ctx(ctx),
-      m_engine(engine)
+    : TArcSummary(engine, parent), m_ui(std::make_unique<Ui::TArcMergeSowSummary>()), m_ctx(ctx)
 {
     m_ui->setupUi(this);
+    bindProgress(m_ui->sb, m_ui->ProgressBar);
     setWindowTitle(QStringLiteral("รวมไฟล์ข้อมูลพ่อแม่พันธุ์"));
     ArcState &state = m_engine.State();
     state.ArcFromUnit = state.ArcFromUnit.toUpper();
@@ -333,11 +427,10 @@ void TArcMergeSowSummary::bbMergeClick()
         if (answer != core::Answer::Yes)
             return;
     }
-    if (m_engine.MergeCulledSowList()) {
+    if (run([this] { return m_engine.MergeCulledSowList(); })) {
         m_ui->bbMerge->setEnabled(false);
         m_ui->dbgTransac->setColumnHidden(6, false);
     }
-    m_ui->sb->setText(QStringLiteral("จำนวนข้อมูลที่นำกลับมารวม: %1").arg(state.Done));
     m_model->reload();
 }
 

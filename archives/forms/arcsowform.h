@@ -1,9 +1,14 @@
 #pragma once
 
+#include "archives/culledsows.h"
+
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
+class QLabel;
+class QProgressBar;
 class QWidget;
 
 namespace Ui {
@@ -22,7 +27,36 @@ class TableModel;
 
 namespace archives {
 
-class TArcDMSow;
+// What the two summaries share while a split or a merge runs: the engine reports to their
+// status line and progress bar, the other controls rest, and Esc stops the run instead of
+// closing the window.
+class TArcSummary : public QDialog, public ArcProgress {
+    Q_OBJECT
+public:
+    void SetStatus(const QString &text) override;
+    void StartProgress(int max) override;
+    void SetProgress(int position) override; // lets pending input through
+    void EndProgress() override;
+    bool Cancelled() const override { return m_cancelled; }
+    bool Running() const { return m_running; }
+
+protected:
+    TArcSummary(TArcDMSow &engine, QWidget *parent);
+    void bindProgress(QLabel *status, QProgressBar *bar);
+    // Runs the engine's work reporting here; its result.
+    bool run(const std::function<bool()> &work);
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+    TArcDMSow &m_engine;
+
+private:
+    QLabel *m_status = nullptr;
+    QProgressBar *m_bar = nullptr;
+    bool m_running = false;
+    bool m_cancelled = false;
+};
 
 // Chooses the breeding unit and the culling date and lists the candidates.
 class TArcSow : public QDialog {
@@ -42,7 +76,7 @@ private:
 };
 
 // Shows the candidates and splits them off into the archive.
-class TArcSowSummary : public QDialog {
+class TArcSowSummary : public TArcSummary {
     Q_OBJECT
 public:
     TArcSowSummary(core::GlobalContext &ctx, TArcDMSow &engine, QWidget *parent = nullptr);
@@ -54,7 +88,6 @@ public:
 private:
     std::unique_ptr<Ui::TArcSowSummary> m_ui;
     core::GlobalContext &m_ctx;
-    TArcDMSow &m_engine;
     std::unique_ptr<db::TableModel> m_model;
 };
 
@@ -74,7 +107,7 @@ private:
 };
 
 // Shows the archived animals and merges them.
-class TArcMergeSowSummary : public QDialog {
+class TArcMergeSowSummary : public TArcSummary {
     Q_OBJECT
 public:
     TArcMergeSowSummary(core::GlobalContext &ctx, TArcDMSow &engine, QWidget *parent = nullptr);
@@ -85,7 +118,6 @@ public:
 private:
     std::unique_ptr<Ui::TArcMergeSowSummary> m_ui;
     core::GlobalContext &m_ctx;
-    TArcDMSow &m_engine;
     std::unique_ptr<db::TableModel> m_model;
 };
 

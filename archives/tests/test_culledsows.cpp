@@ -194,3 +194,150 @@ TEST(CulledSows, ListIsMinusOneWhenTheUnitCannotBeOpened)
     engine.State().ArcUnitName = "None";
     EXPECT_EQ(engine.PrepareCulledList(), -1);
 }
+
+namespace {
+
+// What a run reports, as the summary's status line and bar would show it; Esc is pressed
+// at the SetProgress call numbered `escAt` (1-based; 0 never).
+class RecordedProgress : public ArcProgress {
+public:
+    explicit RecordedProgress(int escAt = 0) : m_escAt(escAt) {}
+    void SetStatus(const QString &text) override { steps << "status " + text; }
+    void StartProgress(int max) override { steps << QStringLiteral("start %1").arg(max); }
+    void SetProgress(int position) override
+    {
+        steps << QStringLiteral("at %1").arg(position);
+        m_cancelled = m_cancelled || ++m_calls == m_escAt;
+    }
+    void EndProgress() override { steps << "end"; }
+    bool Cancelled() const override { return m_cancelled; }
+
+    QStringList steps;
+
+private:
+    int m_escAt;
+    int m_calls = 0;
+    bool m_cancelled = false;
+};
+
+// The six candidates of TenAnimals in the list's order (kind, culling date, ear number).
+const QStringList CandidateOrder = {"a04", "A01", "A06", "A05", "A03", "A02"};
+
+// Reads the farm's one archive into S1's list for a merge; the candidates.
+int readOnlyArchive(Herd &herd, TArcDMSow &engine)
+{
+    engine.State().ArcUnitName = "S1";
+    if (herd.archives().size() != 1 ||
+        !engine.UnzipArchive(herd.ctx.zqFarmFilePath + "ArcData/" + herd.archives().first()))
+        return -1;
+    return engine.ReadArchive();
+}
+
+QStringList animalSteps(QString (*text)(const QString &), const QStringList &ids)
+{
+    QStringList steps{QStringLiteral("start %1").arg(ids.size())};
+    for (int i = 0; i < ids.size(); ++i)
+        steps << "status " + text(ids[i]) << QStringLiteral("at %1").arg(i + 1);
+    return steps;
+}
+
+} // namespace
+
+// A split reports each animal as it is copied into the archive and again as it leaves the
+// unit, with the bar at the animal's row; then the packing and the count.
+TEST(CulledSowsProgress, SplitReportsEachAnimalThenPacking)
+{
+    Herd herd;
+    herd.add(TenAnimals);
+    RecordedProgress progress;
+    TArcDMSow engine(herd.ctx);
+    engine.SetProgressSink(&progress);
+    ASSERT_EQ(split(herd, engine), 6);
+    const QStringList expected =
+        animalSteps(&CopyingText, CandidateOrder) + QStringList{"status กำลังสร้างแฟ้มคัดแยกพ่อแม่พันธุ์"} +
+        animalSteps(&SplittingText, CandidateOrder) +
+        QStringList{"end", "status กำลังจัดเรียงข้อมูล", "status จำนวนพ่อแม่พันธุ์ที่ถูกแยกออกมา: 6 ตัว", "end"};
+    EXPECT_EQ(progress.steps, expected);
+    EXPECT_FALSE(engine.State().Cancelled);
+}
+
+TEST(CulledSowsProgress, MergeReportsEachAnimalThenTheCount)
+{
+    Herd herd;
+    herd.add(TenAnimals);
+    {
+        TArcDMSow engine(herd.ctx);
+        ASSERT_EQ(split(herd, engine), 6);
+    }
+    RecordedProgress progress;
+    TArcDMSow engine(herd.ctx);
+    ASSERT_EQ(readOnlyArchive(herd, engine), 6);
+    QStringList listed;
+    for (engine.ArcList().first(); !engine.ArcList().eof(); engine.ArcList().next())
+        listed << engine.ArcList().fieldByName(ArcSowDataFields::SowID).asString();
+    engine.SetProgressSink(&progress);
+    EXPECT_TRUE(engine.MergeCulledSowList());
+    const QStringList expected = animalSteps(&MergingText, listed) +
+                                 QStringList{"end", "status จำนวนข้อมูลที่นำกลับมารวม: 6", "end"};
+    EXPECT_EQ(progress.steps, expected);
+    EXPECT_EQ(MergingText("A01"), "กำลังรวมข้อมูลข้อมูลเบอร์: A01");
+    EXPECT_EQ(SplittingText("A01"), "กำลังแยกข้อมูลเบอร์: A01");
+}
+
+// Esc while copying, or while the animals leave the unit (the change rolls back), or while
+// they go back in: the unit, the archive folder and the list stay as they were, no box
+// asks anything, and a run after it works.
+TEST(CulledSowsProgress, EscStopsARunWithNothingChanged)
+{
+    Herd herd;
+    herd.add(TenAnimals);
+    const QStringList before = herd.animals();
+    const QString unchanged = "status หยุดการทำงานแล้ว ข้อมูลเดิมไม่เปลี่ยนแปลง";
+    for (const int escAt : {1, 3, 6 + 1, 6 + 5}) {
+        SCOPED_TRACE(escAt);
+        {
+            RecordedProgress progress(escAt);
+            TArcDMSow engine(herd.ctx);
+            engine.SetProgressSink(&progress);
+            engine.State().ArcUnitName = "S1";
+            engine.State().CullingDate = Cutoff;
+            ASSERT_EQ(engine.PrepareCulledList(), 6);
+            EXPECT_FALSE(engine.SplitCulledSows());
+            EXPECT_TRUE(engine.State().Cancelled);
+            EXPECT_EQ(engine.State().Done, 0);
+            EXPECT_EQ(progress.steps.mid(progress.steps.size() - 2),
+                      (QStringList{unchanged, "end"}));
+            for (engine.ArcList().first(); !engine.ArcList().eof(); engine.ArcList().next())
+                EXPECT_FALSE(engine.ArcList().fieldByName(ArcSowDataFields::Removed).asBoolean());
+        } // the unit's tables are held until the engine goes
+        EXPECT_EQ(herd.animals(), before);
+        EXPECT_TRUE(herd.archives().isEmpty());
+    }
+    EXPECT_TRUE(herd.messages.shownTexts().isEmpty())
+        << herd.messages.shownTexts().join("\n").toStdString();
+
+    herd.messages.setDefaultAnswer(core::Answer::No, core::Answer::Cancel);
+    {
+        TArcDMSow engine(herd.ctx);
+        ASSERT_EQ(split(herd, engine), 6);
+    }
+    const QStringList afterSplit = herd.animals();
+    ASSERT_EQ(afterSplit.size(), 4);
+    herd.messages.clear();
+    {
+        RecordedProgress progress(4);
+        TArcDMSow engine(herd.ctx);
+        ASSERT_EQ(readOnlyArchive(herd, engine), 6);
+        engine.SetProgressSink(&progress);
+        EXPECT_FALSE(engine.MergeCulledSowList());
+        EXPECT_TRUE(engine.State().Cancelled);
+        EXPECT_EQ(progress.steps.mid(progress.steps.size() - 2), (QStringList{unchanged, "end"}));
+        for (engine.ArcList().first(); !engine.ArcList().eof(); engine.ArcList().next())
+            EXPECT_FALSE(engine.ArcList().fieldByName(ArcSowDataFields::Removed).asBoolean());
+    }
+    EXPECT_EQ(herd.animals(), afterSplit);
+    EXPECT_TRUE(herd.messages.shownTexts().isEmpty())
+        << herd.messages.shownTexts().join("\n").toStdString();
+    EXPECT_EQ(merge(herd, herd.ctx.zqFarmFilePath + "ArcData/" + herd.archives().first()), 6);
+    EXPECT_EQ(herd.animals(), before);
+}

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QDir>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -43,6 +44,39 @@ core::GlobalContext &farmContext(testsupport::ScreenFixture &fixture)
     ctx.zqFarmFilePath = fixture.folder().subfolder("F1") + "/";
     ctx.zqPrivateDir = fixture.folder().subfolder("work") + "/";
     return ctx;
+}
+
+// The breeding unit S1 of the farm (beside a nursery and another farm's unit) with one
+// sow, "A1", culled long ago.
+void addUnitWithCulledSow(const core::GlobalContext &ctx)
+{
+    maintenancetest::makeTable(ctx.zqMainFilePath + "UnitName.db",
+                               {db::makeField("UnitNumber", db::FieldType::Long),
+                                db::makeField("HerdNumber", db::FieldType::Long),
+                                db::makeField("UnitName", db::FieldType::Alpha, 12),
+                                db::makeField("UnitType", db::FieldType::Short),
+                                db::makeField("Status", db::FieldType::Short)},
+                               {db::makeIndex({}, {"UnitNumber"}, db::IndexOption::Primary)},
+                               {{1, 1, "S1", 52, 1}, {2, 1, "N1", 56, 1}, {3, 2, "S9", 52, 1}});
+    db::Table::createTable(ctx.zqFarmFilePath + "S1SH.DB", farmdata::sowHeaderTableDef());
+    db::Table::createTable(ctx.zqFarmFilePath + "S1SE.DB", farmdata::sowEventTableDef());
+    {
+        db::Table head, event;
+        head.setTableName(ctx.zqFarmFilePath + "S1SH.DB");
+        event.setTableName(ctx.zqFarmFilePath + "S1SE.DB");
+        head.open();
+        event.open();
+        head.append();
+        head.fieldByName(farmdata::SowHeaderFields::Rectype).setAsString("S");
+        head.fieldByName(farmdata::SowHeaderFields::SowID).setAsString("A1");
+        head.post();
+        event.append();
+        event.fieldByName(farmdata::SowEventFields::RefNo)
+            .setAsInteger(head.fieldByName(farmdata::SowHeaderFields::SowRef).asInteger());
+        event.fieldByName(farmdata::SowEventFields::EventDate).setAsDateTime(40000);
+        event.fieldByName(farmdata::SowEventFields::EventNum).setAsInteger(8);
+        event.post();
+    }
 }
 
 } // namespace
@@ -189,32 +223,7 @@ TEST(ArchiveDialogs, RefuseADateTooLateAndSplitTheList)
     testsupport::ScreenFixture fixture;
     auto &ctx = farmContext(fixture);
     ctx.today = 46000;
-    maintenancetest::makeTable(ctx.zqMainFilePath + "UnitName.db",
-                               {db::makeField("UnitNumber", db::FieldType::Long),
-                                db::makeField("HerdNumber", db::FieldType::Long),
-                                db::makeField("UnitName", db::FieldType::Alpha, 12),
-                                db::makeField("UnitType", db::FieldType::Short),
-                                db::makeField("Status", db::FieldType::Short)},
-                               {db::makeIndex({}, {"UnitNumber"}, db::IndexOption::Primary)},
-                               {{1, 1, "S1", 52, 1}, {2, 1, "N1", 56, 1}, {3, 2, "S9", 52, 1}});
-    db::Table::createTable(ctx.zqFarmFilePath + "S1SH.DB", farmdata::sowHeaderTableDef());
-    db::Table::createTable(ctx.zqFarmFilePath + "S1SE.DB", farmdata::sowEventTableDef());
-    {
-        db::Table head, event;
-        head.setTableName(ctx.zqFarmFilePath + "S1SH.DB");
-        event.setTableName(ctx.zqFarmFilePath + "S1SE.DB");
-        head.open();
-        event.open();
-        head.append();
-        head.fieldByName(farmdata::SowHeaderFields::Rectype).setAsString("S");
-        head.fieldByName(farmdata::SowHeaderFields::SowID).setAsString("A1");
-        head.post();
-        event.append();
-        event.fieldByName(farmdata::SowEventFields::RefNo).setAsInteger(head.fieldByName(farmdata::SowHeaderFields::SowRef).asInteger());
-        event.fieldByName(farmdata::SowEventFields::EventDate).setAsDateTime(40000);
-        event.fieldByName(farmdata::SowEventFields::EventNum).setAsInteger(8);
-        event.post();
-    }
+    addUnitWithCulledSow(ctx);
     core::ScriptedMessages messages;
     core::ScopedMessageService scope(messages);
     TArcDMSow engine(ctx);
@@ -238,6 +247,66 @@ TEST(ArchiveDialogs, RefuseADateTooLateAndSplitTheList)
     dialog.bbPrepareClick();
     EXPECT_EQ(status, "จำนวนพ่อแม่พันธุ์ที่ถูกแยกออกมา: 1 ตัว");
     EXPECT_EQ(QDir(ctx.zqFarmFilePath + "ArcData").entryList({"*.arc"}).size(), 1);
+}
+
+// A split as the user watches it: the summary shows the animal at work and the bar; Esc
+// then stops it, and the unit and the archive folder stay as they were.
+TEST(ArchiveDialogs, SplitShowsItsProgressAndEscStopsIt)
+{
+    testsupport::ScreenFixture fixture;
+    auto &ctx = farmContext(fixture);
+    ctx.today = 46000;
+    addUnitWithCulledSow(ctx);
+    const QStringList before = testsupport::tableRows(ctx.zqFarmFilePath + "S1SE.DB");
+    core::ScriptedMessages messages;
+    core::ScopedMessageService scope(messages);
+    auto engine = std::make_unique<TArcDMSow>(ctx);
+    auto dialog = std::make_unique<TArcSow>(ctx, *engine);
+    bool seen = false;
+    TArcDMSow::setStepHook([&](const QString &step, int) {
+        if (step != "copy")
+            return;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *summary = qobject_cast<TArcSowSummary *>(widget);
+            if (!summary)
+                continue;
+            seen = true;
+            auto *bar = summary->findChild<QProgressBar *>("ProgressBar");
+            EXPECT_TRUE(bar->isVisible());
+            EXPECT_EQ(bar->maximum(), 1);
+            EXPECT_EQ(bar->value(), 1);
+            EXPECT_EQ(summary->findChild<QLabel *>("sb")->text(), CopyingText("A1"));
+            EXPECT_FALSE(summary->findChild<QPushButton *>("bbExit")->isEnabled());
+            EXPECT_TRUE(testsupport::SaveScreenshot(*summary, "archives_arcsow_running"));
+            QTest::keyClick(summary, Qt::Key_Escape);
+            EXPECT_TRUE(summary->isVisible()) << "Esc stops the run, not the window";
+        }
+    });
+    QString status;
+    bool barShown = true, processEnabled = false, exitEnabled = false;
+    core::MainCommands::ScopedModalRunner runner([&](QDialog &summary) {
+        summary.show();
+        summary.findChild<QPushButton *>("bbProcess")->click();
+        status = summary.findChild<QLabel *>("sb")->text();
+        barShown = summary.findChild<QProgressBar *>("ProgressBar")->isVisible();
+        processEnabled = summary.findChild<QPushButton *>("bbProcess")->isEnabled();
+        exitEnabled = summary.findChild<QPushButton *>("bbExit")->isEnabled();
+        return int(QDialog::Accepted);
+    });
+    dialog->findChild<core::TjxDateEdit *>("dedCullingDate")->SetDate(dialog->ArcLimitDate());
+    dialog->bbPrepareClick();
+    TArcDMSow::setStepHook({});
+    dialog.reset();
+    engine.reset(); // it holds the unit's tables until it goes
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(status, "หยุดการทำงานแล้ว ข้อมูลเดิมไม่เปลี่ยนแปลง");
+    EXPECT_FALSE(barShown);
+    EXPECT_TRUE(processEnabled) << "the list can still be split";
+    EXPECT_TRUE(exitEnabled);
+    EXPECT_EQ(testsupport::tableRows(ctx.zqFarmFilePath + "S1SE.DB"), before);
+    EXPECT_EQ(before.size(), 1);
+    EXPECT_TRUE(QDir(ctx.zqFarmFilePath + "ArcData").entryList({"*.arc"}).isEmpty());
+    EXPECT_TRUE(messages.shownTexts().isEmpty()) << messages.shownTexts().join("\n").toStdString();
 }
 
 // The finance dialog refuses a cut-off less than a year back and does nothing unless the

@@ -38,7 +38,7 @@ TWorking::TWorking(QWidget *parent)
 TWorking::~TWorking() = default;
 
 void TWorking::StartPanel(const QString &site, const QString &farm, const QString &unit,
-                          const QString &idText, const QString &title, int max)
+                          const QString &idText, const QString &title, int max, bool askOnCancel)
 {
     ChangeTitle(title);
     setPanels(site, farm, unit, idText);
@@ -46,6 +46,8 @@ void TWorking::StartPanel(const QString &site, const QString &farm, const QStrin
     m_ui->ProgressBar->setValue(0);
     m_started = true;
     m_cancelled = false;
+    m_confirmedCancel = false;
+    m_ask = askOnCancel;
     show();
     repaint();
 }
@@ -88,7 +90,7 @@ QString TWorking::title() const
 void TWorking::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        m_cancelled = true; // the computation sees it and closes the window itself
+        escPressed(); // the computation sees the flag and closes the window itself
         event->accept();
         return;
     }
@@ -102,7 +104,18 @@ void TWorking::closeEvent(QCloseEvent *event)
 
 void TWorking::reject()
 {
-    m_cancelled = true;
+    escPressed();
+}
+
+void TWorking::escPressed()
+{
+    if (m_asking || m_cancelled)
+        return;
+    m_asking = true;
+    const CancelFlags flags = ProgressWindow::escPressed(m_ask);
+    m_asking = false;
+    m_cancelled = flags.cancelled;
+    m_confirmedCancel = flags.confirmed;
 }
 
 void TWorking::setPanels(const QString &site, const QString &farm, const QString &unit,

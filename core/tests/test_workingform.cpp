@@ -1,4 +1,5 @@
 #include "core/forms/workingform.h"
+#include "core/scriptedmessages.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -114,6 +115,73 @@ TEST(TWorkingForm, ResetMeterZeroesBeforeShrinkingTheRange)
     EXPECT_EQ(meter(w)->maximum(), 50);
     w.ChangeTitle(QStringLiteral("ใหม่"));
     EXPECT_EQ(w.title(), QStringLiteral("ใหม่"));
+}
+
+} // namespace
+
+namespace {
+
+// Esc with and without the ask flag: without it the run stops at once; with it the warning
+// beep and the question come first, and only Yes stops the run.
+struct WorkingEscCase {
+    bool ask;
+    core::Answer answer; // queued for the question
+    bool cancelled;
+    bool confirmed;
+    int questions;
+};
+
+class TWorkingEsc : public ::testing::TestWithParam<WorkingEscCase> {};
+
+TEST_P(TWorkingEsc, AsksOnlyWhenStartedAsking)
+{
+    const WorkingEscCase c = GetParam();
+    core::ScriptedMessageScope script;
+    script.queueAnswer(c.answer);
+    TWorking w;
+    w.StartPanel({}, {}, {}, {}, QStringLiteral("t"), 10, c.ask);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_EQ(w.Cancelled(), c.cancelled);
+    EXPECT_EQ(w.ConfirmedCancel(), c.confirmed);
+    ASSERT_EQ(int(script.shown().size()), c.questions);
+    if (c.questions == 1) {
+        EXPECT_EQ(script.shown()[0].text, QStringLiteral("ต้องการยกเลิกการทำงานใช่ หรือ ไม่ใช่ ?"));
+        EXPECT_EQ(script.shown()[0].buttons, core::Buttons::YesNo);
+        EXPECT_EQ(script.beeps(), std::vector<core::Beep>{core::Beep::Warning});
+    } else {
+        EXPECT_TRUE(script.beeps().empty());
+    }
+    // A new start clears both flags and takes the new ask flag.
+    w.StartPanel({}, {}, {}, {}, QStringLiteral("t"), 10, false);
+    EXPECT_FALSE(w.Cancelled());
+    EXPECT_FALSE(w.ConfirmedCancel());
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.Cancelled());
+    EXPECT_EQ(int(script.shown().size()), c.questions);
+}
+
+INSTANTIATE_TEST_SUITE_P(TWorkingForm, TWorkingEsc,
+                         ::testing::Values(WorkingEscCase{false, core::Answer::Yes, true, false, 0},
+                                           WorkingEscCase{true, core::Answer::Yes, true, true, 1},
+                                           WorkingEscCase{true, core::Answer::No, false, false,
+                                                          1}));
+
+// The scripted window of the tests asks the same way, at the update the script names.
+TEST(TWorkingForm, ScriptedWindowAsksAtTheScriptedUpdate)
+{
+    for (const core::Answer answer : {core::Answer::No, core::Answer::Yes}) {
+        core::ScriptedMessageScope script;
+        script.pressEscAtUpdate(2);
+        script.queueAnswer(answer);
+        auto window = core::messages().createProgressWindow();
+        window->StartPanel({}, {}, {}, {}, QStringLiteral("t"), 10, true);
+        window->UpdatePanel({}, {}, {}, {}, 1);
+        EXPECT_TRUE(script.shownTexts().isEmpty());
+        window->UpdatePanel({}, {}, {}, {}, 2);
+        EXPECT_EQ(script.shownTexts(), QStringList{core::ProgressWindow::CancelQuestion});
+        EXPECT_EQ(window->Cancelled(), answer == core::Answer::Yes);
+        EXPECT_EQ(window->ConfirmedCancel(), answer == core::Answer::Yes);
+    }
 }
 
 } // namespace

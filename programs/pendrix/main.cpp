@@ -17,7 +17,7 @@
 #include "groups/forms/growperform.h"
 #include "groups/forms/growview.h"
 #include "maintenance/forms/jxmanagefileform.h"
-#include "programs/calculator/calculator.h"
+#include "programs/calculator/forms/calculator.h"
 #include "reporting/forms/setfont.h"
 #include "reporting/forms/setrepword.h"
 #include "reporting/reportfonts.h"

@@ -1,7 +1,0 @@
-#pragma once
-
-// The calculator library's two exports, called by the main program.
-extern "C" {
-void ShowCalculator();
-void FreeCalculator();
-}
