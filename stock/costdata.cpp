@@ -282,7 +282,7 @@ std::vector<TCostData::Aim> TCostData::stockAims(bool allProducts)
          .filter =
              allProducts ? QString() : classesOutside(ProductClass::Semen, ProductClass::LastPig),
          .filtered = !allProducts,
-         .shownBy = Source::S1},
+         .shownBy = Source::Grid1},
         {.table = &m_inventor,
          .file = File::Inventor,
          .index = ind::ProdCodeInd,
@@ -301,7 +301,7 @@ std::vector<TCostData::Aim> TCostData::stockAims(bool allProducts)
              .index = ind::ProdCodeDateInd,
              .master = &m_product,
              .masterFields = fld::ProdCode,
-             .shownBy = table == &m_checkInv ? std::optional(Source::S2) : std::nullopt});
+             .shownBy = table == &m_checkInv ? std::optional(Source::Grid2) : std::nullopt});
     list.push_back({.table = &m_unit,
                     .folder = Folder::Site,
                     .file = File::UnitName,
@@ -321,13 +321,13 @@ std::vector<TCostData::Aim> TCostData::movementListAims(db::Table &movement, con
                                                         const QString &unitField)
 {
     return {
-        {.table = &movement, .file = file, .index = ind::DateInd, .shownBy = Source::S1},
+        {.table = &movement, .file = file, .index = ind::DateInd, .shownBy = Source::Grid1},
         {.table = &m_product,
          .file = File::Product,
          .indexFields = fld::ProdCode,
          .master = &movement,
          .masterFields = fld::ProdCode,
-         .shownBy = Source::S2},
+         .shownBy = Source::Grid2},
         {.table = &m_scale,
          .file = File::Scale,
          .indexFields = fld::ScaleCode,
