@@ -1,5 +1,6 @@
 #include "cost/ucostdef.h"
 
+#include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 
 #include <cmath>
@@ -127,9 +128,18 @@ const std::vector<int> OverheadLines{28, 29, 30, 31, 32};
 const std::vector<int> SundryLines{45, 46, 47, 48, 49, 60};
 const std::vector<int> BoughtLines{13, 24, 14, 25, 15, 26, 16, 27};
 
+using farmdata::UnitType;
+
+bool isType(int unitType, UnitType type)
+{
+    return unitType == int(type);
+}
+
+// The sow unit and the parent-stock, nursery, finisher, gilt and sale houses.
 bool isPigHouse(int unitType)
 {
-    return unitType == 52 || (unitType >= 54 && unitType <= 59);
+    return isType(unitType, UnitType::Sow) ||
+           (unitType >= int(UnitType::ParentStock) && unitType <= int(UnitType::SaleHouse));
 }
 
 int roundedDays(double days)
@@ -172,18 +182,18 @@ void InitExpenseCaptions(CostLayout &layout, int unitType)
     c[77] = QStringLiteral("ค่าใช้จ่าย/หน่วยผลิต");
     const QString stars10(10, QLatin1Char('*'));
     const QString stars19(19, QLatin1Char('*'));
-    if (unitType == 51) {
+    if (isType(unitType, UnitType::Office)) {
         c[73] = c[74] = c[75] = c[76] = stars10;
     } else if (isPigHouse(unitType)) {
         c[73] = QStringLiteral("จำนวนตัวสุกรขายหรือย้ายออก");
         c[74] = QStringLiteral("นน.สุกรขายหรือย้ายออก");
         c[75] = QStringLiteral("ค่าใช้จ่าย/ตัว");
         c[76] = QStringLiteral("ค่าใช้จ่าย/กิโลกรัม");
-    } else if (unitType == 53) {
+    } else if (isType(unitType, UnitType::Boar)) {
         c[73] = c[75] = stars19;
         c[74] = QStringLiteral("จำนวนโด๊สน้ำเชื้อที่ผลิต");
         c[76] = QStringLiteral("ค่าใช้จ่าย/โด๊ส");
-    } else if (unitType == 60) {
+    } else if (isType(unitType, UnitType::FeedHouse)) {
         c[73] = c[75] = stars19;
         c[74] = QStringLiteral("กิโลกรัมอาหารที่ผลิต");
         c[76] = QStringLiteral("ค่าใช้จ่าย/กิโลกรัมอาหาร");
@@ -213,13 +223,13 @@ void BuildExpenseLayout(CostLayout &layout, int unitType, int summaryLevel)
     bought.insert(bought.end(), BoughtLines.begin(), BoughtLines.end());
     bought.insert(bought.end(), {11, 18});
     std::vector<int> summary;
-    if (unitType == 51)
+    if (isType(unitType, UnitType::Office))
         summary = {67, 69, 72};
     else if (isPigHouse(unitType))
         summary = {67, 69, 72, 73, 75, 74, 76, 77};
-    else if (unitType == 53)
+    else if (isType(unitType, UnitType::Boar))
         summary = {67, 69, 72, 74, 76, 77};
-    else if (unitType == 60)
+    else if (isType(unitType, UnitType::FeedHouse))
         summary = {67, 69, 72, 74, 76};
     else
         summary = {67, 69, 72, 77};

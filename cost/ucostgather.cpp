@@ -1,7 +1,9 @@
 // Gathering the rows of a unit or section, depreciation and the final computation.
 #include "cost/ucostproc.h"
 
+#include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
+#include "farmtables/farmtables.h"
 #include "stock/costdata.h"
 
 #include <algorithm>
@@ -11,6 +13,9 @@
 namespace cost::UcostProc {
 
 namespace {
+
+using farmdata::UnitType;
+namespace ProductClass = farmtables::ProductClass;
 
 // Where a row of the gathered units goes.
 enum class Dest { None, Own, Office, FeedHouse };
@@ -152,13 +157,13 @@ bool addSales(Gathering &g)
                           t[74][k] += row.PerAmount;
                           t[77][k] += row.TotalValue;
                       } else if (ClassInList(cls, r)) {
-                          t[68][k] += cls == 616 ? row.PerAmount : row.Amount;
+                          t[68][k] += cls == ProductClass::Semen ? row.PerAmount : row.Amount;
                           t[69][k] += row.TotalValue;
-                      } else if (cls == 620) {
+                      } else if (cls == ProductClass::CulledBoar) {
                           t[0][k] += row.Amount;
                           t[1][k] += row.PerAmount;
                           t[70][k] += row.TotalValue;
-                      } else if (cls == 618) {
+                      } else if (cls == ProductClass::CulledSow) {
                           t[2][k] += row.Amount;
                           t[3][k] += row.PerAmount;
                           t[71][k] += row.TotalValue;
@@ -268,7 +273,7 @@ bool addEquipmentDepreciation(Gathering &g)
     int done = 0;
     for (int unit : g.units()) {
         const int type = run.farm.UnitTypeOf(unit);
-        if (type != 51 && type != 60)
+        if (type != int(UnitType::Office) && type != int(UnitType::FeedHouse))
             addEquipmentOf(run.farm, unit, r.Periods, g.n(), g.t(), 30, nullptr, false);
         run.services.Step(++done);
         if (cancelled(run))
@@ -288,9 +293,9 @@ bool addServiceDepreciation(Gathering &g)
                 return &u;
         return nullptr;
     };
-    if (const CostUnit *feed = first(60))
+    if (const CostUnit *feed = first(int(UnitType::FeedHouse)))
         addEquipmentOf(run.farm, feed->UnitNumber, r.Periods, g.n(), g.t(), 79, nullptr, true);
-    if (const CostUnit *office = first(51))
+    if (const CostUnit *office = first(int(UnitType::Office)))
         addEquipmentOf(run.farm, office->UnitNumber, r.Periods, g.n(), g.t(), 83, &r.Share, true);
     return !cancelled(run);
 }
@@ -302,7 +307,7 @@ bool addBreedingStockDepreciation(Gathering &g)
     const StageRecord &r = g.record();
     const int n = g.n();
     CostLineTable &t = g.t();
-    if (g.section() ? (r.StageType != 2 && r.StageType != 5) : (r.UnitType < 52 || r.UnitType > 55))
+    if (g.section() ? (r.StageType != 2 && r.StageType != 5) : !farmdata::isBreedingUnitType(r.UnitType))
         return true;
     if (!def.FixedBreederDepreciation) {
         for (int k = 1; k <= n; ++k) {
@@ -325,7 +330,7 @@ bool addBreedingStockDepreciation(Gathering &g)
     if (g.section()) {
         for (int unit : g.units())
             if (const CostUnit *u = run.farm.unit(unit);
-                u && u->UnitType >= 52 && u->UnitType <= 55)
+                u && farmdata::isBreedingUnitType(u->UnitType))
                 breeders.push_back(u);
     } else {
         breeders.push_back(run.farm.unit(r.UnitNumber)); // nullptr: the farm's own parameters
@@ -481,8 +486,10 @@ void FinishCostTable(const UcostState &def, StageBlock &block, bool section)
         perUnit = r.StageType >= 2 && r.StageType <= 6;
     } else {
         const int type = r.UnitType;
-        perHead = type == 52 || type == 56 || type == 57 || type == 58 || type == 59;
-        perUnit = perHead || type == 53 || type == 60;
+        // Pig houses count heads; the boar unit doses, the feed house kilograms.
+        perHead = type == int(UnitType::Sow) ||
+                  (type >= int(UnitType::Nursery) && type <= int(UnitType::SaleHouse));
+        perUnit = perHead || type == int(UnitType::Boar) || type == int(UnitType::FeedHouse);
     }
     for (size_t c = 1; c <= totalColumn; ++c) {
         if (perHead && t[73][c] > 0)
@@ -494,7 +501,7 @@ void FinishCostTable(const UcostState &def, StageBlock &block, bool section)
 
 void PassUnitCosts(const CostLineTable &t, StageRecord &r, int n)
 {
-    const size_t line = r.UnitType == 53 || r.StageType == 5 ? 76 : 75;
+    const size_t line = r.UnitType == int(UnitType::Boar) || r.StageType == 5 ? 76 : 75;
     for (int k = 1; k <= n; ++k)
         r.Transfers[size_t(k)].UnitCost = t[line][size_t(k)];
 }
