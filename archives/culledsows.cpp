@@ -370,16 +370,11 @@ QString TArcDMSow::codeName(int group, int code)
         book.setDatabaseName(m_ctx.programpath);
         book.setTableName(core::CodeBookFileName);
         book.setReadOnly(true);
-        if (book.tryOpen()) {
-            for (book.first(); !book.eof(); book.next()) {
-                if (book.fieldByName(core::CodeBookFields::Status).asInteger() != 1)
-                    continue;
-                const int g = book.fieldByName(core::CodeBookFields::GroupNumber).asInteger();
+        if (book.tryOpen())
+            core::ForEachCodeInUse(book, [this](int g, int code, const QString &name) {
                 if (g == StatusGroup || g == EventGroup)
-                    m_codes.insert(qint64(g) << 32 | quint32(book.fieldByName(core::CodeBookFields::Code).asInteger()),
-                                   book.fieldByName(core::CodeBookFields::Name).asString());
-            }
-        }
+                    m_codes.insert(qint64(g) << 32 | quint32(code), name);
+            });
     }
     return m_codes.value(qint64(group) << 32 | quint32(code));
 }

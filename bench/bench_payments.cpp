@@ -14,7 +14,6 @@
 
 #include "bench/datagen.h"
 #include "bench/measure.h"
-#include "bench/timing.h"
 #include "bench/stockfarm.h"
 
 #include "core/global.h"
@@ -161,8 +160,7 @@ std::vector<double> savePayments(core::GlobalContext &ctx, int saves)
     trading::TTradeData data(ctx);
     if (!data.OpenPaymentFile())
         throw db::DbError(0, QStringLiteral("the payment set did not open"));
-    std::vector<double> times;
-    for (int i = 0; i < saves; ++i) {
+    return bench::timeEach(saves, [&](int i) -> std::function<void()> {
         TPayRec pay;
         pay.Date = ctx.today - 30;
         pay.End = ctx.today;
@@ -174,13 +172,11 @@ std::vector<double> savePayments(core::GlobalContext &ctx, int saves)
         cheque.Banking = QStringLiteral("กรุงเทพ");
         cheque.CheckDate = ctx.today;
         cheque.CheckNo = QString::number(i);
-        QElapsedTimer timer;
-        timer.start();
-        if (trading::SavePayment(data, pay, cheque, 1) < 0)
-            throw db::DbError(0, QStringLiteral("a save was refused"));
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return times;
+        return [&data, pay, cheque]() mutable {
+            if (trading::SavePayment(data, pay, cheque, 1) < 0)
+                throw db::DbError(0, QStringLiteral("a save was refused"));
+        };
+    });
 }
 
 void benchSaves(const QString &root, core::GlobalContext &ctx, int savers, int saves)

@@ -165,18 +165,6 @@ void makeFarm(const QString &root, core::GlobalContext &ctx)
     }
 }
 
-double best(int runs, const std::function<void()> &work)
-{
-    double fastest = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        fastest = std::min(fastest, timer.nsecsElapsed() / 1e9);
-    }
-    return fastest;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -202,60 +190,65 @@ int main(int argc, char **argv)
         nineTypes << t;
 
     bench::reportBar("256, 40 units at 12 month ends",
-           best(3,
-                [&] {
-                    const ChkPigInvParams p{lastDay, 1, Months::Months, 12, true, {}};
-                    WriteChkPigInvReport(out, CollectChkPigInv(ctx, p));
-                }),
-           2);
+                     bench::bestOf(3,
+                                   [&] {
+                                       const ChkPigInvParams p{lastDay, 1,    Months::Months,
+                                                               12,      true, {}};
+                                       WriteChkPigInvReport(out, CollectChkPigInv(ctx, p));
+                                   }),
+                     2);
     QList<ReportUnit> twelve;
     for (int u = 1; u <= 12; ++u)
         twelve << ReportUnit{QStringLiteral("U%1").arg(u, 2, 10, QLatin1Char('0')), u, 52};
-    bench::reportBar("254, 9 types x 12 units x 12 periods",
-           best(3,
-                [&] {
-                    const HogSoldParams p{lastDay, 1,      Months::Months, 12, nineTypes,
-                                          false,   twelve, true,           {}};
-                    WriteHogSoldReport(out, CollectHogSold(ctx.zqFarmFilePath, p));
-                }),
-           3);
-    bench::reportBar("257, every product, 10 periods, by unit",
-           best(3,
-                [&] {
-                    SumPurchaseParams p;
-                    p.lastDay = lastDay;
-                    p.periods = 10;
-                    p.byUnit = true;
-                    p.quantity = p.value = p.unitPrice = true;
-                    WriteSumPurchaseReport(
-                        out, CollectSumPurchase(ctx.zqFarmFilePath, ctx.zqMainFilePath, p));
-                }),
-           5);
+    bench::reportBar(
+        "254, 9 types x 12 units x 12 periods",
+        bench::bestOf(3,
+                      [&] {
+                          const HogSoldParams p{lastDay, 1,      Months::Months, 12, nineTypes,
+                                                false,   twelve, true,           {}};
+                          WriteHogSoldReport(out, CollectHogSold(ctx.zqFarmFilePath, p));
+                      }),
+        3);
+    bench::reportBar(
+        "257, every product, 10 periods, by unit",
+        bench::bestOf(3,
+                      [&] {
+                          SumPurchaseParams p;
+                          p.lastDay = lastDay;
+                          p.periods = 10;
+                          p.byUnit = true;
+                          p.quantity = p.value = p.unitPrice = true;
+                          WriteSumPurchaseReport(
+                              out, CollectSumPurchase(ctx.zqFarmFilePath, ctx.zqMainFilePath, p));
+                      }),
+        5);
     bench::reportBar("253, 12 months",
-           best(3,
-                [&] {
-                    FeedMixParams p;
-                    p.lastDay = lastDay;
-                    p.periods = 12;
-                    WriteFeedMixReport(out, CollectFeedMix(ctx, p));
-                }),
-           3);
-    bench::reportBar("217, 12 inputs, 12 months",
-           best(3,
-                [&] {
-                    IngredPriceParams p{lastDay, 1, Months::Months, 12, {}};
-                    for (int i = 0; i < 12; ++i)
-                        p.products
-                            << QStringLiteral("สินค้า %1").arg(100 + i * 7, 4, 10, QLatin1Char('0'));
-                    WriteIngredPriceReport(out, CollectIngredPrice(ctx.zqFarmFilePath, p));
-                }),
-           2);
-    bench::reportBar("218, 9 types, 12 months",
-           best(3,
-                [&] {
-                    const HogPriceParams p{lastDay, 1, Months::Months, 12, nineTypes};
-                    WriteHogPriceReport(out, CollectHogPrice(ctx.zqFarmFilePath, p));
-                }),
-           2);
+                     bench::bestOf(3,
+                                   [&] {
+                                       FeedMixParams p;
+                                       p.lastDay = lastDay;
+                                       p.periods = 12;
+                                       WriteFeedMixReport(out, CollectFeedMix(ctx, p));
+                                   }),
+                     3);
+    bench::reportBar(
+        "217, 12 inputs, 12 months",
+        bench::bestOf(3,
+                      [&] {
+                          IngredPriceParams p{lastDay, 1, Months::Months, 12, {}};
+                          for (int i = 0; i < 12; ++i)
+                              p.products << QStringLiteral("สินค้า %1").arg(100 + i * 7, 4, 10,
+                                                                          QLatin1Char('0'));
+                          WriteIngredPriceReport(out, CollectIngredPrice(ctx.zqFarmFilePath, p));
+                      }),
+        2);
+    bench::reportBar(
+        "218, 9 types, 12 months",
+        bench::bestOf(3,
+                      [&] {
+                          const HogPriceParams p{lastDay, 1, Months::Months, 12, nineTypes};
+                          WriteHogPriceReport(out, CollectHogPrice(ctx.zqFarmFilePath, p));
+                      }),
+        2);
     return 0;
 }

@@ -13,7 +13,6 @@
 //    and the slowest of the saves (bar: median under 20 ms).
 
 #include "bench/datagen.h"
-#include "bench/timing.h"
 #include "bench/measure.h"
 #include "bench/stockfarm.h"
 
@@ -60,8 +59,7 @@ void useFarm(const QString &root, core::GlobalContext &ctx)
 }
 
 // Appends rows through a cursor (the small tables).
-void appendRows(const QString &path, int count,
-                const std::function<void(db::Table &, int)> &fill)
+void appendRows(const QString &path, int count, const std::function<void(db::Table &, int)> &fill)
 {
     db::Table table;
     table.setTableName(path);
@@ -95,7 +93,8 @@ void makeFarm(const QString &root, core::GlobalContext &ctx)
 
     appendRows(ctx.zqMainFilePath + File::UnitName, Units, [](db::Table &t, int i) {
         t.fieldByName(Unit::HerdNumber).setAsInteger(1);
-        t.fieldByName(Unit::UnitName).setAsString(QStringLiteral("U%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        t.fieldByName(Unit::UnitName)
+            .setAsString(QStringLiteral("U%1").arg(i + 1, 2, 10, QLatin1Char('0')));
         t.fieldByName(Unit::UnitType).setAsInteger(52 + i % 8);
         t.fieldByName(Unit::Status).setAsInteger(1);
     });
@@ -104,7 +103,8 @@ void makeFarm(const QString &root, core::GlobalContext &ctx)
         t.fieldByName(fld::ProdClass).setAsInteger(prodClass);
         t.fieldByName(fld::ProdName).setAsString(QStringLiteral("สุกร %1").arg(i + 1));
         t.fieldByName(fld::UnitCall).setAsString(QStringLiteral("ตัว"));
-        t.fieldByName(fld::StdUnit).setAsInteger(i % 2 ? ScaleCode::PigByWeight : ScaleCode::PigByHead);
+        t.fieldByName(fld::StdUnit)
+            .setAsInteger(i % 2 ? ScaleCode::PigByWeight : ScaleCode::PigByHead);
         t.fieldByName(fld::Deleted).setAsInteger(1);
     });
     appendRows(ctx.zqFarmFilePath + File::PigPrice, Products * 36, [](db::Table &t, int i) {
@@ -137,8 +137,8 @@ void makeFarm(const QString &root, core::GlobalContext &ctx)
         bench::TableWriter writer(farm + File::MovePig, movePigTableDef());
         for (int i = 0; i < moves; ++i)
             writer.add({i + 1, day(i, moves), unit(), rng.between(0, 3), rng.between(0, 3),
-                        rng.between(0, 3), rng.between(0, 3), rng.between(0, 3),
-                        rng.between(0, 3), unit(), 0.0});
+                        rng.between(0, 3), rng.between(0, 3), rng.between(0, 3), rng.between(0, 3),
+                        unit(), 0.0});
         writer.finish(moves + 1);
     }
     {
@@ -166,18 +166,6 @@ void makeFarm(const QString &root, core::GlobalContext &ctx)
     writer.finish(no + 1);
 }
 
-double best(int runs, const std::function<void()> &work)
-{
-    double fastest = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        fastest = std::min(fastest, timer.nsecsElapsed() / 1e9);
-    }
-    return fastest;
-}
-
 void benchSearch(core::GlobalContext &ctx)
 {
     trading::TTradeData data(ctx);
@@ -185,9 +173,10 @@ void benchSearch(core::GlobalContext &ctx)
     if (!claim.Claim())
         throw db::DbError(0, QStringLiteral("the pig count tables could not be claimed"));
     int rows = 0;
-    const double seconds = best(3, [&] { rows = trading::SearchPigCounts(data, ctx.today - 40); });
-    std::printf("pig count search, %d units as at a date: %.3f s (bar 0.5 s: %s)\n", rows,
-                seconds, seconds < 0.5 ? "met" : "NOT MET");
+    const double seconds =
+        bench::bestOf(3, [&] { rows = trading::SearchPigCounts(data, ctx.today - 40); });
+    std::printf("pig count search, %d units as at a date: %.3f s (bar 0.5 s: %s)\n", rows, seconds,
+                seconds < 0.5 ? "met" : "NOT MET");
 }
 
 void benchPrices(core::GlobalContext &ctx)
@@ -197,7 +186,8 @@ void benchPrices(core::GlobalContext &ctx)
     if (!data.OpenPigPriceFile())
         throw db::DbError(0, QStringLiteral("the price set did not open"));
     int listed = 0;
-    const double seconds = best(5, [&] { listed = trading::ListPricesOfDay(data, ctx.today - 400); });
+    const double seconds =
+        bench::bestOf(5, [&] { listed = trading::ListPricesOfDay(data, ctx.today - 400); });
     std::printf("prices of a day, %d pig products: %.1f ms (bar 50 ms: %s)\n", listed,
                 seconds * 1000, seconds < 0.05 ? "met" : "NOT MET");
     data.ClosePigPriceFile();
@@ -209,17 +199,14 @@ std::vector<double> saveEvents(core::GlobalContext &ctx, int saves)
     trading::TTradeData data(ctx);
     if (!data.OpenRunPigFiles())
         throw db::DbError(0, QStringLiteral("the in/out set did not open"));
-    std::vector<double> times;
-    for (int i = 0; i < saves; ++i) {
+    return bench::timeEach(saves, [&](int i) -> std::function<void()> {
         TRunPigRec event{0, 1 + i % Units, ctx.today};
         event.SowOut = 1;
-        QElapsedTimer timer;
-        timer.start();
-        if (trading::SaveEvent(data, event) < 0)
-            throw db::DbError(0, QStringLiteral("a save was refused"));
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return times;
+        return [&data, event]() mutable {
+            if (trading::SaveEvent(data, event) < 0)
+                throw db::DbError(0, QStringLiteral("a save was refused"));
+        };
+    });
 }
 
 void benchSaves(const QString &root, core::GlobalContext &ctx, int savers, int saves)
@@ -228,8 +215,7 @@ void benchSaves(const QString &root, core::GlobalContext &ctx, int savers, int s
         bench::timeBesideOtherSavers(root, savers, saves, [&] { return saveEvents(ctx, saves); });
     std::printf("save of an in/out event with %d other processes saving: median %.2f ms, "
                 "90%% %.2f ms, slowest %.2f ms over %zu saves (bar median 20 ms: %s)\n",
-                savers, t.median, t.ninety, t.slowest, t.count,
-                t.median < 20 ? "met" : "NOT MET");
+                savers, t.median, t.ninety, t.slowest, t.count, t.median < 20 ? "met" : "NOT MET");
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 //    (bar 50 ms).
 
 #include "bench/datagen.h"
-#include "bench/timing.h"
 #include "bench/measure.h"
 #include "bench/stockfarm.h"
 
@@ -121,8 +120,7 @@ std::vector<double> savePurchases(core::GlobalContext &ctx, int saves)
     trading::TTradeEntry entry(data, trading::TradeKind::Purchase);
     if (!entry.Open())
         throw db::DbError(0, QStringLiteral("the purchase set did not open"));
-    std::vector<double> times;
-    for (int i = 0; i < saves; ++i) {
+    std::vector<double> times = bench::timeEach(saves, [&](int i) -> std::function<void()> {
         trading::TradeLine line;
         line.line.Date = line.line.DateGet = ctx.today - 1;
         line.line.ProdCode = 1 + i % Products;
@@ -134,26 +132,25 @@ std::vector<double> savePurchases(core::GlobalContext &ctx, int saves)
         line.pay.Amount = 400;
         line.cheque = {
             0, QStringLiteral("ธนาคาร"), ctx.today, QStringLiteral("C%1").arg(i), false, false, 0};
-        TCheckInvRec stock;
-        QElapsedTimer timer;
-        timer.start();
-        if (entry.Save(line, stock) < 0)
-            throw db::DbError(0, QStringLiteral("a save was refused"));
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
+        return [&entry, line]() mutable {
+            TCheckInvRec stock;
+            if (entry.Save(line, stock) < 0)
+                throw db::DbError(0, QStringLiteral("a save was refused"));
+        };
+    });
     entry.Close();
     return times;
 }
 
 void benchSaves(const QString &root, core::GlobalContext &ctx, int savers, int saves)
 {
-    const bench::SaveTimes t =
-        bench::timeBesideOtherSavers(root, savers, saves, [&] { return savePurchases(ctx, saves); });
+    const bench::SaveTimes t = bench::timeBesideOtherSavers(
+        root, savers, saves, [&] { return savePurchases(ctx, saves); });
     std::printf("save of a received purchase paid by cheque with %d other processes saving: "
                 "median %.2f ms, 90%% %.2f ms, slowest %.2f ms over %zu saves (bars median 30 ms: "
                 "%s, slowest 300 ms: %s)\n",
-                savers, t.median, t.ninety, t.slowest, t.count,
-                t.median < 30 ? "met" : "NOT MET", t.slowest < 300 ? "met" : "NOT MET");
+                savers, t.median, t.ninety, t.slowest, t.count, t.median < 30 ? "met" : "NOT MET",
+                t.slowest < 300 ? "met" : "NOT MET");
 }
 
 void benchDateSearch(core::GlobalContext &ctx)

@@ -292,16 +292,7 @@ void benchReportFigures(const Options &o, core::GlobalContext &ctx)
     if (!cost.OpenInventory())
         throw db::DbError(0, QStringLiteral("the report stock set did not open"));
     const double asAt = FirstDay + days - 30;
-    auto best = [](int rounds, const std::function<void()> &run) {
-        double seconds = 1e9;
-        for (int r = 0; r < rounds; ++r) {
-            QElapsedTimer timer;
-            timer.start();
-            run();
-            seconds = std::min(seconds, timer.nsecsElapsed() / 1e9);
-        }
-        return seconds;
-    };
+    const auto best = bench::bestOf;
     double check = 0;
     const double all = best(3, [&] {
         check = 0;

@@ -16,7 +16,6 @@
 #include "bench/bulkrows.h"
 #include "bench/measure.h"
 #include "bench/stockfarm.h"
-#include "bench/timing.h"
 
 #include "cashreports/stockcard.h"
 #include "cashreports/sumstock.h"

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -11,18 +14,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <thread>
-
-// Memory and cache helpers the benchmark programs share.
+// Timing, memory and cache helpers the benchmark programs share.
 namespace bench {
 
 // The resident set of this process now, in kB (-1 where /proc cannot be read).
@@ -57,7 +57,6 @@ inline double mb(long kb)
     return kb / 1024.0;
 }
 
-// The machine's load averages as /proc tells them (other work skews the figures).
 // One timed figure against its bar, a line each.
 inline void reportBar(const QString &what, double seconds, double bar)
 {
@@ -65,6 +64,7 @@ inline void reportBar(const QString &what, double seconds, double bar)
                 seconds < bar ? "met" : "NOT MET");
 }
 
+// The machine's load averages as /proc tells them (other work skews the figures).
 inline QString loadAverage()
 {
     QFile file(QStringLiteral("/proc/loadavg"));
@@ -140,6 +140,91 @@ inline void warmFile(const QString &path)
     if (file.open(QIODevice::ReadOnly))
         while (!file.read(1 << 20).isEmpty()) {
         }
+}
+
+// The fastest of `runs` runs of `work`, in seconds.
+inline double bestOf(int runs, const std::function<void()> &work)
+{
+    double fastest = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        fastest = std::min(fastest, timer.nsecsElapsed() / 1e9);
+    }
+    return fastest;
+}
+
+// Times `count` runs, in ms each: prepare(i) readies run i outside the clock and returns the
+// work that is timed.
+inline std::vector<double> timeEach(int count,
+                                    const std::function<std::function<void()>(int)> &prepare)
+{
+    std::vector<double> times;
+    times.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const std::function<void()> work = prepare(i);
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return times;
+}
+
+// Saves timed while other processes save to the same farm: the program starts copies of
+// itself as "<program> --saver <root> <saves>" and times its own saves meanwhile.
+// The options such a benchmark reads: [--folder DIR] [--savers N] [--saves N].
+struct SaverOptions {
+    QString folder; // empty: a temporary folder
+    int savers = 3;
+    int saves = 200;
+};
+
+inline SaverOptions readSaverOptions(const QStringList &args)
+{
+    SaverOptions options;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QStringLiteral("--folder"))
+            options.folder = args[i + 1];
+        else if (args[i] == QStringLiteral("--savers"))
+            options.savers = args[i + 1].toInt();
+        else if (args[i] == QStringLiteral("--saves"))
+            options.saves = args[i + 1].toInt();
+    }
+    return options;
+}
+
+struct SaveTimes {
+    double median = 0, ninety = 0, slowest = 0; // ms
+    size_t count = 0;
+};
+
+// Starts `savers` copies saving twice as often as this process, runs `ownSaves` (the time of
+// each save in ms), waits for the copies and sums the times up.
+inline SaveTimes timeBesideOtherSavers(const QString &root, int savers, int saves,
+                                       const std::function<std::vector<double>()> &ownSaves)
+{
+    std::vector<std::unique_ptr<QProcess>> others;
+    for (int i = 0; i < savers; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--saver"), root, QString::number(saves * 2)});
+        p->waitForStarted();
+        others.push_back(std::move(p));
+    }
+    std::vector<double> times = ownSaves();
+    for (auto &p : others)
+        p->waitForFinished(-1);
+    SaveTimes result;
+    if (times.empty())
+        return result;
+    std::sort(times.begin(), times.end());
+    result.median = times[times.size() / 2];
+    result.ninety = times[times.size() * 9 / 10];
+    result.slowest = times.back();
+    result.count = times.size();
+    return result;
 }
 
 } // namespace bench

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "farmdata/herdrules.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -72,7 +74,7 @@ struct CashFlowParams {
     double farrowRate = 85, nurseRate = 1.5, weanPerLit = 10;
     // From the herd parameters.
     double nurseryMortality = 3;
-    int gestLen = 114;
+    int gestLen = int(farmdata::herdrules::GestationDays);
     int weanToService = 5;
 
     // The herd's values of the forecast (nursery mortality, gestation, weaning to service).

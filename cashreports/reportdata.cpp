@@ -106,7 +106,7 @@ std::vector<TReportData::Aim> TReportData::aims(Set set)
                                          .folder = Folder::Private,
                                          .file = File::StockCardHead,
                                          .exclusive = true,
-                                         .shownBy = Source::S4},
+                                         .shownBy = Source::Grid4},
                                         {.table = &m_stockCardBody,
                                          .folder = Folder::Private,
                                          .file = File::StockCardBody,
@@ -130,7 +130,7 @@ std::vector<TReportData::Aim> TReportData::aims(Set set)
                  .folder = Folder::Private,
                  .file = File::FeedMix,
                  .exclusive = true,
-                 .shownBy = Source::S4},
+                 .shownBy = Source::Grid4},
                 {.table = &m_product, .file = File::Product},
                 {.table = &m_scale,
                  .file = File::Scale,
@@ -139,7 +139,7 @@ std::vector<TReportData::Aim> TReportData::aims(Set set)
                 {.table = &m_mixHead,
                  .file = File::MixHead,
                  .index = ind::DateInd,
-                 .shownBy = Source::S2},
+                 .shownBy = Source::Grid2},
                 {.table = &m_mixBody,
                  .file = File::MixBody,
                  .index = ind::HeadRefInd,
@@ -153,7 +153,7 @@ std::vector<TReportData::Aim> TReportData::aims(Set set)
                  .index = ind::AgencyNameInd,
                  .filter = QStringLiteral("%1 = 2 or %1 = 3").arg(fld::ClientType),
                  .filtered = true,
-                 .shownBy = Source::S4}};
+                 .shownBy = Source::Grid4}};
     case Set::Purchase:
         return movementListAims(m_bought, File::Purchase, fld::EndInUnit);
     case Set::Sold:

@@ -5,8 +5,10 @@
 #   tellorn_<name>        its top-level sources: data code (tables, records, data modules,
 #                         computations, collectors, writers). Qt Core/Gui and db only.
 #   tellorn_<name>_forms  its forms/ subfolder: every file that includes a Qt Widgets
-#                         header or has a .ui. Links tellorn_<name>, the forms libraries of
-#                         the folders it depends on, and Qt Widgets.
+#                         header or has a .ui. Links tellorn_<name> and Qt Widgets.
+# Each library links exactly the folder libraries its files include: PUBLIC where one of
+# its headers includes one, PRIVATE where only its .cpp files do (the test
+# library_links_match_includes compares the two).
 # A folder may group its code in subfolders (sowreports/ has one per report family): a
 # subfolder's top level goes into tellorn_<name>, its forms/ into tellorn_<name>_forms,
 # and its tests/ are a test program of their own (tellorn_add_test_program in
@@ -66,10 +68,11 @@ endfunction()
 # tellorn_add_module(<name> [DEPENDS targets...] [PRIVATE targets...]
 #                    [FORMS_DEPENDS targets...] [FORMS_PRIVATE targets...]
 #                    [UNITY_SKIP patterns...])
-# DEPENDS and PRIVATE are the data library's; the forms library gets FORMS_DEPENDS and
-# FORMS_PRIVATE, and the forms library of every tellorn_* target in DEPENDS. UNITY_SKIP
-# names files (globs relative to the folder) compiled on their own, outside the unity
-# batches: files whose file-local names clash with another file's of the folder.
+# DEPENDS (PUBLIC) and PRIVATE are the data library's links, FORMS_DEPENDS (PUBLIC) and
+# FORMS_PRIVATE the forms library's, which links the folder's data library and Qt Widgets
+# besides. UNITY_SKIP names files (globs relative to the folder) compiled on their own,
+# outside the unity batches: files whose file-local names clash with another file's of the
+# folder.
 function(tellorn_add_module name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE;FORMS_DEPENDS;FORMS_PRIVATE;UNITY_SKIP" ${ARGN})
   set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -99,13 +102,7 @@ function(tellorn_add_module name)
   set_property(GLOBAL APPEND PROPERTY TELLORN_DATA_LIBRARIES ${target})
   set_property(GLOBAL APPEND PROPERTY TELLORN_DATA_FOLDERS "${dir}")
 
-  set(forms_public ${target})
-  foreach(dep ${ARG_DEPENDS})
-    if(dep MATCHES "^tellorn_" AND TARGET ${dep}_forms)
-      list(APPEND forms_public ${dep}_forms)
-    endif()
-  endforeach()
-  list(APPEND forms_public ${ARG_FORMS_DEPENDS} Qt6::Widgets)
+  set(forms_public ${target} ${ARG_FORMS_DEPENDS} Qt6::Widgets)
   _tellorn_library(${target}_forms "${forms_dirs}" "${forms_sources}" "${forms_public}"
                    "${ARG_FORMS_PRIVATE}")
 endfunction()
@@ -200,4 +197,44 @@ function(tellorn_check_data_libraries)
   add_test(NAME table_definitions_registered
            COMMAND ${CMAKE_COMMAND} -DFOLDERS=${CMAKE_BINARY_DIR}/data_folders.txt
                    -P "${CMAKE_SOURCE_DIR}/cmake/CheckTableRegistration.cmake")
+endfunction()
+
+# Adds the test that compares each folder library's links with its files' includes (see
+# cmake/CheckLibraryLinks.cmake). Call once, after every folder was added.
+function(tellorn_check_library_links)
+  get_property(data GLOBAL PROPERTY TELLORN_DATA_LIBRARIES)
+  set(lines "")
+  foreach(library ${data})
+    foreach(target ${library} ${library}_forms)
+      get_target_property(type ${target} TYPE)
+      get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+      set(linked "")
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(linked ${target} LINK_LIBRARIES)
+      endif()
+      if(NOT interface)
+        set(interface "")
+      endif()
+      if(NOT linked)
+        set(linked "")
+      endif()
+      set(deps ${linked} ${interface})
+      list(REMOVE_DUPLICATES deps)
+      foreach(dep ${deps})
+        if(NOT dep MATCHES "^tellorn_")
+          continue()
+        endif()
+        if(dep IN_LIST interface)
+          string(APPEND lines "${target} PUBLIC ${dep}\n")
+        else()
+          string(APPEND lines "${target} PRIVATE ${dep}\n")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  file(WRITE "${CMAKE_BINARY_DIR}/library_links.txt" "${lines}")
+  add_test(NAME library_links_match_includes
+           COMMAND ${CMAKE_COMMAND} -DFOLDERS=${CMAKE_BINARY_DIR}/data_folders.txt
+                   -DLINKS=${CMAKE_BINARY_DIR}/library_links.txt
+                   -P "${CMAKE_SOURCE_DIR}/cmake/CheckLibraryLinks.cmake")
 endfunction()

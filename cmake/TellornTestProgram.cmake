@@ -77,7 +77,7 @@ endfunction()
 # tellorn_add_test_program(<folder> [LINK libraries...] [UNITY_SKIP patterns...])
 # Every tests/test_*.cpp of the folder goes into one program, <folder>_tests in
 # <build>/tests, linked with the folder's data and forms libraries (when the folder is a
-# module), GoogleTest, the shared test support and LINK; the other .cpp files of tests/ are
+# module) and every library they link, GoogleTest, the shared test support and LINK; the other .cpp files of tests/ are
 # the folder's fixtures, an object library <folder>_testfixtures that other folders' tests
 # may LINK. Test files are compiled in unity batches: names in an anonymous namespace or
 # static, fixture classes and suites must be unique within the folder's tests, and so must
@@ -97,7 +97,16 @@ function(tellorn_add_test_program name)
   cmake_parse_arguments(ARG "" "" "LINK;UNITY_SKIP" ${ARGN})
   set(support tellorn_testsupport ${ARG_LINK})
   if(TARGET tellorn_${name})
+    # The tests reach what the folder's code uses, also where it links it PRIVATE.
+    foreach(library tellorn_${name} tellorn_${name}_forms)
+      get_target_property(type ${library} TYPE)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(linked ${library} LINK_LIBRARIES)
+        list(PREPEND support ${linked})
+      endif()
+    endforeach()
     list(PREPEND support tellorn_${name} tellorn_${name}_forms)
+    list(REMOVE_DUPLICATES support)
   endif()
   # The folder's own tests first: their fixtures are shared with those of its report
   # families (<folder>/<family>/tests), each of which is a program of its own.

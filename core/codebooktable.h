@@ -4,6 +4,12 @@
 
 #include <QString>
 
+#include <functional>
+
+namespace db {
+class Table;
+}
+
 namespace core {
 
 // The code book "CodeBook.DB" of the program folder: one name per group and code. Its
@@ -23,5 +29,12 @@ inline const QString Code = QStringLiteral("Code");
 inline const QString Name = QStringLiteral("Name");
 inline const QString Status = QStringLiteral("Status"); // 1 in use
 } // namespace CodeBookFields
+
+// The look-ups every module makes: the name of an in-use code of a group (ZqUtil::CodeToName;
+// empty when there is none or the book cannot be read), and each in-use code of an open
+// book in its order, for those that keep the names they need.
+QString CodeNameOrEmpty(db::Table &book, int group, int code);
+void ForEachCodeInUse(db::Table &book,
+                      const std::function<void(int group, int code, const QString &name)> &take);
 
 } // namespace core

@@ -22,7 +22,7 @@ struct GlobalContext {
     QString zqusername;        // connection name (USER1, USER2, ...)
     int zqnusers = 0;          // names in the connection list when last loaded or changed
     bool zqfarmactive = false; // the farm structure editor is open
-    int otheractive = 0;       // always 0
+    int otheractive = 0;       // kept for the connection INI's "otheractive"; nothing sets it
 
     bool zqHost = false;    // this workstation is the host
     QString zqnetfilepath;  // network control folder (holds "PDOXUSRS.NET")

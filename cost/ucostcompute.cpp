@@ -178,14 +178,14 @@ qint32 stock::TCheckPigRec::*sectionCategory(int stageType)
 
 void copyToCompare(UcostState &def, int column)
 {
-    for (int line = 0; line <= 77; ++line)
+    for (int line = 0; line <= Line::OutputValue; ++line)
         def.CompareTable[size_t(line)][size_t(column)] = def.MainBlock.Lines[size_t(line)][1];
 }
 
 void compareTotals(UcostState &def)
 {
     const auto total = size_t(def.ColumnCount);
-    for (int line = 0; line <= 77; ++line) {
+    for (int line = 0; line <= Line::OutputValue; ++line) {
         double sum = 0;
         for (size_t c = 1; c < total; ++c)
             sum += def.CompareTable[size_t(line)][c];
@@ -412,7 +412,8 @@ void SectionExpensePerProductionUnit(UcostState &def, StageBlock &block)
 {
     for (int c = 1; c <= def.ColumnCount; ++c) {
         const double units = def.ProductionUnits[size_t(c)];
-        block.Lines[77][size_t(c)] = units > 0 ? block.Lines[67][size_t(c)] / units : 0;
+        block.Lines[Line::OutputValue][size_t(c)] =
+            units > 0 ? block.Lines[Line::TotalCost][size_t(c)] / units : 0;
     }
 }
 
@@ -422,10 +423,10 @@ void CompareCostTotals(UcostState &def)
     for (int c = 1; c <= def.ColumnCount; ++c) {
         auto &t = def.CompareTable;
         const auto col = size_t(c);
-        if (t[73][col] > 0)
-            t[75][col] = t[72][col] / t[73][col];
-        if (t[74][col] > 0)
-            t[76][col] = t[72][col] / t[74][col];
+        if (t[Line::OutputHead][col] > 0)
+            t[Line::CostPerHead][col] = t[Line::NetCost][col] / t[Line::OutputHead][col];
+        if (t[Line::OutputWeight][col] > 0)
+            t[Line::CostPerWeight][col] = t[Line::NetCost][col] / t[Line::OutputWeight][col];
     }
 }
 
@@ -486,11 +487,15 @@ CompareOutcome ComputeExpenseCompare(Run &run)
     compareTotals(def);
     auto &t = def.CompareTable;
     const auto total = size_t(def.ColumnCount);
-    t[75][total] = t[73][total] > 0 ? t[72][total] / t[73][total] : 0;
-    t[76][total] = t[74][total] > 0 ? t[72][total] / t[74][total] : 0;
+    t[Line::CostPerHead][total] =
+        t[Line::OutputHead][total] > 0 ? t[Line::NetCost][total] / t[Line::OutputHead][total] : 0;
+    t[Line::CostPerWeight][total] = t[Line::OutputWeight][total] > 0
+                                        ? t[Line::NetCost][total] / t[Line::OutputWeight][total]
+                                        : 0;
     if (lastType != 51 && lastType != 60)
         for (size_t c = 1; c <= total; ++c)
-            t[77][c] = def.ProductionUnits[c] > 0 ? t[67][c] / def.ProductionUnits[c] : 0;
+            t[Line::OutputValue][c] =
+                def.ProductionUnits[c] > 0 ? t[Line::TotalCost][c] / def.ProductionUnits[c] : 0;
     def.MainBlock.Record.UnitType = lastType;
     outcome.completed = true;
     return outcome;

@@ -1,5 +1,6 @@
 #include "cost/ucostdef.h"
 
+#include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 
 #include <cmath>
@@ -120,16 +121,38 @@ void addGroups(CostLayout &layout, const std::vector<GroupSpec> &groups)
     }
 }
 
-const std::vector<int> MaterialLines{33, 34, 41, 53, 50, 51, 52, 55, 56, 57, 66};
-const std::vector<int> LabourLines{58, 59, 61, 62, 63, 64, 54, 65};
-const std::vector<int> MainInputLines{42, 43, 44, 39, 40, 38, 37, 36, 35};
-const std::vector<int> OverheadLines{28, 29, 30, 31, 32};
-const std::vector<int> SundryLines{45, 46, 47, 48, 49, 60};
-const std::vector<int> BoughtLines{13, 24, 14, 25, 15, 26, 16, 27};
+const std::vector<int> MaterialLines{Line::Fuel,       Line::Lubricants,   Line::Consumables,
+                                     Line::Supplies,   Line::Water,        Line::Electricity,
+                                     Line::Telephone,  Line::Vehicles,     Line::Lodging,
+                                     Line::Allowances, Line::OtherPayments};
+const std::vector<int> LabourLines{Line::Salaries,    Line::Bonuses,       Line::DailyWages,
+                                   Line::WeeklyWages, Line::OutputRewards, Line::Overtime,
+                                   Line::Contracts,   Line::MedicalCare};
+const std::vector<int> MainInputLines{Line::Feed,          Line::FeedIngredients, Line::Chemicals,
+                                      Line::Premix,        Line::FeedSupplements, Line::Vaccines,
+                                      Line::Disinfectants, Line::FeedMedicines,   Line::Medicines};
+const std::vector<int> OverheadLines{Line::OfficeShare, Line::FeedHouseShare,
+                                     Line::HouseDepreciation, Line::SowDepreciation,
+                                     Line::BoarDepreciation};
+const std::vector<int> SundryLines{Line::Interest,    Line::OtherUtilities, Line::Charity,
+                                   Line::Hospitality, Line::Consulting,     Line::Taxes};
+const std::vector<int> BoughtLines{Line::SemenBought,       Line::SemenBoughtCost,
+                                   Line::WeanersBought,     Line::WeanersBoughtCost,
+                                   Line::NurseryPigsBought, Line::NurseryPigsBoughtCost,
+                                   Line::FinishersBought,   Line::FinishersBoughtCost};
 
+using farmdata::UnitType;
+
+bool isType(int unitType, UnitType type)
+{
+    return unitType == int(type);
+}
+
+// The sow unit and the parent-stock, nursery, finisher, gilt and sale houses.
 bool isPigHouse(int unitType)
 {
-    return unitType == 52 || (unitType >= 54 && unitType <= 59);
+    return isType(unitType, UnitType::Sow) ||
+           (unitType >= int(UnitType::ParentStock) && unitType <= int(UnitType::SaleHouse));
 }
 
 int roundedDays(double days)
@@ -141,8 +164,10 @@ int roundedDays(double days)
 
 bool IsCountLine(int line)
 {
-    return line == 0 || line == 2 || (line >= 4 && line <= 9) || line == 11 ||
-           (line >= 13 && line <= 16) || (line >= 67 && line <= 77);
+    return line == Line::CulledBoarsSold || line == Line::CulledSowsSold ||
+           (line >= Line::GiltsIn && line <= Line::GiltsBought) || line == Line::BoarsBought ||
+           (line >= Line::SemenBought && line <= Line::FinishersBought) ||
+           (line >= Line::TotalCost && line <= Line::OutputValue);
 }
 
 namespace UcostDef {
@@ -167,26 +192,27 @@ void InitExpenseCaptions(CostLayout &layout, int unitType)
 {
     InitLineCaptions(layout);
     auto &c = layout.LineCaptions;
-    c[67] = QStringLiteral("รวมค่าใช้จ่ายทั้งสิ้น");
-    c[72] = QStringLiteral("ค่าใช้จ่ายสุทธิ");
-    c[77] = QStringLiteral("ค่าใช้จ่าย/หน่วยผลิต");
+    c[Line::TotalCost] = QStringLiteral("รวมค่าใช้จ่ายทั้งสิ้น");
+    c[Line::NetCost] = QStringLiteral("ค่าใช้จ่ายสุทธิ");
+    c[Line::OutputValue] = QStringLiteral("ค่าใช้จ่าย/หน่วยผลิต");
     const QString stars10(10, QLatin1Char('*'));
     const QString stars19(19, QLatin1Char('*'));
-    if (unitType == 51) {
-        c[73] = c[74] = c[75] = c[76] = stars10;
+    if (isType(unitType, UnitType::Office)) {
+        c[Line::OutputHead] = c[Line::OutputWeight] = c[Line::CostPerHead] =
+            c[Line::CostPerWeight] = stars10;
     } else if (isPigHouse(unitType)) {
-        c[73] = QStringLiteral("จำนวนตัวสุกรขายหรือย้ายออก");
-        c[74] = QStringLiteral("นน.สุกรขายหรือย้ายออก");
-        c[75] = QStringLiteral("ค่าใช้จ่าย/ตัว");
-        c[76] = QStringLiteral("ค่าใช้จ่าย/กิโลกรัม");
-    } else if (unitType == 53) {
-        c[73] = c[75] = stars19;
-        c[74] = QStringLiteral("จำนวนโด๊สน้ำเชื้อที่ผลิต");
-        c[76] = QStringLiteral("ค่าใช้จ่าย/โด๊ส");
-    } else if (unitType == 60) {
-        c[73] = c[75] = stars19;
-        c[74] = QStringLiteral("กิโลกรัมอาหารที่ผลิต");
-        c[76] = QStringLiteral("ค่าใช้จ่าย/กิโลกรัมอาหาร");
+        c[Line::OutputHead] = QStringLiteral("จำนวนตัวสุกรขายหรือย้ายออก");
+        c[Line::OutputWeight] = QStringLiteral("นน.สุกรขายหรือย้ายออก");
+        c[Line::CostPerHead] = QStringLiteral("ค่าใช้จ่าย/ตัว");
+        c[Line::CostPerWeight] = QStringLiteral("ค่าใช้จ่าย/กิโลกรัม");
+    } else if (isType(unitType, UnitType::Boar)) {
+        c[Line::OutputHead] = c[Line::CostPerHead] = stars19;
+        c[Line::OutputWeight] = QStringLiteral("จำนวนโด๊สน้ำเชื้อที่ผลิต");
+        c[Line::CostPerWeight] = QStringLiteral("ค่าใช้จ่าย/โด๊ส");
+    } else if (isType(unitType, UnitType::FeedHouse)) {
+        c[Line::OutputHead] = c[Line::CostPerHead] = stars19;
+        c[Line::OutputWeight] = QStringLiteral("กิโลกรัมอาหารที่ผลิต");
+        c[Line::CostPerWeight] = QStringLiteral("ค่าใช้จ่าย/กิโลกรัมอาหาร");
     }
 }
 
@@ -194,35 +220,45 @@ void BuildCostLayout(CostLayout &layout)
 {
     InitLineCaptions(layout);
     clearLayout(layout);
-    addGroups(layout,
-              {{QStringLiteral("สุกร/น้ำเชื้อโอนย้ายภายในฟาร์ม"), {5, 20, 6, 21, 7, 22, 8, 23}, false},
-               {QStringLiteral("สุกร/น้ำเชื้อซื้อเข้าฟาร์ม"), BoughtLines, false},
-               {QStringLiteral("ปันส่วนค่าใช้จ่ายส่วนกลางและค่าเสื่อม"), OverheadLines, false},
-               {QStringLiteral("เบ็ดเตล็ด"), SundryLines, true},
-               {QStringLiteral("ค่าวัสดุ/ค่าใช้สอย/สาธารณูปโภค"), MaterialLines, false},
-               {QStringLiteral("ค่าแรงงาน/เงินเดือน"), LabourLines, false},
-               {QStringLiteral("ปัจจัยการผลิตหลัก"), MainInputLines, true},
-               {QStringLiteral("สรุปต้นทุนระดับยูนิต"), {67, 69, 72, 73, 75, 74, 76}, true}});
+    addGroups(layout, {{QStringLiteral("สุกร/น้ำเชื้อโอนย้ายภายในฟาร์ม"),
+                        {Line::SemenIn, Line::SemenInCost, Line::WeanersIn, Line::WeanersInCost,
+                         Line::NurseryPigsIn, Line::NurseryPigsInCost, Line::FinishersIn,
+                         Line::FinishersInCost},
+                        false},
+                       {QStringLiteral("สุกร/น้ำเชื้อซื้อเข้าฟาร์ม"), BoughtLines, false},
+                       {QStringLiteral("ปันส่วนค่าใช้จ่ายส่วนกลางและค่าเสื่อม"), OverheadLines, false},
+                       {QStringLiteral("เบ็ดเตล็ด"), SundryLines, true},
+                       {QStringLiteral("ค่าวัสดุ/ค่าใช้สอย/สาธารณูปโภค"), MaterialLines, false},
+                       {QStringLiteral("ค่าแรงงาน/เงินเดือน"), LabourLines, false},
+                       {QStringLiteral("ปัจจัยการผลิตหลัก"), MainInputLines, true},
+                       {QStringLiteral("สรุปต้นทุนระดับยูนิต"),
+                        {Line::TotalCost, Line::EarlySalesValue, Line::NetCost, Line::OutputHead,
+                         Line::CostPerHead, Line::OutputWeight, Line::CostPerWeight},
+                        true}});
 }
 
 void BuildExpenseLayout(CostLayout &layout, int unitType, int summaryLevel)
 {
     InitExpenseCaptions(layout, unitType);
     clearLayout(layout);
-    std::vector<int> bought{9, 19};
+    std::vector<int> bought{Line::GiltsBought, Line::GiltsBoughtCost};
     bought.insert(bought.end(), BoughtLines.begin(), BoughtLines.end());
-    bought.insert(bought.end(), {11, 18});
+    bought.insert(bought.end(), {Line::BoarsBought, Line::BoarsBoughtCost});
     std::vector<int> summary;
-    if (unitType == 51)
-        summary = {67, 69, 72};
+    if (isType(unitType, UnitType::Office))
+        summary = {Line::TotalCost, Line::EarlySalesValue, Line::NetCost};
     else if (isPigHouse(unitType))
-        summary = {67, 69, 72, 73, 75, 74, 76, 77};
-    else if (unitType == 53)
-        summary = {67, 69, 72, 74, 76, 77};
-    else if (unitType == 60)
-        summary = {67, 69, 72, 74, 76};
+        summary = {Line::TotalCost,     Line::EarlySalesValue, Line::NetCost,
+                   Line::OutputHead,    Line::CostPerHead,     Line::OutputWeight,
+                   Line::CostPerWeight, Line::OutputValue};
+    else if (isType(unitType, UnitType::Boar))
+        summary = {Line::TotalCost,    Line::EarlySalesValue, Line::NetCost,
+                   Line::OutputWeight, Line::CostPerWeight,   Line::OutputValue};
+    else if (isType(unitType, UnitType::FeedHouse))
+        summary = {Line::TotalCost, Line::EarlySalesValue, Line::NetCost, Line::OutputWeight,
+                   Line::CostPerWeight};
     else
-        summary = {67, 69, 72, 77};
+        summary = {Line::TotalCost, Line::EarlySalesValue, Line::NetCost, Line::OutputValue};
     const QString summaryTitle = summaryLevel == 0 ? QStringLiteral("สรุปค่าใช้จ่ายระดับส่วนการผลิต")
                                  : summaryLevel == 1 ? QStringLiteral("สรุปค่าใช้จ่ายระดับยูนิต")
                                                      : QString();
@@ -275,43 +311,43 @@ int ClassLine(int prodClass)
 {
     switch (prodClass) {
     case 601:
-        return 35;
+        return Line::Medicines;
     case 602:
-        return 36;
+        return Line::FeedMedicines;
     case 603:
-        return 37;
+        return Line::Disinfectants;
     case 604:
-        return 38;
+        return Line::Vaccines;
     case 605:
     case 626:
-        return 39;
+        return Line::Premix;
     case 606:
-        return 40;
+        return Line::FeedSupplements;
     case 607:
-        return 41;
+        return Line::Consumables;
     case 608:
-        return 33;
+        return Line::Fuel;
     case 609:
-        return 34;
+        return Line::Lubricants;
     case 610:
     case 615:
-        return 42;
+        return Line::Feed;
     case 611:
-        return 43;
+        return Line::FeedIngredients;
     case 612:
-        return 44;
+        return Line::Chemicals;
     case 614:
-        return 24;
+        return Line::SemenBoughtCost;
     case 617:
-        return 19;
+        return Line::GiltsBoughtCost;
     case 619:
-        return 18;
+        return Line::BoarsBoughtCost;
     case 621:
-        return 25;
+        return Line::WeanersBoughtCost;
     case 622:
-        return 26;
+        return Line::NurseryPigsBoughtCost;
     case 623:
-        return 27;
+        return Line::FinishersBoughtCost;
     default:
         return -1;
     }
@@ -327,27 +363,27 @@ void AddClassAmount(int prodClass, int column, CostLineTable &table, double valu
     table[size_t(line)][c] += value;
     switch (prodClass) {
     case 614:
-        table[13][c] += stdQuantity;
+        table[Line::SemenBought][c] += stdQuantity;
         break;
     case 615:
-        table[81][c] += stdQuantity;
+        table[Line::MixedFeedTaken][c] += stdQuantity;
         break;
     case 617:
-        table[9][c] += quantity;
-        table[10][c] += stdQuantity;
+        table[Line::GiltsBought][c] += quantity;
+        table[Line::GiltsWeight][c] += stdQuantity;
         break;
     case 619:
-        table[11][c] += quantity;
-        table[12][c] += stdQuantity;
+        table[Line::BoarsBought][c] += quantity;
+        table[Line::BoarsBoughtWeight][c] += stdQuantity;
         break;
     case 621:
-        table[14][c] += quantity;
+        table[Line::WeanersBought][c] += quantity;
         break;
     case 622:
-        table[15][c] += quantity;
+        table[Line::NurseryPigsBought][c] += quantity;
         break;
     case 623:
-        table[16][c] += quantity;
+        table[Line::FinishersBought][c] += quantity;
         break;
     default:
         break;
@@ -356,70 +392,70 @@ void AddClassAmount(int prodClass, int column, CostLineTable &table, double valu
 
 void AddPayAmount(int payClass, int column, CostLineTable &table, double amount)
 {
-    int line = 66;
+    int line = Line::OtherPayments;
     switch (payClass) {
     case 801:
-        line = 46;
+        line = Line::OtherUtilities;
         break;
     case 802:
-        line = 47;
+        line = Line::Charity;
         break;
     case 803:
-        line = 48;
+        line = Line::Hospitality;
         break;
     case 804:
-        line = 49;
+        line = Line::Consulting;
         break;
     case 805:
-        line = 45;
+        line = Line::Interest;
         break;
     case 806:
-        line = 50;
+        line = Line::Water;
         break;
     case 807:
-        line = 51;
+        line = Line::Electricity;
         break;
     case 809:
-        line = 52;
+        line = Line::Telephone;
         break;
     case 810:
-        line = 53;
+        line = Line::Supplies;
         break;
     case 811:
-        line = 54;
+        line = Line::Contracts;
         break;
     case 812:
-        line = 55;
+        line = Line::Vehicles;
         break;
     case 813:
-        line = 56;
+        line = Line::Lodging;
         break;
     case 814:
-        line = 57;
+        line = Line::Allowances;
         break;
     case 815:
-        line = 58;
+        line = Line::Salaries;
         break;
     case 816:
-        line = 59;
+        line = Line::Bonuses;
         break;
     case 817:
-        line = 60;
+        line = Line::Taxes;
         break;
     case 819:
-        line = 61;
+        line = Line::DailyWages;
         break;
     case 820:
-        line = 62;
+        line = Line::WeeklyWages;
         break;
     case 821:
-        line = 64;
+        line = Line::Overtime;
         break;
     case 822:
-        line = 63;
+        line = Line::OutputRewards;
         break;
     case 823:
-        line = 65;
+        line = Line::MedicalCare;
         break;
     default:
         break;

@@ -1,7 +1,9 @@
 // Gathering the rows of a unit or section, depreciation and the final computation.
 #include "cost/ucostproc.h"
 
+#include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
+#include "farmtables/farmtables.h"
 #include "stock/costdata.h"
 
 #include <algorithm>
@@ -11,6 +13,9 @@
 namespace cost::UcostProc {
 
 namespace {
+
+using farmdata::UnitType;
+namespace ProductClass = farmtables::ProductClass;
 
 // Where a row of the gathered units goes.
 enum class Dest { None, Own, Office, FeedHouse };
@@ -106,7 +111,7 @@ bool cancelled(Run &run)
 bool addFeedProduced(Gathering &g)
 {
     return g.walk(g.run().farm.mixes, QStringLiteral("กำลังนับกิโลกรัมอาหารที่โรงอาหารผลิตได้ครับ...."),
-                  [&](const MixRow &row, size_t k) { g.t()[80][k] += row.Amount; });
+                  [&](const MixRow &row, size_t k) { g.t()[Line::FeedProduced][k] += row.Amount; });
 }
 
 bool addOutputSent(Gathering &g)
@@ -120,8 +125,8 @@ bool addOutputSent(Gathering &g)
         const CostProduct *product = g.run().farm.product(row.ProdCode);
         if (!product || product->ProdClass != main)
             return;
-        g.t()[73][k] += row.Amount;
-        g.t()[74][k] += row.PerAmount;
+        g.t()[Line::OutputHead][k] += row.Amount;
+        g.t()[Line::OutputWeight][k] += row.PerAmount;
     });
 }
 
@@ -135,10 +140,10 @@ bool addSales(Gathering &g)
                       case Dest::None:
                           return;
                       case Dest::Office:
-                          t[82][k] -= row.TotalValue * r.Share[k];
+                          t[Line::OfficeCosts][k] -= row.TotalValue * r.Share[k];
                           return;
                       case Dest::FeedHouse:
-                          t[78][k] -= row.TotalValue;
+                          t[Line::FeedHouseCosts][k] -= row.TotalValue;
                           return;
                       case Dest::Own:
                           break;
@@ -148,20 +153,21 @@ bool addSales(Gathering &g)
                           return;
                       const int cls = product->ProdClass;
                       if (cls == r.Classes[0]) {
-                          t[73][k] += row.Amount;
-                          t[74][k] += row.PerAmount;
-                          t[77][k] += row.TotalValue;
+                          t[Line::OutputHead][k] += row.Amount;
+                          t[Line::OutputWeight][k] += row.PerAmount;
+                          t[Line::OutputValue][k] += row.TotalValue;
                       } else if (ClassInList(cls, r)) {
-                          t[68][k] += cls == 616 ? row.PerAmount : row.Amount;
-                          t[69][k] += row.TotalValue;
-                      } else if (cls == 620) {
-                          t[0][k] += row.Amount;
-                          t[1][k] += row.PerAmount;
-                          t[70][k] += row.TotalValue;
-                      } else if (cls == 618) {
-                          t[2][k] += row.Amount;
-                          t[3][k] += row.PerAmount;
-                          t[71][k] += row.TotalValue;
+                          t[Line::EarlySalesCount][k] +=
+                              cls == ProductClass::Semen ? row.PerAmount : row.Amount;
+                          t[Line::EarlySalesValue][k] += row.TotalValue;
+                      } else if (cls == ProductClass::CulledBoar) {
+                          t[Line::CulledBoarsSold][k] += row.Amount;
+                          t[Line::CulledBoarsSoldWeight][k] += row.PerAmount;
+                          t[Line::CulledBoarsValue][k] += row.TotalValue;
+                      } else if (cls == ProductClass::CulledSow) {
+                          t[Line::CulledSowsSold][k] += row.Amount;
+                          t[Line::CulledSowsSoldWeight][k] += row.PerAmount;
+                          t[Line::CulledSowsValue][k] += row.TotalValue;
                       }
                   });
 }
@@ -190,9 +196,9 @@ bool addInputs(Gathering &g, const std::vector<InputRow> &rows, const QString &m
         const double value =
             sign * ServiceInputValue(priceType, product->StdPrice, row.TotalValue, row.PerAmount);
         if (dest == Dest::Office)
-            t[82][k] += value * r.Share[k];
+            t[Line::OfficeCosts][k] += value * r.Share[k];
         else
-            t[78][k] += value;
+            t[Line::FeedHouseCosts][k] += value;
     });
 }
 
@@ -226,9 +232,9 @@ bool addPayments(Gathering &g)
             const double until = std::min(p.EndDate[c], end);
             const double part = (until - from + 1) / (end - it->Date + 1) * it->Amount;
             if (dest == Dest::Office)
-                g.t()[82][c] += part * r.Share[c];
+                g.t()[Line::OfficeCosts][c] += part * r.Share[c];
             else if (dest == Dest::FeedHouse)
-                g.t()[78][c] += part;
+                g.t()[Line::FeedHouseCosts][c] += part;
             else
                 AddPayAmount(it->PayClass, k, g.t(), part);
         }
@@ -260,7 +266,8 @@ bool addEquipmentDepreciation(Gathering &g)
     const StageRecord &r = g.record();
     if (!g.section()) {
         if (run.farm.unit(r.UnitNumber))
-            addEquipmentOf(run.farm, r.UnitNumber, r.Periods, g.n(), g.t(), 30, nullptr, false);
+            addEquipmentOf(run.farm, r.UnitNumber, r.Periods, g.n(), g.t(), Line::HouseDepreciation,
+                           nullptr, false);
         return !cancelled(run);
     }
     run.services.Start(QStringLiteral("กำลังเก็บข้อมูลค่าเสื่อมอุปกรณ์โรงเรือนอยู่ครับ...."),
@@ -268,8 +275,9 @@ bool addEquipmentDepreciation(Gathering &g)
     int done = 0;
     for (int unit : g.units()) {
         const int type = run.farm.UnitTypeOf(unit);
-        if (type != 51 && type != 60)
-            addEquipmentOf(run.farm, unit, r.Periods, g.n(), g.t(), 30, nullptr, false);
+        if (type != int(UnitType::Office) && type != int(UnitType::FeedHouse))
+            addEquipmentOf(run.farm, unit, r.Periods, g.n(), g.t(), Line::HouseDepreciation,
+                           nullptr, false);
         run.services.Step(++done);
         if (cancelled(run))
             return false;
@@ -288,10 +296,12 @@ bool addServiceDepreciation(Gathering &g)
                 return &u;
         return nullptr;
     };
-    if (const CostUnit *feed = first(60))
-        addEquipmentOf(run.farm, feed->UnitNumber, r.Periods, g.n(), g.t(), 79, nullptr, true);
-    if (const CostUnit *office = first(51))
-        addEquipmentOf(run.farm, office->UnitNumber, r.Periods, g.n(), g.t(), 83, &r.Share, true);
+    if (const CostUnit *feed = first(int(UnitType::FeedHouse)))
+        addEquipmentOf(run.farm, feed->UnitNumber, r.Periods, g.n(), g.t(),
+                       Line::FeedHouseDepreciation, nullptr, true);
+    if (const CostUnit *office = first(int(UnitType::Office)))
+        addEquipmentOf(run.farm, office->UnitNumber, r.Periods, g.n(), g.t(),
+                       Line::OfficeDepreciation, &r.Share, true);
     return !cancelled(run);
 }
 
@@ -302,21 +312,29 @@ bool addBreedingStockDepreciation(Gathering &g)
     const StageRecord &r = g.record();
     const int n = g.n();
     CostLineTable &t = g.t();
-    if (g.section() ? (r.StageType != 2 && r.StageType != 5) : (r.UnitType < 52 || r.UnitType > 55))
+    if (g.section() ? (r.StageType != 2 && r.StageType != 5)
+                    : !farmdata::isBreedingUnitType(r.UnitType))
         return true;
     if (!def.FixedBreederDepreciation) {
         for (int k = 1; k <= n; ++k) {
             const auto c = size_t(k);
-            const double sowPrice = t[3][c] > 0 ? t[71][c] / t[3][c] : 0;
-            const double gilts = t[10][c] * sowPrice;
-            t[69][c] += t[71][c] - gilts;
-            if (t[17][c] + t[19][c] - gilts > 0)
-                t[31][c] += t[17][c] + t[19][c] - gilts;
-            const double boarPrice = t[1][c] > 0 ? t[70][c] / t[1][c] : 0;
-            const double boars = t[12][c] * boarPrice;
-            t[69][c] += t[70][c] - boars;
-            if (t[18][c] - boars > 0)
-                t[32][c] += t[18][c] - boars;
+            const double sowPrice =
+                t[Line::CulledSowsSoldWeight][c] > 0
+                    ? t[Line::CulledSowsValue][c] / t[Line::CulledSowsSoldWeight][c]
+                    : 0;
+            const double gilts = t[Line::GiltsWeight][c] * sowPrice;
+            t[Line::EarlySalesValue][c] += t[Line::CulledSowsValue][c] - gilts;
+            if (t[Line::GiltsInCost][c] + t[Line::GiltsBoughtCost][c] - gilts > 0)
+                t[Line::SowDepreciation][c] +=
+                    t[Line::GiltsInCost][c] + t[Line::GiltsBoughtCost][c] - gilts;
+            const double boarPrice =
+                t[Line::CulledBoarsSoldWeight][c] > 0
+                    ? t[Line::CulledBoarsValue][c] / t[Line::CulledBoarsSoldWeight][c]
+                    : 0;
+            const double boars = t[Line::BoarsBoughtWeight][c] * boarPrice;
+            t[Line::EarlySalesValue][c] += t[Line::CulledBoarsValue][c] - boars;
+            if (t[Line::BoarsBoughtCost][c] - boars > 0)
+                t[Line::BoarDepreciation][c] += t[Line::BoarsBoughtCost][c] - boars;
         }
         return true;
     }
@@ -325,7 +343,7 @@ bool addBreedingStockDepreciation(Gathering &g)
     if (g.section()) {
         for (int unit : g.units())
             if (const CostUnit *u = run.farm.unit(unit);
-                u && u->UnitType >= 52 && u->UnitType <= 55)
+                u && farmdata::isBreedingUnitType(u->UnitType))
                 breeders.push_back(u);
     } else {
         breeders.push_back(run.farm.unit(r.UnitNumber)); // nullptr: the farm's own parameters
@@ -358,16 +376,18 @@ bool addBreedingStockDepreciation(Gathering &g)
         for (int k = 1; k <= n; ++k) {
             const auto c = size_t(k);
             const double days = r.Periods.EndDate[c] - r.Periods.WindowStart[c] + 1;
-            t[31][c] +=
+            t[Line::SowDepreciation][c] +=
                 (b.SowInValue - b.SowOutValue) / (b.SowPeriod * 365.0) * days * def.SowCounts[c];
-            t[32][c] += (b.BoarInValue - b.BoarOutValue) / (b.BoarPeriod * 365.0) * days *
-                        def.BoarCounts[c];
+            t[Line::BoarDepreciation][c] += (b.BoarInValue - b.BoarOutValue) /
+                                            (b.BoarPeriod * 365.0) * days * def.BoarCounts[c];
         }
     }
     for (int k = 1; k <= n; ++k) {
         const auto c = size_t(k);
-        t[69][c] += (t[71][c] - t[2][c] * params.Breeder.SowOutValue) +
-                    (t[70][c] - t[0][c] * params.Breeder.BoarOutValue);
+        t[Line::EarlySalesValue][c] += (t[Line::CulledSowsValue][c] -
+                                        t[Line::CulledSowsSold][c] * params.Breeder.SowOutValue) +
+                                       (t[Line::CulledBoarsValue][c] -
+                                        t[Line::CulledBoarsSold][c] * params.Breeder.BoarOutValue);
     }
     return true;
 }
@@ -453,23 +473,36 @@ void FinishCostTable(const UcostState &def, StageBlock &block, bool section)
     for (int k = 1; k <= n; ++k) {
         const auto c = size_t(k);
         if (!depreciation)
-            t[30][c] = t[31][c] = t[32][c] = 0;
-        const double feedCost = depreciation ? t[78][c] + t[79][c] : t[78][c];
-        t[29][c] = t[81][c] > 0 ? (t[80][c] > 0 ? t[81][c] / t[80][c] : 0) * feedCost : 0;
-        t[28][c] = depreciation ? t[82][c] + t[83][c] : t[82][c];
+            t[Line::HouseDepreciation][c] = t[Line::SowDepreciation][c] =
+                t[Line::BoarDepreciation][c] = 0;
+        const double feedCost = depreciation
+                                    ? t[Line::FeedHouseCosts][c] + t[Line::FeedHouseDepreciation][c]
+                                    : t[Line::FeedHouseCosts][c];
+        t[Line::FeedHouseShare][c] =
+            t[Line::MixedFeedTaken][c] > 0
+                ? (t[Line::FeedProduced][c] > 0
+                       ? t[Line::MixedFeedTaken][c] / t[Line::FeedProduced][c]
+                       : 0) *
+                      feedCost
+                : 0;
+        t[Line::OfficeShare][c] = depreciation
+                                      ? t[Line::OfficeCosts][c] + t[Line::OfficeDepreciation][c]
+                                      : t[Line::OfficeCosts][c];
         const double window = p.EndDate[c] - p.WindowStart[c] + 1;
         const double days = p.EndDate[c] - p.StartDate[c] + 1;
         if (window > 0 && window != days)
-            for (int line = 0; line <= 77; ++line)
+            for (int line = 0; line <= Line::OutputValue; ++line)
                 t[size_t(line)][c] = t[size_t(line)][c] / window * days;
+        // The cost lines (an expense statement also counts the gilts and boars bought).
         double total = 0;
-        for (int line = def.ExpenseMode ? 17 : 20; line <= 66; ++line)
+        for (int line = def.ExpenseMode ? Line::GiltsInCost : Line::SemenInCost;
+             line <= Line::OtherPayments; ++line)
             total += t[size_t(line)][c];
-        t[67][c] += total;
-        t[72][c] = t[67][c] - t[69][c];
+        t[Line::TotalCost][c] += total;
+        t[Line::NetCost][c] = t[Line::TotalCost][c] - t[Line::EarlySalesValue][c];
     }
     const auto totalColumn = size_t(n + 1);
-    for (int line = 0; line <= 77; ++line) {
+    for (int line = 0; line <= Line::OutputValue; ++line) {
         double sum = 0;
         for (int k = 1; k <= n; ++k)
             sum += t[size_t(line)][size_t(k)];
@@ -481,20 +514,23 @@ void FinishCostTable(const UcostState &def, StageBlock &block, bool section)
         perUnit = r.StageType >= 2 && r.StageType <= 6;
     } else {
         const int type = r.UnitType;
-        perHead = type == 52 || type == 56 || type == 57 || type == 58 || type == 59;
-        perUnit = perHead || type == 53 || type == 60;
+        // Pig houses count heads; the boar unit doses, the feed house kilograms.
+        perHead = type == int(UnitType::Sow) ||
+                  (type >= int(UnitType::Nursery) && type <= int(UnitType::SaleHouse));
+        perUnit = perHead || type == int(UnitType::Boar) || type == int(UnitType::FeedHouse);
     }
     for (size_t c = 1; c <= totalColumn; ++c) {
-        if (perHead && t[73][c] > 0)
-            t[75][c] = t[72][c] / t[73][c];
-        if (perUnit && t[74][c] > 0)
-            t[76][c] = t[72][c] / t[74][c];
+        if (perHead && t[Line::OutputHead][c] > 0)
+            t[Line::CostPerHead][c] = t[Line::NetCost][c] / t[Line::OutputHead][c];
+        if (perUnit && t[Line::OutputWeight][c] > 0)
+            t[Line::CostPerWeight][c] = t[Line::NetCost][c] / t[Line::OutputWeight][c];
     }
 }
 
 void PassUnitCosts(const CostLineTable &t, StageRecord &r, int n)
 {
-    const size_t line = r.UnitType == 53 || r.StageType == 5 ? 76 : 75;
+    const size_t line = r.UnitType == int(UnitType::Boar) || r.StageType == 5 ? Line::CostPerWeight
+                                                                              : Line::CostPerHead;
     for (int k = 1; k <= n; ++k)
         r.Transfers[size_t(k)].UnitCost = t[line][size_t(k)];
 }
@@ -506,25 +542,25 @@ void AddTransfersIn(const StageRecord &up, CostLineTable &t, int n)
         const TransferSlot &s = up.Transfers[c];
         switch (up.StageType) {
         case 2:
-            t[6][c] += s.Count;
-            t[21][c] += s.Count * s.UnitCost;
+            t[Line::WeanersIn][c] += s.Count;
+            t[Line::WeanersInCost][c] += s.Count * s.UnitCost;
             break;
         case 3:
-            t[7][c] += s.Count;
-            t[22][c] += s.Count * s.UnitCost;
+            t[Line::NurseryPigsIn][c] += s.Count;
+            t[Line::NurseryPigsInCost][c] += s.Count * s.UnitCost;
             break;
         case 4:
-            t[8][c] += s.Count;
-            t[23][c] += s.Count * s.UnitCost;
+            t[Line::FinishersIn][c] += s.Count;
+            t[Line::FinishersInCost][c] += s.Count * s.UnitCost;
             break;
         case 5:
-            t[5][c] += s.Quantity;
-            t[20][c] += s.Quantity * s.UnitCost;
+            t[Line::SemenIn][c] += s.Quantity;
+            t[Line::SemenInCost][c] += s.Quantity * s.UnitCost;
             break;
         case 6:
-            t[4][c] += s.Count;
-            t[10][c] += s.Quantity;
-            t[17][c] += s.Count * s.UnitCost;
+            t[Line::GiltsIn][c] += s.Count;
+            t[Line::GiltsWeight][c] += s.Quantity;
+            t[Line::GiltsInCost][c] += s.Count * s.UnitCost;
             break;
         default:
             break;

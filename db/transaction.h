@@ -21,9 +21,9 @@
 // at all. A crash-safe log of our own beside the tables would only repeat what the engine
 // does, and one connection with every table of a folder attached would hit SQLite's limit
 // of attached files; here only the files of one change are attached, and only while it
-// runs, so one change takes in at most 11 files. (The super-journal is found again by its
-// full path: workstations must mount the shared folders alike for a crash to be rolled
-// back from another one.)
+// runs, so one change takes in at most 11 files. (Each journal names the super-journal by
+// its writer's full path; db/recovery.h finds it where this workstation sees the folder,
+// so a crash is rolled back from a workstation that uses any path for it.)
 //
 // Syncs: the engine's rollback journal at synchronous=FULL costs 4 syncs per written file
 // (the journal twice, its folder once as the journal is new, the file) and 3 for the

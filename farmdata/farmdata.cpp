@@ -1,6 +1,7 @@
 #include "farmdata/farmdata.h"
 #include "farmdata/makesite.h"
 
+#include "core/codebooktable.h"
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/zqdate.h"
@@ -637,16 +638,8 @@ void TFarmData::CloseFarmDataDB()
 
 QString TFarmData::codeName(int group, int code)
 {
-    QString name;
-    if (!m_codeTable.isOpen())
-        return name;
-    try {
-        ZqUtil::CodeToName(m_codeTable, qint16(group), code, name);
-    } catch (const db::DbError &) {
-        // A code book that cannot be read shows no names; the views stay usable.
-        name.clear();
-    }
-    return name;
+    // A code book that cannot be read shows no names; the views stay usable.
+    return m_codeTable.isOpen() ? core::CodeNameOrEmpty(m_codeTable, group, code) : QString();
 }
 
 void TFarmData::FarmTableCalcFields(db::Table &table)

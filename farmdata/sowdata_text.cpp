@@ -3,6 +3,7 @@
 
 #include "farmdata/sowdata.h"
 
+#include "core/codebooktable.h"
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/numformat.h"
@@ -125,14 +126,8 @@ QString TSowData::codeName(int group, int code)
         m_code.setDatabaseName(m_global.programpath);
         m_code.setTableName(QStringLiteral("CodeBook.DB"));
     }
-    QString name;
-    try {
-        ZqUtil::CodeToName(m_code, qint16(group), code, name);
-    } catch (const db::DbError &) {
-        // No code book to hand: the text goes without the name.
-        name.clear();
-    }
-    return name;
+    // No code book to hand: the text goes without the name.
+    return core::CodeNameOrEmpty(m_code, group, code);
 }
 
 void TSowData::GetTitle(qint16 EventNum, TitleBlock &Titles)

@@ -323,11 +323,20 @@ inline const QString ProdCodeDateEventInd = QStringLiteral("ProdCodeDateEventInd
 namespace ProductClass {
 constexpr int First = 601;
 constexpr int Last = 627;
+constexpr int ReadyFeed = 610; // bought ready-made
+constexpr int MixedFeed = 615; // mixed on the farm
 constexpr int Semen = 616;
 constexpr int FirstPig = 617;
-constexpr int LastPig = 625;
+constexpr int Gilt = 617;
+constexpr int CulledSow = 618;
+constexpr int Boar = 619;
+constexpr int CulledBoar = 620;
+constexpr int Weaner = 621;
+constexpr int NurseryPig = 622;
+constexpr int Finisher = 623;
 constexpr int Premarket = 624;
 constexpr int DeadPigs = 625;
+constexpr int LastPig = 625;
 constexpr int ByProduct = 627;
 } // namespace ProductClass
 

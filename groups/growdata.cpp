@@ -191,6 +191,28 @@ TGrowData *CurrentGrowData()
 
 // --- Opening ---------------------------------------------------------------------------
 
+bool TGrowData::IsPig(int prodClass)
+{
+    return prodClass >= farmtables::ProductClass::Weaner &&
+           prodClass <= farmtables::ProductClass::LastPig;
+}
+
+bool TGrowData::IsDeadPig(int prodClass)
+{
+    return prodClass == farmtables::ProductClass::DeadPigs;
+}
+
+bool TGrowData::IsPremarketPig(int prodClass)
+{
+    return prodClass == farmtables::ProductClass::Premarket;
+}
+
+bool TGrowData::IsFeed(int prodClass)
+{
+    return prodClass == farmtables::ProductClass::ReadyFeed ||
+           prodClass == farmtables::ProductClass::MixedFeed;
+}
+
 TGrowData::TGrowData(core::GlobalContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
 {
     g_current = this;

@@ -69,10 +69,12 @@ public:
     explicit TGrowData(core::GlobalContext &ctx, QObject *parent = nullptr);
     ~TGrowData() override;
 
-    static bool IsPig(int prodClass) { return prodClass >= 621 && prodClass <= 625; }
-    static bool IsDeadPig(int prodClass) { return prodClass == 625; }
-    static bool IsPremarketPig(int prodClass) { return prodClass == 624; }
-    static bool IsFeed(int prodClass) { return prodClass == 610 || prodClass == 615; }
+    // Product classes (farmtables::ProductClass): weaners to dead pigs, dead pigs,
+    // premarket pigs, the two feed classes.
+    static bool IsPig(int prodClass);
+    static bool IsDeadPig(int prodClass);
+    static bool IsPremarketPig(int prodClass);
+    static bool IsFeed(int prodClass);
 
     db::Table UnitTB;
     db::Table UnitNameTB;

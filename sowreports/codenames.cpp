@@ -1,5 +1,6 @@
 #include "sowreports/codenames.h"
 
+#include "core/codebooktable.h"
 #include "core/global.h"
 #include "core/zqutil.h"
 #include "db/table.h"
@@ -17,14 +18,8 @@ CodeNames::CodeNames(const QString &programFolder)
     ZqUtil::OpenTableSafe(table);
     if (!table.isOpen())
         return;
-    db::Field group = table.fieldByName(Field::GroupNumber);
-    db::Field code = table.fieldByName(Field::Code);
-    db::Field name = table.fieldByName(Field::Name);
-    db::Field status = table.fieldByName(Field::Status);
-    for (table.first(); !table.eof() && !table.isEmpty(); table.next()) {
-        if (status.asInteger() == 1)
-            Add(group.asInteger(), code.asInteger(), name.asString());
-    }
+    core::ForEachCodeInUse(
+        table, [this](int group, int code, const QString &name) { Add(group, code, name); });
 }
 
 void CodeNames::Add(int group, int code, const QString &name)

@@ -21,12 +21,7 @@ namespace stock {
 using namespace farmtables;
 
 namespace Unit = farmdata::UnitNameFields;
-
-namespace {
-
-constexpr int OfficeType = 51;
-
-} // namespace
+using farmdata::UnitType;
 
 // The count and the seven passes of the stock as at a date as prepared statements over the
 // farm folder. Each pass sums the product's rows after the count up to the date from the
@@ -168,18 +163,18 @@ namespace {
 
 // The unit types of each production section: the one place of the rule. The office and the
 // feed house belong to every section; the whole farm takes every unit.
-constexpr int FirstUnitType = 51;
-constexpr int LastUnitType = 60;
+constexpr int FirstUnitType = int(UnitType::Office);
+constexpr int LastUnitType = int(UnitType::FeedHouse);
 
-constexpr unsigned unitTypes(std::initializer_list<int> types)
+constexpr unsigned unitTypes(std::initializer_list<UnitType> types)
 {
     unsigned mask = 0;
-    for (int type : types)
-        mask |= 1u << (type - FirstUnitType);
+    for (UnitType type : types)
+        mask |= 1u << (int(type) - FirstUnitType);
     return mask;
 }
 
-constexpr unsigned EverySection = unitTypes({OfficeType, 60});
+constexpr unsigned EverySection = unitTypes({UnitType::Office, UnitType::FeedHouse});
 
 struct SectionRule {
     int section;
@@ -187,11 +182,12 @@ struct SectionRule {
 };
 
 constexpr std::array<SectionRule, 5> SectionRules{{
-    {TCostData::WeaningSection, EverySection | unitTypes({52, 54, 55})},
-    {TCostData::NurserySection, EverySection | unitTypes({56})},
-    {TCostData::FinishingSection, EverySection | unitTypes({57})},
-    {TCostData::SemenSection, EverySection | unitTypes({53})},
-    {TCostData::ReplacementSection, EverySection | unitTypes({58})},
+    {TCostData::WeaningSection, EverySection | unitTypes({UnitType::Sow, UnitType::ParentStock,
+                                                          UnitType::ParentStockNursery})},
+    {TCostData::NurserySection, EverySection | unitTypes({UnitType::Nursery})},
+    {TCostData::FinishingSection, EverySection | unitTypes({UnitType::Finisher})},
+    {TCostData::SemenSection, EverySection | unitTypes({UnitType::Boar})},
+    {TCostData::ReplacementSection, EverySection | unitTypes({UnitType::ReplacementGilt})},
 }};
 
 // Back to a bare cursor: closed, unlinked, unfiltered, shared, aimed nowhere.
@@ -282,7 +278,7 @@ std::vector<TCostData::Aim> TCostData::stockAims(bool allProducts)
          .filter =
              allProducts ? QString() : classesOutside(ProductClass::Semen, ProductClass::LastPig),
          .filtered = !allProducts,
-         .shownBy = Source::S1},
+         .shownBy = Source::Grid1},
         {.table = &m_inventor,
          .file = File::Inventor,
          .index = ind::ProdCodeInd,
@@ -301,7 +297,7 @@ std::vector<TCostData::Aim> TCostData::stockAims(bool allProducts)
              .index = ind::ProdCodeDateInd,
              .master = &m_product,
              .masterFields = fld::ProdCode,
-             .shownBy = table == &m_checkInv ? std::optional(Source::S2) : std::nullopt});
+             .shownBy = table == &m_checkInv ? std::optional(Source::Grid2) : std::nullopt});
     list.push_back({.table = &m_unit,
                     .folder = Folder::Site,
                     .file = File::UnitName,
@@ -321,13 +317,13 @@ std::vector<TCostData::Aim> TCostData::movementListAims(db::Table &movement, con
                                                         const QString &unitField)
 {
     return {
-        {.table = &movement, .file = file, .index = ind::DateInd, .shownBy = Source::S1},
+        {.table = &movement, .file = file, .index = ind::DateInd, .shownBy = Source::Grid1},
         {.table = &m_product,
          .file = File::Product,
          .indexFields = fld::ProdCode,
          .master = &movement,
          .masterFields = fld::ProdCode,
-         .shownBy = Source::S2},
+         .shownBy = Source::Grid2},
         {.table = &m_scale,
          .file = File::Scale,
          .indexFields = fld::ScaleCode,
@@ -559,7 +555,7 @@ bool TCostData::openStockAims(const std::vector<Aim> &list)
     // as it stands (a unit taken off the list still counts by its type).
     QList<int> offices;
     for (m_unit.first(); !m_unit.eof(); m_unit.next())
-        if (m_unit.fieldByName(Unit::UnitType).asInteger() == OfficeType)
+        if (m_unit.fieldByName(Unit::UnitType).asInteger() == int(UnitType::Office))
             offices << m_unit.fieldByName(Unit::UnitNumber).asInteger();
     m_unit.first();
     m_stock = std::make_unique<StockStatements>(folderOf(Folder::Farm), offices);

@@ -62,8 +62,9 @@ public:
     db::Table &ProductTB() { return m_product; }
     db::Table &ScaleTB() { return m_scale; }
 
-    // The data sources the sets bind for the reports' grids (null when unbound).
-    enum class Source { S1, S2, S3, S4 };
+    // The data sources the sets bind for the reports' grids and master links (null when
+    // unbound; once S1 to S4).
+    enum class Source { Grid1, Grid2, Grid3, Grid4 };
     db::Table *DataSource(Source source) const;
 
     // --- Failures ----------------------------------------------------------------------------

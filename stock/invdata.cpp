@@ -419,7 +419,8 @@ bool TInvData::OpenProductFile()
     bind({&m_scale, farmFolder(), File::Scale, ind::ScaleNameInd});
     bindProductTable(ind::ProdNameInd, {}, {}, false, false);
     bindCodeBook(false);
-    setSources({{Source::S1, &m_product}, {Source::S2, &m_scale}, {Source::SA, &m_product}});
+    setSources(
+        {{Source::Grid1, &m_product}, {Source::Grid2, &m_scale}, {Source::Lookup1, &m_product}});
     return openTables({&m_scale, &m_product, &m_code});
 }
 
@@ -451,10 +452,10 @@ bool TInvData::openTransacSet(const QString &fileName)
     bindDetailOfProduct(m_inventor, File::Inventor, ind::ProdCodeInd, false);
     bindDetailOfProduct(m_checkInv, File::CheckInv, ind::ProdCodeDateInd, false);
     bind({&m_transac, farmFolder(), fileName, ind::DateInd});
-    setSources({{Source::S1, &m_product},
-                {Source::S2, &m_unit},
-                {Source::SA, &m_product},
-                {Source::SB, &m_unit}});
+    setSources({{Source::Grid1, &m_product},
+                {Source::Grid2, &m_unit},
+                {Source::Lookup1, &m_product},
+                {Source::Lookup2, &m_unit}});
     const bool all = openTables({&m_productLookup, &m_unitLookup, &m_code, &m_scale, &m_product});
     const bool units = openUnitsAfterOpen();
     const bool rest = openTables({&m_inventor, &m_checkInv, &m_transac});
@@ -535,7 +536,8 @@ bool TInvData::OpenCheckFile()
     bindDetailOfProduct(m_lost, File::Lost, ind::ProdCodeDateInd, true);
     bindUnitTable({}, true);
     m_unit.setIndexFieldNames(Unit::UnitNumber);
-    setSources({{Source::S1, &m_product}, {Source::S2, &m_checkInv}, {Source::S3, &m_tempInv}});
+    setSources(
+        {{Source::Grid1, &m_product}, {Source::Grid2, &m_checkInv}, {Source::Grid3, &m_tempInv}});
     const bool all = openTables({&m_productLookup, &m_unitLookup, &m_code, &m_scale, &m_product,
                                  &m_inventor, &m_checkInv, &m_tempInv, &m_mixHead, &m_mixBody,
                                  &m_bought, &m_sold, &m_transac, &m_return, &m_lost, &m_unit});
@@ -637,10 +639,10 @@ bool TInvData::OpenMixFiles()
           &m_mixHead,
           fld::HeadRef});
     bind({&m_showMix, farmFolder(), File::ShowMix, {}, {}, false, true});
-    setSources({{Source::S1, &m_dietName},
-                {Source::SA, &m_dietName},
-                {Source::S2, &m_dietHead},
-                {Source::S3, &m_mixHead}});
+    setSources({{Source::Grid1, &m_dietName},
+                {Source::Lookup1, &m_dietName},
+                {Source::Grid2, &m_dietHead},
+                {Source::Grid3, &m_mixHead}});
     const bool all = openTables(
         {&m_productLookup, &m_unitLookup, &m_code, &m_scale, &m_product, &m_inventor, &m_checkInv});
     const bool units = openUnitsAfterOpen();
@@ -671,7 +673,7 @@ bool TInvData::OpenGrowView()
           false,
           &m_unit,
           Unit::UnitNumber});
-    setSources({{Source::S1, &m_unit}, {Source::S2, &m_growView}});
+    setSources({{Source::Grid1, &m_unit}, {Source::Grid2, &m_growView}});
     const bool units = openUnitsAfterOpen();
     return openTables({&m_growView}) && units;
 }

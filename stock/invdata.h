@@ -46,14 +46,18 @@ public:
     explicit TInvData(QObject *parent = nullptr); // the program's context
     ~TInvData() override;
 
-    // The data sources the sets bind for the forms' grids and lookup combos.
-    enum class Source { S1, S2, S3, S4, SA, SB, SC, SD };
+    // The data sources each set binds: the tables its form's grids and master links show
+    // (Grid1 the set's first table) and those its lookup combos list (once S1 to S4 and SA to
+    // SD).
+    enum class Source { Grid1, Grid2, Grid3, Grid4, Lookup1, Lookup2, Lookup3, Lookup4 };
     db::Table *DataSource(Source source) const;
 
     // --- Components ------------------------------------------------------------------------
     db::Table &ScaleTB() { return m_scale; }
     db::Table &ProductTB() { return m_product; }
     db::Table &SoldTB() { return m_sold; }
+    // "Purchase.DB", read-only: the purchases beside a count (the name keeps its old
+    // spelling, which the other data modules share).
     db::Table &BougthTB() { return m_bought; }
     db::Table &TransacTB() { return m_transac; } // TranSac.DB, Return.DB or Lost.DB
     db::Table &ReturnTB() { return m_return; }
@@ -73,7 +77,8 @@ public:
     db::Table &PLookupTB() { return m_productLookup; }
     db::Table &CodeTB() { return m_code; }
     db::Table &TrackTB() { return m_track; }
-    // The farm's active units (the unit query), as last run by a set that names it.
+    // The farm's active units (the unit query, its old name kept), as last run by a set that
+    // names it.
     const QList<ActiveUnitRow> &qUName() const { return m_activeUnits; }
     void RunUnitQuery();
 

@@ -1,11 +1,14 @@
 #include "trading/pigrules.h"
 
 #include "core/zqdate.h"
+#include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
 
 namespace trading {
 
 namespace {
+
+using farmdata::UnitType;
 
 using R = RunField;
 
@@ -27,42 +30,41 @@ constexpr PigSet pigSet(std::initializer_list<Pig> pigs)
 
 // A unit type and what it enters or what its save rule looks at.
 template <class Set> struct ByType {
-    int type;
+    UnitType type;
     Set set;
 };
 
 template <class Set, size_t N> Set lookUp(const std::array<ByType<Set>, N> &table, int type)
 {
     for (const ByType<Set> &row : table)
-        if (row.type == type)
+        if (int(row.type) == type)
             return row.set;
     return 0;
 }
 
-constexpr RunSet ParentOut =
-    runSet({R::SowOut, R::BoarOut, R::SucklingIn, R::SucklingOut});
+constexpr RunSet ParentOut = runSet({R::SowOut, R::BoarOut, R::SucklingIn, R::SucklingOut});
 constexpr RunSet ParentSave =
     runSet({R::SowIn, R::SowOut, R::BoarIn, R::BoarOut, R::SucklingIn, R::SucklingOut});
 
 constexpr std::array<ByType<RunSet>, 8> RunFields{{
     {UnitType::Sow, ParentOut},
-    {UnitType::Parent, ParentOut},
-    {UnitType::Parent2, ParentOut},
+    {UnitType::ParentStock, ParentOut},
+    {UnitType::ParentStockNursery, ParentOut},
     {UnitType::Boar, runSet({R::BoarOut, R::SowOut})},
     {UnitType::Nursery, runSet({R::NurseryOut, R::TotalWeight})},
     {UnitType::Finisher, runSet({R::FinisherOut, R::TotalWeight})},
     {UnitType::SaleHouse, runSet({R::FinisherOut, R::TotalWeight})},
-    {UnitType::Gilt, runSet({R::GiltOut, R::TotalWeight})},
+    {UnitType::ReplacementGilt, runSet({R::GiltOut, R::TotalWeight})},
 }};
 
 constexpr std::array<ByType<RunSet>, 8> RunSave{{
     {UnitType::Sow, ParentSave},
-    {UnitType::Parent, ParentSave},
+    {UnitType::ParentStock, ParentSave},
     {UnitType::Boar, runSet({R::BoarIn, R::BoarOut})},
-    {UnitType::Parent2, ParentSave | runSet({R::NurseryIn, R::NurseryOut})},
+    {UnitType::ParentStockNursery, ParentSave | runSet({R::NurseryIn, R::NurseryOut})},
     {UnitType::Nursery, runSet({R::NurseryIn, R::NurseryOut})},
     {UnitType::Finisher, runSet({R::FinisherIn, R::FinisherOut})},
-    {UnitType::Gilt, runSet({R::GiltIn, R::GiltOut})},
+    {UnitType::ReplacementGilt, runSet({R::GiltIn, R::GiltOut})},
     {UnitType::SaleHouse, runSet({R::NurseryIn, R::NurseryOut, R::FinisherIn, R::FinisherOut})},
 }};
 
@@ -70,29 +72,30 @@ constexpr PigSet ParentPigs = pigSet({Pig::Sow, Pig::Boar, Pig::Suckling});
 
 constexpr std::array<ByType<PigSet>, 8> CountFields{{
     {UnitType::Sow, ParentPigs},
-    {UnitType::Parent, ParentPigs},
-    {UnitType::Parent2, ParentPigs},
+    {UnitType::ParentStock, ParentPigs},
+    {UnitType::ParentStockNursery, ParentPigs},
     {UnitType::Boar, pigSet({Pig::Boar})},
     {UnitType::Nursery, pigSet({Pig::Nursery})},
     {UnitType::Finisher, pigSet({Pig::Finisher})},
     {UnitType::SaleHouse, pigSet({Pig::Finisher})},
-    {UnitType::Gilt, pigSet({Pig::Gilt})},
+    {UnitType::ReplacementGilt, pigSet({Pig::Gilt})},
 }};
 
 constexpr std::array<ByType<PigSet>, 8> MoveFields{{
     {UnitType::Sow, ParentPigs},
-    {UnitType::Parent, ParentPigs},
-    {UnitType::Parent2, ParentPigs},
+    {UnitType::ParentStock, ParentPigs},
+    {UnitType::ParentStockNursery, ParentPigs},
     {UnitType::Boar, pigSet({Pig::Sow, Pig::Boar})},
     {UnitType::Nursery, pigSet({Pig::Nursery})},
     {UnitType::Finisher, pigSet({Pig::Finisher})},
     {UnitType::SaleHouse, pigSet({Pig::Finisher})},
-    {UnitType::Gilt, pigSet({Pig::Gilt})},
+    {UnitType::ReplacementGilt, pigSet({Pig::Gilt})},
 }};
 
 bool isParent(int type)
 {
-    return type == UnitType::Sow || type == UnitType::Parent || type == UnitType::Parent2;
+    return type == int(UnitType::Sow) || type == int(UnitType::ParentStock) ||
+           type == int(UnitType::ParentStockNursery);
 }
 
 bool dated(double date)
@@ -175,16 +178,16 @@ PigSet MovePigFields(int fromType)
 
 bool MovePigHasWeight(int fromType)
 {
-    return fromType >= UnitType::Nursery && fromType <= UnitType::SaleHouse;
+    return fromType >= int(UnitType::Nursery) && fromType <= int(UnitType::SaleHouse);
 }
 
 bool MovePairAllowed(int fromType, int toType, bool sucklingMoved)
 {
     if (isParent(fromType))
-        return isParent(toType) || (toType == UnitType::Boar && !sucklingMoved);
-    if (fromType == UnitType::Boar)
-        return isParent(toType) || toType == UnitType::Boar;
-    if (fromType >= UnitType::Nursery && fromType <= UnitType::SaleHouse)
+        return isParent(toType) || (toType == int(UnitType::Boar) && !sucklingMoved);
+    if (fromType == int(UnitType::Boar))
+        return isParent(toType) || toType == int(UnitType::Boar);
+    if (fromType >= int(UnitType::Nursery) && fromType <= int(UnitType::SaleHouse))
         return toType == fromType;
     return false;
 }
@@ -219,7 +222,7 @@ ReceiverRefusal TransferReceiver(int sendUnit, int getUnit, int getUnitType, int
         return ReceiverRefusal::SameUnit;
     if (officeUnit > 0 && getUnit == officeUnit)
         return ReceiverRefusal::Office;
-    if (getUnitType == UnitType::Boar || getUnitType == UnitType::Gilt)
+    if (getUnitType == int(UnitType::Boar) || getUnitType == int(UnitType::ReplacementGilt))
         return ReceiverRefusal::BuysOnly;
     return ReceiverRefusal::None;
 }
@@ -232,8 +235,7 @@ QString ReceiverMessage(ReceiverRefusal refusal)
     case ReceiverRefusal::Office:
         return QStringLiteral("สำนักงาน เป็นหน่วยบริหารไม่ใช่หน่วยผลิตครับ !!!");
     case ReceiverRefusal::BuysOnly:
-        return QStringLiteral(
-            "ยูนิตสุกรสาวและพ่อพันธุ์ต้องซื้อหมูเข้าเท่านั้นจะส่งผลผลิตไม่ได้ครับ !!!");
+        return QStringLiteral("ยูนิตสุกรสาวและพ่อพันธุ์ต้องซื้อหมูเข้าเท่านั้นจะส่งผลผลิตไม่ได้ครับ !!!");
     case ReceiverRefusal::None:
         break;
     }

@@ -19,19 +19,7 @@ using stock::TSendProdRec;
 using stock::TTestP2Rec;
 using stock::TTestWtRec;
 
-// Unit types of a farm.
-namespace UnitType {
-constexpr int Office = 51;
-constexpr int Sow = 52;
-constexpr int Boar = 53;
-constexpr int Parent = 54;
-constexpr int Parent2 = 55;
-constexpr int Nursery = 56;
-constexpr int Finisher = 57;
-constexpr int Gilt = 58;
-constexpr int SaleHouse = 59;
-constexpr int FeedHouse = 60;
-} // namespace UnitType
+// Unit types are the codes of farmdata::UnitType (farmdata/farmdata.h).
 
 // The six head-count categories shared by counts and moves.
 enum class Pig { Sow, Boar, Suckling, Nursery, Finisher, Gilt };
@@ -101,8 +89,7 @@ bool IsPigClass(int prodClass); // 617 to 625
 bool SendProdCanSave(const TSendProdRec &record, int prodClass);
 // The weight warning of a head-priced product: the standard quantity below the set weight
 // times the head count. Empty when there is nothing to warn about.
-QString TransferWeightWarning(const TSendProdRec &record, int scaleCode,
-                              const TPigPriceRec &price);
+QString TransferWeightWarning(const TSendProdRec &record, int scaleCode, const TPigPriceRec &price);
 
 // --- Pig prices ----------------------------------------------------------------------------
 namespace PigScale {

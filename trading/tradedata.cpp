@@ -248,7 +248,8 @@ bool TTradeData::OpenPigPriceFile()
           &m_product,
           fld::StdUnit});
     bind({&m_showPrice, m_ctx.zqPrivateDir, File::ShowPrice, {}, {}, false, true});
-    setSources({{Source::S1, &m_product}, {Source::S2, &m_pigPrice}, {Source::SA, &m_product}});
+    setSources(
+        {{Source::Grid1, &m_product}, {Source::Grid2, &m_pigPrice}, {Source::Lookup1, &m_product}});
     // The unit table stays in HerdNumber order here.
     return openTables({&m_unit, &m_code, &m_product, &m_pigPrice, &m_scale, &m_showPrice});
 }
@@ -272,12 +273,12 @@ bool TTradeData::OpenSendProdFiles()
                   false);
     bind({&m_sendProd, farmFolder(), File::SendProd, ind::DateInd});
     bindDetailOfProduct(m_pigPrice, File::PigPrice, ind::ProdCodeDateInd, false);
-    setSources({{Source::S1, &m_unit},
-                {Source::S2, &m_product},
-                {Source::SA, &m_unit},
-                {Source::SB, &m_unit},
-                {Source::SC, &m_unit},
-                {Source::SD, &m_product}});
+    setSources({{Source::Grid1, &m_unit},
+                {Source::Grid2, &m_product},
+                {Source::Lookup1, &m_unit},
+                {Source::Lookup2, &m_unit},
+                {Source::Lookup3, &m_unit},
+                {Source::Lookup4, &m_product}});
     const bool all = openTables({&m_productLookup, &m_unitLookup, &m_code, &m_scale, &m_product});
     const bool units = openUnitsAfterOpen();
     return openTables({&m_sendProd, &m_pigPrice}) && all && units;
@@ -322,10 +323,10 @@ bool TTradeData::openTradeSet(bool sale)
     bind({&m_bill, farmFolder(), sale ? File::SBill : File::PBill, {}, fld::PurchaseNo});
     bind({&m_invoice, farmFolder(), sale ? File::SInvoice : File::PInvoice, {}, fld::PurchaseNo});
     bindUnitTable({}, false);
-    setSources({{Source::S1, &m_product},
-                {Source::S2, &m_unit},
-                {Source::S4, &m_clients},
-                {Source::SA, &m_product}});
+    setSources({{Source::Grid1, &m_product},
+                {Source::Grid2, &m_unit},
+                {Source::Grid4, &m_clients},
+                {Source::Lookup1, &m_product}});
     const bool all = openTables({&m_clients, &m_productLookup, &m_unitLookup, &m_code, &m_scale,
                                  &m_product, &m_inventor, &m_checkInv, &m_pigPrice, &m_purchase,
                                  &m_payable, &m_payData, &m_bill, &m_invoice});
@@ -395,7 +396,8 @@ bool TTradeData::openPaySet(bool receipts)
     bind({&m_payable, farmFolder(), receipts ? File::Recvable : File::Payable, ind::EndInd});
     bind({&m_payData, farmFolder(), receipts ? File::RecvData : File::PayData, {}, fld::PayDataNo});
     bindUnitTable({}, false);
-    setSources({{Source::S1, &m_payable}, {Source::S2, &m_payData}, {Source::S3, &m_unit}});
+    setSources(
+        {{Source::Grid1, &m_payable}, {Source::Grid2, &m_payData}, {Source::Grid3, &m_unit}});
     const bool all = openTables({&m_productLookup, &m_unitLookup, &m_code, &m_payable, &m_payData});
     const bool units = openUnitsAfterOpen();
     if (receipts)
@@ -462,11 +464,11 @@ bool TTradeData::OpenCheckPigFiles()
     bind({&m_sendProd, farmFolder(), File::SendProd, ind::DateInd, {}, true});
     bind({&m_movePig, farmFolder(), File::MovePig, ind::DateInd, {}, true});
     bindUnitTable({}, true);
-    setSources({{Source::S1, &m_unit},
-                {Source::S2, &m_checkPigInv},
-                {Source::S3, &m_showPigInv},
-                {Source::S4, &m_product},
-                {Source::SA, &m_unit}});
+    setSources({{Source::Grid1, &m_unit},
+                {Source::Grid2, &m_checkPigInv},
+                {Source::Grid3, &m_showPigInv},
+                {Source::Grid4, &m_product},
+                {Source::Lookup1, &m_unit}});
     const bool all =
         openTables({&m_productLookup, &m_unitLookup, &m_code, &m_scale, &m_product, &m_checkPigInv,
                     &m_showPigInv, &m_runPigInv, &m_bought, &m_sold, &m_sendProd, &m_movePig});
@@ -496,7 +498,7 @@ bool TTradeData::openUnitRowsSet(db::Table &table, const QString &fileName,
     bind({&table, farmFolder(), fileName, ind::UnitNumberDateInd});
     bindLookups();
     bindUnitTable(typeCondition, false);
-    setSources({{Source::S1, &m_unit}, {Source::S2, &table}, {Source::SA, &m_unit}});
+    setSources({{Source::Grid1, &m_unit}, {Source::Grid2, &table}, {Source::Lookup1, &m_unit}});
     const bool all = openTables({&table, &m_productLookup, &m_unitLookup});
     return openUnitsAfterOpen() && all;
 }
@@ -549,12 +551,12 @@ bool TTradeData::OpenMovePigFiles()
     bindUnitTable(codeIsNot(Unit::UnitType, 51) + QStringLiteral(" and ") +
                       codeIsNot(Unit::UnitType, 60),
                   false);
-    setSources({{Source::S1, &m_unit},
-                {Source::S2, &m_movePig},
-                {Source::S3, &m_product},
-                {Source::SA, &m_unit},
-                {Source::SB, &m_unit},
-                {Source::SC, &m_unit}});
+    setSources({{Source::Grid1, &m_unit},
+                {Source::Grid2, &m_movePig},
+                {Source::Grid3, &m_product},
+                {Source::Lookup1, &m_unit},
+                {Source::Lookup2, &m_unit},
+                {Source::Lookup3, &m_unit}});
     const bool all =
         openTables({&m_productLookup, &m_unitLookup, &m_code, &m_scale, &m_product, &m_movePig});
     return openUnitsAfterOpen() && all;
@@ -572,7 +574,7 @@ bool TTradeData::OpenClientsFiles()
     if (!CreateClientsTable())
         return false;
     bind({&m_clients, farmFolder(), File::Clients, ind::AgencyNameInd});
-    setSources({{Source::S1, &m_clients}});
+    setSources({{Source::Grid1, &m_clients}});
     return openTables({&m_clients});
 }
 

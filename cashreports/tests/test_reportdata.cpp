@@ -188,8 +188,8 @@ std::vector<SetCase> setCases()
         return [rows, prodOfFirst](TReportData &c, SetsFarm &f) {
             db::Table &t = (c.*rows)();
             ASSERT_FALSE(t.isEmpty());
-            EXPECT_EQ(c.DataSource(TReportData::Source::S1), &t);
-            EXPECT_EQ(c.DataSource(TReportData::Source::S2), &c.ProductTB());
+            EXPECT_EQ(c.DataSource(TReportData::Source::Grid1), &t);
+            EXPECT_EQ(c.DataSource(TReportData::Source::Grid2), &c.ProductTB());
             const QString unitField =
                 t.findField(fld::EndInUnit) ? fld::EndInUnit : fld::TargetUnit;
             for (t.first(); !t.eof(); t.next()) {
@@ -219,8 +219,8 @@ std::vector<SetCase> setCases()
         EXPECT_EQ(c.LostTB().recordCount(), 1);
         EXPECT_EQ(c.CheckInvTB().recordCount(), 1);
         EXPECT_TRUE(c.InventorTB().isEmpty());
-        EXPECT_EQ(c.DataSource(TReportData::Source::S1), &c.ProductTB());
-        EXPECT_EQ(c.DataSource(TReportData::Source::S2), &c.CheckInvTB());
+        EXPECT_EQ(c.DataSource(TReportData::Source::Grid1), &c.ProductTB());
+        EXPECT_EQ(c.DataSource(TReportData::Source::Grid2), &c.CheckInvTB());
         EXPECT_FALSE(c.UnitTB().filtered()) << "every unit of the site";
     };
     const QString corn = QStringLiteral("ข้าวโพด"), soy = QStringLiteral("ถั่วเหลือง"),
@@ -303,7 +303,7 @@ std::vector<SetCase> setCases()
              EXPECT_TRUE(c.StockCardHeadTB().exclusive());
              EXPECT_TRUE(c.StockCardBodyTB().exclusive());
              EXPECT_EQ(c.StockCardBodyTB().indexName(), ind::ProdCodeDateEventInd);
-             EXPECT_EQ(c.DataSource(TReportData::Source::S4), &c.StockCardHeadTB());
+             EXPECT_EQ(c.DataSource(TReportData::Source::Grid4), &c.StockCardHeadTB());
          }},
         {"withdrawal summary",
          [](TReportData &c) { return c.OpenSumTransacFiles(); },
@@ -324,8 +324,8 @@ std::vector<SetCase> setCases()
              EXPECT_EQ(column(c.MixBodyTB(), fld::ProdCode), (QList<int>{f.soy}));
              c.MixHeadTB().next();
              EXPECT_EQ(column(c.MixBodyTB(), fld::ProdCode), (QList<int>{f.soy, f.drug}));
-             EXPECT_EQ(c.DataSource(TReportData::Source::S2), &c.MixHeadTB());
-             EXPECT_EQ(c.DataSource(TReportData::Source::S4), &c.FeedMixTB());
+             EXPECT_EQ(c.DataSource(TReportData::Source::Grid2), &c.MixHeadTB());
+             EXPECT_EQ(c.DataSource(TReportData::Source::Grid4), &c.FeedMixTB());
          }},
         {"pig sales",
          [](TReportData &c) { return c.OpenHogSoldFiles(); },
@@ -343,7 +343,7 @@ std::vector<SetCase> setCases()
          {File::Clients},
          [](TReportData &c, SetsFarm &) {
              EXPECT_EQ(column(c.ClientTB(), fld::ClientType), (QList<int>{2, 3, 3}));
-             EXPECT_EQ(c.DataSource(TReportData::Source::S4), &c.ClientTB());
+             EXPECT_EQ(c.DataSource(TReportData::Source::Grid4), &c.ClientTB());
          }},
         {"purchase list",
          [](TReportData &c) { return c.OpenPurchaseFiles(); },
@@ -405,8 +405,8 @@ TEST(ReportDataSets, EverySetOpensAimedAndClosesLeavingNothingBehind)
             EXPECT_FALSE(t->filtered());
             EXPECT_FALSE(t->exclusive());
         }
-        for (auto s : {TReportData::Source::S1, TReportData::Source::S2, TReportData::Source::S3,
-                       TReportData::Source::S4})
+        for (auto s : {TReportData::Source::Grid1, TReportData::Source::Grid2, TReportData::Source::Grid3,
+                       TReportData::Source::Grid4})
             EXPECT_EQ(c.DataSource(s), nullptr);
         EXPECT_TRUE(f.farm.messages.shownTexts().isEmpty())
             << f.farm.messages.shownTexts().join(QLatin1Char('|')).toStdString();
@@ -549,7 +549,7 @@ TEST(ReportDataTemplates, AMissingTemplateOrAFullDiskIsToldAndTheSetStillCloses)
             EXPECT_EQ(c.LastFailure()->message(), k.kept);
         k.close(c);
         EXPECT_FALSE(c.ProductTB().isOpen());
-        EXPECT_EQ(c.DataSource(TReportData::Source::S4), nullptr);
+        EXPECT_EQ(c.DataSource(TReportData::Source::Grid4), nullptr);
     }
     reporting::RepFormHelpers::SetFreeBytesFunction(nullptr);
 }

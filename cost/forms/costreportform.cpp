@@ -48,8 +48,8 @@ constexpr int UnitNameLength = 8;
 
 struct RadioPlan {
     CostChoice choice;
-    int option;
-    int defaultIndex;
+    int option = 0;
+    int defaultIndex = 0;
     bool shown = true;
 };
 
@@ -126,14 +126,14 @@ QStringList ChoiceItems(CostChoice choice)
 struct TCostReportForm::FormPlan {
     int id;
     const char16_t *title;
-    bool unit;
-    int lastDay;
-    int period;
-    int count;
-    int device;
-    int stock;
-    bool stockShown;
-    int gridFirst;
+    bool unit = false; // reports on the program's current unit
+    int lastDayOption = 0;
+    int periodOption = 0;
+    int countOption = 0; // the number of periods
+    int deviceOption = 0;
+    int stockOption = 0; // the stock percentage
+    bool stockShown = false;
+    int gridFirstOption = 0; // the first of the unit names' options
     std::vector<RadioPlan> radios;
 };
 
@@ -144,94 +144,81 @@ using C = CostChoice;
 const std::vector<TCostReportForm::FormPlan> &Plans()
 {
     static const std::vector<TCostReportForm::FormPlan> plans = {
-        {CostReportId::UnitCost,
-         u"ต้นทุนระดับยูนิต",
-         true,
-         4,
-         5,
-         6,
-         7,
-         8,
-         false,
-         0,
-         {{C::PriceType, 9, 0}, {C::FixedBreeder, 10, 0}}},
-        {CostReportId::UnitCostCompare,
-         u"เปรียบเทียบต้นทุนยูนิต",
-         false,
-         3,
-         4,
-         0,
-         5,
-         0,
-         false,
-         8,
-         {{C::PriceType, 6, 0}, {C::UnitKind, 7, 0}, {C::FixedBreeder, 58, 0}}},
-        {CostReportId::UnitExpense,
-         u"รายจ่ายระดับยูนิต",
-         true,
-         4,
-         5,
-         6,
-         7,
-         0,
-         false,
-         0,
-         {{C::ExpenseForm, 8, 0, false}, {C::Depreciation, 9, 1}, {C::FixedBreeder, 10, 0}}},
-        {CostReportId::UnitExpenseCompare,
-         u"เปรียบเทียบค่าใช้จ่ายยูนิต",
-         false,
-         3,
-         4,
-         0,
-         5,
-         0,
-         false,
-         7,
-         {{C::UnitKind, 6, 0}, {C::Depreciation, 57, 1}, {C::FixedBreeder, 58, 0}}},
-        {CostReportId::FarmCost,
-         u"ต้นทุนระดับฟาร์ม",
-         false,
-         3,
-         4,
-         5,
-         6,
-         7,
-         true,
-         0,
-         {{C::PriceType, 8, 0}, {C::FixedBreeder, 9, 0}}},
-        {CostReportId::FarmExpense,
-         u"รายจ่ายระดับฟาร์ม",
-         false,
-         3,
-         4,
-         5,
-         6,
-         0,
-         false,
-         0,
-         {{C::Depreciation, 7, 0, false}, {C::FixedBreeder, 8, 0}}},
-        {CostReportId::StageCost,
-         u"ต้นทุนระดับส่วนการผลิต",
-         false,
-         3,
-         4,
-         5,
-         6,
-         0,
-         false,
-         0,
-         {{C::Stage, 7, 0}, {C::PriceType, 8, 0}, {C::PrintAll, 9, 0}, {C::FixedBreeder, 10, 0}}},
-        {CostReportId::StageExpense,
-         u"ค่าใช้จ่ายระดับส่วนการผลิต",
-         false,
-         3,
-         4,
-         5,
-         6,
-         0,
-         false,
-         0,
-         {{C::Stage, 7, 0}, {C::Depreciation, 8, 1}, {C::FixedBreeder, 9, 0}}},
+        {.id = CostReportId::UnitCost,
+         .title = u"ต้นทุนระดับยูนิต",
+         .unit = true,
+         .lastDayOption = 4,
+         .periodOption = 5,
+         .countOption = 6,
+         .deviceOption = 7,
+         .stockOption = 8,
+         .radios = {{.choice = C::PriceType, .option = 9},
+                    {.choice = C::FixedBreeder, .option = 10}}},
+        {.id = CostReportId::UnitCostCompare,
+         .title = u"เปรียบเทียบต้นทุนยูนิต",
+         .lastDayOption = 3,
+         .periodOption = 4,
+         .deviceOption = 5,
+         .gridFirstOption = 8,
+         .radios = {{.choice = C::PriceType, .option = 6},
+                    {.choice = C::UnitKind, .option = 7},
+                    {.choice = C::FixedBreeder, .option = 58}}},
+        {.id = CostReportId::UnitExpense,
+         .title = u"รายจ่ายระดับยูนิต",
+         .unit = true,
+         .lastDayOption = 4,
+         .periodOption = 5,
+         .countOption = 6,
+         .deviceOption = 7,
+         .radios = {{.choice = C::ExpenseForm, .option = 8, .shown = false},
+                    {.choice = C::Depreciation, .option = 9, .defaultIndex = 1},
+                    {.choice = C::FixedBreeder, .option = 10}}},
+        {.id = CostReportId::UnitExpenseCompare,
+         .title = u"เปรียบเทียบค่าใช้จ่ายยูนิต",
+         .lastDayOption = 3,
+         .periodOption = 4,
+         .deviceOption = 5,
+         .gridFirstOption = 7,
+         .radios = {{.choice = C::UnitKind, .option = 6},
+                    {.choice = C::Depreciation, .option = 57, .defaultIndex = 1},
+                    {.choice = C::FixedBreeder, .option = 58}}},
+        {.id = CostReportId::FarmCost,
+         .title = u"ต้นทุนระดับฟาร์ม",
+         .lastDayOption = 3,
+         .periodOption = 4,
+         .countOption = 5,
+         .deviceOption = 6,
+         .stockOption = 7,
+         .stockShown = true,
+         .radios = {{.choice = C::PriceType, .option = 8},
+                    {.choice = C::FixedBreeder, .option = 9}}},
+        {.id = CostReportId::FarmExpense,
+         .title = u"รายจ่ายระดับฟาร์ม",
+         .lastDayOption = 3,
+         .periodOption = 4,
+         .countOption = 5,
+         .deviceOption = 6,
+         .radios = {{.choice = C::Depreciation, .option = 7, .shown = false},
+                    {.choice = C::FixedBreeder, .option = 8}}},
+        {.id = CostReportId::StageCost,
+         .title = u"ต้นทุนระดับส่วนการผลิต",
+         .lastDayOption = 3,
+         .periodOption = 4,
+         .countOption = 5,
+         .deviceOption = 6,
+         .radios = {{.choice = C::Stage, .option = 7},
+                    {.choice = C::PriceType, .option = 8},
+                    {.choice = C::PrintAll, .option = 9},
+                    {.choice = C::FixedBreeder, .option = 10}}},
+        {.id = CostReportId::StageExpense,
+         .title = u"ค่าใช้จ่ายระดับส่วนการผลิต",
+         .lastDayOption = 3,
+         .periodOption = 4,
+         .countOption = 5,
+         .deviceOption = 6,
+         .radios = {{.choice = C::Stage, .option = 7},
+                    {.choice = C::Depreciation, .option = 8, .defaultIndex = 1},
+                    {.choice = C::FixedBreeder, .option = 9}}},
     };
     return plans;
 }
@@ -313,25 +300,27 @@ TCostReportForm::TCostReportForm(int reportId, QWidget *parent, core::GlobalCont
     }
     LastDayEd = m_kit->Edit(QStringLiteral("LastDayEd"), QStringLiteral("วันสุดท้าย"), ++tag,
                             QStringLiteral("วันสุดท้ายของช่วงเวลาที่ต้องการรายงาน"), 12);
-    custom(LastDayEd, s.lastDay, &TCostReportForm::loadLastDay, &TCostReportForm::readLastDay);
-    periodlenEd = m_kit->Edit(QString::fromLatin1(s.gridFirst ? "PeriodlenEd" : "periodlenEd"),
-                              QStringLiteral("ความยาวช่วงเวลา"), ++tag,
-                              QStringLiteral("ความยาวช่วงเวลาอาจเป็น วัน เดือน ปี หรือ สัปดาห์ก็ได้"), 20);
-    rows.push_back(opt::Period(tag, periodlenEd, s.period, MonthPeriod));
-    if (s.count) {
+    custom(LastDayEd, s.lastDayOption, &TCostReportForm::loadLastDay,
+           &TCostReportForm::readLastDay);
+    periodlenEd =
+        m_kit->Edit(QString::fromLatin1(s.gridFirstOption ? "PeriodlenEd" : "periodlenEd"),
+                    QStringLiteral("ความยาวช่วงเวลา"), ++tag,
+                    QStringLiteral("ความยาวช่วงเวลาอาจเป็น วัน เดือน ปี หรือ สัปดาห์ก็ได้"), 20);
+    rows.push_back(opt::Period(tag, periodlenEd, s.periodOption, MonthPeriod));
+    if (s.countOption) {
         nperiodsEd = m_kit->Edit(QStringLiteral("nperiodsEd"), QStringLiteral("จำนวนช่วงเวลา"),
                                  ++tag, QStringLiteral("จำนวนช่วงเวลา 1 ถึง 12"), 2);
-        custom(nperiodsEd, s.count, &TCostReportForm::loadPeriodCount,
+        custom(nperiodsEd, s.countOption, &TCostReportForm::loadPeriodCount,
                &TCostReportForm::readPeriodCount);
     }
     DeviceNameEd = m_kit->Edit(QStringLiteral("DeviceNameEd"), QStringLiteral("ส่งรายงานไปที่"), ++tag,
                                QStringLiteral("ส่งรายงานไปที่จอภาพหรือเครื่องพิมพ์"), 20);
-    rows.push_back(opt::Device(tag, DeviceNameEd, s.device));
-    if (s.stock) {
+    rows.push_back(opt::Device(tag, DeviceNameEd, s.deviceOption));
+    if (s.stockOption) {
         PercInvtEd =
             m_kit->Edit(QStringLiteral("PercInvtEd"), QStringLiteral("% ของมูลค่าสต๊อค"), ++tag,
                         QStringLiteral("% ต่อปีของมูลค่าสต็อคที่ต้องการคิดเป็นต้นทุนการผลิต"), 6);
-        rows.push_back(opt::Float(tag, PercInvtEd, s.stock, 0, 0, 100, 1));
+        rows.push_back(opt::Float(tag, PercInvtEd, s.stockOption, 0, 0, 100, 1));
         if (!s.stockShown) {
             // Kept and saved back; it changes nothing in this report.
             PercInvtEd->setEnabled(false);
@@ -340,7 +329,7 @@ TCostReportForm::TCostReportForm(int reportId, QWidget *parent, core::GlobalCont
         }
     }
     for (const RadioPlan &radio : s.radios) {
-        if (s.gridFirst && radio.choice != C::PriceType && radio.choice != C::UnitKind &&
+        if (s.gridFirstOption && radio.choice != C::PriceType && radio.choice != C::UnitKind &&
             !StrGrid) {
             // The unit grid: its tag follows the unit kind.
             auto *caption = new QLabel(QStringLiteral("ชื่อยูนิตที่ต้องการเทียบ"), this);
@@ -359,7 +348,7 @@ TCostReportForm::TCostReportForm(int reportId, QWidget *parent, core::GlobalCont
             caption->setBuddy(StrGrid);
             left->addWidget(StrGrid);
             m_kit->Watch(StrGrid, ++tag);
-            const int firstName = s.gridFirst;
+            const int firstName = s.gridFirstOption;
             m_names = new NameGrid(
                 StrGrid, UnitNameLength, GridEnterRows,
                 [] {
@@ -370,7 +359,7 @@ TCostReportForm::TCostReportForm(int reportId, QWidget *parent, core::GlobalCont
                 [this, firstName](int row, const QString &name) {
                     Option(firstName + row) = name;
                 });
-            const int first = s.gridFirst;
+            const int first = s.gridFirstOption;
             reporting::OptionRow grid;
             grid.tag = tag;
             grid.control = StrGrid;
@@ -624,13 +613,13 @@ bool TCostReportForm::PrepareParams()
     } catch (const std::exception &error) {
         return refuse(reporting::FailureMessage(error));
     }
-    double lastDay = ZqDate::ThaiTextToDate(Option(s.lastDay));
+    double lastDay = ZqDate::ThaiTextToDate(Option(s.lastDayOption));
     if (lastDay <= 0 || lastDay == ZqDate::NoDate)
         lastDay = ZqDate::LastDayOfMonth(c.today - 27);
     int length = 1;
     int unit = Months;
-    PeriodOption(s.period, length, unit);
-    const int count = s.count ? m_periodCount : 1;
+    PeriodOption(s.periodOption, length, unit);
+    const int count = s.countOption ? m_periodCount : 1;
     const int price = choiceIndex(CostChoice::PriceType, 0) + 1;
     const bool fixed = choiceIndex(CostChoice::FixedBreeder, 0) == 0;
     const bool depreciation = choiceIndex(CostChoice::Depreciation, 0) == 0;
@@ -647,7 +636,8 @@ bool TCostReportForm::PrepareParams()
         f.PriceType = s.id == CostReportId::FarmExpense ? ActualPrice : price;
         f.FixedBreederDepreciation = fixed;
         f.WithDepreciation = s.id == CostReportId::FarmExpense ? depreciation : true;
-        f.StockRate = s.stock && s.stockShown ? ZqUtil::StrToFloatDef0(Option(s.stock)) : 0;
+        f.StockRate =
+            s.stockOption && s.stockShown ? ZqUtil::StrToFloatDef0(Option(s.stockOption)) : 0;
         if (f.StockRate > 100)
             f.StockRate = 0;
         SetFarmLags(f, params);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "farmdata/herdparams.h"
+#include "farmdata/herdrules.h"
 
 #include <QString>
 
@@ -32,7 +33,7 @@ struct ActionParams {
     double WindowEnd = 0;   // the last day of the period looked ahead
     int PregCheckDays = 35;
     QString PregCheckText = QStringLiteral("35"); // as stored, for the served list's title
-    int GestationLength = 114;
+    int GestationLength = int(farmdata::herdrules::GestationDays);
     int FirstDaysBefore = 0; // the larger
     int SecondDaysBefore = 0;
     bool TwoDayColumns = false;

@@ -35,21 +35,21 @@ TEST(InvData, EverySetOpensOnANewFarm)
     };
     const Set sets[] = {
         {"product", [&] { return data.OpenProductFile(); }, [&] { data.CloseProductFile(); },
-         TInvData::Source::S2},
+         TInvData::Source::Grid2},
         {"withdrawal", [&] { return data.OpenTransacFile(); }, [&] { data.CloseTransacFile(); },
-         TInvData::Source::SB},
+         TInvData::Source::Lookup2},
         {"return", [&] { return data.OpenReturnFile(); }, [&] { data.CloseReturnFile(); },
-         TInvData::Source::SB},
+         TInvData::Source::Lookup2},
         {"loss", [&] { return data.OpenLostFile(); }, [&] { data.CloseLostFile(); },
-         TInvData::Source::SB},
+         TInvData::Source::Lookup2},
         {"stock count", [&] { return data.OpenCheckFile(); }, [&] { data.CloseCheckFile(); },
-         TInvData::Source::S3},
+         TInvData::Source::Grid3},
         {"mixing", [&] { return data.OpenMixFiles(); }, [&] { data.CloseMixFiles(); },
-         TInvData::Source::S3},
+         TInvData::Source::Grid3},
         {"groups", [&] { return data.OpenGrowView(); }, [&] { data.CloseGrowView(); },
-         TInvData::Source::S2},
+         TInvData::Source::Grid2},
         {"audit", [&] { return data.OpenTrackTBFiles(); }, [&] { data.CloseTrackTBfiles(); },
-         TInvData::Source::S1},
+         TInvData::Source::Grid1},
     };
     for (const Set &set : sets) {
         SCOPED_TRACE(set.name);
