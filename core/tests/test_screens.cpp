@@ -344,10 +344,28 @@ TEST(Screens, TheWalkFindsUnnamedControlsEnglishButtonsAndOversizedWindows)
     auto *label = new QLabel(QStringLiteral("ชื่อ"), &dialog);
     label->setBuddy(edit);
     layout->insertWidget(0, label);
-    button->setText(QStringLiteral("ยกเลิก"));
+    button->setText(QStringLiteral("บันทึก"));
     dialog.resize(600, 400);
     QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::CheckScreen(dialog, QStringLiteral("Bad")), QStringList());
+
+    // Enter from the field must not reach Cancel: neither as the first button Tab reaches
+    // after the fields, nor as the default button.
+    auto *cancel = new QPushButton(QStringLiteral("ยกเลิก"), &dialog);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    layout->addWidget(cancel);
+    QWidget::setTabOrder(edit, cancel);
+    QWidget::setTabOrder(cancel, button);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::CheckScreen(dialog, QStringLiteral("Bad")),
+              QStringList{QStringLiteral(
+                  "Bad: Tab from Nameless reaches CancelButton (ยกเลิก) before any other button")});
+    QWidget::setTabOrder(edit, button);
+    QWidget::setTabOrder(button, cancel);
+    EXPECT_EQ(testsupport::CheckScreen(dialog, QStringLiteral("Bad")), QStringList());
+    cancel->setDefault(true);
+    EXPECT_EQ(testsupport::CheckScreen(dialog, QStringLiteral("Bad")),
+              QStringList{QStringLiteral("Bad: Enter in a field presses CancelButton (ยกเลิก)")});
 }
 
 // Every form opens on its first field with the focus in sight; the check finds the forms that
@@ -393,9 +411,11 @@ TEST(Screens, FormsOpenOnTheirFirstFieldWithTheFocusInSight)
              l.addWidget(label);
          },
          QStringLiteral("Form: the focus on Plain does not show")},
-        {"a form with nothing to focus", [](QDialog &d, QVBoxLayout &l) {
+        {"a form with nothing to focus",
+         [](QDialog &d, QVBoxLayout &l) {
              l.addWidget(new QLabel(QStringLiteral("กำลังทำงาน"), &d));
-         }, {}},
+         },
+         {}},
     };
     for (const Case &c : cases) {
         QDialog dialog;
