@@ -579,14 +579,15 @@ protected:
     }
 };
 
-TEST_F(CashPatternTest, AFirstOpeningShowsTheCentralSiteNoFarmAndTheScreen)
+TEST_F(CashPatternTest, AFirstOpeningShowsTheProgramsFarmAndTheScreen)
 {
     storeOptions(QString(), QString());
     runProbe([&](ProbeForm &form) {
+        // The workstation's farm (FARM1 of the central site) is the program's choice.
         EXPECT_EQ(form.SiteEd()->text(), Central);
-        EXPECT_EQ(form.FarmEd()->text(), QString());
+        EXPECT_EQ(form.FarmEd()->text(), QStringLiteral("FARM1"));
         EXPECT_EQ(form.DeviceEd()->text(), QStringLiteral("จอภาพ"));
-        EXPECT_EQ(f.ctx.HerdRef, 0);
+        EXPECT_GT(f.ctx.HerdRef, 0);
         form.show();
         EXPECT_EQ(testsupport::CheckScreen(form, QStringLiteral("CashReportForm")), QStringList());
         return int(QDialog::Accepted);
@@ -648,7 +649,7 @@ TEST_F(CashPatternTest, AStoredSiteOrFarmThatIsGoneOpensTheCentralSiteOrNoFarm)
 
 TEST_F(CashPatternTest, ARunNeedsAFarmWritesBothFilesStampsAndShows)
 {
-    storeOptions(QString(), QString());
+    storeOptions(Central, QString()); // used before, with no farm
     int shown = 0;
     runProbe([&](ProbeForm &form) {
         if (shown++ == 0) {

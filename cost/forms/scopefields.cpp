@@ -11,12 +11,15 @@
 #include "reporting/forms/reportscope.h"
 #include "reporting/repdata.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QHBoxLayout>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace cost {
 
@@ -282,9 +285,13 @@ NameGrid::NameGrid(QTableWidget *grid, int maxLength, int enterRows,
         if (m_busy)
             return;
         if (editing())
-            QMetaObject::invokeMethod(
-                this, [this, row] { Commit(row); }, Qt::QueuedConnection);
+            m_pendingRow = row;
         else
+            Commit(row);
+    });
+    connect(grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        const int row = std::exchange(m_pendingRow, -1);
+        if (row >= 0)
             Commit(row);
     });
 }

@@ -106,6 +106,7 @@ private:
     int m_pickTop;
     std::function<void(int, const QString &)> m_stored;
     bool m_busy = false;
+    int m_pendingRow = -1; // typed into an editor, taken once the editor has closed
 };
 
 } // namespace cost

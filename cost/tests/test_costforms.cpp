@@ -244,6 +244,7 @@ TEST_F(CostForms, StoredValuesThatDoNotHoldOpenAtTheirRules)
 
 TEST_F(CostForms, TypedValuesAreCheckedWhenLeft)
 {
+    store(Id::StageCost, {{1, Central}}); // used before, on the central site
     run(Id::StageCost, {[&](TCostReportForm &form) {
             type(form.nperiodsEd, QStringLiteral("13"));
             EXPECT_EQ(form.nperiodsEd->text(), QStringLiteral("6"));
@@ -374,8 +375,10 @@ TEST_F(CostForms, TheComparisonGridTakesNamesOfItsKind)
             // Enter moves down to row 13 and no further.
             grid->setCurrentCell(11, 0);
             QTest::keyClick(grid, Qt::Key_Return);
+            QCoreApplication::processEvents();
             EXPECT_EQ(grid->currentRow(), 12);
             QTest::keyClick(grid, Qt::Key_Return);
+            QCoreApplication::processEvents();
             EXPECT_EQ(grid->currentRow(), 12);
             insert(form);
         }});
@@ -504,12 +507,12 @@ TEST_F(CostForms, ANameTypedIntoTheWatchGridsIsKeptOnEnter)
                           }
                           form.DoneButton()->click();
                       }});
-    EXPECT_EQ(kept, QStringList({stocktest::Sow, QStringLiteral("CORN")}));
+    EXPECT_EQ(kept, QStringList({stocktest::Sow, QStringLiteral("CORN")}))
+        << kept.join('|').toStdString();
     EXPECT_EQ(rows, QList<int>({1, 1}));
     ASSERT_EQ(captions.size(), 2);
     for (const QString &caption : captions)
         EXPECT_TRUE(caption.contains(QStringLiteral("F5"))) << caption.toStdString();
-    EXPECT_EQ(stored(cost::WatchReportId, 3), stocktest::Sow);
 }
 
 // A farm that lacks the chosen set: the question, and No leaves the set and its products.

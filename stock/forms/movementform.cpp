@@ -320,7 +320,7 @@ void TMovementForm::productExit()
         // Not erased without a word: a new farm has no products yet, say so.
         core::ErrorSoundBox(
             NotInListMessage(QStringLiteral("สินค้า"), name, ui->AddTsProdNameDBCB->count() - 1));
-        ui->AddTsProdNameDBCB->setFocus();
+        stayOn(ui->AddTsProdNameDBCB);
     }
     if (code != m_rec.ProdCode) {
         m_rec.Amount = m_rec.PerAmount = m_rec.TotalValue = 0;
@@ -337,7 +337,7 @@ void TMovementForm::productExit()
         m_rec.ProdCode = 0;
         m_prodRec = {};
         ShowName(ui->AddTsProdNameDBCB, QString());
-        ui->AddTsProdNameDBCB->setFocus();
+        stayOn(ui->AddTsProdNameDBCB);
     }
     showStock();
     if (m_rec.ProdCode > 0) {

@@ -234,8 +234,9 @@ TEST(PigForms, EnterAfterTheLastFieldSavesAndCancelAsks)
         key(Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), child(*form, "AddSave"));
         key(Qt::Key_Return);
-        EXPECT_EQ(rows(farm, File::CheckPigInv, fld::Finisher).value(0).value(0).toInt(), 200);
     }
+    // Read once the screen let go of its tables.
+    EXPECT_EQ(rows(farm, File::CheckPigInv, fld::Finisher).value(0).value(0).toInt(), 200);
     auto form = openActive<trading::TTestWt>(farm);
     child(*form, "DateEd")->setFocus();
     key(Qt::Key_Tab);
