@@ -189,11 +189,11 @@ void checkControls(QWidget &window, const QString &name, QStringList &problems)
                                     .arg(name, nameOf(widget), title);
             }
         }
-        // A label narrower than its text shows a word cut off.
+        // A label narrower than its text shows a word cut off (once the window is laid out).
         if (const auto *label = qobject_cast<const QLabel *>(widget);
-            label && !label->wordWrap() && !plainText(label->text()).isEmpty() &&
-            label->textFormat() != Qt::RichText && label->pixmap().isNull() &&
-            label->width() + 1 < label->sizeHint().width())
+            label && label->isVisible() && !label->wordWrap() &&
+            !plainText(label->text()).isEmpty() && label->textFormat() != Qt::RichText &&
+            label->pixmap().isNull() && label->width() + 1 < label->sizeHint().width())
             problems << QStringLiteral("%1: label \"%2\" is cut off (%3 of %4 pixels)")
                             .arg(name, plainText(label->text()))
                             .arg(label->width())

@@ -194,19 +194,6 @@ TEST(PigForms, PigCountScreenSearchAndSecondScreen)
 
 namespace {
 
-// Keys sent to whatever has the focus, as a clerk types them.
-void keys(const QString &typed)
-{
-    for (const QChar c : typed)
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
-                            Qt::NoModifier);
-}
-
-void key(Qt::Key which)
-{
-    QTest::keyClick(QApplication::focusWidget(), which);
-}
-
 template <class T> std::unique_ptr<T> openActive(stocktest::StockFarm &farm)
 {
     auto form = open<T>(farm);

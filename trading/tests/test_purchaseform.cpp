@@ -63,19 +63,6 @@ void showInFront(QDialog &dialog)
     EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
 }
 
-// Keys sent to whatever has the focus, as a clerk types them.
-void keys(const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
-                            Qt::NoModifier);
-}
-
-void key(Qt::Key which)
-{
-    QTest::keyClick(QApplication::focusWidget(), which);
-}
-
 // The named control the focus is in (the combo of its line edit).
 QString focused()
 {
@@ -97,7 +84,7 @@ QStringList tabTo(const char *target)
     return passed;
 }
 
-std::unique_ptr<QDialog> openActive(bool sale, core::GlobalContext &ctx)
+std::unique_ptr<QDialog> openTradeForm(bool sale, core::GlobalContext &ctx)
 {
     auto form =
         sale ? trading::CreateSoldForm(nullptr, ctx) : trading::CreatePurchaseForm(nullptr, ctx);
@@ -119,7 +106,7 @@ TEST(PurchaseScreens, ALineIsTypedByKeysAloneFromProductToSave)
                               "AddctTotalValueEd"};
     for (const bool sale : {false, true}) {
         SCOPED_TRACE(sale ? "sale" : "purchase");
-        auto form = openActive(sale, f.farm.ctx);
+        auto form = openTradeForm(sale, f.farm.ctx);
         EXPECT_FALSE(enabled(*form, "AddOkButton")); // nothing typed, nothing to save
         ASSERT_EQ(focused(), QStringLiteral("AddctProdNameDBCB"));
         keys(QStringLiteral("อาหารหมู"));
@@ -173,7 +160,7 @@ TEST(PurchaseScreens, FieldsPassedOverByTabSaveNothingAndCancelAsks)
     Farm f;
     for (const bool sale : {false, true}) {
         SCOPED_TRACE(sale ? "sale" : "purchase");
-        auto form = openActive(sale, f.farm.ctx);
+        auto form = openTradeForm(sale, f.farm.ctx);
         keys(QStringLiteral("อาหารหมู"));
         const QStringList passed = tabTo("AddCancelButton");
         ASSERT_EQ(focused(), QStringLiteral("AddCancelButton")) << passed.join(' ').toStdString();
