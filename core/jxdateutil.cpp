@@ -1,6 +1,7 @@
 #include "core/jxdateutil.h"
 
 #include "core/scanunit.h"
+#include "core/typedyear.h"
 #include "core/zqdate.h"
 #include "core/zqutilnumbers.h"
 
@@ -48,6 +49,16 @@ void takeFollowingPoint(const QString &text, int &position, QString &word)
         word += QLatin1Char('.');
         ++position;
     }
+}
+
+// The Christian year of digits typed as a year, by the one rule of the typed dates (two
+// digits the short year, four the Buddhist year); raises for anything else.
+void yearTextFromDigits(const QString &digits, QString &text)
+{
+    int shortYear = 0;
+    if (!ZqDate::ShortYearFromDigits(digits, shortYear).isEmpty())
+        throw DateError("Invalid year");
+    YearTextFromBE(shortYear, text);
 }
 
 bool isWord(TokenKind kind)
@@ -177,7 +188,7 @@ void NormalizeDateText(bool &failed, const QString &lastGood, const QString &typ
                                digits[run].unicode() < 0x80)
                             ++run;
                         MonthNumberFromName(letters, month);
-                        YearTextFromBE(ZqUtil::StrToIntDef0(digits.left(run)), year);
+                        yearTextFromDigits(digits.left(run), year);
                     }
                 } else if (kind == TokenKind::Integer) {
                     if (day.isEmpty())
@@ -185,7 +196,7 @@ void NormalizeDateText(bool &failed, const QString &lastGood, const QString &typ
                     else if (month.isEmpty())
                         month = token;
                     else if (year.isEmpty())
-                        YearTextFromBE(ZqUtil::StrToIntDef0(token), year);
+                        yearTextFromDigits(token, year);
                 }
             }
             if (year.isEmpty()) {
@@ -204,7 +215,7 @@ void NormalizeDateText(bool &failed, const QString &lastGood, const QString &typ
             } else if (t.size() > 4) {
                 day = t.left(2);
                 month = t.mid(2, 2);
-                YearTextFromBE(ZqUtil::StrToIntDef0(t.mid(4)), year);
+                yearTextFromDigits(t.mid(4), year);
             } else {
                 day = t.left(2);
                 month = t.mid(2);

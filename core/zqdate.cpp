@@ -1,6 +1,7 @@
 #include "core/zqdate.h"
 
 #include "core/messages.h"
+#include "core/typedyear.h"
 #include "core/zqutilnumbers.h"
 
 #include <QDate>
@@ -151,7 +152,17 @@ void scanParts(const QString &text, TypedDate &t)
         }
         if (i >= n)
             break;
-        if (isDigit(text[i])) {
+        if (isDigit(text[i]) && t.day != 0 && t.month != 0) {
+            // The year takes every digit that follows: two for the short year, four for
+            // the Buddhist year in full.
+            const qsizetype start = i;
+            while (i < n && isDigit(text[i]))
+                ++i;
+            int shortYear = 0;
+            t.error = ShortYearFromDigits(text.mid(start, i - start), shortYear);
+            if (t.error.isEmpty())
+                t.setYear(shortYear);
+        } else if (isDigit(text[i])) {
             int value = text[i].unicode() - u'0';
             ++i;
             if (i < n && isDigit(text[i])) {
@@ -243,6 +254,28 @@ void DecodeThaiDate(double date, int &day, int &month, int &shortYear)
     day = d;
     month = m;
     shortYear = y - 1957;
+}
+
+QString ShortYearFromDigits(const QString &digits, int &shortYear)
+{
+    int value = 0;
+    for (QChar c : digits) {
+        if (!isDigit(c))
+            return msgFormat();
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    if (digits.size() == 1 || digits.size() == 2) {
+        if (value == 0)
+            return QStringLiteral("ปีมีค่าระหว่าง 1-99");
+        shortYear = value;
+        return {};
+    }
+    if (digits.size() != 4)
+        return msgFormat();
+    if (value < 2501 || value > 2599)
+        return QStringLiteral("ปีมีค่าระหว่าง 2501-2599");
+    shortYear = value - 2500;
+    return {};
 }
 
 double EncodeThaiDate(int day, int month, int shortYear)

@@ -123,6 +123,14 @@ void CalPerformance(GrowBuffer &b)
     b.AveWtIn = Ratio(b.KgsBought + b.KgsMovedIn, pigsIn);
     b.AveWtOut = Ratio(b.KgsSold + b.KgsPremarket, b.nSold + b.nPremarket);
     b.Adjust = b.PigsOut() - pigsIn;
+    // Pigs out of a group with none in, or more pig-days out than in, give negative days
+    // and pigs: such figures are no performance and are never shown.
+    b.Unvalued = b.PigDays < 0 || (pigsIn <= 0 && b.PigsOut() > 0);
+    if (b.Unvalued) {
+        b.KgsGain = b.Adg = b.FeedIntake = b.Fcr = b.Fcg = 0;
+        b.AveDays = b.AvePigs = b.Mortality = b.Premarket = b.AveWtIn = b.AveWtOut = 0;
+        b.PerfType = UnvaluedPerfType;
+    }
 }
 
 namespace {

@@ -54,6 +54,9 @@ struct GrowBuffer {
     double FeedIntake = 0;
     double LastTestDate = 0, LastTestWt = 0;
     double Adjust = 0;
+    // The records cannot value the group (pigs left it that never came in, so its pig-days
+    // run negative): the results are left at 0 and PerfType says so.
+    bool Unvalued = false;
 
     double PigsIn() const { return nBought + nMovedIn; }
     double PigsOut() const { return nSold + nMovedOut + nPremarket + nDead; }
@@ -82,7 +85,15 @@ struct GrowthModel {
     double TargetWeight(int days, int &source) const;
 };
 
-// The results from the sums, by the records alone.
+// The PerfType of a group the records cannot value.
+inline const QString UnvaluedPerfType = QStringLiteral("ไม่ครบ");
+// What the screens say of such a group.
+inline const QString UnvaluedText =
+    QStringLiteral("คำนวณประสิทธิภาพไม่ได้ เพราะชุดนี้ไม่มีบันทึกหมูเข้า (ซื้อ รับผลผลิต หรือย้ายเข้า) "
+                   "ครบตามหมูที่ออก ตาย หรือคัดทิ้ง");
+
+// The results from the sums, by the records alone; a group they cannot value gets no
+// results (see Unvalued).
 void CalPerformance(GrowBuffer &buffer);
 // Pigs unaccounted for are sold at the last test weight.
 void TestPerformance(GrowBuffer &buffer);

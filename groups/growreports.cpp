@@ -124,6 +124,14 @@ void WritePerformReport(const QString &textPath, const QList<PerformColumn> &col
     auto num = [](double PerformColumn::*member, int decimals) -> Text {
         return [member, decimals](const PerformColumn &c) { return number(c.*member, decimals); };
     };
+    // A group the records could not value (or a row computed before that was known) prints
+    // no results rather than negative days and pigs.
+    auto result = [](double PerformColumn::*member, int decimals) -> Text {
+        return [member, decimals](const PerformColumn &c) {
+            const bool valued = c.PerfType != UnvaluedPerfType && c.AveDays >= 0 && c.AvePigs >= 0;
+            return valued ? number(c.*member, decimals) : QString();
+        };
+    };
     auto text = [](QString PerformColumn::*member) -> Text {
         return [member](const PerformColumn &c) { return c.*member; };
     };
@@ -135,17 +143,17 @@ void WritePerformReport(const QString &textPath, const QList<PerformColumn> &col
         {QStringLiteral(" วันเปิดชุด|"), text(&PerformColumn::BeginText)},
         {QStringLiteral(" วันปิดชุด|"), text(&PerformColumn::EndText)},
         {QStringLiteral(" จำนวนหมูจับเข้า|"), num(&PerformColumn::PigsIn, 0)},
-        {QStringLiteral(" นน.เข้าเฉลี่ย|"), num(&PerformColumn::AveWtIn, 1)},
+        {QStringLiteral(" นน.เข้าเฉลี่ย|"), result(&PerformColumn::AveWtIn, 1)},
         {QStringLiteral(" จำนวนหมูจับออก|"), num(&PerformColumn::PigsOut, 0)},
-        {QStringLiteral(" นน.ออกเฉลี่ย|"), num(&PerformColumn::AveWtOut, 1)},
-        {QStringLiteral(" จำนวนหมูเฉลี่ย|"), num(&PerformColumn::AvePigs, 1)},
-        {QStringLiteral(" จำนวนวันในโรงเรือน|"), num(&PerformColumn::AveDays, 1)},
-        {QStringLiteral(" % ตาย|"), num(&PerformColumn::Mortality, 1)},
-        {QStringLiteral(" % คัดทิ้ง|"), num(&PerformColumn::Premarket, 1)},
-        {QStringLiteral(" อาหาร/ตัว/วัน|"), num(&PerformColumn::FeedIntake, 2)},
-        {QStringLiteral(" อัตราเจริญเติบโต(กรัม/วัน)|"), num(&PerformColumn::Adg, 0)},
-        {QStringLiteral(" อัตราแลกเนื้อ|"), num(&PerformColumn::Fcr, 2)},
-        {QStringLiteral(" ค่าอาหาร/นน.เพิ่ม|"), num(&PerformColumn::Fcg, 2)},
+        {QStringLiteral(" นน.ออกเฉลี่ย|"), result(&PerformColumn::AveWtOut, 1)},
+        {QStringLiteral(" จำนวนหมูเฉลี่ย|"), result(&PerformColumn::AvePigs, 1)},
+        {QStringLiteral(" จำนวนวันในโรงเรือน|"), result(&PerformColumn::AveDays, 1)},
+        {QStringLiteral(" % ตาย|"), result(&PerformColumn::Mortality, 1)},
+        {QStringLiteral(" % คัดทิ้ง|"), result(&PerformColumn::Premarket, 1)},
+        {QStringLiteral(" อาหาร/ตัว/วัน|"), result(&PerformColumn::FeedIntake, 2)},
+        {QStringLiteral(" อัตราเจริญเติบโต(กรัม/วัน)|"), result(&PerformColumn::Adg, 0)},
+        {QStringLiteral(" อัตราแลกเนื้อ|"), result(&PerformColumn::Fcr, 2)},
+        {QStringLiteral(" ค่าอาหาร/นน.เพิ่ม|"), result(&PerformColumn::Fcg, 2)},
     };
     ReportTextFile file(textPath);
     constexpr int PerPage = 10;
@@ -189,11 +197,11 @@ public:
 private:
     void heading()
     {
-        QString title = m_p.UnitName +
-                        (m_p.UnitType == NurseryUnit ? QStringLiteral("(อนุบาล)")
-                                                     : QStringLiteral("(ขุน)")) +
-                        QStringLiteral(" ชุด:") + QString::number(m_p.GroupNo) +
-                        QStringLiteral(" เปิด:") + ZqDate::ThaiDateText(2, m_p.BeginDate);
+        QString title =
+            m_p.UnitName +
+            (m_p.UnitType == NurseryUnit ? QStringLiteral("(อนุบาล)") : QStringLiteral("(ขุน)")) +
+            QStringLiteral(" ชุด:") + QString::number(m_p.GroupNo) + QStringLiteral(" เปิด:") +
+            ZqDate::ThaiDateText(2, m_p.BeginDate);
         title += m_p.Closed ? QStringLiteral(" ปิด:") + ZqDate::ThaiDateText(2, m_p.EndDate) +
                                   QLatin1Char('|')
                             : QStringLiteral(" ปิด:____|");
@@ -291,8 +299,7 @@ private:
 
 } // namespace
 
-void WritePictureReport(const QString &textPath, const QList<PictureEntry> &pictures,
-                        bool withFeed)
+void WritePictureReport(const QString &textPath, const QList<PictureEntry> &pictures, bool withFeed)
 {
     ReportTextFile file(textPath);
     for (const PictureEntry &entry : pictures) {
@@ -321,10 +328,9 @@ void WriteGrowLayout(const QString &layoutPath, int reportId, const QString &ver
     for (int i = 0; i < columns; ++i)
         widths << (performance ? QStringLiteral("11") : QStringLiteral("8"));
     ini.SetColFormat(widths.join(QLatin1Char('|')));
-    ini.SetLeftHeader({GrowReportTitle(reportId),
-                       QStringLiteral("พิมพ์เมื่อ: ") + ZqDate::ThaiDateText(1, ctx.today),
-                       QStringLiteral("สถานที่: ") + ctx.SiteName + QStringLiteral("  ฟาร์ม: ") +
-                           ctx.FarmName});
+    ini.SetLeftHeader(
+        {GrowReportTitle(reportId), QStringLiteral("พิมพ์เมื่อ: ") + ZqDate::ThaiDateText(1, ctx.today),
+         QStringLiteral("สถานที่: ") + ctx.SiteName + QStringLiteral("  ฟาร์ม: ") + ctx.FarmName});
     ini.SetRightHeader({versionLine});
     ini.WriteIni();
 }

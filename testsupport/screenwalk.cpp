@@ -223,6 +223,15 @@ void checkControls(QWidget &window, const QString &name, QStringList &problems)
                                     .arg(name, nameOf(widget), title);
             }
         }
+        // A label narrower than its text shows a word cut off (once the window is laid out).
+        if (const auto *label = qobject_cast<const QLabel *>(widget);
+            label && label->isVisible() && !label->wordWrap() &&
+            !plainText(label->text()).isEmpty() && label->textFormat() != Qt::RichText &&
+            label->pixmap().isNull() && label->width() + 1 < label->sizeHint().width())
+            problems << QStringLiteral("%1: label \"%2\" is cut off (%3 of %4 pixels)")
+                            .arg(name, plainText(label->text()))
+                            .arg(label->width())
+                            .arg(label->sizeHint().width());
         if (needsCaption(widget) && !titledGrid(widget) && !labelled(widget, &window, labels))
             bare << widget;
     }
@@ -355,6 +364,46 @@ bool focusShows(QWidget *focus, QWidget *control)
     return focused != unfocused;
 }
 
+bool isCancel(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QPushButton *>(widget);
+    return button && plainText(button->text()) == QStringLiteral("ยกเลิก");
+}
+
+// Enter presses the button Tab reaches after the fields (or the default button): from a
+// field it must never be the one that throws the entry away. The order is the one the
+// window is built with, whichever of its buttons are enabled at the moment.
+void checkEnterFromFields(QWidget &window, const QString &name, QStringList &problems)
+{
+    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+        if (button->isVisibleTo(&window) && button->isDefault() && isCancel(button))
+            problems << QStringLiteral("%1: Enter in a field presses %2 (ยกเลิก)")
+                            .arg(name, nameOf(button));
+    }
+    for (QWidget *field : window.findChildren<QWidget *>()) {
+        if (!field->isVisibleTo(&window) || !(field->focusPolicy() & Qt::TabFocus) ||
+            insideAnotherControl(field, &window) || !isInput(field) ||
+            qobject_cast<QAbstractItemView *>(field) || qobject_cast<QCheckBox *>(field) ||
+            qobject_cast<QRadioButton *>(field))
+            continue;
+        for (QWidget *w = field->nextInFocusChain(); w && w != field; w = w->nextInFocusChain()) {
+            if (w->window() != &window || !w->isVisibleTo(&window) ||
+                !(w->focusPolicy() & Qt::TabFocus) || field->isAncestorOf(w) ||
+                insideAnotherControl(w, &window))
+                continue;
+            if (isInput(w))
+                break;
+            if (qobject_cast<QPushButton *>(w)) {
+                if (isCancel(w))
+                    problems << QStringLiteral("%1: Tab from %2 reaches %3 (ยกเลิก) before any "
+                                               "other button")
+                                    .arg(name, nameOf(field), nameOf(w));
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 ScreenFixture::~ScreenFixture() = default;
@@ -370,11 +419,14 @@ QStringList registeredScreens()
     return screens().keys();
 }
 
+// Besides the layout, the keyboard's way out of the fields: Enter from a field (the default
+// button, or the first button Tab reaches after the fields) never presses "ยกเลิก".
 QStringList CheckScreen(QWidget &window, const QString &name)
 {
     QStringList problems;
     checkSize(window, name, problems);
     checkControls(window, name, problems);
+    checkEnterFromFields(window, name, problems);
     // Every page of every tab widget, in turn.
     for (QTabWidget *tabs : window.findChildren<QTabWidget *>()) {
         if (!tabs->isVisibleTo(&window))
@@ -388,6 +440,7 @@ QStringList CheckScreen(QWidget &window, const QString &name)
             tabs->setCurrentIndex(page);
             QCoreApplication::processEvents();
             checkControls(window, name + QLatin1Char('/') + tabs->tabText(page), problems);
+            checkEnterFromFields(window, name + QLatin1Char('/') + tabs->tabText(page), problems);
             tabs->setTabEnabled(page, enabled);
         }
         tabs->setCurrentIndex(shown);

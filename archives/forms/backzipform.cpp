@@ -2,11 +2,13 @@
 
 #include "core/global.h"
 #include "core/messages.h"
+#include "core/zqdate.h"
 
 #include "ui_backzipform.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,6 +26,24 @@ QString withoutSeparator(const QString &folder)
     return path.isEmpty() ? folder : QDir::toNativeSeparators(path);
 }
 
+// Where a backup is proposed to go (and looked for) when no removable disk is mounted: the
+// user's own folder, never the program folder whose tables the backup is meant to survive.
+QString backupFallback()
+{
+    return QDir::homePath();
+}
+
+// The question before a restore replaces anything: which farm or site, from which backup.
+QString restoreQuestion(const QString &what, const QString &archivePath)
+{
+    const QDateTime made = QFileInfo(archivePath).lastModified();
+    double day = 0;
+    ZqDate::TryEncodeDate(made.date().year(), made.date().month(), made.date().day(), day);
+    return QStringLiteral("นำข้อมูลสำรองของ%1 ที่สำรองไว้เมื่อ %2 เวลา %3 น. กลับมาใช้แทนข้อมูลปัจจุบัน"
+                          "ใช่หรือไม่ ? ข้อมูลที่บันทึกหลังจากนั้นจะหายไป")
+        .arg(what, ZqDate::ThaiDateText(0, day), made.toString(QStringLiteral("HH:mm")));
+}
+
 void fillChooser(QComboBox *box, const QStringList &media, const QString &fallback)
 {
     box->clear();
@@ -38,8 +58,8 @@ void fillChooser(QComboBox *box, const QStringList &media, const QString &fallba
 
 void colourGauge(QProgressBar *gauge, const char *colour)
 {
-    gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: %1; }")
-                             .arg(QLatin1String(colour)));
+    gauge->setStyleSheet(
+        QStringLiteral("QProgressBar::chunk { background-color: %1; }").arg(QLatin1String(colour)));
 }
 
 } // namespace
@@ -51,8 +71,8 @@ TBackZipBase::TBackZipBase(core::GlobalContext &ctx, BackupSet set, QWidget *par
     if (!m_ctx.programpath.isEmpty())
         QDir::setCurrent(m_ctx.programpath);
     const QStringList media = MountedMedia();
-    fillChooser(m_ui->DriveBox, media, m_ctx.programpath);
-    fillChooser(m_ui->RSDriveBox, media, m_ctx.programpath);
+    fillChooser(m_ui->DriveBox, media, backupFallback());
+    fillChooser(m_ui->RSDriveBox, media, backupFallback());
     fillChooser(m_ui->RDriveBox, {}, m_set.folder);
     m_rsFolder = m_ui->RSDriveBox->currentText();
     m_rFolder = m_ui->RDriveBox->currentText();
@@ -107,9 +127,10 @@ QStringList TBackZipBase::MountedMedia()
     QStringList folders;
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
         const QString root = volume.rootPath();
-        if (volume.isValid() && volume.isReady() && !volume.isReadOnly()
-            && (root.startsWith(QStringLiteral("/media/")) || root.startsWith(QStringLiteral("/run/media/"))
-                || root.startsWith(QStringLiteral("/mnt/"))))
+        if (volume.isValid() && volume.isReady() && !volume.isReadOnly() &&
+            (root.startsWith(QStringLiteral("/media/")) ||
+             root.startsWith(QStringLiteral("/run/media/")) ||
+             root.startsWith(QStringLiteral("/mnt/"))))
             folders.append(QDir::toNativeSeparators(root));
     }
     folders.sort();
@@ -118,8 +139,8 @@ QStringList TBackZipBase::MountedMedia()
 
 void TBackZipBase::ChooseFolder(QComboBox *box)
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("เลือกโฟลเดอร์"),
-                                                             box->currentText());
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("เลือกโฟลเดอร์"), box->currentText());
     if (!folder.isEmpty())
         box->setEditText(QDir::toNativeSeparators(folder));
 }
@@ -130,7 +151,7 @@ void TBackZipBase::DriveBoxChange()
         return;
     core::messages().beep(core::Beep::Warning);
     core::InfoBox(BackupText::NotReady);
-    m_ui->DriveBox->setEditText(withoutSeparator(m_ctx.programpath));
+    m_ui->DriveBox->setEditText(withoutSeparator(backupFallback()));
 }
 
 void TBackZipBase::FollowFolder(QComboBox *box, QString &remembered)
@@ -166,7 +187,8 @@ bool TBackZipBase::Progress(int percent)
 void TBackZipBase::Idle()
 {
     m_busy = false;
-    for (QPushButton *button : {m_ui->OkButton, m_ui->DoneButton, m_ui->ROKButton, m_ui->RdoneButton})
+    for (QPushButton *button :
+         {m_ui->OkButton, m_ui->DoneButton, m_ui->ROKButton, m_ui->RdoneButton})
         button->setEnabled(true);
     m_ui->Gauge->setValue(0);
     m_ui->RGauge->setValue(0);
@@ -202,13 +224,21 @@ void TBackZipBase::ROKButtonClick()
 {
     if (m_busy)
         return;
+    // Nothing is replaced before the user has seen whose data and which backup it is; a
+    // missing archive is told by the restore itself.
+    const QString archive = QDir(m_ui->RSDriveBox->currentText()).filePath(m_set.archiveName);
+    if (QFileInfo(archive).isFile()) {
+        core::messages().beep(core::Beep::Default);
+        if (core::ConfirmBox(restoreQuestion(m_what, archive)) != core::Answer::Yes)
+            return;
+    }
     m_busy = true;
     m_cancel = false;
     m_ui->ROKButton->setEnabled(false);
     m_ui->RdoneButton->setEnabled(false);
-    const Outcome outcome = Restore(m_set, m_ui->RSDriveBox->currentText(),
-                                    m_ui->RDriveBox->currentText(),
-                                    [this](int percent) { return Progress(percent); });
+    const Outcome outcome =
+        Restore(m_set, m_ui->RSDriveBox->currentText(), m_ui->RDriveBox->currentText(),
+                [this](int percent) { return Progress(percent); });
     Finish(outcome);
 }
 
@@ -260,6 +290,7 @@ TBackzipFarm::TBackzipFarm(core::GlobalContext &ctx, QWidget *parent)
     : TBackZipBase(ctx, FarmBackupSet(ctx), parent)
 {
     setObjectName(QStringLiteral("TBackzipFarm"));
+    m_what = QStringLiteral("ฟาร์ม ") + ctx.FarmName;
     setWindowTitle(QStringLiteral("สำรองข้อมูลฟาร์ม (Backup Farm Files)"));
     colourGauge(findChild<QProgressBar *>(QStringLiteral("Gauge")), "red");
     colourGauge(findChild<QProgressBar *>(QStringLiteral("RGauge")), "navy");
@@ -269,6 +300,8 @@ TBackZipSys::TBackZipSys(core::GlobalContext &ctx, QWidget *parent)
     : TBackZipBase(ctx, SiteBackupSet(ctx), parent)
 {
     setObjectName(QStringLiteral("TBackZipSys"));
+    m_what = QStringLiteral("สถานที่ ") +
+             (ctx.SiteName.isEmpty() ? QStringLiteral("ส่วนกลาง") : ctx.SiteName);
     setWindowTitle(QStringLiteral("สำรองข้อมูลระบบ (Backup System Files)"));
     colourGauge(findChild<QProgressBar *>(QStringLiteral("Gauge")), "purple");
     colourGauge(findChild<QProgressBar *>(QStringLiteral("RGauge")), "green");

@@ -42,6 +42,9 @@ public:
     static QStringList MountedMedia();
 
 protected:
+    // The farm or site the dialog works on, as the restore question names it.
+    QString m_what;
+
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

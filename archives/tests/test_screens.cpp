@@ -14,6 +14,7 @@
 #include "core/global.h"
 #include "farmdata/sowrecords.h"
 #include "core/scriptedmessages.h"
+#include "core/zqdate.h"
 #include "maintenance/tests/fixture.h"
 #include "testsupport/screenwalk.h"
 
@@ -146,19 +147,21 @@ TEST(Screens, EveryArchiveWindowIsUsableOnTheSmallestScreen)
     TArcMergeSowSummary mergeSummary(ctx, engine);
     TArcDMFin finance(ctx);
     TArcFin arcFin(ctx, finance);
-    for (QDialog *dialog :
-         std::initializer_list<QDialog *>{&arcSow, &arcSummary, &arcMerge, &mergeSummary, &arcFin}) {
+    for (QDialog *dialog : std::initializer_list<QDialog *>{&arcSow, &arcSummary, &arcMerge,
+                                                            &mergeSummary, &arcFin}) {
         dialog->show();
         EXPECT_TRUE(testsupport::SaveScreenshot(*dialog, "archives_" + dialog->objectName()));
     }
-    for (TBackZipBase *dialog : {static_cast<TBackZipBase *>(&farm), static_cast<TBackZipBase *>(&site)}) {
+    for (TBackZipBase *dialog :
+         {static_cast<TBackZipBase *>(&farm), static_cast<TBackZipBase *>(&site)}) {
         dialog->show();
         auto *pages = dialog->findChild<QTabWidget *>("PageControl");
         ASSERT_NE(pages, nullptr);
         for (int page = 0; page < pages->count(); ++page) {
             pages->setCurrentIndex(page);
-            EXPECT_TRUE(testsupport::SaveScreenshot(
-                *dialog, "archives_" + dialog->objectName() + "_" + pages->widget(page)->objectName()));
+            EXPECT_TRUE(
+                testsupport::SaveScreenshot(*dialog, "archives_" + dialog->objectName() + "_" +
+                                                         pages->widget(page)->objectName()));
         }
     }
 }
@@ -182,7 +185,8 @@ TEST(BackupDialog, SavesAsksBeforeReplacingAndRestores)
     dialog.driveBox()->setEditText(fixture.folder().file("none"));
     dialog.DriveBoxChange();
     EXPECT_EQ(messages.shownTexts(), QStringList{BackupText::NotReady});
-    EXPECT_EQ(dialog.driveBox()->currentText(), QDir::toNativeSeparators(QDir::cleanPath(ctx.programpath)));
+    // Nor is the program folder, whose tables the backup is for, ever proposed instead.
+    EXPECT_EQ(dialog.driveBox()->currentText(), QDir::toNativeSeparators(QDir::homePath()));
 
     messages.clear();
     dialog.driveBox()->setEditText(stick);
@@ -195,7 +199,8 @@ TEST(BackupDialog, SavesAsksBeforeReplacingAndRestores)
     messages.clear();
     messages.queueAnswer(core::Answer::No);
     QTest::keyClick(ok, Qt::Key_Return);
-    EXPECT_EQ(messages.shownTexts(), (QStringList{BackupText::ReplaceOld, BackupText::PrepareNewDisk}));
+    EXPECT_EQ(messages.shownTexts(),
+              (QStringList{BackupText::ReplaceOld, BackupText::PrepareNewDisk}));
 
     // Esc while idle stops nothing and keeps the dialog open.
     QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -207,11 +212,28 @@ TEST(BackupDialog, SavesAsksBeforeReplacingAndRestores)
                                {db::makeIndex({}, {"Code"}, db::IndexOption::Primary)}, {{"P9"}});
     dialog.findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);
     dialog.rsDriveBox()->setEditText(stick);
-    EXPECT_EQ(dialog.rDriveBox()->currentText(), QDir::toNativeSeparators(QDir::cleanPath(ctx.zqFarmFilePath)));
+    EXPECT_EQ(dialog.rDriveBox()->currentText(),
+              QDir::toNativeSeparators(QDir::cleanPath(ctx.zqFarmFilePath)));
     auto *rok = dialog.findChild<QPushButton *>("ROKButton");
     rok->setFocus();
+    // The restore first asks, naming the farm and the backup's day; No changes nothing.
+    messages.queueAnswer(core::Answer::No);
     QTest::keyClick(rok, Qt::Key_Return);
-    EXPECT_EQ(messages.shownTexts(), QStringList{BackupText::Restored(1)});
+    ASSERT_EQ(messages.shownTexts().size(), 1);
+    const QString question = messages.shownTexts().first();
+    EXPECT_TRUE(question.contains("ฟาร์ม F1")) << question.toStdString();
+    EXPECT_TRUE(question.contains(ZqDate::ThaiDateText(
+        0, ZqDate::EncodeDate(QDate::currentDate().year(), QDate::currentDate().month(),
+                              QDate::currentDate().day()))))
+        << question.toStdString();
+    EXPECT_EQ(testsupport::tableRows(ctx.zqFarmFilePath + "Product.DB"), QStringList{"P9"});
+    EXPECT_TRUE(rok->isEnabled());
+
+    messages.clear();
+    messages.queueAnswer(core::Answer::Yes);
+    QTest::keyClick(rok, Qt::Key_Return);
+    ASSERT_EQ(messages.shownTexts().size(), 2);
+    EXPECT_EQ(messages.shownTexts().last(), BackupText::Restored(1));
     EXPECT_EQ(testsupport::tableRows(ctx.zqFarmFilePath + "Product.DB"), QStringList{"P1"});
     EXPECT_TRUE(rok->isEnabled());
 }

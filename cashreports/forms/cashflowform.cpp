@@ -147,6 +147,9 @@ TCashFlow::TCashFlow(QWidget *parent, core::GlobalContext &ctx)
         }
         m_edits[size_t(e.tag)] =
             kits.back()->Edit(QString::fromLatin1(e.name), QString::fromUtf8(e.label), e.tag);
+        // The Thai captions above the edits measure narrower than they are drawn with the
+        // fallback fonts of a Thai desktop: room enough for "ราคาขายแม่สองสาย/ตัว" whole.
+        m_edits[size_t(e.tag)]->setMinimumWidth(165);
         ++made;
     }
     LastBaseGr = kits.back()->Radio(QStringLiteral("LastBaseGr"), QStringLiteral("ฐานการคิดรายจ่าย"),

@@ -62,6 +62,9 @@ std::vector<reporting::OptionRow> TCashReportForm::ScopeRows()
         reporting::options::Custom(
             SiteOption, m_siteEd, SiteOption,
             [this, &c](QString &slot) {
+                const QString farm = Scope::FirstUseSite(c, slot);
+                if (!farm.isEmpty() && Option(FarmOption).trimmed().isEmpty())
+                    Option(FarmOption) = farm;
                 Scope::OpenSite(c, slot);
                 m_siteEd->setText(slot);
             },

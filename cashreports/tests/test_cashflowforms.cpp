@@ -143,7 +143,8 @@ TEST_F(CashFormsTest, CashFlowDefaultsTheForecastPanelAndTheChecksOfItsEdits)
     EXPECT_EQ(form.EditOf(CashFlowSlot::ForecastCount)->text(), QStringLiteral("6"));
     EXPECT_EQ(form.LastBaseGr->checkedId(), 1);
     form.show();
-    EXPECT_EQ(testsupport::CheckScreen(form, QStringLiteral("TCashFlow")), QStringList());
+    const QStringList problems = testsupport::CheckScreen(form, QStringLiteral("TCashFlow"));
+    EXPECT_EQ(problems, QStringList()) << problems.join('\n').toStdString();
     EXPECT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("cashreports_cashflow_forecast")));
 
     struct Case {

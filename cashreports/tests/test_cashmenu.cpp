@@ -463,7 +463,8 @@ TEST_F(CashMenuTest, ThePrinterSetUpByKeysAndThePageOfTheReports)
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Space);
     ASSERT_EQ(f.messages.shownTexts().size(), 1);
-    EXPECT_TRUE(f.messages.shownTexts()[0].startsWith(QStringLiteral("ไม่สามารถตั้งค่าเครื่องพิมพ์ได้เนื่องจาก")));
+    EXPECT_TRUE(
+        f.messages.shownTexts()[0].startsWith(QStringLiteral("ไม่สามารถตั้งค่าเครื่องพิมพ์ได้เนื่องจาก")));
     EXPECT_EQ(menu->StatusPanel(1)->text(), NoPrinterStatusText);
     EXPECT_EQ(SetPagesByPaper().lines, 26);
     EXPECT_EQ(reporting::LinesPerPage(), 26);
@@ -578,18 +579,43 @@ protected:
     }
 };
 
-TEST_F(CashPatternTest, AFirstOpeningShowsTheCentralSiteNoFarmAndTheScreen)
+TEST_F(CashPatternTest, AFirstOpeningShowsTheProgramsFarmAndTheScreen)
 {
     storeOptions(QString(), QString());
     runProbe([&](ProbeForm &form) {
+        // The workstation's farm (FARM1 of the central site) is the program's choice.
         EXPECT_EQ(form.SiteEd()->text(), Central);
-        EXPECT_EQ(form.FarmEd()->text(), QString());
+        EXPECT_EQ(form.FarmEd()->text(), QStringLiteral("FARM1"));
         EXPECT_EQ(form.DeviceEd()->text(), QStringLiteral("จอภาพ"));
-        EXPECT_EQ(f.ctx.HerdRef, 0);
+        EXPECT_GT(f.ctx.HerdRef, 0);
         form.show();
         EXPECT_EQ(testsupport::CheckScreen(form, QStringLiteral("CashReportForm")), QStringList());
         return int(QDialog::Accepted);
     });
+}
+
+// A report used for the first time starts from the site and farm the program has chosen,
+// so that a new office's first report runs; once it has stored its own, those win.
+TEST_F(CashPatternTest, AFirstUseTakesTheProgramsSiteAndFarmAndStoredChoicesWinAfterwards)
+{
+    storeOptions(QString(), QString());
+    f.ctx.SiteName = QStringLiteral("SITE2");
+    f.ctx.zqMainFilePath = f.siteFolder(QStringLiteral("SITE2"));
+    f.ctx.FarmName = QStringLiteral("FARM9");
+    f.ctx.zqFarmFilePath = f.farmFolder(QStringLiteral("FARM9"), QStringLiteral("SITE2"));
+    runProbe([&](ProbeForm &form) {
+        EXPECT_EQ(form.SiteEd()->text(), QStringLiteral("SITE2"));
+        EXPECT_EQ(form.FarmEd()->text(), QStringLiteral("FARM9"));
+        EXPECT_GT(f.ctx.HerdRef, 0);
+        return int(QDialog::Accepted);
+    });
+    storeOptions(Central, QStringLiteral("FARM1"));
+    runProbe([&](ProbeForm &form) {
+        EXPECT_EQ(form.SiteEd()->text(), Central);
+        EXPECT_EQ(form.FarmEd()->text(), QStringLiteral("FARM1"));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(f.messages.shownTexts().isEmpty());
 }
 
 TEST_F(CashPatternTest, AStoredSiteOrFarmThatIsGoneOpensTheCentralSiteOrNoFarm)
@@ -623,7 +649,7 @@ TEST_F(CashPatternTest, AStoredSiteOrFarmThatIsGoneOpensTheCentralSiteOrNoFarm)
 
 TEST_F(CashPatternTest, ARunNeedsAFarmWritesBothFilesStampsAndShows)
 {
-    storeOptions(QString(), QString());
+    storeOptions(Central, QString()); // used before, with no farm
     int shown = 0;
     runProbe([&](ProbeForm &form) {
         if (shown++ == 0) {

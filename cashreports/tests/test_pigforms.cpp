@@ -129,7 +129,8 @@ protected:
 
 TEST_F(PigFormTest, HogPriceNeedsAFarmThenATypeAndKeepsNoTicks)
 {
-    storeOptions(HogPriceReportId, {{5, QStringLiteral("40")}}); // a damaged period count
+    // Used before on the central site with no farm; a damaged period count.
+    storeOptions(HogPriceReportId, {{1, QStringLiteral("ส่วนกลาง")}, {5, QStringLiteral("40")}});
     int shown = 0;
     runForm<THogPrice>(
         [&](THogPrice &form) {
@@ -355,6 +356,8 @@ protected:
 
 TEST_F(SetFormTest, IngredPriceChecksTheFarmAndTheSetThenSavesIt)
 {
+    storeOptions(IngredPriceReportId,
+                 {{1, QStringLiteral("ส่วนกลาง")}}); // used before, with no farm
     int shown = 0;
     runForm<TIngredPrice>(
         [&](TIngredPrice &form) {
@@ -397,6 +400,8 @@ TEST_F(SetFormTest, IngredPriceChecksTheFarmAndTheSetThenSavesIt)
 
 TEST_F(SetFormTest, SumPurchaseChecksFiguresFarmAndSet)
 {
+    storeOptions(SumPurchaseReportId,
+                 {{1, QStringLiteral("ส่วนกลาง")}}); // used before, with no farm
     int shown = 0;
     // The program's page length: kept without a printer, the report's 37 lines with one.
     reporting::SetExactLinesPerPage(26);
@@ -486,7 +491,11 @@ TEST_F(SetFormTest, TheProductChoiceKeepsItsSetsAsTheFormsUseThem)
          QStringLiteral("rbSelectSomeIngred")},
         {QStringLiteral("ปัจจัยการผลิตทุกตัว"), QStringLiteral("เฉพาะที่มีการบันทึกสต๊อค"),
          QStringLiteral("เลือกจากชุดปัจจัยการผลิต")},
-        2, 0, 1, true, {}};
+        2,
+        0,
+        1,
+        true,
+        {}};
     auto open = [&] {
         auto box = std::make_unique<ProductChoiceBox>(c, option, 7, 8, buttons, &farmEdit);
         box->FarmLoaded();
@@ -571,8 +580,9 @@ TEST_F(SetFormTest, StockSummaryFormChecksTheClassAndTheDates)
             form.show();
             QApplication::setActiveWindow(&form);
             QCoreApplication::processEvents();
-            EXPECT_EQ(testsupport::CheckScreen(form, QStringLiteral("SumStock")).join(QLatin1Char('|')),
-                      QString());
+            EXPECT_EQ(
+                testsupport::CheckScreen(form, QStringLiteral("SumStock")).join(QLatin1Char('|')),
+                QString());
             EXPECT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("cashreport_250")));
             EXPECT_TRUE(form.Products().buttons[0]->isChecked());
             EXPECT_FALSE(form.cbProdClass->isEnabled());
@@ -624,8 +634,9 @@ TEST_F(SetFormTest, StockCardFormRunsASetAndLeavesItsWorkTablesEmpty)
             form.show();
             QApplication::setActiveWindow(&form);
             QCoreApplication::processEvents();
-            EXPECT_EQ(testsupport::CheckScreen(form, QStringLiteral("StockCard")).join(QLatin1Char('|')),
-                      QString());
+            EXPECT_EQ(
+                testsupport::CheckScreen(form, QStringLiteral("StockCard")).join(QLatin1Char('|')),
+                QString());
             EXPECT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("cashreport_251")));
             EXPECT_TRUE(form.Products().buttons[1]->isChecked());
             form.BitBtn1->click();
@@ -653,7 +664,11 @@ TEST_F(SetFormTest, StockCardFormRunsASetAndLeavesItsWorkTablesEmpty)
     EXPECT_EQ(savedOptions(StockCardReportId)[reporting::OptionSlot::Row(7)], QStringLiteral("2"));
     for (const QString &file : {farmtables::File::StockCardHead, farmtables::File::StockCardBody}) {
         db::Query q(f.ctx.zqPrivateDir);
-        EXPECT_EQ(q.selectAll(QStringLiteral("select count(*) from {%1}").arg(file)).value(0).value(0).toInt(), 0);
+        EXPECT_EQ(q.selectAll(QStringLiteral("select count(*) from {%1}").arg(file))
+                      .value(0)
+                      .value(0)
+                      .toInt(),
+                  0);
     }
 }
 

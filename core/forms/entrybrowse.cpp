@@ -11,6 +11,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -46,6 +48,26 @@ void TEntryBrowseForm::tagField(QWidget *field, int tag)
 {
     field->setProperty(TagProperty, tag);
     field->installEventFilter(this);
+    auto typed = [this, field] {
+        if (std::find(m_typed.begin(), m_typed.end(), field) == m_typed.end())
+            m_typed.push_back(field);
+    };
+    auto *box = qobject_cast<QComboBox *>(field);
+    auto *edit = box ? box->lineEdit() : qobject_cast<QLineEdit *>(field);
+    if (edit)
+        connect(edit, &QLineEdit::textEdited, this, typed);
+    if (box)
+        connect(box, &QComboBox::activated, this, typed);
+}
+
+bool TEntryBrowseForm::discardConfirmed(const QWidget *page, const QAbstractButton *save) const
+{
+    const bool typed = std::any_of(m_typed.begin(), m_typed.end(), [page](const QWidget *field) {
+        return page->isAncestorOf(field);
+    });
+    if (!typed && !(save && save->isEnabled()))
+        return true;
+    return Confirmed(QStringLiteral("ข้อมูลที่ป้อนไว้ยังไม่ได้บันทึก ต้องการยกเลิกหรือไม่ ?"));
 }
 
 void TEntryBrowseForm::setQuietTargets(std::initializer_list<QWidget *> targets)
@@ -61,7 +83,7 @@ bool TEntryBrowseForm::eventFilter(QObject *watched, QEvent *event)
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     const QVariant tagged = watched->property(TagProperty);
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
-        !tagged.isValid() || m_checking)
+        !tagged.isValid() || m_checking || watched == m_checkedByTab)
         return QDialog::eventFilter(watched, event);
     // A check may move the focus itself: the fields passed on the way are not being left.
     const QScopedValueRollback<bool> checking(m_checking, true);
@@ -70,6 +92,63 @@ bool TEntryBrowseForm::eventFilter(QObject *watched, QEvent *event)
     const QScopedValueRollback<QWidget *> leaving(m_leavingTo, next);
     fieldExit(tagged.toInt(), quiet);
     return QDialog::eventFilter(watched, event);
+}
+
+namespace {
+
+// The tagged field a focused part belongs to (the combo of its line edit), below `form`.
+QWidget *taggedField(QWidget *widget, const QWidget *form)
+{
+    for (QWidget *w = widget; w && w != form; w = w->parentWidget()) {
+        if (w->property(TagProperty).isValid())
+            return w;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+// Where Tab (Shift+Tab) goes from the field as the form stands now.
+QWidget *tabTarget(QWidget *field, bool next)
+{
+    QWidget *w = field;
+    for (;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == field)
+            return nullptr;
+        if (w->window() == field->window() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisible() && !field->isAncestorOf(w) && !w->isAncestorOf(field))
+            return w->focusProxy() ? w->focusProxy() : w;
+    }
+}
+
+} // namespace
+
+bool TEntryBrowseForm::focusNextPrevChild(bool next)
+{
+    QWidget *typing = QApplication::focusWidget();
+    QWidget *field = typing ? taggedField(typing, this) : nullptr;
+    if (!field || m_checking || m_closing)
+        return QDialog::focusNextPrevChild(next);
+    m_stay = false;
+    {
+        const QScopedValueRollback<bool> checking(m_checking, true);
+        QWidget *target = tabTarget(field, next);
+        const bool quiet = std::find(m_quiet.begin(), m_quiet.end(), target) != m_quiet.end();
+        const QScopedValueRollback<QWidget *> leaving(m_leavingTo, target);
+        fieldExit(field->property(TagProperty).toInt(), quiet);
+    }
+    // A check that put the focus somewhere itself has said where the user goes.
+    if (m_stay || QApplication::focusWidget() != typing)
+        return true;
+    const QScopedValueRollback<QObject *> checked(m_checkedByTab, field);
+    return QDialog::focusNextPrevChild(next);
+}
+
+void TEntryBrowseForm::stayOn(QWidget *field)
+{
+    m_stay = true;
+    field->setFocus();
 }
 
 void TEntryBrowseForm::checkFocusedField()
@@ -108,9 +187,8 @@ void TEntryBrowseForm::setUpBrowse(QTableView *grid, QWidget *steer, QAbstractBu
         highlight->setCheckable(true);
         highlight->setChecked(true);
         auto apply = [this] {
-            m_grid->setSelectionBehavior(m_highlight->isChecked()
-                                             ? QAbstractItemView::SelectItems
-                                             : QAbstractItemView::SelectRows);
+            m_grid->setSelectionBehavior(m_highlight->isChecked() ? QAbstractItemView::SelectItems
+                                                                  : QAbstractItemView::SelectRows);
         };
         connect(highlight, &QAbstractButton::toggled, this, apply);
         apply();
@@ -128,6 +206,15 @@ void PrepareReadOnlyGrid(QTableView *grid)
     grid->horizontalHeader()->setStretchLastSection(true);
 }
 
+QString TwoDecimalNumbers(const db::FieldDef &field, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (field.type == db::FieldType::Number || field.type == db::FieldType::Money)
+        return QString::number(value.toDouble(), 'f', 2);
+    return value.toString();
+}
+
 db::TableModel *ShowTableInGrid(QTableView *grid, db::Table *table, const QStringList &fields,
                                 const std::vector<int> &widths)
 {
@@ -138,18 +225,17 @@ db::TableModel *ShowTableInGrid(QTableView *grid, db::Table *table, const QStrin
         model = new db::TableModel(table, grid);
         if (!fields.isEmpty())
             model->setFieldNames(fields);
-        model->setFormatter([](const db::FieldDef &field, const QVariant &value) {
-            if (!value.isValid() || value.isNull())
-                return QString();
-            if (field.type == db::FieldType::Number || field.type == db::FieldType::Money)
-                return QString::number(value.toDouble(), 'f', 2);
-            return value.toString();
-        });
+        model->setFormatter(TwoDecimalNumbers);
         grid->setModel(model);
         SyncGridWithTable(grid, model);
-        for (size_t column = 0; column < widths.size(); ++column)
-            if (widths[column] > 0)
-                grid->setColumnWidth(int(column), widths[column]);
+        // A width given is a least width: a column is never narrower than its title.
+        QHeaderView *header = grid->horizontalHeader();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const int given = size_t(column) < widths.size() ? widths[size_t(column)] : 0;
+            const int title = header->sectionSizeHint(column);
+            if (given > 0 || grid->columnWidth(column) < title)
+                grid->setColumnWidth(column, qMax(given, title));
+        }
     } else {
         grid->setModel(nullptr);
     }
@@ -227,8 +313,7 @@ void TEntryBrowseForm::printTable(db::Table &table,
     qint16 count = 0;
     const QStringList names = table.fieldNames();
     for (const auto &[field, width] : columns)
-        Global::AddPreviewColumn(list, count, names.indexOf(field, Qt::CaseInsensitive), width,
-                                 {});
+        Global::AddPreviewColumn(list, count, names.indexOf(field, Qt::CaseInsensitive), width, {});
     try {
         // The printer gives the table back its order, filter and row when it closes.
         TPreviewTB preview(this);

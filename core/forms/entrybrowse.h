@@ -10,6 +10,7 @@ class QAbstractButton;
 class QTableView;
 
 namespace db {
+struct FieldDef;
 class Table;
 class TableModel;
 } // namespace db
@@ -27,6 +28,8 @@ class TDBNavigator;
 // the table keeping one current row; nullptr clears the grid. The model, owned by the grid.
 // Read-only, one row selected, Tab leaves the grid.
 void PrepareReadOnlyGrid(QTableView *grid);
+// A grid's text of a field: numbers and money with two decimals, the rest as they are.
+QString TwoDecimalNumbers(const db::FieldDef &field, const QVariant &value);
 db::TableModel *ShowTableInGrid(QTableView *grid, db::Table *table, const QStringList &fields = {},
                                 const std::vector<int> &widths = {});
 
@@ -50,6 +53,13 @@ protected:
     virtual void fieldExit(int tag, bool towardsQuiet) = 0;
     // While fieldExit runs: the widget the focus goes to (nullptr when none).
     QWidget *leavingTo() const { return m_leavingTo; }
+    // Cancel on an entry: true when nothing typed on `page` is lost (no field typed in since
+    // the entry was last cleared and `save` not enabled) or the user agreed to throw it away.
+    bool discardConfirmed(const QWidget *page, const QAbstractButton *save) const;
+    // The entry was saved or cleared: what was typed is no longer at stake.
+    void entryCleared() { m_typed.clear(); }
+    // A check that refuses what was typed keeps the user on `field`, also against a Tab.
+    void stayOn(QWidget *field);
     // A shortcut presses a button without leaving the field typed in: check it first.
     void checkFocusedField();
     // No field is checked while the screen closes.
@@ -85,6 +95,9 @@ protected:
                     const QString &index, const QString &title);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab checks the field it leaves before it moves on, so that what the check enables
+    // (the fields a product opens) is where Tab goes.
+    bool focusNextPrevChild(bool next) override;
 
     GlobalContext &m_ctx;
 
@@ -99,6 +112,9 @@ private:
     QWidget *m_leavingTo = nullptr;
     bool m_closing = false;
     bool m_checking = false;
+    QObject *m_checkedByTab = nullptr;
+    bool m_stay = false;
+    std::vector<QWidget *> m_typed;
 };
 
 } // namespace core

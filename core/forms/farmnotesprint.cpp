@@ -1,5 +1,7 @@
 #include "core/forms/farmnotesprint.h"
 
+#include "core/forms/onscreen.h"
+
 #include "core/global.h"
 #include "core/forms/printoutput.h"
 #include "core/forms/uprn.h"
@@ -227,7 +229,8 @@ void run(const QString &dateText, const QString &title, const QStringList &lines
         return;
     }
     PreparePreviewPrinter(printer);
-    QPrintPreviewDialog preview(&printer);
+    QPrintPreviewDialog preview(&printer, OwnerWindow());
+    PlaceOver(preview, preview.parentWidget());
     preview.setWindowTitle(HeadingText);
     TPrintMemo *shown = memo.get();
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,

@@ -1,5 +1,7 @@
 #include "core/forms/picklistform.h"
 
+#include "core/forms/onscreen.h"
+
 #include "core/product.h"
 #include "db/table.h"
 
@@ -68,7 +70,10 @@ TPickList::TPickList(const PickRequest &request, QWidget *parent)
     m_model = new PickSourceModel(*m_table, m_fieldName, this);
     m_ui->LookupList->setModel(m_model);
     m_ui->LookupLb->setText(m_table->fieldByName(m_fieldName).displayLabel());
-    setGeometry(request.left, request.top, request.width, request.height);
+    // The request's place counts from the form that asked, so the list opens over it.
+    resize(request.width, request.height);
+    const QPoint offset(request.left, request.top);
+    PlaceOver(*this, parent, &offset);
     layoutControls();
 
     m_ui->SearchEd->installEventFilter(this);
@@ -94,7 +99,7 @@ TPickList::~TPickList() = default;
 
 QString TPickList::run(const PickRequest &request)
 {
-    TPickList form(request);
+    TPickList form(request, OwnerWindow());
     form.exec();
     return form.pickedText();
 }

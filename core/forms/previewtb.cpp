@@ -1,5 +1,7 @@
 #include "core/forms/previewtb.h"
 
+#include "core/forms/onscreen.h"
+
 #include "ui_previewtb.h"
 
 #include <QCoreApplication>
@@ -52,8 +54,10 @@ public:
         }
         // The preview window brings its own page setup and print dialog.
         PreparePreviewPrinter(printer);
-        QPrintPreviewDialog preview(&printer);
+        QPrintPreviewDialog preview(&printer, OwnerWindow());
         preview.setWindowTitle(jobTitle);
+        preview.resize(preview.sizeHint());
+        PlaceOver(preview, preview.parentWidget());
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
                          [&paint](QPrinter *device) { paint(*device); });
         preview.exec();

@@ -27,8 +27,12 @@ TWorking::TWorking(QWidget *parent)
     for (int i = 0; i < 4; ++i) {
         auto *panel = new QLabel(designTexts[i], m_ui->StatusBar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
-        panel->setFixedWidth(widths[i]);
-        m_ui->StatusBar->addWidget(panel);
+        // The last panel (the animal's ID) takes what the others leave, so an ID shows whole.
+        if (i < 3)
+            panel->setFixedWidth(widths[i]);
+        else
+            panel->setMinimumWidth(widths[i]);
+        m_ui->StatusBar->addWidget(panel, i < 3 ? 0 : 1);
         m_panels[i] = panel;
     }
     if (QScreen *screen = QApplication::primaryScreen())

@@ -90,6 +90,14 @@ TEST(JxDateUtil, NormalizeTypedText)
         {"3204", nullptr, TDateType::NumFull, "10/3/2567", true},
         {"5 xyz", nullptr, TDateType::NumFull, "10/3/2567", true},
         {"5 มค.67", "rubbish", TDateType::NumFull, "5/1/2567", false},
+        // the year by the rule of every typed date: two digits or the full Buddhist year
+        {"1/1/2566", nullptr, TDateType::NumFull, "1/1/2566", false},
+        {"1/1/66", nullptr, TDateType::NumFull, "1/1/2566", false},
+        {"1/1/256", nullptr, TDateType::NumFull, "10/3/2567", true},
+        {"1/1/25660", nullptr, TDateType::NumFull, "10/3/2567", true},
+        {"1/1/2023", nullptr, TDateType::NumFull, "10/3/2567", true},
+        {"0101256", nullptr, TDateType::NumFull, "10/3/2567", true},
+        {"มค.2566", nullptr, TDateType::NumFull, "10/3/2567", true}, // no day
     };
     for (const Case &c : cases) {
         bool failed = !c.failed;

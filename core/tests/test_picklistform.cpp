@@ -1,3 +1,4 @@
+#include "core/forms/onscreen.h"
 #include "core/forms/picklistform.h"
 #include "core/scriptedmessages.h"
 #include "db/table.h"
@@ -8,6 +9,9 @@
 #include <QListView>
 #include <QTest>
 
+#include <QDialog>
+#include <QScreen>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -104,6 +108,30 @@ TEST_F(PickListTest, OpensOnTheValueWithTheNamedControlsAndPlace)
     // Below the search edit and the field's name, down to where the caller's height ends.
     EXPECT_EQ(list(form)->geometry().bottom(), 30 + 175 - 1);
     EXPECT_TRUE(form.pickedText().isEmpty());
+}
+
+// Opened from a form, the list's place counts from the form, so it opens over it, and
+// stays whole on the screen.
+TEST_F(PickListTest, OpensOverTheFormThatAsked)
+{
+    fill();
+    QDialog owner;
+    owner.setGeometry(300, 200, 500, 400);
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(OwnerWindow(), &owner);
+    {
+        TPickList form(request(QStringLiteral("50"), true), OwnerWindow());
+        EXPECT_EQ(form.geometry().topLeft(), owner.geometry().topLeft() + QPoint(10, 20));
+    }
+    PickRequest far = request(QStringLiteral("50"), true);
+    far.left = 2000;
+    far.top = 2000;
+    TPickList form(far, &owner);
+    const QRect screen = owner.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(form.pos(), form.size())))
+        << form.pos().x() << "," << form.pos().y();
 }
 
 struct CaseMatch {

@@ -347,10 +347,28 @@ TEST(Screens, TheWalkFindsUnnamedControlsEnglishButtonsAndOversizedWindows)
     auto *label = new QLabel(QStringLiteral("ชื่อ"), &dialog);
     label->setBuddy(edit);
     layout->insertWidget(0, label);
-    button->setText(QStringLiteral("ยกเลิก"));
+    button->setText(QStringLiteral("บันทึก"));
     dialog.resize(600, 400);
     QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::CheckScreen(dialog, QStringLiteral("Bad")), QStringList());
+
+    // Enter from the field must not reach Cancel: neither as the first button Tab reaches
+    // after the fields, nor as the default button.
+    auto *cancel = new QPushButton(QStringLiteral("ยกเลิก"), &dialog);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    layout->addWidget(cancel);
+    QWidget::setTabOrder(edit, cancel);
+    QWidget::setTabOrder(cancel, button);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::CheckScreen(dialog, QStringLiteral("Bad")),
+              QStringList{QStringLiteral(
+                  "Bad: Tab from Nameless reaches CancelButton (ยกเลิก) before any other button")});
+    QWidget::setTabOrder(edit, button);
+    QWidget::setTabOrder(button, cancel);
+    EXPECT_EQ(testsupport::CheckScreen(dialog, QStringLiteral("Bad")), QStringList());
+    cancel->setDefault(true);
+    EXPECT_EQ(testsupport::CheckScreen(dialog, QStringLiteral("Bad")),
+              QStringList{QStringLiteral("Bad: Enter in a field presses CancelButton (ยกเลิก)")});
 
     // An English word in brackets after the Thai, a field's raw name on a label or in a
     // list: the export dialog's, the pick lists' and the table printer's faults.

@@ -32,7 +32,11 @@ TEST(TWorkingForm, HasTheNamedControlsAndPanelWidths)
     for (int i = 0; i < 4; ++i) {
         auto *panel = w.findChild<QLabel *>(QStringLiteral("StatusPanel%1").arg(i + 1));
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->width(), expected[i]) << i;
+        // The ID panel is at least its width and takes the rest, so an ID shows whole.
+        if (i < 3)
+            EXPECT_EQ(panel->width(), expected[i]) << i;
+        else
+            EXPECT_GE(panel->width(), qMax(expected[i], panel->sizeHint().width()));
         EXPECT_EQ(panel->text(), QString::fromUtf8(texts[i])) << i;
     }
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("โปรดรอสักครู่ครับ...")));

@@ -154,7 +154,21 @@ TEST(ZqDate, ParseTypedDates)
         {"มค. 5 67", 0, jan5, ""},
         {"5 มีค. 67", 0, d(2024, 3, 5), ""}, // the abbreviation, then the point as a separator
         {"5/1/67 and more", 0, jan5, ""},   // nothing after the year is read
-        {"5/1/2567", 0, d(1982, 1, 5), ""}, // 25 is the year; the rest is not read
+        // the year: two digits count from 2500, four are the Buddhist year in full
+        {"1/1/2566", 0, d(2023, 1, 1), ""},
+        {"5/1/2567", 0, d(2024, 1, 5), ""},
+        {"05012567", 0, d(2024, 1, 5), ""},
+        {"5 มค. 2567", 0, d(2024, 1, 5), ""},
+        {"5มค2599", 0, d(2056, 1, 5), ""},
+        {"29/2/2567", 0, d(2024, 2, 29), ""},
+        {"29/2/2566", 0, 0, "day"},
+        {"5/1/6", 0, d(1963, 1, 5), ""},
+        {"5/1/256", 0, 0, "format"},
+        {"5/1/25670", 0, 0, "format"},
+        {"0501672", 0, 0, "format"},
+        {"5/1/2500", 0, 0, "full year"},
+        {"5/1/2600", 0, 0, "full year"},
+        {"5/1/2023", 0, 0, "full year"}, // a Christian year is not taken for a Buddhist one
         {"", jan10, jan10, ""},
         {"31/1", d(2024, 2, 15), d(2024, 1, 31), ""},
         // days from the base date
@@ -188,13 +202,10 @@ TEST(ZqDate, ParseTypedDates)
         {"29", d(2100, 2, 1), 0, "beyond base month"},
     };
     const std::map<std::string, QString> errors = {
-        {"format", kFormat},
-        {"abbreviation", kBadAbbreviation},
-        {"day", kDayTooBig},
-        {"month", kBadMonth},
-        {"year", kBadYear},
-        {"no base", kNoBase},
-        {"beyond base month", kDayBeyondBaseMonth},
+        {"format", kFormat},  {"abbreviation", kBadAbbreviation},
+        {"day", kDayTooBig},  {"month", kBadMonth},
+        {"year", kBadYear},   {"full year", QStringLiteral("ปีมีค่าระหว่าง 2501-2599")},
+        {"no base", kNoBase}, {"beyond base month", kDayBeyondBaseMonth},
     };
     for (const Case &c : cases) {
         const QString typed = QString::fromUtf8(c.typed);

@@ -332,7 +332,7 @@ TCostReportForm::TCostReportForm(int reportId, QWidget *parent, core::GlobalCont
         if (s.gridFirstOption && radio.choice != C::PriceType && radio.choice != C::UnitKind &&
             !StrGrid) {
             // The unit grid: its tag follows the unit kind.
-            auto *caption = new QLabel(QStringLiteral("ชื่อยูนิตที่ต้องการเทียบ"), this);
+            auto *caption = new QLabel(QStringLiteral("ชื่อยูนิตที่ต้องการเทียบ") + NameGridHint, this);
             left->addWidget(caption);
             StrGrid = new QTableWidget(GridRows, 1, this);
             StrGrid->setObjectName(QStringLiteral("StrGrid"));

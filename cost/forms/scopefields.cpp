@@ -11,11 +11,15 @@
 #include "reporting/forms/reportscope.h"
 #include "reporting/repdata.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QHBoxLayout>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace cost {
 
@@ -144,6 +148,7 @@ void ScopeFields::pointListsAtSite()
 void ScopeFields::LoadSite(QString &item)
 {
     item = item.trimmed();
+    m_firstFarm = Scope::FirstUseSite(m_ctx, item);
     Scope::OpenSite(m_ctx, item);
     pointListsAtSite();
     m_site->setText(item);
@@ -152,6 +157,9 @@ void ScopeFields::LoadSite(QString &item)
 void ScopeFields::LoadFarm(QString &item)
 {
     item = item.trimmed();
+    if (item.isEmpty())
+        item = m_firstFarm;
+    m_firstFarm.clear();
     Scope::OpenFarm(m_ctx, item);
     m_farm->setText(item);
 }
@@ -271,16 +279,36 @@ NameGrid::NameGrid(QTableWidget *grid, int maxLength, int enterRows,
 {
     grid->setTabKeyNavigation(false);
     grid->installEventFilter(this);
+    // A name typed into a cell's editor is taken once the editor has handed it over and
+    // closed: taking it inside the hand-over would change the cell under the editor.
     connect(grid, &QTableWidget::cellChanged, this, [this](int row, int) {
-        if (!m_busy)
+        if (m_busy)
+            return;
+        if (editing())
+            m_pendingRow = row;
+        else
             Commit(row);
     });
+    connect(grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        const int row = std::exchange(m_pendingRow, -1);
+        if (row >= 0)
+            Commit(row);
+    });
+}
+
+bool NameGrid::editing() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && focus != m_grid && m_grid->viewport()->isAncestorOf(focus);
 }
 
 void NameGrid::setRow(int row, const QString &name)
 {
     m_busy = true;
-    m_grid->setItem(row, 0, new QTableWidgetItem(name));
+    if (QTableWidgetItem *item = m_grid->item(row, 0))
+        item->setText(name);
+    else
+        m_grid->setItem(row, 0, new QTableWidgetItem(name));
     m_busy = false;
     if (m_stored)
         m_stored(row, name);
@@ -338,13 +366,22 @@ bool NameGrid::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         const int row = std::max(m_grid->currentRow(), 0);
         if (key == Qt::Key_F5) {
+            // What was typed so far is handed over first, so that it cannot overwrite the
+            // name picked.
+            if (editing())
+                m_grid->setFocus();
             Pick(row);
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Commit(row);
+            // From an open editor the cell's own hand-over (already on its way) takes the
+            // name; from the cell itself it is taken here.
+            if (!editing())
+                Commit(row);
             if (row < m_enterRows)
-                m_grid->setCurrentCell(row + 1, 0);
+                QMetaObject::invokeMethod(
+                    this, [this, row] { m_grid->setCurrentCell(row + 1, 0); },
+                    Qt::QueuedConnection);
             return true;
         }
     }

@@ -70,12 +70,16 @@ private:
     QLineEdit *m_site;
     QLineEdit *m_farm;
     bool m_equipment;
+    QString m_firstFarm; // the program's farm, for a first use, until the farm is loaded
 };
 
 // A grid of up to `rows` names in its first column: a row's name is cut to `maxLength`,
 // turned to upper case and looked up in the table (the pick list when absent, Esc leaves
 // it empty) when the row is taken; Enter takes the row and moves down within the first
 // `enterRows` rows; F5 picks for the current row. `stored` hears each row taken.
+// What the caption of a name grid adds, so that the keys are on screen.
+inline const QString NameGridHint = QStringLiteral(" (F5 เลือกจากรายชื่อ)");
+
 class NameGrid : public QObject {
 public:
     NameGrid(QTableWidget *grid, int maxLength, int enterRows, std::function<db::Table *()> table,
@@ -92,6 +96,7 @@ protected:
 
 private:
     void setRow(int row, const QString &name);
+    bool editing() const; // a cell's editor has the focus
 
     QTableWidget *m_grid;
     int m_maxLength;
@@ -101,6 +106,7 @@ private:
     int m_pickTop;
     std::function<void(int, const QString &)> m_stored;
     bool m_busy = false;
+    int m_pendingRow = -1; // typed into an editor, taken once the editor has closed
 };
 
 } // namespace cost

@@ -88,7 +88,7 @@ TWatch::TWatch(TWatchData &data, QWidget *parent, core::GlobalContext &ctx)
         2, FarmNameEd, FarmOption, [this](QString &item) { loadFarm(item); },
         [this](QString &item) { return readFarm(item); }));
 
-    auto *unitCaption = new QLabel(QStringLiteral("ชื่อยูนิตที่ต้องการเปรียบเทียบ"), this);
+    auto *unitCaption = new QLabel(QStringLiteral("ชื่อยูนิตที่ต้องการเปรียบเทียบ") + NameGridHint, this);
     left->addWidget(unitCaption);
     UnitGrid = makeGrid(this, QStringLiteral("UnitGrid"), QStringLiteral("ชื่อยูนิต"), 100);
     UnitGrid->setToolTip(QStringLiteral("ชื่อยูนิตที่ต้องการเปรียบเทียบ (F5 เลือกจากรายชื่อ)"));
@@ -129,7 +129,8 @@ TWatch::TWatch(TWatchData &data, QWidget *parent, core::GlobalContext &ctx)
     rows.push_back(opt::Custom(
         4, SetNameEd, SetOption, [this](QString &item) { loadSet(item); },
         [this](QString &item) { return readSet(item); }));
-    auto *productCaption = new QLabel(QStringLiteral("ชื่อปัจจัยการผลิตที่ต้องการติดตาม"), this);
+    auto *productCaption =
+        new QLabel(QStringLiteral("ชื่อปัจจัยการผลิตที่ต้องการติดตาม") + NameGridHint, this);
     right->addWidget(productCaption);
     IngredGrid = makeGrid(this, QStringLiteral("IngredGrid"), QStringLiteral("ชื่อปัจจัยการผลิต"), 180);
     IngredGrid->setToolTip(QStringLiteral("ชื่อปัจจัยการผลิตที่ต้องการติดตาม (F5 เลือกจากรายชื่อ)"));

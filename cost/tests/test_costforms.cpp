@@ -25,6 +25,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -184,11 +185,12 @@ stocktest::StockFarm *CostForms::s_farm = nullptr;
 
 } // namespace
 
-TEST_F(CostForms, EmptyOptionsOpenAtTheirDefaults)
+TEST_F(CostForms, EmptyOptionsOpenAtTheirDefaultsAndTheProgramsFarm)
 {
     QString lastDay, period, count, device, price, fixed, farmName;
+    QString siteName;
     run(Id::UnitCost, {[&](TCostReportForm &form) {
-            EXPECT_EQ(form.SiteNameEd->text(), Central);
+            siteName = form.SiteNameEd->text();
             farmName = form.FarmNameEd->text();
             lastDay = form.LastDayEd->text();
             period = form.periodlenEd->text();
@@ -199,7 +201,10 @@ TEST_F(CostForms, EmptyOptionsOpenAtTheirDefaults)
             EXPECT_FALSE(form.PercInvtEd->isVisible());
             form.DoneButton()->click();
         }});
-    EXPECT_TRUE(farmName.isEmpty());
+    // A first use starts from the program's site and farm, not the central site.
+    EXPECT_EQ(siteName, QStringLiteral("SITE"));
+    EXPECT_EQ(farmName, s_farm->ctx.FarmName);
+    EXPECT_FALSE(farmName.isEmpty());
     EXPECT_EQ(lastDay, ZqDate::ThaiDateText(1, ctx().today));
     EXPECT_EQ(period, QStringLiteral("1 เดือน"));
     EXPECT_EQ(count, QStringLiteral("5"));
@@ -239,6 +244,7 @@ TEST_F(CostForms, StoredValuesThatDoNotHoldOpenAtTheirRules)
 
 TEST_F(CostForms, TypedValuesAreCheckedWhenLeft)
 {
+    store(Id::StageCost, {{1, Central}}); // used before, on the central site
     run(Id::StageCost, {[&](TCostReportForm &form) {
             type(form.nperiodsEd, QStringLiteral("13"));
             EXPECT_EQ(form.nperiodsEd->text(), QStringLiteral("6"));
@@ -369,8 +375,10 @@ TEST_F(CostForms, TheComparisonGridTakesNamesOfItsKind)
             // Enter moves down to row 13 and no further.
             grid->setCurrentCell(11, 0);
             QTest::keyClick(grid, Qt::Key_Return);
+            QCoreApplication::processEvents();
             EXPECT_EQ(grid->currentRow(), 12);
             QTest::keyClick(grid, Qt::Key_Return);
+            QCoreApplication::processEvents();
             EXPECT_EQ(grid->currentRow(), 12);
             insert(form);
         }});
@@ -470,6 +478,41 @@ TEST_F(CostForms, TheWithdrawalComparisonSavesItsSetAndRuns)
     ASSERT_TRUE(data.GetWatchSet(QStringLiteral("Feeds"), list));
     ASSERT_EQ(list.count, 1);
     EXPECT_EQ(list.items[0].ProdName, QStringLiteral("CORN"));
+}
+
+// Report 201's grids by keys alone: a name typed into a cell and Enter is kept as the list
+// holds it and the cursor goes to the next row, as with a name picked by F5, which the
+// grid's caption names.
+TEST_F(CostForms, ANameTypedIntoTheWatchGridsIsKeptOnEnter)
+{
+    QStringList kept, captions;
+    QList<int> rows;
+    run<cost::TWatch>(cost::WatchReportId, {[&](cost::TWatch &form) {
+                          chooseFarm(form);
+                          for (QTableWidget *grid : {form.UnitGrid, form.IngredGrid}) {
+                              grid->setFocus();
+                              grid->setCurrentCell(0, 0);
+                              const QString typed = grid == form.UnitGrid ? QStringLiteral("sow")
+                                                                          : QStringLiteral("corn");
+                              for (const QChar c : typed)
+                                  QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(),
+                                                      Qt::Key_unknown, QString(c), Qt::NoModifier);
+                              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                              QCoreApplication::processEvents();
+                              kept << grid->item(0, 0)->text();
+                              rows << grid->currentRow();
+                              for (QLabel *label : form.findChildren<QLabel *>())
+                                  if (label->buddy() == grid)
+                                      captions << label->text();
+                          }
+                          form.DoneButton()->click();
+                      }});
+    EXPECT_EQ(kept, QStringList({stocktest::Sow, QStringLiteral("CORN")}))
+        << kept.join('|').toStdString();
+    EXPECT_EQ(rows, QList<int>({1, 1}));
+    ASSERT_EQ(captions.size(), 2);
+    for (const QString &caption : captions)
+        EXPECT_TRUE(caption.contains(QStringLiteral("F5"))) << caption.toStdString();
 }
 
 // A farm that lacks the chosen set: the question, and No leaves the set and its products.

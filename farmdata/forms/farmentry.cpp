@@ -2,6 +2,7 @@
 
 #include "ui_farmentry.h"
 
+#include "core/forms/dbnavigator.h"
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/zqutil.h"
@@ -388,6 +389,11 @@ void TFarmEntry::VFOpenClick()
     m_ui->VFFarmGrid->setModel(m_farmModel.get());
     m_ui->VFUnitGrid->setModel(m_unitModel.get());
     m_ui->VFEquipGrid->setModel(m_equipModel.get());
+    // A row chosen in a grid is the table's current row, so that the units follow the farm
+    // and the installations the unit.
+    core::SyncGridWithTable(m_ui->VFFarmGrid, m_farmModel.get());
+    core::SyncGridWithTable(m_ui->VFUnitGrid, m_unitModel.get());
+    core::SyncGridWithTable(m_ui->VFEquipGrid, m_equipModel.get());
     m_ui->VFFarmGrid->setStyleSheet(QStringLiteral("background-color: yellow;"));
     m_ui->VFNavigator->setEnabled(true);
     m_ui->VFClose->setEnabled(true);

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTableView>
 #include <QRegularExpression>
+#include <QSet>
 #include <QLabel>
 #include <QApplication>
 #include <QDir>
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-
 
 #include <gtest/gtest.h>
 
@@ -776,4 +776,59 @@ TEST_F(FarmEntry, FormUnitPageNamesItsFieldsAndChecksWhatIsTyped)
                   ->headerData(0, Qt::Horizontal)
                   .toString(),
               QStringLiteral("ชื่อยูนิต"));
+}
+
+namespace {
+
+int columnTitled(const QAbstractItemModel &model, const QString &title)
+{
+    for (int column = 0; column < model.columnCount(); ++column) {
+        if (model.headerData(column, Qt::Horizontal).toString() == title)
+            return column;
+    }
+    return -1;
+}
+
+} // namespace
+
+// The structure survey walked with the arrow keys: the installations shown are always
+// those of the unit the unit grid stands on.
+TEST_F(FarmEntry, FormSurveyShowsTheInstallationsOfTheChosenUnit)
+{
+    createCurrentFarm(QStringLiteral("FARM1"));
+    addUnit(QStringLiteral("A"), UnitType::Sow);
+    addUnit(QStringLiteral("B"), UnitType::Nursery);
+    TFarmEntry form(ctx);
+    auto *pages = form.findChild<QTabWidget *>(QStringLiteral("FarmPages"));
+    pages->setCurrentWidget(form.findChild<QWidget *>(QStringLiteral("ViewFarmDataTab")));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QCoreApplication::processEvents();
+    form.findChild<QPushButton *>(QStringLiteral("VFOpen"))->click();
+    auto *units = form.findChild<QTableView *>(QStringLiteral("VFUnitGrid"));
+    auto *equipment = form.findChild<QTableView *>(QStringLiteral("VFEquipGrid"));
+    const QString unitTitle = QStringLiteral("เลขที่ยูนิต");
+    const int unitColumn = columnTitled(*units->model(), unitTitle);
+    const int equipUnitColumn = columnTitled(*equipment->model(), unitTitle);
+    ASSERT_GE(unitColumn, 0);
+    ASSERT_GE(equipUnitColumn, 0);
+    const int unitRows = units->model()->rowCount();
+    ASSERT_GE(unitRows, 3); // the office, A and B
+    units->setFocus();
+    units->setCurrentIndex(units->model()->index(0, 0));
+    QSet<int> seen;
+    for (int row = 0; row < unitRows; ++row) {
+        if (row > 0)
+            QTest::keyClick(units, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        const int unit =
+            units->model()->index(units->currentIndex().row(), unitColumn).data().toInt();
+        if (equipment->model()->rowCount() > 0)
+            seen.insert(unit);
+        for (int e = 0; e < equipment->model()->rowCount(); ++e)
+            EXPECT_EQ(equipment->model()->index(e, equipUnitColumn).data().toInt(), unit)
+                << "unit row " << row;
+    }
+    EXPECT_GE(seen.size(), 2); // A's and B's own houses at least
+    EXPECT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("TFarmEntry_survey")));
 }

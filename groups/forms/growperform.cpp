@@ -81,7 +81,7 @@ TfmGrowPerform::TfmGrowPerform(core::GlobalContext &ctx, QWidget *parent)
     connect(ui->TestPerform, &QPushButton::clicked, this, [this] { Compute(Tested); });
     connect(ui->TruePerform, &QPushButton::clicked, this, [this] { Compute(TrueMode); });
     const std::tuple<QPushButton *, QString, bool> sorts[] = {
-        {ui->StdSort, ind::StandardInd, true},   {ui->BegDateSort, ind::BegDateInd, true},
+        {ui->StdSort, ind::StandardInd, true},    {ui->BegDateSort, ind::BegDateInd, true},
         {ui->EndDateSort, ind::EndDateInd, true}, {ui->UTypeSort, ind::UTypeInd, true},
         {ui->AdgSort, ind::AdgInd, false},        {ui->FcgSort, ind::FcgInd, false},
         {ui->FcrSort, ind::FcrInd, false},        {ui->CalSort, ind::PerfTypeInd, false}};
@@ -174,7 +174,8 @@ void TfmGrowPerform::OpenSystemClick()
 {
     m_repData = std::make_unique<reporting::TRepData>(m_ctx);
     m_data = std::make_unique<TGrowData>(m_ctx);
-    m_panel = new GroupEditorPanel(m_ctx, *m_data, {.menuCopy = true, .emptyFocus = ui->Done}, ui->UnitPage);
+    m_panel = new GroupEditorPanel(m_ctx, *m_data, {.menuCopy = true, .emptyFocus = ui->Done},
+                                   ui->UnitPage);
     ui->editorLayout->insertWidget(0, m_panel);
     m_panel->show(); // at once: a layout shows a late child only from the event loop
     connect(m_panel->DoneButton(), &QPushButton::clicked, this, &TfmGrowPerform::reject);
@@ -182,8 +183,8 @@ void TfmGrowPerform::OpenSystemClick()
     routeHints();
     ui->PictureLB->hide();
     ui->OpenSystem->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->CloseSystem, ui->SelectFile, ui->SiteCB,
-                                                       ui->FarmCB})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui->CloseSystem, ui->SelectFile, ui->SiteCB, ui->FarmCB})
         w->setEnabled(true);
     if (QDir(m_ctx.zqMainFilePath).exists() && !m_ctx.zqMainFilePath.isEmpty()) {
         try {
@@ -243,7 +244,8 @@ void TfmGrowPerform::SiteExit()
             central();
         } else {
             // The site's folder is named by its name: only one path component may name it.
-            const core::Global::PathResult folder = core::Global::SiteFolder(m_ctx.programpath, text);
+            const core::Global::PathResult folder =
+                core::Global::SiteFolder(m_ctx.programpath, text);
             if (!folder.ok()) {
                 core::ErrorBox(folder.error);
                 central();
@@ -398,6 +400,14 @@ QList<int> TfmGrowPerform::SelectedRows() const
         return rows;
     for (const QModelIndex &index : ui->PerformGrid->selectionModel()->selectedRows())
         rows << index.row();
+    // Nothing marked yet: the row the grid stands on is the one meant.
+    if (rows.isEmpty() && m_performModel && m_performModel->rowCount() > 0) {
+        const int current = ui->PerformGrid->currentIndex().isValid()
+                                ? ui->PerformGrid->currentIndex().row()
+                                : m_performModel->currentRow();
+        if (current >= 0)
+            rows << current;
+    }
     return rows;
 }
 
@@ -516,7 +526,8 @@ void TfmGrowPerform::runReport(int reportId,
         return;
     QString name;
     m_repData->GetOutputName(reportId, name);
-    const reporting::ReportOutputFiles files = reporting::ReportOutputPaths(m_ctx.zqPrivateDir, name);
+    const reporting::ReportOutputFiles files =
+        reporting::ReportOutputPaths(m_ctx.zqPrivateDir, name);
     if (!files.ok()) {
         core::ErrorBox(files.error);
         return;

@@ -113,13 +113,15 @@ void THistory::Perform(int mode)
         return;
     m_data.SummarizePerformance(buffer);
     ShowHeader(buffer);
+    if (buffer.Unvalued)
+        core::InfoBox(UnvaluedText);
 }
 
 void THistory::ShowHeader(const GrowBuffer &b)
 {
     auto n = [](double v, int decimals = 1) { return core::FormatFixed(v, decimals); };
     ui->UnitNameEd->setText(b.UnitName + (b.UnitType == NurseryUnit ? QStringLiteral(", อนุบาล")
-                                                                     : QStringLiteral(", ขุน")));
+                                                                    : QStringLiteral(", ขุน")));
     ui->TwtInEd->setText(n(b.KgsBought + b.KgsMovedIn));
     ui->TwtOutEd->setText(n(b.KgsSold + b.KgsMovedOut + b.KgsPremarket));
     ui->nPigsInEd->setText(n(b.PigsIn()));
@@ -132,13 +134,21 @@ void THistory::ShowHeader(const GrowBuffer &b)
     ui->ValFeedUseEd->setText(n(b.ValFeedUse));
     ui->ValOtherEd->setText(n(b.ValOther));
     ui->PerfTypeEd->setText(b.PerfType);
-    ui->AdjustEd->setText(n(b.nSold + b.nMovedOut + b.nPremarket + b.nDead - b.nBought - b.nMovedIn));
+    ui->AdjustEd->setText(
+        n(b.nSold + b.nMovedOut + b.nPremarket + b.nDead - b.nBought - b.nMovedIn));
     ui->ADGEd->setText(n(b.Adg));
     ui->FCREd->setText(n(b.Fcr, 2));
     ui->FCGEd->setText(n(b.Fcg, 2));
     ui->AveWtInEd->setText(n(b.AveWtIn));
     ui->AveWtOutEd->setText(n(b.AveWtOut));
     ui->KgsFeedPerPigEd->setText(n(b.FeedIntake, 2));
+    // No results for a group the records cannot value: its pig-days are no figure either.
+    if (b.Unvalued) {
+        for (QLineEdit *result :
+             {ui->PigDaysEd, ui->AvePigsEd, ui->MortalityEd, ui->ADGEd, ui->FCREd, ui->FCGEd,
+              ui->AveWtInEd, ui->AveWtOutEd, ui->KgsFeedPerPigEd})
+            result->clear();
+    }
 }
 
 void THistory::PrintDataClick()

@@ -57,7 +57,8 @@ struct MenuFarm {
             if (!QFile::exists(farm.siteFolder() + name))
                 QFile::copy(templates.filePath(name), farm.siteFolder() + name);
         QString error; // the report titles and their output names
-        EXPECT_TRUE(reporting::writeReportTemplates(farm.siteFolder(), error)) << error.toStdString();
+        EXPECT_TRUE(reporting::writeReportTemplates(farm.siteFolder(), error))
+            << error.toStdString();
         farm.ctx.programpath = farm.siteFolder();
         farm.ctx.SiteName.clear();
         farm.ctx.today = 45100;
@@ -105,16 +106,21 @@ TEST_F(Menu, ComputesIntoThePrivateCopy)
     pages->setCurrentIndex(1);
     ASSERT_EQ(pages->currentIndex(), 1);
 
-    // Nothing selected: nothing computed, the buttons stay.
+    db::Table &copy = form->Data()->PerformTB;
+    auto computedRows = [&copy] {
+        int rows = 0;
+        for (copy.first(); !copy.eof(); copy.next())
+            rows += !copy.fieldByName(farmtables::fld::PerfType).asString().isEmpty();
+        return rows;
+    };
+    // Nothing marked yet: the first click computes the row the grid stands on.
     form->Compute(TrueMode);
+    EXPECT_EQ(computedRows(), 1);
     EXPECT_TRUE(w<QPushButton>(QStringLiteral("EstPerform"))->isEnabled());
 
     select({0, 1});
     form->Compute(TrueMode);
-    db::Table &copy = form->Data()->PerformTB;
-    int computed = 0;
-    for (copy.first(); !copy.eof(); copy.next())
-        computed += !copy.fieldByName(farmtables::fld::PerfType).asString().isEmpty();
+    int computed = computedRows();
     EXPECT_EQ(computed, 2);
     testsupport::SaveScreenshot(*form, QStringLiteral("TfmGrowPerform_farm"));
     // The farm's own table has no results.
@@ -176,7 +182,8 @@ TEST_F(Menu, ColumnChooser)
         chooser.MoveLeft();
     }
     QListWidget *hidden = chooser.HiddenList();
-    for (const QString &label : {QStringLiteral("ADG"), QStringLiteral("จำนวนเข้า"), QStringLiteral("ชื่อยูนิต")}) {
+    for (const QString &label :
+         {QStringLiteral("ADG"), QStringLiteral("จำนวนเข้า"), QStringLiteral("ชื่อยูนิต")}) {
         hidden->setCurrentRow(hidden->row(hidden->findItems(label, Qt::MatchExactly).value(0)));
         chooser.MoveRight();
     }
@@ -219,8 +226,10 @@ TEST_F(Menu, GroupHistory)
     EXPECT_EQ(name->text(), QStringLiteral("คืนของ (0)"));
     history.GoFirstClick();
     history.Perform(TrueMode);
-    EXPECT_EQ(history.findChild<QLineEdit *>(QStringLiteral("nPigsInEd"))->text(), QStringLiteral("100.0"));
-    EXPECT_EQ(history.findChild<QLineEdit *>(QStringLiteral("PerfTypeEd"))->text(), QStringLiteral("จริง"));
+    EXPECT_EQ(history.findChild<QLineEdit *>(QStringLiteral("nPigsInEd"))->text(),
+              QStringLiteral("100.0"));
+    EXPECT_EQ(history.findChild<QLineEdit *>(QStringLiteral("PerfTypeEd"))->text(),
+              QStringLiteral("จริง"));
     EXPECT_EQ(testsupport::CheckScreen(history, QStringLiteral("THistory")), QStringList());
     testsupport::SaveScreenshot(history, QStringLiteral("THistory"));
     data.CloseGrowGroupData();
@@ -306,10 +315,9 @@ TEST_F(Menu, ReportPasswordsAndTheReportWindow)
         {"wrong number", 1234, QStringLiteral("4321"), false},
         {"right number", 1234, QStringLiteral("1234"), true},
     };
-    const std::pair<int, const char *> reports[] = {
-        {ReportId::Performance, "PrintGrowPerf"},
-        {ReportId::LongPicture, "PictureButton"},
-        {ReportId::ShortPicture, "PictureNoFeed"}};
+    const std::pair<int, const char *> reports[] = {{ReportId::Performance, "PrintGrowPerf"},
+                                                    {ReportId::LongPicture, "PictureButton"},
+                                                    {ReportId::ShortPicture, "PictureNoFeed"}};
     for (const auto &[id, button] : reports) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::to_string(id) + " " + c.name);

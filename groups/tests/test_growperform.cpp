@@ -97,8 +97,8 @@ TEST(GrowPerformance, EmptyAndDegenerateGroups)
     b.PerfType = ModeName(TrueMode);
     b.BeginDate = b.EndDate = 45000;
     SummarizePerformance(b, {});
-    for (double v : {b.Adg, b.Fcr, b.Fcg, b.AveDays, b.AvePigs, b.Mortality, b.AveWtIn,
-                     b.AveWtOut, b.FeedIntake})
+    for (double v : {b.Adg, b.Fcr, b.Fcg, b.AveDays, b.AvePigs, b.Mortality, b.AveWtIn, b.AveWtOut,
+                     b.FeedIntake})
         EXPECT_EQ(v, 0);
     EXPECT_EQ(b.PerfType, QStringLiteral("จริง"));
 
@@ -118,6 +118,57 @@ TEST(GrowPerformance, EmptyAndDegenerateGroups)
     EXPECT_EQ(other.Adg, 0);
 }
 
+// A group counted into its unit (a pig count) with no purchase, receipt or move in: pigs
+// leave that never came in and its pig-days run negative. In every mode it says so and
+// gives no results, never negative days or pigs.
+TEST(GrowPerformance, AGroupWithoutPigsInIsNotValued)
+{
+    struct Case {
+        const char *name;
+        double nMovedIn, pigDays;
+        bool valued;
+    };
+    const Case cases[] = {
+        {"nothing in, pigs out", 0, -1800, false},
+        {"nothing in, pig-days zero", 0, 0, false},
+        {"pigs in, pig-days negative", 5, -100, false},
+        {"pigs in, pig-days positive", 5, 900, true},
+    };
+    GrowthModel model;
+    model.UnitType = FinisherUnit;
+    model.hasAgeIn = true;
+    for (const Case &c : cases) {
+        for (const int mode : {Estimated, Tested, TrueMode}) {
+            SCOPED_TRACE(std::string(c.name) + " " + ModeName(mode).toStdString());
+            GrowBuffer b;
+            b.Mode = qint16(mode);
+            b.PerfType = ModeName(mode);
+            b.BeginDate = 45000;
+            b.EndDate = 45100;
+            b.nMovedIn = c.nMovedIn;
+            b.KgsMovedIn = c.nMovedIn * 30;
+            b.nSold = 98;
+            b.KgsSold = 9800;
+            b.nDead = 2;
+            b.KgsDead = 100;
+            b.LastTestWt = 90;
+            b.KgsFeedUse = 1000;
+            b.PigDays = c.pigDays;
+            SummarizePerformance(b, model);
+            EXPECT_EQ(b.Unvalued, !c.valued);
+            EXPECT_GE(b.AveDays, 0);
+            EXPECT_GE(b.AvePigs, 0);
+            if (!c.valued) {
+                EXPECT_EQ(b.PerfType, UnvaluedPerfType);
+                for (double v : {b.Adg, b.Fcr, b.Fcg, b.AveDays, b.AvePigs, b.Mortality,
+                                 b.Premarket, b.AveWtIn, b.AveWtOut, b.FeedIntake})
+                    EXPECT_EQ(v, 0);
+            }
+            EXPECT_EQ(b.nDead, 2); // the counts themselves stay as recorded
+        }
+    }
+}
+
 TEST(GrowPerformance, EstimatedMarksTheWeightSource)
 {
     struct Case {
@@ -128,7 +179,8 @@ TEST(GrowPerformance, EstimatedMarksTheWeightSource)
     };
     const double gompertz = 150 * std::exp(-std::exp(-0.02 * (60 - 100)));
     const Case cases[] = {
-        {"unit equation", true, true, true, true, QStringLiteral("ประมาณ"), 1 + 2 * 60 + 0.01 * 3600},
+        {"unit equation", true, true, true, true, QStringLiteral("ประมาณ"),
+         1 + 2 * 60 + 0.01 * 3600},
         {"unit present, not used", true, false, true, true, QStringLiteral("ประมาณ*"), 5 + 60},
         {"farm equation", false, false, true, true, QStringLiteral("ประมาณ*"), 5 + 60},
         {"farm present, not used", false, false, true, false, QStringLiteral("ประมาณ**"), gompertz},
@@ -210,8 +262,8 @@ TEST(GrowPicture, BuildPeriods)
         bool refused;
     };
     const Case cases[] = {
-        {70, 7, 10, 0, false},  {71, 7, 11, -6, false}, {211, 7, 0, 0, true},
-        {211, 14, 16, -13, false}, {1, 7, 1, -6, false},  {0, 7, 0, 0, false},
+        {70, 7, 10, 0, false},     {71, 7, 11, -6, false}, {211, 7, 0, 0, true},
+        {211, 14, 16, -13, false}, {1, 7, 1, -6, false},   {0, 7, 0, 0, false},
         {210, 7, 30, 0, false},
     };
     const double begin = 45000;
@@ -225,7 +277,8 @@ TEST(GrowPicture, BuildPeriods)
         EXPECT_EQ(count, c.count);
         EXPECT_EQ(message.isEmpty(), !c.refused);
         if (c.refused)
-            EXPECT_EQ(message, QStringLiteral("FIN1 มีจำนวนช่วงเวลามากกว่า 30 น่าจะเป็นชุดที่ไม่ได้ลงข้อมูลมานานแล้ครับ"));
+            EXPECT_EQ(message,
+                      QStringLiteral("FIN1 มีจำนวนช่วงเวลามากกว่า 30 น่าจะเป็นชุดที่ไม่ได้ลงข้อมูลมานานแล้ครับ"));
         if (count == 0)
             continue;
         EXPECT_EQ(starts[1], begin + c.firstStart);
@@ -245,8 +298,8 @@ TEST(GrowPicture, WhichPeriod)
     QString message;
     BuildPeriods(QStringLiteral("N"), 7, 45069, 45000, starts, ends, count, message);
     ASSERT_EQ(count, 10);
-    const std::pair<double, int> cases[] = {{44999, 0}, {45000, 1}, {45006, 1}, {45007, 2},
-                                            {45069, 10}, {45070, 0}};
+    const std::pair<double, int> cases[] = {{44999, 0}, {45000, 1},  {45006, 1},
+                                            {45007, 2}, {45069, 10}, {45070, 0}};
     for (const auto &[date, period] : cases)
         EXPECT_EQ(WhichPeriod(starts, ends, date, count), period) << date;
 }
@@ -273,7 +326,7 @@ TEST(GrowPicture, PigsFeedAndSummary)
     PictureFeed(p, 1, 3, 500, 5000);
     PictureFeed(p, 2, 3, -100, -1000);
 
-    EXPECT_EQ(p.PeriodPigDays[1], 60);           // 10 x 6; the late four add none
+    EXPECT_EQ(p.PeriodPigDays[1], 60);             // 10 x 6; the late four add none
     EXPECT_EQ(p.PeriodPigDays[2], 14 * 7 - 2 * 3); // dead pigs leave their days
     EXPECT_EQ(p.PigsAtEnd[1], 14);
     EXPECT_EQ(p.PigsAtEnd[2], 12);

@@ -12,6 +12,9 @@
 #include "reporting/textreport.h"
 #include "testsupport/testsupport.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace groups;
@@ -103,11 +106,13 @@ TEST_F(ReportFarm, PerformanceOfElevenGroups)
     for (t.first(); !t.eof(); t.next(), ++row) {
         const SelectedGroupRow g = SelectedGroupOf(t);
         const auto bookmark = t.bookmark();
-        ASSERT_TRUE(data->OpenGrowGroupData(g.UnitNumber, g.GroupNo, g.BeginDate, g.EndDate,
-                                            g.AgeIn))
+        ASSERT_TRUE(
+            data->OpenGrowGroupData(g.UnitNumber, g.GroupNo, g.BeginDate, g.EndDate, g.AgeIn))
             << farm.messages.shownTexts().join(QLatin1Char('|')).toStdString();
         GrowBuffer b;
-        ASSERT_TRUE(data->GetGrowData(b, row % 3 == 2 ? Tested : row % 3 == 1 ? Estimated : TrueMode));
+        ASSERT_TRUE(data->GetGrowData(b, row % 3 == 2   ? Tested
+                                         : row % 3 == 1 ? Estimated
+                                                        : TrueMode));
         data->SummarizePerformance(b);
         t.gotoBookmark(bookmark);
         ASSERT_TRUE(data->PutPerformTB(b));
@@ -130,8 +135,8 @@ TEST_F(ReportFarm, PicturesLongAndShort)
 {
     const QList<SelectedGroupRow> groups = pictureGroups();
     ASSERT_EQ(groups.size(), 4);
-    for (const auto &[id, length, feed] :
-         {std::tuple{ReportId::LongPicture, 7, true}, std::tuple{ReportId::ShortPicture, 14, false}}) {
+    for (const auto &[id, length, feed] : {std::tuple{ReportId::LongPicture, 7, true},
+                                           std::tuple{ReportId::ShortPicture, 14, false}}) {
         SCOPED_TRACE(id);
         const QList<PictureEntry> pictures = CollectPictures(*data, groups, length, nullptr);
         ASSERT_EQ(pictures.size(), 4);
@@ -154,4 +159,36 @@ TEST(GrowReportFiles, UnwritableFileRaisesTheReportError)
     testsupport::TempFolder folder;
     const QString path = folder.file(QStringLiteral("missing/sub/r401.txt"));
     EXPECT_THROW(WritePerformReport(path, {PerformColumn{}}), reporting::ReportFileError);
+}
+
+// Report 401 of a group the records could not value, and of a row stored with negative
+// days by an earlier computation: the counts are printed, results are not, and no figure
+// is negative.
+TEST(GrowReportFiles, AGroupWithoutResultsPrintsNoNegativeFigures)
+{
+    testsupport::TempFolder folder;
+    PerformColumn unvalued;
+    unvalued.UnitName = QStringLiteral("F1");
+    unvalued.PerfType = UnvaluedPerfType;
+    unvalued.PigsOut = 100;
+    PerformColumn stored;
+    stored.UnitName = QStringLiteral("F2");
+    stored.PerfType = QStringLiteral("จริง");
+    stored.PigsOut = 100;
+    stored.AveDays = -0.9;
+    stored.AvePigs = -1.4;
+    const QString path = folder.file(QStringLiteral("r401.txt"));
+    WritePerformReport(path, {unvalued, stored});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(UnvaluedPerfType));
+    static const QRegularExpression negative(QStringLiteral("-\\d"));
+    EXPECT_FALSE(negative.match(text).hasMatch()) << text.toStdString();
+    for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QStringLiteral(" จำนวนหมูจับออก|")))
+            EXPECT_EQ(line.count(QStringLiteral("100")), 2) << line.toStdString();
+        if (line.startsWith(QStringLiteral(" % ตาย|")))
+            EXPECT_EQ(line, QStringLiteral(" % ตาย|||")) << line.toStdString();
+    }
 }

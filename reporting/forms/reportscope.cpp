@@ -121,6 +121,14 @@ void ClearFarm(core::GlobalContext &ctx, QString &farmSlot)
         ReapplyUnitFilter(rep->UnitTB());
 }
 
+QString FirstUseSite(const core::GlobalContext &ctx, QString &siteSlot)
+{
+    if (!siteSlot.trimmed().isEmpty())
+        return {};
+    siteSlot = ctx.SiteName;
+    return ctx.FarmName;
+}
+
 void OpenSite(core::GlobalContext &ctx, QString &siteSlot)
 {
     if (siteSlot.isEmpty())

@@ -43,6 +43,11 @@ void ChooseCentralSite(core::GlobalContext &ctx, QString &siteSlot);
 // slot emptied.
 void ClearFarm(core::GlobalContext &ctx, QString &farmSlot);
 
+// A report's first use (no site stored for it yet) starts from the program's chosen site
+// and farm rather than the central site: the site slot takes the chosen site, and the farm
+// to open is returned. Empty, and the slot untouched, once the report has a stored site.
+QString FirstUseSite(const core::GlobalContext &ctx, QString &siteSlot);
+
 // A form opens: the site of the stored slot (empty: the central site), then the farm of the
 // stored slot in that site. The slots get the names as the tables hold them.
 void OpenSite(core::GlobalContext &ctx, QString &siteSlot);

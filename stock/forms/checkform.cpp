@@ -2,6 +2,7 @@
 #include "ui_checkform.h"
 
 #include "core/forms/dbnavigator.h"
+#include "core/forms/entrybrowse.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/previewtb.h"
 #include "core/forms/zqutilcombo.h"
@@ -40,14 +41,16 @@ namespace {
 constexpr double MaxAmount = 100000000;
 constexpr double BadAmount = 10000; // put in place of a bad entry
 
-void bindGrid(QTableView *view, db::Table &table, const QStringList &fields,
-              db::TableModel *&model)
+void bindGrid(QTableView *view, db::Table &table, const QStringList &fields, db::TableModel *&model)
 {
     model = new db::TableModel(&table, view);
     // A table left closed (another counter holds the list) shows an empty grid.
     if (table.isOpen())
         model->setFieldNames(fields);
+    // Prices and amounts with two decimals, in columns wide enough to show them whole.
+    model->setFormatter(core::TwoDecimalNumbers);
     view->setModel(model);
+    view->resizeColumnsToContents();
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->horizontalHeader()->setStretchLastSection(true);
     view->verticalHeader()->setDefaultSectionSize(22);
@@ -190,11 +193,12 @@ void TCheck::setUpEditPage()
 
     m_countGrid = ui->EditCkDBGrid;
     bindGrid(m_countGrid, m_inv->CheckInvTB(),
-             {fld::ProdCode, fld::DateThai, fld::TotalStdUnitX, fld::TotalValue,
-              fld::ValueStdUnitX, fld::InvNo},
+             {fld::ProdCode, fld::DateThai, fld::TotalStdUnitX, fld::TotalValue, fld::ValueStdUnitX,
+              fld::InvNo},
              m_countModel);
     using Nav = core::TDBNavigator;
-    m_countNav = new Nav({Nav::First, Nav::Prior, Nav::Next, Nav::Last, Nav::Refresh}, ui->EditPage);
+    m_countNav =
+        new Nav({Nav::First, Nav::Prior, Nav::Next, Nav::Last, Nav::Refresh}, ui->EditPage);
     m_countNav->setObjectName(QStringLiteral("EditCkDBSteer"));
     ui->EditCkSteerBox->addWidget(m_countNav);
     QWidget::setTabOrder(m_countGrid, m_countNav);

@@ -103,25 +103,82 @@ TMovementForm::~TMovementForm()
     m_entry->Close();
 }
 
-QTabWidget *TMovementForm::pages() const { return ui->PageControl; }
-QLineEdit *TMovementForm::dateEdit() const { return ui->AddTsDateEd; }
-QComboBox *TMovementForm::productBox() const { return ui->AddTsProdNameDBCB; }
-QComboBox *TMovementForm::unitBox() const { return ui->AddTsTargetUnitDBCB; }
-QLineEdit *TMovementForm::amountEdit() const { return ui->AddTsAmountEd; }
-QLineEdit *TMovementForm::perAmountEdit() const { return ui->AddTsPerAmountEd; }
-QLineEdit *TMovementForm::valueEdit() const { return ui->AddTsTotalValueEd; }
-QLineEdit *TMovementForm::stockStdUnitEdit() const { return ui->ShowTotalStdUnitEd; }
-QPushButton *TMovementForm::saveButton() const { return ui->AddTsSaveButton; }
-QPushButton *TMovementForm::cancelButton() const { return ui->AddTsCancelButton; }
-QLineEdit *TMovementForm::searchDateEdit() const { return ui->ShowTDateEd; }
-QComboBox *TMovementForm::searchProductBox() const { return ui->ShowTProdNameEd; }
-QComboBox *TMovementForm::searchUnitBox() const { return ui->ShowTUnitNameEd; }
-QLineEdit *TMovementForm::searchPerAmountEdit() const { return ui->ShowTPerAmountEd; }
-QLabel *TMovementForm::searchPerAmountLabel() const { return ui->Label4; }
-QPushButton *TMovementForm::deleteButton() const { return ui->DelButton; }
-QPushButton *TMovementForm::printButton() const { return ui->PrintData; }
-QPushButton *TMovementForm::highlightButton() const { return ui->HighLight; }
-QPushButton *TMovementForm::resetButton() const { return ui->ResetTable; }
+QTabWidget *TMovementForm::pages() const
+{
+    return ui->PageControl;
+}
+QLineEdit *TMovementForm::dateEdit() const
+{
+    return ui->AddTsDateEd;
+}
+QComboBox *TMovementForm::productBox() const
+{
+    return ui->AddTsProdNameDBCB;
+}
+QComboBox *TMovementForm::unitBox() const
+{
+    return ui->AddTsTargetUnitDBCB;
+}
+QLineEdit *TMovementForm::amountEdit() const
+{
+    return ui->AddTsAmountEd;
+}
+QLineEdit *TMovementForm::perAmountEdit() const
+{
+    return ui->AddTsPerAmountEd;
+}
+QLineEdit *TMovementForm::valueEdit() const
+{
+    return ui->AddTsTotalValueEd;
+}
+QLineEdit *TMovementForm::stockStdUnitEdit() const
+{
+    return ui->ShowTotalStdUnitEd;
+}
+QPushButton *TMovementForm::saveButton() const
+{
+    return ui->AddTsSaveButton;
+}
+QPushButton *TMovementForm::cancelButton() const
+{
+    return ui->AddTsCancelButton;
+}
+QLineEdit *TMovementForm::searchDateEdit() const
+{
+    return ui->ShowTDateEd;
+}
+QComboBox *TMovementForm::searchProductBox() const
+{
+    return ui->ShowTProdNameEd;
+}
+QComboBox *TMovementForm::searchUnitBox() const
+{
+    return ui->ShowTUnitNameEd;
+}
+QLineEdit *TMovementForm::searchPerAmountEdit() const
+{
+    return ui->ShowTPerAmountEd;
+}
+QLabel *TMovementForm::searchPerAmountLabel() const
+{
+    return ui->Label4;
+}
+QPushButton *TMovementForm::deleteButton() const
+{
+    return ui->DelButton;
+}
+QPushButton *TMovementForm::printButton() const
+{
+    return ui->PrintData;
+}
+QPushButton *TMovementForm::highlightButton() const
+{
+    return ui->HighLight;
+}
+QPushButton *TMovementForm::resetButton() const
+{
+    return ui->ResetTable;
+}
 
 // The kind's texts on the pages laid out in the .ui, and the handlers.
 void TMovementForm::setUpPages()
@@ -170,7 +227,10 @@ void TMovementForm::setUpPages()
     setUpBrowse(ui->DBGrid1, ui->DelSteer, ui->HighLight, ui->DelButton);
 
     connect(ui->AddTsSaveButton, &QPushButton::clicked, this, &TMovementForm::saveClick);
-    connect(ui->AddTsCancelButton, &QPushButton::clicked, this, &TMovementForm::cancelClick);
+    connect(ui->AddTsCancelButton, &QPushButton::clicked, this, [this] {
+        if (discardConfirmed(ui->AddPage, ui->AddTsSaveButton))
+            cancelClick();
+    });
     connect(ui->AddTsDoneButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DelButton, &QPushButton::clicked, this, &TMovementForm::deleteClick);
     connect(ui->PrintData, &QPushButton::clicked, this, &TMovementForm::PrintDataClick);
@@ -258,9 +318,9 @@ void TMovementForm::productExit()
     ShowName(ui->AddTsProdNameDBCB, code > 0 ? name : QString());
     if (!name.isEmpty() && code <= 0) {
         // Not erased without a word: a new farm has no products yet, say so.
-        core::ErrorSoundBox(NotInListMessage(QStringLiteral("สินค้า"), name,
-                                             ui->AddTsProdNameDBCB->count() - 1));
-        ui->AddTsProdNameDBCB->setFocus();
+        core::ErrorSoundBox(
+            NotInListMessage(QStringLiteral("สินค้า"), name, ui->AddTsProdNameDBCB->count() - 1));
+        stayOn(ui->AddTsProdNameDBCB);
     }
     if (code != m_rec.ProdCode) {
         m_rec.Amount = m_rec.PerAmount = m_rec.TotalValue = 0;
@@ -277,7 +337,7 @@ void TMovementForm::productExit()
         m_rec.ProdCode = 0;
         m_prodRec = {};
         ShowName(ui->AddTsProdNameDBCB, QString());
-        ui->AddTsProdNameDBCB->setFocus();
+        stayOn(ui->AddTsProdNameDBCB);
     }
     showStock();
     if (m_rec.ProdCode > 0) {
@@ -321,8 +381,8 @@ void TMovementForm::unitExit()
     QString name = CompleteName(ui->AddTsTargetUnitDBCB, m_data->UnitTB(), Unit::UnitName);
     int number = 0;
     if (!name.isEmpty() && m_data->GetUnitNumber(name) <= 0) {
-        core::ErrorSoundBox(NotInListMessage(QStringLiteral("ยูนิต"), name,
-                                             ui->AddTsTargetUnitDBCB->count() - 1));
+        core::ErrorSoundBox(
+            NotInListMessage(QStringLiteral("ยูนิต"), name, ui->AddTsTargetUnitDBCB->count() - 1));
         name.clear();
     }
     if (!name.isEmpty())
@@ -357,7 +417,7 @@ void TMovementForm::showEntry()
 void TMovementForm::showStock()
 {
     ui->ShowDateEd->setText(m_stock.Date > 0 ? ZqDate::ThaiDateText(1, m_stock.Date)
-                                          : QStringLiteral("-"));
+                                             : QStringLiteral("-"));
     const double perUnit = m_stock.TotalUnit > 0 ? m_stock.TotalStdUnit / m_stock.TotalUnit : 0;
     const double perStd = m_stock.TotalStdUnit > 0 ? m_stock.TotalUnit / m_stock.TotalStdUnit : 0;
     ui->ShowTotalUnitEd->setText(
@@ -397,6 +457,7 @@ void TMovementForm::cancelClick()
     showEntry();
     ui->AddTsSaveButton->setEnabled(false);
     ui->AddTsDateEd->setFocus();
+    entryCleared();
 }
 
 void TMovementForm::resetEntry()
@@ -481,8 +542,7 @@ void TMovementForm::currentRowShown()
     ShowName(ui->ShowTProdNameEd, row.ProdName);
     ShowName(ui->ShowTUnitNameEd, row.UnitName);
     ui->ShowTPerAmountEd->setText(Number2(row.PerAmountX));
-    ui->Label4->setText(QStringLiteral("จำนวนมาตรฐาน(") + row.ScaleName +
-                                    QStringLiteral(")"));
+    ui->Label4->setText(QStringLiteral("จำนวนมาตรฐาน(") + row.ScaleName + QStringLiteral(")"));
 }
 
 void TMovementForm::deleteClick()

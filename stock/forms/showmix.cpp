@@ -46,6 +46,8 @@ TShowMix::TShowMix(const QList<MixLine> &lines, QWidget *parent)
         grid->setItem(row, ValueUsed, cell(Number2(line.ValueUsed), true));
         grid->setItem(row, AmountLeft, cell(Number2(line.AmountLeft), false));
     }
+    // Every title whole ("วัตถุดิบคงเหลือ (กก)" too); the names take what is left.
+    grid->resizeColumnsToContents();
     grid->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
     grid->setCurrentCell(0, AmountUsed);
     connect(m_ui->Right, &QPushButton::clicked, this, [this] {

@@ -140,7 +140,8 @@ TEST(MakeDietForm, AFormulaAndAMixingByKeyboard)
         auto *show = qobject_cast<TShowMix *>(&dialog);
         if (!show)
             return int(QDialog::Rejected);
-        EXPECT_EQ(testsupport::CheckScreen(*show, QStringLiteral("TShowMix")), QStringList());
+        const QStringList problems = testsupport::CheckScreen(*show, QStringLiteral("TShowMix"));
+        EXPECT_EQ(problems, QStringList()) << problems.join('\n').toStdString();
         EXPECT_TRUE(testsupport::SaveScreenshot(*show, QStringLiteral("TShowMix")));
         EXPECT_EQ(show->findChild<QTableWidget *>(QStringLiteral("ShowMixGrid"))->rowCount(), 2);
         show->findChild<QTableWidget *>(QStringLiteral("ShowMixGrid"))

@@ -129,13 +129,14 @@ TEST(MovementForms, KeyboardEntryPostsToTheRunningStock)
             ASSERT_TRUE(pickByKeys(form->unitBox(), stocktest::Sow));
         else
             EXPECT_FALSE(form->unitBox()->isEnabled());
-        // Each field is taken when it is left.
+        // Each field is taken when it is left; the check of the last one opens "บันทึก"
+        // before Tab moves on, so Tab lands there and not on Cancel, and Enter saves.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_TRUE(form->saveButton()->isEnabled());
+        ASSERT_EQ(QApplication::focusWidget(), form->saveButton());
         QCoreApplication::sendPostedEvents(); // the labels name the units now
         ASSERT_TRUE(testsupport::SaveScreenshot(*form, QString::fromLatin1(c.name)));
-        form->saveButton()->setFocus();
-        QTest::keyClick(form->saveButton(), Qt::Key_Space);
+        QTest::keyClick(form->saveButton(), Qt::Key_Return);
 
         const auto rows = movements(farm, c.file);
         ASSERT_EQ(rows.size(), 1);

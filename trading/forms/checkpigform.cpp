@@ -26,7 +26,7 @@ const char *const CountLabels[PigKinds] = {"SowLb",     "BoarLb",     "SucklingL
 
 const QStringList &shownFields()
 {
-    static const QStringList fields{fld::UnitName, fld::DateThai, fld::Sow,     fld::Boar,
+    static const QStringList fields{fld::UnitName, fld::DateThai, fld::Sow,      fld::Boar,
                                     fld::Suckling, fld::Nursery,  fld::Finisher, fld::Gilt};
     return fields;
 }
@@ -46,9 +46,10 @@ TCheckPig::TCheckPig(core::GlobalContext &ctx, QWidget *parent)
     ui->PageControl->setCurrentWidget(ui->ShowPage);
     if (!m_claim->Claim()) {
         // Another workstation counts: nothing here may read or write the count tables.
-        for (QWidget *w : {static_cast<QWidget *>(ui->AddPage), static_cast<QWidget *>(ui->DelPage),
-                           static_cast<QWidget *>(ui->ShowSearch), static_cast<QWidget *>(ui->PrintPig),
-                           static_cast<QWidget *>(ui->ShowDateEd), static_cast<QWidget *>(ui->ShowGrid)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(ui->AddPage), static_cast<QWidget *>(ui->DelPage),
+              static_cast<QWidget *>(ui->ShowSearch), static_cast<QWidget *>(ui->PrintPig),
+              static_cast<QWidget *>(ui->ShowDateEd), static_cast<QWidget *>(ui->ShowGrid)})
             w->setEnabled(false);
         ui->ShowDone->setFocus();
         return;
@@ -85,7 +86,10 @@ TCheckPig::TCheckPig(core::GlobalContext &ctx, QWidget *parent)
         ShowTableInGrid(ui->ShowGrid, &m_data->ShowPigInvTB(), shownFields(), {90, 110});
     });
     connect(ui->AddSave, &QPushButton::clicked, this, &TCheckPig::saveClick);
-    connect(ui->AddCancel, &QPushButton::clicked, this, &TCheckPig::cancelClick);
+    connect(ui->AddCancel, &QPushButton::clicked, this, [this] {
+        if (discardConfirmed(ui->AddPage, ui->AddSave))
+            cancelClick();
+    });
     connect(ui->AddDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DelDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DelDelete, &QPushButton::clicked, this, [this] {
@@ -214,6 +218,7 @@ void TCheckPig::cancelClick()
     fillEntryArea();
     ui->AddSave->setEnabled(false);
     ui->UnitNumberDBCB->setFocus();
+    entryCleared();
 }
 
 void TCheckPig::ShowSearchClick()
@@ -225,8 +230,7 @@ void TCheckPig::ShowSearchClick()
     const int units = int(m_data->qUName().size());
     auto progress = core::messages().createProgressWindow();
     progress->StartPanel(m_ctx.SiteName, m_ctx.FarmName, QString(), QString(),
-                         QStringLiteral("กำลังนับจำนวนสุกรในแต่ละโรงเรือนอยู่ครับ!!!"),
-                         units);
+                         QStringLiteral("กำลังนับจำนวนสุกรในแต่ละโรงเรือนอยู่ครับ!!!"), units);
     ShowTableInGrid(ui->ShowGrid, nullptr);
     SearchPigCounts(*m_data, m_showDate, [&](int done, int, const QString &unit) {
         progress->UpdatePanel(m_ctx.SiteName, m_ctx.FarmName, unit, QString(), done);

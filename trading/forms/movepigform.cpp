@@ -59,12 +59,14 @@ TMovePig::TMovePig(core::GlobalContext &ctx, QWidget *parent)
     setQuietTargets({ui->Done, ui->Cancel, ui->DelDone});
 
     connect(ui->Save, &QPushButton::clicked, this, &TMovePig::saveClick);
-    connect(ui->Cancel, &QPushButton::clicked, this, &TMovePig::cancelClick);
+    connect(ui->Cancel, &QPushButton::clicked, this, [this] {
+        if (discardConfirmed(ui->AddPage, ui->Save))
+            cancelClick();
+    });
     connect(ui->Done, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DelDone, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui->DoDelete, &QPushButton::clicked, this, [this] {
-        deleteCurrent([this](int key) { return DeleteMove(*m_data, key, m_rec); });
-    });
+    connect(ui->DoDelete, &QPushButton::clicked, this,
+            [this] { deleteCurrent([this](int key) { return DeleteMove(*m_data, key, m_rec); }); });
     connect(ui->Print, &QPushButton::clicked, this, [this] {
         printBrowsed({{fld::DateThai, 10},
                       {fld::FromName, 8},
@@ -196,6 +198,7 @@ void TMovePig::cancelClick()
     fillEntryArea();
     ui->Save->setEnabled(false);
     ui->FromUnitDBCB->setFocus();
+    entryCleared();
 }
 
 void TMovePig::pageChanged(int page)

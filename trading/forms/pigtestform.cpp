@@ -67,7 +67,10 @@ void TPigTestForm::setUp(const QStringList &valueEdits, const QStringList &shown
     setQuietTargets({done, cancel, delDone});
 
     connect(m_save, &QPushButton::clicked, this, &TPigTestForm::saveClick);
-    connect(cancel, &QPushButton::clicked, this, &TPigTestForm::cancelClick);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (discardConfirmed(control(QStringLiteral("AddPage")), m_save))
+            cancelClick();
+    });
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     connect(delDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(control<QPushButton>(QStringLiteral("DelDelete")), &QPushButton::clicked, this, [this] {
@@ -103,7 +106,7 @@ void TPigTestForm::fillEntryArea()
     m_number->setText(m_entry.Number > 0 ? QString::number(m_entry.Number) : QString());
     for (int i = 0; i < m_values.size(); ++i)
         m_values[i]->setText(m_entry.Values[size_t(i)] > 0 ? Number2(m_entry.Values[size_t(i)])
-                                                            : QString());
+                                                           : QString());
 }
 
 void TPigTestForm::fieldExit(int tag, bool towardsQuiet)
@@ -167,6 +170,7 @@ void TPigTestForm::cancelClick()
     fillEntryArea();
     m_save->setEnabled(false);
     m_date->setFocus();
+    entryCleared();
 }
 
 void TPigTestForm::pageChanged(int page)

@@ -6,6 +6,8 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include "core/forms/onscreen.h"
+
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -75,6 +77,7 @@ void ShowOrderPreview(QWidget *owner, trading::TTradeData &data, bool sale, int 
     printer.setDocName(order.sheet().title);
     core::PreparePreviewPrinter(printer);
     QPrintPreviewDialog preview(&printer, owner);
+    core::PlaceOver(preview, owner);
     preview.setObjectName(QStringLiteral("TPOrder"));
     preview.setWindowTitle(order.sheet().title);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,

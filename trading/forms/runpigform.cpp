@@ -18,11 +18,11 @@ namespace {
 
 // The count edits and their labels in tab order (RunField order).
 const char *const CountEdits[RunCounts] = {
-    "SowInEd",      "SowOutEd",      "BoarInEd",    "BoarOutEd",     "SucklingInEd", "SucklingOutEd",
-    "NurseryInEd",  "NurseryOutEd",  "FinisherInEd", "FinisherOutEd", "GiltInEd",     "GiltOutEd"};
+    "SowInEd",     "SowOutEd",     "BoarInEd",     "BoarOutEd",     "SucklingInEd", "SucklingOutEd",
+    "NurseryInEd", "NurseryOutEd", "FinisherInEd", "FinisherOutEd", "GiltInEd",     "GiltOutEd"};
 const char *const CountLabels[RunCounts] = {
-    "SowInLb",      "SowOutLB",      "BoarInLb",    "BoarOutLb",     "SucklingInLb", "SucklingOutLb",
-    "NurseryInLb",  "NurseryOutLb",  "FinisherInLb", "FinisherOutLb", "GiltInLb",     "GiltOutLb"};
+    "SowInLb",     "SowOutLB",     "BoarInLb",     "BoarOutLb",     "SucklingInLb", "SucklingOutLb",
+    "NurseryInLb", "NurseryOutLb", "FinisherInLb", "FinisherOutLb", "GiltInLb",     "GiltOutLb"};
 
 } // namespace
 
@@ -51,7 +51,10 @@ TRunPig::TRunPig(core::GlobalContext &ctx, QWidget *parent)
     setQuietTargets({ui->AddDone, ui->AddCancel, ui->DelDone});
 
     connect(ui->AddSave, &QPushButton::clicked, this, &TRunPig::saveClick);
-    connect(ui->AddCancel, &QPushButton::clicked, this, &TRunPig::cancelClick);
+    connect(ui->AddCancel, &QPushButton::clicked, this, [this] {
+        if (discardConfirmed(ui->AddPage, ui->AddSave))
+            cancelClick();
+    });
     connect(ui->AddDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DelDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DelDelete, &QPushButton::clicked, this, [this] {
@@ -113,8 +116,7 @@ void TRunPig::fillEntryArea()
     const RunSet enabled = RunPigFields(m_unitType);
     for (int f = 0; f < RunCounts; ++f) {
         const bool on = enabled & bit(RunField(f));
-        ShowField(countEdit(f), countLabel(f), on,
-                  QString::number(m_rec.*RunMember(RunField(f))));
+        ShowField(countEdit(f), countLabel(f), on, QString::number(m_rec.*RunMember(RunField(f))));
     }
     ShowField(ui->TotalWeightEd, ui->TotalWeightLb, enabled & bit(RunField::TotalWeight),
               Number2(m_rec.TotalWeight));
@@ -182,6 +184,7 @@ void TRunPig::cancelClick()
     fillEntryArea();
     ui->AddSave->setEnabled(false);
     ui->UnitNameDBCB->setFocus();
+    entryCleared();
 }
 
 void TRunPig::pageChanged(int page)

@@ -45,7 +45,10 @@ TSendProd::TSendProd(core::GlobalContext &ctx, QWidget *parent)
     setQuietTargets({ui->AddDone, ui->AddCancel, ui->EditDone});
 
     connect(ui->AddSave, &QPushButton::clicked, this, &TSendProd::saveClick);
-    connect(ui->AddCancel, &QPushButton::clicked, this, &TSendProd::cancelClick);
+    connect(ui->AddCancel, &QPushButton::clicked, this, [this] {
+        if (discardConfirmed(ui->AddPage, ui->AddSave))
+            cancelClick();
+    });
     connect(ui->AddDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->EditDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->EditDelete, &QPushButton::clicked, this, [this] {
@@ -116,7 +119,8 @@ void TSendProd::fillAddData()
 void TSendProd::showProductFields()
 {
     const bool pig = IsPigClass(m_prod.ProdClass);
-    ui->AddAmountLb->setText(QStringLiteral("จำนวนเพิ่มเติม(") + m_prod.UnitCall + QStringLiteral(")"));
+    ui->AddAmountLb->setText(QStringLiteral("จำนวนเพิ่มเติม(") + m_prod.UnitCall +
+                             QStringLiteral(")"));
     ui->AddPerAmountLb->setText(QStringLiteral("จำนวนมาตรฐาน(") + m_scale.ScaleName +
                                 QStringLiteral(")"));
     if (!pig)
@@ -267,6 +271,7 @@ void TSendProd::cancelClick()
     initRecord(); // the date stays
     ui->AddSave->setEnabled(false);
     ui->AddSendUnitDBCB->setFocus();
+    entryCleared();
 }
 
 void TSendProd::pageChanged(int page)

@@ -130,6 +130,20 @@ void validateMul(QLineEdit *edit, double &value, double min, double max, double 
     edit->setText(text);
 }
 
+// A quantity or value of the entry page left empty stays empty and counts as not given
+// (0), so that a line passed over by Tab never saves a default the user did not type.
+void validateTyped(QLineEdit *edit, double &value, double min, double max, double factor)
+{
+    QString text = edit->text().trimmed();
+    if (text.isEmpty()) {
+        value = 0;
+        edit->clear();
+        return;
+    }
+    ZqUtil::ValidateFloatTextMul(text, 2, value, min, max, factor, value, false);
+    edit->setText(text);
+}
+
 void validateDays(QLineEdit *edit, qint16 &value)
 {
     QString text = edit->text();
@@ -177,6 +191,7 @@ TTradeForm::TTradeForm(core::GlobalContext &ctx, TradeKind kind, QWidget *parent
     ClearEntryBuffers();
     showEntry();
     enablePurchaseFields(false);
+    setSave();
     ui->PageControl->setCurrentWidget(ui->AddPurchasePage);
     ui->AddctProdNameDBCB->setFocus();
     connect(ui->PageControl, &QTabWidget::currentChanged, this, &TTradeForm::pageChanged);
@@ -285,7 +300,10 @@ void TTradeForm::setUpFields()
         core::PrepareReadOnlyGrid(grid);
 
     connect(ui->AddOkButton, &QPushButton::clicked, this, &TTradeForm::saveClick);
-    connect(ui->AddCancelButton, &QPushButton::clicked, this, &TTradeForm::cancelClick);
+    connect(ui->AddCancelButton, &QPushButton::clicked, this, [this] {
+        if (discardConfirmed(ui->AddPurchasePage, ui->AddOkButton))
+            cancelClick();
+    });
     for (QPushButton *done :
          {ui->AddDoneButton, ui->DelDoneButton, ui->GdDoneButton, ui->PayDoneButton})
         connect(done, &QPushButton::clicked, this, &QDialog::accept);
@@ -367,6 +385,7 @@ void TTradeForm::ClearEntryBuffers()
     m_price = {};
     m_stock = {};
     m_seen.clear();
+    m_emptyTold = 0;
 }
 
 // --- Entry page -----------------------------------------------------------------------------
@@ -405,14 +424,14 @@ void TTradeForm::entryExit(int tag)
         priceFill();
         break;
     case Amount:
-        validateFloat(ui->AddctAmountEd, line.Amount, 0, 1000000, 1);
+        validateTyped(ui->AddctAmountEd, line.Amount, 0, 1000000, 1);
         if (m_product.StrictUnit) {
             line.PerAmount = StrictPerAmount(line.Amount, m_stock);
             ui->AddctPerAmountEd->setText(Number2(line.PerAmount));
         }
         break;
     case PerAmount: {
-        validateMul(ui->AddctPerAmountEd, line.PerAmount, 0, 100000000, line.Amount, 10000);
+        validateTyped(ui->AddctPerAmountEd, line.PerAmount, 0, 100000000, line.Amount);
         if (m_product.StrictUnit) {
             line.Amount = StrictAmount(line.PerAmount, m_stock);
             ui->AddctAmountEd->setText(Number2(line.Amount));
@@ -494,7 +513,7 @@ void TTradeForm::productStep()
         core::ErrorSoundBox(sale ? QStringLiteral("สินค้าชนิดนี้ขายไม่ได้ครับ !")
                                  : QStringLiteral("สินค้าชนิดนี้ซื้อไม่ได้ครับ !"));
         m_product = {};
-        box->setFocus();
+        stayOn(box);
         return;
     }
     stock::TPurchaseRec &line = m_buf.line;
@@ -529,13 +548,20 @@ void TTradeForm::productStep()
         line.Amount = 0;
         ui->AddctAmountEd->clear();
     }
-    ui->AmountLb->setText(QStringLiteral("จำนวนเพิ่มเติม (") + m_product.UnitCall + QLatin1Char(')'));
-    ui->PerAmountLb->setText(
-        (sale ? QStringLiteral("จำนวนมาตรฐานรวม ( ") : QStringLiteral("จำนวนมาตรฐานรวม (")) +
-        m_scale.ScaleName + QLatin1Char(')'));
-    if (sale && keep && !(m_stock.TotalStdUnit > 0)) {
+    // A unit name that is empty (most products but pigs) leaves no empty brackets behind.
+    auto withUnit = [](const QString &label, const QString &opening, const QString &unit) {
+        return unit.trimmed().isEmpty() ? label : label + opening + unit + QLatin1Char(')');
+    };
+    ui->AmountLb->setText(
+        withUnit(QStringLiteral("จำนวนเพิ่มเติม"), QStringLiteral(" ("), m_product.UnitCall));
+    ui->PerAmountLb->setText(withUnit(QStringLiteral("จำนวนมาตรฐานรวม"),
+                                      sale ? QStringLiteral(" ( ") : QStringLiteral(" ("),
+                                      m_scale.ScaleName));
+    // Told once per product: the entry may go on, so a second Tab does not hold the user.
+    if (sale && keep && !(m_stock.TotalStdUnit > 0) && m_emptyTold != code) {
+        m_emptyTold = code;
         core::ErrorSoundBox(QStringLiteral("ไม่มีสินค้าให้สั่งขายได้ครับ!"));
-        box->setFocus();
+        stayOn(box);
         return;
     }
     if (!box->hasFocus() && leavingTo() == nullptr)
@@ -567,13 +593,19 @@ void TTradeForm::priceFill()
 void TTradeForm::valueExit()
 {
     stock::TPurchaseRec &line = m_buf.line;
-    QString text = ui->AddctTotalValueEd->text();
+    QString text = ui->AddctTotalValueEd->text().trimmed();
+    if (text.isEmpty()) {
+        line.TotalValue = 0;
+        ui->AddctTotalValueEd->clear();
+        return;
+    }
     core::TScaleRec scale;
     scale.ScaleCode = m_scale.ScaleCode;
     core::TProductRec product;
     product.PriceStd = m_product.PriceStd;
     ZqUtil::ValidatePriceText(text, 2, line.TotalValue, line.PerAmount, line.Amount,
-                              corePrice(m_price), scale, product, false, 10000, 1000000000, 0);
+                              corePrice(m_price), scale, product, false, line.TotalValue,
+                              1000000000, 0);
     ui->AddctTotalValueEd->setText(text);
     if (m_entry->isSale())
         line.ValueDrawn = DrawnValue(line.PerAmount, m_stock);
@@ -814,6 +846,7 @@ void TTradeForm::cancelClick()
     enablePurchaseFields(false);
     ui->AddOkButton->setEnabled(false);
     ui->AddctProdNameDBCB->setFocus();
+    entryCleared();
 }
 
 // --- List page ----------------------------------------------------------------------------

@@ -97,6 +97,7 @@ private:
     db::FieldValues m_seen;
     double m_searchDate = 0;
     int m_page = 0;
+    int m_emptyTold = 0; // the product whose empty stock the sale entry has told
 };
 
 // The two screens as the main window opens them.

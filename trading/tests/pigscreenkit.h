@@ -37,6 +37,19 @@ inline void type(QWidget &form, const char *name, const QString &text)
         QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// Keys sent to whatever has the focus, as a clerk types them (Thai too).
+inline void keys(const QString &typed)
+{
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+}
+
+inline void key(Qt::Key which)
+{
+    QTest::keyClick(QApplication::focusWidget(), which);
+}
+
 // Leaves the field with the focus by Tab, which runs its check.
 inline void tab()
 {

@@ -72,7 +72,8 @@ TEST(PigForms, TransfersAndTheirRefusals)
     EXPECT_EQ(text(*form, "AddPerAmountEd"), QStringLiteral("950.00"));
     farm.messages.clear();
     enter(*form, "AddGetUnitDBCB", stocktest::Nursery);
-    EXPECT_TRUE(farm.messages.shownTexts().contains(QStringLiteral("ส่งผลผลิตให้ยูนิตตัวเองไม่ได้ครับ !!!")));
+    EXPECT_TRUE(
+        farm.messages.shownTexts().contains(QStringLiteral("ส่งผลผลิตให้ยูนิตตัวเองไม่ได้ครับ !!!")));
     EXPECT_TRUE(text(*form, "AddGetUnitDBCB").isEmpty());
     farm.messages.clear();
     enter(*form, "AddGetUnitDBCB", stocktest::Gilt);
@@ -81,8 +82,9 @@ TEST(PigForms, TransfersAndTheirRefusals)
     enter(*form, "AddGetUnitDBCB", stocktest::Finisher);
     ASSERT_TRUE(enabled(*form, "AddSave"));
     press(*form, "AddSave");
-    const auto saved = rows(farm, File::SendProd,
-                            fld::SendUnit + "," + fld::GetUnit + "," + fld::Amount + "," + fld::Value);
+    const auto saved =
+        rows(farm, File::SendProd,
+             fld::SendUnit + "," + fld::GetUnit + "," + fld::Amount + "," + fld::Value);
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0][0].toInt(), farm.unit(stocktest::Nursery));
     EXPECT_EQ(saved[0][1].toInt(), farm.unit(stocktest::Finisher));
@@ -107,8 +109,8 @@ TEST(PigForms, WeightAndCarcassTests)
         child(*form, "Done")->setFocus();
         EXPECT_TRUE(enabled(*form, "Save"));
         press(*form, "Save");
-        const auto saved = rows(farm, File::TestWt,
-                                fld::UnitNumber + "," + fld::Number + "," + fld::AveWt);
+        const auto saved =
+            rows(farm, File::TestWt, fld::UnitNumber + "," + fld::Number + "," + fld::AveWt);
         ASSERT_EQ(saved.size(), 1);
         EXPECT_EQ(saved[0][1].toInt(), 1);
         EXPECT_DOUBLE_EQ(saved[0][2].toDouble(), 85.5);
@@ -238,4 +240,68 @@ TEST(PigForms, PigCountScreenSearchAndSecondScreen)
     press(*form, "AddSave");
     page(*form, "DelPage");
     EXPECT_EQ(child<QTableView>(*form, "DelGrid")->model()->rowCount(), 1);
+}
+
+namespace {
+
+template <class T> std::unique_ptr<T> openActive(stocktest::StockFarm &farm)
+{
+    auto form = open<T>(farm);
+    QApplication::setActiveWindow(form.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    return form;
+}
+
+} // namespace
+
+// Unit, date, a count, Tab, Enter: the save button is the one Tab reaches after the last
+// field, so Enter saves; Cancel on a typed entry asks before it throws it away.
+TEST(PigForms, EnterAfterTheLastFieldSavesAndCancelAsks)
+{
+    stocktest::StockFarm farm;
+    {
+        auto form = openActive<trading::TCheckPig>(farm);
+        page(*form, "AddPage");
+        child(*form, "UnitNumberDBCB")->setFocus();
+        keys(stocktest::Finisher);
+        key(Qt::Key_Tab); // to the date, which keeps the working date
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), child(*form, "FinisherEd"));
+        keys(QStringLiteral("200"));
+        key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), child(*form, "AddSave"));
+        key(Qt::Key_Return);
+    }
+    // Read once the screen let go of its tables.
+    EXPECT_EQ(rows(farm, File::CheckPigInv, fld::Finisher).value(0).value(0).toInt(), 200);
+    auto form = openActive<trading::TTestWt>(farm);
+    child(*form, "DateEd")->setFocus();
+    key(Qt::Key_Tab);
+    keys(stocktest::Finisher);
+    key(Qt::Key_Tab);
+    keys(QStringLiteral("20"));
+    key(Qt::Key_Tab);
+    keys(QStringLiteral("120"));
+    key(Qt::Key_Tab);
+    keys(QStringLiteral("85"));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), child(*form, "Save"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(rows(farm, File::TestWt, fld::AveWt).value(0).value(0).toDouble(), 85.0);
+
+    // A typed entry is not thrown away without a word.
+    farm.messages.clear();
+    child(*form, "UnitNameDBCB")->setFocus();
+    keys(stocktest::Finisher);
+    key(Qt::Key_Tab);
+    farm.messages.queueAnswer(core::Answer::No);
+    press(*form, "Cancel");
+    ASSERT_EQ(farm.messages.shownTexts().size(), 1);
+    EXPECT_EQ(text(*form, "UnitNameDBCB"), stocktest::Finisher);
+    farm.messages.queueAnswer(core::Answer::Yes);
+    press(*form, "Cancel");
+    EXPECT_TRUE(text(*form, "UnitNameDBCB").isEmpty());
+    // Nothing typed since: Cancel clears without a question.
+    press(*form, "Cancel");
+    EXPECT_EQ(farm.messages.shownTexts().size(), 2);
 }

@@ -13,6 +13,8 @@
 #include "trading/tests/pigscreenkit.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QRegularExpression>
 
 using namespace pigtest;
 namespace fld = farmtables::fld;
@@ -61,7 +63,124 @@ void showInFront(QDialog &dialog)
     EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
 }
 
+// The named control the focus is in (the combo of its line edit).
+QString focused()
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            return w->objectName();
+    }
+    return {};
+}
+
+// Tab until the focus is on `target` (at most a round of the page): the controls passed.
+QStringList tabTo(const char *target)
+{
+    QStringList passed;
+    for (int i = 0; i < 40 && focused() != QLatin1String(target); ++i) {
+        key(Qt::Key_Tab);
+        passed << focused();
+    }
+    return passed;
+}
+
+std::unique_ptr<QDialog> openTradeForm(bool sale, core::GlobalContext &ctx)
+{
+    auto form =
+        sale ? trading::CreateSoldForm(nullptr, ctx) : trading::CreatePurchaseForm(nullptr, ctx);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    return form;
+}
+
 } // namespace
+
+// A purchase and then a sale typed with keys alone: Tab from the product goes on to the
+// partner, date, quantity and value in the order of the page (the product's check opens
+// them before the focus moves), and Enter on "บันทึก" saves what was typed.
+TEST(PurchaseScreens, ALineIsTypedByKeysAloneFromProductToSave)
+{
+    Farm f;
+    const QStringList path = {"AddctRemarkEd", "AddctDateEd", "AddctPerAmountEd",
+                              "AddctTotalValueEd"};
+    for (const bool sale : {false, true}) {
+        SCOPED_TRACE(sale ? "sale" : "purchase");
+        auto form = openTradeForm(sale, f.farm.ctx);
+        EXPECT_FALSE(enabled(*form, "AddOkButton")); // nothing typed, nothing to save
+        ASSERT_EQ(focused(), QStringLiteral("AddctProdNameDBCB"));
+        keys(QStringLiteral("อาหารหมู"));
+        QStringList visited;
+        key(Qt::Key_Tab);
+        visited << focused();
+        for (const char *label : {"AmountLb", "PerAmountLb"})
+            EXPECT_FALSE(child<QLabel>(*form, label)
+                             ->text()
+                             .contains(QRegularExpression(QStringLiteral("\\(\\s*\\)"))))
+                << label; // no empty brackets where a product names no unit
+        keys(sale ? QStringLiteral("ลูกค้า") : QStringLiteral("ร้านค้า"));
+        key(Qt::Key_Tab);
+        visited << focused();
+        keys(ZqDate::ThaiDateText(1, Today - 1));
+        key(Qt::Key_Tab);
+        visited << focused(); // the amount in the product's own unit is for pigs only
+        keys(sale ? QStringLiteral("4") : QStringLiteral("10"));
+        key(Qt::Key_Tab);
+        visited << focused();
+        keys(sale ? QStringLiteral("900") : QStringLiteral("1000"));
+        EXPECT_EQ(visited, path);
+        EXPECT_EQ(tabTo("AddctGetGoodyCk"), QStringList({"AddctDaysToGetEd", "AddctCreditTermEd",
+                                                         "AddctGoInvtCk", "AddctGetGoodyCk"}));
+        key(Qt::Key_Space);
+        // After the last field the save button comes before Cancel.
+        const QStringList rest = tabTo("AddOkButton");
+        EXPECT_FALSE(rest.contains(QStringLiteral("AddCancelButton")))
+            << rest.join(' ').toStdString();
+        key(Qt::Key_Return);
+        const auto lines = rows(f.farm, sale ? File::Sold : File::Purchase,
+                                fld::Remark + "," + fld::PerAmount + "," + fld::TotalValue + "," +
+                                    fld::Date + "," + fld::ProcStatus);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0][0].toString(), sale ? QStringLiteral("ลูกค้า") : QStringLiteral("ร้านค้า"));
+        EXPECT_DOUBLE_EQ(lines[0][1].toDouble(), sale ? 4 : 10);
+        EXPECT_DOUBLE_EQ(lines[0][2].toDouble(), sale ? 900 : 1000);
+        EXPECT_DOUBLE_EQ(lines[0][3].toDouble(), Today - 1);
+        EXPECT_EQ(lines[0][4].toInt(), farmtables::ProcStatus::Posted);
+        EXPECT_EQ(focused(), QStringLiteral("AddctProdNameDBCB")); // ready for the next line
+    }
+    EXPECT_DOUBLE_EQ(rows(f.farm, File::Inventor, fld::TotalStdUnit).value(0).value(0).toDouble(),
+                     6);
+    EXPECT_EQ(f.farm.messages.shownTexts(), QStringList());
+}
+
+// A line passed over with Tab alone is no line: no quantity or value is made up for the
+// fields left empty, "บันทึก" stays off, and Cancel asks before it clears what was typed.
+TEST(PurchaseScreens, FieldsPassedOverByTabSaveNothingAndCancelAsks)
+{
+    Farm f;
+    for (const bool sale : {false, true}) {
+        SCOPED_TRACE(sale ? "sale" : "purchase");
+        auto form = openTradeForm(sale, f.farm.ctx);
+        keys(QStringLiteral("อาหารหมู"));
+        const QStringList passed = tabTo("AddCancelButton");
+        ASSERT_EQ(focused(), QStringLiteral("AddCancelButton")) << passed.join(' ').toStdString();
+        EXPECT_FALSE(passed.contains(QStringLiteral("AddOkButton")));
+        EXPECT_FALSE(enabled(*form, "AddOkButton"));
+        EXPECT_EQ(text(*form, "AddctPerAmountEd"), QString());
+        EXPECT_EQ(text(*form, "AddctTotalValueEd").remove(QLatin1Char('*')).toDouble(), 0.0);
+        f.farm.messages.clear();
+        f.farm.messages.queueAnswer(core::Answer::No);
+        key(Qt::Key_Return);
+        ASSERT_EQ(f.farm.messages.shownTexts().size(), 1);
+        EXPECT_TRUE(f.farm.messages.shownTexts().last().contains(QStringLiteral("ยกเลิก")));
+        EXPECT_EQ(text(*form, "AddctProdNameDBCB"), QStringLiteral("อาหารหมู")); // kept
+        f.farm.messages.queueAnswer(core::Answer::Yes);
+        key(Qt::Key_Return);
+        EXPECT_EQ(text(*form, "AddctProdNameDBCB"), QString());
+        EXPECT_TRUE(rows(f.farm, sale ? File::Sold : File::Purchase, fld::PurchaseNo).isEmpty());
+        f.farm.messages.clear();
+    }
+}
 
 TEST(PurchaseScreens, EveryPageFitsTheSmallestScreenInThai)
 {
@@ -206,10 +325,11 @@ TEST(PurchaseScreens, BadInputIsAnsweredAndNothingStored)
         bool paid = false; // the payment fields are open
     };
     const Bad cases[] = {
+        // a refused number takes back the one before (none yet), never a made-up default
         {"letters in the standard amount", "AddctPerAmountEd", QStringLiteral("abc"),
-         QStringLiteral("10000.00")},
+         QStringLiteral("0.00")},
         {"letters in the value", "AddctTotalValueEd", QStringLiteral("ten"),
-         QStringLiteral("10000.00")},
+         QStringLiteral("0.00")},
         {"a date after the working date", "AddctDateEd", ZqDate::ThaiDateText(1, Today + 1), today},
         {"credit of 366 days", "AddctCreditTermEd", QStringLiteral("366"), QStringLiteral("0")},
         {"a payment above the value", "AddpytAmountEd", QStringLiteral("99999"),
