@@ -30,6 +30,16 @@ using testfixture::SowBuilder;
 
 namespace {
 
+// Aims a walk at unit U1 (number 2) of FARM1 (herd 1) alone.
+void walkUnit1(core::GlobalContext &global)
+{
+    global.FarmName = QStringLiteral("FARM1");
+    global.HerdRef = 1;
+    global.UnitName = QStringLiteral("U1");
+    global.UnitRef = 2;
+    global.ReportLevel = 3;
+}
+
 // FARM1 (herd 1) with breeding units U1 (three sows, a boar) and U2 (empty, no tables), a
 // nursery and a unit out of use; FARM2 (herd 2) without a folder; FARM3 with unit U3.
 class SowUnitReaderTest : public ::testing::Test {
@@ -113,11 +123,7 @@ protected:
     {
         core::GlobalContext global = m_global;
         global.zqFarmFilePath = farm1();
-        global.FarmName = QStringLiteral("FARM1");
-        global.HerdRef = 1;
-        global.UnitName = QStringLiteral("U1");
-        global.UnitRef = 2;
-        global.ReportLevel = 3;
+        walkUnit1(global);
         SowContext sow;
         HerdParams params{};
         TSowData data(global, sow, params);
@@ -361,11 +367,7 @@ bool walkUnitOnce(const QString &program, const QString &how,
         return true;
     }
     core::GlobalContext global = unitContext(program);
-    global.FarmName = QStringLiteral("FARM1");
-    global.HerdRef = 1;
-    global.UnitName = QStringLiteral("U1");
-    global.UnitRef = 2;
-    global.ReportLevel = 3;
+    walkUnit1(global);
     SowContext context;
     HerdParams params{};
     TSowData data(global, context, params);
