@@ -13,7 +13,8 @@ namespace stock {
 // tables: the product's rows after the count up to the date in date order, and the range of
 // the prices it was posted in at.
 struct TInvData::MovementSums {
-    explicit MovementSums(TInvData &data);
+    // `pricesOnly`: only pricesUpTo() is used.
+    explicit MovementSums(TInvData &data, bool pricesOnly = false);
     // Replays the product's movements after `counted` up to `date` onto the record (the
     // count, in stored units) through the running stock's rule.
     void replay(int prodCode, double counted, double date, TCheckInvRec &record);

@@ -102,9 +102,9 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
         if (row.Date < date)
             row.Date = date;
     }
-    if (!m_sums)
-        m_sums = std::make_unique<MovementSums>(*this);
-    const double posted = PostToStock(row, a, s, v, m_sums->pricesUpTo(product.ProdCode, date));
+    // Read for this posting only: an entry form keeps no hold on the other movement tables.
+    const double posted =
+        PostToStock(row, a, s, v, MovementSums(*this, true).pricesUpTo(product.ProdCode, date));
     stock = row;
     ConvertStockFigure(stock, factor, true);
     if (post && (stock.TotalUnit < 0 || stock.TotalStdUnit < 0 || stock.TotalValue < 0)) {
@@ -190,15 +190,16 @@ struct Pass {
 
 } // namespace
 
-TInvData::MovementSums::MovementSums(TInvData &data)
+TInvData::MovementSums::MovementSums(TInvData &data, bool pricesOnly)
     : rows(data.farmFolder()), prices(data.farmFolder())
 {
     rows.setReadOnly(true);
     prices.setReadOnly(true);
     // Losses count at the farm's office units only.
     QStringList offices;
-    for (const ActiveUnitRow &unit : data.officeUnits())
-        offices << QString::number(unit.UnitNumber);
+    if (!pricesOnly)
+        for (const ActiveUnitRow &unit : data.officeUnits())
+            offices << QString::number(unit.UnitNumber);
     const QString received = QStringLiteral("coalesce(") + fld::GetGoody +
                              QStringLiteral(", 0) <> 0 and coalesce(") + fld::GoInvt +
                              QStringLiteral(", 0) <> 0");
@@ -257,10 +258,12 @@ TInvData::MovementSums::MovementSums(TInvData &data)
                   .arg(fld::TotalValue, fld::TotalStdUnit, File::CheckInv, product, day);
     // In date order; within a day the movements in before those out, each table's rows in
     // the order they were written.
-    rows.prepare(selects.join(QStringLiteral(" union all ")) +
-                 QStringLiteral(" order by 5, 1 desc, 6, 7"));
     prices.prepare(QStringLiteral("select min(p), max(p), count(p) from (") +
                    priced.join(QStringLiteral(" union all ")) + QLatin1Char(')'));
+    if (pricesOnly)
+        return;
+    rows.prepare(selects.join(QStringLiteral(" union all ")) +
+                 QStringLiteral(" order by 5, 1 desc, 6, 7"));
     for (int i = 0; i < offices.size(); ++i)
         rows.bindValue(QStringLiteral("office%1").arg(i), offices[i].toInt());
 }

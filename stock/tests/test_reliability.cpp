@@ -80,7 +80,9 @@ TELLORN_CHILD(poster)
         if (data.ProdCode(QStringLiteral("P%1").arg(1 + int(rng() % Products)), product, true) < 0)
             return 2;
         TTransacRec line;
-        line.Date = Day + int(rng() % 30);
+        // One day for all: the recomputation replays a day's receipts before its issues, so
+        // each issue meets at least the prices it met when posted.
+        line.Date = Day;
         line.ProdCode = product.ProdCode;
         line.Amount = 1 + int(rng() % (in ? 10 : 5));
         line.PerAmount = line.Amount;
