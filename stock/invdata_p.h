@@ -13,13 +13,13 @@ namespace stock {
 // tables: the product's rows after the count up to the date in date order, and the range of
 // the prices it was posted in at.
 struct TInvData::MovementSums {
-    // `pricesOnly`: only pricesUpTo() is used.
+    // `pricesOnly`: only pricesOf() is used.
     explicit MovementSums(TInvData &data, bool pricesOnly = false);
     // Replays the product's movements after `counted` up to `date` onto the record (the
     // count, in stored units) through the running stock's rule.
     void replay(int prodCode, double counted, double date, TCheckInvRec &record);
-    // The prices of the product's movements in and counts dated on or before the date.
-    PostedPrices pricesUpTo(int prodCode, double date);
+    // The prices of the product's movements in and counts, whenever dated.
+    PostedPrices pricesOf(int prodCode);
     db::Query rows;
     db::Query prices;
 };

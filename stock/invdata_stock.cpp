@@ -104,7 +104,7 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     }
     // Read for this posting only: an entry form keeps no hold on the other movement tables.
     const double posted =
-        PostToStock(row, a, s, v, MovementSums(*this, true).pricesUpTo(product.ProdCode, date));
+        PostToStock(row, a, s, v, MovementSums(*this, true).pricesOf(product.ProdCode));
     stock = row;
     ConvertStockFigure(stock, factor, true);
     if (post && (stock.TotalUnit < 0 || stock.TotalStdUnit < 0 || stock.TotalValue < 0)) {
@@ -249,13 +249,12 @@ TInvData::MovementSums::MovementSums(TInvData &data, bool pricesOnly)
         if (pass.sign > 0)
             priced << QStringLiteral("select abs(%1) / %2 as p")
                               .arg(number(pass.valueField), pass.stdField) +
-                          where(pass, day + QStringLiteral(" <= :date and ") + pass.stdField +
-                                          QStringLiteral(" > 0"));
+                          where(pass, pass.stdField + QStringLiteral(" > 0"));
     }
     // Counts value the stock too.
     priced << QStringLiteral("select abs(coalesce(%1, 0)) / %2 as p from {%3} where %4 = :product "
-                             "and %5 <= :date and %2 > 0")
-                  .arg(fld::TotalValue, fld::TotalStdUnit, File::CheckInv, product, day);
+                             "and %2 > 0")
+                  .arg(fld::TotalValue, fld::TotalStdUnit, File::CheckInv, product);
     // In date order; within a day the movements in before those out, each table's rows in
     // the order they were written.
     prices.prepare(QStringLiteral("select min(p), max(p), count(p) from (") +
@@ -268,10 +267,9 @@ TInvData::MovementSums::MovementSums(TInvData &data, bool pricesOnly)
         rows.bindValue(QStringLiteral("office%1").arg(i), offices[i].toInt());
 }
 
-PostedPrices TInvData::MovementSums::pricesUpTo(int prodCode, double date)
+PostedPrices TInvData::MovementSums::pricesOf(int prodCode)
 {
     prices.bindValue(QStringLiteral("product"), prodCode);
-    prices.bindValue(QStringLiteral("date"), date);
     prices.exec();
     PostedPrices range;
     if (prices.next() && prices.value(2).toInt() > 0) {
@@ -287,7 +285,7 @@ PostedPrices TInvData::MovementSums::pricesUpTo(int prodCode, double date)
 
 void TInvData::MovementSums::replay(int prodCode, double counted, double date, TCheckInvRec &record)
 {
-    PostedPrices range = pricesUpTo(prodCode, counted);
+    const PostedPrices range = pricesOf(prodCode);
     StartFigure(record);
     rows.bindValue(QStringLiteral("product"), prodCode);
     rows.bindValue(QStringLiteral("counted"), counted);
@@ -298,8 +296,6 @@ void TInvData::MovementSums::replay(int prodCode, double counted, double date, T
         const double stdUnit = rows.value(2).toDouble();
         const double value = rows.value(3).toDouble();
         PostToStock(record, sign * rows.value(1).toDouble(), sign * stdUnit, sign * value, range);
-        if (sign > 0)
-            range.add(value, stdUnit);
     }
 }
 

@@ -14,8 +14,8 @@
 //   its sign, is valued at that price.
 // - A movement out of stock takes the value it is given (the forms give the quantity at the
 //   average), never more than its quantity at the highest unit price the product was posted
-//   in at (movements in and counts, and the average held). Past zero it leaves negative stock
-//   valued negative.
+//   in at (its movements in and counts whatever their date, and the average held). Past zero
+//   it leaves negative stock valued negative.
 // - A quantity within QuantityTolerance of zero is zero, and so is the value of a zero
 //   standard quantity.
 // - The value of a quantity other than zero has its sign: a movement that would leave it
