@@ -285,6 +285,7 @@ void TSowData::setUpSowTables(const QString &folder, const QString &unit, bool r
 
 void TSowData::closeSowTables()
 {
+    m_walkView.reset();
     m_event.close();
     m_head.close();
     m_headFields.reset();

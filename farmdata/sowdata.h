@@ -23,6 +23,7 @@ namespace farmdata {
 
 struct HeaderFields;
 struct EventFields;
+class AnimalReadView;
 
 // The sow-side program state: the unit the entry side, the ear-number tool and archiving
 // work on, and whether sows or boars are being worked on.
@@ -66,8 +67,7 @@ using CodePicker = std::function<CodePickResult(const CodePickRequest &)>;
 void setDefaultCodePicker(CodePicker picker);
 
 // What the users of LoadSow show when it fails.
-inline const QString LoadSowFailedText =
-    QStringLiteral("LoadSow ไม่สามารถอ่านข้อมูลประวัติได้ครับ  !");
+inline const QString LoadSowFailedText = QStringLiteral("LoadSow ไม่สามารถอ่านข้อมูลประวัติได้ครับ  !");
 
 // Kinds of change in the change list.
 namespace TrackEntry {
@@ -241,6 +241,8 @@ private:
 
     std::unique_ptr<HeaderFields> m_headFields;
     std::unique_ptr<EventFields> m_eventFields;
+    // While the report walk has a unit open: the view its animals are read in.
+    std::unique_ptr<AnimalReadView> m_walkView;
 };
 
 } // namespace farmdata

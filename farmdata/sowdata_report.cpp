@@ -55,6 +55,10 @@ void TSowData::HeadTBCalcFields(db::Table &DataSet)
 
 void TSowData::PackHeader(QString &SowID, bool &IsBoar, PackedSow &Sow)
 {
+    // In the walk, an animal's header and the events PackEvent reads with it come from one
+    // view of both files; a header the cursor read before this view is read again in it.
+    if (m_walkView && m_walkView->beforeAnimal())
+        m_head.refresh();
     copyHeader(Sow);
     Sow.EditFlag = 0;
     SowID = Sow.SowID.text();
@@ -66,6 +70,8 @@ void TSowData::PackEvent(PackedSow &Sow)
 {
     bool overflow = false;
     packEvents(Sow, &overflow);
+    if (m_walkView)
+        m_walkView->afterAnimal();
 }
 
 // --- Opening the tables of one unit ---------------------------------------------------------
@@ -85,10 +91,11 @@ bool TSowData::openUnitTables(SowWalkOutput &out)
         closeSowTables();
         return false;
     }
-    // The walk only reads: a header move and its events share a read transaction instead of
-    // starting one per statement. Closing the tables ends it.
+    // The walk only reads: reads outside an animal's view share a read transaction instead
+    // of starting one per statement. Closing the tables ends it.
     m_head.setReadBatch(true);
     m_event.setReadBatch(true);
+    m_walkView = std::make_unique<AnimalReadView>(m_head, m_event);
     return true;
 }
 
@@ -255,8 +262,11 @@ bool TSowData::unitStep(SowWalkOutput &out)
     if (!m_head.isOpen())
         return false;
     m_head.next();
-    if (m_head.eof())
+    if (m_head.eof()) {
+        if (m_walkView)
+            m_walkView->end();
         return false;
+    }
     out.Found = true;
     packCurrent(out);
     return true;

@@ -9,7 +9,6 @@
 #include "farmdata/unittables.h"
 #include "farmtables/farmtables.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cstring>
@@ -27,17 +26,11 @@ struct SowUnitReader::Private {
     bool headerPending = false; // the header cursor stands on an animal not yet given
     bool eventsLeft = false;
     qint64 rowsRead = 0;
-    // Each animal's header and events are read in one view of both files, renewed every
-    // few animals so that writers elsewhere wait only briefly.
-    std::unique_ptr<db::ReadSnapshot> view;
-    QElapsedTimer viewAge;
-    int viewAnimals = 0;
+    AnimalReadView view{head, events};
 
-    void renewView()
+    // Rows the cursors hold from the last view are read again in this one.
+    void rereadHeldRows()
     {
-        view.reset();
-        view = std::make_unique<db::ReadSnapshot>(QList<db::Table *>{&head, &events});
-        // Rows the cursors hold from the last view are read again in this one.
         if (headerPending) {
             head.refresh();
             headerPending = !head.isEmpty() && !head.eof();
@@ -46,8 +39,6 @@ struct SowUnitReader::Private {
             events.refresh();
             eventsLeft = !events.isEmpty() && !events.eof();
         }
-        viewAge.start();
-        viewAnimals = 0;
     }
 };
 
@@ -96,7 +87,7 @@ bool SowUnitReader::open(const QString &farmFolder, const QString &unitName)
 
 void SowUnitReader::close()
 {
-    d->view.reset();
+    d->view.end();
     d->headFields.reset();
     d->eventFields.reset();
     d->eventRef.reset();
@@ -129,13 +120,12 @@ int SowUnitReader::headerCount() const
 
 bool SowUnitReader::next(PackedSow &sow, const std::function<bool(const PackedSow &)> &wantEvents)
 {
-    if (d->headerPending && (!d->view || d->viewAnimals >= 256 || d->viewAge.elapsed() >= 10))
-        d->renewView();
+    if (d->headerPending && d->view.beforeAnimal())
+        d->rereadHeldRows();
     if (!d->headerPending) {
-        d->view.reset();
+        d->view.end();
         return false;
     }
-    ++d->viewAnimals;
     const int before = sow.eventCount();
     packHeaderRow(*d->headFields, sow);
     sow.EditFlag = 0;

@@ -172,6 +172,9 @@ public:
     double ProdCodeScaleUnit(int prodCode); // the factor when above 0, else -1
 
     // --- Running stock ------------------------------------------------------------------------
+    // The running row and the stock as at a date follow one rule at and below zero as above
+    // it: stock::PostToStock (stock/stockrule.h), where it is written down.
+    //
     // Posts one movement of the product to its running row at moving average cost (amounts
     // and value positive, `sign` +1 into stock, -1 out). 1 when accepted (posted; in a dry
     // run postable; or dated on or before the last count, which leaves the row alone), 0
@@ -186,7 +189,8 @@ public:
     double LastPostedValue() const { return m_lastPostedValue; }
 
     // Stock of a product as at a date, from its latest count on or before the date and the
-    // movements after it (standard amounts in base units unless `convert`). 1, or -1 with a
+    // movements after it replayed in date order through the running row's rule (standard
+    // amounts in base units unless `convert`). 1, or -1 with a
     // zeroed record when the product is not in ProductTB's current set.
     int FindInventory(int prodCode, const TScaleRec &scale, bool convert, TCheckInvRec &record,
                       double date);
@@ -272,6 +276,9 @@ protected:
     QString unitNameOf(int unitNumber);
     QString codeName(int group, int code);
     double scaleFactorOf(int prodCode);
+    // Base units per standard unit of the product as shown: its scale's for weight and
+    // volume, else 1.
+    double stdFactorOf(int prodCode);
 
     // The record layer's common steps.
     bool findKey(db::Table &table, const QString &keyField, int key);

@@ -2,19 +2,26 @@
 
 #include "db/query.h"
 #include "stock/invdata.h"
+#include "stock/stockrule.h"
 
 #include <QString>
 
 // Helpers shared by the stock data module's source files.
 namespace stock {
 
-// The movement passes of the stock as at a date as one prepared statement over the farm's
-// movement tables: each pass sums the product's rows after the count up to the date.
+// The movements of the stock as at a date, as prepared statements over the farm's movement
+// tables: the product's rows after the count up to the date in date order, and the range of
+// the prices it was posted in at.
 struct TInvData::MovementSums {
-    explicit MovementSums(TInvData &data);
-    // Adds the passes' sums for the product to the record's three quantities.
-    void add(int prodCode, double counted, double date, TCheckInvRec &record);
-    db::Query query;
+    // `pricesOnly`: only pricesOf() is used.
+    explicit MovementSums(TInvData &data, bool pricesOnly = false);
+    // Replays the product's movements after `counted` up to `date` onto the record (the
+    // count, in stored units) through the running stock's rule.
+    void replay(int prodCode, double counted, double date, TCheckInvRec &record);
+    // The prices of the product's movements in and counts, whenever dated.
+    PostedPrices pricesOf(int prodCode);
+    db::Query rows;
+    db::Query prices;
 };
 
 } // namespace stock

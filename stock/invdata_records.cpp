@@ -6,6 +6,7 @@
 #include "stock/invdata_p.h"
 #include "stock/recordlayer.h"
 #include "stock/stockchange.h"
+#include "stock/stockrule.h"
 
 #include <cmath>
 #include <optional>
@@ -19,15 +20,9 @@ using namespace records;
 
 namespace {
 
-double priceOf(double value, double quantity)
-{
-    return quantity != 0 ? std::fabs(value) / std::fabs(quantity) : 0;
-}
-
 void convertStockRow(TCheckInvRec &record, double factor, bool reading)
 {
-    record.TotalStdUnit = convertAmount(record.TotalStdUnit, factor, reading);
-    record.ValueStdUnit = priceOf(record.TotalValue, record.TotalStdUnit);
+    ConvertStockFigure(record, factor, reading);
 }
 
 // --- The layouts ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "stock/invdata_p.h"
 #include "stock/pigcount.h"
 #include "stock/stockchange.h"
+#include "stock/stockrule.h"
 
 #include "db/query.h"
 #include "db/storage.h"
@@ -21,18 +22,6 @@ using namespace farmtables;
 
 namespace {
 
-// |value| / |quantity|, 0 when the quantity is 0: the unit prices of every stock figure.
-double unitPrice(double value, double quantity)
-{
-    return quantity != 0 ? std::fabs(value) / std::fabs(quantity) : 0;
-}
-
-void setPrices(TCheckInvRec &stock)
-{
-    stock.ValueUnit = unitPrice(stock.TotalValue, stock.TotalUnit);
-    stock.ValueStdUnit = unitPrice(stock.TotalValue, stock.TotalStdUnit);
-}
-
 // Standard units per ordinary unit, to the nearest whole number (halves to even); 0 when the
 // ordinary quantity is not positive.
 qint64 unitRatio(double stdAmount, double amount)
@@ -41,6 +30,15 @@ qint64 unitRatio(double stdAmount, double amount)
 }
 
 } // namespace
+
+double TInvData::stdFactorOf(int prodCode)
+{
+    TScaleRec scale;
+    ProdCodeGetScaleRec(prodCode, scale);
+    return scale.ScaleCode > 0 && (scale.IsWeight || scale.IsVolume) && scale.StdUnit > 0
+               ? scale.StdUnit
+               : 1.0;
+}
 
 int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCheckInvRec &stock,
                               double date, double amount, double stdAmount, double value,
@@ -64,19 +62,18 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
             return 0;
         }
     }
+    // The rule works on the row as stored (standard units in the scale's base unit); the
+    // caller gets it in the scale's unit.
+    const double factor = stdFactorOf(product.ProdCode);
     const double a = amount * sign;
-    const double s = stdAmount * sign;
+    const double s = stdAmount * sign * factor;
     double v = value * sign;
+    TCheckInvRec row;
     int invNo = 0;
     if (m_inventor.isEmpty()) {
-        stock = TCheckInvRec{};
-        stock.ProdCode = product.ProdCode;
-        stock.Date = date;
-        stock.ActionCode = ActionCode::Movement;
-        stock.TotalUnit = a;
-        stock.TotalStdUnit = s;
-        stock.TotalValue = v;
-        setPrices(stock);
+        row.ProdCode = product.ProdCode;
+        row.Date = date;
+        row.ActionCode = ActionCode::Movement;
     } else {
         m_inventor.first();
         invNo = m_inventor.fieldByName(fld::InvNo).asInteger();
@@ -90,39 +87,40 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
                 return 1;
             }
         }
-        if (GetInvRecord(stock, invNo, true) < 0)
+        if (GetInvRecord(row, invNo, false) < 0)
             return 0;
         if (product.StrictUnit) {
-            const qint64 held = unitRatio(stock.TotalStdUnit, stock.TotalUnit);
+            const qint64 held = unitRatio(row.TotalStdUnit / factor, row.TotalUnit);
             if (held != 0 && held != unitRatio(stdAmount, amount)) {
                 core::ErrorSoundBox(QStringLiteral("หน่วยมาตรฐานต่อหนึ่งหน่วยสามัญผิดไปจากเดิมครับ "
                                                    "น่าจะทำเป็นชื่อสินค้าอีกประเภทหนึ่งแยกกันต่างหาก ครับ !"));
                 return 0;
             }
         }
-        if (averagePrice && stock.ValueStdUnit > 0)
-            v = product.PriceStd ? s * stock.ValueStdUnit : a * stock.ValueUnit;
-        stock.TotalUnit += a;
-        stock.TotalStdUnit += s;
-        stock.TotalValue += v;
-        setPrices(stock);
-        if (stock.Date < date)
-            stock.Date = date;
+        if (averagePrice && row.ValueStdUnit > 0)
+            v = product.PriceStd ? s * row.ValueStdUnit : a * row.ValueUnit;
+        if (row.Date < date)
+            row.Date = date;
     }
+    // Read for this posting only: an entry form keeps no hold on the other movement tables.
+    const double posted =
+        PostToStock(row, a, s, v, MovementSums(*this, true).pricesOf(product.ProdCode));
+    stock = row;
+    ConvertStockFigure(stock, factor, true);
     if (post && (stock.TotalUnit < 0 || stock.TotalStdUnit < 0 || stock.TotalValue < 0)) {
         core::messages().beep(core::Beep::Warning);
         core::InfoBox(QStringLiteral("สต๊อคคงเหลือของ ") + product.ProdName +
                       QStringLiteral(" ติดลบ !!!"));
     }
     if (post) {
-        const int written =
-            invNo == 0 ? AddInvRecord(stock, true) : PutInvRecord(stock, invNo, true);
+        const int written = invNo == 0 ? AddInvRecord(row, false) : PutInvRecord(row, invNo, false);
         if (written < 0)
             return 0;
+        stock.InvNo = written;
         if (own)
             own->commit();
     }
-    m_lastPostedValue = v;
+    m_lastPostedValue = posted;
     return 1;
 }
 
@@ -157,17 +155,14 @@ int TInvData::FindInventory(int prodCode, const TScaleRec &scale, bool convert,
         record.ProdCode = prodCode;
         record.ActionCode = ActionCode::Movement;
     }
-    const double counted = record.Date;
 
-    // The movements after the count up to the date, summed pass by pass.
+    // The movements after the count up to the date, replayed in date order through the rule
+    // the running row follows.
     if (!m_sums)
         m_sums = std::make_unique<MovementSums>(*this);
-    m_sums->add(prodCode, counted, date, record);
-    setPrices(record);
-    if (convert && (scale.IsWeight || scale.IsVolume)) {
-        record.TotalStdUnit = scale.StdUnit > 0 ? record.TotalStdUnit / scale.StdUnit : 0;
-        record.ValueStdUnit = unitPrice(record.TotalValue, record.TotalStdUnit);
-    }
+    m_sums->replay(prodCode, record.Date, date, record);
+    if (convert && (scale.IsWeight || scale.IsVolume))
+        ConvertStockFigure(record, scale.StdUnit, true);
     record.Date = date;
     return 1;
 }
@@ -178,11 +173,12 @@ void TInvData::GetPigInventory(int unitNumber, qint16 unitType, TCheckPigRec &re
     pigs.compute(unitNumber, unitType, record, date);
 }
 
-// --- The passes of the stock as at a date -------------------------------------------------------
+// --- The movements of the stock as at a date ---------------------------------------------------
 
 namespace {
 
-// One pass: a movement table, how its rows count, and which rows it takes.
+// One pass: a movement table, its direction, the fields of its quantities and value, and
+// which rows it takes.
 struct Pass {
     const QString &file;
     double sign;
@@ -194,13 +190,16 @@ struct Pass {
 
 } // namespace
 
-TInvData::MovementSums::MovementSums(TInvData &data) : query(data.farmFolder())
+TInvData::MovementSums::MovementSums(TInvData &data, bool pricesOnly)
+    : rows(data.farmFolder()), prices(data.farmFolder())
 {
-    query.setReadOnly(true);
+    rows.setReadOnly(true);
+    prices.setReadOnly(true);
     // Losses count at the farm's office units only.
     QStringList offices;
-    for (const ActiveUnitRow &unit : data.officeUnits())
-        offices << QString::number(unit.UnitNumber);
+    if (!pricesOnly)
+        for (const ActiveUnitRow &unit : data.officeUnits())
+            offices << QString::number(unit.UnitNumber);
     const QString received = QStringLiteral("coalesce(") + fld::GetGoody +
                              QStringLiteral(", 0) <> 0 and coalesce(") + fld::GoInvt +
                              QStringLiteral(", 0) <> 0");
@@ -211,51 +210,92 @@ TInvData::MovementSums::MovementSums(TInvData &data) : query(data.farmFolder())
     const Pass passes[] = {
         {File::Purchase, 1, fld::Amount, fld::PerAmount, fld::TotalValue, received},
         {File::Return, 1, fld::Amount, fld::PerAmount, fld::TotalValue, {}},
+        {File::MixHead, 1, none, fld::Amount, fld::TotalValue, {}},
         {File::Sold, -1, fld::Amount, fld::PerAmount, fld::ValueDrawn, received},
         {File::TranSac, -1, fld::Amount, fld::PerAmount, fld::TotalValue, {}},
         {File::Lost, -1, fld::Amount, fld::PerAmount, fld::TotalValue,
          fld::TargetUnit + QStringLiteral(" in (") + officeMarks.join(QLatin1Char(',')) +
              QLatin1Char(')')},
-        {File::MixHead, 1, none, fld::Amount, fld::TotalValue, {}},
         {File::MixBody, -1, none, fld::Amount, fld::TotalValue, {}},
     };
-    // Each pass reads the range of the product's rows after the count up to the date from the
-    // product-and-date index, which carries the fields summed.
+    // Each pass reads the range of the product's rows from the product-and-date index, which
+    // carries the fields read.
     const db::TableDef keys = transacTableDef(File::TranSac);
     const QString product = db::storage::keyExpression(*keys.field(fld::ProdCode), false);
     const QString day = db::storage::keyExpression(*keys.field(fld::Date), false);
+    auto where = [&](const Pass &pass, const QString &dates) {
+        return QStringLiteral(" from {%1} where %2 = :product and %3")
+                   .arg(pass.file, product, dates) +
+               (pass.condition.isEmpty() ? QString() : QStringLiteral(" and ") + pass.condition);
+    };
+    auto number = [](const QString &field) {
+        return field.isEmpty() ? QStringLiteral("0")
+                               : QStringLiteral("coalesce(") + field + QStringLiteral(", 0)");
+    };
     QStringList selects;
+    QStringList priced;
+    int order = 0;
     for (const Pass &pass : passes) {
+        ++order;
         if (&pass.file == &File::Lost && offices.isEmpty())
             continue;
-        auto total = [](const QString &field) {
-            return field.isEmpty() ? QStringLiteral("0")
-                                   : QStringLiteral("total(") + field + QLatin1Char(')');
-        };
-        selects << QStringLiteral("select %1, %2, %3, %4 from {%5} where %6 = :product and %7 > "
-                                  ":counted and %7 <= :date%8")
-                       .arg(pass.sign)
-                       .arg(total(pass.unitField), total(pass.stdField), total(pass.valueField),
-                            pass.file, product, day,
-                            pass.condition.isEmpty() ? QString()
-                                                     : QStringLiteral(" and ") + pass.condition);
+        selects << QStringLiteral("select %1, %2, %3, %4, %5, %6, rowid")
+                           .arg(pass.sign)
+                           .arg(number(pass.unitField), number(pass.stdField),
+                                number(pass.valueField), day)
+                           .arg(order) +
+                       where(pass, day + QStringLiteral(" > :counted and ") + day +
+                                       QStringLiteral(" <= :date"));
+        if (pass.sign > 0)
+            priced << QStringLiteral("select abs(%1) / %2 as p")
+                              .arg(number(pass.valueField), pass.stdField) +
+                          where(pass, pass.stdField + QStringLiteral(" > 0"));
     }
-    query.prepare(selects.join(QStringLiteral(" union all ")));
+    // Counts value the stock too.
+    priced << QStringLiteral("select abs(coalesce(%1, 0)) / %2 as p from {%3} where %4 = :product "
+                             "and %2 > 0")
+                  .arg(fld::TotalValue, fld::TotalStdUnit, File::CheckInv, product);
+    // In date order; within a day the movements in before those out, each table's rows in
+    // the order they were written.
+    prices.prepare(QStringLiteral("select min(p), max(p), count(p) from (") +
+                   priced.join(QStringLiteral(" union all ")) + QLatin1Char(')'));
+    if (pricesOnly)
+        return;
+    rows.prepare(selects.join(QStringLiteral(" union all ")) +
+                 QStringLiteral(" order by 5, 1 desc, 6, 7"));
     for (int i = 0; i < offices.size(); ++i)
-        query.bindValue(QStringLiteral("office%1").arg(i), offices[i].toInt());
+        rows.bindValue(QStringLiteral("office%1").arg(i), offices[i].toInt());
 }
 
-void TInvData::MovementSums::add(int prodCode, double counted, double date, TCheckInvRec &record)
+PostedPrices TInvData::MovementSums::pricesOf(int prodCode)
 {
-    query.bindValue(QStringLiteral("product"), prodCode);
-    query.bindValue(QStringLiteral("counted"), counted);
-    query.bindValue(QStringLiteral("date"), date);
-    query.exec();
-    while (query.next()) {
-        const double sign = query.value(0).toDouble();
-        record.TotalUnit += sign * query.value(1).toDouble();
-        record.TotalStdUnit += sign * query.value(2).toDouble();
-        record.TotalValue += sign * query.value(3).toDouble();
+    prices.bindValue(QStringLiteral("product"), prodCode);
+    prices.exec();
+    PostedPrices range;
+    if (prices.next() && prices.value(2).toInt() > 0) {
+        range.lowest = prices.value(0).toDouble();
+        range.highest = prices.value(1).toDouble();
+        range.known = true;
+    }
+    // Read to the end, which ends the read: writers wait for none.
+    while (prices.next()) {
+    }
+    return range;
+}
+
+void TInvData::MovementSums::replay(int prodCode, double counted, double date, TCheckInvRec &record)
+{
+    const PostedPrices range = pricesOf(prodCode);
+    StartFigure(record);
+    rows.bindValue(QStringLiteral("product"), prodCode);
+    rows.bindValue(QStringLiteral("counted"), counted);
+    rows.bindValue(QStringLiteral("date"), date);
+    rows.exec();
+    while (rows.next()) {
+        const double sign = rows.value(0).toDouble();
+        const double stdUnit = rows.value(2).toDouble();
+        const double value = rows.value(3).toDouble();
+        PostToStock(record, sign * rows.value(1).toDouble(), sign * stdUnit, sign * value, range);
     }
 }
 

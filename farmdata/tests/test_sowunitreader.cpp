@@ -20,6 +20,8 @@
 #include <QDir>
 
 #include <cstring>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -27,6 +29,16 @@ using namespace farmdata;
 using testfixture::SowBuilder;
 
 namespace {
+
+// Aims a walk at unit U1 (number 2) of FARM1 (herd 1) alone.
+void walkUnit1(core::GlobalContext &global)
+{
+    global.FarmName = QStringLiteral("FARM1");
+    global.HerdRef = 1;
+    global.UnitName = QStringLiteral("U1");
+    global.UnitRef = 2;
+    global.ReportLevel = 3;
+}
 
 // FARM1 (herd 1) with breeding units U1 (three sows, a boar) and U2 (empty, no tables), a
 // nursery and a unit out of use; FARM2 (herd 2) without a folder; FARM3 with unit U3.
@@ -111,11 +123,7 @@ protected:
     {
         core::GlobalContext global = m_global;
         global.zqFarmFilePath = farm1();
-        global.FarmName = QStringLiteral("FARM1");
-        global.HerdRef = 1;
-        global.UnitName = QStringLiteral("U1");
-        global.UnitRef = 2;
-        global.ReportLevel = 3;
+        walkUnit1(global);
         SowContext sow;
         HerdParams params{};
         TSowData data(global, sow, params);
@@ -276,15 +284,14 @@ namespace {
 std::unique_ptr<PackedSow> savedGeneration(const QString &id, int generation)
 {
     const double shift = generation;
-    auto sow = std::make_unique<PackedSow>(
-        SowBuilder(id)
-            .entry(shift)
-            .service(shift + 100)
-            .check(shift + 121, 0)
-            .farrow(shift + 214, 11, 1, 0, 15.5)
-            .wean(shift + 235, 10, 70.0)
-            .service(shift + 240, QStringLiteral("B1"))
-            .build());
+    auto sow = std::make_unique<PackedSow>(SowBuilder(id)
+                                               .entry(shift)
+                                               .service(shift + 100)
+                                               .check(shift + 121, 0)
+                                               .farrow(shift + 214, 11, 1, 0, 15.5)
+                                               .wean(shift + 235, 10, 70.0)
+                                               .service(shift + 240, QStringLiteral("B1"))
+                                               .build());
     if (generation % 2)
         sow->removeEvent(sow->eventCount());
     applyStatusRule(*sow);
@@ -335,31 +342,75 @@ TELLORN_CHILD(saveSows)
     return 0;
 }
 
-// args: program folder, walks. Walks the unit and counts the animals read half: a header
-// whose event count or last-event date is not that of the events read with it.
+// Whether a sow was read half: her header's event count or last-event date is not that of
+// the events read with her.
+bool readHalf(const PackedSow &sow)
+{
+    const int count = sow.eventCount();
+    return count == 0 || sow.Breed.text() != QString::number(count) ||
+           sow.Lastevent != sow.event(count).EventDate;
+}
+
+// Each way a unit's animals are read: the unit reader of the threaded walks, the sow data
+// module's walk (OpenSowReport / NextSowRecord), and a report's own pass over the walk's
+// header table (PackHeader, then PackEvent, as the event lists read).
+bool walkUnitOnce(const QString &program, const QString &how,
+                  const std::function<void(const PackedSow &)> &visit)
+{
+    if (how == QLatin1String("reader")) {
+        SowUnitReader reader;
+        if (!reader.open(program + QStringLiteral("FARM1/"), QStringLiteral("U1")))
+            return false;
+        auto sow = std::make_unique<PackedSow>();
+        while (reader.next(*sow))
+            visit(*sow);
+        return true;
+    }
+    core::GlobalContext global = unitContext(program);
+    walkUnit1(global);
+    SowContext context;
+    HerdParams params{};
+    TSowData data(global, context, params);
+    auto out = std::make_unique<SowWalkOutput>();
+    data.OpenSowReport(*out);
+    if (!data.HeadTB().isOpen())
+        return false;
+    if (how == QLatin1String("walk")) {
+        for (; out->Found; data.NextSowRecord(*out))
+            visit(out->Sow);
+    } else {
+        db::Table &head = data.HeadTB();
+        QString id;
+        bool boar = false;
+        for (head.first(); head.isOpen() && !head.eof(); head.next()) {
+            data.PackHeader(id, boar, out->Sow);
+            data.PackEvent(out->Sow);
+            visit(out->Sow);
+        }
+    }
+    data.CloseSowReport();
+    return true;
+}
+
+// args: program folder, walks, how ("reader", "walk" or "headers"). Walks the unit and
+// tells the sows it read and those it read half.
 TELLORN_CHILD(walkSows)
 {
+    core::ScriptedMessageScope quiet;
     testsupport::tellParent(QStringLiteral("ready"));
     if (testsupport::readFromParent() != QLatin1String("go"))
         return 2;
-    const QString farm = args.value(0) + QStringLiteral("FARM1/");
     int animals = 0;
     int half = 0;
-    auto sow = std::make_unique<PackedSow>();
-    for (int walk = 0; walk < args.value(1).toInt(); ++walk) {
-        SowUnitReader reader;
-        if (!reader.open(farm, QStringLiteral("U1")))
+    auto count = [&](const PackedSow &sow) {
+        if (sow.Rectype.text() != QLatin1String("S"))
+            return;
+        ++animals;
+        half += readHalf(sow) ? 1 : 0;
+    };
+    for (int walk = 0; walk < args.value(1).toInt(); ++walk)
+        if (!walkUnitOnce(args.value(0), args.value(2), count))
             return 1;
-        while (reader.next(*sow)) {
-            if (sow->Rectype.text() != QLatin1String("S"))
-                continue;
-            ++animals;
-            const int count = sow->eventCount();
-            if (count == 0 || sow->Breed.text() != QString::number(count) ||
-                sow->Lastevent != sow->event(count).EventDate)
-                ++half;
-        }
-    }
     testsupport::tellParent(QStringLiteral("%1 %2").arg(animals).arg(half));
     return 0;
 }
@@ -377,7 +428,8 @@ TEST_F(SowUnitReaderTest, NoAnimalIsReadHalfWhileAnimalsAreSaved)
         TSowData data(global, context, params);
         ASSERT_EQ(data.OpenSowFile(), 0);
         auto loaded = std::make_unique<PackedSow>();
-        for (const QString &id : {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}) {
+        for (const QString &id :
+             {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}) {
             ASSERT_EQ(data.LoadSow(id, true, *loaded), 0);
             std::unique_ptr<PackedSow> first = savedGeneration(id, 0);
             first->SowRef = loaded->SowRef;
@@ -386,16 +438,20 @@ TEST_F(SowUnitReaderTest, NoAnimalIsReadHalfWhileAnimalsAreSaved)
         }
     }
     const QString program = m_global.programpath;
-    const QString generations = QStringLiteral("30");
+    const QString generations = QStringLiteral("60");
+    const int walks = 150;
     std::vector<std::unique_ptr<testsupport::ChildProcess>> writers;
     writers.push_back(std::make_unique<testsupport::ChildProcess>(
         QStringLiteral("saveSows"), QStringList{program, generations, "S1", "S2"}));
     writers.push_back(std::make_unique<testsupport::ChildProcess>(
         QStringLiteral("saveSows"), QStringList{program, generations, "S3"}));
+    // Two readers of the sow data module's walk: the one the farm reports go through.
+    const QStringList ways{QStringLiteral("reader"), QStringLiteral("walk"),
+                           QStringLiteral("headers"), QStringLiteral("walk")};
     std::vector<std::unique_ptr<testsupport::ChildProcess>> readers;
-    for (int i = 0; i < 2; ++i)
+    for (const QString &how : ways)
         readers.push_back(std::make_unique<testsupport::ChildProcess>(
-            QStringLiteral("walkSows"), QStringList{program, QStringLiteral("40")}));
+            QStringLiteral("walkSows"), QStringList{program, QString::number(walks), how}));
     for (auto *group : {&writers, &readers})
         for (auto &child : *group)
             ASSERT_EQ(child->readLine(), QStringLiteral("ready"));
@@ -403,13 +459,17 @@ TEST_F(SowUnitReaderTest, NoAnimalIsReadHalfWhileAnimalsAreSaved)
         for (auto &child : *group)
             child->writeLine(QStringLiteral("go"));
 
-    EXPECT_EQ(writers[0]->readLine(60000), QStringLiteral("saved 60"));
-    EXPECT_EQ(writers[1]->readLine(60000), QStringLiteral("saved 30"));
-    for (auto &reader : readers) {
-        const QStringList figures = reader->readLine(60000).split(QLatin1Char(' '));
-        ASSERT_EQ(figures.size(), 2);
-        EXPECT_EQ(figures[0].toInt(), 40 * 3);
-        EXPECT_EQ(figures[1], QStringLiteral("0")) << "animals read half";
+    EXPECT_EQ(writers[0]->readLine(120000), QStringLiteral("saved 120"));
+    EXPECT_EQ(writers[1]->readLine(120000), QStringLiteral("saved 60"));
+    for (size_t i = 0; i < readers.size(); ++i) {
+        const QStringList figures = readers[i]->readLine(120000).split(QLatin1Char(' '));
+        ASSERT_EQ(figures.size(), 2) << ways[int(i)].toStdString();
+        std::cout << ways[int(i)].toStdString() << ": " << walks << " walks, "
+                  << figures[0].toStdString() << " sows read, " << figures[1].toStdString()
+                  << " read half\n";
+        EXPECT_EQ(figures[0].toInt(), walks * 3) << ways[int(i)].toStdString();
+        EXPECT_EQ(figures[1], QStringLiteral("0"))
+            << ways[int(i)].toStdString() << ": animals read half";
     }
     for (auto *group : {&writers, &readers})
         for (auto &child : *group)

@@ -80,7 +80,9 @@ TELLORN_CHILD(poster)
         if (data.ProdCode(QStringLiteral("P%1").arg(1 + int(rng() % Products)), product, true) < 0)
             return 2;
         TTransacRec line;
-        line.Date = Day + int(rng() % 30);
+        // One day for all: the recomputation replays a day's receipts before its issues, so
+        // each issue meets at least the prices it met when posted.
+        line.Date = Day;
         line.ProdCode = product.ProdCode;
         line.Amount = 1 + int(rng() % (in ? 10 : 5));
         line.PerAmount = line.Amount;
@@ -114,7 +116,32 @@ TEST(StockReliability, ConcurrentPostersAndKilledOnesKeepTheStockRight)
         TInvData data(farm.ctx);
         ASSERT_TRUE(data.OpenProductFile());
         for (int i = 1; i <= Products; ++i)
-            ASSERT_GT(stocktest::addProduct(data, QStringLiteral("P%1").arg(i), 601, ScaleCode::Piece), 0);
+            ASSERT_GT(
+                stocktest::addProduct(data, QStringLiteral("P%1").arg(i), 601, ScaleCode::Piece),
+                0);
+    }
+    {
+        // An opening stock that the issues never use up: the value then moves by exactly what
+        // each posting adds, in whatever order they land, and a lost or doubled posting shows.
+        TInvData data(farm.ctx);
+        ASSERT_TRUE(data.OpenReturnFile());
+        for (int i = 1; i <= Products; ++i) {
+            TProductRec product;
+            ASSERT_GT(data.ProdCode(QStringLiteral("P%1").arg(i), product, true), 0);
+            TTransacRec line;
+            line.Date = Day - 1;
+            line.ProdCode = product.ProdCode;
+            line.Amount = line.PerAmount = 10000;
+            line.TotalValue = 75000;
+            StockChange change(data, {&data.TransacTB()});
+            ASSERT_TRUE(change.ok());
+            TCheckInvRec row;
+            ASSERT_EQ(data.AdJustInventory(product, {}, row, line.Date, line.Amount, line.PerAmount,
+                                           line.TotalValue, 1, true, false),
+                      1);
+            ASSERT_GT(data.AddTransacRecord(line, false), 0);
+            change.commit();
+        }
     }
     const int seconds = runSeconds();
     auto poster = [&](int seed, const QString &mode) {

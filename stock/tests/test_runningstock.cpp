@@ -20,7 +20,7 @@ using stocktest::StockFarm;
 namespace {
 
 using farmtables::ScaleCode::Kilogram;
-constexpr int Gram = 5;     // a weight scale of 0.001 base units
+constexpr int Gram = 5; // a weight scale of 0.001 base units
 using farmtables::ScaleCode::Piece;
 using stocktest::Day;
 
@@ -157,13 +157,13 @@ TEST_F(RunningStock, HistoriesAtMovingAverageCost)
              {Day, 4, 4, 80, -1, 1, -4, -4, -80, Negative},
              {Day + 1, 6, 6, 120, +1, 1, 2, 2, 40, {}},
          }},
-        {"quantity back to exactly 0 keeps the value, prices 0",
+        {"quantity back to exactly 0 leaves no value; the prices stay",
          Piece,
          false,
          0,
          {
              {Day, 2, 2, 30, +1, 1, 2, 2, 30, {}},
-             {Day + 1, 2, 2, 20, -1, 1, 0, 0, 10, {}},
+             {Day + 1, 2, 2, 20, -1, 1, 0, 0, 0, {}},
          }},
         {"a dry run writes nothing and shows no box",
          Piece,
@@ -209,6 +209,7 @@ TEST_F(RunningStock, HistoriesAtMovingAverageCost)
             addCount(p, h.countDate, 1, 1, 1);
         double rowDate = 0;
         bool haveRow = false;
+        TCheckInvRec lastPrices;
         for (const Step &s : h.steps) {
             farm.messages.clear();
             TCheckInvRec posted;
@@ -226,9 +227,17 @@ TEST_F(RunningStock, HistoriesAtMovingAverageCost)
             EXPECT_NEAR(row.TotalUnit, s.unit, 1e-9);
             EXPECT_NEAR(row.TotalStdUnit, s.stdUnit * factor, 1e-6);
             EXPECT_NEAR(row.TotalValue, s.total, 1e-9);
-            // The unit prices follow the totals; the standard price per base unit.
-            EXPECT_NEAR(row.ValueUnit, price(s.total, s.unit), 1e-9);
-            EXPECT_NEAR(row.ValueStdUnit, price(s.total, s.stdUnit * factor), 1e-9);
+            // The unit prices follow the totals; the standard price per base unit. An empty
+            // row keeps the prices it had.
+            if (s.unit != 0)
+                EXPECT_NEAR(row.ValueUnit, price(s.total, s.unit), 1e-9);
+            else
+                EXPECT_NEAR(row.ValueUnit, lastPrices.ValueUnit, 1e-9);
+            if (s.stdUnit != 0)
+                EXPECT_NEAR(row.ValueStdUnit, price(s.total, s.stdUnit * factor), 1e-9);
+            else
+                EXPECT_NEAR(row.ValueStdUnit, lastPrices.ValueStdUnit, 1e-9);
+            lastPrices = row;
             EXPECT_EQ(row.ActionCode, ActionCode::Movement);
             if (s.result == 1 && s.post) {
                 if (!haveRow)

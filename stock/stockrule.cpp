@@ -1,0 +1,129 @@
+#include "stock/stockrule.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace stock {
+
+namespace {
+
+double snapped(double quantity)
+{
+    return std::fabs(quantity) <= QuantityTolerance ? 0 : quantity;
+}
+
+// Half a satang: how far a value may stray from the range's ends, as values are rounded.
+constexpr double ValueSlack = 0.005;
+
+// Whether the value of a quantity (same sign) lies within the range of prices.
+bool inRange(double value, double quantity, const PostedPrices &prices)
+{
+    if (!prices.known)
+        return true;
+    const double v = std::fabs(value);
+    const double q = std::fabs(quantity);
+    return v >= q * prices.lowest - ValueSlack && v <= q * prices.highest + ValueSlack;
+}
+
+void setPrices(TCheckInvRec &figure, double lastUnitPrice, double lastStdPrice)
+{
+    figure.ValueStdUnit = figure.TotalStdUnit != 0
+                              ? std::fabs(figure.TotalValue) / std::fabs(figure.TotalStdUnit)
+                              : lastStdPrice;
+    figure.ValueUnit = figure.TotalUnit != 0
+                           ? std::fabs(figure.TotalValue) / std::fabs(figure.TotalUnit)
+                           : lastUnitPrice;
+}
+
+// The rule's last steps, after the movement's quantities and value are in.
+void settle(TCheckInvRec &figure, double lastUnitPrice, double lastStdPrice,
+            const PostedPrices &prices)
+{
+    figure.TotalUnit = snapped(figure.TotalUnit);
+    figure.TotalStdUnit = snapped(figure.TotalStdUnit);
+    const double quantity = figure.TotalStdUnit;
+    if (quantity == 0) {
+        figure.TotalValue = 0;
+    } else {
+        const double price = figure.TotalValue / quantity;
+        // A value of the wrong sign says nothing of the price: the last valid one stands.
+        // A price only outside the range goes to its nearer end.
+        if (price < 0)
+            figure.TotalValue = quantity * prices.clamp(lastStdPrice);
+        else if (!inRange(figure.TotalValue, quantity, prices))
+            figure.TotalValue = quantity * prices.clamp(price);
+    }
+    setPrices(figure, lastUnitPrice, lastStdPrice);
+}
+
+} // namespace
+
+void PostedPrices::add(double value, double stdQuantity)
+{
+    if (!(stdQuantity > 0))
+        return;
+    const double price = std::fabs(value) / stdQuantity;
+    lowest = known ? std::min(lowest, price) : price;
+    highest = known ? std::max(highest, price) : price;
+    known = true;
+}
+
+double PostedPrices::clamp(double price) const
+{
+    return known ? std::clamp(price, lowest, highest) : std::max(price, 0.0);
+}
+
+double PostToStock(TCheckInvRec &figure, double unit, double stdUnit, double value,
+                   PostedPrices prices)
+{
+    const double lastUnitPrice = figure.ValueUnit;
+    const double lastStdPrice = figure.ValueStdUnit;
+    const bool in = stdUnit > 0 || (stdUnit == 0 && (unit > 0 || (unit == 0 && value > 0)));
+    // The average the stock holds (or held last, when empty) came from prices posted in, also
+    // from rows no longer on file (a movement taken back since): it stays a valid price.
+    if (lastStdPrice > 0)
+        prices.add(lastStdPrice, 1);
+    double posted = value;
+    if (in) {
+        prices.add(value, stdUnit);
+        const bool empty = snapped(figure.TotalStdUnit) <= 0;
+        figure.TotalUnit += unit;
+        figure.TotalStdUnit += stdUnit;
+        if (empty && stdUnit > 0)
+            figure.TotalValue = figure.TotalStdUnit * (value / stdUnit);
+        else
+            figure.TotalValue += value;
+    } else {
+        const double quantity = -stdUnit;
+        double taken = std::fabs(value);
+        if (prices.known && quantity > 0)
+            taken = std::min(taken, quantity * prices.highest);
+        posted = -taken;
+        figure.TotalUnit += unit;
+        figure.TotalStdUnit += stdUnit;
+        figure.TotalValue -= taken;
+    }
+    settle(figure, lastUnitPrice, lastStdPrice, prices);
+    return posted;
+}
+
+void StartFigure(TCheckInvRec &figure)
+{
+    setPrices(figure, figure.ValueUnit, figure.ValueStdUnit);
+}
+
+void ConvertStockFigure(TCheckInvRec &figure, double factor, bool toShown)
+{
+    const double price = figure.ValueStdUnit;
+    if (toShown) {
+        figure.TotalStdUnit = factor > 0 ? figure.TotalStdUnit / factor : 0;
+        figure.ValueStdUnit = price * factor;
+    } else {
+        figure.TotalStdUnit *= factor;
+        figure.ValueStdUnit = factor > 0 ? price / factor : 0;
+    }
+    if (figure.TotalStdUnit != 0)
+        figure.ValueStdUnit = std::fabs(figure.TotalValue) / std::fabs(figure.TotalStdUnit);
+}
+
+} // namespace stock

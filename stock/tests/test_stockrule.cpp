@@ -1,0 +1,320 @@
+// The running stock's rule at and below zero, through the entry side as the forms post: hand-
+// worked sequences (a return deleted late, withdrawals to zero and beyond, counts between),
+// and random sequences whose running row must equal the recomputation as at a date and whose
+// average must stay within the prices posted in.
+#include "db/query.h"
+#include "farmtables/farmtables.h"
+#include "stock/costdata.h"
+#include "stock/invdata.h"
+#include "stock/movemententry.h"
+#include "stock/stockcount.h"
+#include "stock/stockrule.h"
+#include "stock/tests/stockfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <random>
+#include <vector>
+
+using namespace stock;
+using namespace farmtables;
+
+namespace {
+
+using stocktest::Day;
+
+// A farm whose entries and counts are all dated before the working date, as the screens
+// keep them.
+struct Farm : stocktest::StockFarm {
+    Farm() { ctx.today = Day + 1000; }
+};
+
+// One new product of the farm and the entries that move it, as the forms save them.
+class Books {
+public:
+    explicit Books(Farm &farm) : farm(farm)
+    {
+        TInvData data(farm.ctx);
+        EXPECT_TRUE(data.OpenProductFile());
+        product = stocktest::addProduct(data, QStringLiteral("อาหาร %1").arg(++products), 610,
+                                        ScaleCode::Piece);
+        data.CloseProductFile();
+        sows = farm.unit(stocktest::Sow);
+        EXPECT_TRUE(returns.Open());
+        EXPECT_TRUE(draws.Open());
+        EXPECT_TRUE(checkData.OpenCheckFile());
+    }
+
+    // A return of `quantity` worth `value`; its row number.
+    int in(double date, double quantity, double value)
+    {
+        EXPECT_TRUE(enter(returns, date, quantity, value));
+        db::Query q(farm.farmFolder());
+        return q
+            .selectAll(
+                QStringLiteral("select max(%1) from {%2}").arg(fld::ItemNo, File::Return))[0][0]
+            .toInt();
+    }
+    // A withdrawal valued as the form values it, at the running average; or at `typed`.
+    void out(double date, double quantity, double typed = -1)
+    {
+        TProductRec p;
+        TScaleRec scale;
+        TCheckInvRec shown;
+        draws.ReadProduct(product, p, scale, shown);
+        EXPECT_TRUE(
+            enter(draws, date, quantity, typed >= 0 ? typed : quantity * shown.ValueStdUnit));
+    }
+    void undoIn(int itemNo)
+    {
+        TTransacRec row;
+        EXPECT_TRUE(returns.Delete(itemNo, row));
+    }
+    // A stock count of `quantity` worth `value`, saved as the count screen saves an edited row.
+    void count(double date, double quantity, double value)
+    {
+        TInvData &data = checkData;
+        TStockCount counting(data, cost);
+        ASSERT_GT(counting.FillList(date, {false, false, false}), 0);
+        db::Table &list = data.TempInvTB();
+        ASSERT_TRUE(list.locate(fld::ProdCode, {product}));
+        list.edit();
+        list.fieldByName(fld::TotalUnit).setAsFloat(quantity);
+        list.fieldByName(fld::TotalStdUnit).setAsFloat(quantity);
+        list.fieldByName(fld::TotalValue).setAsFloat(value);
+        list.post();
+        ASSERT_EQ(counting.Save(false), 1);
+    }
+
+    // The running row as stored, and the stock recomputed as at a date after every movement.
+    TCheckInvRec running()
+    {
+        TCheckInvRec row;
+        draws.ReadProduct(product, p, scale, row);
+        return row;
+    }
+    TCheckInvRec recomputed()
+    {
+        TCheckInvRec figure;
+        EXPECT_EQ(checkData.FindInventory(product, {}, false, figure, Day + 100000), 1);
+        return figure;
+    }
+
+    Farm &farm;
+    int product = 0;
+    static inline int products = 0;
+    int sows = 0;
+
+private:
+    bool enter(TMovementEntry &entry, double date, double quantity, double value)
+    {
+        TCheckInvRec shown;
+        entry.ReadProduct(product, p, scale, shown);
+        TTransacRec row;
+        row.Date = date;
+        row.ProdCode = product;
+        row.PerAmount = quantity;
+        row.TotalValue = value;
+        row.TargetUnit = sows;
+        return entry.Save(row, p, scale, shown);
+    }
+
+    TInvData checkData{farm.ctx}; // the stock count set: counts and the recomputation
+    TCostData cost{farm.ctx};
+    TInvData returnsData{farm.ctx};
+    TInvData drawsData{farm.ctx};
+    TMovementEntry returns{returnsData, MovementKind::Return};
+    TMovementEntry draws{drawsData, MovementKind::Withdrawal};
+    TProductRec p;
+    TScaleRec scale;
+};
+
+void expectFigure(const TCheckInvRec &got, double quantity, double value, double price)
+{
+    EXPECT_NEAR(got.TotalStdUnit, quantity, 1e-9);
+    EXPECT_NEAR(got.TotalValue, value, 1e-6);
+    EXPECT_NEAR(got.ValueStdUnit, price, 1e-6);
+}
+
+void expectSame(const TCheckInvRec &running, const TCheckInvRec &recomputed)
+{
+    const double size = std::max(1.0, std::fabs(running.TotalValue));
+    EXPECT_NEAR(running.TotalUnit, recomputed.TotalUnit, 1e-6);
+    EXPECT_NEAR(running.TotalStdUnit, recomputed.TotalStdUnit, 1e-6);
+    EXPECT_NEAR(running.TotalValue, recomputed.TotalValue, 1e-9 * size);
+    EXPECT_NEAR(running.ValueStdUnit, recomputed.ValueStdUnit,
+                1e-9 * std::max(1.0, running.ValueStdUnit));
+}
+
+} // namespace
+
+TEST(StockRule, SequencesAtAndBelowZero)
+{
+    struct Step {
+        enum Kind { In, Out, Typed, UndoIn, Count } kind;
+        double quantity, value;     // Typed: the value typed; In, Count: the value; Out: unused
+        int undo;                   // UndoIn: which step's return
+        double stock, total, price; // the running row afterwards
+    };
+    struct Sequence {
+        const char *name;
+        std::vector<Step> steps;
+        bool replayed; // the recomputation gives the same (no movement taken back)
+    };
+    const double average = 10625.0 / 1005; // 10.5721...
+    const std::vector<Sequence> sequences = {
+        {"a return deleted after the stock went out at its price",
+         {
+             {Step::In, 1000, 10000, 0, 1000, 10000, 10},
+             {Step::In, 5, 625, 0, 1005, 10625, average},
+             {Step::Out, 999.7, 0, 0, 5.3, 5.3 * average, average},
+             // 0.3 left worth 56.03 - 625 = -568.97: valued at the last valid average instead.
+             {Step::UndoIn, 0, 0, 1, 0.3, 0.3 * average, average},
+             {Step::Out, 0.2, 0, 0, 0.1, 0.1 * average, average},
+             // What rounding leaves of 0.1 - 0.1 is nothing, worth nothing; the price stays.
+             {Step::Out, 0.1, 0, 0, 0, 0, average},
+             // Out of empty stock at that price, not at value / 6.8e-14.
+             {Step::Out, 1, 0, 0, -1, -average, average},
+         },
+         false},
+        {"withdrawals to zero and beyond, then a return into negative stock",
+         {
+             {Step::In, 10, 150, 0, 10, 150, 15},
+             {Step::Out, 10, 0, 0, 0, 0, 15},
+             {Step::Out, 4, 0, 0, -4, -60, 15},
+             // Into negative stock: its own price values what is left, 2 at 20.
+             {Step::In, 6, 120, 0, 2, 40, 20},
+             {Step::Out, 2, 0, 0, 0, 0, 20},
+         },
+         true},
+        {"a withdrawal typed below the average that empties the stock leaves no value",
+         {
+             {Step::In, 2, 30, 0, 2, 30, 15},
+             {Step::Typed, 2, 20, 0, 0, 0, 15},
+         },
+         true},
+        {"a withdrawal typed above the highest price posted in takes that price",
+         {
+             {Step::In, 10, 100, 0, 10, 100, 10},
+             {Step::In, 10, 200, 0, 20, 300, 15},
+             // 5 typed at 100 each: taken at 20 each, the highest.
+             {Step::Typed, 5, 500, 0, 15, 200, 200.0 / 15},
+         },
+         true},
+        {"counts between movements",
+         {
+             {Step::In, 100, 200, 0, 100, 200, 2},
+             {Step::Count, 50, 150, 0, 50, 150, 3},
+             {Step::Out, 20, 0, 0, 30, 90, 3},
+             {Step::In, 10, 10, 0, 40, 100, 2.5},
+             {Step::Out, 40, 0, 0, 0, 0, 2.5},
+             {Step::Count, 10, 40, 0, 10, 40, 4},
+             {Step::Out, 13, 0, 0, -3, -12, 4},
+             {Step::In, 5, 25, 0, 2, 10, 5},
+         },
+         true},
+    };
+    Farm farm;
+    for (const Sequence &sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        Books books(farm);
+        std::vector<int> returned(sequence.steps.size(), 0);
+        double date = Day;
+        for (size_t i = 0; i < sequence.steps.size(); ++i) {
+            const Step &s = sequence.steps[i];
+            SCOPED_TRACE(i);
+            date += 1;
+            switch (s.kind) {
+            case Step::In:
+                returned[i] = books.in(date, s.quantity, s.value);
+                break;
+            case Step::Out:
+                books.out(date, s.quantity);
+                break;
+            case Step::Typed:
+                books.out(date, s.quantity, s.value);
+                break;
+            case Step::UndoIn:
+                books.undoIn(returned[size_t(s.undo)]);
+                break;
+            case Step::Count:
+                books.count(date, s.quantity, s.value);
+                break;
+            }
+            const TCheckInvRec running = books.running();
+            expectFigure(running, s.stock, s.total, s.price);
+            if (sequence.replayed)
+                expectSame(running, books.recomputed());
+        }
+    }
+}
+
+// Random sequences of returns at random prices, withdrawals at the average (part of the stock,
+// all of it or more) and counts, each on a day of its own.
+TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
+{
+    constexpr int Sequences = 24;
+    constexpr int Steps = 12;
+    std::mt19937 rng(47);
+    auto between = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    int checked = 0;
+    Farm farm;
+    for (int n = 0; n < Sequences; ++n) {
+        SCOPED_TRACE(n);
+        Books books(farm);
+        double lowest = 0;
+        double highest = 0;
+        bool priced = false;
+        auto postedAt = [&](double quantity, double value) {
+            if (!(quantity > 0))
+                return;
+            const double price = value / quantity;
+            lowest = priced ? std::min(lowest, price) : price;
+            highest = priced ? std::max(highest, price) : price;
+            priced = true;
+        };
+        double date = Day;
+        for (int step = 0; step < Steps; ++step) {
+            SCOPED_TRACE(step);
+            date += 1;
+            const double held = books.running().TotalStdUnit;
+            const int what = between(0, 9);
+            if (what < 4 || (held <= 0 && what < 6)) {
+                const double quantity = between(1, 400) / 4.0;
+                const double value = quantity * between(100, 5000) / 100.0;
+                books.in(date, quantity, value);
+                postedAt(quantity, value);
+            } else if (what < 9) {
+                const int share = between(0, 3);
+                const double quantity = held > 0 && share == 0   ? held
+                                        : held > 0 && share == 1 ? held + between(1, 40)
+                                        : held > 0 ? std::max(0.25, held * between(1, 99) / 100.0)
+                                                   : between(1, 40);
+                books.out(date, std::round(quantity * 100) / 100);
+            } else {
+                const double quantity = between(0, 200) / 2.0;
+                const double value = quantity * between(100, 5000) / 100.0;
+                books.count(date, quantity, value);
+                postedAt(quantity, value);
+            }
+            const TCheckInvRec running = books.running();
+            expectSame(running, books.recomputed());
+            if (running.TotalStdUnit != 0) {
+                EXPECT_GE(running.TotalValue * running.TotalStdUnit, 0)
+                    << "value of the wrong sign";
+                EXPECT_GE(running.ValueStdUnit, lowest - 1e-9 * highest);
+                EXPECT_LE(running.ValueStdUnit, highest * (1 + 1e-9));
+            } else {
+                EXPECT_EQ(running.TotalValue, 0);
+            }
+            ++checked;
+        }
+    }
+    std::cout << Sequences << " random sequences, " << checked << " steps checked\n";
+    EXPECT_EQ(checked, Sequences * Steps);
+}
