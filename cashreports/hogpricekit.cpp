@@ -168,6 +168,29 @@ void SetColumnLayout(reporting::TRepIniFile &ini, const QString &layoutPath, int
     ini.SetRightHeader(right);
 }
 
+void SetPeriodColumnsLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
+                            const QString &title, const reporting::ReportPeriods &periods,
+                            const PeriodColumns &columns, const QString &scopeRow,
+                            const QString &programRow)
+{
+    const int n = periods.n;
+    const int valueColumns = n == 1 && !columns.totalAlone ? n : n + 1;
+    SetColumnLayout(
+        ini, layoutPath, 3, valueColumns + 1,
+        ColumnFormat(columns.captionWidth, QLatin1Char('<'), valueColumns, columns.width),
+        {title, PeriodRangeRow(periods.FirstDay(), periods.LastDay()), scopeRow}, {programRow});
+}
+
+void WriteDateHeading(reporting::ReportTextFile &file, int &line,
+                      const reporting::ReportPeriods &periods, const QString &startsCaption,
+                      const QString &endsCaption)
+{
+    const DateCells dates = PeriodDateCells(periods, true);
+    WriteCells(file, line, startsCaption, dates.starts);
+    WriteCells(file, line, endsCaption, dates.ends);
+    reporting::WriteReportLine(file, line);
+}
+
 void SetSummaryLayout(reporting::TRepIniFile &ini, const QString &layoutPath, const QString &title,
                       const reporting::ReportPeriods &periods, const core::GlobalContext &ctx)
 {

@@ -99,6 +99,26 @@ void SetColumnLayout(reporting::TRepIniFile &ini, const QString &layoutPath, int
                      int colCount, const QString &colFormat, const QStringList &left,
                      const QStringList &right);
 
+// The columns of the price and sale reports (217, 218, 254): the caption column, then the
+// periods' columns and the total column, of `width`; with one period the total column only
+// when `totalAlone`.
+struct PeriodColumns {
+    int captionWidth = 0;
+    int width = 0;
+    bool totalAlone = true;
+};
+// Their layout: 3 header rows, title, date range and `scopeRow` on the left, `programRow`
+// on the right.
+void SetPeriodColumnsLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
+                            const QString &title, const reporting::ReportPeriods &periods,
+                            const PeriodColumns &columns, const QString &scopeRow,
+                            const QString &programRow);
+// Their text heading: the periods' start dates after `startsCaption`, the end dates after
+// `endsCaption` (with the total column), then a line.
+void WriteDateHeading(reporting::ReportTextFile &file, int &line,
+                      const reporting::ReportPeriods &periods, const QString &startsCaption,
+                      const QString &endsCaption);
+
 // The layout of the mixing and purchase summaries: 4 header rows, the caption column, the
 // period columns and, with more than one period, the total column; title, date range and
 // scope on the left, the program and printed rows on the right.

@@ -14,10 +14,7 @@ void writeSection(reporting::ReportTextFile &file, const HogPriceResult &result,
 {
     const int columns = result.periods.n + 1;
     auto heading = [&](int &line) {
-        const DateCells dates = PeriodDateCells(result.periods, true);
-        WriteCells(file, line, QString(), dates.starts);
-        WriteCells(file, line, title, dates.ends);
-        reporting::WriteReportLine(file, line);
+        WriteDateHeading(file, line, result.periods, QString(), title);
         line = 3;
     };
     int line = 1;
@@ -49,12 +46,8 @@ void WriteHogPriceReport(const QString &textPath, const HogPriceResult &result)
 void SetHogPriceLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
                        const HogPriceResult &result, const core::GlobalContext &ctx)
 {
-    const int n = result.periods.n;
-    SetColumnLayout(ini, layoutPath, 3, n + 2, ColumnFormat(35, QLatin1Char('<'), n + 1, 12),
-                    {HogPriceTitle,
-                     PeriodRangeRow(result.periods.FirstDay(), result.periods.LastDay()),
-                     FarmPrintedRow(ctx)},
-                    {CashReportTitleRow()});
+    SetPeriodColumnsLayout(ini, layoutPath, HogPriceTitle, result.periods, {35, 12, true},
+                           FarmPrintedRow(ctx), CashReportTitleRow());
 }
 
 } // namespace cashreports

@@ -17,10 +17,8 @@ void writeSection(reporting::ReportTextFile &file, int &line, const HogSoldResul
                           : r.buyer.trimmed().isEmpty() ? QStringLiteral("ไม่ระบุ")
                                                         : r.buyer;
     auto heading = [&] {
-        const DateCells dates = PeriodDateCells(r.periods, true);
-        WriteCells(file, line, QStringLiteral("ยูนิต: ") + unitLabel, dates.starts);
-        WriteCells(file, line, QStringLiteral("ผู้ซื้อ: ") + buyer, dates.ends);
-        reporting::WriteReportLine(file, line);
+        WriteDateHeading(file, line, r.periods, QStringLiteral("ยูนิต: ") + unitLabel,
+                         QStringLiteral("ผู้ซื้อ: ") + buyer);
     };
     heading();
     for (int t = 0; t < r.types.size(); ++t) {
@@ -60,13 +58,9 @@ void WriteHogSoldReport(const QString &textPath, const HogSoldResult &r)
 void SetHogSoldLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
                       const HogSoldResult &r, const core::GlobalContext &ctx)
 {
-    const int n = r.periods.n;
     // With one period the (empty) total column is not shown.
-    SetColumnLayout(ini, layoutPath, 3, n == 1 ? n + 1 : n + 2,
-                    ColumnFormat(20, QLatin1Char('<'), n == 1 ? n : n + 1, 13),
-                    {HogSoldTitle, PeriodRangeRow(r.periods.FirstDay(), r.periods.LastDay()),
-                     reporting::ReportScopeLine(ctx)},
-                    {StockReportTitleRow()});
+    SetPeriodColumnsLayout(ini, layoutPath, HogSoldTitle, r.periods, {20, 13, false},
+                           reporting::ReportScopeLine(ctx), StockReportTitleRow());
 }
 
 } // namespace cashreports

@@ -19,10 +19,7 @@ void WriteIngredPriceReport(const QString &textPath, const IngredPriceResult &r)
     reporting::ReportTextFile file(textPath);
     int line = 1;
     auto heading = [&] {
-        const DateCells dates = PeriodDateCells(r.periods, true);
-        WriteCells(file, line, QString(), dates.starts);
-        WriteCells(file, line, QString(), dates.ends);
-        reporting::WriteReportLine(file, line);
+        WriteDateHeading(file, line, r.periods, QString(), QString());
         line = 3;
     };
     heading();
@@ -54,11 +51,8 @@ void WriteIngredPriceReport(const QString &textPath, const IngredPriceResult &r)
 void SetIngredPriceLayout(reporting::TRepIniFile &ini, const QString &layoutPath,
                           const IngredPriceResult &r, const core::GlobalContext &ctx)
 {
-    const int n = r.periods.n;
-    SetColumnLayout(ini, layoutPath, 3, n + 2, ColumnFormat(35, QLatin1Char('<'), n + 1, 12),
-                    {IngredPriceTitle, PeriodRangeRow(r.periods.FirstDay(), r.periods.LastDay()),
-                     FarmPrintedRow(ctx)},
-                    {CashReportTitleRow()});
+    SetPeriodColumnsLayout(ini, layoutPath, IngredPriceTitle, r.periods, {35, 12, true},
+                           FarmPrintedRow(ctx), CashReportTitleRow());
 }
 
 } // namespace cashreports

@@ -1,5 +1,7 @@
 #include "testsupport/screenwalk.h"
 
+#include "core/forms/windowskeys.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -279,21 +281,6 @@ QWidget *owningControl(QWidget *widget, const QWidget *form)
     return control;
 }
 
-// What a user types into or chooses in; text only shown is none.
-bool isInput(const QWidget *widget)
-{
-    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
-        return !edit->isReadOnly();
-    if (const auto *edit = qobject_cast<const QTextEdit *>(widget))
-        return !edit->isReadOnly();
-    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(widget))
-        return !edit->isReadOnly();
-    return qobject_cast<const QComboBox *>(widget) ||
-           qobject_cast<const QAbstractSpinBox *>(widget) ||
-           qobject_cast<const QAbstractItemView *>(widget) ||
-           qobject_cast<const QCheckBox *>(widget) || qobject_cast<const QRadioButton *>(widget);
-}
-
 bool anyFocusable(QWidget &form)
 {
     for (QWidget *w = form.nextInFocusChain(); w && w != &form; w = w->nextInFocusChain()) {
@@ -319,7 +306,7 @@ QWidget *firstInput(QWidget &form)
 {
     for (QWidget *w = form.nextInFocusChain(); w && w != &form; w = w->nextInFocusChain()) {
         if (w->window() == &form && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
-            w->isVisibleTo(&form) && owningControl(w, &form) == w && isInput(w))
+            w->isVisibleTo(&form) && owningControl(w, &form) == w && core::IsField(w))
             return w;
     }
     return nullptr;
@@ -382,7 +369,7 @@ void checkEnterFromFields(QWidget &window, const QString &name, QStringList &pro
     }
     for (QWidget *field : window.findChildren<QWidget *>()) {
         if (!field->isVisibleTo(&window) || !(field->focusPolicy() & Qt::TabFocus) ||
-            insideAnotherControl(field, &window) || !isInput(field) ||
+            insideAnotherControl(field, &window) || !core::IsField(field) ||
             qobject_cast<QAbstractItemView *>(field) || qobject_cast<QCheckBox *>(field) ||
             qobject_cast<QRadioButton *>(field))
             continue;
@@ -391,7 +378,7 @@ void checkEnterFromFields(QWidget &window, const QString &name, QStringList &pro
                 !(w->focusPolicy() & Qt::TabFocus) || field->isAncestorOf(w) ||
                 insideAnotherControl(w, &window))
                 continue;
-            if (isInput(w))
+            if (core::IsField(w))
                 break;
             if (qobject_cast<QPushButton *>(w)) {
                 if (isCancel(w))
@@ -464,7 +451,7 @@ QStringList CheckFocus(QWidget &form, const QString &name)
     }
     QWidget *control = owningControl(focus, &form);
     QWidget *first = firstInput(form);
-    if (first && qtsOwn(form) && !isInput(control))
+    if (first && qtsOwn(form) && !core::IsField(control))
         problems << QStringLiteral("%1: opens with the focus on %2, not on a field")
                         .arg(name, nameOf(control));
     else if (first && !qtsOwn(form) && control != first)

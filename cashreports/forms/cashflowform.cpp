@@ -28,8 +28,6 @@ namespace {
 
 using namespace CashFlowSlot;
 
-const CashReportRegistrar registrar(CashFlowReportId, &RunCashFlowReport);
-
 struct EditInfo {
     int tag;
     const char *name;
@@ -369,9 +367,13 @@ void TCashFlow::keyReleaseEvent(QKeyEvent *event)
     TCashReportForm::keyReleaseEvent(event);
 }
 
+namespace {
+const CashReportRunner run = RunCashReport<TCashFlow>(CashFlowReportId);
+}
+
 void RunCashFlowReport(int mode, core::GlobalContext &ctx)
 {
-    RunCashReport(mode, ctx, [&ctx] { return std::make_unique<TCashFlow>(nullptr, ctx); });
+    run(mode, ctx);
 }
 
 } // namespace cashreports

@@ -19,14 +19,14 @@ namespace opt = reporting::options;
 namespace {
 
 enum Tag {
-    LastDayTag = 3, // the period length and count edits follow: 4, 5
-    DeviceTag = 6,
+    LastDayTag = 3, // the period length and count edits, then the device
+    DeviceTag = AfterPeriods(LastDayTag),
     UnitChoiceTag = 7,
     GridTag = 8
 };
 enum Slot {
-    LastDaySlot = 3, // the period length and count follow: 4, 5
-    DeviceSlot = 6,
+    LastDaySlot = 3, // the period length and count, then the device
+    DeviceSlot = AfterPeriods(LastDaySlot),
     UnitChoiceSlot = 7 // grid row r in slot 7 + r
 };
 constexpr int GridRows = 50;
@@ -101,14 +101,13 @@ void TjxChkPigInv::SetIniFile()
     SetChkPigInvLayout(RepIniFile(), QString(), m_result, ctx());
 }
 
-void RunChkPigInvReport(int mode, core::GlobalContext &ctx)
-{
-    RunCashReport(
-        mode, ctx, [&ctx] { return std::make_unique<TjxChkPigInv>(nullptr, ctx); }, true);
+namespace {
+const CashReportRunner run = RunCashReport<TjxChkPigInv, true>(ChkPigInvReportId);
 }
 
-namespace {
-const CashReportRegistrar registrar(ChkPigInvReportId, &RunChkPigInvReport);
+void RunChkPigInvReport(int mode, core::GlobalContext &ctx)
+{
+    run(mode, ctx);
 }
 
 } // namespace cashreports

@@ -12,8 +12,6 @@ namespace cashreports {
 
 namespace {
 
-const CashReportRegistrar registrar(ClientReportId, &RunClientReport);
-
 } // namespace
 
 TfmClients::TfmClients(QWidget *parent, core::GlobalContext &ctx)
@@ -108,9 +106,13 @@ void TfmClients::ShownAgain()
     LastDayEd->setFocus();
 }
 
+namespace {
+const CashReportRunner run = RunCashReport<TfmClients>(ClientReportId);
+}
+
 void RunClientReport(int mode, core::GlobalContext &ctx)
 {
-    RunCashReport(mode, ctx, [&ctx] { return std::make_unique<TfmClients>(nullptr, ctx); });
+    run(mode, ctx);
 }
 
 } // namespace cashreports

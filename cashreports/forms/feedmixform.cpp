@@ -14,14 +14,14 @@ namespace opt = reporting::options;
 namespace {
 
 enum Tag {
-    LastDayTag = 3, // the period length and count edits follow: 4, 5
-    DeviceTag = 6,
+    LastDayTag = 3, // the period length and count edits, then the device
+    DeviceTag = AfterPeriods(LastDayTag),
     KindTag = 7,
     DetailTag = 8
 };
 enum Slot {
-    LastDaySlot = 3, // the period length and count follow: 4, 5
-    DeviceSlot = 6,
+    LastDaySlot = 3, // the period length and count, then the device
+    DeviceSlot = AfterPeriods(LastDaySlot),
     KindSlot = 7,
     DetailSlot = 8
 };
@@ -83,13 +83,13 @@ void TFeedMix::SetIniFile()
     SetFeedMixLayout(RepIniFile(), QString(), m_result, ctx());
 }
 
-void RunFeedMixReport(int mode, core::GlobalContext &ctx)
-{
-    RunCashReport(mode, ctx, [&ctx] { return std::make_unique<TFeedMix>(nullptr, ctx); });
+namespace {
+const CashReportRunner run = RunCashReport<TFeedMix>(FeedMixReportId);
 }
 
-namespace {
-const CashReportRegistrar registrar(FeedMixReportId, &RunFeedMixReport);
+void RunFeedMixReport(int mode, core::GlobalContext &ctx)
+{
+    run(mode, ctx);
 }
 
 } // namespace cashreports

@@ -16,12 +16,12 @@ namespace {
 enum Tag {
     SiteTag = 2,
     FarmTag = 3,
-    LastDayTag = 4, // the period length and count edits follow: 5, 6
-    DeviceTag = 7
+    LastDayTag = 4, // the period length and count edits, then the device
+    DeviceTag = AfterPeriods(LastDayTag)
 };
 enum Slot {
-    LastDaySlot = 3, // the period length and count follow: 4, 5
-    DeviceSlot = 6
+    LastDaySlot = 3, // the period length and count, then the device
+    DeviceSlot = AfterPeriods(LastDaySlot)
 };
 
 } // namespace
@@ -82,13 +82,13 @@ void THogPrice::ShownAgain()
     LastdayEd->setFocus();
 }
 
-void RunHogPriceReport(int mode, core::GlobalContext &ctx)
-{
-    RunCashReport(mode, ctx, [&ctx] { return std::make_unique<THogPrice>(nullptr, ctx); });
+namespace {
+const CashReportRunner run = RunCashReport<THogPrice>(HogPriceReportId);
 }
 
-namespace {
-const CashReportRegistrar registrar(HogPriceReportId, &RunHogPriceReport);
+void RunHogPriceReport(int mode, core::GlobalContext &ctx)
+{
+    run(mode, ctx);
 }
 
 } // namespace cashreports

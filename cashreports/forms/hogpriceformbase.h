@@ -13,6 +13,13 @@ class TjxEdit;
 
 namespace cashreports {
 
+// A period block takes three tags and three slots from its last day on (the last day, the
+// period length, the number of periods); the tag or slot right after it.
+constexpr int AfterPeriods(int lastDay)
+{
+    return lastDay + 3;
+}
+
 // What the forms of the pig, feed and input reports share on the cash report pattern:
 // their periods from the three period options, a collection under the progress window
 // that Esc stops, and a step after the farm step.

@@ -27,15 +27,15 @@ namespace {
 
 enum Tag {
     UnitChoiceTag = 3,
-    LastDayTag = 6, // the period length and count edits follow: 7, 8
-    DeviceTag = 9,
+    LastDayTag = 6, // the period length and count edits, then the device
+    DeviceTag = AfterPeriods(LastDayTag),
     BuyerTag = 10
 };
 enum Slot {
     UnitChoiceSlot = 3,
     FirstUnitSlot = 4, // grid row r in slot 3 + r
-    LastDaySlot = 16, // the period length and count follow: 17, 18
-    DeviceSlot = 19
+    LastDaySlot = 16,  // the period length and count, then the device
+    DeviceSlot = AfterPeriods(LastDaySlot)
 };
 constexpr int GridRows = 12;
 
@@ -211,14 +211,13 @@ void TjxHogSold::SetIniFile()
     SetHogSoldLayout(RepIniFile(), QString(), m_result, ctx());
 }
 
-void RunHogSoldReport(int mode, core::GlobalContext &ctx)
-{
-    RunCashReport(
-        mode, ctx, [&ctx] { return std::make_unique<TjxHogSold>(nullptr, ctx); }, true);
+namespace {
+const CashReportRunner run = RunCashReport<TjxHogSold, true>(HogSoldReportId);
 }
 
-namespace {
-const CashReportRegistrar registrar(HogSoldReportId, &RunHogSoldReport);
+void RunHogSoldReport(int mode, core::GlobalContext &ctx)
+{
+    run(mode, ctx);
 }
 
 } // namespace cashreports

@@ -17,13 +17,13 @@ namespace {
 enum Tag {
     SetNameTag = 3,
     GridTag = 4,
-    LastDayTag = 5, // the period length and count edits follow: 6, 7
-    DeviceTag = 8
+    LastDayTag = 5, // the period length and count edits, then the device
+    DeviceTag = AfterPeriods(LastDayTag)
 };
 enum Slot {
-    SetNameSlot = 3, // grid row r in slot 3 + r
-    LastDaySlot = 16, // the period length and count follow: 17, 18
-    DeviceSlot = 19
+    SetNameSlot = 3,  // grid row r in slot 3 + r
+    LastDaySlot = 16, // the period length and count, then the device
+    DeviceSlot = AfterPeriods(LastDaySlot)
 };
 const QString ChooseFarmText = QStringLiteral("กรุณาเลือกฟาร์มที่ต้องการออกรายงาน");
 
@@ -107,13 +107,13 @@ void TIngredPrice::ShownAgain()
     LastdayEd->setFocus();
 }
 
-void RunIngredPriceReport(int mode, core::GlobalContext &ctx)
-{
-    RunCashReport(mode, ctx, [&ctx] { return std::make_unique<TIngredPrice>(nullptr, ctx); });
+namespace {
+const CashReportRunner run = RunCashReport<TIngredPrice>(IngredPriceReportId);
 }
 
-namespace {
-const CashReportRegistrar registrar(IngredPriceReportId, &RunIngredPriceReport);
+void RunIngredPriceReport(int mode, core::GlobalContext &ctx)
+{
+    run(mode, ctx);
 }
 
 } // namespace cashreports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cashreports/menureports.h"
 #include "reporting/forms/optionkit.h"
 #include "reporting/forms/reportform.h"
 #include "reporting/reportfile.h"
@@ -92,5 +93,17 @@ PaperPages SetPagesByPaper();
 void RunCashReport(int mode, core::GlobalContext &ctx,
                    const std::function<std::unique_ptr<TCashReportForm>()> &makeForm,
                    bool farmLevel = false);
+
+// Report `id`'s runner, registered under the id: the form made on the program's state and
+// run as above (at the farm's report level with `FarmLevel`).
+template <typename Form, bool FarmLevel = false> CashReportRunner RunCashReport(int id)
+{
+    CashReportRunner run = [](int mode, core::GlobalContext &ctx) {
+        RunCashReport(
+            mode, ctx, [&ctx] { return std::make_unique<Form>(nullptr, ctx); }, FarmLevel);
+    };
+    RegisterCashReport(id, run);
+    return run;
+}
 
 } // namespace cashreports

@@ -9,10 +9,6 @@
 
 namespace cashreports {
 
-namespace {
-const CashReportRegistrar registrar(StockCardReportId, &RunStockCardReport);
-}
-
 TStockCard::TStockCard(QWidget *parent, core::GlobalContext &ctx)
     : TStockReportForm({StockCardReportId, StockCardTitle, reporting::ReportView::Text},
                        QStringLiteral("StockCard"), {}, int(StockChoice::WithRecord), parent, ctx)
@@ -40,10 +36,13 @@ TStockCard::Written TStockCard::WriteReport(const QString &textFile)
         [&] { WriteStockCard(textFile, m_params, m_result); });
 }
 
+namespace {
+const CashReportRunner run = RunCashReport<TStockCard, true>(StockCardReportId);
+}
+
 void RunStockCardReport(int mode, core::GlobalContext &ctx)
 {
-    RunCashReport(
-        mode, ctx, [&ctx] { return std::make_unique<TStockCard>(nullptr, ctx); }, true);
+    run(mode, ctx);
 }
 
 } // namespace cashreports

@@ -21,15 +21,15 @@ namespace opt = reporting::options;
 namespace {
 
 enum Tag {
-    LastDayTag = 3, // the period length and count edits follow: 4, 5
-    DeviceTag = 6,
+    LastDayTag = 3, // the period length and count edits, then the device
+    DeviceTag = AfterPeriods(LastDayTag),
     SetNameTag = 7,
     ChoicesTag = 8,
     ProductsTag = 9
 };
 enum Slot {
-    LastDaySlot = 3, // the period length and count follow: 4, 5
-    DeviceSlot = 6,
+    LastDaySlot = 3, // the period length and count, then the device
+    DeviceSlot = AfterPeriods(LastDaySlot),
     ChoiceSlot = 7,
     SetNameSlot = 8, // grid row r in slot 8 + r
     UnitSlot = 21,
@@ -215,14 +215,13 @@ void TjxSumPurchase::SetIniFile()
     SetSumPurchaseLayout(RepIniFile(), QString(), m_result, ctx());
 }
 
-void RunSumPurchaseReport(int mode, core::GlobalContext &ctx)
-{
-    RunCashReport(
-        mode, ctx, [&ctx] { return std::make_unique<TjxSumPurchase>(nullptr, ctx); }, true);
+namespace {
+const CashReportRunner run = RunCashReport<TjxSumPurchase, true>(SumPurchaseReportId);
 }
 
-namespace {
-const CashReportRegistrar registrar(SumPurchaseReportId, &RunSumPurchaseReport);
+void RunSumPurchaseReport(int mode, core::GlobalContext &ctx)
+{
+    run(mode, ctx);
 }
 
 } // namespace cashreports

@@ -18,8 +18,6 @@ namespace {
 constexpr int ClassSlot = 21;
 constexpr int ClassTag = 21;
 
-const CashReportRegistrar registrar(SumStockReportId, &RunSumStockReport);
-
 // The code book of the program folder, read-only.
 struct CodeBook {
     db::Table table;
@@ -90,10 +88,13 @@ TSumStock::Written TSumStock::WriteReport(const QString &textFile)
         [&] { WriteSumStock(textFile, m_params, m_result); });
 }
 
+namespace {
+const CashReportRunner run = RunCashReport<TSumStock, true>(SumStockReportId);
+}
+
 void RunSumStockReport(int mode, core::GlobalContext &ctx)
 {
-    RunCashReport(
-        mode, ctx, [&ctx] { return std::make_unique<TSumStock>(nullptr, ctx); }, true);
+    run(mode, ctx);
 }
 
 } // namespace cashreports

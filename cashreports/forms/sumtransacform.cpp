@@ -36,8 +36,6 @@ constexpr int Detail = 13;
 constexpr int ClassSummary = 14;
 } // namespace Tag
 
-const CashReportRegistrar registrar(SumTransacReportId, &RunSumTransacReport);
-
 } // namespace
 
 TSumTransac::TSumTransac(QWidget *parent, core::GlobalContext &ctx)
@@ -136,9 +134,13 @@ void TSumTransac::SetIniFile()
     SetSumTransacLayout(RepIniFile(), m_params, m_pages.portrait, ctx());
 }
 
+namespace {
+const CashReportRunner run = RunCashReport<TSumTransac>(SumTransacReportId);
+}
+
 void RunSumTransacReport(int mode, core::GlobalContext &ctx)
 {
-    RunCashReport(mode, ctx, [&ctx] { return std::make_unique<TSumTransac>(nullptr, ctx); });
+    run(mode, ctx);
 }
 
 } // namespace cashreports

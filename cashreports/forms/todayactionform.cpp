@@ -27,8 +27,6 @@ const char *const SectionCaptions[] = {"",
                                        "สต๊อควิกฤตขณะนี้",
                                        "สต๊อคทั้งหมดวันนี้"};
 
-const CashReportRegistrar registrar(TodayReportId, &RunTodayReport);
-
 } // namespace
 
 TTodayAction::TTodayAction(QWidget *parent, core::GlobalContext &ctx)
@@ -117,9 +115,13 @@ void TTodayAction::ShownAgain()
     TodayEd->setFocus();
 }
 
+namespace {
+const CashReportRunner run = RunCashReport<TTodayAction>(TodayReportId);
+}
+
 void RunTodayReport(int mode, core::GlobalContext &ctx)
 {
-    RunCashReport(mode, ctx, [&ctx] { return std::make_unique<TTodayAction>(nullptr, ctx); });
+    run(mode, ctx);
 }
 
 } // namespace cashreports

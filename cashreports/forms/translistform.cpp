@@ -27,8 +27,6 @@ constexpr int SetName = 8; // grid row r in slot 8 + r
 const QString DateOrderText = QStringLiteral("วันเริ่มต้น ต้องก่อนหน้าวันสิ้นสุด");
 const QString NoKindText = QStringLiteral("กรุณาเลือกรายการที่ต้องการ");
 
-const CashReportRegistrar registrar(TransListReportId, &RunTransListReport);
-
 } // namespace
 
 TjxTransList::TjxTransList(QWidget *parent, core::GlobalContext &ctx)
@@ -122,10 +120,13 @@ void TjxTransList::SetIniFile()
     SetTransListLayout(RepIniFile(), m_params, m_pages.portrait, ctx());
 }
 
+namespace {
+const CashReportRunner run = RunCashReport<TjxTransList, true>(TransListReportId);
+}
+
 void RunTransListReport(int mode, core::GlobalContext &ctx)
 {
-    RunCashReport(
-        mode, ctx, [&ctx] { return std::make_unique<TjxTransList>(nullptr, ctx); }, true);
+    run(mode, ctx);
 }
 
 } // namespace cashreports

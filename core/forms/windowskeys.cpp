@@ -85,21 +85,6 @@ QWidget *controlOf(QWidget *widget, const QWidget *window)
     return control;
 }
 
-// Text that is only shown is no field.
-bool isField(const QWidget *widget)
-{
-    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
-        return !edit->isReadOnly();
-    if (const auto *edit = qobject_cast<const QTextEdit *>(widget))
-        return !edit->isReadOnly();
-    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(widget))
-        return !edit->isReadOnly();
-    return qobject_cast<const QComboBox *>(widget) ||
-           qobject_cast<const QAbstractSpinBox *>(widget) ||
-           qobject_cast<const QAbstractItemView *>(widget) ||
-           qobject_cast<const QCheckBox *>(widget) || qobject_cast<const QRadioButton *>(widget);
-}
-
 // A grid or list marks the focus on its current row: one that has rows gets its first.
 void markCurrent(QWidget *field)
 {
@@ -137,13 +122,27 @@ void cursorInShownText(QWidget &window)
 
 } // namespace
 
+bool IsField(const QWidget *widget)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QTextEdit *>(widget))
+        return !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(widget))
+        return !edit->isReadOnly();
+    return qobject_cast<const QComboBox *>(widget) ||
+           qobject_cast<const QAbstractSpinBox *>(widget) ||
+           qobject_cast<const QAbstractItemView *>(widget) ||
+           qobject_cast<const QCheckBox *>(widget) || qobject_cast<const QRadioButton *>(widget);
+}
+
 QWidget *FirstField(QWidget &window)
 {
     for (QWidget *w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain()) {
         if (w->window() != &window || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
             !w->isVisibleTo(&window) || controlOf(w, &window) != w)
             continue;
-        if (isField(w))
+        if (IsField(w))
             return w;
     }
     return nullptr;
@@ -152,7 +151,7 @@ QWidget *FirstField(QWidget &window)
 void FocusFirstField(QWidget &window)
 {
     QWidget *chosen = controlOf(window.focusWidget(), &window);
-    if (chosen && chosen != &window && isField(chosen) && chosen->isEnabled() &&
+    if (chosen && chosen != &window && IsField(chosen) && chosen->isEnabled() &&
         chosen->isVisibleTo(&window)) {
         markCurrent(chosen);
         return;

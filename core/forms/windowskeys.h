@@ -21,6 +21,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
+// Whether the user types into or chooses in the widget: an edit that is not read-only, a
+// list, a spin box, a grid, a check or radio box. Text that is only shown is no field.
+bool IsField(const QWidget *widget);
+
 // The first field of the window in its tab order that the user can type into or choose in
 // (an edit, a list, a grid, a check box, ...), shown and enabled; nullptr when there is none.
 QWidget *FirstField(QWidget &window);

@@ -5,13 +5,25 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -112,4 +124,41 @@ TEST(WindowsKeys, CtrlTabTurnsThePagesWhereverTheFocusStands)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(s.key), s.modifiers);
         EXPECT_EQ(tabs->currentIndex(), s.page) << s.key;
     }
+}
+
+// The one rule the key filter and the screen tests share: what the user types into or
+// chooses in is a field; buttons, labels and text that is only shown are not.
+TEST(WindowsKeys, FieldsAreWhatTheUserTypesIntoOrChooses)
+{
+    auto readOnly = [](auto *widget) {
+        widget->setReadOnly(true);
+        return widget;
+    };
+    const struct {
+        const char *what;
+        std::function<QWidget *()> make;
+        bool field;
+    } cases[] = {
+        {"line edit", [] { return new QLineEdit; }, true},
+        {"read-only line edit", [&] { return readOnly(new QLineEdit); }, false},
+        {"text edit", [] { return new QTextEdit; }, true},
+        {"read-only text edit", [&] { return readOnly(new QTextEdit); }, false},
+        {"plain text edit", [] { return new QPlainTextEdit; }, true},
+        {"read-only plain text edit", [&] { return readOnly(new QPlainTextEdit); }, false},
+        {"combo box", [] { return new QComboBox; }, true},
+        {"spin box", [] { return new QSpinBox; }, true},
+        {"grid", [] { return new QTableView; }, true},
+        {"list", [] { return new QListWidget; }, true},
+        {"check box", [] { return new QCheckBox; }, true},
+        {"radio button", [] { return new QRadioButton; }, true},
+        {"push button", [] { return new QPushButton; }, false},
+        {"tool button", [] { return new QToolButton; }, false},
+        {"label", [] { return new QLabel; }, false},
+        {"plain widget", [] { return new QWidget; }, false},
+    };
+    for (const auto &c : cases) {
+        const std::unique_ptr<QWidget> widget(c.make());
+        EXPECT_EQ(core::IsField(widget.get()), c.field) << c.what;
+    }
+    EXPECT_FALSE(core::IsField(nullptr));
 }

@@ -85,11 +85,6 @@ TCheckPig::TCheckPig(core::GlobalContext &ctx, QWidget *parent)
                    {}, farmtables::File::ShowPigInv);
         ShowTableInGrid(ui->ShowGrid, &m_data->ShowPigInvTB(), shownFields(), {90, 110});
     });
-    connect(ui->AddSave, &QPushButton::clicked, this, &TCheckPig::saveClick);
-    connect(ui->AddCancel, &QPushButton::clicked, this, [this] {
-        if (discardConfirmed(ui->AddPage, ui->AddSave))
-            cancelClick();
-    });
     connect(ui->AddDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DelDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DelDelete, &QPushButton::clicked, this, [this] {
@@ -105,8 +100,20 @@ TCheckPig::TCheckPig(core::GlobalContext &ctx, QWidget *parent)
                       {fld::Finisher, 10}},
                      farmtables::File::CheckPigInv);
     });
-    connect(ui->ResetTable, &QPushButton::clicked, this, &TCheckPig::resetTableClick);
-    connect(ui->PageControl, &QTabWidget::currentChanged, this, &TCheckPig::pageChanged);
+    setUpPages({ui->PageControl,
+                ui->AddPage,
+                ui->DelPage,
+                ui->AddSave,
+                ui->AddCancel,
+                ui->UnitNumberDBCB,
+                {ui->DelUnitNameEd},
+                ui->DelDateEd,
+                ui->ResetTable,
+                [this] { initRecord(); },
+                [this] { fillEntryArea(); },
+                [this] { return canSave(); },
+                [this] { return saveRecord(); },
+                [this] { otherPageShown(); }});
     fillEntryArea();
     ui->AddSave->setEnabled(false);
     ui->ShowDateEd->setFocus();
@@ -192,33 +199,18 @@ void TCheckPig::fieldExit(int tag, bool towardsQuiet)
     setSaveButton();
 }
 
-void TCheckPig::setSaveButton()
+bool TCheckPig::canSave() const
 {
-    ui->AddSave->setEnabled(CheckPigCanSave(m_rec, m_unitType));
+    return CheckPigCanSave(m_rec, m_unitType);
 }
 
-void TCheckPig::saveClick()
+bool TCheckPig::saveRecord()
 {
-    checkFocusedField();
-    if (!CheckPigCanSave(m_rec, m_unitType)) {
-        setSaveButton();
-        return;
-    }
-    if (SaveCount(*m_data, m_rec) < 0) {
-        ui->AddSave->setEnabled(false);
-        ui->DateEd->setFocus();
-        return;
-    }
-    cancelClick();
-}
-
-void TCheckPig::cancelClick()
-{
-    initRecord();
-    fillEntryArea();
-    ui->AddSave->setEnabled(false);
-    ui->UnitNumberDBCB->setFocus();
-    entryCleared();
+    if (SaveCount(*m_data, m_rec) >= 0)
+        return true;
+    m_pages.save->setEnabled(false);
+    ui->DateEd->setFocus();
+    return false;
 }
 
 void TCheckPig::ShowSearchClick()
@@ -240,32 +232,10 @@ void TCheckPig::ShowSearchClick()
     ShowTableInGrid(ui->ShowGrid, &m_data->ShowPigInvTB(), shownFields(), {90, 110});
 }
 
-void TCheckPig::pageChanged(int page)
+void TCheckPig::otherPageShown()
 {
-    QWidget *shown = ui->PageControl->widget(page);
-    if (shown != ui->DelPage)
-        leaveBrowse();
-    if (shown == ui->AddPage) {
-        resetTableClick();
-        fillEntryArea();
-        setSaveButton();
-        ui->UnitNumberDBCB->setFocus();
-    } else if (shown == ui->DelPage) {
-        enterBrowse();
-    } else {
-        resetTableClick();
-        ui->ShowDateEd->setFocus();
-    }
-}
-
-void TCheckPig::resetTableClick()
-{
-    if (m_browsed.table)
-        resetRows(*m_browsed.table, m_browsed.index);
-    ShowName(ui->DelUnitNameEd, QString());
-    ui->DelDateEd->clear();
-    reloadGrid();
-    updateDeleteButton();
+    resetTableClick();
+    ui->ShowDateEd->setFocus();
 }
 
 void TCheckPig::currentRowShown()

@@ -39,11 +39,9 @@ private:
     QLabel *countLabel(int i) const;
     void initRecord();
     void fillEntryArea();
-    void setSaveButton();
-    void saveClick();
-    void cancelClick();
-    void pageChanged(int page);
-    void resetTableClick();
+    bool canSave() const;
+    bool saveRecord();
+    void otherPageShown();
 
     std::unique_ptr<Ui::TCheckPig> ui;
     std::unique_ptr<PigCountClaim> m_claim;

@@ -58,11 +58,6 @@ TMovePig::TMovePig(core::GlobalContext &ctx, QWidget *parent)
     tagField(ui->DelDateEd, SearchDate);
     setQuietTargets({ui->Done, ui->Cancel, ui->DelDone});
 
-    connect(ui->Save, &QPushButton::clicked, this, &TMovePig::saveClick);
-    connect(ui->Cancel, &QPushButton::clicked, this, [this] {
-        if (discardConfirmed(ui->AddPage, ui->Save))
-            cancelClick();
-    });
     connect(ui->Done, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DelDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DoDelete, &QPushButton::clicked, this,
@@ -79,8 +74,22 @@ TMovePig::TMovePig(core::GlobalContext &ctx, QWidget *parent)
                       {fld::Finisher, 8}},
                      farmtables::File::MovePig);
     });
-    connect(ui->ResetTable, &QPushButton::clicked, this, &TMovePig::resetTableClick);
-    connect(ui->PageControl, &QTabWidget::currentChanged, this, &TMovePig::pageChanged);
+    // The unit boxes keep their names when the entry is cleared; the record takes them
+    // again when they are left.
+    setUpPages({ui->PageControl,
+                ui->AddPage,
+                ui->DelPage,
+                ui->Save,
+                ui->Cancel,
+                ui->FromUnitDBCB,
+                {ui->DelFromUnitName, ui->DelToUnitName},
+                ui->DelDateEd,
+                ui->ResetTable,
+                [this] { initRecord(); },
+                [this] { fillEntryArea(); },
+                [this] { return canSave(); },
+                [this] { return saveRecord(); },
+                {}});
 
     initRecord();
     ui->Save->setEnabled(false);
@@ -174,55 +183,14 @@ void TMovePig::fieldExit(int tag, bool towardsQuiet)
     setSaveButton();
 }
 
-void TMovePig::setSaveButton()
+bool TMovePig::canSave() const
 {
-    ui->Save->setEnabled(MovePigCanSave(m_rec, m_fromType, m_toType));
+    return MovePigCanSave(m_rec, m_fromType, m_toType);
 }
 
-void TMovePig::saveClick()
+bool TMovePig::saveRecord()
 {
-    checkFocusedField();
-    if (!MovePigCanSave(m_rec, m_fromType, m_toType)) {
-        setSaveButton();
-        return;
-    }
-    if (SaveMove(*m_data, m_rec) < 0)
-        return;
-    cancelClick();
-}
-
-void TMovePig::cancelClick()
-{
-    // The unit boxes keep their names; the record takes them again when they are left.
-    initRecord();
-    fillEntryArea();
-    ui->Save->setEnabled(false);
-    ui->FromUnitDBCB->setFocus();
-    entryCleared();
-}
-
-void TMovePig::pageChanged(int page)
-{
-    if (ui->PageControl->widget(page) == ui->AddPage) {
-        leaveBrowse();
-        resetTableClick();
-        fillEntryArea();
-        setSaveButton();
-        ui->FromUnitDBCB->setFocus();
-    } else {
-        enterBrowse();
-    }
-}
-
-void TMovePig::resetTableClick()
-{
-    if (m_browsed.table)
-        resetRows(*m_browsed.table, m_browsed.index);
-    ShowName(ui->DelFromUnitName, QString());
-    ShowName(ui->DelToUnitName, QString());
-    ui->DelDateEd->clear();
-    reloadGrid();
-    updateDeleteButton();
+    return SaveMove(*m_data, m_rec) >= 0;
 }
 
 void TMovePig::currentRowShown()

@@ -33,11 +33,8 @@ private:
     QLineEdit *child(const char *name) const;
     void initRecord();
     void fillEntryArea();
-    void setSaveButton();
-    void saveClick();
-    void cancelClick();
-    void pageChanged(int page);
-    void resetTableClick();
+    bool canSave() const;
+    bool saveRecord();
 
     std::unique_ptr<Ui::TMovePig> ui;
     stock::TMovePigRec m_rec;

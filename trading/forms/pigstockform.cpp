@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 
 namespace trading {
@@ -29,6 +31,72 @@ TPigStockForm::TPigStockForm(core::GlobalContext &ctx, QWidget *parent)
 }
 
 TPigStockForm::~TPigStockForm() = default;
+
+void TPigStockForm::setUpPages(Pages pages)
+{
+    m_pages = std::move(pages);
+    connect(m_pages.save, &QPushButton::clicked, this, &TPigStockForm::saveClick);
+    connect(m_pages.cancel, &QPushButton::clicked, this, [this] {
+        if (discardConfirmed(m_pages.entry, m_pages.save))
+            cancelClick();
+    });
+    connect(m_pages.resetRows, &QPushButton::clicked, this, &TPigStockForm::resetTableClick);
+    connect(m_pages.tabs, &QTabWidget::currentChanged, this, &TPigStockForm::pageChanged);
+}
+
+void TPigStockForm::setSaveButton()
+{
+    m_pages.save->setEnabled(m_pages.canSave());
+}
+
+void TPigStockForm::saveClick()
+{
+    checkFocusedField();
+    if (!m_pages.canSave()) {
+        setSaveButton();
+        return;
+    }
+    if (!m_pages.saveRecord())
+        return;
+    cancelClick();
+}
+
+void TPigStockForm::cancelClick()
+{
+    m_pages.clearRecord();
+    m_pages.showRecord();
+    m_pages.save->setEnabled(false);
+    m_pages.firstField->setFocus();
+    entryCleared();
+}
+
+void TPigStockForm::pageChanged(int page)
+{
+    QWidget *shown = m_pages.tabs->widget(page);
+    if (shown != m_pages.browse)
+        leaveBrowse();
+    if (shown == m_pages.entry) {
+        resetTableClick();
+        m_pages.showRecord();
+        setSaveButton();
+        m_pages.firstField->setFocus();
+    } else if (shown == m_pages.browse) {
+        enterBrowse();
+    } else if (m_pages.otherPageShown) {
+        m_pages.otherPageShown();
+    }
+}
+
+void TPigStockForm::resetTableClick()
+{
+    if (m_browsed.table)
+        resetRows(*m_browsed.table, m_browsed.index);
+    for (QComboBox *box : m_pages.searchNames)
+        ShowName(box, QString());
+    m_pages.searchDate->clear();
+    reloadGrid();
+    updateDeleteButton();
+}
 
 void TPigStockForm::enterBrowse()
 {

@@ -8,6 +8,8 @@
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
+class QTabWidget;
 
 namespace trading {
 class TTradeData;
@@ -25,6 +27,35 @@ public:
     ~TPigStockForm() override;
 
 protected:
+    // The entry page's widgets: its page among the tabs, save and cancel, the field the
+    // cleared entry starts at; the browse page and the boxes its rows are found by; and what
+    // the screen does with its record.
+    struct Pages {
+        QTabWidget *tabs = nullptr;
+        QWidget *entry = nullptr;
+        QWidget *browse = nullptr;
+        QPushButton *save = nullptr;
+        QPushButton *cancel = nullptr;
+        QWidget *firstField = nullptr;
+        std::vector<QComboBox *> searchNames;
+        QLineEdit *searchDate = nullptr;
+        QPushButton *resetRows = nullptr;
+        std::function<void()> clearRecord;
+        std::function<void()> showRecord; // fills the entry page from the record
+        std::function<bool()> canSave;
+        std::function<bool()> saveRecord;     // false: refused or failed, told
+        std::function<void()> otherPageShown; // a page other than entry and browse; may be empty
+    };
+    // Connects save, cancel (asking first when something was typed), the page turn and the
+    // rows' reset; call after the pages are built.
+    void setUpPages(Pages pages);
+
+    void setSaveButton();
+    void saveClick();
+    void cancelClick();
+    void pageChanged(int page);
+    void resetTableClick();
+
     // The browsed table: its key, grid fields and widths, order, and the date index on
     // which a searched date finds the nearest row (empty: the first row of that date).
     struct Browsed {
@@ -61,6 +92,7 @@ protected:
 
     std::unique_ptr<trading::TTradeData> m_data;
     Browsed m_browsed;
+    Pages m_pages;
     double m_browseDate = 0;
 };
 

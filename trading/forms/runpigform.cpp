@@ -50,11 +50,6 @@ TRunPig::TRunPig(core::GlobalContext &ctx, QWidget *parent)
     tagField(ui->DelDateEd, SearchDate);
     setQuietTargets({ui->AddDone, ui->AddCancel, ui->DelDone});
 
-    connect(ui->AddSave, &QPushButton::clicked, this, &TRunPig::saveClick);
-    connect(ui->AddCancel, &QPushButton::clicked, this, [this] {
-        if (discardConfirmed(ui->AddPage, ui->AddSave))
-            cancelClick();
-    });
     connect(ui->AddDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DelDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DelDelete, &QPushButton::clicked, this, [this] {
@@ -70,8 +65,20 @@ TRunPig::TRunPig(core::GlobalContext &ctx, QWidget *parent)
                       {fld::FinisherOut, 10}},
                      farmtables::File::RunPigInv);
     });
-    connect(ui->ResetTable, &QPushButton::clicked, this, &TRunPig::resetTableClick);
-    connect(ui->PageControl, &QTabWidget::currentChanged, this, &TRunPig::pageChanged);
+    setUpPages({ui->PageControl,
+                ui->AddPage,
+                ui->DelPage,
+                ui->AddSave,
+                ui->AddCancel,
+                ui->UnitNameDBCB,
+                {ui->DelUnitNameEd},
+                ui->DelDateEd,
+                ui->ResetTable,
+                [this] { initRecord(); },
+                [this] { fillEntryArea(); },
+                [this] { return canSave(); },
+                [this] { return saveRecord(); },
+                {}});
 
     initRecord();
     fillEntryArea();
@@ -161,53 +168,14 @@ void TRunPig::fieldExit(int tag, bool towardsQuiet)
     setSaveButton();
 }
 
-void TRunPig::setSaveButton()
+bool TRunPig::canSave() const
 {
-    ui->AddSave->setEnabled(RunPigCanSave(m_rec, m_unitType));
+    return RunPigCanSave(m_rec, m_unitType);
 }
 
-void TRunPig::saveClick()
+bool TRunPig::saveRecord()
 {
-    checkFocusedField();
-    if (!RunPigCanSave(m_rec, m_unitType)) {
-        setSaveButton();
-        return;
-    }
-    if (SaveEvent(*m_data, m_rec) < 0)
-        return;
-    cancelClick();
-}
-
-void TRunPig::cancelClick()
-{
-    initRecord();
-    fillEntryArea();
-    ui->AddSave->setEnabled(false);
-    ui->UnitNameDBCB->setFocus();
-    entryCleared();
-}
-
-void TRunPig::pageChanged(int page)
-{
-    if (ui->PageControl->widget(page) == ui->AddPage) {
-        leaveBrowse();
-        resetTableClick();
-        fillEntryArea();
-        setSaveButton();
-        ui->UnitNameDBCB->setFocus();
-    } else {
-        enterBrowse();
-    }
-}
-
-void TRunPig::resetTableClick()
-{
-    if (m_browsed.table)
-        resetRows(*m_browsed.table, m_browsed.index);
-    ShowName(ui->DelUnitNameEd, QString());
-    ui->DelDateEd->clear();
-    reloadGrid();
-    updateDeleteButton();
+    return SaveEvent(*m_data, m_rec) >= 0;
 }
 
 void TRunPig::currentRowShown()

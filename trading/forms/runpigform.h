@@ -34,11 +34,8 @@ private:
     QLabel *countLabel(int field) const;
     void initRecord();
     void fillEntryArea();
-    void setSaveButton();
-    void saveClick();
-    void cancelClick();
-    void pageChanged(int page);
-    void resetTableClick();
+    bool canSave() const;
+    bool saveRecord();
 
     std::unique_ptr<Ui::TRunPig> ui;
     stock::TRunPigRec m_rec;
