@@ -26,26 +26,15 @@ struct PackedSow;
 // controls are in reporting/forms/repformcontrols.h.
 //
 // An option is one slot of a form's ReportOptions: a text of at most 20 characters. A
-// routine that takes one reads it and writes the normalised text back. The routines leave
-// what they parsed in the module variables below, which the forms read after the call.
-// Bad input never raises: it is answered with a Thai message, the previous valid option
+// routine that takes one reads it and writes the normalised text back and returns what it
+// parsed. Bad input never raises: it is answered with a Thai message, the previous valid option
 // comes back and the control gets the focus, so a form can always run.
 namespace reporting::RepFormHelpers {
-
-// --- Module variables ------------------------------------------------------------------
-extern double ReportFirstDate;   // first day of the report's date range
-extern double ReportLastDate;    // last day of the report's date range or period
-extern int ReportPeriodCount;    // number of period units
-extern int ReportPeriodUnit;     // ScanRep::PeriodUnit: 1 day, 2 month, 3 year, 4 week
-extern int ReportIntValue;       // the last value taken by the integer option routines
-extern int ReportDevice;         // ScanRep::OutputDevice: 1 screen, 2 printer
-extern QString ReportDeviceText; // "จอภาพ" or "เครื่องพิมพ์"
 
 // The code book opened by OpenCodeBook, nullptr while closed.
 db::Table *CodeBookTable();
 
-// Puts the module variables back to their start values and closes the code book (tests,
-// and a program that starts a new report menu).
+// Closes the code book (tests, and a program that starts a new report menu).
 void ResetReportFormState();
 
 // The text an option slot may hold: cut to ScanRep::OptionMaxLength characters.

@@ -1,4 +1,4 @@
-// The module variables of the report-form helpers and their option-text routines.
+// The option-text routines of the report-form helpers.
 
 #include "reporting/repformhelpers.h"
 
@@ -8,14 +8,6 @@
 
 namespace reporting::RepFormHelpers {
 
-double ReportFirstDate = 0;
-double ReportLastDate = 0;
-int ReportPeriodCount = 0;
-int ReportPeriodUnit = 0;
-int ReportIntValue = 0;
-int ReportDevice = 0;
-QString ReportDeviceText;
-
 QString OptionText(const QString &text)
 {
     return text.left(ScanRep::OptionMaxLength);
@@ -23,13 +15,6 @@ QString OptionText(const QString &text)
 
 void ResetReportFormState()
 {
-    ReportFirstDate = 0;
-    ReportLastDate = 0;
-    ReportPeriodCount = 0;
-    ReportPeriodUnit = 0;
-    ReportIntValue = 0;
-    ReportDevice = 0;
-    ReportDeviceText.clear();
     CloseCodeBook();
 }
 

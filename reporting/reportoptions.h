@@ -15,7 +15,7 @@ namespace reporting::ScanRep {
 // Saved report options are texts of at most this many characters.
 constexpr int OptionMaxLength = 20;
 
-// The values of ReportPeriodUnit, kept as plain numbers in the report-form helpers.
+// The period units, kept as plain numbers in the report-form helpers.
 namespace PeriodUnit {
 constexpr int Days = 1;
 constexpr int Months = 2;
@@ -23,7 +23,7 @@ constexpr int Years = 3;
 constexpr int Weeks = 4;
 } // namespace PeriodUnit
 
-// The values of ReportDevice.
+// The output devices.
 namespace OutputDevice {
 constexpr int Screen = 1;
 constexpr int Printer = 2;

@@ -30,9 +30,9 @@ TStockReportForm::TStockReportForm(const FormInfo &info, const QString &name,
     edLastDay = Kit().Edit(QStringLiteral("edLastDay"), QStringLiteral("วันสุดท้ายที่ต้องการค้น"),
                            LastDaySlot, QStringLiteral("วันสุดท้ายของช่วงเวลาที่ต้องการรายงาน"), 12);
     AddDeviceEdit(DeviceSlot);
-    rgSortType = RightKit().Radio(QStringLiteral("rgSortType"), QStringLiteral("การจัดเรียงข้อมูล"),
-                                  {QStringLiteral("ตามรหัสสินค้า"), QStringLiteral("ตามชื่อสินค้า")},
-                                  SortSlot);
+    rgSortType =
+        RightKit().Radio(QStringLiteral("rgSortType"), QStringLiteral("การจัดเรียงข้อมูล"),
+                         {QStringLiteral("ตามรหัสสินค้า"), QStringLiteral("ตามชื่อสินค้า")}, SortSlot);
     QStringList names{QStringLiteral("rbSelectAll"), QStringLiteral("rbHasRecord"),
                       QStringLiteral("rbSelectSomeIngred")};
     QStringList captions{QStringLiteral("ปัจจัยการผลิตทุกตัว"), QStringLiteral("เฉพาะที่มีการบันทึกสต๊อค"),
@@ -43,13 +43,17 @@ TStockReportForm::TStockReportForm(const FormInfo &info, const QString &name,
     }
     m_products = new ProductChoiceBox(
         ctx, [this](int slot) -> QString & { return Option(slot); }, ChoiceSlot, SetNameSlot,
-        {names, captions, int(StockChoice::FromSet), whenEmpty, int(StockChoice::WithRecord), true,
+        {names,
+         captions,
+         int(StockChoice::FromSet),
+         whenEmpty,
+         int(StockChoice::WithRecord),
+         true,
          {}},
         FarmEd(), this);
     m_products->PlaceIn(OptionsArea());
     Kit().Watch(m_products->Set()->edSetName, SetNameTag);
-    m_reportTitle =
-        info.reportId == SumStockReportId ? SumStockReportTitle : StockCardReportTitle;
+    m_reportTitle = info.reportId == SumStockReportId ? SumStockReportTitle : StockCardReportTitle;
 }
 
 std::vector<reporting::OptionRow> TStockReportForm::StockRows()
@@ -60,7 +64,7 @@ std::vector<reporting::OptionRow> TStockReportForm::StockRows()
     rows.push_back(opt::FirstDay(FirstDaySlot, edFirstDay, FirstDaySlot, edLastDay, LastDaySlot));
     rows.push_back(opt::Custom(LastDaySlot, edLastDay, LastDaySlot, nullptr, [this](QString &slot) {
         return reporting::RepFormHelpers::ReadReportOptionCombo(
-            edLastDay, reporting::RepFormHelpers::OptionKind::LastDate, slot);
+            edLastDay, reporting::RepFormHelpers::OptionKind::LastDate, slot, Choices());
     }));
     rows.push_back(DeviceRow(DeviceSlot));
     rows.push_back(opt::Radio(SortSlot, rgSortType, SortSlot, 0));

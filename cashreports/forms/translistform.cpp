@@ -62,7 +62,7 @@ TjxTransList::TjxTransList(QWidget *parent, core::GlobalContext &ctx)
     rows.push_back(reporting::options::Custom(
         Opt::LastDay, edLastDay, Opt::LastDay, nullptr, [this](QString &slot) {
             return reporting::RepFormHelpers::ReadReportOptionCombo(
-                edLastDay, reporting::RepFormHelpers::OptionKind::LastDate, slot);
+                edLastDay, reporting::RepFormHelpers::OptionKind::LastDate, slot, Choices());
         }));
     rows.push_back(DeviceRow(Opt::Device));
     rows.push_back(reporting::options::ComboItem(Opt::Kind, cbItems, Opt::Kind, 0));

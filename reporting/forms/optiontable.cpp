@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <type_traits>
+
 namespace reporting {
 
 namespace Rfh = RepFormHelpers;
@@ -24,7 +26,12 @@ OptionRow row(int tag, QObject *control, OptionKind kind, int option,
 template <typename Control>
 std::function<bool(const SlotOf &)> comboRead(Control *control, int kind, int option)
 {
-    return [=](const SlotOf &slot) { return Rfh::ReadReportOptionCombo(control, kind, slot(option)); };
+    return [=](const SlotOf &slot) {
+        if constexpr (std::is_same_v<Control, QButtonGroup>)
+            return Rfh::ReadReportOptionCombo(control, kind, slot(option));
+        else
+            return Rfh::ReadReportOptionCombo(control, kind, slot(option), slot.Choices());
+    };
 }
 
 } // namespace
@@ -41,7 +48,11 @@ OptionRow Device(int tag, QLineEdit *edit, int option)
 {
     return row(
         tag, edit, OptionKind::Device, option,
-        [=](const SlotOf &slot) { Rfh::SetOutputDeviceEdit(edit, slot(option)); },
+        [=](const SlotOf &slot) {
+            const Rfh::DeviceChoice device = Rfh::SetOutputDeviceEdit(edit, slot(option));
+            slot.Choices().device = device.device;
+            slot.Choices().deviceText = device.text;
+        },
         comboRead(static_cast<QWidget *>(edit), Rfh::OptionKind::Device, option));
 }
 
@@ -52,7 +63,9 @@ OptionRow Int(int tag, QLineEdit *edit, int option, int defaultValue, int lowest
         [=](const SlotOf &slot) {
             Rfh::SetIntEditFromParam(edit, defaultValue, lowest, highest, slot(option));
         },
-        [=](const SlotOf &slot) { return Rfh::ReadIntEditParam(edit, lowest, highest, slot(option)); });
+        [=](const SlotOf &slot) {
+            return Rfh::ReadIntEditParam(edit, lowest, highest, slot(option));
+        });
 }
 
 OptionRow Float(int tag, QLineEdit *edit, int option, float defaultValue, float lowest,
@@ -76,23 +89,28 @@ OptionRow LastDay(int tag, QLineEdit *edit, int option, PeriodStart start, QLine
         [=](const SlotOf &slot) {
             QString &last = slot(option);
             QString &period = slot(periodOption);
+            Rfh::PeriodChoice chosen;
             switch (start) {
             case PeriodStart::FromParams:
-                Rfh::SetPeriodEditsFromParams(edit, periodEdit, last, period, periodKind);
+                chosen = Rfh::SetPeriodEditsFromParams(edit, periodEdit, last, period, periodKind);
                 break;
             case PeriodStart::Today:
-                Rfh::SetPeriodEditsToday(edit, periodEdit, last, period, periodKind);
+                chosen = Rfh::SetPeriodEditsToday(edit, periodEdit, last, period, periodKind);
                 break;
             case PeriodStart::ServiceEnd:
-                Rfh::SetPeriodEditsServiceEnd(edit, periodEdit, last, period, periodKind);
+                chosen = Rfh::SetPeriodEditsServiceEnd(edit, periodEdit, last, period, periodKind);
                 break;
             case PeriodStart::MonthEnd:
-                Rfh::SetPeriodEditsMonthEnd(edit, periodEdit, last, period, periodKind);
+                chosen = Rfh::SetPeriodEditsMonthEnd(edit, periodEdit, last, period, periodKind);
                 break;
             case PeriodStart::StoredEnd:
-                Rfh::SetPeriodEditsStoredEnd(edit, periodEdit, last, period, periodKind);
+                chosen = Rfh::SetPeriodEditsStoredEnd(edit, periodEdit, last, period, periodKind);
                 break;
             }
+            ReportChoices &choices = slot.Choices();
+            choices.lastDate = chosen.lastDate;
+            choices.periodCount = chosen.count;
+            choices.periodUnit = chosen.unit;
         },
         comboRead(static_cast<QWidget *>(edit), Rfh::OptionKind::LastDate, option));
 }
@@ -101,7 +119,12 @@ OptionRow Period(int tag, QLineEdit *edit, int option, const QString &defaultPer
 {
     std::function<void(const SlotOf &)> load;
     if (!defaultPeriod.isEmpty())
-        load = [=](const SlotOf &slot) { Rfh::SetPeriodEditFromParam(edit, slot(option), defaultPeriod); };
+        load = [=](const SlotOf &slot) {
+            const Rfh::PeriodChoice chosen =
+                Rfh::SetPeriodEditFromParam(edit, slot(option), defaultPeriod);
+            slot.Choices().periodCount = chosen.count;
+            slot.Choices().periodUnit = chosen.unit;
+        };
     return row(tag, edit, OptionKind::Period, option, load,
                comboRead(static_cast<QWidget *>(edit), Rfh::OptionKind::Period, option));
 }
@@ -111,10 +134,11 @@ OptionRow Date(int tag, QLineEdit *edit, int option, bool working)
     return row(
         tag, edit, OptionKind::Date, option,
         [=](const SlotOf &slot) {
+            double &lastDate = slot.Choices().lastDate;
             if (working)
-                Rfh::SetWorkingDateEdit(edit, slot(option));
+                lastDate = Rfh::SetWorkingDateEdit(edit, slot(option), lastDate);
             else
-                Rfh::SetDateEditFromParam(edit, slot(option));
+                lastDate = Rfh::SetDateEditFromParam(edit, slot(option), lastDate);
         },
         comboRead(static_cast<QWidget *>(edit), Rfh::OptionKind::LastDate, option));
 }
@@ -124,7 +148,10 @@ OptionRow FirstDay(int tag, QLineEdit *edit, int option, QLineEdit *lastEdit, in
     return row(
         tag, edit, OptionKind::FirstDay, option,
         [=](const SlotOf &slot) {
-            Rfh::SetDateRangeFromParams(edit, lastEdit, slot(option), slot(lastOption));
+            const Rfh::DateRange range =
+                Rfh::SetDateRangeFromParams(edit, lastEdit, slot(option), slot(lastOption));
+            slot.Choices().firstDate = range.first;
+            slot.Choices().lastDate = range.last;
         },
         comboRead(static_cast<QWidget *>(edit), Rfh::OptionKind::FirstDate, option));
 }
@@ -139,7 +166,8 @@ OptionRow GroupList(int tag, QLineEdit *edit, int option, GroupListValue &value)
         },
         [=](const SlotOf &slot) {
             const QString previous = slot(option);
-            return Rfh::ReadGroupListEdit(edit, slot(option), v->count, v->lower, v->upper, previous);
+            return Rfh::ReadGroupListEdit(edit, slot(option), v->count, v->lower, v->upper,
+                                          previous);
         });
 }
 
@@ -162,7 +190,9 @@ OptionRow ComboItem(int tag, QComboBox *combo, int option, int defaultIndex)
 {
     std::function<void(const SlotOf &)> load;
     if (defaultIndex >= 0)
-        load = [=](const SlotOf &slot) { Rfh::SelectComboFromParam(combo, slot(option), defaultIndex); };
+        load = [=](const SlotOf &slot) {
+            Rfh::SelectComboFromParam(combo, slot(option), defaultIndex);
+        };
     return row(tag, combo, OptionKind::ComboItem, option, load,
                comboRead(static_cast<QWidget *>(combo), Rfh::OptionKind::ComboItem, option));
 }

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 class QButtonGroup;
@@ -31,22 +33,53 @@ struct GroupListValue {
 enum class PeriodStart { FromParams, Today, ServiceEnd, MonthEnd, StoredEnd };
 
 enum class OptionKind {
-    Radio,      // a radio group's checked item
-    Device,     // screen or printer
-    Int,        // a whole number within bounds
-    Float,      // a real number within bounds
-    LastDay,    // the last day of a period (fills its period edit too)
-    Period,     // a period length ("3 เดือน")
-    Date,       // a single date
-    FirstDay,   // the first day of a date range (fills its last-day edit too)
-    GroupList,  // a parity group list
-    AgeGroups,  // an age group list
-    ComboItem,  // a drop-down's selected item
-    Custom,     // the form's own fill and read
+    Radio,     // a radio group's checked item
+    Device,    // screen or printer
+    Int,       // a whole number within bounds
+    Float,     // a real number within bounds
+    LastDay,   // the last day of a period (fills its period edit too)
+    Period,    // a period length ("3 เดือน")
+    Date,      // a single date
+    FirstDay,  // the first day of a date range (fills its last-day edit too)
+    GroupList, // a parity group list
+    AgeGroups, // an age group list
+    ComboItem, // a drop-down's selected item
+    Custom,    // the form's own fill and read
 };
 
-// The option slot a row reads: the form maps the report's own option numbers.
-using SlotOf = std::function<QString &(int option)>;
+// What a form's rows parsed from their options, beside the option texts: the date range
+// or period and the output device. Each form holds its own, so two forms share nothing.
+struct ReportChoices {
+    double firstDate = 0; // first day of the date range
+    double lastDate = 0;  // last day of the date range or period
+    int periodCount = 0;  // number of period units
+    int periodUnit = 0;   // ScanRep::PeriodUnit
+    int device = 0;       // ScanRep::OutputDevice
+    QString deviceText;   // "จอภาพ" or "เครื่องพิมพ์"
+};
+
+// The option slots a row reads (the form maps the report's own option numbers) and the
+// choices the rows parse. Without the form's choices the slots keep their own.
+class SlotOf {
+public:
+    template <typename Slot>
+    requires(!std::is_same_v<std::decay_t<Slot>, SlotOf>)
+        SlotOf(Slot slot, ReportChoices *choices = nullptr)
+        : m_slot(std::move(slot)), m_choices(choices)
+    {
+        if (!m_choices) {
+            m_own = std::make_shared<ReportChoices>();
+            m_choices = m_own.get();
+        }
+    }
+    QString &operator()(int option) const { return m_slot(option); }
+    ReportChoices &Choices() const { return *m_choices; }
+
+private:
+    std::function<QString &(int option)> m_slot;
+    ReportChoices *m_choices = nullptr;
+    std::shared_ptr<ReportChoices> m_own;
+};
 
 struct OptionRow {
     int tag = 0;

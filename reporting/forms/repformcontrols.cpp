@@ -91,20 +91,18 @@ void selectComboItem(QComboBox *combo, QString &option, int fallbackIndex)
     option = OptionText(combo->itemText(index));
 }
 
-// Parses the period option into the module variables; the kind's period when it yields
-// no unit.
-void periodFromOption(QString &periodOption, int kind, int monthsForKind5, int monthsForKind6)
+// Parses the period option; the kind's period when it yields no unit.
+PeriodChoice periodFromOption(QString &periodOption, int kind, int monthsForKind5,
+                              int monthsForKind6)
 {
-    ReportPeriodCount = 0;
-    ReportPeriodUnit = 0;
+    PeriodChoice period;
     QString option = periodOption;
     QString error;
     int position = 1;
-    ScanRep::ParsePeriod(periodOption, position, ReportPeriodCount, ReportPeriodUnit, option,
-                         error);
-    if (error.isEmpty() && ReportPeriodUnit != 0 && ReportPeriodCount != 0) {
+    ScanRep::ParsePeriod(periodOption, position, period.count, period.unit, option, error);
+    if (error.isEmpty() && period.unit != 0 && period.count != 0) {
         periodOption = OptionText(option);
-        return;
+        return period;
     }
     int count = 1;
     int unit = ScanRep::PeriodUnit::Months;
@@ -115,10 +113,11 @@ void periodFromOption(QString &periodOption, int kind, int monthsForKind5, int m
     } else if (kind == 6 && monthsForKind6 > 0) {
         count = monthsForKind6;
     }
-    ReportPeriodCount = count;
-    ReportPeriodUnit = unit;
+    period.count = count;
+    period.unit = unit;
     periodOption =
         OptionText(QString::number(count) + QLatin1Char(' ') + ScanRep::PeriodUnitThaiWord(unit));
+    return period;
 }
 
 double storedLastDay(const QString &lastDayOption)
@@ -129,14 +128,15 @@ double storedLastDay(const QString &lastDayOption)
     return isNoDate(date) ? 0 : date;
 }
 
-void showPeriodEdits(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                     const QString &periodOption)
+PeriodChoice showPeriodEdits(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
+                             const QString &periodOption, PeriodChoice period)
 {
-    lastDayOption = dateText(ReportLastDate);
+    lastDayOption = dateText(period.lastDate);
     if (lastDayEdit)
         lastDayEdit->setText(lastDayOption);
     if (periodEdit)
         periodEdit->setText(periodOption);
+    return period;
 }
 
 void setGroupEdit(QLineEdit *edit, QString &option, int &count, ScanRep::GroupBounds &lower,
@@ -190,9 +190,8 @@ bool readGroupEdit(QLineEdit *edit, QString &option, int &count, ScanRep::GroupB
     return true;
 }
 
-bool readDate(QWidget *control, bool lastDate, QString &option)
+bool readDate(QWidget *control, double &target, QString &option)
 {
-    double &target = lastDate ? ReportLastDate : ReportFirstDate;
     QString text = controlText(control).trimmed();
     if (text.isEmpty())
         text = option.trimmed();
@@ -272,150 +271,148 @@ void FillComboFromList(QComboBox *combo, const QStringList &list, int n, QString
     SelectComboFromParam(combo, option, defaultIndex);
 }
 
-void SetOutputDeviceEdit(QLineEdit *edit, QString &option)
+DeviceChoice SetOutputDeviceEdit(QLineEdit *edit, QString &option)
 {
-    ReportDevice = 0;
-    ReportDeviceText.clear();
+    DeviceChoice choice;
     QString error;
     int position = 1;
-    ScanRep::ParseOutputDevice(option, position, ReportDevice, ReportDeviceText, error);
-    if (ReportDevice == 0 || ReportDeviceText.isEmpty()) {
-        ReportDevice = ScanRep::OutputDevice::Screen;
-        ReportDeviceText = QStringLiteral("จอภาพ");
+    ScanRep::ParseOutputDevice(option, position, choice.device, choice.text, error);
+    if (choice.device == 0 || choice.text.isEmpty()) {
+        choice.device = ScanRep::OutputDevice::Screen;
+        choice.text = QStringLiteral("จอภาพ");
     }
-    ReportDeviceText = OptionText(ReportDeviceText);
-    option = ReportDeviceText;
+    choice.text = OptionText(choice.text);
+    option = choice.text;
     if (edit)
         edit->setText(option);
+    return choice;
 }
 
-void SetWorkingDateEdit(QLineEdit *edit, QString &option)
+double SetWorkingDateEdit(QLineEdit *edit, QString &option, double lastDate)
 {
-    if (ReportLastDate == 0 || ReportLastDate == ZqDate::NoDate)
-        ReportLastDate = today();
-    option = dateText(ReportLastDate);
+    if (lastDate == 0 || lastDate == ZqDate::NoDate)
+        lastDate = today();
+    option = dateText(lastDate);
     if (edit)
         edit->setText(option);
+    return lastDate;
 }
 
-void SetDateEditFromParam(QLineEdit *edit, QString &option)
+double SetDateEditFromParam(QLineEdit *edit, QString &option, double lastDate)
 {
     QString text = option.trimmed();
     if (text.isEmpty())
-        ReportLastDate = today();
+        lastDate = today();
     else
-        ZqDate::ValidateDateText(text, ReportLastDate, false, 0, today(), today());
-    option = dateText(ReportLastDate);
+        ZqDate::ValidateDateText(text, lastDate, false, 0, today(), today());
+    option = dateText(lastDate);
     if (edit)
         edit->setText(option);
+    return lastDate;
 }
 
-void SetDateRangeFromParams(QLineEdit *firstEdit, QLineEdit *lastEdit, QString &firstOption,
-                            QString &lastOption)
+DateRange SetDateRangeFromParams(QLineEdit *firstEdit, QLineEdit *lastEdit, QString &firstOption,
+                                 QString &lastOption)
 {
     const double now = today();
     if (firstOption.trimmed().isEmpty())
         firstOption = dateText(now - 7);
     if (lastOption.trimmed().isEmpty())
         lastOption = dateText(now);
-    ReportFirstDate = ZqDate::ThaiTextToDate(firstOption);
-    ReportLastDate = ZqDate::ThaiTextToDate(lastOption);
-    if (isNoDate(ReportFirstDate))
-        ReportFirstDate = now - 7;
-    if (isNoDate(ReportLastDate))
-        ReportLastDate = now;
-    if (ReportLastDate > now)
-        ReportLastDate = now;
-    if (ReportFirstDate > ReportLastDate)
-        ReportFirstDate = ReportLastDate - 7;
-    firstOption = dateText(ReportFirstDate);
-    lastOption = dateText(ReportLastDate);
+    DateRange range{ZqDate::ThaiTextToDate(firstOption), ZqDate::ThaiTextToDate(lastOption)};
+    if (isNoDate(range.first))
+        range.first = now - 7;
+    if (isNoDate(range.last))
+        range.last = now;
+    if (range.last > now)
+        range.last = now;
+    if (range.first > range.last)
+        range.first = range.last - 7;
+    firstOption = dateText(range.first);
+    lastOption = dateText(range.last);
     if (firstEdit)
         firstEdit->setText(firstOption);
     if (lastEdit)
         lastEdit->setText(lastOption);
+    return range;
 }
 
-void SetPeriodEditsFromParams(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                              QString &periodOption, int kind)
+PeriodChoice SetPeriodEditsFromParams(QLineEdit *lastDayEdit, QLineEdit *periodEdit,
+                                      QString &lastDayOption, QString &periodOption, int kind)
 {
-    periodFromOption(periodOption, kind, 6, 0);
+    PeriodChoice period = periodFromOption(periodOption, kind, 6, 0);
     const double stored = storedLastDay(lastDayOption);
-    ReportLastDate = (stored == 0 || ReportPeriodUnit == ScanRep::PeriodUnit::Months)
-                         ? lastCompleteMonthEnd()
-                         : stored;
-    showPeriodEdits(lastDayEdit, periodEdit, lastDayOption, periodOption);
+    period.lastDate = (stored == 0 || period.unit == ScanRep::PeriodUnit::Months)
+                          ? lastCompleteMonthEnd()
+                          : stored;
+    return showPeriodEdits(lastDayEdit, periodEdit, lastDayOption, periodOption, period);
 }
 
-void SetPeriodEditsToday(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                         QString &periodOption, int kind)
+PeriodChoice SetPeriodEditsToday(QLineEdit *lastDayEdit, QLineEdit *periodEdit,
+                                 QString &lastDayOption, QString &periodOption, int kind)
 {
-    periodFromOption(periodOption, kind, 0, 0);
-    ReportLastDate =
-        ReportPeriodUnit == ScanRep::PeriodUnit::Months ? lastCompleteMonthEnd() : today();
-    showPeriodEdits(lastDayEdit, periodEdit, lastDayOption, periodOption);
+    PeriodChoice period = periodFromOption(periodOption, kind, 0, 0);
+    period.lastDate = period.unit == ScanRep::PeriodUnit::Months ? lastCompleteMonthEnd() : today();
+    return showPeriodEdits(lastDayEdit, periodEdit, lastDayOption, periodOption, period);
 }
 
-void SetPeriodEditsServiceEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                              QString &periodOption, int kind)
+PeriodChoice SetPeriodEditsServiceEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit,
+                                      QString &lastDayOption, QString &periodOption, int kind)
 {
+    PeriodChoice period = periodFromOption(periodOption, kind, 0, 0);
     // Services whose farrowing is due by the end of the last complete month.
-    ReportLastDate = lastDayOfMonth(today() - 27 - 114);
-    periodFromOption(periodOption, kind, 0, 0);
-    showPeriodEdits(lastDayEdit, periodEdit, lastDayOption, periodOption);
+    period.lastDate = lastDayOfMonth(today() - 27 - 114);
+    return showPeriodEdits(lastDayEdit, periodEdit, lastDayOption, periodOption, period);
 }
 
-void SetPeriodEditsMonthEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                            QString &periodOption, int kind)
+PeriodChoice SetPeriodEditsMonthEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit,
+                                    QString &lastDayOption, QString &periodOption, int kind)
 {
-    ReportLastDate = lastCompleteMonthEnd();
-    periodFromOption(periodOption, kind, 4, 0);
-    showPeriodEdits(lastDayEdit, periodEdit, lastDayOption, periodOption);
+    PeriodChoice period = periodFromOption(periodOption, kind, 4, 0);
+    period.lastDate = lastCompleteMonthEnd();
+    return showPeriodEdits(lastDayEdit, periodEdit, lastDayOption, periodOption, period);
 }
 
-void SetPeriodEditsStoredEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                             QString &periodOption, int kind)
+PeriodChoice SetPeriodEditsStoredEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit,
+                                     QString &lastDayOption, QString &periodOption, int kind)
 {
     const double stored = storedLastDay(lastDayOption);
-    ReportLastDate = stored == 0 ? today() : stored;
-    periodFromOption(periodOption, kind, 4, 6);
-    showPeriodEdits(lastDayEdit, periodEdit, lastDayOption, periodOption);
+    PeriodChoice period = periodFromOption(periodOption, kind, 4, 6);
+    period.lastDate = stored == 0 ? today() : stored;
+    return showPeriodEdits(lastDayEdit, periodEdit, lastDayOption, periodOption, period);
 }
 
-void SetPeriodEditFromParam(QLineEdit *edit, QString &option, const QString &defaultPeriod)
+PeriodChoice SetPeriodEditFromParam(QLineEdit *edit, QString &option, const QString &defaultPeriod)
 {
-    ReportPeriodCount = 0;
-    ReportPeriodUnit = 0;
+    PeriodChoice period;
     QString error;
     int position = 1;
     const QString stored = option;
-    ScanRep::ParsePeriod(stored, position, ReportPeriodCount, ReportPeriodUnit, option, error);
+    ScanRep::ParsePeriod(stored, position, period.count, period.unit, option, error);
     // A bare number keeps the unit it found (none), which no report can run with.
-    if (!error.isEmpty() || ReportPeriodCount == 0 || ReportPeriodUnit == 0) {
-        ReportPeriodCount = 0;
-        ReportPeriodUnit = 0;
+    if (!error.isEmpty() || period.count == 0 || period.unit == 0) {
+        period = PeriodChoice{};
         QString fallback = defaultPeriod;
         position = 1;
         error.clear();
-        ScanRep::ParsePeriod(defaultPeriod, position, ReportPeriodCount, ReportPeriodUnit, fallback,
-                             error);
+        ScanRep::ParsePeriod(defaultPeriod, position, period.count, period.unit, fallback, error);
         option = fallback;
     }
     option = OptionText(option);
     if (edit)
         edit->setText(option);
+    return period;
 }
 
-void SetIntEditFromParam(QLineEdit *edit, int defaultValue, int lowest, int highest,
-                         QString &option)
+int SetIntEditFromParam(QLineEdit *edit, int defaultValue, int lowest, int highest, QString &option)
 {
     int value = 0;
     if (!ZqUtil::TryStrToInt(option, value) || value < lowest || value > highest)
         value = defaultValue;
-    ReportIntValue = value;
     option = OptionText(QString::number(value));
     if (edit)
         edit->setText(option);
+    return value;
 }
 
 void SetFloatEditFromParam(QLineEdit *edit, float defaultValue, float lowest, float highest,
@@ -458,7 +455,7 @@ bool ReadReportOptionCombo(QButtonGroup *group, int kind, QString &option)
     return true;
 }
 
-bool ReadReportOptionCombo(QWidget *control, int kind, QString &option)
+bool ReadReportOptionCombo(QWidget *control, int kind, QString &option, ReportChoices &choices)
 {
     if (!control)
         return false;
@@ -466,13 +463,13 @@ bool ReadReportOptionCombo(QWidget *control, int kind, QString &option)
     case OptionKind::Device: {
         QString error;
         int position = 1;
-        ScanRep::ParseOutputDevice(controlText(control), position, ReportDevice, ReportDeviceText,
-                                   error);
-        if (ReportDeviceText.isEmpty()) {
-            ReportDevice = ScanRep::OutputDevice::Screen;
-            ReportDeviceText = QStringLiteral("จอภาพ");
+        ScanRep::ParseOutputDevice(controlText(control), position, choices.device,
+                                   choices.deviceText, error);
+        if (choices.deviceText.isEmpty()) {
+            choices.device = ScanRep::OutputDevice::Screen;
+            choices.deviceText = QStringLiteral("จอภาพ");
         }
-        option = OptionText(ReportDeviceText);
+        option = OptionText(choices.deviceText);
         setText(control, option);
         return true;
     }
@@ -480,8 +477,8 @@ bool ReadReportOptionCombo(QWidget *control, int kind, QString &option)
         QString error;
         int position = 1;
         QString normalised = option;
-        ScanRep::ParsePeriod(controlText(control), position, ReportPeriodCount, ReportPeriodUnit,
-                             normalised, error);
+        ScanRep::ParsePeriod(controlText(control), position, choices.periodCount,
+                             choices.periodUnit, normalised, error);
         if (!error.isEmpty()) {
             core::ErrorBox(error);
             restoreControl(control, option);
@@ -492,9 +489,9 @@ bool ReadReportOptionCombo(QWidget *control, int kind, QString &option)
         return true;
     }
     case OptionKind::LastDate:
-        return readDate(control, true, option);
+        return readDate(control, choices.lastDate, option);
     case OptionKind::FirstDate:
-        return readDate(control, false, option);
+        return readDate(control, choices.firstDate, option);
     case OptionKind::ComboItem:
     case OptionKind::RadioItem:
         if (auto *combo = qobject_cast<QComboBox *>(control)) {
@@ -513,11 +510,9 @@ bool ReadIntEditParam(QLineEdit *edit, int lowest, int highest, QString &option)
     const QString text = edit ? edit->text() : option;
     if (!ZqUtil::TryStrToInt(text, value) || value < lowest || value > highest) {
         core::ErrorBox(RangeMessage(lowest, highest));
-        ReportIntValue = ZqUtil::StrToIntDef0(option);
         restoreControl(edit, option);
         return false;
     }
-    ReportIntValue = value;
     option = OptionText(QString::number(value));
     if (edit)
         edit->setText(option);

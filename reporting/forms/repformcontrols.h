@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reporting/forms/optiontable.h"
 #include "reporting/repformhelpers.h"
 
 #include <QString>
@@ -15,8 +16,8 @@ class Table;
 }
 
 // The routines of the report option forms on their controls: filled from stored options
-// and read back validated. They leave what they parsed in the module variables of
-// reporting/repformhelpers.h; bad input is answered with a Thai message, the previous valid
+// and read back validated. They return what they parsed (the readers write it into the
+// form's ReportChoices); bad input is answered with a Thai message, the previous valid
 // option comes back and the control gets the focus.
 namespace reporting::RepFormHelpers {
 
@@ -39,30 +40,48 @@ void FillComboFromCodeGroup(QComboBox *combo, int group);
 // The field's text of every row of the table, first to last; nothing selected.
 void FillComboFromTable(QComboBox *combo, db::Table &table, const QString &fieldName);
 
-void SetOutputDeviceEdit(QLineEdit *edit, QString &option);
-void SetWorkingDateEdit(QLineEdit *edit, QString &option);
-void SetDateEditFromParam(QLineEdit *edit, QString &option);
-void SetDateRangeFromParams(QLineEdit *firstEdit, QLineEdit *lastEdit, QString &firstOption,
-                            QString &lastOption);
+struct DeviceChoice {
+    int device = 0; // ScanRep::OutputDevice
+    QString text;
+};
+struct DateRange {
+    double first = 0;
+    double last = 0;
+};
+struct PeriodChoice {
+    double lastDate = 0;
+    int count = 0;
+    int unit = 0; // ScanRep::PeriodUnit
+};
 
-// Period edits: ReportLastDate and the period (ReportPeriodCount, ReportPeriodUnit) from
-// the stored options; a period option that does not parse is replaced by the kind's
-// period: kinds 1 to 4 one unit of that kind, kind 5 six months (SetPeriodEditsFromParams)
-// or four (MonthEnd, StoredEnd), kind 6 six months (StoredEnd); any other kind one month.
-void SetPeriodEditsFromParams(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                              QString &periodOption, int kind);
-void SetPeriodEditsToday(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                         QString &periodOption, int kind);
-void SetPeriodEditsServiceEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                              QString &periodOption, int kind);
-void SetPeriodEditsMonthEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                            QString &periodOption, int kind);
-void SetPeriodEditsStoredEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit, QString &lastDayOption,
-                             QString &periodOption, int kind);
-void SetPeriodEditFromParam(QLineEdit *edit, QString &option, const QString &defaultPeriod);
+DeviceChoice SetOutputDeviceEdit(QLineEdit *edit, QString &option);
+// The date shown: `lastDate`, or the working date when there is none.
+double SetWorkingDateEdit(QLineEdit *edit, QString &option, double lastDate);
+// The option's date; a text that does not parse keeps `lastDate` as the start of the check.
+double SetDateEditFromParam(QLineEdit *edit, QString &option, double lastDate);
+DateRange SetDateRangeFromParams(QLineEdit *firstEdit, QLineEdit *lastEdit, QString &firstOption,
+                                 QString &lastOption);
 
-void SetIntEditFromParam(QLineEdit *edit, int defaultValue, int lowest, int highest,
-                         QString &option);
+// Period edits: the last day and the period from the stored options; a period option that
+// does not parse is replaced by the kind's period: kinds 1 to 4 one unit of that kind, kind
+// 5 six months (SetPeriodEditsFromParams) or four (MonthEnd, StoredEnd), kind 6 six months
+// (StoredEnd); any other kind one month.
+PeriodChoice SetPeriodEditsFromParams(QLineEdit *lastDayEdit, QLineEdit *periodEdit,
+                                      QString &lastDayOption, QString &periodOption, int kind);
+PeriodChoice SetPeriodEditsToday(QLineEdit *lastDayEdit, QLineEdit *periodEdit,
+                                 QString &lastDayOption, QString &periodOption, int kind);
+PeriodChoice SetPeriodEditsServiceEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit,
+                                      QString &lastDayOption, QString &periodOption, int kind);
+PeriodChoice SetPeriodEditsMonthEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit,
+                                    QString &lastDayOption, QString &periodOption, int kind);
+PeriodChoice SetPeriodEditsStoredEnd(QLineEdit *lastDayEdit, QLineEdit *periodEdit,
+                                     QString &lastDayOption, QString &periodOption, int kind);
+// The period only (lastDate stays 0).
+PeriodChoice SetPeriodEditFromParam(QLineEdit *edit, QString &option, const QString &defaultPeriod);
+
+// The value taken.
+int SetIntEditFromParam(QLineEdit *edit, int defaultValue, int lowest, int highest,
+                        QString &option);
 void SetFloatEditFromParam(QLineEdit *edit, float defaultValue, float lowest, float highest,
                            QString &option, int decimals);
 void SetGroupListEditFromParam(QLineEdit *edit, QString &option, int &count,
@@ -81,10 +100,11 @@ constexpr int FirstDate = 5;
 } // namespace OptionKind
 
 // Kind RadioItem on a radio group. Other kinds take a QLineEdit or QComboBox (its current
-// text; ComboItem its selected item). False after a refused text (the user was told, the
+// text; ComboItem its selected item) and keep what they parse in `choices` (a date read
+// starts from the one held there). False after a refused text (the user was told, the
 // control shows the previous option, has the focus and its text selected).
 bool ReadReportOptionCombo(QButtonGroup *group, int kind, QString &option);
-bool ReadReportOptionCombo(QWidget *control, int kind, QString &option);
+bool ReadReportOptionCombo(QWidget *control, int kind, QString &option, ReportChoices &choices);
 
 bool ReadIntEditParam(QLineEdit *edit, int lowest, int highest, QString &option);
 bool ReadFloatEditParam(QLineEdit *edit, float lowest, float highest, QString &option,

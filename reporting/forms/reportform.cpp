@@ -80,9 +80,8 @@ farmdata::TSowData &TReportForm::SowData()
     return *m_sowData;
 }
 
-TReportForm::Written
-TReportForm::WriteListFile(const QString &textFile, bool cancelled,
-                              const std::function<void(ReportTextFile &)> &write)
+TReportForm::Written TReportForm::WriteListFile(const QString &textFile, bool cancelled,
+                                                const std::function<void(ReportTextFile &)> &write)
 {
     if (cancelled)
         return Written::Cancelled;
@@ -101,7 +100,7 @@ core::ProgressWindow &TReportForm::Working()
 
 int TReportForm::OutputDevice() const
 {
-    return RepFormHelpers::ReportDevice;
+    return m_choices.device;
 }
 
 void TReportForm::FormCreate()
@@ -113,7 +112,7 @@ void TReportForm::FormCreate()
 
 SlotOf TReportForm::slotOf()
 {
-    return [this](int k) -> QString & { return Option(k); };
+    return SlotOf([this](int k) -> QString & { return Option(k); }, &m_choices);
 }
 
 void TReportForm::LoadOptions()
@@ -134,13 +133,13 @@ bool TReportForm::ReadAllOptions()
 double TReportForm::DateOption(int k)
 {
     const double date = ZqDate::ThaiTextToDate(Option(k));
-    return date > ZqDate::NoDate ? date : RepFormHelpers::ReportLastDate;
+    return date > ZqDate::NoDate ? date : m_choices.lastDate;
 }
 
 void TReportForm::PeriodOption(int k, int &count, int &unit)
 {
-    count = RepFormHelpers::ReportPeriodCount;
-    unit = RepFormHelpers::ReportPeriodUnit;
+    count = m_choices.periodCount;
+    unit = m_choices.periodUnit;
     int position = 1;
     QString option = Option(k);
     QString error;
@@ -194,8 +193,7 @@ void TReportForm::RunButtonClick()
         rep->SaveReportParam(m_info.reportId, m_options);
         rep->GetOutputName(m_info.reportId, name);
     }
-    const ReportOutputFiles files =
-        ReportOutputPaths(m_ctx.zqPrivateDir, name);
+    const ReportOutputFiles files = ReportOutputPaths(m_ctx.zqPrivateDir, name);
     if (!files.ok()) {
         core::ErrorBox(files.error);
         return;
@@ -224,8 +222,7 @@ void TReportForm::RunButtonClick()
             ReportOutput::Closed::RunAgain)
             comeBack();
     } catch (const std::exception &error) {
-        core::ErrorBox(m_info.runErrorText +
-                       FailureMessage(error));
+        core::ErrorBox(m_info.runErrorText + FailureMessage(error));
         comeBack();
     }
 }
@@ -236,7 +233,7 @@ void TReportForm::PrevButtonClick()
 }
 
 void RunReportForm(int level, const std::function<std::unique_ptr<TReportForm>()> &makeForm,
-                  core::GlobalContext &ctx)
+                   core::GlobalContext &ctx)
 {
     if (level != 0 && !RepFormHelpers::CheckReportScope(level, &ctx))
         return;

@@ -123,6 +123,8 @@ protected:
     // The checked item (button id) of the radio group listed with `tag`, `fallback` when
     // none is.
     int RadioIndex(int tag, int fallback) const;
+    // What the option rows parsed: the dates, the period, the output device.
+    ReportChoices &Choices() { return m_choices; }
 
     core::GlobalContext &ctx() { return m_ctx; }
     // The sow data module, the progress window: made when first asked for, freed with the
@@ -150,6 +152,7 @@ private:
     core::GlobalContext &m_ctx;
     ReportOptions m_options;
     OptionTable m_table;
+    ReportChoices m_choices;
     QPushButton *m_run = nullptr;
     QPushButton *m_prev = nullptr;
     QPushButton *m_done = nullptr;

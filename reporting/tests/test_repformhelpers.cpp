@@ -32,6 +32,7 @@ inline void PrintTo(const QString &text, std::ostream *out)
 QT_END_NAMESPACE
 
 using namespace reporting::RepFormHelpers;
+using reporting::ReportChoices;
 using core::MessageKind;
 using reporting::ScanRep::GroupBounds;
 
@@ -156,15 +157,16 @@ TEST_F(RepFormTest, OutputDeviceDefaultsToTheScreen)
     for (const Case &c : cases) {
         QLineEdit edit;
         QString option = c.option;
-        SetOutputDeviceEdit(&edit, option);
-        EXPECT_EQ(ReportDevice, c.device) << c.option.toStdString();
-        EXPECT_EQ(ReportDeviceText, c.text);
+        const DeviceChoice device = SetOutputDeviceEdit(&edit, option);
+        EXPECT_EQ(device.device, c.device) << c.option.toStdString();
+        EXPECT_EQ(device.text, c.text);
         EXPECT_EQ(option, c.text);
         EXPECT_EQ(edit.text(), c.text);
 
         edit.setText(QStringLiteral("p"));
-        EXPECT_TRUE(ReadReportOptionCombo(&edit, OptionKind::Device, option));
-        EXPECT_EQ(ReportDevice, 2);
+        ReportChoices choices;
+        EXPECT_TRUE(ReadReportOptionCombo(&edit, OptionKind::Device, option, choices));
+        EXPECT_EQ(choices.device, 2);
         EXPECT_EQ(option, QStringLiteral("เครื่องพิมพ์"));
     }
 }
@@ -187,10 +189,9 @@ TEST_F(RepFormTest, IntegerAndRealOptionsOutsideTheirRangeTakeTheDefault)
     for (const Case &c : cases) {
         QLineEdit edit;
         QString option = c.option;
-        SetIntEditFromParam(&edit, 5, 0, 10, option);
+        EXPECT_EQ(SetIntEditFromParam(&edit, 5, 0, 10, option), c.intAfter.toInt());
         EXPECT_EQ(option, c.intAfter) << c.option.toStdString();
         EXPECT_EQ(edit.text(), c.intAfter);
-        EXPECT_EQ(ReportIntValue, c.intAfter.toInt());
 
         option = c.option;
         SetFloatEditFromParam(&edit, 2.5f, 0, 10, option, 2);
@@ -224,7 +225,7 @@ TEST_F(RepFormTest, TypedIntegerOutsideItsRangeIsRefusedAndTheOldValueComesBack)
         EXPECT_EQ(ReadIntEditParam(&edit, 1, 10, option), c.ok) << c.typed.toStdString();
         EXPECT_EQ(option, c.optionAfter);
         EXPECT_EQ(edit.text(), c.optionAfter);
-        EXPECT_EQ(ReportIntValue, c.value);
+        EXPECT_EQ(option.toInt(), c.value);
         if (c.ok) {
             EXPECT_TRUE(m_messages.shown().empty());
         } else {
@@ -301,15 +302,16 @@ TEST_F(RepFormTest, StoredPeriodOfNoLengthFallsBackToTheDefault)
     for (const Case &c : cases) {
         QLineEdit edit;
         QString option = c.option;
-        SetPeriodEditFromParam(&edit, option, QStringLiteral("2 สัปดาห์"));
+        const PeriodChoice period =
+            SetPeriodEditFromParam(&edit, option, QStringLiteral("2 สัปดาห์"));
         EXPECT_EQ(option, c.after) << c.option.toStdString();
         EXPECT_EQ(edit.text(), c.after);
-        EXPECT_EQ(ReportPeriodCount, c.count);
-        EXPECT_EQ(ReportPeriodUnit, c.unit);
+        EXPECT_EQ(period.count, c.count);
+        EXPECT_EQ(period.unit, c.unit);
     }
 }
 
-using PeriodRoutine = void (*)(QLineEdit *, QLineEdit *, QString &, QString &, int);
+using PeriodRoutine = PeriodChoice (*)(QLineEdit *, QLineEdit *, QString &, QString &, int);
 
 TEST_F(RepFormTest, PeriodEditsChooseTheLastDayByRoutineAndPeriod)
 {
@@ -355,13 +357,13 @@ TEST_F(RepFormTest, PeriodEditsChooseTheLastDayByRoutineAndPeriod)
         QLineEdit periodEdit;
         QString lastDay = c.lastDay;
         QString period = c.period;
-        c.routine(&lastEdit, &periodEdit, lastDay, period, c.kind);
-        EXPECT_EQ(ReportLastDate, c.expectedLast) << c.name;
+        const PeriodChoice chosen = c.routine(&lastEdit, &periodEdit, lastDay, period, c.kind);
+        EXPECT_EQ(chosen.lastDate, c.expectedLast) << c.name;
         EXPECT_EQ(lastDay, style1(c.expectedLast)) << c.name;
         EXPECT_EQ(lastEdit.text(), lastDay) << c.name;
         EXPECT_EQ(period, c.expectedPeriod) << c.name;
         EXPECT_EQ(periodEdit.text(), c.expectedPeriod) << c.name;
-        EXPECT_GT(ReportPeriodCount, 0) << c.name;
+        EXPECT_GT(chosen.count, 0) << c.name;
     }
     EXPECT_TRUE(m_messages.shown().empty());
 }
@@ -389,9 +391,9 @@ TEST_F(RepFormTest, DateRangeIsKeptInsideTheWorkingDate)
         QLineEdit lastEdit;
         QString first = c.first;
         QString last = c.last;
-        SetDateRangeFromParams(&firstEdit, &lastEdit, first, last);
-        EXPECT_EQ(ReportFirstDate, c.expectedFirst) << c.name;
-        EXPECT_EQ(ReportLastDate, c.expectedLast) << c.name;
+        const DateRange range = SetDateRangeFromParams(&firstEdit, &lastEdit, first, last);
+        EXPECT_EQ(range.first, c.expectedFirst) << c.name;
+        EXPECT_EQ(range.last, c.expectedLast) << c.name;
         EXPECT_EQ(first, style1(c.expectedFirst)) << c.name;
         EXPECT_EQ(lastEdit.text(), style1(c.expectedLast)) << c.name;
     }
@@ -416,11 +418,9 @@ TEST_F(RepFormTest, StoredDateIsValidatedAgainstTheWorkingDate)
     };
     for (const Case &c : cases) {
         m_messages.clear();
-        ReportLastDate = c.before;
         QLineEdit edit;
         QString option = c.option;
-        SetDateEditFromParam(&edit, option);
-        EXPECT_EQ(ReportLastDate, c.expected) << c.name;
+        EXPECT_EQ(SetDateEditFromParam(&edit, option, c.before), c.expected) << c.name;
         EXPECT_EQ(option, style1(c.expected)) << c.name;
         EXPECT_EQ(edit.text(), option) << c.name;
         if (c.message.isEmpty()) {
@@ -437,12 +437,10 @@ TEST_F(RepFormTest, StoredDateIsValidatedAgainstTheWorkingDate)
 TEST_F(RepFormTest, WorkingDateEditUsesTodayWhenThereIsNoDate)
 {
     for (double before : {0.0, ZqDate::NoDate, date(2024, 1, 2)}) {
-        ReportLastDate = before;
         QLineEdit edit;
         QString option;
-        SetWorkingDateEdit(&edit, option);
         const double expected = before > ZqDate::NoDate ? before : Today;
-        EXPECT_EQ(ReportLastDate, expected);
+        EXPECT_EQ(SetWorkingDateEdit(&edit, option, before), expected);
         EXPECT_EQ(option, style1(expected));
         EXPECT_EQ(edit.text(), option);
     }
@@ -474,15 +472,16 @@ TEST_F(RepFormTest, TypedDatesAcceptTodayAndMonthEndAndRefuseTheFuture)
     };
     for (const Case &c : cases) {
         m_messages.clear();
-        ReportLastDate = current;
-        ReportFirstDate = current;
+        ReportChoices choices;
+        choices.lastDate = current;
+        choices.firstDate = current;
         QWidget window;
         auto *edit = new QLineEdit(&window);
         window.show();
         QString option = style1(current);
         edit->setText(c.typed);
-        EXPECT_EQ(ReadReportOptionCombo(edit, c.kind, option), c.ok) << c.name;
-        const double held = c.kind == OptionKind::LastDate ? ReportLastDate : ReportFirstDate;
+        EXPECT_EQ(ReadReportOptionCombo(edit, c.kind, option, choices), c.ok) << c.name;
+        const double held = c.kind == OptionKind::LastDate ? choices.lastDate : choices.firstDate;
         EXPECT_EQ(held, c.expected) << c.name;
         EXPECT_EQ(option, style1(c.expected)) << c.name;
         EXPECT_EQ(edit->text(), option) << c.name;
@@ -504,8 +503,9 @@ TEST_F(RepFormTest, EmptyDateControlTakesTheOption)
 {
     QLineEdit edit;
     QString option = style1(date(2024, 1, 3));
-    EXPECT_TRUE(ReadReportOptionCombo(&edit, OptionKind::FirstDate, option));
-    EXPECT_EQ(ReportFirstDate, date(2024, 1, 3));
+    ReportChoices choices;
+    EXPECT_TRUE(ReadReportOptionCombo(&edit, OptionKind::FirstDate, option, choices));
+    EXPECT_EQ(choices.firstDate, date(2024, 1, 3));
     EXPECT_EQ(edit.text(), option);
 }
 
@@ -515,17 +515,18 @@ TEST_F(RepFormTest, TypedPeriodIsNormalisedOrRefused)
     combo.setEditable(true);
     QString option = QStringLiteral("1 เดือน");
     combo.setEditText(QStringLiteral("2 w"));
-    EXPECT_TRUE(ReadReportOptionCombo(&combo, OptionKind::Period, option));
+    ReportChoices choices;
+    EXPECT_TRUE(ReadReportOptionCombo(&combo, OptionKind::Period, option, choices));
     EXPECT_EQ(option, QStringLiteral("2 สัปดาห์"));
-    EXPECT_EQ(ReportPeriodCount, 2);
-    EXPECT_EQ(ReportPeriodUnit, 4);
+    EXPECT_EQ(choices.periodCount, 2);
+    EXPECT_EQ(choices.periodUnit, 4);
     EXPECT_EQ(combo.currentText(), option);
 
     combo.setEditText(QStringLiteral("5 นาที"));
-    EXPECT_FALSE(ReadReportOptionCombo(&combo, OptionKind::Period, option));
+    EXPECT_FALSE(ReadReportOptionCombo(&combo, OptionKind::Period, option, choices));
     EXPECT_EQ(option, QStringLiteral("2 สัปดาห์"));
     EXPECT_EQ(combo.currentText(), option);
-    EXPECT_EQ(ReportPeriodCount, 2);
+    EXPECT_EQ(choices.periodCount, 2);
     ASSERT_EQ(m_messages.shown().size(), 1u);
     EXPECT_EQ(m_messages.shown()[0].kind, MessageKind::Error);
 }
@@ -536,7 +537,8 @@ TEST_F(RepFormTest, ComboItemOptionIsTheSelectedItem)
     combo.addItems({QStringLiteral("A"), QStringLiteral("B")});
     combo.setCurrentIndex(1);
     QString option;
-    EXPECT_TRUE(ReadReportOptionCombo(&combo, OptionKind::ComboItem, option));
+    ReportChoices choices;
+    EXPECT_TRUE(ReadReportOptionCombo(&combo, OptionKind::ComboItem, option, choices));
     EXPECT_EQ(option, QStringLiteral("B"));
 }
 

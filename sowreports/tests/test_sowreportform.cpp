@@ -54,12 +54,12 @@ public:
 protected:
     void LoadOptions() override
     {
-        reporting::RepFormHelpers::SetOutputDeviceEdit(device, Option(1));
+        Choices().device = reporting::RepFormHelpers::SetOutputDeviceEdit(device, Option(1)).device;
     }
     bool PrepareRun() override
     {
         return reporting::RepFormHelpers::ReadReportOptionCombo(
-            device, reporting::RepFormHelpers::OptionKind::Device, Option(1));
+            device, reporting::RepFormHelpers::OptionKind::Device, Option(1), Choices());
     }
     Written WriteReport(const QString &textFile) override
     {

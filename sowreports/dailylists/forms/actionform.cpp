@@ -52,7 +52,6 @@ const QStringList ListItems = {
     QStringLiteral("คลอด"),     QStringLiteral("หย่านม"),          QStringLiteral("แม่ต้องทำวัคซีน")};
 const QStringList YesNo = {QStringLiteral("ต้องการ"), QStringLiteral("ไม่ต้องการ")};
 
-
 // The whole number of a text, or `fallback` when it is none or outside the bounds.
 int boundedValue(const QString &text, int lowest, int highest, int fallback)
 {
@@ -64,7 +63,8 @@ int boundedValue(const QString &text, int lowest, int highest, int fallback)
 } // namespace
 
 TAction::TAction(QWidget *parent, core::GlobalContext &ctx)
-    : TReportForm({ActionReportId, ActionReportTitle, reporting::ReportView::Text, RunErrorText, 0}, parent, ctx)
+    : TReportForm({ActionReportId, ActionReportTitle, reporting::ReportView::Text, RunErrorText, 0},
+                  parent, ctx)
 {
     setObjectName(QStringLiteral("Action"));
     auto *columns = new QHBoxLayout;
@@ -135,9 +135,10 @@ TAction::TAction(QWidget *parent, core::GlobalContext &ctx)
             [this](QString &option) {
                 return readDays(m_pregChk, option, PregCheckLowest, PregCheckHighest) >= 0;
             }),
-        opt::Custom(Opt::BeforeFR + 1, m_beforeFR, Opt::BeforeFR,
-                    [this](QString &before) { loadBeforeFarrowing(before); },
-                    [this](QString &option) { return readBeforeFarrowing(option); }),
+        opt::Custom(
+            Opt::BeforeFR + 1, m_beforeFR, Opt::BeforeFR,
+            [this](QString &before) { loadBeforeFarrowing(before); },
+            [this](QString &option) { return readBeforeFarrowing(option); }),
         opt::Radio(Opt::PrintLoc + 1, m_printLoc, Opt::PrintLoc, 1),
         opt::Radio(Opt::PrintForm + 1, m_printForm, Opt::PrintForm, 1),
         opt::Device(Opt::Device + 1, m_device, Opt::Device),
@@ -251,8 +252,8 @@ bool TAction::PrepareRun()
     p.WorkingDate = ctx().today;
     p.WindowStart = ctx().today;
     p.WindowEnd = ctx().today;
-    reporting::ScanRep::PeriodEndDate(Helpers::ReportPeriodCount, Helpers::ReportPeriodUnit,
-                                      p.WindowEnd, p.WindowStart);
+    reporting::ScanRep::PeriodEndDate(Choices().periodCount, Choices().periodUnit, p.WindowEnd,
+                                      p.WindowStart);
     p.PregCheckText = Option(Opt::PregChk);
     p.PregCheckDays = boundedValue(p.PregCheckText, 0, 32767, 0);
     p.GestationLength = boundedValue(Option(Opt::GestLen), 0, 32767, 0);

@@ -32,7 +32,6 @@ constexpr int Device = 3;
 // A date not long enough ago for its month's litters to be named: the month before.
 constexpr double NamingDays = 27;
 
-
 // The last day of the month of the day `NamingDays` before `date`.
 double lastNamedMonthEnd(double date)
 {
@@ -42,7 +41,8 @@ double lastNamedMonthEnd(double date)
 } // namespace
 
 TGiltSel::TGiltSel(QWidget *parent, core::GlobalContext &ctx)
-    : TReportForm({GiltSelReportId, GiltSelTitle, reporting::ReportView::Text, RunErrorText, 0}, parent, ctx)
+    : TReportForm({GiltSelReportId, GiltSelTitle, reporting::ReportView::Text, RunErrorText, 0},
+                  parent, ctx)
 {
     setObjectName(QStringLiteral("GiltSel"));
     auto *left = new QVBoxLayout;
@@ -51,26 +51,26 @@ TGiltSel::TGiltSel(QWidget *parent, core::GlobalContext &ctx)
         connect(e, &core::TjxEdit::OnExit, this, [this, tag] { OnExitControl(tag); });
     };
     m_lastDay = reporting::controls::LabelledEdit(this, left, QStringLiteral("edLastDay"),
-                                      QStringLiteral("วันสุดท้าย"), 20);
+                                                  QStringLiteral("วันสุดท้าย"), 20);
     connectExit(m_lastDay, Opt::LastDay + 1);
     m_periodLen = reporting::controls::LabelledEdit(this, left, QStringLiteral("edPeriodLen"),
-                                        QStringLiteral("ความยาวช่วงเวลา"), 10);
+                                                    QStringLiteral("ความยาวช่วงเวลา"), 10);
     connectExit(m_periodLen, Opt::PeriodLen + 1);
     auto *box = new QGroupBox(QStringLiteral("จัดเรียงรายงานตาม"), this);
     box->setObjectName(QStringLiteral("rgSort"));
-    m_sort = reporting::controls::RadioGroup(box,
-                                 {QStringLiteral("ชื่อครอก"), QStringLiteral("วันเกิด"),
-                                  QStringLiteral("ขนาดครอก"), QStringLiteral("จำนวนหย่า"),
-                                  QStringLiteral("ดัชนีการผลิต")},
-                                 1);
+    m_sort = reporting::controls::RadioGroup(
+        box,
+        {QStringLiteral("ชื่อครอก"), QStringLiteral("วันเกิด"), QStringLiteral("ขนาดครอก"),
+         QStringLiteral("จำนวนหย่า"), QStringLiteral("ดัชนีการผลิต")},
+        1);
     connect(m_sort, &QButtonGroup::idClicked, this, [this] { OnExitControl(Opt::Sort + 1); });
     left->addWidget(box);
     m_device = reporting::controls::LabelledEdit(this, left, QStringLiteral("edDeviceName"),
-                                     QStringLiteral("ส่งรายงานไปที่"), 20);
+                                                 QStringLiteral("ส่งรายงานไปที่"), 20);
     connectExit(m_device, Opt::Device + 1);
     ListOptions({
-        opt::LastDay(Opt::LastDay + 1, m_lastDay, Opt::LastDay, PeriodStart::FromParams, m_periodLen,
-                     Opt::PeriodLen, Months),
+        opt::LastDay(Opt::LastDay + 1, m_lastDay, Opt::LastDay, PeriodStart::FromParams,
+                     m_periodLen, Opt::PeriodLen, Months),
         opt::Period(Opt::PeriodLen + 1, m_periodLen, Opt::PeriodLen),
         opt::Radio(Opt::Sort + 1, m_sort, Opt::Sort, 0),
         opt::Device(Opt::Device + 1, m_device, Opt::Device),
@@ -81,8 +81,8 @@ void TGiltSel::LoadOptions()
 {
     TReportForm::LoadOptions();
     // The month whose litters are all named by now, whatever was stored.
-    Helpers::ReportLastDate = lastNamedMonthEnd(ctx().today);
-    Option(Opt::LastDay) = ZqDate::ThaiDateText(1, Helpers::ReportLastDate);
+    Choices().lastDate = lastNamedMonthEnd(ctx().today);
+    Option(Opt::LastDay) = ZqDate::ThaiDateText(1, Choices().lastDate);
     m_lastDay->setText(Option(Opt::LastDay));
     m_lastDay->setFocus();
     m_lastDay->selectAll();
@@ -92,15 +92,15 @@ bool TGiltSel::PrepareParams()
 {
     GiltSelParams &p = m_params;
     p.SortKind = std::max(0, m_sort->checkedId());
-    double last = Helpers::ReportLastDate;
-    if (Helpers::ReportPeriodUnit == Months) {
+    double last = Choices().lastDate;
+    if (Choices().periodUnit == Months) {
         last = lastNamedMonthEnd(last);
-        Helpers::ReportLastDate = last;
+        Choices().lastDate = last;
         Option(Opt::LastDay) = ZqDate::ThaiDateText(1, last);
         m_lastDay->setText(Option(Opt::LastDay));
     }
-    int count = Helpers::ReportPeriodCount;
-    int unit = Helpers::ReportPeriodUnit;
+    int count = Choices().periodCount;
+    int unit = Choices().periodUnit;
     double first = last;
     reporting::ScanRep::PeriodStartDate(count, unit, first, last);
     p.FirstDay = first;

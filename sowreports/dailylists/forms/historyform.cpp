@@ -69,38 +69,42 @@ TfmHistory::TfmHistory(core::GlobalContext &ctx)
     };
     ListOptions({
         opt::Radio(1, rgRptType, 0, 0),
-        opt::Custom(2, cbMethod, 1,
-                    [this](QString &option) {
-                        Helpers::FillComboFromList(cbMethod, MethodItems, 2, option, 0);
-                        m_params.kind = rgRptType->checkedId();
-                        m_params.method = cbMethod->currentIndex();
-                        ShowValueControl();
-                    },
-                    [this](QString &option) {
-                        return Helpers::ReadReportOptionCombo(cbMethod, ComboItem, option);
-                    }),
-        opt::Custom(3, edDate, 2,
-                    [this, method](QString &option) {
-                        if (method() != HistoryParams::ByLastEventDate)
-                            return;
-                        Helpers::SetDateEditFromParam(edDate, option);
-                        m_dateText = option;
-                    },
-                    [this](QString &) {
-                        return Helpers::ReadReportOptionCombo(
-                            edDate, Helpers::OptionKind::LastDate, m_dateText);
-                    }),
-        opt::Custom(4, cbStatus, 2,
-                    [this, method](QString &option) {
-                        if (method() == HistoryParams::ByEarNumber ||
-                            method() == HistoryParams::ByLastEventDate)
-                            return;
-                        Helpers::SelectComboOrFirst(cbStatus, option);
-                        m_status = option;
-                    },
-                    [this](QString &) {
-                        return Helpers::ReadReportOptionCombo(cbStatus, ComboItem, m_status);
-                    }),
+        opt::Custom(
+            2, cbMethod, 1,
+            [this](QString &option) {
+                Helpers::FillComboFromList(cbMethod, MethodItems, 2, option, 0);
+                m_params.kind = rgRptType->checkedId();
+                m_params.method = cbMethod->currentIndex();
+                ShowValueControl();
+            },
+            [this](QString &option) {
+                return Helpers::ReadReportOptionCombo(cbMethod, ComboItem, option, Choices());
+            }),
+        opt::Custom(
+            3, edDate, 2,
+            [this, method](QString &option) {
+                if (method() != HistoryParams::ByLastEventDate)
+                    return;
+                Choices().lastDate =
+                    Helpers::SetDateEditFromParam(edDate, option, Choices().lastDate);
+                m_dateText = option;
+            },
+            [this](QString &) {
+                return Helpers::ReadReportOptionCombo(edDate, Helpers::OptionKind::LastDate,
+                                                      m_dateText, Choices());
+            }),
+        opt::Custom(
+            4, cbStatus, 2,
+            [this, method](QString &option) {
+                if (method() == HistoryParams::ByEarNumber ||
+                    method() == HistoryParams::ByLastEventDate)
+                    return;
+                Helpers::SelectComboOrFirst(cbStatus, option);
+                m_status = option;
+            },
+            [this](QString &) {
+                return Helpers::ReadReportOptionCombo(cbStatus, ComboItem, m_status, Choices());
+            }),
         earRow(5, dbViewSowID, false, &m_sowEar),
         earRow(6, dbViewBoarID, true, &m_boarEar),
         opt::Device(7, edDeviceName, 3),

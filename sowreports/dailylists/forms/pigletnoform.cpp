@@ -20,15 +20,16 @@ constexpr int DeviceOption = 1;
 } // namespace
 
 TPigletNo::TPigletNo(QWidget *parent, core::GlobalContext &ctx)
-    : TReportForm({PigletNoReportId, PigletNoTitle, reporting::ReportView::Text, RunErrorText, 0}, parent, ctx)
+    : TReportForm({PigletNoReportId, PigletNoTitle, reporting::ReportView::Text, RunErrorText, 0},
+                  parent, ctx)
 {
     setObjectName(QStringLiteral("PigletNo"));
     auto *left = new QVBoxLayout;
     OptionsArea()->addLayout(left);
     m_lastDay = reporting::controls::LabelledEdit(this, left, QStringLiteral("edLastDay"),
-                                      QStringLiteral("วันที่ต้องการนับลูกหมู"), 20);
+                                                  QStringLiteral("วันที่ต้องการนับลูกหมู"), 20);
     m_device = reporting::controls::LabelledEdit(this, left, QStringLiteral("edDeviceName"),
-                                     QStringLiteral("ส่งรายงานไปที่"), 20);
+                                                 QStringLiteral("ส่งรายงานไปที่"), 20);
     ListOptions({
         opt::Date(1, m_lastDay, LastDayOption, true),
         opt::Device(2, m_device, DeviceOption),
@@ -40,14 +41,14 @@ TPigletNo::TPigletNo(QWidget *parent, core::GlobalContext &ctx)
 void TPigletNo::LoadOptions()
 {
     // The working date every time the form opens, not what an earlier report left.
-    Helpers::ReportLastDate = ctx().today;
+    Choices().lastDate = ctx().today;
     TReportForm::LoadOptions();
     m_lastDay->setFocus();
 }
 
 bool TPigletNo::PrepareParams()
 {
-    m_params.CountDate = Helpers::ReportLastDate;
+    m_params.CountDate = Choices().lastDate;
     SetScopeNames(m_params);
     return true;
 }

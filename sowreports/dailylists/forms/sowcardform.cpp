@@ -51,51 +51,56 @@ TSowCard::TSowCard(core::GlobalContext &ctx)
     ListOptions({
         opt::Radio(1, rgRptType, 0, 0),
         opt::Device(2, edDeviceName, 1),
-        opt::Custom(3, cbMethod, 2,
-                    [this](QString &option) {
-                        Helpers::FillComboFromList(cbMethod, MethodItems, 1, option,
-                                                   SowCardParams::ByEarNumber);
-                        m_params.method = cbMethod->currentIndex();
-                        ShowValueControl();
-                    },
-                    [this](QString &option) {
-                        return Helpers::ReadReportOptionCombo(cbMethod, ComboItem, option);
-                    }),
-        opt::Custom(4, dbViewSowID, 3,
-                    [this, byStatus](QString &option) {
-                        if (byStatus())
-                            return;
-                        Helpers::SelectComboOrDefault(dbViewSowID, 0, option);
-                        m_ear = dbViewSowID->currentText();
-                    },
-                    [this](QString &) {
-                        m_ear = dbViewSowID->currentText().trimmed();
-                        return true;
-                    }),
-        opt::Custom(5, cbStatus, 3,
-                    [this, byStatus](QString &option) {
-                        if (!byStatus())
-                            return;
-                        Helpers::SelectComboOrDefault(cbStatus, SowCardParams::Weaned, option);
-                        m_status = option;
-                    },
-                    [this](QString &) {
-                        return Helpers::ReadReportOptionCombo(cbStatus, ComboItem, m_status);
-                    }),
-        opt::Custom(6, edDate, 4,
-                    [this, byStatus](QString &option) {
-                        if (!byStatus())
-                            return;
-                        Helpers::SetDateEditFromParam(edDate, option);
-                        m_dateText = option;
-                    },
-                    [this, byStatus](QString &) {
-                        // The date belongs to the status method only.
-                        if (!byStatus())
-                            return true;
-                        return Helpers::ReadReportOptionCombo(
-                            edDate, Helpers::OptionKind::LastDate, m_dateText);
-                    }),
+        opt::Custom(
+            3, cbMethod, 2,
+            [this](QString &option) {
+                Helpers::FillComboFromList(cbMethod, MethodItems, 1, option,
+                                           SowCardParams::ByEarNumber);
+                m_params.method = cbMethod->currentIndex();
+                ShowValueControl();
+            },
+            [this](QString &option) {
+                return Helpers::ReadReportOptionCombo(cbMethod, ComboItem, option, Choices());
+            }),
+        opt::Custom(
+            4, dbViewSowID, 3,
+            [this, byStatus](QString &option) {
+                if (byStatus())
+                    return;
+                Helpers::SelectComboOrDefault(dbViewSowID, 0, option);
+                m_ear = dbViewSowID->currentText();
+            },
+            [this](QString &) {
+                m_ear = dbViewSowID->currentText().trimmed();
+                return true;
+            }),
+        opt::Custom(
+            5, cbStatus, 3,
+            [this, byStatus](QString &option) {
+                if (!byStatus())
+                    return;
+                Helpers::SelectComboOrDefault(cbStatus, SowCardParams::Weaned, option);
+                m_status = option;
+            },
+            [this](QString &) {
+                return Helpers::ReadReportOptionCombo(cbStatus, ComboItem, m_status, Choices());
+            }),
+        opt::Custom(
+            6, edDate, 4,
+            [this, byStatus](QString &option) {
+                if (!byStatus())
+                    return;
+                Choices().lastDate =
+                    Helpers::SetDateEditFromParam(edDate, option, Choices().lastDate);
+                m_dateText = option;
+            },
+            [this, byStatus](QString &) {
+                // The date belongs to the status method only.
+                if (!byStatus())
+                    return true;
+                return Helpers::ReadReportOptionCombo(edDate, Helpers::OptionKind::LastDate,
+                                                      m_dateText, Choices());
+            }),
     });
 }
 

@@ -20,7 +20,8 @@ const QString ReversedPeriodText = QStringLiteral("วันเริ่มต�
 } // namespace
 
 TEventListForm::TEventListForm(const ListInfo &info, core::GlobalContext &ctx)
-    : TUnitReportForm({info.reportId, info.title, reporting::ReportView::Text}, ctx), m_listInfo(info)
+    : TUnitReportForm({info.reportId, info.title, reporting::ReportView::Text}, ctx),
+      m_listInfo(info)
 {
     edFirstDay = Kit().Edit(QStringLiteral("edFirstDay"), QStringLiteral("วันเริ่มต้นการค้นข้อมูล"), 1,
                             info.firstDayHint);
@@ -81,28 +82,32 @@ void TEventListForm::AddDeviceEdit(std::vector<reporting::OptionRow> more)
         opt::FirstDay(1, edFirstDay, 0, edLastDay, 1),
         opt::Custom(2, edLastDay, 1, nullptr,
                     [this](QString &option) {
-                        return Helpers::ReadReportOptionCombo(edLastDay, Helpers::OptionKind::LastDate,
-                                                              option);
+                        return Helpers::ReadReportOptionCombo(
+                            edLastDay, Helpers::OptionKind::LastDate, option, Choices());
                     }),
-        opt::Custom(3, cbConditionList, 2,
-                    [this](QString &option) {
-                        QStringList items;
-                        for (const Kind &kind : m_kinds)
-                            items << kind.item;
-                        Helpers::FillComboFromList(cbConditionList, items, int(items.size()) - 1,
-                                                   option, int(items.size()) - 1);
-                    },
-                    [this](QString &option) {
-                        return Helpers::ReadReportOptionCombo(cbConditionList, ComboItem, option);
-                    }),
-        opt::Custom(4, cbConditionType, 3,
-                    [this](QString &option) {
-                        cbConditionType->addItems(ComparisonItems());
-                        Helpers::SelectComboFromParam(cbConditionType, option, int(Comparison::Equal));
-                    },
-                    [this](QString &option) {
-                        return Helpers::ReadReportOptionCombo(cbConditionType, ComboItem, option);
-                    }),
+        opt::Custom(
+            3, cbConditionList, 2,
+            [this](QString &option) {
+                QStringList items;
+                for (const Kind &kind : m_kinds)
+                    items << kind.item;
+                Helpers::FillComboFromList(cbConditionList, items, int(items.size()) - 1, option,
+                                           int(items.size()) - 1);
+            },
+            [this](QString &option) {
+                return Helpers::ReadReportOptionCombo(cbConditionList, ComboItem, option,
+                                                      Choices());
+            }),
+        opt::Custom(
+            4, cbConditionType, 3,
+            [this](QString &option) {
+                cbConditionType->addItems(ComparisonItems());
+                Helpers::SelectComboFromParam(cbConditionType, option, int(Comparison::Equal));
+            },
+            [this](QString &option) {
+                return Helpers::ReadReportOptionCombo(cbConditionType, ComboItem, option,
+                                                      Choices());
+            }),
     };
     // The value: one option for every value control; only the chosen kind's control holds it.
     bool first = true;
@@ -178,7 +183,7 @@ bool TEventListForm::readValue(int current)
         return Helpers::ReadFloatEditParam(qobject_cast<QLineEdit *>(kind.control), kind.low,
                                            kind.high, value, kind.decimals);
     case ValueKind::List:
-        return Helpers::ReadReportOptionCombo(kind.control, ComboItem, value);
+        return Helpers::ReadReportOptionCombo(kind.control, ComboItem, value, Choices());
     case ValueKind::Text:
         value = Helpers::OptionText(qobject_cast<QLineEdit *>(kind.control)->text());
         return true;
@@ -212,7 +217,7 @@ bool TEventListForm::ReadOptions()
     m_list.NoCondition = kind.value == ValueKind::None;
     m_list.Compare = Comparison(std::clamp(cbConditionType->currentIndex(), 0, 2));
     Option(4) = m_list.NoCondition ? (m_listInfo.zeroWhenNone ? QStringLiteral("0") : QString())
-                                 : m_remembered[current];
+                                   : m_remembered[current];
     switch (kind.value) {
     case ValueKind::Number:
         m_list.Value = kind.decimals == 0 ? float(ZqUtil::StrToIntDef0(Option(4)))

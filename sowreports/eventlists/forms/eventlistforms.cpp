@@ -143,39 +143,39 @@ TServList::TServList(core::GlobalContext &ctx)
 std::vector<reporting::OptionRow> TServList::summaryRows()
 {
     return {
-        opt::Custom(7, cbSummaryBy, 5,
-                    [this](QString &option) {
-                        const QStringList variables = ServSummaryNames();
-                        Helpers::FillComboFromList(cbSummaryBy, variables,
-                                                   int(variables.size()) - 1, option,
-                                                   ServSummaryBy::None);
-                        m_classTexts = QStringList(variables.size(), QStringLiteral("0..2,3-6,7+"));
-                    },
-                    [this](QString &option) {
-                        return Helpers::ReadReportOptionCombo(
-                            cbSummaryBy, Helpers::OptionKind::ComboItem, option);
-                    }),
-        opt::Custom(8, edSummaryValue, 6,
-                    [this](QString &option) {
-                        Helpers::SetGroupListEditFromParam(edSummaryValue, option,
-                                                           m_params.classCount, m_params.lower,
-                                                           m_params.upper);
-                        const int variable = cbSummaryBy->currentIndex();
-                        if (variable == ServSummaryBy::None)
-                            option.clear();
-                        else
-                            m_classTexts[variable] = option;
-                    },
-                    [this](QString &) {
-                        // Each summary variable keeps its own classes while the form is open.
-                        const int variable = cbSummaryBy->currentIndex();
-                        if (variable == ServSummaryBy::None)
-                            return true;
-                        const QString previous = m_classTexts[variable];
-                        return Helpers::ReadGroupListEdit(edSummaryValue, m_classTexts[variable],
-                                                          m_params.classCount, m_params.lower,
-                                                          m_params.upper, previous);
-                    }),
+        opt::Custom(
+            7, cbSummaryBy, 5,
+            [this](QString &option) {
+                const QStringList variables = ServSummaryNames();
+                Helpers::FillComboFromList(cbSummaryBy, variables, int(variables.size()) - 1,
+                                           option, ServSummaryBy::None);
+                m_classTexts = QStringList(variables.size(), QStringLiteral("0..2,3-6,7+"));
+            },
+            [this](QString &option) {
+                return Helpers::ReadReportOptionCombo(cbSummaryBy, Helpers::OptionKind::ComboItem,
+                                                      option, Choices());
+            }),
+        opt::Custom(
+            8, edSummaryValue, 6,
+            [this](QString &option) {
+                Helpers::SetGroupListEditFromParam(edSummaryValue, option, m_params.classCount,
+                                                   m_params.lower, m_params.upper);
+                const int variable = cbSummaryBy->currentIndex();
+                if (variable == ServSummaryBy::None)
+                    option.clear();
+                else
+                    m_classTexts[variable] = option;
+            },
+            [this](QString &) {
+                // Each summary variable keeps its own classes while the form is open.
+                const int variable = cbSummaryBy->currentIndex();
+                if (variable == ServSummaryBy::None)
+                    return true;
+                const QString previous = m_classTexts[variable];
+                return Helpers::ReadGroupListEdit(edSummaryValue, m_classTexts[variable],
+                                                  m_params.classCount, m_params.lower,
+                                                  m_params.upper, previous);
+            }),
     };
 }
 

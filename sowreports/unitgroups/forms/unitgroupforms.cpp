@@ -104,11 +104,11 @@ void TUnitGroupForm::ListGroupOptions(std::vector<reporting::OptionRow> more)
             }),
         opt::AndThen(opt::LastDay(2, m_lastDay, m_slots.lastDay, PeriodStart::StoredEnd, m_period,
                                   m_slots.period, m_periodKind),
-                     [this] { m_params.LastDay = H::ReportLastDate; }),
+                     [this] { m_params.LastDay = Choices().lastDate; }),
         opt::AndThen(opt::Period(3, m_period, m_slots.period),
                      [this] {
-                         m_params.PeriodCount = H::ReportPeriodCount;
-                         m_params.PeriodUnit = H::ReportPeriodUnit;
+                         m_params.PeriodCount = Choices().periodCount;
+                         m_params.PeriodUnit = Choices().periodUnit;
                      }),
     };
     for (reporting::OptionRow &row : more)
@@ -168,7 +168,7 @@ bool TUnitGroupForm::CheckOptions()
         Option(m_slots.lastDay) =
             reporting::RepFormHelpers::OptionText(ZqDate::ThaiDateText(1, last));
         m_lastDay->setText(Option(m_slots.lastDay));
-        H::ReportLastDate = last;
+        Choices().lastDate = last;
     }
     return true;
 }
