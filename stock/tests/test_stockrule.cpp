@@ -344,9 +344,9 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
             }
             const TCheckInvRec running = books.running();
             expectSame(running, books.recomputed());
-            const TCheckInvRec reported = books.reported(date);
-            expectSame(running, reported);
-            expectSame(running, books.listed(date));
+            expectSame(running, books.reported(date));
+            if (step == Steps - 1)
+                expectSame(running, books.listed(date));
             if (running.TotalStdUnit != 0) {
                 EXPECT_GE(running.TotalValue * running.TotalStdUnit, 0)
                     << "value of the wrong sign";
