@@ -7,6 +7,7 @@
 #include "db/storage.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
+#include "stock/invdata_p.h"
 #include "stock/pigcount.h"
 #include "stock/recordlayout.h"
 
@@ -23,35 +24,14 @@ using namespace farmtables;
 namespace Unit = farmdata::UnitNameFields;
 using farmdata::UnitType;
 
-// The count and the seven passes of the stock as at a date as prepared statements over the
-// farm folder. Each pass sums the product's rows after the count up to the date from the
-// product-and-date index and tells whether the pass runs at all (the product has rows after
-// the count and rows up to the date), which decides whether the unit prices are computed
-// again. The sales are read row by row: each draws at the average price before it.
+// The stock as at a date as prepared statements over the farm folder: the latest count, and
+// the movements after it replayed through the running stock's rule (stock/stockrule.h), so
+// the reports give the figure the running row holds.
 struct TCostData::StockStatements {
-    enum PassNo {
-        Bought,
-        Returned,
-        Sold,
-        Drawn,
-        Lost,
-        Made,
-        Used,
-        PassCount,
-        SoldRuns = PassCount
-    };
-    struct Pass {
-        PassNo no;
-        const QString &file;
-        const QString &unitField; // empty: the pass leaves the ordinary quantity alone
-        const QString &stdField;
-        QString condition;
-    };
-
-    StockStatements(const QString &folder, const QList<int> &offices) : count(folder), sums(folder)
+    StockStatements(const QString &folder, const QList<int> &offices)
+        : count(folder), moves(folder, offices)
     {
-        for (db::Query *q : {&count, &sums})
-            q->setReadOnly(true);
+        count.setReadOnly(true);
         const db::TableDef checks = checkInvTableDef();
         const QString cp = db::storage::keyExpression(*checks.field(fld::ProdCode), false);
         const QString cd = db::storage::keyExpression(*checks.field(fld::Date), false);
@@ -60,80 +40,10 @@ struct TCostData::StockStatements {
                       cp + QStringLiteral(" = :product and ") + cd +
                       QStringLiteral(" <= :date order by ") + cp + QStringLiteral(" desc, ") + cd +
                       QStringLiteral(" desc limit 1"));
-
-        // Every movement table shares the product and date key expressions.
-        const db::TableDef moves = transacTableDef(File::TranSac);
-        product = db::storage::keyExpression(*moves.field(fld::ProdCode), false);
-        day = db::storage::keyExpression(*moves.field(fld::Date), false);
-        const QString received = QStringLiteral("coalesce(%1, 0) <> 0 and coalesce(%2, 0) <> 0")
-                                     .arg(fld::GetGoody, fld::GoInvt);
-        QStringList officeMarks;
-        for (int unit : offices)
-            officeMarks << QString::number(unit); // numbers of our own table, not typed text
-        const QString atOffice = officeMarks.isEmpty()
-                                     ? QStringLiteral("0")
-                                     : fld::TargetUnit + QStringLiteral(" in (") +
-                                           officeMarks.join(QLatin1Char(',')) + QLatin1Char(')');
-        const QString none;
-        const Pass passes[] = {
-            {Bought, File::Purchase, fld::Amount, fld::PerAmount, received},
-            {Returned, File::Return, fld::Amount, fld::PerAmount, {}},
-            {Drawn, File::TranSac, fld::Amount, fld::PerAmount, {}},
-            {Lost, File::Lost, fld::Amount, fld::PerAmount, atOffice},
-            {Made, File::MixHead, none, fld::Amount, {}},
-            {Used, File::MixBody, none, fld::Amount, {}},
-        };
-        QStringList selects;
-        for (const Pass &pass : passes) {
-            auto total = [](const QString &field) {
-                return field.isEmpty() ? QStringLiteral("0")
-                                       : QStringLiteral("total(") + field + QLatin1Char(')');
-            };
-            selects << QStringLiteral(
-                           "select %1, %2, %3, total(%4), %5, 0, 0, 0 from {%6} where %7%8")
-                           .arg(pass.no)
-                           .arg(total(pass.unitField), total(pass.stdField), fld::TotalValue,
-                                runs(pass.file), pass.file, inRange(),
-                                pass.condition.isEmpty()
-                                    ? QString()
-                                    : QStringLiteral(" and ") + pass.condition);
-        }
-        // Whether the sales pass runs, then its rows one by one in index order.
-        selects << QStringLiteral("select %1, 0, 0, 0, %2, 0, 0, 0")
-                       .arg(SoldRuns)
-                       .arg(runs(File::Sold));
-        selects << QStringLiteral(
-                       "select %1, %2, %3, %4, 1, %5, %6, rowid from {%7} where %8 and %9")
-                       .arg(Sold)
-                       .arg(fld::Amount, fld::PerAmount, fld::TotalValue, fld::ValueDrawn, day,
-                            File::Sold, inRange(), received);
-        sums.prepare(selects.join(QStringLiteral(" union all ")) +
-                     QStringLiteral(" order by 1, 7, 8"));
     }
 
-    QString inRange() const
-    {
-        return product + QStringLiteral(" = :product and ") + day +
-               QStringLiteral(" > :counted and ") + day + QStringLiteral(" <= :date");
-    }
-    // Whether a pass over the file runs: rows of the product after the count and up to the date.
-    QString runs(const QString &file) const
-    {
-        return QStringLiteral("(exists(select 1 from {%1} where %2 = :product and %3 > :counted) "
-                              "and exists(select 1 from {%1} where %2 = :product and %3 <= :date))")
-            .arg(file, product, day);
-    }
-
-    static void bind(db::Query &q, int prodCode, double counted, double date)
-    {
-        q.bindValue(QStringLiteral("product"), prodCode);
-        q.bindValue(QStringLiteral("counted"), counted);
-        q.bindValue(QStringLiteral("date"), date);
-        q.exec();
-    }
-
-    QString product, day;
-    db::Query count, sums;
+    db::Query count;
+    MovementSums moves;
 };
 
 enum class TCostData::Set {
@@ -748,62 +658,9 @@ int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
         record.ProdCode = prodCode;
         record.ActionCode = ActionCode::Movement;
     }
-    const double counted = record.Date;
-
-    struct Sum {
-        double unit = 0, std = 0, value = 0;
-        bool ran = false;
-    };
-    struct Sale {
-        double amount, perAmount, value, drawn;
-    };
-    std::array<Sum, StockStatements::PassCount> sums{};
-    std::vector<Sale> sales;
-    StockStatements::bind(s.sums, prodCode, counted, date);
-    while (s.sums.next()) {
-        const int pass = s.sums.value(0).toInt();
-        const double a = s.sums.value(1).toDouble(), b = s.sums.value(2).toDouble(),
-                     c = s.sums.value(3).toDouble();
-        const bool ran = s.sums.value(4).toInt() != 0;
-        if (pass == StockStatements::SoldRuns)
-            sums[StockStatements::Sold].ran = ran;
-        else if (pass == StockStatements::Sold)
-            sales.push_back({a, b, c, s.sums.value(5).toDouble()});
-        else
-            sums[size_t(pass)] = {a, b, c, ran};
-    }
-    auto setPrices = [&record] {
-        record.ValueUnit = UnitPrice(record.TotalValue, record.TotalUnit);
-        record.ValueStdUnit = UnitPrice(record.TotalValue, record.TotalStdUnit);
-    };
-    auto apply = [&](const Sum &sum, double sign, bool bothPrices) {
-        if (!sum.ran)
-            return;
-        record.TotalUnit += sign * sum.unit;
-        record.TotalStdUnit += sign * sum.std;
-        record.TotalValue += sign * sum.value;
-        if (bothPrices)
-            setPrices();
-        else
-            record.ValueStdUnit = UnitPrice(record.TotalValue, record.TotalStdUnit);
-    };
-    apply(sums[StockStatements::Bought], 1, true);
-    apply(sums[StockStatements::Returned], 1, true);
-    // Sales, one by one at the average price before each.
-    for (const Sale &sale : sales) {
-        record.ValueStdUnit = UnitPrice(record.TotalValue, record.TotalStdUnit);
-        record.TotalUnit -= sale.amount;
-        record.TotalStdUnit -= sale.perAmount;
-        record.TotalValue -= sale.drawn > 0            ? sale.drawn
-                             : record.ValueStdUnit > 0 ? sale.perAmount * record.ValueStdUnit
-                                                       : sale.value;
-    }
-    if (sums[StockStatements::Sold].ran)
-        setPrices();
-    apply(sums[StockStatements::Drawn], -1, true);
-    apply(sums[StockStatements::Lost], -1, true);
-    apply(sums[StockStatements::Made], 1, false);
-    apply(sums[StockStatements::Used], -1, false);
+    // Sales written without the value they drew go at the average before them, as the
+    // reports have always taken them.
+    s.moves.replay(prodCode, record.Date, date, record, true);
     record.Date = date;
     return 1;
 }

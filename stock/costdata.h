@@ -126,8 +126,9 @@ public:
 
     // --- Computations and look-ups -----------------------------------------------------------
     // Stock of the product as at the date in base units: 1, or -1 with a zeroed record when
-    // the product is not in the open stock set. Unit prices are 0 when their quantity is not
-    // above 0; a sale without drawn value takes the average price before it.
+    // the product is not in the open stock set. The latest count and the movements after it
+    // replayed through the running stock's rule (stock/stockrule.h), as TInvData::FindInventory
+    // does; a sale without drawn value takes the average price before it.
     int FindInventory(int prodCode, TCheckInvRec &record, double date);
     // The pig count of the unit (of the given type) as at the date.
     void GetPigInventory(int unitNumber, qint16 unitType, TCheckPigRec &record, double date);

@@ -19,6 +19,7 @@ namespace stock {
 
 class StockChange;
 struct RecordLayer;
+struct MovementSums;
 
 // One active unit of the current farm as the unit query gives it.
 struct ActiveUnitRow {
@@ -212,7 +213,6 @@ public:
 protected:
     friend class StockChange;
     friend struct RecordLayer;
-    struct MovementSums;
     // What a set gives one of its tables.
     struct TableBinding {
         db::Table *table = nullptr;

@@ -104,7 +104,7 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     }
     // Read for this posting only: an entry form keeps no hold on the other movement tables.
     const double posted =
-        PostToStock(row, a, s, v, MovementSums(*this, true).pricesOf(product.ProdCode));
+        PostToStock(row, a, s, v, MovementSums(farmFolder(), {}, true).pricesOf(product.ProdCode));
     stock = row;
     ConvertStockFigure(stock, factor, true);
     if (post && (stock.TotalUnit < 0 || stock.TotalStdUnit < 0 || stock.TotalValue < 0)) {
@@ -158,8 +158,12 @@ int TInvData::FindInventory(int prodCode, const TScaleRec &scale, bool convert,
 
     // The movements after the count up to the date, replayed in date order through the rule
     // the running row follows.
-    if (!m_sums)
-        m_sums = std::make_unique<MovementSums>(*this);
+    if (!m_sums) {
+        QList<int> offices;
+        for (const ActiveUnitRow &unit : officeUnits())
+            offices << unit.UnitNumber;
+        m_sums = std::make_unique<MovementSums>(farmFolder(), offices);
+    }
     m_sums->replay(prodCode, record.Date, date, record);
     if (convert && (scale.IsWeight || scale.IsVolume))
         ConvertStockFigure(record, scale.StdUnit, true);
@@ -186,20 +190,21 @@ struct Pass {
     const QString &stdField;
     const QString &valueField;
     QString condition; // filter on the pass's rows, or empty
+    bool sale = false; // the value is what the sale drew; its own value comes along
 };
 
 } // namespace
 
-TInvData::MovementSums::MovementSums(TInvData &data, bool pricesOnly)
-    : rows(data.farmFolder()), prices(data.farmFolder())
+MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits, bool pricesOnly)
+    : rows(folder), prices(folder)
 {
     rows.setReadOnly(true);
     prices.setReadOnly(true);
     // Losses count at the farm's office units only.
     QStringList offices;
     if (!pricesOnly)
-        for (const ActiveUnitRow &unit : data.officeUnits())
-            offices << QString::number(unit.UnitNumber);
+        for (int unit : officeUnits)
+            offices << QString::number(unit);
     const QString received = QStringLiteral("coalesce(") + fld::GetGoody +
                              QStringLiteral(", 0) <> 0 and coalesce(") + fld::GoInvt +
                              QStringLiteral(", 0) <> 0");
@@ -211,7 +216,7 @@ TInvData::MovementSums::MovementSums(TInvData &data, bool pricesOnly)
         {File::Purchase, 1, fld::Amount, fld::PerAmount, fld::TotalValue, received},
         {File::Return, 1, fld::Amount, fld::PerAmount, fld::TotalValue, {}},
         {File::MixHead, 1, none, fld::Amount, fld::TotalValue, {}},
-        {File::Sold, -1, fld::Amount, fld::PerAmount, fld::ValueDrawn, received},
+        {File::Sold, -1, fld::Amount, fld::PerAmount, fld::ValueDrawn, received, true},
         {File::TranSac, -1, fld::Amount, fld::PerAmount, fld::TotalValue, {}},
         {File::Lost, -1, fld::Amount, fld::PerAmount, fld::TotalValue,
          fld::TargetUnit + QStringLiteral(" in (") + officeMarks.join(QLatin1Char(',')) +
@@ -239,11 +244,12 @@ TInvData::MovementSums::MovementSums(TInvData &data, bool pricesOnly)
         ++order;
         if (&pass.file == &File::Lost && offices.isEmpty())
             continue;
-        selects << QStringLiteral("select %1, %2, %3, %4, %5, %6, rowid")
+        selects << QStringLiteral("select %1, %2, %3, %4, %5, %6, rowid, %7")
                            .arg(pass.sign)
                            .arg(number(pass.unitField), number(pass.stdField),
                                 number(pass.valueField), day)
-                           .arg(order) +
+                           .arg(order)
+                           .arg(pass.sale ? number(fld::TotalValue) : QStringLiteral("null")) +
                        where(pass, day + QStringLiteral(" > :counted and ") + day +
                                        QStringLiteral(" <= :date"));
         if (pass.sign > 0)
@@ -267,7 +273,7 @@ TInvData::MovementSums::MovementSums(TInvData &data, bool pricesOnly)
         rows.bindValue(QStringLiteral("office%1").arg(i), offices[i].toInt());
 }
 
-PostedPrices TInvData::MovementSums::pricesOf(int prodCode)
+PostedPrices MovementSums::pricesOf(int prodCode)
 {
     prices.bindValue(QStringLiteral("product"), prodCode);
     prices.exec();
@@ -283,7 +289,8 @@ PostedPrices TInvData::MovementSums::pricesOf(int prodCode)
     return range;
 }
 
-void TInvData::MovementSums::replay(int prodCode, double counted, double date, TCheckInvRec &record)
+void MovementSums::replay(int prodCode, double counted, double date, TCheckInvRec &record,
+                          bool saleAtAverage)
 {
     const PostedPrices range = pricesOf(prodCode);
     StartFigure(record);
@@ -294,7 +301,10 @@ void TInvData::MovementSums::replay(int prodCode, double counted, double date, T
     while (rows.next()) {
         const double sign = rows.value(0).toDouble();
         const double stdUnit = rows.value(2).toDouble();
-        const double value = rows.value(3).toDouble();
+        double value = rows.value(3).toDouble();
+        if (saleAtAverage && !rows.value(7).isNull() && !(value > 0))
+            value =
+                record.ValueStdUnit > 0 ? stdUnit * record.ValueStdUnit : rows.value(7).toDouble();
         PostToStock(record, sign * rows.value(1).toDouble(), sign * stdUnit, sign * value, range);
     }
 }

@@ -135,10 +135,12 @@ TEST(CostReports, FarmReportsMatchTheirReferences)
         EXPECT_TRUE(outcome.completed);
         if (!expense) {
             // 31 January: the feed counted (120,000), bought for stock (11,000) and drawn
-            // (5,000); the feed mixed (100,000) less what was drawn of it (36,000); the
-            // ingredients (40,000) and consumables (2,000) drawn without stock.
-            EXPECT_DOUBLE_EQ(def.Lines[101][1], 148000);
-            EXPECT_DOUBLE_EQ(def.Lines[102][1], 1480);
+            // (5,000); the mixed feed: 3,000 drawn before any was mixed, at no more than the
+            // only price it was posted in at (10), then 10,000 mixed at 10 into that negative
+            // stock, which its price values: 7,000 worth 70,000; the ingredients (40,000) and
+            // consumables (2,000) drawn without stock.
+            EXPECT_DOUBLE_EQ(def.Lines[101][1], 154000);
+            EXPECT_DOUBLE_EQ(def.Lines[102][1], 1540);
         }
         expectGolden(base + QStringLiteral(".txt"), name + QStringLiteral(".txt"));
     }

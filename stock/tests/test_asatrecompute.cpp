@@ -6,6 +6,7 @@
 #include "stock/costdata.h"
 #include "stock/invdata.h"
 #include "stock/pigcount.h"
+#include "stock/stockrule.h"
 #include "farmtables/farmtables.h"
 #include "stock/tests/stockfixture.h"
 #include "farmdata/farmdata.h"
@@ -75,7 +76,10 @@ double priceOf(double value, double quantity)
     return quantity > 0 ? value / quantity : 0;
 }
 
-// The stock as at the date exactly as the report data module's rules read, pass by pass.
+// The stock as at the date by hand: the latest count, then the movements after it in date
+// order (within a day those in first: purchases, returns, mixes made; then sales,
+// withdrawals, losses, mixes used) through the running stock's rule, with the prices the
+// product was posted in at whenever dated. A sale without drawn value goes at the average.
 TCheckInvRec byHand(const Product &p, double date)
 {
     TCheckInvRec r;
@@ -90,42 +94,34 @@ TCheckInvRec byHand(const Product &p, double date)
         r.ActionCode = ActionCode::Movement;
     }
     const double counted = r.Date;
+    constexpr int Order[PassCount] = {1, 2, 4, 5, 6, 3, 7}; // by Pass: ins 1-3, outs 4-7
+    PostedPrices prices;
+    for (const TCheckInvRec &c : p.counts)
+        prices.add(c.TotalValue, c.TotalStdUnit);
+    std::vector<std::pair<int, const Movement *>> walk;
     for (int pass = 0; pass < PassCount; ++pass) {
-        const auto &rows = p.rows[size_t(pass)];
-        if (rows.empty() || counted >= rows.back().date || date < rows.front().date)
-            continue;
-        for (const Movement &m : rows) {
-            if (m.date <= counted || !m.taken)
+        for (const Movement &m : p.rows[size_t(pass)]) {
+            if (!m.taken)
                 continue;
-            if (m.date > date)
-                break;
-            switch (pass) {
-            case Bought:
-            case Returned:
-                r.TotalUnit += m.amount, r.TotalStdUnit += m.per, r.TotalValue += m.value;
-                break;
-            case Sold:
-                r.ValueStdUnit = priceOf(r.TotalValue, r.TotalStdUnit);
-                r.TotalUnit -= m.amount, r.TotalStdUnit -= m.per;
-                r.TotalValue -= m.drawn > 0          ? m.drawn
-                                : r.ValueStdUnit > 0 ? m.per * r.ValueStdUnit
-                                                     : m.value;
-                break;
-            case Drawn:
-            case Lost:
-                r.TotalUnit -= m.amount, r.TotalStdUnit -= m.per, r.TotalValue -= m.value;
-                break;
-            case Made:
-                r.TotalStdUnit += m.per, r.TotalValue += m.value;
-                break;
-            case Used:
-                r.TotalStdUnit -= m.per, r.TotalValue -= m.value;
-                break;
-            }
+            if (Order[pass] <= 3)
+                prices.add(m.value, m.per);
+            if (m.date > counted && m.date <= date)
+                walk.emplace_back(Order[pass], &m);
         }
-        if (pass < Made)
-            r.ValueUnit = priceOf(r.TotalValue, r.TotalUnit);
-        r.ValueStdUnit = priceOf(r.TotalValue, r.TotalStdUnit);
+    }
+    std::stable_sort(walk.begin(), walk.end(), [](const auto &x, const auto &y) {
+        return x.second->date != y.second->date ? x.second->date < y.second->date
+                                                : x.first < y.first;
+    });
+    StartFigure(r);
+    for (const auto &[order, m] : walk) {
+        const double sign = order <= 3 ? 1 : -1;
+        double value = m->value;
+        if (order == 4)
+            value = m->drawn > 0         ? m->drawn
+                    : r.ValueStdUnit > 0 ? m->per * r.ValueStdUnit
+                                         : m->value;
+        PostToStock(r, sign * m->amount, sign * m->per, sign * value, prices);
     }
     r.Date = date;
     return r;

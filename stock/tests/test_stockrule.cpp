@@ -1,6 +1,7 @@
 // The running stock's rule at and below zero, through the entry side as the forms post: hand-
 // worked sequences (a return deleted late, withdrawals to zero and beyond, counts between),
-// and random sequences whose running row must equal the recomputation as at a date and whose
+// and random sequences whose running row must equal the recomputation as at a date (of the
+// stock data module, of the report data module and on the stock count list) and whose
 // average must stay within the prices posted in.
 #include "db/query.h"
 #include "farmtables/farmtables.h"
@@ -101,6 +102,35 @@ public:
         TCheckInvRec figure;
         EXPECT_EQ(checkData.FindInventory(product, {}, false, figure, Day + 100000), 1);
         return figure;
+    }
+
+    // The stock as the reports read it (the report data module, as at a date), and as the
+    // stock count list shows it.
+    TCheckInvRec reported(double date)
+    {
+        TCheckInvRec figure;
+        EXPECT_TRUE(cost.OpenInventory());
+        EXPECT_EQ(cost.FindInventory(product, figure, date), 1);
+        cost.CloseInventory();
+        return figure;
+    }
+    TCheckInvRec listed(double date)
+    {
+        TInvData &data = checkData;
+        TStockCount counting(data, cost);
+        TCheckInvRec row;
+        EXPECT_GT(counting.FillList(date, {false, false, false}), 0);
+        db::Table &list = data.TempInvTB();
+        if (list.locate(fld::ProdCode, {product})) {
+            row.TotalUnit = list.fieldByName(fld::TotalUnit).asFloat();
+            row.TotalStdUnit = list.fieldByName(fld::TotalStdUnit).asFloat();
+            row.TotalValue = list.fieldByName(fld::TotalValue).asFloat();
+            row.ValueStdUnit = list.fieldByName(fld::ValueStdUnit).asFloat();
+        } else {
+            ADD_FAILURE() << "the product is not on the stock count list";
+        }
+        counting.DropList();
+        return row;
     }
 
     Farm &farm;
@@ -246,8 +276,18 @@ TEST(StockRule, SequencesAtAndBelowZero)
             }
             const TCheckInvRec running = books.running();
             expectFigure(running, s.stock, s.total, s.price);
+            // The reports recompute as the stock data module does, and the count list shows
+            // it; after a movement taken back late the running row keeps its own figure.
+            const TCheckInvRec recomputed = books.recomputed();
+            const TCheckInvRec reported = books.reported(date);
+            expectSame(recomputed, reported);
+            expectSame(reported, books.listed(date));
             if (sequence.replayed)
-                expectSame(running, books.recomputed());
+                expectSame(running, recomputed);
+            if (reported.TotalStdUnit != 0)
+                EXPECT_GT(reported.TotalValue * reported.TotalStdUnit, 0);
+            else
+                EXPECT_EQ(reported.TotalValue, 0);
         }
     }
 }
@@ -304,6 +344,9 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
             }
             const TCheckInvRec running = books.running();
             expectSame(running, books.recomputed());
+            expectSame(running, books.reported(date));
+            if (step == Steps - 1)
+                expectSame(running, books.listed(date));
             if (running.TotalStdUnit != 0) {
                 EXPECT_GE(running.TotalValue * running.TotalStdUnit, 0)
                     << "value of the wrong sign";
