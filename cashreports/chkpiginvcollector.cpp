@@ -35,7 +35,7 @@ void readCodeBook(const QString &programFolder, ChkPigInvResult &r)
     }
 }
 
-void addCounts(const stock::TCheckPigRec &rec, int j, PigCounts &cells)
+void addCounts(const farmtables::TCheckPigRec &rec, int j, PigCounts &cells)
 {
     const qint32 figures[PigCategoryCount] = {rec.Sow,     rec.Boar,     rec.Suckling,
                                               rec.Nursery, rec.Finisher, rec.Gilt};
@@ -64,7 +64,7 @@ ChkPigInvResult CollectChkPigInv(core::GlobalContext &ctx, const ChkPigInvParams
 
     auto countUnit = [&](int number, int type, PigCounts *cells) {
         for (int j = 1; j <= n; ++j) {
-            stock::TCheckPigRec rec;
+            farmtables::TCheckPigRec rec;
             data.GetPigInventory(number, qint16(type), rec, r.periods.end[size_t(j)]);
             if (cells)
                 addCounts(rec, j - 1, *cells);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/stockrecords.h"
+#include "farmtables/farmrecords.h"
 
 #include <QHash>
 #include <QString>
@@ -94,7 +94,7 @@ class CostServices {
 public:
     virtual ~CostServices() = default;
     // The pig count of a unit as at a date. Raises when the count cannot be made.
-    virtual stock::TCheckPigRec PigCount(const CostUnit &unit, double date) = 0;
+    virtual farmtables::TCheckPigRec PigCount(const CostUnit &unit, double date) = 0;
     // The herd parameters of a breeding unit (the farm's own for nullptr).
     virtual farmdata::HerdParams UnitParams(const CostUnit *unit) = 0;
     // Progress: a step's message with its meter maximum, the meter, and Esc.

@@ -143,34 +143,34 @@ void weaningChain(Run &run)
     gatherSection(run, 2);
 }
 
-int pigsOf(const stock::TCheckPigRec &pigs, qint32 stock::TCheckPigRec::*field)
+int pigsOf(const farmtables::TCheckPigRec &pigs, qint32 farmtables::TCheckPigRec::*field)
 {
     return field ? pigs.*field : 0;
 }
 
-qint32 stock::TCheckPigRec::*typeCategory(int unitType)
+qint32 farmtables::TCheckPigRec::*typeCategory(int unitType)
 {
     switch (unitType) {
     case 52:
     case 54:
     case 55:
-        return &stock::TCheckPigRec::Sow;
+        return &farmtables::TCheckPigRec::Sow;
     case 53:
-        return &stock::TCheckPigRec::Boar;
+        return &farmtables::TCheckPigRec::Boar;
     case 56:
-        return &stock::TCheckPigRec::Nursery;
+        return &farmtables::TCheckPigRec::Nursery;
     case 57:
     case 59:
-        return &stock::TCheckPigRec::Finisher;
+        return &farmtables::TCheckPigRec::Finisher;
     case 58:
-        return &stock::TCheckPigRec::Gilt;
+        return &farmtables::TCheckPigRec::Gilt;
     default:
         return nullptr;
     }
 }
 
 // A section counts the head its first unit type counts.
-qint32 stock::TCheckPigRec::*sectionCategory(int stageType)
+qint32 farmtables::TCheckPigRec::*sectionCategory(int stageType)
 {
     static const int typeOfSection[] = {52, 56, 57, 53, 58};
     return stageType >= 2 && stageType <= 6 ? typeCategory(typeOfSection[stageType - 2]) : nullptr;
@@ -348,12 +348,12 @@ bool ComputeSectionCost(Run &run, int stageType, int n, double lastDay)
     return !cancelled(run);
 }
 
-int ProductionUnitsOfType(int unitType, const stock::TCheckPigRec &pigs)
+int ProductionUnitsOfType(int unitType, const farmtables::TCheckPigRec &pigs)
 {
     return pigsOf(pigs, typeCategory(unitType));
 }
 
-int ProductionUnitsOfSection(int stageType, const stock::TCheckPigRec &pigs)
+int ProductionUnitsOfSection(int stageType, const farmtables::TCheckPigRec &pigs)
 {
     return pigsOf(pigs, sectionCategory(stageType));
 }

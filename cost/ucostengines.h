@@ -52,7 +52,7 @@ public:
     const CostFarm &Farm() const { return m_farm; }
     stock::TCostData &Data() { return *m_data; }
 
-    stock::TCheckPigRec PigCount(const CostUnit &unit, double date) override;
+    farmtables::TCheckPigRec PigCount(const CostUnit &unit, double date) override;
     farmdata::HerdParams UnitParams(const CostUnit *unit) override;
     void Start(const QString &message, int max) override;
     void Step(int position) override;

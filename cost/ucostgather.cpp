@@ -363,7 +363,8 @@ bool addBreedingStockDepreciation(Gathering &g)
         for (int k = 1; k <= n; ++k) {
             const auto c = size_t(k);
             if (unit) {
-                const stock::TCheckPigRec pigs = run.services.PigCount(*unit, r.Periods.EndDate[c]);
+                const farmtables::TCheckPigRec pigs =
+                    run.services.PigCount(*unit, r.Periods.EndDate[c]);
                 def.SowCounts[c] = pigs.Sow;
                 def.BoarCounts[c] = pigs.Boar;
             }

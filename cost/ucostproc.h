@@ -62,8 +62,8 @@ bool ComputeUnitCost(Run &run, int unitNumber, int n, double lastDay);
 bool ComputeUnitCostLight(Run &run, int unitNumber, int n, double lastDay);
 bool ComputeSectionCost(Run &run, int stageType, int n, double lastDay);
 // Production units of a unit type or section from its pig count.
-int ProductionUnitsOfType(int unitType, const stock::TCheckPigRec &pigs);
-int ProductionUnitsOfSection(int stageType, const stock::TCheckPigRec &pigs);
+int ProductionUnitsOfType(int unitType, const farmtables::TCheckPigRec &pigs);
+int ProductionUnitsOfSection(int stageType, const farmtables::TCheckPigRec &pigs);
 void CountUnitProductionUnits(Run &run);
 void CountSectionProductionUnits(Run &run, const StageBlock &block);
 void UnitExpensePerProductionUnit(UcostState &def);

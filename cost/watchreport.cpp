@@ -6,11 +6,11 @@
 #include "core/zqutilnumbers.h"
 #include "cost/costlayout.h"
 #include "db/table.h"
+#include "farmtables/farmrecords.h"
 #include "farmtables/farmtables.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportoptions.h"
 #include "stock/costdata.h"
-#include "stock/stockrecords.h"
 
 #include <QHash>
 
@@ -80,7 +80,7 @@ void countProductionUnits(const WatchParams &params, WatchResult &result, core::
     for (int k = 1; k <= n && !progress.cancelled(); ++k) {
         for (int u = 0; u < units && !progress.cancelled(); ++u) {
             const UnitRecord &unit = params.Units.items[size_t(u)];
-            stock::TCheckPigRec count;
+            farmtables::TCheckPigRec count;
             data.GetPigInventory(unit.UnitNumber, unit.UnitType, count,
                                  result.periods.end[size_t(k)]);
             const double value = ProductionUnits(count, unit.UnitType);
@@ -179,7 +179,7 @@ QString caption(const WatchParams &params, const IngredRecord &product)
 
 } // namespace
 
-double ProductionUnits(const stock::TCheckPigRec &count, int unitType)
+double ProductionUnits(const farmtables::TCheckPigRec &count, int unitType)
 {
     switch (unitType) {
     case 52:

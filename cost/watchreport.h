@@ -14,7 +14,7 @@ class ProgressWindow;
 namespace reporting {
 class TRepIniFile;
 }
-namespace stock {
+namespace farmtables {
 struct TCheckPigRec;
 }
 
@@ -56,7 +56,7 @@ struct WatchResult {
 };
 
 // The production units of a unit of `unitType` in a pig count.
-double ProductionUnits(const stock::TCheckPigRec &count, int unitType);
+double ProductionUnits(const farmtables::TCheckPigRec &count, int unitType);
 // The name of a product's unit of measure from its standard scale code.
 QString MeasureName(int scaleCode, db::Table &scales);
 // The product list's units of measure from the module's product and scale tables.

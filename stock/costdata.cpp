@@ -7,9 +7,10 @@
 #include "db/storage.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
+#include "farmtables/recordlayout.h"
 #include "stock/invdata_p.h"
 #include "stock/pigcount.h"
-#include "stock/recordlayout.h"
+#include "stock/recordlayer.h"
 
 #include <QDir>
 

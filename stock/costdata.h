@@ -2,6 +2,7 @@
 
 #include "db/errors.h"
 #include "db/table.h"
+#include "farmtables/farmrecords.h"
 #include "stock/stockrecords.h"
 
 #include <QObject>
@@ -131,10 +132,11 @@ public:
     // does; a sale without drawn value takes the average price before it.
     int FindInventory(int prodCode, TCheckInvRec &record, double date);
     // The pig count of the unit (of the given type) as at the date.
-    void GetPigInventory(int unitNumber, qint16 unitType, TCheckPigRec &record, double date);
+    void GetPigInventory(int unitNumber, qint16 unitType, farmtables::TCheckPigRec &record,
+                         double date);
     // A count row by its number; -1 (and the failure kept) when it no longer exists.
     int GetCheckInvRecord(TCheckInvRec &record, int invNo);
-    int GetCheckPigRecord(TCheckPigRec &record, int pigInvNo);
+    int GetCheckPigRecord(farmtables::TCheckPigRec &record, int pigInvNo);
 
     QString ProdName(int prodCode);  // empty when not found
     QString ScaleName(int prodCode); // of the product's standard unit; empty when not found

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/table.h"
+#include "farmtables/farmrecords.h"
 #include "stock/stockrecords.h"
 
 #include <QList>
@@ -197,7 +198,8 @@ public:
                       double date);
 
     // The pig count of a unit as at a date (the same rules as the report data module's).
-    void GetPigInventory(int unitNumber, qint16 unitType, TCheckPigRec &record, double date);
+    void GetPigInventory(int unitNumber, qint16 unitType, farmtables::TCheckPigRec &record,
+                         double date);
 
     // --- Movement rules -----------------------------------------------------------------------
     // Whether a unit of the farm may take in (direction 1) or give out (0) a product of the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/stockrecords.h"
+#include "farmtables/farmrecords.h"
 
 #include <QHash>
 #include <QString>
@@ -14,7 +14,7 @@ namespace stock {
 
 // Which counter of a unit of the type takes a quantity of a pig product of the class; null
 // when the quantity is not counted (classes outside 617 to 625, types outside 52 to 59).
-qint32 TCheckPigRec::*PigInventoryCategory(int unitType, int prodClass);
+qint32 farmtables::TCheckPigRec::*PigInventoryCategory(int unitType, int prodClass);
 
 class PigCountAsAt {
 public:
@@ -26,7 +26,7 @@ public:
     // Reads the classes of the farm's pig products again (products added since).
     void reloadProducts();
     // Fills the record; PigInvNo is the count's (0 when none).
-    void compute(int unitNumber, int unitType, TCheckPigRec &record, double date);
+    void compute(int unitNumber, int unitType, farmtables::TCheckPigRec &record, double date);
 
 private:
     struct Statements;

@@ -1,16 +1,22 @@
 #pragma once
 
 // The record layer of the stock data modules: plain records copied to and from the current
-// row of an open set's tables, with the common rules of get, put, add and delete. The stock
-// module and the trading module describe their records with it.
+// row of an open set's tables through their layouts (farmtables/recordlayout.h), with the
+// common rules of get, put, add and delete. The stock module and the trading module describe
+// their records with it; it stays with the stock data module because it works through the
+// module's locks, active change and scales.
 #include "core/messages.h"
 #include "core/zqutil.h"
+#include "farmtables/recordlayout.h"
 #include "stock/invdata.h"
-#include "stock/recordlayout.h"
 
 #include <optional>
 
 namespace stock {
+
+// The layout of the running stock rows ("Inventor.DB") and stock counts ("CheckInv.DB"),
+// which both stock data modules read.
+const farmtables::Layout<TCheckInvRec> &stockRowLayout();
 
 namespace records {
 
@@ -112,8 +118,8 @@ struct RecordLayer {
     }
 
     template <class R>
-    int get(db::Table &table, const Layout<R> &layout, const Rules &r, R &record, int key,
-            Convert<R> convert = nullptr)
+    int get(db::Table &table, const farmtables::Layout<R> &layout, const Rules &r, R &record,
+            int key, Convert<R> convert = nullptr)
     {
         record = R{};
         if (r.getRefresh && !data.coveredByChange(table))
@@ -122,7 +128,7 @@ struct RecordLayer {
             core::ErrorSoundBox(r.getMessage + QString::number(key));
             return -1;
         }
-        readRow(table, layout, record);
+        farmtables::readRow(table, layout, record);
         if (convert)
             if (const auto factor = factorFor(record))
                 convert(record, *factor, true);
@@ -130,8 +136,8 @@ struct RecordLayer {
     }
 
     template <class R>
-    int put(db::Table &table, const Layout<R> &layout, const Rules &r, const R &record, int key,
-            Convert<R> convert = nullptr, bool lockFirst = false)
+    int put(db::Table &table, const farmtables::Layout<R> &layout, const Rules &r, const R &record,
+            int key, Convert<R> convert = nullptr, bool lockFirst = false)
     {
         Lock lock;
         if (lockFirst) {
@@ -155,14 +161,14 @@ struct RecordLayer {
             if (const auto factor = factorFor(record))
                 convert(converted, *factor, false);
         table.edit();
-        writeRow(table, layout, converted, r.keyWritten);
+        farmtables::writeRow(table, layout, converted, r.keyWritten);
         table.post();
         lock.commit();
         return key;
     }
 
     template <class R>
-    int add(db::Table &table, const Layout<R> &layout, const Rules &r, const R &record,
+    int add(db::Table &table, const farmtables::Layout<R> &layout, const Rules &r, const R &record,
             Convert<R> convert = nullptr)
     {
         Lock lock;
@@ -176,10 +182,10 @@ struct RecordLayer {
             if (const auto factor = factorFor(record))
                 convert(converted, *factor, false);
         table.append();
-        writeRow(table, layout, converted, r.keyWritten);
+        farmtables::writeRow(table, layout, converted, r.keyWritten);
         table.post();
         lock.commit();
-        return r.keyWritten ? keyOf(layout, record)
+        return r.keyWritten ? farmtables::keyOf(layout, record)
                             : table.fieldByName(layout.front().name).asInteger();
     }
 
@@ -204,7 +210,7 @@ namespace records {
 // convert).
 template <class D, class R> struct RecordKind {
     db::Table &(D::*table)();
-    const Layout<R> &(*layout)();
+    const farmtables::Layout<R> &(*layout)();
     Rules rules;
     const QString &keyField;
     Convert<R> convert = nullptr;

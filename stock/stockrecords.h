@@ -2,9 +2,12 @@
 
 #include <QString>
 
-// The plain records the entry forms fill and hand to the stock data module, which copies
-// them to and from the rows of its tables. Texts hold at most the characters noted; dates
-// are day numbers. A default-constructed record is the zeroed record.
+// The plain records of stock keeping: products and their scales, running stock rows and
+// stock counts, withdrawals, returns and losses, feed formulas and mixings. The stock entry
+// forms fill them and the stock data module copies them to and from the rows of its tables.
+// Texts hold at most the characters noted; dates are day numbers. A default-constructed
+// record is the zeroed record. The trading and pig records live beside their tables'
+// definitions (farmtables/farmrecords.h).
 namespace stock {
 
 struct TProductRec {
@@ -34,106 +37,6 @@ struct TScaleRec {
     double StdUnit = 0; // base units in one unit of this scale
 };
 
-// Purchases and sales.
-struct TPurchaseRec {
-    qint32 PurchaseNo = 0;
-    double Date = 0;
-    qint32 ProdCode = 0;
-    double Amount = 0;
-    double PerAmount = 0;
-    bool GoInvt = false;
-    bool Paid = false;
-    double TotalValue = 0;
-    qint16 DaysToGet = 0;
-    bool GetGoody = false;
-    double DateGet = 0;
-    qint16 CreditTerm = 0;
-    qint32 PayNo = 0;
-    qint32 EndInUnit = 0;
-    qint16 ProcStatus = 0;
-    QString Remark; // 20
-    double ValueDrawn = 0;
-    qint32 FromRef = 0;
-    qint32 BillNo = 0;
-    qint32 GetNo = 0;
-    qint32 Gref = 0;
-};
-
-// Payments and receipts.
-struct TPayRec {
-    qint32 PayNo = 0;
-    double Date = 0;
-    double End = 0;
-    qint16 PayClass = 0;
-    qint16 PayType = 0;
-    QString PayTo; // 30
-    double Amount = 0;
-    qint32 CauseUnit = 0;
-    qint32 PurchaseNo = 0;
-    qint32 PayDataNo = 0;
-};
-
-// Cheque data.
-struct TPayDataRec {
-    qint32 PayDataNo = 0;
-    QString Banking; // 30
-    double CheckDate = 0;
-    QString CheckNo; // 10
-    bool Cross = false;
-    bool PayYee = false;
-    qint32 PayNo = 0;
-};
-
-struct TBillRec {
-    qint32 PurchaseNo = 0;
-    qint32 ProdCode = 0;
-    double Date = 0;
-    QString BillNo;  // 12
-    QString BillRef; // 12
-    double TotalValue = 0;
-};
-
-struct TInvoiceRec {
-    qint32 PurchaseNo = 0;
-    qint32 ProdCode = 0;
-    double Date = 0;
-    QString InvoiceNo;  // 12
-    QString InvoiceRef; // 12
-    double Amount = 0;
-    double PerAmount = 0;
-    double TotalValue = 0;
-};
-
-struct TClientRec {
-    qint32 RefNo = 0;
-    QString AgencyName, ContactName, ContactLastName, Street, County, District, Province; // 20
-    QString ZipCode;                                                                      // 7
-    QString Country, Telephone, TeleFax;                                                  // 20
-    qint16 ClientType = 0;
-};
-
-struct TPigPriceRec {
-    qint32 PriceNo = 0;
-    qint32 ProdCode = 0;
-    double Date = 0;
-    double StdAmount = 0;
-    double AmountPrice = 0;
-    double PerAmountPrice = 0;
-};
-
-struct TSendProdRec {
-    qint32 SendNo = 0;
-    qint32 SendUnit = 0;
-    qint32 ProdCode = 0;
-    double Date = 0;
-    double Amount = 0;
-    double PerAmount = 0;
-    qint32 GetUnit = 0;
-    double Value = 0;
-    qint32 SGref = 0;
-    qint32 RGref = 0;
-};
-
 // Running stock rows ("Inventor.DB") and stock counts ("CheckInv.DB").
 struct TCheckInvRec {
     qint32 InvNo = 0;
@@ -157,51 +60,6 @@ struct TTransacRec {
     double TotalValue = 0;
     qint32 TargetUnit = 0;
     qint32 Gref = 0;
-};
-
-struct TRunPigRec {
-    qint32 PigInvNo = 0;
-    qint32 UnitNumber = 0;
-    double Date = 0;
-    qint16 SowIn = 0, SowOut = 0, BoarIn = 0, BoarOut = 0, SucklingIn = 0, SucklingOut = 0,
-           NurseryIn = 0, NurseryOut = 0, FinisherIn = 0, FinisherOut = 0;
-    double TotalWeight = 0;
-    qint16 GiltIn = 0, GiltOut = 0;
-};
-
-struct TTestWtRec {
-    qint32 TestRef = 0;
-    qint32 UnitNumber = 0;
-    double Date = 0;
-    qint16 Number = 0;
-    double AveAge = 0;
-    double AveWt = 0;
-};
-
-struct TTestP2Rec {
-    qint32 TestRef = 0;
-    qint32 UnitNumber = 0;
-    double Date = 0;
-    qint32 Number = 0;
-    double AveWt = 0;
-    double Carcus = 0;
-    double P2backFat = 0;
-};
-
-struct TCheckPigRec {
-    qint32 PigInvNo = 0;
-    qint32 UnitNumber = 0;
-    double Date = 0;
-    qint32 Sow = 0, Boar = 0, Suckling = 0, Nursery = 0, Finisher = 0, Gilt = 0;
-};
-
-struct TMovePigRec {
-    qint32 RefNo = 0;
-    double Date = 0;
-    qint32 FromUnit = 0;
-    qint32 Sow = 0, Boar = 0, Suckling = 0, Nursery = 0, Finisher = 0, Gilt = 0;
-    double TotalWeight = 0;
-    qint32 ToUnit = 0;
 };
 
 struct TDietHeadRec {

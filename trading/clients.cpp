@@ -10,7 +10,7 @@
 namespace trading {
 
 namespace fld = farmtables::fld;
-using stock::TClientRec;
+using farmtables::TClientRec;
 
 namespace {
 
@@ -32,8 +32,10 @@ bool agencyExists(const QString &folder, const QString &name)
     table.setReadOnly(true);
     table.open();
     for (table.first(); !table.isEmpty() && !table.eof(); table.next())
-        if (table.fieldByName(fld::AgencyName).asString().trimmed().compare(
-                name.trimmed(), Qt::CaseInsensitive) == 0)
+        if (table.fieldByName(fld::AgencyName)
+                .asString()
+                .trimmed()
+                .compare(name.trimmed(), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -89,8 +91,7 @@ bool DeleteClient(trading::TTradeData &data, int refNo, TClientRec &record)
 {
     return DeleteUnderLock(
         data, data.ClientsTB(), fld::RefNo, refNo,
-        [&] { return data.GetClientRecord(record, refNo); },
-        [&] { data.DelClientRecord(refNo); });
+        [&] { return data.GetClientRecord(record, refNo); }, [&] { data.DelClientRecord(refNo); });
 }
 
 } // namespace trading

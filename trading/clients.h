@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/stockrecords.h"
+#include "farmtables/farmrecords.h"
 
 #include <QString>
 
@@ -14,22 +14,22 @@ namespace trading {
 
 // The record's text fields in the entry page's order (tags 0 to 10) and their lengths.
 constexpr int ClientTextFields = 11;
-QString &ClientText(stock::TClientRec &record, int field);
+QString &ClientText(farmtables::TClientRec &record, int field);
 int ClientTextLength(int field);
 // Keeps the text within its field's length.
-void SetClientText(stock::TClientRec &record, int field, const QString &text);
+void SetClientText(farmtables::TClientRec &record, int field, const QString &text);
 
 // A partner is saved once it has an organisation name.
-bool ClientCanSave(const stock::TClientRec &record);
+bool ClientCanSave(const farmtables::TClientRec &record);
 
 QString DuplicateAgencyMessage();
 
 // Appends the partner under the table's write lock, after looking again, letter case
 // ignored, for another partner of the same organisation name (refused, told). The new
 // `RefNo` (also set in the record), or -1.
-int SaveClient(trading::TTradeData &data, stock::TClientRec &record);
+int SaveClient(trading::TTradeData &data, farmtables::TClientRec &record);
 // Deletes the partner, copying it into `record` first. False, told, when another
 // workstation deleted it meanwhile or the lock could not be had.
-bool DeleteClient(trading::TTradeData &data, int refNo, stock::TClientRec &record);
+bool DeleteClient(trading::TTradeData &data, int refNo, farmtables::TClientRec &record);
 
 } // namespace trading

@@ -28,7 +28,7 @@ QString PayClassListFile(PayKind kind)
     return kind == PayKind::Pay ? QStringLiteral("PayFor.STR") : QStringLiteral("RecvFrom.STR");
 }
 
-bool PayEntryComplete(const stock::TPayRec &pay, const stock::TPayDataRec &cheque)
+bool PayEntryComplete(const farmtables::TPayRec &pay, const farmtables::TPayDataRec &cheque)
 {
     if (pay.Date <= 0 || pay.End <= 0 || pay.Date > pay.End || pay.PayClass == 0 ||
         pay.PayType == 0 || pay.Amount == 0)
@@ -50,8 +50,8 @@ QString PayDeletedMessage()
                           "เพื่อแก้ไขและบันทึกใหม่ครับ !!!");
 }
 
-int SavePayment(trading::TTradeData &data, stock::TPayRec &pay, stock::TPayDataRec &cheque,
-                int defaultUnit)
+int SavePayment(trading::TTradeData &data, farmtables::TPayRec &pay,
+                farmtables::TPayDataRec &cheque, int defaultUnit)
 {
     db::Table &payable = data.PayableTB();
     db::Table &payData = data.PayDataTB();
@@ -78,11 +78,11 @@ int SavePayment(trading::TTradeData &data, stock::TPayRec &pay, stock::TPayDataR
     }
     int payDataNo = 0;
     if (withCheque) {
-        stock::TPayDataRec row = cheque;
+        farmtables::TPayDataRec row = cheque;
         row.PayDataNo = 0;
         row.PayNo = payNo;
         payDataNo = data.AddPayDataRecord(row);
-        stock::TPayRec linked = pay;
+        farmtables::TPayRec linked = pay;
         linked.PayNo = payNo;
         linked.PayDataNo = payDataNo;
         if (payDataNo <= 0 || data.PutPayRecord(linked, payNo) < 0) {
@@ -98,9 +98,9 @@ int SavePayment(trading::TTradeData &data, stock::TPayRec &pay, stock::TPayDataR
     return payNo;
 }
 
-stock::TPayRec CurrentPayment(trading::TTradeData &data)
+farmtables::TPayRec CurrentPayment(trading::TTradeData &data)
 {
-    stock::TPayRec pay;
+    farmtables::TPayRec pay;
     db::Table &t = data.PayableTB();
     if (!t.isOpen() || t.isEmpty())
         return pay;
@@ -117,8 +117,8 @@ stock::TPayRec CurrentPayment(trading::TTradeData &data)
     return pay;
 }
 
-bool DeletePayment(trading::TTradeData &data, const stock::TPayRec &seen, stock::TPayRec &pay,
-                   stock::TPayDataRec &cheque)
+bool DeletePayment(trading::TTradeData &data, const farmtables::TPayRec &seen,
+                   farmtables::TPayRec &pay, farmtables::TPayDataRec &cheque)
 {
     if (seen.PayNo <= 0)
         return false;
@@ -142,10 +142,10 @@ bool DeletePayment(trading::TTradeData &data, const stock::TPayRec &seen, stock:
         core::ErrorSoundBox(db::changedElsewhereText());
         return false;
     }
-    stock::TPayRec row;
+    farmtables::TPayRec row;
     if (data.GetPayRecord(row, seen.PayNo) < 0)
         return false;
-    stock::TPayDataRec chequeRow;
+    farmtables::TPayDataRec chequeRow;
     bool hasCheque = false;
     if (row.PayDataNo > 0) {
         payData.refresh();
@@ -162,7 +162,7 @@ bool DeletePayment(trading::TTradeData &data, const stock::TPayRec &seen, stock:
     pay = row;
     pay.PayNo = 0;
     pay.PayDataNo = 0;
-    cheque = hasCheque ? chequeRow : stock::TPayDataRec{};
+    cheque = hasCheque ? chequeRow : farmtables::TPayDataRec{};
     cheque.PayNo = 0;
     cheque.PayDataNo = 0;
     return true;

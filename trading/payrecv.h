@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/stockrecords.h"
+#include "farmtables/farmrecords.h"
 
 #include <QString>
 
@@ -29,7 +29,7 @@ QString PayClassListFile(PayKind kind);
 
 // Whether an entry holds everything a save needs: dates of a period, class, type, amount, and
 // the bank, cheque number and date unless paid in cash.
-bool PayEntryComplete(const stock::TPayRec &pay, const stock::TPayDataRec &cheque);
+bool PayEntryComplete(const farmtables::TPayRec &pay, const farmtables::TPayDataRec &cheque);
 
 QString PaySaveFailedMessage();
 QString PayDeletedMessage();
@@ -38,17 +38,17 @@ QString PayDeletedMessage();
 // cheque row and their links. A cause unit of 0 becomes `defaultUnit`. Refused, told, when a
 // lock cannot be had, the cause unit has left the farm, or a row cannot be written; nothing
 // is kept then. The new PayNo (also set in both records), or -1.
-int SavePayment(trading::TTradeData &data, stock::TPayRec &pay, stock::TPayDataRec &cheque,
-                int defaultUnit);
+int SavePayment(trading::TTradeData &data, farmtables::TPayRec &pay,
+                farmtables::TPayDataRec &cheque, int defaultUnit);
 
 // The payable row under the list's cursor as the user sees it (PayNo 0 when none).
-stock::TPayRec CurrentPayment(trading::TTradeData &data);
+farmtables::TPayRec CurrentPayment(trading::TTradeData &data);
 
 // Deletes payment `seen.PayNo` and its cheque row as one change. Under the locks the row is
 // read again: gone, changed since `seen` was read, or a purchase's payment refuses the change
 // with db::changedElsewhereText(). On success the rows deleted are handed back in `pay` and
 // `cheque` with their numbers set to 0, ready to be saved again.
-bool DeletePayment(trading::TTradeData &data, const stock::TPayRec &seen, stock::TPayRec &pay,
-                   stock::TPayDataRec &cheque);
+bool DeletePayment(trading::TTradeData &data, const farmtables::TPayRec &seen,
+                   farmtables::TPayRec &pay, farmtables::TPayDataRec &cheque);
 
 } // namespace trading

@@ -24,8 +24,7 @@ namespace ind = farmtables::ind;
 
 namespace {
 
-const QString RowGone =
-    QStringLiteral("บันทึกนี้ถูกลบจากเครื่องอื่นไปแล้ว จึงไม่มีอะไรถูกลบครับ !!!");
+const QString RowGone = QStringLiteral("บันทึกนี้ถูกลบจากเครื่องอื่นไปแล้ว จึงไม่มีอะไรถูกลบครับ !!!");
 const QString UnitGone = QStringLiteral("ยูนิตนี้ไม่อยู่ในรายชื่อยูนิตของฟาร์มแล้วครับ !");
 const QString ProductGone = QStringLiteral("สินค้านี้ไม่อยู่ในรายการสินค้าของฟาร์มแล้วครับ !");
 
@@ -75,8 +74,7 @@ int AppendUnderLock(TTradeData &data, db::Table &table, const std::function<QStr
 }
 
 bool DeleteUnderLock(const core::GlobalContext &ctx, db::Table &table, const QString &keyField,
-                     int key, const std::function<int()> &read,
-                     const std::function<void()> &remove)
+                     int key, const std::function<int()> &read, const std::function<void()> &remove)
 {
     ZqUtil::TableWriteLock lock(table, ctx);
     if (!lock.locked())
@@ -116,7 +114,7 @@ QString UnitGoneMessage(TTradeData &data, std::initializer_list<int> units)
     return {};
 }
 
-int SavePigPrice(TTradeData &data, stock::TPigPriceRec &record)
+int SavePigPrice(TTradeData &data, farmtables::TPigPriceRec &record)
 {
     const int key = AppendUnderLock(
         data, data.PigPriceTB(),
@@ -135,8 +133,8 @@ int SavePigPrice(TTradeData &data, stock::TPigPriceRec &record)
     return key;
 }
 
-bool PutPigPrice(TTradeData &data, const stock::TPigPriceRec &record,
-                 const stock::TPigPriceRec &seen)
+bool PutPigPrice(TTradeData &data, const farmtables::TPigPriceRec &record,
+                 const farmtables::TPigPriceRec &seen)
 {
     db::Table &prices = data.PigPriceTB();
     ZqUtil::TableWriteLock lock(prices, data.context());
@@ -168,14 +166,14 @@ bool PutPigPrice(TTradeData &data, const stock::TPigPriceRec &record,
 
 bool DeletePigPrice(TTradeData &data, int priceNo)
 {
-    stock::TPigPriceRec record;
+    farmtables::TPigPriceRec record;
     return DeleteUnderLock(
         data, data.PigPriceTB(), fld::PriceNo, priceNo,
         [&] { return data.GetPriceRecord(record, priceNo); },
         [&] { data.DelPriceRecord(priceNo); });
 }
 
-int SaveTransfer(TTradeData &data, stock::TSendProdRec &record)
+int SaveTransfer(TTradeData &data, farmtables::TSendProdRec &record)
 {
     const int key = AppendUnderLock(
         data, data.SendProdTB(),
@@ -189,15 +187,14 @@ int SaveTransfer(TTradeData &data, stock::TSendProdRec &record)
     return key;
 }
 
-bool DeleteTransfer(TTradeData &data, int sendNo, stock::TSendProdRec &record)
+bool DeleteTransfer(TTradeData &data, int sendNo, farmtables::TSendProdRec &record)
 {
     return DeleteUnderLock(
         data, data.SendProdTB(), fld::SendNo, sendNo,
-        [&] { return data.GetSendProd(record, sendNo, true); },
-        [&] { data.DelSendProd(sendNo); });
+        [&] { return data.GetSendProd(record, sendNo, true); }, [&] { data.DelSendProd(sendNo); });
 }
 
-int SaveCount(TTradeData &data, stock::TCheckPigRec &record)
+int SaveCount(TTradeData &data, farmtables::TCheckPigRec &record)
 {
     db::Table &counts = data.CheckPigInvTB();
     const int key = AppendUnderLock(
@@ -215,9 +212,7 @@ int SaveCount(TTradeData &data, stock::TCheckPigRec &record)
                                              {record.UnitNumber, record.Date});
             counts.setFilter(filter);
             counts.setFiltered(filtered);
-            return twice ? QStringLiteral(
-                               "ท่านจะบันทึกยืนยันยอดสุกรซ้ำในวันเดียวกันไม่ได้ครับ !!!")
-                         : QString();
+            return twice ? QStringLiteral("ท่านจะบันทึกยืนยันยอดสุกรซ้ำในวันเดียวกันไม่ได้ครับ !!!") : QString();
         },
         [&] { return data.AddCheckPigRecord(record); });
     if (key > 0)
@@ -225,7 +220,7 @@ int SaveCount(TTradeData &data, stock::TCheckPigRec &record)
     return key;
 }
 
-bool DeleteCount(TTradeData &data, int pigInvNo, stock::TCheckPigRec &record)
+bool DeleteCount(TTradeData &data, int pigInvNo, farmtables::TCheckPigRec &record)
 {
     return DeleteUnderLock(
         data, data.CheckPigInvTB(), fld::PigInvNo, pigInvNo,
@@ -233,7 +228,7 @@ bool DeleteCount(TTradeData &data, int pigInvNo, stock::TCheckPigRec &record)
         [&] { data.DelCheckPigRecord(pigInvNo); });
 }
 
-int SaveEvent(TTradeData &data, stock::TRunPigRec &record)
+int SaveEvent(TTradeData &data, farmtables::TRunPigRec &record)
 {
     const int key = AppendUnderLock(
         data, data.RunPigInvTB(), [&] { return UnitGoneMessage(data, {record.UnitNumber}); },
@@ -243,7 +238,7 @@ int SaveEvent(TTradeData &data, stock::TRunPigRec &record)
     return key;
 }
 
-bool DeleteEvent(TTradeData &data, int pigInvNo, stock::TRunPigRec &record)
+bool DeleteEvent(TTradeData &data, int pigInvNo, farmtables::TRunPigRec &record)
 {
     return DeleteUnderLock(
         data, data.RunPigInvTB(), fld::PigInvNo, pigInvNo,
@@ -251,18 +246,20 @@ bool DeleteEvent(TTradeData &data, int pigInvNo, stock::TRunPigRec &record)
         [&] { data.DelRunPigRecord(pigInvNo); });
 }
 
-int SaveMove(TTradeData &data, stock::TMovePigRec &record)
+int SaveMove(TTradeData &data, farmtables::TMovePigRec &record)
 {
     const int key = AppendUnderLock(
         data, data.MovePigTB(),
-        [&] { return UnitGoneMessage(data, {record.FromUnit, record.ToUnit}); },
+        [&] {
+            return UnitGoneMessage(data, {record.FromUnit, record.ToUnit});
+        },
         [&] { return data.AddMovePigRecord(record); });
     if (key > 0)
         record.RefNo = key;
     return key;
 }
 
-bool DeleteMove(TTradeData &data, int refNo, stock::TMovePigRec &record)
+bool DeleteMove(TTradeData &data, int refNo, farmtables::TMovePigRec &record)
 {
     return DeleteUnderLock(
         data, data.MovePigTB(), fld::RefNo, refNo,
@@ -270,7 +267,7 @@ bool DeleteMove(TTradeData &data, int refNo, stock::TMovePigRec &record)
         [&] { data.DelMovePigRecord(refNo); });
 }
 
-int SaveWeightTest(TTradeData &data, stock::TTestWtRec &record)
+int SaveWeightTest(TTradeData &data, farmtables::TTestWtRec &record)
 {
     const int key = AppendUnderLock(
         data, data.TestWtTB(), [&] { return UnitGoneMessage(data, {record.UnitNumber}); },
@@ -280,7 +277,7 @@ int SaveWeightTest(TTradeData &data, stock::TTestWtRec &record)
     return key;
 }
 
-bool DeleteWeightTest(TTradeData &data, int testRef, stock::TTestWtRec &record)
+bool DeleteWeightTest(TTradeData &data, int testRef, farmtables::TTestWtRec &record)
 {
     return DeleteUnderLock(
         data, data.TestWtTB(), fld::TestRef, testRef,
@@ -288,7 +285,7 @@ bool DeleteWeightTest(TTradeData &data, int testRef, stock::TTestWtRec &record)
         [&] { data.DelTestWtRecord(testRef); });
 }
 
-int SaveCarcassTest(TTradeData &data, stock::TTestP2Rec &record)
+int SaveCarcassTest(TTradeData &data, farmtables::TTestP2Rec &record)
 {
     const int key = AppendUnderLock(
         data, data.TestP2TB(), [&] { return UnitGoneMessage(data, {record.UnitNumber}); },
@@ -298,7 +295,7 @@ int SaveCarcassTest(TTradeData &data, stock::TTestP2Rec &record)
     return key;
 }
 
-bool DeleteCarcassTest(TTradeData &data, int testRef, stock::TTestP2Rec &record)
+bool DeleteCarcassTest(TTradeData &data, int testRef, farmtables::TTestP2Rec &record)
 {
     return DeleteUnderLock(
         data, data.TestP2TB(), fld::TestRef, testRef,
@@ -328,7 +325,7 @@ int ListPricesOfDay(TTradeData &data, double date)
         shown.emptyTable();
         for (products.first(); !products.eof(); products.next()) {
             const int code = products.fieldByName(fld::ProdCode).asInteger();
-            stock::TPigPriceRec price;
+            farmtables::TPigPriceRec price;
             if (data.GetPigPrice(price, code, date) < 0)
                 continue;
             stock::TScaleRec scale;
@@ -336,8 +333,8 @@ int ListPricesOfDay(TTradeData &data, double date)
             if (scale.ScaleCode != PigScale::ByHead && scale.ScaleCode != PigScale::ByWeight)
                 continue;
             shown.append();
-            shown.fieldByName(fld::PigName).setAsString(
-                products.fieldByName(fld::ProdName).asString());
+            shown.fieldByName(fld::PigName)
+                .setAsString(products.fieldByName(fld::ProdName).asString());
             if (scale.ScaleCode == PigScale::ByHead) {
                 shown.fieldByName(fld::StdAmount).setAsFloat(price.StdAmount);
                 shown.fieldByName(fld::AmountPrice).setAsFloat(price.AmountPrice);
@@ -367,9 +364,8 @@ public:
     ~CountTableLent()
     {
         if (!m_counts.tryOpen())
-            core::ErrorSoundBox(
-                QStringLiteral("เครื่องอื่นเปิดแฟ้มยืนยันยอดสุกรอยู่ จึงลงบันทึกหรือลบยอดสุกรไม่ได้"
-                               "จนกว่าจะปิดหน้าจอนี้แล้วเปิดใหม่ครับ !!!"));
+            core::ErrorSoundBox(QStringLiteral("เครื่องอื่นเปิดแฟ้มยืนยันยอดสุกรอยู่ จึงลงบันทึกหรือลบยอดสุกรไม่ได้"
+                                               "จนกว่าจะปิดหน้าจอนี้แล้วเปิดใหม่ครับ !!!"));
     }
     CountTableLent(const CountTableLent &) = delete;
     CountTableLent &operator=(const CountTableLent &) = delete;
@@ -379,11 +375,10 @@ private:
 };
 
 // The count fields in the order of Pig.
-const std::array<const QString *, PigKinds> CountFields{&fld::Sow,     &fld::Boar,
-                                                       &fld::Suckling, &fld::Nursery,
-                                                       &fld::Finisher, &fld::Gilt};
+const std::array<const QString *, PigKinds> CountFields{
+    &fld::Sow, &fld::Boar, &fld::Suckling, &fld::Nursery, &fld::Finisher, &fld::Gilt};
 
-void writeCounts(db::Table &table, const stock::TCheckPigRec &count)
+void writeCounts(db::Table &table, const farmtables::TCheckPigRec &count)
 {
     for (int p = 0; p < PigKinds; ++p)
         table.fieldByName(*CountFields[p]).setAsInteger(count.*CountMember(Pig(p)));
@@ -411,7 +406,7 @@ int SearchPigCounts(TTradeData &data, double date, const SearchProgress &progres
         db::Transaction change;
         shown.emptyTable();
         for (const stock::ActiveUnitRow &unit : units) {
-            stock::TCheckPigRec count;
+            farmtables::TCheckPigRec count;
             cost.GetPigInventory(unit.UnitNumber, unit.UnitType, count, date);
             shown.append();
             shown.fieldByName(fld::UnitNumber).setAsInteger(unit.UnitNumber);
@@ -425,7 +420,7 @@ int SearchPigCounts(TTradeData &data, double date, const SearchProgress &progres
             }
         }
         if (!stopped) {
-            stock::TCheckPigRec total;
+            farmtables::TCheckPigRec total;
             for (shown.first(); !shown.eof(); shown.next())
                 for (int p = 0; p < PigKinds; ++p)
                     total.*CountMember(Pig(p)) += shown.fieldByName(*CountFields[p]).asInteger();
@@ -474,10 +469,9 @@ PigCountClaim::~PigCountClaim()
 
 QString PigCountClaim::BusyMessage()
 {
-    return QStringLiteral(
-        "กรุณาออกจากส่วนยันยอดสุกรทันทีที่หน้าจอปรากฏขึ้น "
-        "การฝืนทำงานต่อไปอาจก่อปัญหารุนแรงกับไฟล์ฐานข้อมูลได้เพราะโปรแกรมอนุญาตให้มีผู้ทำกิจกรรมนี้"
-        "ในวงเครือข่ายได้เพียง 1 ท่านและขณะนี้กำลังมีผู้ทำกิจกรรมนี้อยู่ครับ !!!");
+    return QStringLiteral("กรุณาออกจากส่วนยันยอดสุกรทันทีที่หน้าจอปรากฏขึ้น "
+                          "การฝืนทำงานต่อไปอาจก่อปัญหารุนแรงกับไฟล์ฐานข้อมูลได้เพราะโปรแกรมอนุญาตให้มีผู้ทำกิจกรรมนี้"
+                          "ในวงเครือข่ายได้เพียง 1 ท่านและขณะนี้กำลังมีผู้ทำกิจกรรมนี้อยู่ครับ !!!");
 }
 
 bool PigCountClaim::Claim()

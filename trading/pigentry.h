@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/stockrecords.h"
+#include "farmtables/farmrecords.h"
 
 #include <QString>
 
@@ -48,25 +48,25 @@ QString UnitGoneMessage(TTradeData &data, std::initializer_list<int> units);
 
 // --- The seven tables --------------------------------------------------------------------
 // Saves give the new key (also set in the record) or -1; deletes fill the record.
-int SavePigPrice(TTradeData &data, stock::TPigPriceRec &record); // one price a product a day
+int SavePigPrice(TTradeData &data, farmtables::TPigPriceRec &record); // one price a product a day
 // A correction of a price: `seen` is the row as the user read it (GetPriceRecord). Once
 // locked, a row another workstation changed or deleted meanwhile refuses it with
 // db::changedElsewhereText() and nothing is written.
-bool PutPigPrice(TTradeData &data, const stock::TPigPriceRec &record,
-                 const stock::TPigPriceRec &seen);
+bool PutPigPrice(TTradeData &data, const farmtables::TPigPriceRec &record,
+                 const farmtables::TPigPriceRec &seen);
 bool DeletePigPrice(TTradeData &data, int priceNo);
-int SaveTransfer(TTradeData &data, stock::TSendProdRec &record);
-bool DeleteTransfer(TTradeData &data, int sendNo, stock::TSendProdRec &record);
-int SaveCount(TTradeData &data, stock::TCheckPigRec &record); // one count a unit a day
-bool DeleteCount(TTradeData &data, int pigInvNo, stock::TCheckPigRec &record);
-int SaveEvent(TTradeData &data, stock::TRunPigRec &record);
-bool DeleteEvent(TTradeData &data, int pigInvNo, stock::TRunPigRec &record);
-int SaveMove(TTradeData &data, stock::TMovePigRec &record);
-bool DeleteMove(TTradeData &data, int refNo, stock::TMovePigRec &record);
-int SaveWeightTest(TTradeData &data, stock::TTestWtRec &record);
-bool DeleteWeightTest(TTradeData &data, int testRef, stock::TTestWtRec &record);
-int SaveCarcassTest(TTradeData &data, stock::TTestP2Rec &record);
-bool DeleteCarcassTest(TTradeData &data, int testRef, stock::TTestP2Rec &record);
+int SaveTransfer(TTradeData &data, farmtables::TSendProdRec &record);
+bool DeleteTransfer(TTradeData &data, int sendNo, farmtables::TSendProdRec &record);
+int SaveCount(TTradeData &data, farmtables::TCheckPigRec &record); // one count a unit a day
+bool DeleteCount(TTradeData &data, int pigInvNo, farmtables::TCheckPigRec &record);
+int SaveEvent(TTradeData &data, farmtables::TRunPigRec &record);
+bool DeleteEvent(TTradeData &data, int pigInvNo, farmtables::TRunPigRec &record);
+int SaveMove(TTradeData &data, farmtables::TMovePigRec &record);
+bool DeleteMove(TTradeData &data, int refNo, farmtables::TMovePigRec &record);
+int SaveWeightTest(TTradeData &data, farmtables::TTestWtRec &record);
+bool DeleteWeightTest(TTradeData &data, int testRef, farmtables::TTestWtRec &record);
+int SaveCarcassTest(TTradeData &data, farmtables::TTestP2Rec &record);
+bool DeleteCarcassTest(TTradeData &data, int testRef, farmtables::TTestP2Rec &record);
 
 // --- Prices of a day -----------------------------------------------------------------------
 // Each workstation lists the day's prices in its own work table: the empty template is

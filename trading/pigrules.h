@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/stockrecords.h"
+#include "farmtables/farmrecords.h"
 
 #include <QString>
 
@@ -11,13 +11,13 @@
 // typed with "*" is multiplied by. Each rule is one table, so that a test reads it whole.
 namespace trading {
 
-using stock::TCheckPigRec;
-using stock::TMovePigRec;
-using stock::TPigPriceRec;
-using stock::TRunPigRec;
-using stock::TSendProdRec;
-using stock::TTestP2Rec;
-using stock::TTestWtRec;
+using farmtables::TCheckPigRec;
+using farmtables::TMovePigRec;
+using farmtables::TPigPriceRec;
+using farmtables::TRunPigRec;
+using farmtables::TSendProdRec;
+using farmtables::TTestP2Rec;
+using farmtables::TTestWtRec;
 
 // Unit types are the codes of farmdata::UnitType (farmdata/farmdata.h).
 

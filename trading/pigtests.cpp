@@ -11,22 +11,22 @@ namespace fld = farmtables::fld;
 
 namespace {
 
-stock::TTestWtRec weightRecord(const TestEntry &e)
+farmtables::TTestWtRec weightRecord(const TestEntry &e)
 {
     return {e.TestRef, e.UnitNumber, e.Date, qint16(e.Number), e.Values[0], e.Values[1]};
 }
 
-stock::TTestP2Rec carcassRecord(const TestEntry &e)
+farmtables::TTestP2Rec carcassRecord(const TestEntry &e)
 {
     return {e.TestRef, e.UnitNumber, e.Date, e.Number, e.Values[0], e.Values[1], e.Values[2]};
 }
 
-TestEntry entryOf(const stock::TTestWtRec &r)
+TestEntry entryOf(const farmtables::TTestWtRec &r)
 {
     return {r.TestRef, r.UnitNumber, r.Date, r.Number, {r.AveAge, r.AveWt, 0}};
 }
 
-TestEntry entryOf(const stock::TTestP2Rec &r)
+TestEntry entryOf(const farmtables::TTestP2Rec &r)
 {
     return {r.TestRef, r.UnitNumber, r.Date, r.Number, {r.AveWt, r.Carcus, r.P2backFat}};
 }
@@ -88,10 +88,10 @@ int SaveTest(trading::TTradeData &data, TestKind kind, TestEntry &entry)
 {
     int key = -1;
     if (kind == TestKind::Weight) {
-        stock::TTestWtRec record = weightRecord(entry);
+        farmtables::TTestWtRec record = weightRecord(entry);
         key = SaveWeightTest(data, record);
     } else {
-        stock::TTestP2Rec record = carcassRecord(entry);
+        farmtables::TTestP2Rec record = carcassRecord(entry);
         key = SaveCarcassTest(data, record);
     }
     if (key > 0)
@@ -102,13 +102,13 @@ int SaveTest(trading::TTradeData &data, TestKind kind, TestEntry &entry)
 bool DeleteTest(trading::TTradeData &data, TestKind kind, int testRef, TestEntry &entry)
 {
     if (kind == TestKind::Weight) {
-        stock::TTestWtRec record;
+        farmtables::TTestWtRec record;
         if (!DeleteWeightTest(data, testRef, record))
             return false;
         entry = entryOf(record);
         return true;
     }
-    stock::TTestP2Rec record;
+    farmtables::TTestP2Rec record;
     if (!DeleteCarcassTest(data, testRef, record))
         return false;
     entry = entryOf(record);

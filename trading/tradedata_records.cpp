@@ -2,6 +2,7 @@
 // their cheque data, bills, delivery notes, trading partners, pig prices, transfers and the
 // pig-stock rows, through the stock module's record layer.
 #include "farmtables/farmtables.h"
+#include "farmtables/recordlayout.h"
 #include "stock/recordlayer.h"
 #include "trading/tradedata.h"
 

@@ -74,10 +74,10 @@ void farmHeading(const core::GlobalContext &ctx, OrderSheet &sheet)
 
 } // namespace
 
-stock::TBillRec StartBill(const stock::TPurchaseRec &line, const stock::TBillRec &bill,
-                          int purchaseNo, double today)
+farmtables::TBillRec StartBill(const farmtables::TPurchaseRec &line,
+                               const farmtables::TBillRec &bill, int purchaseNo, double today)
 {
-    stock::TBillRec start;
+    farmtables::TBillRec start;
     start.PurchaseNo = purchaseNo;
     start.ProdCode = line.ProdCode;
     start.Date = bill.Date > 0 ? bill.Date : today;
@@ -87,10 +87,12 @@ stock::TBillRec StartBill(const stock::TPurchaseRec &line, const stock::TBillRec
     return start;
 }
 
-stock::TInvoiceRec StartInvoice(const stock::TPurchaseRec &line, const stock::TProductRec &product,
-                                const stock::TInvoiceRec &invoice, int purchaseNo, double today)
+farmtables::TInvoiceRec StartInvoice(const farmtables::TPurchaseRec &line,
+                                     const stock::TProductRec &product,
+                                     const farmtables::TInvoiceRec &invoice, int purchaseNo,
+                                     double today)
 {
-    stock::TInvoiceRec start;
+    farmtables::TInvoiceRec start;
     start.PurchaseNo = purchaseNo;
     start.ProdCode = line.ProdCode;
     start.Date = invoice.Date > 0 ? invoice.Date : today;
@@ -104,12 +106,12 @@ stock::TInvoiceRec StartInvoice(const stock::TPurchaseRec &line, const stock::TP
     return start;
 }
 
-bool BillDataComplete(const stock::TBillRec &bill)
+bool BillDataComplete(const farmtables::TBillRec &bill)
 {
     return bill.Date > 0 && bill.ProdCode > 0 && !bill.BillNo.trimmed().isEmpty();
 }
 
-bool InvoiceDataComplete(const stock::TInvoiceRec &invoice)
+bool InvoiceDataComplete(const farmtables::TInvoiceRec &invoice)
 {
     return invoice.Date > 0 && !invoice.InvoiceNo.trimmed().isEmpty() && invoice.ProdCode > 0;
 }
@@ -126,9 +128,9 @@ OrderSheet PrepareOrderSheet(trading::TTradeData &data, bool sale, int purchaseN
     sheet.title = sale ? QStringLiteral("ใบสั่งขาย") : QStringLiteral("ใบสั่งซื้อ");
     farmHeading(data.context(), sheet);
 
-    stock::TPurchaseRec line;
-    stock::TPayRec pay;
-    stock::TPayDataRec cheque;
+    farmtables::TPurchaseRec line;
+    farmtables::TPayRec pay;
+    farmtables::TPayDataRec cheque;
     QString dateGet, unitName, payDate, payType, checkDate;
     db::Table &lines = data.PurchaseTB();
     const bool found = purchaseNo > 0 && lines.isOpen() &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "farmtables/farmrecords.h"
 #include "stock/stockrecords.h"
 
 #include <QList>
@@ -16,13 +17,15 @@ namespace trading {
 // --- Receipt and delivery note --------------------------------------------------------------
 // The working receipt of a dialog: the line's number and product; the receipt's own date,
 // numbers and value where it has them, else the working date and the line's value.
-stock::TBillRec StartBill(const stock::TPurchaseRec &line, const stock::TBillRec &bill,
-                          int purchaseNo, double today);
+farmtables::TBillRec StartBill(const farmtables::TPurchaseRec &line,
+                               const farmtables::TBillRec &bill, int purchaseNo, double today);
 // The working delivery note; a product that is not a pig class carries no additional amount.
-stock::TInvoiceRec StartInvoice(const stock::TPurchaseRec &line, const stock::TProductRec &product,
-                                const stock::TInvoiceRec &invoice, int purchaseNo, double today);
-bool BillDataComplete(const stock::TBillRec &bill);
-bool InvoiceDataComplete(const stock::TInvoiceRec &invoice);
+farmtables::TInvoiceRec StartInvoice(const farmtables::TPurchaseRec &line,
+                                     const stock::TProductRec &product,
+                                     const farmtables::TInvoiceRec &invoice, int purchaseNo,
+                                     double today);
+bool BillDataComplete(const farmtables::TBillRec &bill);
+bool InvoiceDataComplete(const farmtables::TInvoiceRec &invoice);
 // The texts of both records hold at most 12 characters.
 constexpr int DocumentTextLength = 12;
 

@@ -52,7 +52,7 @@ private:
 
 // --- Rules -------------------------------------------------------------------------------------
 
-bool PaymentComplete(const stock::TPayRec &pay, const stock::TPayDataRec &cheque)
+bool PaymentComplete(const farmtables::TPayRec &pay, const farmtables::TPayDataRec &cheque)
 {
     if (!(pay.Date > 0) || pay.PayClass == 0 || pay.PayType == 0)
         return false;
@@ -64,7 +64,7 @@ bool PaymentComplete(const stock::TPayRec &pay, const stock::TPayDataRec &cheque
 
 bool EntryComplete(const TradeLine &entry)
 {
-    const stock::TPurchaseRec &line = entry.line;
+    const farmtables::TPurchaseRec &line = entry.line;
     if (!(line.Date > 0) || line.ProdCode == 0 || line.PerAmount == 0)
         return false;
     if (line.GetGoody && !(line.DateGet > 0))
@@ -84,7 +84,7 @@ double StrictAmount(double perAmount, const stock::TCheckInvRec &stock)
     return stock.TotalStdUnit != 0 ? perAmount * (stock.TotalUnit / stock.TotalStdUnit) : 0;
 }
 
-QString WeightWarning(const stock::TPigPriceRec &price, double amount, double perAmount)
+QString WeightWarning(const farmtables::TPigPriceRec &price, double amount, double perAmount)
 {
     if (!(price.StdAmount > 0) || !(perAmount / price.StdAmount < amount))
         return {};
@@ -134,7 +134,7 @@ db::FieldValues TTradeEntry::SeenRow()
     return seen;
 }
 
-bool TTradeEntry::Pick(int purchaseNo, stock::TPurchaseRec &line, db::FieldValues &seen)
+bool TTradeEntry::Pick(int purchaseNo, farmtables::TPurchaseRec &line, db::FieldValues &seen)
 {
     Unfiltered all(m_data.PurchaseTB());
     if (purchaseNo <= 0 || m_data.GetPurRecord(line, purchaseNo, true) < 0)
@@ -170,14 +170,14 @@ bool TTradeEntry::ReadProduct(int prodCode, stock::TProductRec &product, stock::
     return true;
 }
 
-double TTradeEntry::postedValue(const stock::TPurchaseRec &line) const
+double TTradeEntry::postedValue(const farmtables::TPurchaseRec &line) const
 {
     return isSale() ? line.ValueDrawn : line.TotalValue;
 }
 
 // Posts the line into (direction +1) or out of (-1) stock as the line itself moves it, at
 // its receive date. False when the running stock refused it (told).
-bool TTradeEntry::post(const stock::TPurchaseRec &line, qint16 direction,
+bool TTradeEntry::post(const farmtables::TPurchaseRec &line, qint16 direction,
                        stock::TCheckInvRec &stock)
 {
     stock::TProductRec product;
@@ -195,7 +195,7 @@ bool TTradeEntry::post(const stock::TPurchaseRec &line, qint16 direction,
 
 // Posts a line received (delivered) now; a sale draws at the average the running row holds
 // under the lock, whatever the screen showed.
-bool TTradeEntry::postReceived(stock::TPurchaseRec &line, stock::TCheckInvRec &stock)
+bool TTradeEntry::postReceived(farmtables::TPurchaseRec &line, stock::TCheckInvRec &stock)
 {
     if (isSale()) {
         stock::TCheckInvRec current;
@@ -245,7 +245,7 @@ bool TTradeEntry::addPayment(TradeLine &entry, int purchaseNo)
 
 int TTradeEntry::Save(TradeLine &entry, stock::TCheckInvRec &stock)
 {
-    stock::TPurchaseRec &line = entry.line;
+    farmtables::TPurchaseRec &line = entry.line;
     Unfiltered all(m_data.PurchaseTB());
     stock::StockChange change(m_data,
                               {&m_data.PurchaseTB(), &m_data.PayableTB(), &m_data.PayDataTB()});
@@ -284,7 +284,7 @@ int TTradeEntry::Save(TradeLine &entry, stock::TCheckInvRec &stock)
     return no;
 }
 
-bool TTradeEntry::Receive(stock::TPurchaseRec &line, const db::FieldValues &seen,
+bool TTradeEntry::Receive(farmtables::TPurchaseRec &line, const db::FieldValues &seen,
                           stock::TCheckInvRec &stock)
 {
     const int no = line.PurchaseNo;
@@ -309,7 +309,7 @@ bool TTradeEntry::Receive(stock::TPurchaseRec &line, const db::FieldValues &seen
 
 bool TTradeEntry::Pay(TradeLine &entry, const db::FieldValues &seen, bool withBill)
 {
-    stock::TPurchaseRec &line = entry.line;
+    farmtables::TPurchaseRec &line = entry.line;
     const int no = line.PurchaseNo;
     Unfiltered all(m_data.PurchaseTB());
     stock::StockChange change(m_data, {&m_data.PurchaseTB(), &m_data.PayableTB(),
@@ -318,7 +318,7 @@ bool TTradeEntry::Pay(TradeLine &entry, const db::FieldValues &seen, bool withBi
         return false;
     if (!lineStillAsSeen(no, seen))
         return false;
-    stock::TPurchaseRec stored;
+    farmtables::TPurchaseRec stored;
     if (m_data.GetPurRecord(stored, no, true) < 0)
         return false;
     // The row as seen was picked when the pay page's button was pressed, after the page
@@ -371,7 +371,7 @@ bool TTradeEntry::Delete(int purchaseNo, const db::FieldValues &seen, TradeLine 
         return false;
     if (!lineStillAsSeen(purchaseNo, seen))
         return false;
-    stock::TPurchaseRec &line = entry.line;
+    farmtables::TPurchaseRec &line = entry.line;
     if (m_data.GetPurRecord(line, purchaseNo, true) < 0)
         return false;
     db::Table &pays = m_data.PayableTB();
@@ -413,7 +413,7 @@ bool TTradeEntry::Delete(int purchaseNo, const db::FieldValues &seen, TradeLine 
 // line's field that points at it.
 bool TTradeEntry::saveDocument(int purchaseNo, db::Table &docs,
                                const std::function<int(bool exists)> &write,
-                               qint32 stock::TPurchaseRec::*ref)
+                               qint32 farmtables::TPurchaseRec::*ref)
 {
     Unfiltered all(m_data.PurchaseTB());
     stock::StockChange change(m_data, {&m_data.PurchaseTB(), &docs});
@@ -421,7 +421,7 @@ bool TTradeEntry::saveDocument(int purchaseNo, db::Table &docs,
         return false;
     if (!lineStillAsSeen(purchaseNo, {}))
         return false;
-    stock::TPurchaseRec line;
+    farmtables::TPurchaseRec line;
     if (m_data.GetPurRecord(line, purchaseNo, true) < 0)
         return false;
     if (write(docs.locate(fld::PurchaseNo, {purchaseNo})) != purchaseNo)
@@ -433,9 +433,9 @@ bool TTradeEntry::saveDocument(int purchaseNo, db::Table &docs,
     return true;
 }
 
-bool TTradeEntry::SaveBill(int purchaseNo, const stock::TBillRec &bill)
+bool TTradeEntry::SaveBill(int purchaseNo, const farmtables::TBillRec &bill)
 {
-    stock::TBillRec written = bill;
+    farmtables::TBillRec written = bill;
     written.PurchaseNo = purchaseNo;
     return saveDocument(
         purchaseNo, m_data.PBillTB(),
@@ -443,19 +443,19 @@ bool TTradeEntry::SaveBill(int purchaseNo, const stock::TBillRec &bill)
             return exists ? m_data.PutBillRecord(written, purchaseNo)
                           : m_data.AddBillRecord(written);
         },
-        &stock::TPurchaseRec::BillNo);
+        &farmtables::TPurchaseRec::BillNo);
 }
 
-bool TTradeEntry::SaveInvoice(int purchaseNo, const stock::TInvoiceRec &invoice)
+bool TTradeEntry::SaveInvoice(int purchaseNo, const farmtables::TInvoiceRec &invoice)
 {
-    stock::TInvoiceRec written = invoice;
+    farmtables::TInvoiceRec written = invoice;
     written.PurchaseNo = purchaseNo;
     return saveDocument(
         purchaseNo, m_data.PInvoiceTB(),
         [&](bool exists) {
             // A product that is not a pig class carries no additional amount.
             db::Table &products = m_data.ProductTB();
-            stock::TPurchaseRec line;
+            farmtables::TPurchaseRec line;
             m_data.GetPurRecord(line, purchaseNo, false);
             if (!(products.locate(fld::ProdCode, {line.ProdCode}) &&
                   IsPigClass(products.fieldByName(fld::ProdClass).asInteger())))
@@ -463,12 +463,12 @@ bool TTradeEntry::SaveInvoice(int purchaseNo, const stock::TInvoiceRec &invoice)
             return exists ? m_data.PutInvoiceRecord(written, purchaseNo, true)
                           : m_data.AddInvoiceRecord(written, true);
         },
-        &stock::TPurchaseRec::GetNo);
+        &farmtables::TPurchaseRec::GetNo);
 }
 
-stock::TBillRec TTradeEntry::BillOf(const stock::TPurchaseRec &line)
+farmtables::TBillRec TTradeEntry::BillOf(const farmtables::TPurchaseRec &line)
 {
-    stock::TBillRec bill;
+    farmtables::TBillRec bill;
     db::Table &bills = m_data.PBillTB();
     bills.refresh();
     if (line.PurchaseNo > 0 && bills.locate(fld::PurchaseNo, {line.PurchaseNo}))
@@ -476,9 +476,9 @@ stock::TBillRec TTradeEntry::BillOf(const stock::TPurchaseRec &line)
     return bill;
 }
 
-stock::TInvoiceRec TTradeEntry::InvoiceOf(const stock::TPurchaseRec &line)
+farmtables::TInvoiceRec TTradeEntry::InvoiceOf(const farmtables::TPurchaseRec &line)
 {
-    stock::TInvoiceRec invoice;
+    farmtables::TInvoiceRec invoice;
     db::Table &notes = m_data.PInvoiceTB();
     notes.refresh();
     if (line.PurchaseNo > 0 && notes.locate(fld::PurchaseNo, {line.PurchaseNo}))

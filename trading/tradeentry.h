@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/transaction.h"
+#include "farmtables/farmrecords.h"
 #include "stock/stockrecords.h"
 
 #include <QString>
@@ -27,11 +28,11 @@ enum class TradeKind { Purchase, Sale };
 // Everything one line carries: the line with its payment, cheque, receipt and delivery-note
 // rows (the entry screen's buffers).
 struct TradeLine {
-    stock::TPurchaseRec line;
-    stock::TPayRec pay;
-    stock::TPayDataRec cheque;
-    stock::TBillRec bill;
-    stock::TInvoiceRec invoice;
+    farmtables::TPurchaseRec line;
+    farmtables::TPayRec pay;
+    farmtables::TPayDataRec cheque;
+    farmtables::TBillRec bill;
+    farmtables::TInvoiceRec invoice;
 };
 
 // The pay type that carries no cheque data.
@@ -44,7 +45,7 @@ constexpr qint16 SaleRecvClass = 903;
 
 // --- Rules the screens apply (no tables) -------------------------------------------------
 // Whether the payment part is complete: date, class and type, and cheque data unless 1105.
-bool PaymentComplete(const stock::TPayRec &pay, const stock::TPayDataRec &cheque);
+bool PaymentComplete(const farmtables::TPayRec &pay, const farmtables::TPayDataRec &cheque);
 // Whether the entry page may save the line.
 bool EntryComplete(const TradeLine &entry);
 // The standard amount of an ordinary amount of a strict-unit product at the running row's
@@ -53,7 +54,7 @@ double StrictPerAmount(double amount, const stock::TCheckInvRec &stock);
 double StrictAmount(double perAmount, const stock::TCheckInvRec &stock);
 // The warning of a head-count purchase whose weight is below the set weight of the price in
 // force (empty when there is nothing to warn).
-QString WeightWarning(const stock::TPigPriceRec &price, double amount, double perAmount);
+QString WeightWarning(const farmtables::TPigPriceRec &price, double amount, double perAmount);
 // The stock value a sale of `perAmount` standard units draws at the running row's average.
 double DrawnValue(double perAmount, const stock::TCheckInvRec &stock);
 
@@ -73,7 +74,7 @@ public:
     db::FieldValues SeenRow();
     // Reads the line (standard amount in the product's unit) and what it was seen as.
     // False, told, when it is gone.
-    bool Pick(int purchaseNo, stock::TPurchaseRec &line, db::FieldValues &seen);
+    bool Pick(int purchaseNo, farmtables::TPurchaseRec &line, db::FieldValues &seen);
 
     // Reads the product, its standard unit and its running row (in the product's unit;
     // zeroed without one). False when the product is not in the set.
@@ -86,7 +87,7 @@ public:
     int Save(TradeLine &entry, stock::TCheckInvRec &stock);
     // Receives (delivers) a saved line later: posting and rewrite. `line` holds the edited
     // values, `seen` the row as read.
-    bool Receive(stock::TPurchaseRec &line, const db::FieldValues &seen,
+    bool Receive(farmtables::TPurchaseRec &line, const db::FieldValues &seen,
                  stock::TCheckInvRec &stock);
     // Pays (collects) a saved line later: a payment amount other than the line's value
     // revalues a posted purchase (a sale takes the amount as its price), then the payment,
@@ -98,12 +99,12 @@ public:
 
     // A receipt or delivery note of a saved line, added or rewritten, and the line's
     // reference to it, as one change.
-    bool SaveBill(int purchaseNo, const stock::TBillRec &bill);
-    bool SaveInvoice(int purchaseNo, const stock::TInvoiceRec &invoice);
+    bool SaveBill(int purchaseNo, const farmtables::TBillRec &bill);
+    bool SaveInvoice(int purchaseNo, const farmtables::TInvoiceRec &invoice);
 
     // The receipt (delivery note) of a line; a zeroed record when it has none.
-    stock::TBillRec BillOf(const stock::TPurchaseRec &line);
-    stock::TInvoiceRec InvoiceOf(const stock::TPurchaseRec &line);
+    farmtables::TBillRec BillOf(const farmtables::TPurchaseRec &line);
+    farmtables::TInvoiceRec InvoiceOf(const farmtables::TPurchaseRec &line);
 
     // The message of a delete.
     QString DeletedText() const;
@@ -112,14 +113,14 @@ private:
     qint16 sign() const { return isSale() ? -1 : 1; }
     // The value a posting of the line carries: the price of a purchase, the drawn value of
     // a sale.
-    double postedValue(const stock::TPurchaseRec &line) const;
-    bool post(const stock::TPurchaseRec &line, qint16 direction, stock::TCheckInvRec &stock);
-    bool postReceived(stock::TPurchaseRec &line, stock::TCheckInvRec &stock);
+    double postedValue(const farmtables::TPurchaseRec &line) const;
+    bool post(const farmtables::TPurchaseRec &line, qint16 direction, stock::TCheckInvRec &stock);
+    bool postReceived(farmtables::TPurchaseRec &line, stock::TCheckInvRec &stock);
     bool readRunning(stock::TCheckInvRec &stock);
     bool lineStillAsSeen(int purchaseNo, const db::FieldValues &seen);
     bool addPayment(TradeLine &entry, int purchaseNo);
     bool saveDocument(int purchaseNo, db::Table &docs, const std::function<int(bool exists)> &write,
-                      qint32 stock::TPurchaseRec::*ref);
+                      qint32 farmtables::TPurchaseRec::*ref);
 
     TTradeData &m_data;
     TradeKind m_kind;

@@ -20,14 +20,14 @@ inline double day(int y, int m, int d)
 class FakeServices : public cost::CostServices {
 public:
     // Pig counts by unit, the same at every date unless `byDate` names one.
-    QMap<int, stock::TCheckPigRec> pigs;
-    QMap<std::pair<int, double>, stock::TCheckPigRec> byDate;
+    QMap<int, farmtables::TCheckPigRec> pigs;
+    QMap<std::pair<int, double>, farmtables::TCheckPigRec> byDate;
     farmdata::HerdParams params{};
     bool cancelAfterStarts = false;
     int startsBeforeCancel = 0;
     int starts = 0;
 
-    stock::TCheckPigRec PigCount(const cost::CostUnit &unit, double date) override
+    farmtables::TCheckPigRec PigCount(const cost::CostUnit &unit, double date) override
     {
         const auto it = byDate.find({unit.UnitNumber, date});
         if (it != byDate.end())

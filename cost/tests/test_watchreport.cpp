@@ -12,10 +12,10 @@
 #include "db/retry.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
+#include "farmtables/farmrecords.h"
 #include "farmtables/farmtables.h"
 #include "reporting/reportlayout.h"
 #include "reporting/reportoptions.h"
-#include "stock/stockrecords.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
@@ -148,7 +148,7 @@ TEST(WatchReport, MatchesItsReferences)
 
 TEST(WatchReport, ProductionUnitsFollowTheUnitType)
 {
-    stock::TCheckPigRec pigs;
+    farmtables::TCheckPigRec pigs;
     pigs.Sow = 1;
     pigs.Boar = 2;
     pigs.Nursery = 3;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/stockrecords.h"
+#include "farmtables/farmrecords.h"
 #include "trading/forms/pigstockform.h"
 
 #include <memory>
@@ -25,7 +25,7 @@ public:
     ~TCheckPig() override;
 
     bool claimed() const;
-    const stock::TCheckPigRec &record() const { return m_rec; }
+    const farmtables::TCheckPigRec &record() const { return m_rec; }
     void ShowSearchClick();
 
 protected:
@@ -33,8 +33,14 @@ protected:
     void currentRowShown() override;
 
 private:
-    enum Tag { UnitTag = 0, DateTag = 1, FirstCount = 2, ShowDate = 19, SearchUnit = 20,
-               SearchDate };
+    enum Tag {
+        UnitTag = 0,
+        DateTag = 1,
+        FirstCount = 2,
+        ShowDate = 19,
+        SearchUnit = 20,
+        SearchDate
+    };
     QLineEdit *countEdit(int i) const;
     QLabel *countLabel(int i) const;
     void initRecord();
@@ -45,7 +51,7 @@ private:
 
     std::unique_ptr<Ui::TCheckPig> ui;
     std::unique_ptr<PigCountClaim> m_claim;
-    stock::TCheckPigRec m_rec;
+    farmtables::TCheckPigRec m_rec;
     int m_unitType = 0;
     double m_showDate = 0;
 };

@@ -19,7 +19,7 @@ namespace {
 
 // The entry edits in the record's text order.
 const char *const TextEdits[ClientTextFields] = {
-    "AgencyNameEd", "ContactNameEd", "ContactLastNameEd", "StreetEd",  "CountyEd",  "DistrictEd",
+    "AgencyNameEd", "ContactNameEd", "ContactLastNameEd", "StreetEd",    "CountyEd", "DistrictEd",
     "ProvinceEd",   "ZipCodeEd",     "CountryEd",         "TelephoneEd", "TeleFaxEd"};
 
 // The search fields with the field and index each searches on.
@@ -161,10 +161,9 @@ void TClients::cancelClick()
 void TClients::deleteClick()
 {
     db::Table &clients = m_data->ClientsTB();
-    const int key = clients.isOpen() && !clients.isEmpty()
-                        ? clients.fieldByName(fld::RefNo).asInteger()
-                        : 0;
-    stock::TClientRec removed;
+    const int key =
+        clients.isOpen() && !clients.isEmpty() ? clients.fieldByName(fld::RefNo).asInteger() : 0;
+    farmtables::TClientRec removed;
     if (key > 0 && DeleteClient(*m_data, key, removed)) {
         m_rec = removed;
         m_rec.RefNo = 0; // saved again under a new number

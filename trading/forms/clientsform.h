@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/forms/entrybrowse.h"
-#include "stock/stockrecords.h"
+#include "farmtables/farmrecords.h"
 
 #include <memory>
 
@@ -25,7 +25,7 @@ public:
     explicit TClients(core::GlobalContext &ctx, QWidget *parent = nullptr);
     ~TClients() override;
 
-    const stock::TClientRec &record() const { return m_rec; }
+    const farmtables::TClientRec &record() const { return m_rec; }
 
 protected:
     void fieldExit(int tag, bool towardsQuiet) override;
@@ -47,7 +47,7 @@ private:
 
     std::unique_ptr<Ui::TClients> ui;
     std::unique_ptr<trading::TTradeData> m_data;
-    stock::TClientRec m_rec;
+    farmtables::TClientRec m_rec;
 };
 
 std::unique_ptr<QDialog> CreateClientsForm(QWidget *owner, core::GlobalContext &ctx);

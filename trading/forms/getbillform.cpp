@@ -57,7 +57,7 @@ QPushButton *TGetBill::okButton() const
     return ui->OkButton;
 }
 
-void TGetBill::SetBillData(const stock::TPurchaseRec &line, const stock::TBillRec &bill,
+void TGetBill::SetBillData(const farmtables::TPurchaseRec &line, const farmtables::TBillRec &bill,
                            int purchaseNo)
 {
     m_line = line;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/forms/entrybrowse.h"
-#include "stock/stockrecords.h"
+#include "farmtables/farmrecords.h"
 
 #include <memory>
 
@@ -22,8 +22,9 @@ public:
     explicit TGetBill(core::GlobalContext &ctx, QWidget *parent = nullptr);
     ~TGetBill() override;
 
-    void SetBillData(const stock::TPurchaseRec &line, const stock::TBillRec &bill, int purchaseNo);
-    const stock::TBillRec &bill() const { return m_bill; }
+    void SetBillData(const farmtables::TPurchaseRec &line, const farmtables::TBillRec &bill,
+                     int purchaseNo);
+    const farmtables::TBillRec &bill() const { return m_bill; }
 
     QLineEdit *dateEdit() const;
     QLineEdit *billNoEdit() const;
@@ -38,8 +39,8 @@ private:
     void showRecord();
 
     std::unique_ptr<Ui::TGetBill> ui;
-    stock::TPurchaseRec m_line;
-    stock::TBillRec m_bill;
+    farmtables::TPurchaseRec m_line;
+    farmtables::TBillRec m_bill;
 };
 
 } // namespace trading

@@ -64,9 +64,9 @@ QPushButton *TGetInvoice::okButton() const
     return ui->OkButton;
 }
 
-void TGetInvoice::SetInvoiceData(const stock::TPurchaseRec &line, const stock::TScaleRec &scale,
-                                 const stock::TProductRec &product,
-                                 const stock::TInvoiceRec &invoice, int purchaseNo)
+void TGetInvoice::SetInvoiceData(const farmtables::TPurchaseRec &line,
+                                 const stock::TScaleRec &scale, const stock::TProductRec &product,
+                                 const farmtables::TInvoiceRec &invoice, int purchaseNo)
 {
     m_line = line;
     m_scale = scale;

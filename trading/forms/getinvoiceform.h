@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/forms/entrybrowse.h"
+#include "farmtables/farmrecords.h"
 #include "stock/stockrecords.h"
 
 #include <memory>
@@ -22,10 +23,10 @@ public:
     explicit TGetInvoice(core::GlobalContext &ctx, QWidget *parent = nullptr);
     ~TGetInvoice() override;
 
-    void SetInvoiceData(const stock::TPurchaseRec &line, const stock::TScaleRec &scale,
-                        const stock::TProductRec &product, const stock::TInvoiceRec &invoice,
+    void SetInvoiceData(const farmtables::TPurchaseRec &line, const stock::TScaleRec &scale,
+                        const stock::TProductRec &product, const farmtables::TInvoiceRec &invoice,
                         int purchaseNo);
-    const stock::TInvoiceRec &invoice() const { return m_invoice; }
+    const farmtables::TInvoiceRec &invoice() const { return m_invoice; }
 
     QLineEdit *invoiceNoEdit() const;
     QLineEdit *invoiceRefEdit() const;
@@ -41,10 +42,10 @@ private:
     void showRecord();
 
     std::unique_ptr<Ui::TGetInvoice> ui;
-    stock::TPurchaseRec m_line;
+    farmtables::TPurchaseRec m_line;
     stock::TProductRec m_product;
     stock::TScaleRec m_scale;
-    stock::TInvoiceRec m_invoice;
+    farmtables::TInvoiceRec m_invoice;
 };
 
 } // namespace trading

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/stockrecords.h"
+#include "farmtables/farmrecords.h"
 #include "trading/forms/pigstockform.h"
 
 #include <memory>
@@ -21,15 +21,23 @@ public:
     explicit TMovePig(core::GlobalContext &ctx, QWidget *parent = nullptr);
     ~TMovePig() override;
 
-    const stock::TMovePigRec &record() const { return m_rec; }
+    const farmtables::TMovePigRec &record() const { return m_rec; }
 
 protected:
     void fieldExit(int tag, bool towardsQuiet) override;
     void currentRowShown() override;
 
 private:
-    enum Tag { FromTag = 0, ToTag = 1, DateTag = 2, FirstCount = 3, WeightTag = 9,
-               SearchFrom = 20, SearchTo, SearchDate };
+    enum Tag {
+        FromTag = 0,
+        ToTag = 1,
+        DateTag = 2,
+        FirstCount = 3,
+        WeightTag = 9,
+        SearchFrom = 20,
+        SearchTo,
+        SearchDate
+    };
     QLineEdit *child(const char *name) const;
     void initRecord();
     void fillEntryArea();
@@ -37,7 +45,7 @@ private:
     bool saveRecord();
 
     std::unique_ptr<Ui::TMovePig> ui;
-    stock::TMovePigRec m_rec;
+    farmtables::TMovePigRec m_rec;
     int m_fromType = 0;
     int m_toType = 0;
 };

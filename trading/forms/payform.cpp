@@ -398,9 +398,9 @@ void TPay::cancelClick()
 
 void TPay::deleteClick()
 {
-    const stock::TPayRec seen = CurrentPayment(*m_data);
-    stock::TPayRec pay;
-    stock::TPayDataRec cheque;
+    const farmtables::TPayRec seen = CurrentPayment(*m_data);
+    farmtables::TPayRec pay;
+    farmtables::TPayDataRec cheque;
     if (seen.PayNo > 0 && DeletePayment(*m_data, seen, pay, cheque)) {
         // Back in the entry page, to be corrected and saved under a new number.
         m_pay = pay;
@@ -543,7 +543,7 @@ void TPay::filterClass()
 
 void TPay::currentRowShown()
 {
-    const stock::TPayRec row = CurrentPayment(*m_data);
+    const farmtables::TPayRec row = CurrentPayment(*m_data);
     if (row.PayNo <= 0)
         return;
     m_showDate = row.Date;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/stockrecords.h"
+#include "farmtables/farmrecords.h"
 #include "trading/forms/pigstockform.h"
 #include "trading/payrecv.h"
 
@@ -21,8 +21,8 @@ public:
     explicit TPay(core::GlobalContext &ctx, QWidget *parent = nullptr);
     ~TPay() override;
 
-    const stock::TPayRec &payment() const { return m_pay; }
-    const stock::TPayDataRec &cheque() const { return m_cheque; }
+    const farmtables::TPayRec &payment() const { return m_pay; }
+    const farmtables::TPayDataRec &cheque() const { return m_cheque; }
 
 protected:
     TPay(PayKind kind, core::GlobalContext &ctx, QWidget *parent);
@@ -70,8 +70,8 @@ private:
 
     std::unique_ptr<Ui::TPay> ui;
     PayKind m_kind;
-    stock::TPayRec m_pay;
-    stock::TPayDataRec m_cheque;
+    farmtables::TPayRec m_pay;
+    farmtables::TPayDataRec m_cheque;
     int m_office = 0;
     QString m_officeName;
     double m_showDate = 0, m_showEnd = 0;

@@ -26,12 +26,12 @@ const QString PerKg = QStringLiteral("ราคา กก.ละ");
 
 // The three amounts: their ranges and defaults.
 struct AmountRule {
-    double stock::TPigPriceRec::*member;
+    double farmtables::TPigPriceRec::*member;
     double min, max, defaultValue;
 };
-constexpr AmountRule Amounts[3] = {{&stock::TPigPriceRec::StdAmount, 1, 150, 12},
-                                   {&stock::TPigPriceRec::AmountPrice, 1, 100000, 750},
-                                   {&stock::TPigPriceRec::PerAmountPrice, 1, 300, 40}};
+constexpr AmountRule Amounts[3] = {{&farmtables::TPigPriceRec::StdAmount, 1, 150, 12},
+                                   {&farmtables::TPigPriceRec::AmountPrice, 1, 100000, 750},
+                                   {&farmtables::TPigPriceRec::PerAmountPrice, 1, 300, 40}};
 
 } // namespace
 
@@ -69,7 +69,9 @@ TPigPrice::TPigPrice(core::GlobalContext &ctx, QWidget *parent)
     connect(ui->ShowPrint, &QPushButton::clicked, this, [this] {
         ShowTableInGrid(ui->ShowPriceGrid, nullptr);
         printTable(m_data->ShowPriceTB(),
-                   {{fld::PigName, 15}, {fld::StdAmount, 10}, {fld::AmountPrice, 10},
+                   {{fld::PigName, 15},
+                    {fld::StdAmount, 10},
+                    {fld::AmountPrice, 10},
                     {fld::PerAmountPrice, 14}},
                    {}, QStringLiteral("ราคาสุกรวันที่ ") + DateText(m_showDate));
         ShowTableInGrid(ui->ShowPriceGrid, &m_data->ShowPriceTB(), {}, {200, 110, 110});
@@ -124,8 +126,8 @@ void TPigPrice::checkAmounts(int which, QLineEdit *edit)
 {
     const AmountRule &rule = Amounts[which];
     QString typed = edit->text();
-    ZqUtil::ValidateFloatText(typed, 2, m_price.*rule.member, rule.min, rule.max,
-                              rule.defaultValue, false);
+    ZqUtil::ValidateFloatText(typed, 2, m_price.*rule.member, rule.min, rule.max, rule.defaultValue,
+                              false);
     edit->setText(typed);
 }
 
@@ -269,7 +271,7 @@ void TPigPrice::editSaveClick()
     if (!PutPigPrice(*m_data, m_price, m_seen)) {
         // Told; the user's figures stay. The grid shows the row as it now is, and a second
         // save, made knowing it, corrects that.
-        stock::TPigPriceRec now;
+        farmtables::TPigPriceRec now;
         if (m_data->GetPriceRecord(now, m_price.PriceNo) >= 0)
             m_seen = now;
         reloadGrid();
@@ -283,8 +285,8 @@ void TPigPrice::editCancelClick()
 {
     m_price = {};
     ui->EditSave->setEnabled(false);
-    for (QLineEdit *edit : {ui->EditDateEd, ui->EditStdAmountEd, ui->EditAmountPriceEd,
-                            ui->EditPerAmountPriceEd})
+    for (QLineEdit *edit :
+         {ui->EditDateEd, ui->EditStdAmountEd, ui->EditAmountPriceEd, ui->EditPerAmountPriceEd})
         edit->clear();
     setButton();
     ui->EditProdNameDBCB->setEnabled(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "farmtables/farmrecords.h"
 #include "stock/stockrecords.h"
 #include "trading/forms/pigstockform.h"
 
@@ -20,16 +21,26 @@ public:
     explicit TPigPrice(core::GlobalContext &ctx, QWidget *parent = nullptr);
     ~TPigPrice() override;
 
-    const stock::TPigPriceRec &record() const { return m_price; }
+    const farmtables::TPigPriceRec &record() const { return m_price; }
     void ShowSearchClick();
 
 protected:
     void fieldExit(int tag, bool towardsQuiet) override;
 
 private:
-    enum Tag { AddDate = 0, AddProduct, AddStdAmount, AddAmountPrice, AddPerAmountPrice,
-               EditDate = 13, EditStdAmount, EditAmountPrice, EditPerAmountPrice, ShowDate = 20,
-               EditProduct };
+    enum Tag {
+        AddDate = 0,
+        AddProduct,
+        AddStdAmount,
+        AddAmountPrice,
+        AddPerAmountPrice,
+        EditDate = 13,
+        EditStdAmount,
+        EditAmountPrice,
+        EditPerAmountPrice,
+        ShowDate = 20,
+        EditProduct
+    };
     void clearRecords(bool keepDate);
     void checkAmounts(int which, QLineEdit *edit);
     void choosePricingForm(bool editPage);
@@ -45,8 +56,8 @@ private:
     std::unique_ptr<Ui::TPigPrice> ui;
     stock::TProductRec m_prod;
     stock::TScaleRec m_scale;
-    stock::TPigPriceRec m_price;
-    stock::TPigPriceRec m_seen; // the row as read when the correction began
+    farmtables::TPigPriceRec m_price;
+    farmtables::TPigPriceRec m_seen; // the row as read when the correction began
     double m_showDate = 0;
     QWidget *m_lastPage = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stock/stockrecords.h"
+#include "farmtables/farmrecords.h"
 #include "trading/forms/pigstockform.h"
 
 #include <memory>
@@ -21,15 +21,21 @@ public:
     explicit TRunPig(core::GlobalContext &ctx, QWidget *parent = nullptr);
     ~TRunPig() override;
 
-    const stock::TRunPigRec &record() const { return m_rec; }
+    const farmtables::TRunPigRec &record() const { return m_rec; }
 
 protected:
     void fieldExit(int tag, bool towardsQuiet) override;
     void currentRowShown() override;
 
 private:
-    enum Tag { UnitTag = 0, DateTag = 1, FirstCount = 2, WeightTag = 14, SearchUnit = 20,
-               SearchDate };
+    enum Tag {
+        UnitTag = 0,
+        DateTag = 1,
+        FirstCount = 2,
+        WeightTag = 14,
+        SearchUnit = 20,
+        SearchDate
+    };
     QLineEdit *countEdit(int field) const;
     QLabel *countLabel(int field) const;
     void initRecord();
@@ -38,7 +44,7 @@ private:
     bool saveRecord();
 
     std::unique_ptr<Ui::TRunPig> ui;
-    stock::TRunPigRec m_rec;
+    farmtables::TRunPigRec m_rec;
     int m_unitType = 0;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "farmtables/farmrecords.h"
 #include "stock/stockrecords.h"
 #include "trading/forms/pigstockform.h"
 
@@ -20,15 +21,25 @@ public:
     explicit TSendProd(core::GlobalContext &ctx, QWidget *parent = nullptr);
     ~TSendProd() override;
 
-    const stock::TSendProdRec &record() const { return m_rec; }
+    const farmtables::TSendProdRec &record() const { return m_rec; }
 
 protected:
     void fieldExit(int tag, bool towardsQuiet) override;
     void currentRowShown() override;
 
 private:
-    enum Tag { SendTag = 0, ProductTag, DateTag, AmountTag, PerAmountTag, GetTag,
-               SearchSend = 20, SearchProduct, SearchDate, SearchGet };
+    enum Tag {
+        SendTag = 0,
+        ProductTag,
+        DateTag,
+        AmountTag,
+        PerAmountTag,
+        GetTag,
+        SearchSend = 20,
+        SearchProduct,
+        SearchDate,
+        SearchGet
+    };
     void initRecord();
     void fillAddData();
     void showProductFields();
@@ -39,10 +50,10 @@ private:
     void resetTableClick();
 
     std::unique_ptr<Ui::TSendProd> ui;
-    stock::TSendProdRec m_rec;
+    farmtables::TSendProdRec m_rec;
     stock::TProductRec m_prod;
     stock::TScaleRec m_scale;
-    stock::TPigPriceRec m_price;
+    farmtables::TPigPriceRec m_price;
     int m_getType = 0;
     int m_office = 0;
 };

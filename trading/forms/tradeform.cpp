@@ -100,7 +100,7 @@ QString dateText(double date)
     return date > 0 ? ZqDate::ThaiDateText(1, date) : QString();
 }
 
-core::TPigPriceRec corePrice(const stock::TPigPriceRec &price)
+core::TPigPriceRec corePrice(const farmtables::TPigPriceRec &price)
 {
     core::TPigPriceRec p;
     p.StdAmount = price.StdAmount;
@@ -412,7 +412,7 @@ void TTradeForm::fieldExit(int tag, bool towardsQuiet)
 
 void TTradeForm::entryExit(int tag)
 {
-    stock::TPurchaseRec &line = m_buf.line;
+    farmtables::TPurchaseRec &line = m_buf.line;
     switch (tag) {
     case Remark:
         line.Remark = ui->AddctRemarkEd->currentText().trimmed().left(20);
@@ -516,7 +516,7 @@ void TTradeForm::productStep()
         stayOn(box);
         return;
     }
-    stock::TPurchaseRec &line = m_buf.line;
+    farmtables::TPurchaseRec &line = m_buf.line;
     const bool keep = farmtables::KeepInStock(m_product.ProdClass);
     const bool pig = IsPigClass(m_product.ProdClass);
     const bool carried = line.Date > 0 && line.PerAmount > 0 && line.ProdCode > 0;
@@ -570,7 +570,7 @@ void TTradeForm::productStep()
 
 void TTradeForm::priceFill()
 {
-    stock::TPurchaseRec &line = m_buf.line;
+    farmtables::TPurchaseRec &line = m_buf.line;
     if (line.ProdCode <= 0)
         return;
     if (IsPigClass(m_product.ProdClass)) {
@@ -592,7 +592,7 @@ void TTradeForm::priceFill()
 
 void TTradeForm::valueExit()
 {
-    stock::TPurchaseRec &line = m_buf.line;
+    farmtables::TPurchaseRec &line = m_buf.line;
     QString text = ui->AddctTotalValueEd->text().trimmed();
     if (text.isEmpty()) {
         line.TotalValue = 0;
@@ -657,7 +657,7 @@ void TTradeForm::payTypeExit(QComboBox *box, QCheckBox *cross, QCheckBox *payYee
 
 void TTradeForm::goInvtClicked()
 {
-    stock::TPurchaseRec &line = m_buf.line;
+    farmtables::TPurchaseRec &line = m_buf.line;
     line.GoInvt = ui->AddctGoInvtCk->isChecked();
     ui->AddctEndInUnitDBCB->setEnabled(!line.GoInvt);
     if (line.GoInvt) {
@@ -672,7 +672,7 @@ void TTradeForm::goInvtClicked()
 
 void TTradeForm::getGoodyClicked()
 {
-    stock::TPurchaseRec &line = m_buf.line;
+    farmtables::TPurchaseRec &line = m_buf.line;
     line.GetGoody = ui->AddctGetGoodyCk->isChecked();
     ui->AddctDateGetEd->setEnabled(line.GetGoody);
     if (line.GetGoody && !(line.DateGet > 0))
@@ -722,7 +722,7 @@ void TTradeForm::enablePurchaseFields(bool on)
 
 void TTradeForm::showEntry()
 {
-    const stock::TPurchaseRec &line = m_buf.line;
+    const farmtables::TPurchaseRec &line = m_buf.line;
     QString name;
     if (line.ProdCode > 0) {
         stock::TProductRec product;
@@ -801,21 +801,21 @@ void TTradeForm::saveClick()
 // The delivery note and the receipt of a saved line, each its own change after its dialog.
 void TTradeForm::addDocuments(int purchaseNo, bool invoice, bool bill)
 {
-    stock::TPurchaseRec line = m_buf.line;
+    farmtables::TPurchaseRec line = m_buf.line;
     if (invoice) {
-        stock::TInvoiceRec note = m_buf.invoice;
+        farmtables::TInvoiceRec note = m_buf.invoice;
         if (askInvoice(line, purchaseNo, note))
             m_entry->SaveInvoice(purchaseNo, note);
     }
     if (bill) {
-        stock::TBillRec receipt = m_buf.bill;
+        farmtables::TBillRec receipt = m_buf.bill;
         if (askBill(line, purchaseNo, receipt))
             m_entry->SaveBill(purchaseNo, receipt);
     }
 }
 
-bool TTradeForm::askInvoice(const stock::TPurchaseRec &line, int purchaseNo,
-                            stock::TInvoiceRec &note)
+bool TTradeForm::askInvoice(const farmtables::TPurchaseRec &line, int purchaseNo,
+                            farmtables::TInvoiceRec &note)
 {
     stock::TProductRec product;
     stock::TScaleRec scale;
@@ -829,7 +829,8 @@ bool TTradeForm::askInvoice(const stock::TPurchaseRec &line, int purchaseNo,
     return true;
 }
 
-bool TTradeForm::askBill(const stock::TPurchaseRec &line, int purchaseNo, stock::TBillRec &bill)
+bool TTradeForm::askBill(const farmtables::TPurchaseRec &line, int purchaseNo,
+                         farmtables::TBillRec &bill)
 {
     TGetBill dialog(m_ctx, this);
     dialog.SetBillData(line, bill, purchaseNo);
@@ -998,16 +999,16 @@ void TTradeForm::documentClick(bool invoice)
     const int no = currentNo();
     if (no <= 0)
         return;
-    stock::TPurchaseRec line;
+    farmtables::TPurchaseRec line;
     db::FieldValues seen;
     if (!m_entry->Pick(no, line, seen))
         return;
     if (invoice) {
-        stock::TInvoiceRec note = m_entry->InvoiceOf(line);
+        farmtables::TInvoiceRec note = m_entry->InvoiceOf(line);
         if (askInvoice(line, no, note))
             m_entry->SaveInvoice(no, note);
     } else {
-        stock::TBillRec bill = m_entry->BillOf(line);
+        farmtables::TBillRec bill = m_entry->BillOf(line);
         if (askBill(line, no, bill))
             m_entry->SaveBill(no, bill);
     }
@@ -1021,7 +1022,7 @@ void TTradeForm::getGoodyClick()
     const int no = currentNo();
     if (no <= 0 || !m_entry->Pick(no, m_buf.line, m_seen))
         return;
-    stock::TPurchaseRec &line = m_buf.line;
+    farmtables::TPurchaseRec &line = m_buf.line;
     line.DateGet = m_ctx.today;
     line.GetGoody = true;
     m_entry->ReadProduct(line.ProdCode, m_product, m_scale, m_stock);
@@ -1049,7 +1050,7 @@ void TTradeForm::getGoodyClick()
 
 void TTradeForm::getExit(int tag)
 {
-    stock::TPurchaseRec &line = m_buf.line;
+    farmtables::TPurchaseRec &line = m_buf.line;
     switch (tag) {
     case GdDateGet:
         validateDate(ui->GdDateGetEd, line.DateGet, false, m_ctx.EarliestEntryDate, m_ctx.today,
@@ -1077,7 +1078,7 @@ void TTradeForm::getSaveClick()
         return;
     const int no = m_buf.line.PurchaseNo;
     if (m_entry->Receive(m_buf.line, m_seen, m_stock) && ui->HasInvoiceCk->isChecked()) {
-        stock::TInvoiceRec note;
+        farmtables::TInvoiceRec note;
         if (askInvoice(m_buf.line, no, note))
             m_entry->SaveInvoice(no, note);
     }
@@ -1186,7 +1187,7 @@ void TTradeForm::paySaveClick()
     // The receipt is asked first: its row joins the payment's change.
     bool withBill = false;
     if (ui->HasBillCk->isChecked()) {
-        stock::TPurchaseRec priced = m_buf.line;
+        farmtables::TPurchaseRec priced = m_buf.line;
         priced.TotalValue = m_buf.pay.Amount;
         withBill = askBill(priced, m_buf.line.PurchaseNo, m_buf.bill);
     }

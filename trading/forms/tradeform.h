@@ -2,6 +2,7 @@
 
 #include "core/forms/entrybrowse.h"
 #include "db/transaction.h"
+#include "farmtables/farmrecords.h"
 #include "stock/stockrecords.h"
 #include "trading/tradeentry.h"
 
@@ -60,8 +61,9 @@ private:
     void saveClick();
     void cancelClick();
     void addDocuments(int purchaseNo, bool invoice, bool bill);
-    bool askInvoice(const stock::TPurchaseRec &line, int purchaseNo, stock::TInvoiceRec &note);
-    bool askBill(const stock::TPurchaseRec &line, int purchaseNo, stock::TBillRec &bill);
+    bool askInvoice(const farmtables::TPurchaseRec &line, int purchaseNo,
+                    farmtables::TInvoiceRec &note);
+    bool askBill(const farmtables::TPurchaseRec &line, int purchaseNo, farmtables::TBillRec &bill);
 
     // List page.
     void searchExit(int tag);
@@ -92,7 +94,7 @@ private:
     TradeLine m_buf;
     stock::TProductRec m_product;
     stock::TScaleRec m_scale;
-    stock::TPigPriceRec m_price;
+    farmtables::TPigPriceRec m_price;
     stock::TCheckInvRec m_stock;
     db::FieldValues m_seen;
     double m_searchDate = 0;

@@ -1,8 +1,8 @@
 // The register of trading partners: an organisation name already there in any letter case
 // is refused, also when another workstation saved it after this one read the register;
 // texts are kept to their field lengths; by keyboard the screen saves, refuses a double,
-// finds by a typed key without filtering on it, prints without a printer, and moves a deleted partner back to the
-// entry page; both pages fit the smallest screen in Thai.
+// finds by a typed key without filtering on it, prints without a printer, and moves a deleted
+// partner back to the entry page; both pages fit the smallest screen in Thai.
 #include "db/query.h"
 #include "farmtables/farmtables.h"
 #include "trading/tradedata.h"
@@ -25,9 +25,9 @@ using tradingtest::contextFrom;
 
 namespace {
 
-stock::TClientRec partner(const QString &name, qint16 type = 1)
+farmtables::TClientRec partner(const QString &name, qint16 type = 1)
 {
-    stock::TClientRec r;
+    farmtables::TClientRec r;
     r.AgencyName = name;
     r.ClientType = type;
     return r;
@@ -47,7 +47,7 @@ TELLORN_CHILD(client_save)
     core::GlobalContext ctx = contextFrom(args);
     trading::TTradeData data(ctx);
     data.OpenClientsFiles();
-    stock::TClientRec r = partner(args.value(5));
+    farmtables::TClientRec r = partner(args.value(5));
     testsupport::tellParent(SaveClient(data, r) > 0 ? "saved" : "refused");
     return 0;
 }
@@ -57,7 +57,7 @@ TEST(Clients, AnAgencyNameInAnyLetterCaseIsRefused)
     stocktest::StockFarm farm;
     trading::TTradeData data(farm.ctx);
     ASSERT_TRUE(data.OpenClientsFiles());
-    stock::TClientRec first = partner(QStringLiteral("Siam Feed"));
+    farmtables::TClientRec first = partner(QStringLiteral("Siam Feed"));
     ASSERT_GT(SaveClient(data, first), 0);
 
     struct Case {
@@ -65,17 +65,14 @@ TEST(Clients, AnAgencyNameInAnyLetterCaseIsRefused)
         bool saved;
     };
     const Case cases[] = {
-        {QStringLiteral("SIAM FEED"), false},
-        {QStringLiteral("siam feed"), false},
-        {QStringLiteral(" Siam Feed "), false},
-        {QStringLiteral("Siam Feeds"), true},
-        {QStringLiteral("ฟาร์มสุกรไทย"), true},
-        {QStringLiteral("ฟาร์มสุกรไทย"), false},
+        {QStringLiteral("SIAM FEED"), false},   {QStringLiteral("siam feed"), false},
+        {QStringLiteral(" Siam Feed "), false}, {QStringLiteral("Siam Feeds"), true},
+        {QStringLiteral("ฟาร์มสุกรไทย"), true},   {QStringLiteral("ฟาร์มสุกรไทย"), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         farm.messages.clear();
-        stock::TClientRec r = partner(c.name);
+        farmtables::TClientRec r = partner(c.name);
         EXPECT_EQ(SaveClient(data, r) > 0, c.saved);
         EXPECT_EQ(farm.messages.shownTexts(),
                   c.saved ? QStringList() : QStringList{DuplicateAgencyMessage()});
@@ -90,7 +87,7 @@ TEST(Clients, AnAgencyNameInAnyLetterCaseIsRefused)
         EXPECT_EQ(other.readLine(), QStringLiteral("saved"));
         EXPECT_EQ(other.waitForExit(), 0);
     }
-    stock::TClientRec mine = partner(QStringLiteral("NONG PHO TRADING"));
+    farmtables::TClientRec mine = partner(QStringLiteral("NONG PHO TRADING"));
     EXPECT_EQ(SaveClient(data, mine), -1);
     {
         testsupport::ChildProcess other(QStringLiteral("client_save"),
@@ -101,7 +98,7 @@ TEST(Clients, AnAgencyNameInAnyLetterCaseIsRefused)
     EXPECT_EQ(partners(farm).size(), 4);
 
     // A partner deleted elsewhere is not deleted here again.
-    stock::TClientRec gone;
+    farmtables::TClientRec gone;
     const int key = first.RefNo;
     ASSERT_TRUE(DeleteClient(data, key, gone));
     EXPECT_EQ(gone.AgencyName, QStringLiteral("Siam Feed"));
@@ -177,13 +174,12 @@ TEST(Clients, ScreenByKeyboard)
 
     // Delete moves the partner back to the entry page; saved again, it gets a new number.
     db::Query q(farm.farmFolder());
-    const int oldRef =
-        q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
-                        .arg(fld::RefNo, File::Clients, fld::AgencyName),
-                    {QStringLiteral("CP Feed")})
-            .value(0)
-            .value(0)
-            .toInt();
+    const int oldRef = q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
+                                       .arg(fld::RefNo, File::Clients, fld::AgencyName),
+                                   {QStringLiteral("CP Feed")})
+                           .value(0)
+                           .value(0)
+                           .toInt();
     farm.messages.clear();
     press(form, "Delete");
     EXPECT_EQ(farm.messages.shownTexts().size(), 1);

@@ -48,9 +48,9 @@ void openSet(trading::TTradeData &data, PayKind kind)
     ASSERT_TRUE(kind == PayKind::Pay ? data.OpenPaymentFile() : data.OpenRecvFile());
 }
 
-stock::TPayRec entry(qint16 type, double amount, const QString &payee, qint16 payClass = Water)
+farmtables::TPayRec entry(qint16 type, double amount, const QString &payee, qint16 payClass = Water)
 {
-    stock::TPayRec pay;
+    farmtables::TPayRec pay;
     pay.Date = Today - 30;
     pay.End = Today - 1;
     pay.PayClass = payClass;
@@ -60,9 +60,9 @@ stock::TPayRec entry(qint16 type, double amount, const QString &payee, qint16 pa
     return pay;
 }
 
-stock::TPayDataRec chequeOf(const QString &number)
+farmtables::TPayDataRec chequeOf(const QString &number)
 {
-    stock::TPayDataRec cheque;
+    farmtables::TPayDataRec cheque;
     cheque.Banking = QStringLiteral("กสิกรไทย");
     cheque.CheckDate = Today + 10;
     cheque.CheckNo = number;
@@ -95,7 +95,7 @@ void expectLinked(const stocktest::StockFarm &farm, PayKind kind)
 }
 
 // Puts the list on the payment and gives it as the list shows it.
-stock::TPayRec shown(trading::TTradeData &data, int payNo)
+farmtables::TPayRec shown(trading::TTradeData &data, int payNo)
 {
     data.PayableTB().refresh();
     EXPECT_TRUE(data.PayableTB().locate(fld::PayNo, {payNo}));
@@ -127,8 +127,8 @@ TEST(PayRecv, SavedAndDeletedWithTheirChequeAsOneChange)
         const bool cheque = c.type != PayCode::Cash;
         const Files f = filesOf(c.kind);
 
-        stock::TPayRec pay = entry(c.type, 1250.5, QStringLiteral("การประปา"), c.payClass);
-        stock::TPayDataRec data1 = chequeOf(QStringLiteral("A-1"));
+        farmtables::TPayRec pay = entry(c.type, 1250.5, QStringLiteral("การประปา"), c.payClass);
+        farmtables::TPayDataRec data1 = chequeOf(QStringLiteral("A-1"));
         const int payNo = SavePayment(data, pay, data1, office);
         ASSERT_GT(payNo, 0);
         auto saved =
@@ -141,8 +141,8 @@ TEST(PayRecv, SavedAndDeletedWithTheirChequeAsOneChange)
         expectLinked(farm, c.kind);
 
         // Deleted: both rows go, the entry comes back to be saved again.
-        stock::TPayRec back;
-        stock::TPayDataRec backCheque;
+        farmtables::TPayRec back;
+        farmtables::TPayDataRec backCheque;
         ASSERT_TRUE(DeletePayment(data, shown(data, payNo), back, backCheque));
         EXPECT_EQ(rowCount(farm, f.pay), 0);
         EXPECT_EQ(rowCount(farm, f.data), 0);
@@ -164,28 +164,28 @@ TEST(PayRecv, ADeleteOfWhatTheListNoLongerShowsIsRefused)
     stocktest::StockFarm farm;
     trading::TTradeData data(farm.ctx);
     openSet(data, PayKind::Pay);
-    stock::TPayRec pay = entry(CrossedCheque, 500, QStringLiteral("ค่าไฟ"));
-    stock::TPayDataRec cheque = chequeOf(QStringLiteral("B-7"));
+    farmtables::TPayRec pay = entry(CrossedCheque, 500, QStringLiteral("ค่าไฟ"));
+    farmtables::TPayDataRec cheque = chequeOf(QStringLiteral("B-7"));
     const int payNo = SavePayment(data, pay, cheque, 0);
     ASSERT_GT(payNo, 0);
 
     struct Case {
         const char *what;
-        std::function<void(stock::TPayRec &)> change;
+        std::function<void(farmtables::TPayRec &)> change;
     };
     const Case cases[] = {
-        {"another amount", [](stock::TPayRec &p) { p.Amount = 501; }},
-        {"another payee", [](stock::TPayRec &p) { p.PayTo = QStringLiteral("x"); }},
-        {"a purchase's payment", [](stock::TPayRec &p) { p.PurchaseNo = 3; }},
-        {"a number gone", [](stock::TPayRec &p) { p.PayNo = 999; }},
+        {"another amount", [](farmtables::TPayRec &p) { p.Amount = 501; }},
+        {"another payee", [](farmtables::TPayRec &p) { p.PayTo = QStringLiteral("x"); }},
+        {"a purchase's payment", [](farmtables::TPayRec &p) { p.PurchaseNo = 3; }},
+        {"a number gone", [](farmtables::TPayRec &p) { p.PayNo = 999; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         farm.messages.clear();
-        stock::TPayRec seen = shown(data, payNo);
+        farmtables::TPayRec seen = shown(data, payNo);
         c.change(seen);
-        stock::TPayRec back;
-        stock::TPayDataRec backCheque;
+        farmtables::TPayRec back;
+        farmtables::TPayDataRec backCheque;
         EXPECT_FALSE(DeletePayment(data, seen, back, backCheque));
         EXPECT_EQ(farm.messages.shownTexts(), QStringList{db::changedElsewhereText()});
         EXPECT_EQ(rowCount(farm, File::Payable), 1);
@@ -202,17 +202,17 @@ TELLORN_CHILD(pay_delete_all)
     core::GlobalContext ctx = stocktest::childContext(args, Today, 2000);
     trading::TTradeData data(ctx);
     data.OpenPaymentFile();
-    QList<stock::TPayRec> seen;
+    QList<farmtables::TPayRec> seen;
     db::Table &list = data.PayableTB();
     for (list.first(); !list.isEmpty() && !list.eof(); list.next())
         seen << CurrentPayment(data);
     testsupport::tellParent("ready");
     testsupport::readFromParent();
     int deleted = 0, refused = 0;
-    for (const stock::TPayRec &row : seen) {
+    for (const farmtables::TPayRec &row : seen) {
         messages.clear();
-        stock::TPayRec pay;
-        stock::TPayDataRec cheque;
+        farmtables::TPayRec pay;
+        farmtables::TPayDataRec cheque;
         if (DeletePayment(data, row, pay, cheque)) {
             ++deleted;
             pay.Amount += 1;
@@ -236,9 +236,9 @@ TEST(PayRecv, TwoWorkstationsDeleteEachPaymentOnce)
         trading::TTradeData data(farm.ctx);
         openSet(data, PayKind::Pay);
         for (int i = 0; i < Payments; ++i) {
-            stock::TPayRec pay = entry(i % 3 ? CrossedCheque : PayCode::Cash, 100 * (i + 1),
-                                       QStringLiteral("ผู้รับ %1").arg(i));
-            stock::TPayDataRec cheque = chequeOf(QString::number(i));
+            farmtables::TPayRec pay = entry(i % 3 ? CrossedCheque : PayCode::Cash, 100 * (i + 1),
+                                            QStringLiteral("ผู้รับ %1").arg(i));
+            farmtables::TPayDataRec cheque = chequeOf(QString::number(i));
             ASSERT_GT(SavePayment(data, pay, cheque, 0), 0);
         }
     }
@@ -277,8 +277,8 @@ TELLORN_CHILD(pay_save_until_killed)
     trading::TTradeData data(ctx);
     data.OpenPaymentFile();
     for (int i = 1;; ++i) {
-        stock::TPayRec pay = entry(CrossedCheque, i, QStringLiteral("ค่าไฟ"));
-        stock::TPayDataRec cheque = chequeOf(QString::number(i));
+        farmtables::TPayRec pay = entry(CrossedCheque, i, QStringLiteral("ค่าไฟ"));
+        farmtables::TPayDataRec cheque = chequeOf(QString::number(i));
         if (SavePayment(data, pay, cheque, 0) < 0)
             return 2;
         testsupport::tellParent(QStringLiteral("saved %1").arg(i));
@@ -444,8 +444,8 @@ TEST(PayForm, ListFindsPayeesAsTypedAndDeletesBackIntoTheEntry)
         openSet(data, PayKind::Pay);
         for (const QString &payee : {QStringLiteral("O'Brien"), QStringLiteral("A*"),
                                      QStringLiteral("AB"), QStringLiteral("ABC")}) {
-            stock::TPayRec pay = entry(PayCode::Cash, 10, payee);
-            stock::TPayDataRec none;
+            farmtables::TPayRec pay = entry(PayCode::Cash, 10, payee);
+            farmtables::TPayDataRec none;
             ASSERT_GT(SavePayment(data, pay, none, 0), 0);
         }
     }
@@ -453,10 +453,10 @@ TEST(PayForm, ListFindsPayeesAsTypedAndDeletesBackIntoTheEntry)
         // The oldest, by cheque, of its own class.
         trading::TTradeData data(farm.ctx);
         openSet(data, PayKind::Pay);
-        stock::TPayRec pay = entry(CrossedCheque, 20, QStringLiteral("การไฟฟ้า"), 807);
+        farmtables::TPayRec pay = entry(CrossedCheque, 20, QStringLiteral("การไฟฟ้า"), 807);
         pay.Date = Today - 60;
         pay.End = Today - 50;
-        stock::TPayDataRec cheque = chequeOf(QStringLiteral("Q-9"));
+        farmtables::TPayDataRec cheque = chequeOf(QStringLiteral("Q-9"));
         ASSERT_GT(SavePayment(data, pay, cheque, 0), 0);
     }
     // A purchase's payment never shows here.
@@ -557,8 +557,8 @@ TEST(PayForm, EveryPageFitsTheSmallestScreenInThai)
     {
         trading::TTradeData data(farm.ctx);
         openSet(data, PayKind::Pay);
-        stock::TPayRec pay = entry(CrossedCheque, 1500, QStringLiteral("การประปา"));
-        stock::TPayDataRec cheque = chequeOf(QStringLiteral("C-1"));
+        farmtables::TPayRec pay = entry(CrossedCheque, 1500, QStringLiteral("การประปา"));
+        farmtables::TPayDataRec cheque = chequeOf(QStringLiteral("C-1"));
         ASSERT_GT(SavePayment(data, pay, cheque, 0), 0);
     }
     TPay pay(farm.ctx);

@@ -68,14 +68,14 @@ TEST(PigEntry, PricesInForceOnADay)
     trading::TTradeData data(farm.ctx);
     PrepareDayPriceList(farm.ctx);
     ASSERT_TRUE(data.OpenPigPriceFile());
-    stock::TPigPriceRec finishers{0, p.finishers, Today - 20, 0, 0, 60};
-    stock::TPigPriceRec finishersLater{0, p.finishers, Today - 10, 0, 0, 65};
-    stock::TPigPriceRec weaners{0, p.weaners, Today - 10, 30, 2000, 50};
-    for (stock::TPigPriceRec *price : {&finishers, &finishersLater, &weaners})
+    farmtables::TPigPriceRec finishers{0, p.finishers, Today - 20, 0, 0, 60};
+    farmtables::TPigPriceRec finishersLater{0, p.finishers, Today - 10, 0, 0, 65};
+    farmtables::TPigPriceRec weaners{0, p.weaners, Today - 10, 30, 2000, 50};
+    for (farmtables::TPigPriceRec *price : {&finishers, &finishersLater, &weaners})
         ASSERT_GT(SavePigPrice(data, *price), 0);
 
     // A second price of a product on one date is refused, with the screen's own words.
-    stock::TPigPriceRec again{0, p.weaners, Today - 10, 31, 2100, 51};
+    farmtables::TPigPriceRec again{0, p.weaners, Today - 10, 31, 2100, 51};
     EXPECT_EQ(SavePigPrice(data, again), -1);
     EXPECT_EQ(farm.messages.shownTexts().last(), QStringLiteral("มีบันทึกที่คล้ายกันบันทึกอยู่แล้วครับ !!!"));
 
@@ -87,9 +87,11 @@ TEST(PigEntry, PricesInForceOnADay)
         {Today - 20, {{QStringLiteral("สุกรขุน"), 0.0, 0.0, 60.0}}},
         {Today - 11, {{QStringLiteral("สุกรขุน"), 0.0, 0.0, 60.0}}},
         {Today - 10,
-         {{QStringLiteral("ลูกสุกรหย่านม"), 30.0, 2000.0, 50.0}, {QStringLiteral("สุกรขุน"), 0.0, 0.0, 65.0}}},
+         {{QStringLiteral("ลูกสุกรหย่านม"), 30.0, 2000.0, 50.0},
+          {QStringLiteral("สุกรขุน"), 0.0, 0.0, 65.0}}},
         {Today,
-         {{QStringLiteral("ลูกสุกรหย่านม"), 30.0, 2000.0, 50.0}, {QStringLiteral("สุกรขุน"), 0.0, 0.0, 65.0}}},
+         {{QStringLiteral("ลูกสุกรหย่านม"), 30.0, 2000.0, 50.0},
+          {QStringLiteral("สุกรขุน"), 0.0, 0.0, 65.0}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.day - Today);
@@ -133,7 +135,7 @@ TELLORN_CHILD(pig_delete_event)
     core::GlobalContext ctx = pigContextFrom(args);
     trading::TTradeData data(ctx);
     data.OpenRunPigFiles();
-    stock::TRunPigRec row;
+    farmtables::TRunPigRec row;
     testsupport::tellParent(DeleteEvent(data, args.value(5).toInt(), row) ? "deleted" : "refused");
     return 0;
 }
@@ -149,16 +151,16 @@ TELLORN_CHILD(pig_save_price)
     data.OpenPigPriceFile();
     if (args.size() > 7) {
         // The prices are a detail of the product list, as the screen shows them.
-        stock::TPigPriceRec seen;
+        farmtables::TPigPriceRec seen;
         if (!data.ProductTB().locate(fld::ProdCode, {args.value(7).toInt()}) ||
             data.GetPriceRecord(seen, args.value(5).toInt()) < 0)
             return 1;
-        stock::TPigPriceRec price = seen;
+        farmtables::TPigPriceRec price = seen;
         price.PerAmountPrice = args.value(6).toDouble();
         testsupport::tellParent(PutPigPrice(data, price, seen) ? "corrected" : "refused");
         return 0;
     }
-    stock::TPigPriceRec price{0, args.value(5).toInt(), Today, 0, 0, 70};
+    farmtables::TPigPriceRec price{0, args.value(5).toInt(), Today, 0, 0, 70};
     testsupport::tellParent(SavePigPrice(data, price) > 0 ? "saved" : "refused");
     return 0;
 }
@@ -172,10 +174,10 @@ TEST(PigEntry, APriceCorrectedElsewhereMeanwhileIsNotWrittenOver)
     PrepareDayPriceList(farm.ctx);
     trading::TTradeData data(farm.ctx);
     ASSERT_TRUE(data.OpenPigPriceFile());
-    stock::TPigPriceRec price{0, p.finishers, Today, 0, 0, 70};
+    farmtables::TPigPriceRec price{0, p.finishers, Today, 0, 0, 70};
     const int key = SavePigPrice(data, price);
     ASSERT_GT(key, 0);
-    stock::TPigPriceRec seen;
+    farmtables::TPigPriceRec seen;
     ASSERT_GE(data.GetPriceRecord(seen, key), 0);
     auto perKg = [&] {
         db::Query q(farm.farmFolder());
@@ -193,7 +195,7 @@ TEST(PigEntry, APriceCorrectedElsewhereMeanwhileIsNotWrittenOver)
         EXPECT_EQ(other.readLine(), QStringLiteral("corrected"));
         EXPECT_EQ(other.waitForExit(), 0);
     }
-    stock::TPigPriceRec mine = seen;
+    farmtables::TPigPriceRec mine = seen;
     mine.PerAmountPrice = 80;
     farm.messages.clear();
     EXPECT_FALSE(PutPigPrice(data, mine, seen));
@@ -219,7 +221,7 @@ TEST(PigEntry, ChangesReadAgainUnderTheLockAcrossWorkstations)
     // An event deleted on another workstation cannot be deleted here again.
     trading::TTradeData data(farm.ctx);
     ASSERT_TRUE(data.OpenRunPigFiles());
-    stock::TRunPigRec event{0, fin, Today};
+    farmtables::TRunPigRec event{0, fin, Today};
     event.FinisherOut = 2;
     const int key = SaveEvent(data, event);
     ASSERT_GT(key, 0);
@@ -229,7 +231,7 @@ TEST(PigEntry, ChangesReadAgainUnderTheLockAcrossWorkstations)
         EXPECT_EQ(other.readLine(), QStringLiteral("deleted"));
         EXPECT_EQ(other.waitForExit(), 0);
     }
-    stock::TRunPigRec back;
+    farmtables::TRunPigRec back;
     EXPECT_FALSE(DeleteEvent(data, key, back));
     EXPECT_TRUE(farm.messages.shownTexts().last().contains(QStringLiteral("ถูกลบจากเครื่องอื่น")));
     EXPECT_EQ(back.PigInvNo, 0);
@@ -238,7 +240,7 @@ TEST(PigEntry, ChangesReadAgainUnderTheLockAcrossWorkstations)
     // A price saved elsewhere after this screen read its rows still refuses the second one.
     PrepareDayPriceList(farm.ctx);
     ASSERT_TRUE(data.OpenPigPriceFile());
-    stock::TPigPriceRec mine{0, p.finishers, Today, 0, 0, 71};
+    farmtables::TPigPriceRec mine{0, p.finishers, Today, 0, 0, 71};
     {
         testsupport::ChildProcess other(QStringLiteral("pig_save_price"),
                                         argsOf(farm, {QString::number(p.finishers)}));
@@ -247,8 +249,8 @@ TEST(PigEntry, ChangesReadAgainUnderTheLockAcrossWorkstations)
     }
     EXPECT_EQ(SavePigPrice(data, mine), -1);
     db::Query q(farm.farmFolder());
-    const auto prices = q.selectAll(
-        QStringLiteral("select %1 from {%2}").arg(fld::PerAmountPrice, File::PigPrice));
+    const auto prices =
+        q.selectAll(QStringLiteral("select %1 from {%2}").arg(fld::PerAmountPrice, File::PigPrice));
     ASSERT_EQ(prices.size(), 1);
     EXPECT_DOUBLE_EQ(prices[0][0].toDouble(), 70);
     data.ClosePigPriceFile();
@@ -280,15 +282,22 @@ void buildPigHistory(stocktest::StockFarm &farm, const PigProducts &p)
     event(nur, Today - 1, {{fld::NurseryOut, 5}});
     event(sow, Today - 5, {{fld::SucklingIn, 120}, {fld::SucklingOut, 8}});
     stocktest::appendRow(folder, File::SendProd,
-                         {{fld::SendUnit, nur}, {fld::ProdCode, p.nurseries}, {fld::Date, Today - 15},
-                          {fld::Amount, 40}, {fld::PerAmount, 1000}, {fld::GetUnit, fin}});
-    stocktest::appendRow(folder, File::MovePig,
-                         {{fld::Date, Today - 10}, {fld::FromUnit, fin}, {fld::Finisher, 10},
-                          {fld::ToUnit, sale}});
+                         {{fld::SendUnit, nur},
+                          {fld::ProdCode, p.nurseries},
+                          {fld::Date, Today - 15},
+                          {fld::Amount, 40},
+                          {fld::PerAmount, 1000},
+                          {fld::GetUnit, fin}});
+    stocktest::appendRow(
+        folder, File::MovePig,
+        {{fld::Date, Today - 10}, {fld::FromUnit, fin}, {fld::Finisher, 10}, {fld::ToUnit, sale}});
     auto trade = [&](const QString &file, int unit, double date, double heads) {
         stocktest::appendRow(folder, file,
-                             {{fld::Date, date}, {fld::ProdCode, p.finishers}, {fld::Amount, heads},
-                              {fld::PerAmount, heads * 100}, {fld::EndInUnit, unit}});
+                             {{fld::Date, date},
+                              {fld::ProdCode, p.finishers},
+                              {fld::Amount, heads},
+                              {fld::PerAmount, heads * 100},
+                              {fld::EndInUnit, unit}});
     };
     trade(File::Purchase, fin, Today - 5, 20);
     trade(File::Sold, fin, Today - 2, 50);
@@ -361,7 +370,7 @@ TEST(PigEntry, PigCountSearchOfAHandBuiltFarm)
     stock::TCostData cost(farm.ctx);
     ASSERT_TRUE(cost.OpenPigInventory());
     for (const stock::ActiveUnitRow &unit : units) {
-        stock::TCheckPigRec expected;
+        farmtables::TCheckPigRec expected;
         cost.GetPigInventory(unit.UnitNumber, unit.UnitType, expected, Today);
         const Counted got = rows.value(unit.UnitNumber);
         EXPECT_EQ(got.finisher, expected.Finisher) << unit.UnitName.toStdString();
@@ -406,15 +415,15 @@ TEST(PigEntry, OneCountOfAUnitADay)
     trading::TTradeData data(farm.ctx);
     PigCountClaim claim(data);
     ASSERT_TRUE(claim.Claim());
-    stock::TCheckPigRec count{0, farm.unit(stocktest::Finisher), Today};
+    farmtables::TCheckPigRec count{0, farm.unit(stocktest::Finisher), Today};
     count.Finisher = 80;
     ASSERT_GT(SaveCount(data, count), 0);
-    stock::TCheckPigRec again{0, farm.unit(stocktest::Finisher), Today};
+    farmtables::TCheckPigRec again{0, farm.unit(stocktest::Finisher), Today};
     EXPECT_EQ(SaveCount(data, again), -1);
     EXPECT_EQ(farm.messages.shownTexts().last(),
               QStringLiteral("ท่านจะบันทึกยืนยันยอดสุกรซ้ำในวันเดียวกันไม่ได้ครับ !!!"));
     // Deleted, the same unit and date may be counted again.
-    stock::TCheckPigRec back;
+    farmtables::TCheckPigRec back;
     ASSERT_TRUE(DeleteCount(data, count.PigInvNo, back));
     EXPECT_EQ(back.Finisher, 80);
     EXPECT_GT(SaveCount(data, again), 0);

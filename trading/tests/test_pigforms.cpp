@@ -187,11 +187,11 @@ TEST(PigForms, ARefusedPriceCorrectionKeepsTheEdit)
         trading::PrepareDayPriceList(elsewhere);
         trading::TTradeData other(elsewhere);
         ASSERT_TRUE(other.OpenPigPriceFile());
-        stock::TPigPriceRec seen;
+        farmtables::TPigPriceRec seen;
         const int finishers = rows(farm, File::PigPrice, fld::ProdCode).value(0).value(0).toInt();
         ASSERT_TRUE(other.ProductTB().locate(fld::ProdCode, {finishers}));
         ASSERT_GE(other.GetPriceRecord(seen, key), 0);
-        stock::TPigPriceRec theirs = seen;
+        farmtables::TPigPriceRec theirs = seen;
         theirs.PerAmountPrice = 63;
         ASSERT_TRUE(trading::PutPigPrice(other, theirs, seen));
     }

@@ -29,9 +29,9 @@ constexpr int Feed = 601;  // kept in stock
 constexpr int Tools = 613; // not kept in stock
 constexpr int Weaners = 620;
 
-stock::TPayRec cashPay(double date)
+farmtables::TPayRec cashPay(double date)
 {
-    stock::TPayRec pay;
+    farmtables::TPayRec pay;
     pay.Date = date;
     pay.PayClass = PurchasePayClass;
     pay.PayType = PayTypeCash;
@@ -123,7 +123,7 @@ TEST(TradeRules, HeadCountValueWeightWarningStrictUnitsAndDrawnValue)
                                   1e9, 0);
         EXPECT_DOUBLE_EQ(value, v.expected) << v.typed.toStdString();
     }
-    stock::TPigPriceRec inForce;
+    farmtables::TPigPriceRec inForce;
     inForce.StdAmount = 100;
     EXPECT_EQ(WeightWarning(inForce, 10, 900),
               QStringLiteral("น้ำหนักควร >= 1000.00 กก. ผิดหรือเปล่าครับ??? ตรวจทานด้วย"));
@@ -343,13 +343,13 @@ TEST_F(Trade, DeleteReversesAtTheReceiveDateSoACountBetweenKeepsTheStockRight)
     // Counted after the receive date: the count holds the line.
     addCount(feed, Today - 5, 10, 1000);
     // An unpaid line's receipt and delivery note go with it.
-    stock::TBillRec bill{0, feed, Today - 9, QStringLiteral("B-7"), {}, 1000};
+    farmtables::TBillRec bill{0, feed, Today - 9, QStringLiteral("B-7"), {}, 1000};
     ASSERT_TRUE(entry.SaveBill(no, bill));
-    stock::TInvoiceRec note{
+    farmtables::TInvoiceRec note{
         0, feed, Today - 10, QStringLiteral("I-7"), QStringLiteral("123456789012"), 5, 10, 1000};
     ASSERT_TRUE(entry.SaveInvoice(no, note));
 
-    stock::TPurchaseRec picked;
+    farmtables::TPurchaseRec picked;
     db::FieldValues seen;
     ASSERT_TRUE(entry.Pick(no, picked, seen));
     EXPECT_EQ(picked.BillNo, no);
@@ -379,7 +379,7 @@ TEST_F(Trade, ReceiveAndPayLaterRevalueAPostedPurchase)
     const int no = entry.Save(order, stock);
     ASSERT_GT(no, 0);
 
-    stock::TPurchaseRec got;
+    farmtables::TPurchaseRec got;
     db::FieldValues seen;
     ASSERT_TRUE(entry.Pick(no, got, seen));
     got.DateGet = Today - 3;
@@ -394,7 +394,7 @@ TEST_F(Trade, ReceiveAndPayLaterRevalueAPostedPurchase)
     pay.bill = {0, 0, Today, QStringLiteral("R-1"), {}, 1200};
     ASSERT_TRUE(entry.Pay(pay, seen, true));
     EXPECT_EQ(running(feed), (std::array<double, 3>{0, 12, 1200}));
-    stock::TPurchaseRec after;
+    farmtables::TPurchaseRec after;
     ASSERT_TRUE(entry.Pick(no, after, seen));
     EXPECT_TRUE(after.Paid);
     EXPECT_EQ(after.BillNo, no);
@@ -472,7 +472,7 @@ TELLORN_CHILD(trade_delete_line)
     trading::TTradeData data(ctx);
     TTradeEntry entry(data, TradeKind::Purchase);
     entry.Open();
-    stock::TPurchaseRec line;
+    farmtables::TPurchaseRec line;
     db::FieldValues seen;
     TradeLine back;
     const bool done = entry.Pick(args.value(5).toInt(), line, seen) &&
@@ -489,7 +489,7 @@ TEST_F(Trade, AWorkstationThatDeletedOrChangedTheLineFirstWins)
     TradeLine bought = line(feed, 10, 1000, true, true);
     const int no = entry.Save(bought, stock);
     ASSERT_GT(no, 0);
-    stock::TPurchaseRec mine;
+    farmtables::TPurchaseRec mine;
     db::FieldValues seen;
     ASSERT_TRUE(entry.Pick(no, mine, seen));
     {
@@ -510,7 +510,7 @@ TEST_F(Trade, AWorkstationThatDeletedOrChangedTheLineFirstWins)
     TradeLine order = line(feed, 4, 400, false, false);
     const int second = entry.Save(order, stock);
     ASSERT_GT(second, 0);
-    stock::TPurchaseRec first, other;
+    farmtables::TPurchaseRec first, other;
     db::FieldValues seenFirst, seenOther;
     ASSERT_TRUE(entry.Pick(second, first, seenFirst));
     ASSERT_TRUE(entry.Pick(second, other, seenOther));

@@ -157,7 +157,7 @@ TEST_F(Orders, PrintoutIsWrittenToPdfWithoutAPrinterAndPreviewed)
 
 TEST_F(Orders, DialogsStartFromTheLineAndRefuseBadValues)
 {
-    stock::TPurchaseRec line;
+    farmtables::TPurchaseRec line;
     line.ProdCode = feed;
     line.Amount = 0;
     line.PerAmount = 10;

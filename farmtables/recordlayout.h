@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/table.h"
-#include "stock/stockrecords.h"
+#include "farmtables/farmrecords.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -13,7 +13,7 @@
 // The typed layout of a record: which field of its table fills which member. The data
 // modules read and write records through it, from the current row of a table or from a query
 // that selects the layout's fields, so a record's fields are listed once.
-namespace stock {
+namespace farmtables {
 
 // One field of a record: its name in the table and the member that holds it.
 template <class R> struct Member {
@@ -109,8 +109,7 @@ template <class R, class Column> void readColumns(const Layout<R> &layout, R &re
     }
 }
 
-// The layouts that more than one data module reads.
-const Layout<TCheckInvRec> &stockRowLayout(); // "Inventor.DB" and "CheckInv.DB"
+// The layouts that more than one data module reads (the stock rows': stock/recordlayer.h).
 const Layout<TCheckPigRec> &checkPigLayout(); // "CheckPigInv.DB"
 
-} // namespace stock
+} // namespace farmtables
