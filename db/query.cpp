@@ -32,13 +32,8 @@ sqlite3 *openConnection(const QString &path, int flags)
     sqlite3 *db = nullptr;
     recovery::install();
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close(db);
-        throw DbError(rc == SQLITE_NOTADB ? ErrorCode::HeaderCorrupt : ErrorCode::NoSuchTable,
-                      message + QStringLiteral(" (") + QDir::toNativeSeparators(path) +
-                          QLatin1Char(')'));
-    }
+    if (rc != SQLITE_OK)
+        storage::raiseOpenFailure(db, rc, path);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     storage::registerCollations(db);
@@ -49,7 +44,7 @@ void execute(sqlite3 *db, const QString &sql)
 {
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        storage::raiseSqlite(db, rc, sql.left(80));
+        storage::raiseSqlite(db, rc, QString());
 }
 
 void close(sqlite3 *db)
@@ -220,7 +215,7 @@ struct Query::Private {
         sqlite3_finalize(s);
         internal = false;
         if (rc != SQLITE_OK)
-            storage::raiseSqlite(db, rc, sql);
+            storage::raiseSqlite(db, rc, QString());
     }
 
     Attached &attach(const QString &alias, const QString &fileName)
@@ -518,7 +513,7 @@ void Query::exec()
     release();
     if (rc != SQLITE_DONE) {
         sqlite3_reset(d->statement);
-        storage::raiseSqlite(d->db, rc, QStringLiteral("SQL"));
+        storage::raiseSqlite(d->db, rc, QString());
     }
     d->rowsAffected = sqlite3_changes(d->db);
     sqlite3_reset(d->statement);
@@ -548,7 +543,7 @@ bool Query::next()
     d->onRow = false;
     sqlite3_reset(d->statement); // ends the read so that others can write
     if (rc != SQLITE_DONE)
-        storage::raiseSqlite(d->db, rc, QStringLiteral("SQL"));
+        storage::raiseSqlite(d->db, rc, QString());
     return false;
 }
 
