@@ -5,6 +5,7 @@
 #include "db/tablelocks.h"
 #include "db/tableswap.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -12,9 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QTime>
+#include <QTimer>
 
 #include <sqlite3.h>
 #include <unicode/ucol.h>
@@ -29,14 +31,14 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include <utility>
 namespace db::storage {
 
-namespace {
-
 Q_LOGGING_CATEGORY(engineLog, "tellorn.db.engine")
+
+namespace {
 
 constexpr int FormatVersion = 1;
 constexpr int BusyTimeoutMs = 5000;
@@ -427,8 +429,6 @@ double toDays(const QVariant &v, bool *ok)
 
 // --- Public helpers ----------------------------------------------------------------------
 
-[[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context, int busyCode)
-{
 namespace {
 // The file a failure is about: the name given, else the file of the handle (none for a
 // query's own connection).
@@ -540,6 +540,8 @@ void logEngineFailure(sqlite3 *db, int rc, const QString &context)
     }
 }
 
+[[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context, int busyCode)
+{
     // A half change that cannot be rolled back from this path says so in its own words.
     const QString refusal = recovery::takeRefusal();
     if (!refusal.isEmpty())
@@ -1207,6 +1209,25 @@ struct Connection::Private {
                 ++i;
         }
     }
+    // Where the thread runs an event loop (a form left open while the user types), a batch
+    // past its time ends when the loop next runs, not only with the next read: an idle
+    // holder would keep every writer elsewhere waiting until it gave up.
+    void endBatchWhenIdle()
+    {
+        if (!QAbstractEventDispatcher::instance())
+            return;
+        std::weak_ptr<int> token = alive;
+        QTimer::singleShot(std::chrono::milliseconds(batchMsLimit + 1), [this, token] {
+            if (token.expired() || !batchOpen || !batchExpired())
+                return; // gone, ended, or a later batch with a timer of its own
+            if (statementActive())
+                endBatchWhenIdle();
+            else
+                closeBatch();
+        });
+    }
+    std::shared_ptr<int> alive = std::make_shared<int>(0); // while this connection is there
+
     bool batchExpired() const
     {
         return batchStatements >= batchStatementLimit || batchTimer.elapsed() >= batchMsLimit;
@@ -1243,6 +1264,7 @@ struct Connection::Private {
         openBatches().push_back(this);
         batchStatements = 1;
         batchTimer.start();
+        endBatchWhenIdle();
     }
 
     // Writes the counter when it moved; the SQLite result.

@@ -97,7 +97,9 @@ public:
     // leave) is held back only briefly; it also stops hiding other processes' commits for
     // longer than that. A read of any file of the thread also ends the thread's other batches
     // that are past their limits, and a read that has to wait for a writer ends them all
-    // (the writer may be waiting for one of them). Batches nest by count. Writes are
+    // (the writer may be waiting for one of them). On a thread with an event loop a batch
+    // past its time also ends when the loop runs, so that one left idle (a form open while
+    // the user types) holds nobody back. Batches nest by count. Writes are
     // untouched: begin() ends an open batch first, and the batch waits while a transaction
     // of ours is open.
     void beginReadBatch(int statementLimit, int msLimit);
@@ -205,11 +207,11 @@ void logEngineFailure(sqlite3 *db, int rc, const QString &context);
 // (usually the table's file name); the engine's words go to the log.
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &file,
                               int busyCode = ErrorCode::FileLocked);
-// Registers the THAI and THAI_CI collations on a connection opened elsewhere; needed to
-// write to a table file or to use its indexes. Also turns off double-quoted text literals,
 // raiseSqlite() for a handle that sqlite3_open_v2() failed to open on `path`; closes it.
 [[noreturn]] void raiseOpenFailure(sqlite3 *db, int rc, const QString &path,
                                    int busyCode = ErrorCode::FileLocked);
+// Registers the THAI and THAI_CI collations on a connection opened elsewhere; needed to
+// write to a table file or to use its indexes. Also turns off double-quoted text literals,
 // so that a quoted field name the file lacks is an error, never a constant.
 void registerCollations(sqlite3 *db);
 

@@ -7,10 +7,11 @@
 #include "tablefixtures.h"
 #include "testsupport/testsupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QtEndian>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -365,6 +366,30 @@ TEST(StorageReadBatch, HoldsWritersElsewhereOnlyUntilItReopens)
     EXPECT_EQ(writer.waitForExit(), 0);
 }
 
+TEST(StorageReadBatch, ABatchLeftIdleEndsWhenTheEventLoopRuns)
+{
+    // A form's batched cursors, left open while the user types: the batch must not keep
+    // writers elsewhere out until its next read.
+    testsupport::TempFolder folder;
+    const QString path = makeStock(folder, 3);
+    auto connection = db::storage::Connection::open(path, false);
+    testsupport::ChildProcess writer(QStringLiteral("batchWriter"), {path});
+    ASSERT_TRUE(writer.started());
+    db::storage::ReadBatch batch(connection, 256, 5);
+    EXPECT_EQ(countRows(*connection), 3);
+    ASSERT_TRUE(connection->readBatchOpen());
+    writer.writeLine(QStringLiteral("try"));
+    EXPECT_EQ(writer.readLine(), QStringLiteral("busy"));
+    // The screen goes back to its event loop: past its time the batch ends by itself.
+    while (connection->readBatchOpen())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    writer.writeLine(QStringLiteral("try"));
+    EXPECT_EQ(writer.readLine(), QStringLiteral("committed"));
+    EXPECT_EQ(countRows(*connection), 4);
+    writer.writeLine(QStringLiteral("quit"));
+    EXPECT_EQ(writer.waitForExit(), 0);
+}
+
 TEST(StorageReadBatch, ABatchPastItsTimeEndsWhenTheThreadReadsAnotherFile)
 {
     // A walk reads one file (events) far more often than another (headers): the header
@@ -639,31 +664,6 @@ TEST(StorageDamage, ASpoiledFreePageIsADamagedTableNotADamagedIndex)
 
 namespace {
 
-TEST(SchemaRegistry, FindsExactNamesThenTheLongestPerUnitSuffix)
-{
-    db::SchemaRegistry::clear();
-    db::SchemaRegistry::add(makeDef(QStringLiteral("Persons.DB"), {{"Id", FieldType::Long}}, 1));
-    db::SchemaRegistry::add(makeDef(QStringLiteral("SH.DB"), {{"Rectype", FieldType::Alpha, 1}}, 1),
-                            true, true);
-    db::SchemaRegistry::add(makeDef(QStringLiteral("ASH.DB"), {{"Other", FieldType::Long}}, 1),
-                            false, true);
-    db::SchemaRegistry::add(makeDef(QStringLiteral("Track.DB"), {{"Ref", FieldType::AutoInc}}, 1),
-                            false);
-    struct Case {
-        const char *name;
-        const char *found; // file name of the definition, "" = none
-    };
-    const QList<Case> cases = {
-        {"persons.db", "Persons.DB"}, {"Unit1SH.DB", "SH.DB"}, {"unit1sh.db", "SH.DB"},
-        {"BASH.DB", "ASH.DB"},        {"SH.DB", "SH.DB"},      {"SE.DB", ""},
-        {"Track.DB", "Track.DB"},
-    };
-    for (const Case &c : cases) {
-        const db::TableDef *def = db::SchemaRegistry::find(QString::fromLatin1(c.name));
-        EXPECT_EQ(def ? def->fileName : QString(), QString::fromLatin1(c.found)) << c.name;
-    }
-    // A second registration replaces the first instead of adding a template twice.
-    db::SchemaRegistry::add(makeDef(QStringLiteral("PERSONS.DB"),
 // --- Engine failures as the user reads them --------------------------------------------------
 
 namespace {
@@ -770,6 +770,31 @@ TEST(StorageEngineErrors, RealFailuresReachTheUserInThai)
     }
 }
 
+TEST(SchemaRegistry, FindsExactNamesThenTheLongestPerUnitSuffix)
+{
+    db::SchemaRegistry::clear();
+    db::SchemaRegistry::add(makeDef(QStringLiteral("Persons.DB"), {{"Id", FieldType::Long}}, 1));
+    db::SchemaRegistry::add(makeDef(QStringLiteral("SH.DB"), {{"Rectype", FieldType::Alpha, 1}}, 1),
+                            true, true);
+    db::SchemaRegistry::add(makeDef(QStringLiteral("ASH.DB"), {{"Other", FieldType::Long}}, 1),
+                            false, true);
+    db::SchemaRegistry::add(makeDef(QStringLiteral("Track.DB"), {{"Ref", FieldType::AutoInc}}, 1),
+                            false);
+    struct Case {
+        const char *name;
+        const char *found; // file name of the definition, "" = none
+    };
+    const QList<Case> cases = {
+        {"persons.db", "Persons.DB"}, {"Unit1SH.DB", "SH.DB"}, {"unit1sh.db", "SH.DB"},
+        {"BASH.DB", "ASH.DB"},        {"SH.DB", "SH.DB"},      {"SE.DB", ""},
+        {"Track.DB", "Track.DB"},
+    };
+    for (const Case &c : cases) {
+        const db::TableDef *def = db::SchemaRegistry::find(QString::fromLatin1(c.name));
+        EXPECT_EQ(def ? def->fileName : QString(), QString::fromLatin1(c.found)) << c.name;
+    }
+    // A second registration replaces the first instead of adding a template twice.
+    db::SchemaRegistry::add(makeDef(QStringLiteral("PERSONS.DB"),
                                     {{"Id", FieldType::Long}, {"Name", FieldType::Alpha, 5}}, 1));
     // Among the templates: the libraries a test links register theirs too.
     QStringList templates;
