@@ -2,6 +2,7 @@
 
 #include "db/recovery.h"
 #include "db/retry.h"
+#include "db/storage.h"
 #include "db/tablelocks.h"
 #include "db/tableswap.h"
 
@@ -57,9 +58,12 @@ bool isSqliteFile(const QString &path)
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-QString sqliteMessage(sqlite3 *db, int rc)
+// Why the engine failed on `file`, in Thai; its own words go to the log.
+QString sqliteMessage(sqlite3 *db, int rc, const QString &file)
 {
-    return QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    const QString name = QFileInfo(file).fileName();
+    storage::logEngineFailure(db, rc, name);
+    return storage::classifyEngineFailure(db, rc, name).message;
 }
 
 } // namespace
@@ -193,7 +197,8 @@ bool copyTableFile(const QString &source, const QString &destination, QString *e
                                  nullptr);
         }
         QString message;
-        if (rc == SQLITE_OK)
+        const bool sourceOpen = rc == SQLITE_OK;
+        if (sourceOpen)
             rc = sqlite3_open_v2(QFile::encodeName(temporary).constData(), &to,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK) {
@@ -201,7 +206,7 @@ bool copyTableFile(const QString &source, const QString &destination, QString *e
             sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
             if (!backup) {
                 rc = sqlite3_errcode(to);
-                message = sqliteMessage(to, rc);
+                message = sqliteMessage(to, rc, destination);
             } else {
                 do {
                     rc = sqlite3_backup_step(backup, -1);
@@ -210,10 +215,11 @@ bool copyTableFile(const QString &source, const QString &destination, QString *e
                 if (rc == SQLITE_DONE)
                     rc = finish;
                 if (rc != SQLITE_OK)
-                    message = sqliteMessage(to, rc);
+                    message = sqliteMessage(to, rc, destination);
             }
         } else {
-            message = sqliteMessage(from ? from : to, rc);
+            message =
+                sourceOpen ? sqliteMessage(to, rc, destination) : sqliteMessage(from, rc, source);
         }
         sqlite3_close(to);
         sqlite3_close(from);

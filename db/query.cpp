@@ -22,6 +22,9 @@ namespace {
 
 constexpr int BusyTimeoutMs = 5000;
 const char DataTable[] = "data";
+// How much of a result is kept in memory; the rest waits in the connection's temporary file.
+constexpr size_t ResultMemoryBytes = size_t(4) << 20;
+const char SpillTable[] = "temp.result_rows";
 
 } // namespace
 
@@ -32,13 +35,8 @@ sqlite3 *openConnection(const QString &path, int flags)
     sqlite3 *db = nullptr;
     recovery::install();
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close(db);
-        throw DbError(rc == SQLITE_NOTADB ? ErrorCode::HeaderCorrupt : ErrorCode::NoSuchTable,
-                      message + QStringLiteral(" (") + QDir::toNativeSeparators(path) +
-                          QLatin1Char(')'));
-    }
+    if (rc != SQLITE_OK)
+        storage::raiseOpenFailure(db, rc, path);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     storage::registerCollations(db);
@@ -49,7 +47,7 @@ void execute(sqlite3 *db, const QString &sql)
 {
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        storage::raiseSqlite(db, rc, sql.left(80));
+        storage::raiseSqlite(db, rc, QString());
 }
 
 void close(sqlite3 *db)
@@ -124,14 +122,25 @@ struct Query::Private {
     bool internal = false;        // our own statements bypass the authorizer
     QString refusal;              // why the authorizer refused the statement
     bool executed = false;
-    bool pendingRow = false; // exec() stepped onto the first row
     bool onRow = false;
     int rowsAffected = 0;
     QStringList columns;
     std::vector<std::optional<FieldType>> columnTypes;
 
+    // The result of the last SELECT, read whole by exec(): a statement left part way through
+    // its rows would hold a read lock on the folder's files while the caller is idle (a form
+    // kept open), and every writer elsewhere would wait for it and fail. The first rows are
+    // kept in memory, the others in a table of this connection's temporary file, which
+    // locks nothing in the folder.
+    std::vector<QVariantList> rows;
+    size_t nextRow = 0;
+    bool spilled = false;              // rows wait in SpillTable
+    sqlite3_stmt *spillRead = nullptr; // reading them; the current row when onSpill
+    bool onSpill = false;
+
     ~Private()
     {
+        sqlite3_finalize(spillRead);
         sqlite3_finalize(statement);
         sqlite3_close(db);
     }
@@ -142,6 +151,8 @@ struct Query::Private {
             return;
         db = sql::openConnection(QStringLiteral(":memory:"),
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        // A big result's rows go to a temporary file, not to memory.
+        sqlite3_exec(db, "PRAGMA temp_store=FILE", nullptr, nullptr, nullptr);
         sqlite3_set_authorizer(db, &Private::authorize, this);
     }
 
@@ -220,7 +231,7 @@ struct Query::Private {
         sqlite3_finalize(s);
         internal = false;
         if (rc != SQLITE_OK)
-            storage::raiseSqlite(db, rc, sql);
+            storage::raiseSqlite(db, rc, QString());
     }
 
     Attached &attach(const QString &alias, const QString &fileName)
@@ -317,24 +328,153 @@ struct Query::Private {
                QString::fromLatin1(DataTable);
     }
 
-    // SQLite ignores a value bound to a statement that has run and was not reset (one left
-    // on a row, or one whose run found no row): reset it first, so a statement run again
-    // with new values never repeats the old run.
+    // New values end the last run: its rows are not given any more.
     void endRun()
     {
-        if (statement && executed) {
-            sqlite3_reset(statement);
-            executed = pendingRow = onRow = false;
-        }
+        if (statement && executed)
+            clearResult();
     }
 
     void finalize()
     {
+        clearResult();
         sqlite3_finalize(statement);
         statement = nullptr;
-        executed = pendingRow = onRow = false;
         columns.clear();
         columnTypes.clear();
+    }
+
+    void clearResult()
+    {
+        sqlite3_finalize(spillRead);
+        spillRead = nullptr;
+        std::vector<QVariantList>().swap(rows);
+        nextRow = 0;
+        if (spilled) {
+            spilled = false;
+            internal = true;
+            sqlite3_exec(db, (QByteArray("DROP TABLE IF EXISTS ") + SpillTable).constData(),
+                         nullptr, nullptr, nullptr);
+            internal = false;
+        }
+        executed = onRow = onSpill = false;
+    }
+
+    // A column of the statement's current row, as the field it comes from stores it.
+    QVariant cell(sqlite3_stmt *st, int column) const
+    {
+        if (sqlite3_column_type(st, column) == SQLITE_NULL)
+            return {};
+        if (const auto &type = columnTypes[size_t(column)])
+            return storage::columnValue(st, column, *type);
+        return nativeValue(st, column);
+    }
+
+    // The statement that puts rows into a new, empty SpillTable.
+    sqlite3_stmt *beginSpill()
+    {
+        QStringList names;
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i) {
+            names << QStringLiteral("c%1").arg(i);
+            marks << QStringLiteral("?");
+        }
+        runInternal(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(SpillTable));
+        spilled = true;
+        runInternal(QStringLiteral("CREATE TABLE %1(%2)")
+                        .arg(QLatin1String(SpillTable), names.join(QLatin1Char(','))));
+        const QByteArray insert = QStringLiteral("INSERT INTO %1 VALUES(%2)")
+                                      .arg(QLatin1String(SpillTable), marks.join(QLatin1Char(',')))
+                                      .toUtf8();
+        sqlite3_stmt *st = nullptr;
+        internal = true;
+        const int rc = sqlite3_prepare_v2(db, insert.constData(), -1, &st, nullptr);
+        internal = false;
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            storage::raiseSqlite(db, rc, QString());
+        }
+        return st;
+    }
+
+    // Runs the SELECT to its end and keeps its rows; the statement is reset after.
+    void readResult()
+    {
+        sqlite3_stmt *spillWrite = nullptr;
+        size_t bytes = 0;
+        int rc = SQLITE_OK;
+        const int count = int(columns.size());
+        try {
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+                if (!spillWrite && bytes < ResultMemoryBytes) {
+                    QVariantList row;
+                    row.reserve(count);
+                    for (int i = 0; i < count; ++i) {
+                        row.append(cell(statement, i));
+                        // Text is held in two bytes a character.
+                        bytes += sizeof(QVariant) + 2 * size_t(sqlite3_column_bytes(statement, i));
+                    }
+                    rows.push_back(std::move(row));
+                    continue;
+                }
+                if (!spillWrite)
+                    spillWrite = beginSpill();
+                for (int i = 0; i < count; ++i)
+                    sqlite3_bind_value(spillWrite, i + 1, sqlite3_column_value(statement, i));
+                const int written = sqlite3_step(spillWrite);
+                sqlite3_reset(spillWrite);
+                if (written != SQLITE_DONE) {
+                    rc = written;
+                    break;
+                }
+            }
+        } catch (...) {
+            sqlite3_finalize(spillWrite);
+            sqlite3_reset(statement);
+            clearResult();
+            throw;
+        }
+        sqlite3_finalize(spillWrite);
+        if (rc != SQLITE_DONE) {
+            // The engine's message before the resets replace it.
+            sqlite3_reset(statement);
+            clearResult();
+            storage::raiseSqlite(db, rc, QString());
+        }
+        sqlite3_reset(statement); // ends the read: others may write
+        executed = true;
+    }
+
+    // The next row of the kept result; false after the last.
+    bool nextResultRow()
+    {
+        onRow = onSpill = false;
+        if (nextRow < rows.size()) {
+            ++nextRow;
+            onRow = true;
+            return true;
+        }
+        if (!spilled)
+            return false;
+        if (!spillRead) {
+            const QByteArray text = (QByteArray("SELECT * FROM ") + SpillTable + " ORDER BY rowid");
+            internal = true;
+            const int rc = sqlite3_prepare_v2(db, text.constData(), -1, &spillRead, nullptr);
+            internal = false;
+            if (rc != SQLITE_OK)
+                storage::raiseSqlite(db, rc, QString());
+        }
+        const int rc = sqlite3_step(spillRead);
+        if (rc == SQLITE_ROW) {
+            onRow = onSpill = true;
+            return true;
+        }
+        if (rc != SQLITE_DONE)
+            storage::raiseSqlite(db, rc, QString());
+        // The last row was given: the spilled rows go.
+        clearResult();
+        executed = true;
+        return false;
     }
 
     void describeColumns()
@@ -416,7 +556,7 @@ void Query::prepare(const QString &sql)
         d->finalize();
         if (!d->refusal.isEmpty())
             throw DbError(ErrorCode::General, d->refusal);
-        storage::raiseSqlite(d->db, rc, QStringLiteral("SQL"));
+        storage::raiseSqlite(d->db, rc, QString());
     }
     if (!d->statement)
         throw DbError(ErrorCode::General, QStringLiteral("ไม่มีคำสั่ง SQL"));
@@ -472,21 +612,15 @@ void Query::exec()
 {
     if (!d->statement)
         throw DbError(ErrorCode::General, QStringLiteral("ยังไม่ได้เตรียมคำสั่ง SQL"));
+    d->clearResult();
     sqlite3_reset(d->statement);
-    d->executed = true;
-    d->pendingRow = d->onRow = false;
     d->rowsAffected = 0;
 
     if (!d->changesTables) {
-        const int rc = sqlite3_step(d->statement);
-        if (rc == SQLITE_ROW)
-            d->pendingRow = true;
-        else if (rc != SQLITE_DONE) {
-            sqlite3_reset(d->statement);
-            storage::raiseSqlite(d->db, rc, QStringLiteral("SQL"));
-        }
+        d->readResult();
         return;
     }
+    d->executed = true;
 
     // A query has its own connection: inside a transaction scope its change would be no
     // part of the scope and would wait for the scope's own locks.
@@ -518,7 +652,7 @@ void Query::exec()
     release();
     if (rc != SQLITE_DONE) {
         sqlite3_reset(d->statement);
-        storage::raiseSqlite(d->db, rc, QStringLiteral("SQL"));
+        storage::raiseSqlite(d->db, rc, QString());
     }
     d->rowsAffected = sqlite3_changes(d->db);
     sqlite3_reset(d->statement);
@@ -535,32 +669,16 @@ bool Query::next()
 {
     if (!d->statement || !d->executed || d->changesTables)
         return false;
-    if (d->pendingRow) {
-        d->pendingRow = false;
-        d->onRow = true;
-        return true;
-    }
-    if (!d->onRow)
-        return false;
-    const int rc = sqlite3_step(d->statement);
-    if (rc == SQLITE_ROW)
-        return true;
-    d->onRow = false;
-    sqlite3_reset(d->statement); // ends the read so that others can write
-    if (rc != SQLITE_DONE)
-        storage::raiseSqlite(d->db, rc, QStringLiteral("SQL"));
-    return false;
+    return d->nextResultRow();
 }
 
 QVariant Query::value(int column) const
 {
     if (!d->onRow || column < 0 || column >= int(d->columns.size()))
         return {};
-    if (sqlite3_column_type(d->statement, column) == SQLITE_NULL)
-        return {};
-    if (const auto &type = d->columnTypes[size_t(column)])
-        return storage::columnValue(d->statement, column, *type);
-    return nativeValue(d->statement, column);
+    if (d->onSpill)
+        return d->cell(d->spillRead, column);
+    return d->rows[d->nextRow - 1][column];
 }
 
 QVariant Query::value(const QString &name) const

@@ -69,7 +69,7 @@ StatementPtr prepare(sqlite3 *db, const QString &sql)
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
-        storage::raiseSqlite(db, rc, sql);
+        storage::raiseSqlite(db, rc, QString());
     }
     return StatementPtr(statement);
 }
@@ -473,7 +473,7 @@ QStringList dataColumns(sqlite3 *db)
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
         names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 1)));
     if (rc != SQLITE_DONE)
-        storage::raiseSqlite(db, rc, QStringLiteral("PRAGMA table_info"));
+        storage::raiseSqlite(db, rc, QString());
     return names;
 }
 

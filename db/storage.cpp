@@ -5,6 +5,7 @@
 #include "db/tablelocks.h"
 #include "db/tableswap.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -12,8 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QSet>
 #include <QTime>
+#include <QTimer>
 
 #include <sqlite3.h>
 #include <unicode/ucol.h>
@@ -28,9 +31,12 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace db::storage {
+
+Q_LOGGING_CATEGORY(engineLog, "tellorn.db.engine")
 
 namespace {
 
@@ -138,36 +144,6 @@ int thaiCiCompare(void *, int n1, const void *s1, int n2, const void *s2)
 
 // --- Errors ----------------------------------------------------------------------------
 
-// What the user reads for an engine failure, in Thai; the engine's own words follow for the
-// support staff.
-QString thaiEngineText(int rc)
-{
-    switch (rc & 0xff) {
-    case SQLITE_FULL:
-        return QStringLiteral("ดิสก์เต็ม บันทึกข้อมูลไม่ได้ กรุณาลบไฟล์ที่ไม่ใช้ออกก่อนครับ");
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return QStringLiteral("ตารางข้อมูลกำลังถูกใช้งานจากเครื่องอื่นครับ");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("เปิดแฟ้มตารางข้อมูลไม่ได้ครับ");
-    case SQLITE_IOERR:
-        return QStringLiteral("อ่านหรือเขียนแฟ้มตารางข้อมูลไม่ได้ครับ");
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return QStringLiteral("แฟ้มตารางข้อมูลเสียหายครับ");
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("ไม่มีสิทธิเขียนแฟ้มตารางข้อมูลครับ");
-    case SQLITE_CONSTRAINT:
-        return QStringLiteral("ข้อมูลซ้ำกับที่มีอยู่แล้วหรือไม่ครบตามที่ตารางกำหนดครับ");
-    case SQLITE_NOMEM:
-        return QStringLiteral("หน่วยความจำไม่พอครับ");
-    default:
-        return QStringLiteral("ตารางข้อมูลทำงานผิดพลาดครับ");
-    }
-}
-
 QString engineMessage(sqlite3 *db, int rc)
 {
     if (db) {
@@ -223,36 +199,6 @@ bool corruptionOnlyInIndexes(sqlite3 *db)
             return true;
     }
     return false;
-}
-
-int errorClass(sqlite3 *db, int rc, int busyCode)
-{
-    switch (rc & 0xff) {
-    case SQLITE_NOTADB:
-        return ErrorCode::HeaderCorrupt;
-    case SQLITE_CORRUPT:
-        return db && corruptionOnlyInIndexes(db) ? ErrorCode::IndexCorrupt : ErrorCode::FileCorrupt;
-    case SQLITE_IOERR:
-        return rc == SQLITE_IOERR_SHORT_READ ? ErrorCode::FileCorrupt : ErrorCode::General;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return busyCode;
-    case SQLITE_CONSTRAINT:
-        if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
-            return ErrorCode::KeyViolation;
-        return ErrorCode::General;
-    case SQLITE_READONLY:
-        return ErrorCode::ReadOnly;
-    case SQLITE_CANTOPEN: {
-        // The table is there: its journal was being made or removed by another workstation
-        // at that moment (a crash being rolled back), which passes like a busy file.
-        const char *file = db ? sqlite3_db_filename(db, "main") : nullptr;
-        return file && *file && QFileInfo(QString::fromUtf8(file)).isFile() ? busyCode
-                                                                             : ErrorCode::NoSuchTable;
-    }
-    default:
-        return ErrorCode::General;
-    }
 }
 
 // --- Connections ---------------------------------------------------------------------
@@ -325,8 +271,9 @@ QString textColumn(sqlite3_stmt *st, int col)
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
 }
 
-// Reads the definition through an open handle. Every failure is the damaged-table class
-// (or busy), since a table file that lacks its definition cannot be used.
+// Reads the definition through an open handle. A file the engine reads whose definition
+// tables are missing or do not match is the damaged-table class; what keeps the file from
+// being read at all (busy, no right, disk) is said as such.
 TableDef readDefinitionFrom(sqlite3 *db, const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
@@ -334,21 +281,13 @@ TableDef readDefinitionFrom(sqlite3 *db, const QString &path)
         const QString refusal = recovery::takeRefusal();
         if (!refusal.isEmpty())
             throw DbError(ErrorCode::General, refusal);
-        const QString message = engineMessage(db, rc);
-        // A read-only connection that meets the journal of a writer killed elsewhere cannot
-        // play it back: the table is busy until a writable connection has done so.
-        const bool hotJournal = rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY;
-        const int code =
-            hotJournal ? int(ErrorCode::FileBusy) : errorClass(db, rc, ErrorCode::FileBusy);
-        if (code == ErrorCode::FileBusy)
-            throw DbError(code, QStringLiteral("แฟ้ม %1 กำลังถูกใช้งานหรือรอการยกเลิกการบันทึกที่ค้างอยู่ "
-                                               "กรุณาลองใหม่อีกครั้งครับ")
-                                    .arg(name));
-        if (code == ErrorCode::FileCorrupt || code == ErrorCode::IndexCorrupt)
-            throw DbError(code, message + QStringLiteral(" (") + name + QLatin1Char(')'));
-        throw DbError(ErrorCode::HeaderCorrupt, QStringLiteral("Corrupt table/index header: ") +
-                                                    message + QStringLiteral(" (") + name +
-                                                    QLatin1Char(')'));
+        // A plain error here is a statement over "_meta", "_fields" or "_indexes" that the
+        // file cannot answer: not a table of this program.
+        if ((rc & 0xff) == SQLITE_ERROR) {
+            logEngineFailure(db, rc, name);
+            throw DbError(ErrorCode::HeaderCorrupt, notATableText(name));
+        }
+        raiseSqlite(db, rc, name, ErrorCode::FileBusy);
     };
     auto query = [&](const char *sql, const std::function<void(sqlite3_stmt *)> &row) {
         sqlite3_stmt *st = nullptr;
@@ -368,9 +307,7 @@ TableDef readDefinitionFrom(sqlite3 *db, const QString &path)
     query("SELECT value FROM _meta WHERE key = 'format'",
           [&](sqlite3_stmt *st) { format = sqlite3_column_int(st, 0); });
     if (format < 1 || format > FormatVersion)
-        throw DbError(ErrorCode::HeaderCorrupt,
-                      QStringLiteral("Corrupt table/index header: unknown table format (") + name +
-                          QLatin1Char(')'));
+        throw DbError(ErrorCode::HeaderCorrupt, notATableText(name));
 
     TableDef def;
     def.fileName = name;
@@ -409,10 +346,7 @@ TableDef readDefinitionFrom(sqlite3 *db, const QString &path)
     for (qsizetype i = 0; namesMatch && i < columns.size(); ++i)
         namesMatch = columns.at(i).compare(def.fields.at(i).name, Qt::CaseInsensitive) == 0;
     if (def.fields.isEmpty() || !typesKnown || !namesMatch)
-        throw DbError(
-            ErrorCode::HeaderCorrupt,
-            QStringLiteral("Corrupt table/index header: field definitions do not match (") + name +
-                QLatin1Char(')'));
+        throw DbError(ErrorCode::HeaderCorrupt, notATableText(name));
     if (const IndexDef *pk = def.primaryIndexEntry())
         def.keyFieldCount = int(pk->fields.size());
     return def;
@@ -495,19 +429,130 @@ double toDays(const QVariant &v, bool *ok)
 
 // --- Public helpers ----------------------------------------------------------------------
 
+namespace {
+// The file a failure is about: the name given, else the file of the handle (none for a
+// query's own connection).
+QString failedFile(sqlite3 *db, const QString &file)
+{
+    const char *mainFile = db && file.isEmpty() ? sqlite3_db_filename(db, "main") : nullptr;
+    return mainFile && *mainFile ? QFileInfo(QString::fromUtf8(mainFile)).fileName() : file;
+}
+} // namespace
+
+EngineFailure classifyEngineFailure(sqlite3 *db, int rc, const QString &file, int busyCode)
+{
+    const char *mainFile = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const QString named = failedFile(db, file);
+    const QString what =
+        named.isEmpty() ? QStringLiteral("ตารางข้อมูล") : QStringLiteral("แฟ้ม ") + named;
+    const QString busyText = what + QStringLiteral(" กำลังถูกใช้งานจากเครื่องอื่น "
+                                                   "กรุณาลองใหม่อีกครั้งครับ");
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return {busyCode, busyText};
+    case SQLITE_FULL:
+        return {ErrorCode::General,
+                QStringLiteral("ดิสก์ที่เก็บ") + what +
+                    QStringLiteral(" เต็ม บันทึกข้อมูลไม่ได้ กรุณาลบไฟล์ที่ไม่ใช้ออกก่อนครับ")};
+    case SQLITE_READONLY:
+        // A read-only connection that meets the journal of a writer killed elsewhere cannot
+        // play it back: the file is busy until a writable connection has done so.
+        if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY ||
+            rc == SQLITE_READONLY_CANTLOCK)
+            return {ErrorCode::FileBusy,
+                    what + QStringLiteral(" กำลังถูกใช้งานหรือรอการยกเลิกการบันทึกที่ค้างอยู่ "
+                                          "กรุณาลองใหม่อีกครั้งครับ")};
+        return {ErrorCode::ReadOnly,
+                what + QStringLiteral(" เปิดได้แบบอ่านอย่างเดียว (แฟ้มหรือโฟลเดอร์ไม่ให้เขียน) "
+                                      "จึงบันทึกข้อมูลไม่ได้ครับ")};
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return {ErrorCode::ReadOnly, QStringLiteral("ไม่มีสิทธิใช้") + what +
+                                         QStringLiteral(" กรุณาตรวจสิทธิของแฟ้มและโฟลเดอร์ครับ")};
+    case SQLITE_CANTOPEN: {
+        // A table that is there and can be read: its journal was being made or removed by
+        // another workstation at that moment (a crash being rolled back), which passes like
+        // a busy file.
+        const QFileInfo info(mainFile && *mainFile ? QString::fromUtf8(mainFile) : QString());
+        if (!info.filePath().isEmpty() && info.isFile()) {
+            if (!info.isReadable())
+                return {ErrorCode::ReadOnly, QStringLiteral("ไม่มีสิทธิอ่าน") + what +
+                                                 QStringLiteral(" กรุณาตรวจสิทธิของแฟ้มครับ")};
+            if (!QFileInfo(info.absolutePath()).isWritable())
+                return {ErrorCode::ReadOnly, QStringLiteral("โฟลเดอร์ของ") + what +
+                                                 QStringLiteral(" ไม่ให้เขียน จึงบันทึกข้อมูลไม่ได้ครับ")};
+            return {busyCode, busyText};
+        }
+        return {ErrorCode::NoSuchTable,
+                QStringLiteral("เปิด") + what + QStringLiteral(" ไม่ได้ (ไม่พบแฟ้มหรือเข้าถึงไม่ได้) ครับ")};
+    }
+    case SQLITE_IOERR:
+        if (rc == SQLITE_IOERR_SHORT_READ)
+            return {ErrorCode::FileCorrupt,
+                    what + QStringLiteral(" เสียหาย (ข้อมูลในแฟ้มขาดหาย) กรุณาซ่อมแฟ้มครับ")};
+        if (rc == SQLITE_IOERR_NOMEM)
+            break;
+        return {ErrorCode::General,
+                QStringLiteral("อ่านหรือเขียน") + what +
+                    QStringLiteral(" ไม่ได้ (ดิสก์หรือเครือข่ายขัดข้อง) กรุณาลองใหม่อีกครั้งครับ")};
+    case SQLITE_NOTADB:
+        return {ErrorCode::HeaderCorrupt, notATableText(named)};
+    case SQLITE_CORRUPT:
+        if (db && corruptionOnlyInIndexes(db))
+            return {ErrorCode::IndexCorrupt,
+                    QStringLiteral("ดัชนีของ") + what + QStringLiteral(" เสียหาย กรุณาสร้างดัชนีใหม่ครับ")};
+        return {ErrorCode::FileCorrupt, what + QStringLiteral(" เสียหาย กรุณาซ่อมแฟ้มครับ")};
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return {ErrorCode::KeyViolation,
+                    QStringLiteral("ข้อมูลซ้ำกับที่มีอยู่แล้วใน") + what + QStringLiteral(" ครับ")};
+        return {ErrorCode::General,
+                QStringLiteral("ข้อมูลไม่ครบตามที่") + what + QStringLiteral(" กำหนดครับ")};
+    case SQLITE_NOMEM:
+        break;
+    default:
+        return {ErrorCode::General, what + QStringLiteral(" ทำงานผิดพลาดครับ")};
+    }
+    return {ErrorCode::General,
+            QStringLiteral("หน่วยความจำไม่พอ ทำงานกับ") + what + QStringLiteral(" ไม่ได้ครับ")};
+}
+
+QString notATableText(const QString &file)
+{
+    const QString what = file.isEmpty() ? QStringLiteral("แฟ้มนี้") : QStringLiteral("แฟ้ม ") + file;
+    return what + QStringLiteral(" ไม่ใช่ตารางข้อมูลของโปรแกรม หรือหัวแฟ้มเสียหายครับ");
+}
+
+void logEngineFailure(sqlite3 *db, int rc, const QString &context)
+{
+    qCWarning(engineLog).noquote()
+        << failedFile(db, context) << "SQLite" << rc << engineMessage(db, rc);
+}
+
+[[noreturn]] void raiseOpenFailure(sqlite3 *db, int rc, const QString &path, int busyCode)
+{
+    try {
+        raiseSqlite(db, rc, QFileInfo(path).fileName(), busyCode);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+}
+
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context, int busyCode)
 {
     // A half change that cannot be rolled back from this path says so in its own words.
     const QString refusal = recovery::takeRefusal();
     if (!refusal.isEmpty())
         throw DbError(ErrorCode::General, refusal);
-    // The engine's message first: classifying runs statements of its own, which replace it.
-    const QString engine = engineMessage(db, rc);
-    const int code = errorClass(db, rc, busyCode);
-    QString message = thaiEngineText(rc);
-    if (!context.isEmpty())
-        message += QStringLiteral(" (") + context + QLatin1Char(')');
-    throw DbError(code, message + QStringLiteral(" [") + engine + QLatin1Char(']'));
+    // The engine's words go to the log, first: classifying runs statements of its own, which
+    // replace them. A busy file or a doubled key is an ordinary outcome, not logged.
+    const int primary = rc & 0xff;
+    if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_CONSTRAINT)
+        logEngineFailure(db, rc, context);
+    const EngineFailure failure = classifyEngineFailure(db, rc, context, busyCode);
+    throw DbError(failure.code, failure.message);
 }
 
 void registerCollations(sqlite3 *db)
@@ -1164,6 +1209,25 @@ struct Connection::Private {
                 ++i;
         }
     }
+    // Where the thread runs an event loop (a form left open while the user types), a batch
+    // past its time ends when the loop next runs, not only with the next read: an idle
+    // holder would keep every writer elsewhere waiting until it gave up.
+    void endBatchWhenIdle()
+    {
+        if (!QAbstractEventDispatcher::instance())
+            return;
+        std::weak_ptr<int> token = alive;
+        QTimer::singleShot(std::chrono::milliseconds(batchMsLimit + 1), [this, token] {
+            if (token.expired() || !batchOpen || !batchExpired())
+                return; // gone, ended, or a later batch with a timer of its own
+            if (statementActive())
+                endBatchWhenIdle();
+            else
+                closeBatch();
+        });
+    }
+    std::shared_ptr<int> alive = std::make_shared<int>(0); // while this connection is there
+
     bool batchExpired() const
     {
         return batchStatements >= batchStatementLimit || batchTimer.elapsed() >= batchMsLimit;
@@ -1200,6 +1264,7 @@ struct Connection::Private {
         openBatches().push_back(this);
         batchStatements = 1;
         batchTimer.start();
+        endBatchWhenIdle();
     }
 
     // Writes the counter when it moved; the SQLite result.
@@ -1297,17 +1362,14 @@ std::shared_ptr<Connection> Connection::open(const QString &path, bool readOnly)
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &p->db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = engineMessage(p->db, rc);
         sqlite3_close_v2(p->db);
         p->db = nullptr;
         rc = sqlite3_open_v2(path.toUtf8().constData(), &p->db,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
         if (rc != SQLITE_OK) {
-            sqlite3_close_v2(p->db);
-            p->db = nullptr;
-            throw DbError(ErrorCode::FileBusy,
-                          message + QStringLiteral(" (") + path + QLatin1Char(')'));
+            sqlite3 *failed = std::exchange(p->db, nullptr);
+            raiseOpenFailure(failed, rc, path, ErrorCode::FileBusy);
         }
     }
     Q_UNUSED(readOnly);
@@ -1936,11 +1998,8 @@ void createTableFile(const QString &path, const TableDef &def)
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(temp.toUtf8().constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = engineMessage(db, rc);
-        sqlite3_close_v2(db);
-        throw DbError(ErrorCode::General, message + QStringLiteral(" (") + path + QLatin1Char(')'));
-    }
+    if (rc != SQLITE_OK)
+        raiseOpenFailure(db, rc, path);
     sqlite3_extended_result_codes(db, 1);
     registerCollations(db);
     try {
@@ -1989,12 +2048,8 @@ TableDef readDefinitionReadOnly(const QString &path)
 {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = engineMessage(db, rc);
-        sqlite3_close_v2(db);
-        throw DbError(ErrorCode::HeaderCorrupt,
-                      message + QStringLiteral(" (") + path + QLatin1Char(')'));
-    }
+    if (rc != SQLITE_OK)
+        raiseOpenFailure(db, rc, path, ErrorCode::FileBusy);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     registerCollations(db);

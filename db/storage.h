@@ -97,7 +97,9 @@ public:
     // leave) is held back only briefly; it also stops hiding other processes' commits for
     // longer than that. A read of any file of the thread also ends the thread's other batches
     // that are past their limits, and a read that has to wait for a writer ends them all
-    // (the writer may be waiting for one of them). Batches nest by count. Writes are
+    // (the writer may be waiting for one of them). On a thread with an event loop a batch
+    // past its time also ends when the loop runs, so that one left idle (a form open while
+    // the user types) holds nobody back. Batches nest by count. Writes are
     // untouched: begin() ends an open batch first, and the batch waits while a transaction
     // of ours is open.
     void beginReadBatch(int statementLimit, int msLimit);
@@ -184,10 +186,30 @@ private:
     std::shared_ptr<Connection> m_connection;
 };
 
-// Raises the DbError class that fits an SQLite result on `db` (SQLITE_BUSY/LOCKED give
-// `busyCode`), with the engine's message and `context` (usually the file name).
-[[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &context,
+// What an engine failure means for the user: its error class and a Thai message naming
+// the file (`file` may be empty). The one place where engine results become messages:
+// busy (SQLITE_BUSY/LOCKED give `busyCode`; a read-only connection meeting another's hot
+// journal is busy too), read-only, no right, disk full, cannot open, read or write errors,
+// damaged files and indexes, doubled keys. Only a file that is not a table of this program
+// (or whose header cannot be read) is HeaderCorrupt. Needs `db` as the failure left it.
+struct EngineFailure {
+    int code = ErrorCode::General;
+    QString message;
+};
+EngineFailure classifyEngineFailure(sqlite3 *db, int rc, const QString &file,
+                                    int busyCode = ErrorCode::FileLocked);
+// "This file is not a table of the program, or its header is damaged", in Thai.
+QString notATableText(const QString &file);
+// The engine's own words for a failure, with `context`, for the support staff: they go to
+// the log (category "tellorn.db.engine"), never into a message for the user.
+void logEngineFailure(sqlite3 *db, int rc, const QString &context);
+// Raises classifyEngineFailure()'s DbError for an SQLite result on `db` about `file`
+// (usually the table's file name); the engine's words go to the log.
+[[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &file,
                               int busyCode = ErrorCode::FileLocked);
+// raiseSqlite() for a handle that sqlite3_open_v2() failed to open on `path`; closes it.
+[[noreturn]] void raiseOpenFailure(sqlite3 *db, int rc, const QString &path,
+                                   int busyCode = ErrorCode::FileLocked);
 // Registers the THAI and THAI_CI collations on a connection opened elsewhere; needed to
 // write to a table file or to use its indexes. Also turns off double-quoted text literals,
 // so that a quoted field name the file lacks is an error, never a constant.

@@ -492,15 +492,36 @@ void TSowData::writeHeader(const PackedSow &sow)
     f.altId.setAsString(sow.AltID.text());
 }
 
+namespace {
+
+// No header of that ear number: told, and the record marked as none.
+int noHeader(const QString &SowID, PackedSow &Sow)
+{
+    core::ErrorBox(QStringLiteral("GetHeader ไม่พบหัวระเบียนของ ") + SowID.left(12) +
+                   QStringLiteral(" ครับ!"));
+    Sow.EditFlag = 0;
+    Sow.Rectype.setText(u" ");
+    return -1;
+}
+
+// An animal with more event rows than a PackedSow holds, the header table on her: given
+// read-only and told, since a write-back would delete the rows that did not fit.
+void refuseOverflow(TSowData &data, PackedSow &Sow)
+{
+    const int rows = data.EventTB().recordCount();
+    if (Sow.EditFlag == 1)
+        ZqUtil::UnlockCurrentRecord(data.HeadTB());
+    Sow.EditFlag = 0;
+    core::WarningBox(tooManyEventsText(Sow.SowID.text(), rows));
+}
+
+} // namespace
+
 int TSowData::GetHeader(const QString &SowID, bool Lock, PackedSow &Sow)
 {
     const QString id = SowID.left(12);
-    if (!locateHeader(kindLetter(), id)) {
-        core::ErrorBox(QStringLiteral("GetHeader ไม่พบหัวระเบียนของ ") + id + QStringLiteral(" ครับ!"));
-        Sow.EditFlag = 0;
-        Sow.Rectype.setText(u" ");
-        return -1;
-    }
+    if (!locateHeader(kindLetter(), id))
+        return noHeader(id, Sow);
     int result = 0;
     Sow.EditFlag = 0;
     if (Lock) {
@@ -596,10 +617,36 @@ int TSowData::PutHeader(const QString &SowID, bool Release, PackedSow &Sow)
 
 int TSowData::LoadSow(const QString &SowID, bool Lock, PackedSow &Sow)
 {
+    // The lock is taken first: it may wait for a save elsewhere, which a view held meanwhile
+    // would keep from committing.
     GetHeader(SowID, Lock, Sow);
     if (Sow.Rectype.text().compare(kindLetter(), Qt::CaseInsensitive) != 0)
         return -1;
-    return LoadEvent(Sow);
+    // Without the lock (not asked for, or held elsewhere) another workstation may save the
+    // animal meanwhile: its header and events are read again in one view of both files, as
+    // every reader of a unit's animals reads them. Messages wait until the view is gone.
+    bool found = true;
+    bool overflow = false;
+    if (m_walkView)
+        m_walkView->end(); // the walk begins a new view with its next animal
+    {
+        AnimalReadView view(m_head, m_event);
+        view.beforeAnimal();
+        found = locateHeader(kindLetter(), Sow.SowID.text());
+        if (found) {
+            m_head.refresh(); // the events too, even where the header row stayed the same
+            copyHeader(Sow);
+            packEvents(Sow, &overflow);
+        }
+    }
+    if (!found) {
+        // Deleted elsewhere since it was found.
+        Sow.EventCount = 0;
+        return noHeader(SowID, Sow);
+    }
+    if (overflow)
+        refuseOverflow(*this, Sow);
+    return 0;
 }
 
 int TSowData::DeleteSow(PackedSow &Sow)
@@ -700,14 +747,8 @@ int TSowData::LoadEvent(PackedSow &Sow)
     }
     bool overflow = false;
     packEvents(Sow, &overflow);
-    if (overflow) {
-        // A write-back of this record would delete the rows that did not fit.
-        const int rows = storedEventCount();
-        if (Sow.EditFlag == 1 && holdsCurrentHeader())
-            releaseCurrentHeader();
-        Sow.EditFlag = 0;
-        core::WarningBox(tooManyEventsText(Sow.SowID.text(), rows));
-    }
+    if (overflow)
+        refuseOverflow(*this, Sow);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // The table layer between processes: write locks, record locks that die with their
 // holder, exclusive opens, and a writer killed in the middle of its work.
+#include "db/query.h"
 #include "db/storage.h"
 #include "db/table.h"
 
@@ -285,6 +286,90 @@ TEST(MultiProcess, AWriterKilledMidTransactionLeavesNoPartialRows)
     t.lockTable();
     addRow(t, 1);
     t.unlockTable();
+}
+
+// args: path. Each time it is told "write", changes the row of Id 5000 (Batch 1) and adds
+// the row of the next Id past 6000, each committed at once; tells what came of it.
+TELLORN_CHILD(writeWhenTold)
+{
+    Table t;
+    openTable(t, args.value(0));
+    testsupport::tellParent(QStringLiteral("ready"));
+    for (int added = 6001; testsupport::readFromParent() == QLatin1String("write"); ++added) {
+        try {
+            if (!t.findKey({5000}))
+                return 1;
+            t.edit();
+            t.fieldByName(QStringLiteral("Batch")).setAsInteger(1);
+            t.post();
+            addRow(t, added);
+            testsupport::tellParent(QStringLiteral("written"));
+        } catch (const DbError &e) {
+            testsupport::tellParent(QStringLiteral("refused %1 %2").arg(e.code()).arg(e.message()));
+        }
+    }
+    return 0;
+}
+
+TEST(MultiProcess, AQueryOrCursorLeftPartWayHoldsNoWriterElsewhereBack)
+{
+    // A form keeps its query and cursors open while the user types; another workstation
+    // saves meanwhile. 6,000 rows of 1,000 characters: more than a query keeps in memory,
+    // so the rows past the first part are read from its temporary file.
+    testsupport::TempFolder folder;
+    const QString path = makeSharedTable(folder);
+    constexpr int Rows = 6000;
+    const QString payload(1000, QChar(0x0E01));
+    {
+        Table t;
+        openTable(t, path);
+        t.lockTable();
+        for (int id = 1; id <= Rows; ++id)
+            addRow(t, id, 0, payload);
+        t.unlockTable();
+    }
+    db::Query query(folder.path());
+    query.setReadOnly(true);
+    query.exec(QStringLiteral("select Id, Batch, Payload, \"Check\" from {Shared.DB} order by Id"));
+    Table cursor;
+    openTable(cursor, path);
+    cursor.first();
+    int read = 0;
+    // The rows as they stood when the query ran, however far the writer got since.
+    auto readOn = [&](int rows) {
+        for (int i = 0; i < rows && query.next(); ++i) {
+            ++read;
+            ASSERT_EQ(query.value(0).toInt(), read);
+            ASSERT_EQ(query.value(1).toInt(), 0);
+            ASSERT_EQ(query.value(2).toString(), payload);
+            ASSERT_EQ(query.value(3).toInt(), int(payload.size()) + read);
+            ASSERT_EQ(cursor.fieldByName(QStringLiteral("Id")).asInteger(), read);
+            cursor.next();
+        }
+    };
+    ChildProcess writer(QStringLiteral("writeWhenTold"), {path});
+    ASSERT_EQ(writer.readLine(), QStringLiteral("ready"));
+    readOn(10); // part way through the rows in memory
+    writer.writeLine(QStringLiteral("write"));
+    EXPECT_EQ(writer.readLine(), QStringLiteral("written"));
+    readOn(4000); // into the rows of the temporary file
+    writer.writeLine(QStringLiteral("write"));
+    EXPECT_EQ(writer.readLine(), QStringLiteral("written"));
+    readOn(Rows);
+    EXPECT_EQ(read, Rows);
+    EXPECT_FALSE(query.next());
+    // The cursor went on from where it stood, into the rows added meanwhile.
+    EXPECT_EQ(cursor.fieldByName(QStringLiteral("Id")).asInteger(), Rows + 1);
+    cursor.next();
+    EXPECT_EQ(cursor.fieldByName(QStringLiteral("Id")).asInteger(), Rows + 2);
+    // Run again, the query sees both writes.
+    const QList<QVariantList> now =
+        query.selectAll(QStringLiteral("select count(*), sum(Batch) from {Shared.DB}"));
+    ASSERT_EQ(now.size(), 1);
+    EXPECT_EQ(now[0].value(0).toInt(), Rows + 2);
+    EXPECT_EQ(now[0].value(1).toInt(), 1);
+    writer.writeLine(QStringLiteral("quit"));
+    EXPECT_EQ(writer.waitForExit(), 0);
 }
 
 } // namespace

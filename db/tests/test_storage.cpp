@@ -1,12 +1,16 @@
 // The table file: definitions round trip, value conversion, and damaged files that must
 // raise the damaged-table (or damaged-index) class instead of crashing.
+#include "db/query.h"
 #include "db/storage.h"
 #include "db/table.h"
 
 #include "tablefixtures.h"
 #include "testsupport/testsupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <sqlite3.h>
@@ -362,6 +366,30 @@ TEST(StorageReadBatch, HoldsWritersElsewhereOnlyUntilItReopens)
     EXPECT_EQ(writer.waitForExit(), 0);
 }
 
+TEST(StorageReadBatch, ABatchLeftIdleEndsWhenTheEventLoopRuns)
+{
+    // A form's batched cursors, left open while the user types: the batch must not keep
+    // writers elsewhere out until its next read.
+    testsupport::TempFolder folder;
+    const QString path = makeStock(folder, 3);
+    auto connection = db::storage::Connection::open(path, false);
+    testsupport::ChildProcess writer(QStringLiteral("batchWriter"), {path});
+    ASSERT_TRUE(writer.started());
+    db::storage::ReadBatch batch(connection, 256, 5);
+    EXPECT_EQ(countRows(*connection), 3);
+    ASSERT_TRUE(connection->readBatchOpen());
+    writer.writeLine(QStringLiteral("try"));
+    EXPECT_EQ(writer.readLine(), QStringLiteral("busy"));
+    // The screen goes back to its event loop: past its time the batch ends by itself.
+    while (connection->readBatchOpen())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    writer.writeLine(QStringLiteral("try"));
+    EXPECT_EQ(writer.readLine(), QStringLiteral("committed"));
+    EXPECT_EQ(countRows(*connection), 4);
+    writer.writeLine(QStringLiteral("quit"));
+    EXPECT_EQ(writer.waitForExit(), 0);
+}
+
 TEST(StorageReadBatch, ABatchPastItsTimeEndsWhenTheThreadReadsAnotherFile)
 {
     // A walk reads one file (events) far more often than another (headers): the header
@@ -575,9 +603,11 @@ TEST(StorageDamage, ASpoiledOnePageIndexIsADamagedIndexAndASpoiledTableIsNot)
             ADD_FAILURE() << "the damage went unnoticed";
         } catch (const DbError &e) {
             EXPECT_EQ(e.code(), c.code);
-            // The engine's own words, not those of the checks that classified the damage.
-            EXPECT_TRUE(e.message().contains(QLatin1String("malformed")))
-                << e.message().toStdString();
+            // Said in Thai as what it is; the engine's words go to the log only.
+            EXPECT_EQ(e.message(),
+                      c.code == Code::IndexCorrupt
+                          ? QStringLiteral("ดัชนีของแฟ้ม Stock.DB เสียหาย กรุณาสร้างดัชนีใหม่ครับ")
+                          : QStringLiteral("แฟ้ม Stock.DB เสียหาย กรุณาซ่อมแฟ้มครับ"));
         }
         if (!c.intactIndex)
             continue;
@@ -633,6 +663,112 @@ TEST(StorageDamage, ASpoiledFreePageIsADamagedTableNotADamagedIndex)
 } // namespace
 
 namespace {
+
+// --- Engine failures as the user reads them --------------------------------------------------
+
+namespace {
+
+// A message for the user: Thai, ending as the program's messages end, naming the file, with
+// no English but the file's name.
+void expectThaiNaming(const QString &message, const QString &file)
+{
+    EXPECT_TRUE(message.contains(file)) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("ครับ"))) << message.toStdString();
+    QString rest = message;
+    rest.remove(file);
+    EXPECT_FALSE(rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << message.toStdString();
+}
+
+} // namespace
+
+TEST(StorageEngineErrors, EachEngineResultHasItsClassAndAThaiMessage)
+{
+    const QString file = QStringLiteral("Return.DB");
+    struct Case {
+        int rc;
+        int code;
+        const char *text;
+    };
+    const Case cases[] = {
+        {SQLITE_BUSY, Code::FileLocked, "แฟ้ม Return.DB กำลังถูกใช้งานจากเครื่องอื่น กรุณาลองใหม่อีกครั้งครับ"},
+        {SQLITE_LOCKED_SHAREDCACHE, Code::FileLocked,
+         "แฟ้ม Return.DB กำลังถูกใช้งานจากเครื่องอื่น กรุณาลองใหม่อีกครั้งครับ"},
+        // Another workstation's hot journal met by a read-only connection: busy, not damaged.
+        {SQLITE_READONLY_ROLLBACK, Code::FileBusy,
+         "แฟ้ม Return.DB กำลังถูกใช้งานหรือรอการยกเลิกการบันทึกที่ค้างอยู่ กรุณาลองใหม่อีกครั้งครับ"},
+        {SQLITE_READONLY, Code::ReadOnly,
+         "แฟ้ม Return.DB เปิดได้แบบอ่านอย่างเดียว (แฟ้มหรือโฟลเดอร์ไม่ให้เขียน) จึงบันทึกข้อมูลไม่ได้ครับ"},
+        {SQLITE_PERM, Code::ReadOnly, "ไม่มีสิทธิใช้แฟ้ม Return.DB กรุณาตรวจสิทธิของแฟ้มและโฟลเดอร์ครับ"},
+        {SQLITE_FULL, Code::General,
+         "ดิสก์ที่เก็บแฟ้ม Return.DB เต็ม บันทึกข้อมูลไม่ได้ กรุณาลบไฟล์ที่ไม่ใช้ออกก่อนครับ"},
+        {SQLITE_CANTOPEN, Code::NoSuchTable, "เปิดแฟ้ม Return.DB ไม่ได้ (ไม่พบแฟ้มหรือเข้าถึงไม่ได้) ครับ"},
+        {SQLITE_IOERR_WRITE, Code::General,
+         "อ่านหรือเขียนแฟ้ม Return.DB ไม่ได้ (ดิสก์หรือเครือข่ายขัดข้อง) กรุณาลองใหม่อีกครั้งครับ"},
+        {SQLITE_IOERR_SHORT_READ, Code::FileCorrupt,
+         "แฟ้ม Return.DB เสียหาย (ข้อมูลในแฟ้มขาดหาย) กรุณาซ่อมแฟ้มครับ"},
+        {SQLITE_CORRUPT, Code::FileCorrupt, "แฟ้ม Return.DB เสียหาย กรุณาซ่อมแฟ้มครับ"},
+        {SQLITE_NOTADB, Code::HeaderCorrupt,
+         "แฟ้ม Return.DB ไม่ใช่ตารางข้อมูลของโปรแกรม หรือหัวแฟ้มเสียหายครับ"},
+        {SQLITE_CONSTRAINT_UNIQUE, Code::KeyViolation, "ข้อมูลซ้ำกับที่มีอยู่แล้วในแฟ้ม Return.DB ครับ"},
+        {SQLITE_CONSTRAINT_NOTNULL, Code::General, "ข้อมูลไม่ครบตามที่แฟ้ม Return.DB กำหนดครับ"},
+        {SQLITE_NOMEM, Code::General, "หน่วยความจำไม่พอ ทำงานกับแฟ้ม Return.DB ไม่ได้ครับ"},
+        {SQLITE_ERROR, Code::General, "แฟ้ม Return.DB ทำงานผิดพลาดครับ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rc);
+        const db::storage::EngineFailure failure =
+            db::storage::classifyEngineFailure(nullptr, c.rc, file);
+        EXPECT_EQ(failure.code, c.code);
+        EXPECT_EQ(failure.message, QString::fromUtf8(c.text));
+        expectThaiNaming(failure.message, file);
+        if (c.rc != SQLITE_NOTADB) {
+            EXPECT_NE(failure.code, Code::HeaderCorrupt) << "only an unreadable header is one";
+        }
+    }
+    // The caller's class for busy files.
+    EXPECT_EQ(db::storage::classifyEngineFailure(nullptr, SQLITE_BUSY, file, Code::FileBusy).code,
+              Code::FileBusy);
+}
+
+TEST(StorageEngineErrors, RealFailuresReachTheUserInThai)
+{
+    testsupport::TempFolder folder;
+    const QString stock = makeStock(folder, 3);
+    // A write through a connection the engine opened read-only.
+    sqlite3 *readOnly = db::sql::openConnection(stock, SQLITE_OPEN_READONLY);
+    try {
+        db::sql::execute(readOnly, QStringLiteral("DELETE FROM data"));
+        ADD_FAILURE() << "a read-only connection wrote";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), Code::ReadOnly);
+        expectThaiNaming(e.message(), QStringLiteral("Stock.DB"));
+    }
+    db::sql::close(readOnly);
+    // A file that is not a database, and a database that is not a table of the program.
+    const QString text = folder.file(QStringLiteral("Return.DB"));
+    writeFile(text, QByteArray("This is not a table at all, just some words.\n").repeated(200));
+    const QString foreign = folder.file(QStringLiteral("Foreign.DB"));
+    {
+        sqlite3 *db = db::sql::openConnection(foreign, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        db::sql::execute(db, QStringLiteral("CREATE TABLE data(x)"));
+        db::sql::close(db);
+    }
+    for (const QString &path : {text, foreign}) {
+        const QString name = QFileInfo(path).fileName();
+        SCOPED_TRACE(name.toStdString());
+        Table t;
+        t.setTableName(path);
+        try {
+            t.open();
+            ADD_FAILURE() << "opened";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.code(), Code::HeaderCorrupt);
+            EXPECT_EQ(e.message(), db::storage::notATableText(name));
+            expectThaiNaming(e.message(), name);
+        }
+    }
+}
 
 TEST(SchemaRegistry, FindsExactNamesThenTheLongestPerUnitSuffix)
 {

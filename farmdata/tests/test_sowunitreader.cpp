@@ -352,11 +352,29 @@ bool readHalf(const PackedSow &sow)
 }
 
 // Each way a unit's animals are read: the unit reader of the threaded walks, the sow data
-// module's walk (OpenSowReport / NextSowRecord), and a report's own pass over the walk's
-// header table (PackHeader, then PackEvent, as the event lists read).
+// module's walk (OpenSowReport / NextSowRecord), a report's own pass over the walk's header
+// table (PackHeader, then PackEvent, as the event lists read), and loads of each sow without
+// her lock (LoadSow, as a look-up or a screen that only shows her reads).
 bool walkUnitOnce(const QString &program, const QString &how,
                   const std::function<void(const PackedSow &)> &visit)
 {
+    if (how == QLatin1String("load")) {
+        core::GlobalContext global = unitContext(program);
+        SowContext context;
+        context.SowUnitName = QStringLiteral("U1");
+        HerdParams params{};
+        TSowData data(global, context, params);
+        if (data.OpenSowFile() != 0)
+            return false;
+        auto sow = std::make_unique<PackedSow>();
+        for (const QString &id :
+             {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}) {
+            if (data.LoadSow(id, false, *sow) != 0)
+                return false;
+            visit(*sow);
+        }
+        return true;
+    }
     if (how == QLatin1String("reader")) {
         SowUnitReader reader;
         if (!reader.open(program + QStringLiteral("FARM1/"), QStringLiteral("U1")))
@@ -392,8 +410,8 @@ bool walkUnitOnce(const QString &program, const QString &how,
     return true;
 }
 
-// args: program folder, walks, how ("reader", "walk" or "headers"). Walks the unit and
-// tells the sows it read and those it read half.
+// args: program folder, walks, how ("reader", "walk", "headers" or "load"). Walks the unit
+// and tells the sows it read and those it read half.
 TELLORN_CHILD(walkSows)
 {
     core::ScriptedMessageScope quiet;
@@ -447,7 +465,8 @@ TEST_F(SowUnitReaderTest, NoAnimalIsReadHalfWhileAnimalsAreSaved)
         QStringLiteral("saveSows"), QStringList{program, generations, "S3"}));
     // Two readers of the sow data module's walk: the one the farm reports go through.
     const QStringList ways{QStringLiteral("reader"), QStringLiteral("walk"),
-                           QStringLiteral("headers"), QStringLiteral("walk")};
+                           QStringLiteral("headers"), QStringLiteral("walk"),
+                           QStringLiteral("load")};
     std::vector<std::unique_ptr<testsupport::ChildProcess>> readers;
     for (const QString &how : ways)
         readers.push_back(std::make_unique<testsupport::ChildProcess>(
