@@ -11,8 +11,8 @@
 #include "farmdata/herdparams.h"
 #include "farmdata/sowdata.h"
 #include "farmdata/sowrecords.h"
+#include "farmdata/sowrules.h"
 #include "farmtables/farmtables.h"
-#include "reporting/repformhelpers.h"
 #include "cashreports/reportdata.h"
 
 #include <QCoreApplication>
@@ -332,7 +332,7 @@ void CountGroupServices(MatingGroup &group, const farmdata::PackedSow &record)
     int index = 0;
     double date = 0, previous = 0;
     while (index <= record.eventCount() && date <= lastEnd) {
-        reporting::RepFormHelpers::FindNextService(record, index + 1, previous, date, index);
+        farmdata::sowrules::FindNextService(record, index + 1, previous, date, index);
         if (date > 0) {
             int window = 0;
             for (int k = group.firstPeriod; k <= group.lastPeriod; ++k) {

@@ -3,7 +3,7 @@
 #include "core/codebooktable.h"
 #include "db/fileset.h"
 #include "farmtables/farmtables.h"
-#include "reporting/repformhelpers.h"
+#include "cashreports/stockworktables.h"
 
 #include <QDir>
 
@@ -231,8 +231,7 @@ void TReportData::CloseSumStockFile()
 bool TReportData::OpenStockCardFile()
 {
     clearFailure();
-    ensureWorkTables(reporting::RepFormHelpers::StockCardTableFiles(),
-                     &reporting::RepFormHelpers::CopyStockCardTables);
+    ensureWorkTables(StockCardTableFiles(), &CopyStockCardTables);
     return keepingFailure([this] { return openStockAims(aims(Set::StockCard)); });
 }
 
@@ -254,8 +253,7 @@ void TReportData::CloseSumTransacFiles()
 bool TReportData::OpenFeedMixFiles()
 {
     clearFailure();
-    ensureWorkTables(reporting::RepFormHelpers::FeedMixTableFiles(),
-                     &reporting::RepFormHelpers::CopyFeedMixTable);
+    ensureWorkTables(FeedMixTableFiles(), &CopyFeedMixTable);
     return keepingFailure([this] { return openAims(aims(Set::FeedMix)); });
 }
 

@@ -3,8 +3,10 @@
 #include "db/schema.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace db {
 class Table;
@@ -36,5 +38,33 @@ inline const QString Status = QStringLiteral("Status"); // 1 in use
 QString CodeNameOrEmpty(db::Table &book, int group, int code);
 void ForEachCodeInUse(db::Table &book,
                       const std::function<void(int group, int code, const QString &name)> &take);
+
+// The code book as one report run reads it: the rows of the program folder's book that pass
+// `filter` (none: every row), read once when made, the table closed again. Each run makes
+// its own, so two runs share nothing; a book that cannot be opened (the safe open has
+// said why) answers every look-up as absent.
+class CodeBookLookup {
+public:
+    CodeBookLookup() = default;
+    explicit CodeBookLookup(const QString &programFolder, const QString &filter = QString());
+
+    // The name of the row (group, code) whatever its status; `absent` when there is none.
+    QString Name(int group, int code, const QString &absent = QString()) const;
+    // The code of the first row of the group with exactly that name; -1 when there is none.
+    int Code(int group, const QString &name) const;
+    // The names of the group's codes in use (status 1) in the book's order.
+    QStringList NamesInUse(int group) const;
+
+private:
+    struct Row {
+        int group;
+        int code;
+        QString name;
+        int status;
+    };
+    const Row *find(const std::function<bool(const Row &)> &match) const;
+
+    std::vector<Row> m_rows;
+};
 
 } // namespace core

@@ -1,41 +1,24 @@
-// The code book, the scope of a report, the work tables of the stock reports and the small
-// number routines of the report-form helpers.
+// The scope of a report and the small number routines of the report-form helpers.
 
 #include "reporting/repformhelpers.h"
 
-#include "core/codebooktable.h"
-#include "core/diskfreeunit.h"
 #include "core/global.h"
 #include "core/messages.h"
 #include "core/numformat.h"
 #include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "core/zqutilnumbers.h"
-#include "db/errors.h"
 #include "farmdata/unitwalk.h"
-#include "db/table.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <memory>
 
 namespace reporting::RepFormHelpers {
 
 namespace {
 
-std::unique_ptr<db::Table> codeBook;
-FreeBytesFunction freeBytes = &DiskFreeUnit::DriveFreeBytes;
-
 const core::GlobalContext &contextOr(const core::GlobalContext *ctx)
 {
     return ctx ? *ctx : core::globalContext();
-}
-
-bool codeBookReady()
-{
-    return codeBook && codeBook->isOpen();
 }
 
 bool folderExists(const QString &folder)
@@ -49,111 +32,7 @@ bool fileExists(const QString &folder, const QString &name)
     return QFileInfo::exists(core::Global::ResolveFile(core::Global::WithSeparator(folder), name));
 }
 
-bool copyWorkTables(const QStringList &files, const QString &templateFolder,
-                    const QString &targetFolder)
-{
-    const qint64 free = freeBytes(targetFolder);
-    // An unknown figure (-1) is not taken as a full disk: the copy itself will tell.
-    if (free >= 0 && free <= 1000000) {
-        StopErrorBox(QStringLiteral("พื้นที่บนจานเก็บข้อมูลน้อยกว่า 1 เมกกะไบท์่ไม่สามารถออกรายงานได้ !!!"));
-        return false;
-    }
-    const QString target = core::Global::WithSeparator(targetFolder);
-    const QString source = core::Global::WithSeparator(templateFolder);
-    for (const QString &name : files) {
-        if (fileExists(target, name))
-            continue;
-        const QString from = core::Global::ResolveFile(source, QStringLiteral("Null") + name);
-        const QString to = target + name;
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            QFile::remove(to);
-            if (QFile::copy(from, to)) {
-                QFile(to).setPermissions(QFile(to).permissions() | QFileDevice::WriteOwner);
-                break;
-            }
-        }
-    }
-    return true;
-}
-
 } // namespace
-
-// --- Code book ---------------------------------------------------------------------------------
-
-db::Table *CodeBookTable()
-{
-    return codeBook.get();
-}
-
-void OpenCodeBook(const QString &filter, const core::GlobalContext *ctx)
-{
-    CloseCodeBook();
-    codeBook = std::make_unique<db::Table>();
-    codeBook->setDatabaseName(core::Global::WithSeparator(contextOr(ctx).programpath));
-    codeBook->setTableName(QStringLiteral("CodeBook.DB"));
-    if (filter.isEmpty()) {
-        codeBook->setFiltered(false);
-    } else {
-        codeBook->setFilter(filter);
-        codeBook->setFiltered(true);
-    }
-    ZqUtil::OpenTableSafe(*codeBook);
-}
-
-void CloseCodeBook()
-{
-    if (codeBook && codeBook->isOpen())
-        codeBook->close();
-    codeBook.reset();
-}
-
-namespace {
-
-// The first row of the open code book (as filtered) that `match` accepts.
-template <typename Match> bool findCodeRow(Match match)
-{
-    if (!codeBookReady())
-        return false;
-    db::Table &table = *codeBook;
-    if (table.isEmpty())
-        return false;
-    for (table.first(); !table.eof(); table.next()) {
-        if (match(table))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-QString StatusNameByCode(int code)
-{
-    if (findCodeRow([code](db::Table &t) {
-            return t.fieldByName(core::CodeBookFields::Code).asInteger() == code;
-        }))
-        return codeBook->fieldByName(core::CodeBookFields::Name).asString();
-    return QStringLiteral("ไม่ทราบสถานะ");
-}
-
-QString CodeNameByGroup(int group, int code)
-{
-    if (findCodeRow([group, code](db::Table &t) {
-            return t.fieldByName(core::CodeBookFields::GroupNumber).asInteger() == group &&
-                   t.fieldByName(core::CodeBookFields::Code).asInteger() == code;
-        }))
-        return codeBook->fieldByName(core::CodeBookFields::Name).asString();
-    return QStringLiteral("ไม่ระบุ");
-}
-
-int CodeByGroupName(int group, const QString &name)
-{
-    if (findCodeRow([group, &name](db::Table &t) {
-            return t.fieldByName(core::CodeBookFields::GroupNumber).asInteger() == group &&
-                   t.fieldByName(core::CodeBookFields::Name).asString() == name;
-        }))
-        return codeBook->fieldByName(core::CodeBookFields::Code).asInteger();
-    return -1;
-}
 
 // --- Scope ---------------------------------------------------------------------------------------
 
@@ -234,34 +113,6 @@ void ScopeHeaderText(QString &text, const core::GlobalContext *ctx)
     default:
         break;
     }
-}
-
-// --- Work tables
-// -------------------------------------------------------------------------------------
-
-QStringList StockCardTableFiles()
-{
-    return {QStringLiteral("StockcardBody.db"), QStringLiteral("StockcardHead.db")};
-}
-
-QStringList FeedMixTableFiles()
-{
-    return {QStringLiteral("FeedMix.db")};
-}
-
-bool CopyStockCardTables(const QString &templateFolder, const QString &targetFolder)
-{
-    return copyWorkTables(StockCardTableFiles(), templateFolder, targetFolder);
-}
-
-bool CopyFeedMixTable(const QString &templateFolder, const QString &targetFolder)
-{
-    return copyWorkTables(FeedMixTableFiles(), templateFolder, targetFolder);
-}
-
-void SetFreeBytesFunction(FreeBytesFunction function)
-{
-    freeBytes = function ? function : &DiskFreeUnit::DriveFreeBytes;
 }
 
 // --- Formatting and small routines -------------------------------------------------------------

@@ -13,11 +13,6 @@ QString OptionText(const QString &text)
     return text.left(ScanRep::OptionMaxLength);
 }
 
-void ResetReportFormState()
-{
-    CloseCodeBook();
-}
-
 QString RangeMessage(int lowest, int highest)
 {
     return QStringLiteral("ค่าต้องอยู่ระหว่าง %1 ถึง %2 เท่านั้น").arg(lowest).arg(highest);

@@ -208,10 +208,11 @@ std::vector<PrintedPage> ComposeTextPages(const QStringList &fileLines, const Te
 
 namespace {
 
-// A text-view cell placed on its line.
+// A text-view cell placed on its line. (The cell types are named `struct`: the writers'
+// TextCell() and ColumnCell() routines hide them where a unity batch sees both.)
 struct PlacedCell {
     int at = 0; // first position
-    TextCell cell;
+    struct TextCell cell;
     int textStart = 0; // positions the text takes (Text cells)
     int textEnd = 0;
 };
@@ -250,7 +251,7 @@ bool IsBandedLine(const QString &line)
     return !line.isEmpty() && !IsTextPageEnd(line);
 }
 
-QString CellText(int width, const TextCell &cell)
+QString CellText(int width, const struct TextCell &cell)
 {
     if (!cell.hasMark)
         return QString::number(width) + QLatin1Char('|');
@@ -531,7 +532,7 @@ std::vector<PlacedText> LayoutTextLine(const QString &line, int x, int unit, int
     if (line.isEmpty())
         return placed;
     for (const QString &cellText : SplitReportLine(line).cells) {
-        const TextCell cell = ParseTextCell(cellText, windows874);
+        const auto cell = ParseTextCell(cellText, windows874);
         if (!cell.widthValid)
             continue; // a damaged cell is skipped rather than ending the drawing
         const int w = cell.width * unit;
@@ -625,7 +626,7 @@ void PrintColRow(QPainter &painter, const QString &line, int x, int y,
                                                          : QString();
         if (text.startsWith(QStringLiteral("--")))
             text = RuleFill(metrics, w - 2 * charWidth);
-        const ColumnCell cell = ParseColumnCell(text);
+        const auto cell = ParseColumnCell(text);
         if (printColor && cell.color != CellColor::Default)
             painter.setPen(cell.color == CellColor::Red ? Qt::red : Qt::blue);
         const int tx =

@@ -9,7 +9,7 @@
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
 #include "cashreports/reportdata.h"
-#include "reporting/repformhelpers.h"
+#include "cashreports/stockworktables.h"
 #include "stock/tests/stockfixture.h"
 
 #include <QDir>
@@ -432,7 +432,7 @@ qint64 oneMegabyteFree(const QString &)
 TEST(ReportDataTemplates, WorkTablesAreCopiedWhenMissingAndKeptWhenPresent)
 {
     stocktest::StockFarm farm;
-    reporting::RepFormHelpers::SetFreeBytesFunction(&plentyFree);
+    cashreports::SetFreeBytesFunction(&plentyFree);
     const QDir work(farm.ctx.zqPrivateDir);
     TReportData c(farm.ctx);
 
@@ -486,7 +486,7 @@ TEST(ReportDataTemplates, WorkTablesAreCopiedWhenMissingAndKeptWhenPresent)
     c.CloseClientsData();
     EXPECT_TRUE(farm.messages.shownTexts().isEmpty())
         << farm.messages.shownTexts().join(QLatin1Char('|')).toStdString();
-    reporting::RepFormHelpers::SetFreeBytesFunction(nullptr);
+    cashreports::SetFreeBytesFunction(nullptr);
 }
 
 TEST(ReportDataTemplates, AMissingTemplateOrAFullDiskIsToldAndTheSetStillCloses)
@@ -541,7 +541,7 @@ TEST(ReportDataTemplates, AMissingTemplateOrAFullDiskIsToldAndTheSetStillCloses)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         farm.messages.clear();
-        reporting::RepFormHelpers::SetFreeBytesFunction(k.freeBytes);
+        cashreports::SetFreeBytesFunction(k.freeBytes);
         EXPECT_FALSE(k.open(c));
         EXPECT_EQ(farm.messages.shownTexts(), k.told);
         ASSERT_TRUE(c.LastFailure().has_value());
@@ -551,5 +551,5 @@ TEST(ReportDataTemplates, AMissingTemplateOrAFullDiskIsToldAndTheSetStillCloses)
         EXPECT_FALSE(c.ProductTB().isOpen());
         EXPECT_EQ(c.DataSource(TReportData::Source::Grid4), nullptr);
     }
-    reporting::RepFormHelpers::SetFreeBytesFunction(nullptr);
+    cashreports::SetFreeBytesFunction(nullptr);
 }

@@ -772,6 +772,37 @@ INSTANTIATE_TEST_SUITE_P(ZqUtil, NameToCodeCases,
                                            CodeCase{1, 11, "RETIRED"}, CodeCase{2, -1, "Retired"},
                                            CodeCase{1, -1, "Boa"}));
 
+// A run's look-up reads the book once as filtered: names whatever their status, codes by
+// exact name, the in-use names of a group in order. Two live at once (as two runs would)
+// answer each from its own rows.
+TEST_F(CodeBook, LookupAnswersFromItsOwnRows)
+{
+    const QString program = globalContext().programpath;
+    const core::CodeBookLookup all(program);
+    const core::CodeBookLookup second(program,
+                                      core::CodeBookFields::GroupNumber + QStringLiteral(" = 2"));
+    EXPECT_EQ(all.Name(1, 11, QStringLiteral("none")), QStringLiteral("Retired"));
+    EXPECT_EQ(all.Name(3, 10, QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(all.Name(1, 12), QString());
+    EXPECT_EQ(all.Code(2, QStringLiteral("Boar")), 12);
+    EXPECT_EQ(all.Code(1, QStringLiteral("Retired")), 11);
+    EXPECT_EQ(all.Code(1, QStringLiteral("boar")), -1) << "exact name";
+    EXPECT_EQ(all.NamesInUse(1), QStringList{QStringLiteral("Boar")});
+    EXPECT_EQ(all.NamesInUse(2), (QStringList{QStringLiteral("Feed"), QStringLiteral("Boar")}));
+
+    EXPECT_EQ(second.Name(1, 10, QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(second.Name(2, 10), QStringLiteral("Feed"));
+    EXPECT_EQ(second.Code(1, QStringLiteral("Boar")), -1);
+    EXPECT_TRUE(second.NamesInUse(1).isEmpty());
+    EXPECT_EQ(all.Name(1, 10), QStringLiteral("Boar")) << "the other look-up is untouched";
+
+    // No book: every look-up absent, nothing raised.
+    const core::CodeBookLookup missing(m_folder.file(QStringLiteral("nowhere")));
+    EXPECT_EQ(missing.Name(1, 10, QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(missing.Code(1, QStringLiteral("Boar")), -1);
+    EXPECT_TRUE(missing.NamesInUse(1).isEmpty());
+}
+
 struct LocateCase {
     const char *name;
     bool exactCase;

@@ -550,22 +550,13 @@ bool ReadAgeGroupListEdit(QLineEdit *edit, QString &option, int &count, ScanRep:
 
 // --- Code book and tables ------------------------------------------------------------------
 
-void FillComboFromCodeGroup(QComboBox *combo, int group)
+void FillComboFromCodeGroup(QComboBox *combo, const core::CodeBookLookup &book, int group)
 {
     if (!combo)
         return;
     combo->clear();
-    db::Table *codeBook = CodeBookTable();
-    if (!codeBook || !codeBook->isOpen())
-        return;
-    db::Table &table = *codeBook;
-    // Only codes in use (Status 1) are offered, as every other code-book reader does.
-    table.setFilter(QStringLiteral("%1 = %2 and %3 = 1")
-                        .arg(core::CodeBookFields::GroupNumber, QString::number(group),
-                             core::CodeBookFields::Status));
-    table.setFiltered(true);
-    for (table.first(); !table.eof() && !table.isEmpty(); table.next())
-        combo->addItem(table.fieldByName(core::CodeBookFields::Name).asString());
+    // Only codes in use are offered, as every other code-book reader does.
+    combo->addItems(book.NamesInUse(group));
     if (combo->count() > 0)
         combo->setCurrentIndex(0);
 }

@@ -11,6 +11,9 @@ class QComboBox;
 class QLineEdit;
 class QWidget;
 
+namespace core {
+class CodeBookLookup;
+}
 namespace db {
 class Table;
 }
@@ -34,9 +37,8 @@ void SelectComboOrDefault(QComboBox *combo, int defaultIndex, QString &option);
 // Entries 0 to n of the list (never beyond its end), then SelectComboFromParam.
 void FillComboFromList(QComboBox *combo, const QStringList &list, int n, QString &option,
                        int defaultIndex);
-// The in-use names of one code-book group in table order, the first selected. Needs the
-// code book opened with OpenCodeBook; leaves its filter on that group.
-void FillComboFromCodeGroup(QComboBox *combo, int group);
+// The in-use names of one code-book group in the book's order, the first selected.
+void FillComboFromCodeGroup(QComboBox *combo, const core::CodeBookLookup &book, int group);
 // The field's text of every row of the table, first to last; nothing selected.
 void FillComboFromTable(QComboBox *combo, db::Table &table, const QString &fieldName);
 

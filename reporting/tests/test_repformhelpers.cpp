@@ -3,6 +3,7 @@
 
 #include "reporting/forms/repformcontrols.h"
 
+#include "core/codebooktable.h"
 #include "core/global.h"
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
@@ -32,8 +33,8 @@ inline void PrintTo(const QString &text, std::ostream *out)
 QT_END_NAMESPACE
 
 using namespace reporting::RepFormHelpers;
-using reporting::ReportChoices;
 using core::MessageKind;
+using reporting::ReportChoices;
 using reporting::ScanRep::GroupBounds;
 
 namespace {
@@ -56,10 +57,9 @@ protected:
     void SetUp() override
     {
         core::resetGlobalContext();
-        ResetReportFormState();
         core::globalContext().today = Today;
     }
-    void TearDown() override { ResetReportFormState(); }
+    void TearDown() override { core::resetGlobalContext(); }
 
     const double Today = date(2024, 3, 15);
     core::ScriptedMessageScope m_messages;
@@ -635,46 +635,33 @@ protected:
     testsupport::TempFolder m_dir;
 };
 
-TEST_F(CodeBookTest, LookupsFindRowsOrGiveTheFixedAnswers)
-{
-    // Closed: the fixed answers, nothing raised.
-    EXPECT_EQ(StatusNameByCode(6), QStringLiteral("ไม่ทราบสถานะ"));
-    EXPECT_EQ(CodeNameByGroup(26, 1), QStringLiteral("ไม่ระบุ"));
-    EXPECT_EQ(CodeByGroupName(26, QStringLiteral("ผสม")), -1);
-
-    OpenCodeBook();
-    ASSERT_NE(CodeBookTable(), nullptr);
-    ASSERT_TRUE(CodeBookTable()->isOpen());
-    EXPECT_EQ(CodeNameByGroup(26, 2), QStringLiteral("ตรวจท้อง"));
-    EXPECT_EQ(CodeNameByGroup(26, 9), QStringLiteral("ไม่ระบุ"));
-    EXPECT_EQ(CodeByGroupName(33, QStringLiteral("ไม่ท้อง")), 2);
-    EXPECT_EQ(CodeByGroupName(26, QStringLiteral("ไม่ท้อง")), -1);
-    CloseCodeBook();
-    EXPECT_EQ(CodeBookTable(), nullptr);
-
-    // The lookups search the table as filtered.
-    OpenCodeBook(farmdata::CodeBookFields::GroupNumber + QStringLiteral(" = 29"));
-    EXPECT_EQ(StatusNameByCode(6), QStringLiteral("คลอด"));
-    EXPECT_EQ(StatusNameByCode(2), QStringLiteral("ไม่ทราบสถานะ"));
-    EXPECT_EQ(CodeNameByGroup(26, 1), QStringLiteral("ไม่ระบุ"));
-}
-
 TEST_F(CodeBookTest, CodeGroupComboOffersTheCodesInUse)
 {
     QComboBox combo;
     combo.addItem(QStringLiteral("old"));
-    FillComboFromCodeGroup(&combo, 26); // closed code book: just an empty combo
+    FillComboFromCodeGroup(&combo, core::CodeBookLookup(), 26); // no book: just an empty combo
     EXPECT_EQ(combo.count(), 0);
 
-    OpenCodeBook();
-    FillComboFromCodeGroup(&combo, 26);
+    const core::CodeBookLookup book(core::globalContext().programpath);
+    FillComboFromCodeGroup(&combo, book, 26);
     ASSERT_EQ(combo.count(), 2);
     EXPECT_EQ(combo.itemText(0), QStringLiteral("ผสม"));
     EXPECT_EQ(combo.itemText(1), QStringLiteral("ตรวจท้อง"));
     EXPECT_EQ(combo.currentIndex(), 0);
 
-    FillComboFromTable(&combo, *CodeBookTable(), farmdata::CodeBookFields::Name);
-    EXPECT_EQ(combo.count(), 2);
+    // Filtered to another group, the book offers nothing of this one.
+    FillComboFromCodeGroup(
+        &combo,
+        core::CodeBookLookup(core::globalContext().programpath,
+                             farmdata::CodeBookFields::GroupNumber + QStringLiteral(" = 29")),
+        26);
+    EXPECT_EQ(combo.count(), 0);
+
+    db::Table table;
+    table.setTableName(m_dir.file(QStringLiteral("CodeBook.DB")));
+    table.open();
+    FillComboFromTable(&combo, table, farmdata::CodeBookFields::Name);
+    EXPECT_EQ(combo.count(), 6);
     EXPECT_EQ(combo.currentIndex(), -1);
 }
 
@@ -788,52 +775,6 @@ TEST_F(RepFormTest, ScopeHeaderNamesSiteFarmAndUnit)
         ScopeHeaderText(text);
         EXPECT_EQ(text, c.expected);
     }
-}
-
-// --- Work tables
-// ------------------------------------------------------------------------------------
-
-qint64 plentyFree(const QString &)
-{
-    return 1LL << 32;
-}
-qint64 oneMegabyteFree(const QString &)
-{
-    return 1000000;
-}
-
-TEST_F(RepFormTest, WorkTablesAreCopiedWhenMissingAndRefusedOnAFullDisk)
-{
-    testsupport::TempFolder program;
-    testsupport::TempFolder work;
-    testsupport::writeBytes(program.file(QStringLiteral("NullStockcardBody.db")), "body");
-    testsupport::writeBytes(program.file(QStringLiteral("NULLSTOCKCARDHEAD.DB")), "head");
-    testsupport::writeBytes(program.file(QStringLiteral("NullFeedMix.db")), "mix");
-    testsupport::writeBytes(work.file(QStringLiteral("stockcardhead.db")), "kept");
-
-    SetFreeBytesFunction(&oneMegabyteFree);
-    EXPECT_FALSE(CopyStockCardTables(program.path(), work.path()));
-    ASSERT_EQ(m_messages.shown().size(), 1u);
-    EXPECT_EQ(m_messages.shown()[0].text,
-              QStringLiteral("พื้นที่บนจานเก็บข้อมูลน้อยกว่า 1 เมกกะไบท์่ไม่สามารถออกรายงานได้ !!!"));
-    EXPECT_EQ(m_messages.beeps(), std::vector<core::Beep>{core::Beep::Error});
-    EXPECT_FALSE(QFile::exists(work.file(QStringLiteral("StockcardBody.db"))));
-
-    SetFreeBytesFunction(&plentyFree);
-    m_messages.clear();
-    EXPECT_TRUE(CopyStockCardTables(program.path(), work.path()));
-    EXPECT_TRUE(CopyFeedMixTable(program.path(), work.path()));
-    EXPECT_TRUE(m_messages.shown().empty());
-    EXPECT_EQ(testsupport::readBytes(work.file(QStringLiteral("StockcardBody.db"))), "body");
-    EXPECT_EQ(testsupport::readBytes(work.file(QStringLiteral("stockcardhead.db"))), "kept");
-    EXPECT_FALSE(QFile::exists(work.file(QStringLiteral("StockcardHead.db"))));
-    EXPECT_EQ(testsupport::readBytes(work.file(QStringLiteral("FeedMix.db"))), "mix");
-
-    // A template that is missing is not reported here; the later open tells.
-    testsupport::TempFolder empty;
-    EXPECT_TRUE(CopyFeedMixTable(empty.path(), empty.path() + QStringLiteral("/")));
-    EXPECT_TRUE(m_messages.shown().empty());
-    SetFreeBytesFunction(nullptr);
 }
 
 // --- Formats and small routines

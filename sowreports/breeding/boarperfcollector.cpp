@@ -1,7 +1,7 @@
 #include "sowreports/breeding/boarperfcollector.h"
 
 #include "farmdata/sowrecords.h"
-#include "reporting/repformhelpers.h"
+#include "farmdata/sowrules.h"
 #include "sowreports/breeding/boarusecollector.h"
 #include "sowreports/breeding/heats.h"
 
@@ -16,7 +16,6 @@ using farmdata::PackedEvent;
 using farmdata::PackedSow;
 using farmdata::SowEventCode;
 using farmdata::SowStatus;
-namespace Rfh = reporting::RepFormHelpers;
 
 namespace {
 
@@ -62,7 +61,8 @@ private:
         bool earLost = false;
         bool movedOut = false;
         PackedEvent farrowing{};
-        Rfh::ClassifyServiceOutcome(sow, s, d, end, kind, earLost, movedOut, farrowing);
+        farmdata::sowrules::ClassifyServiceOutcome(sow, s, d, end, kind, earLost, movedOut,
+                                                   farrowing);
         const QString boar = ServiceBoarNumber(sow.event(s));
         ++rows[boar].services;
         bool single = true;

@@ -4,7 +4,7 @@
 #include "core/numformat.h"
 #include "core/zqutilnumbers.h"
 #include "farmdata/sowrecords.h"
-#include "reporting/repformhelpers.h"
+#include "farmdata/sowrules.h"
 #include "sowreports/breeding/heats.h"
 #include "sowreports/kitnames.h"
 
@@ -17,7 +17,6 @@ namespace sowreports {
 using farmdata::PackedEvent;
 using farmdata::PackedSow;
 using farmdata::SowEventCode;
-namespace Rfh = reporting::RepFormHelpers;
 
 namespace {
 
@@ -54,7 +53,7 @@ int heatNumber(const PackedSow &sow, int s)
     for (int from = start;;) {
         double date = 0;
         int at = 0;
-        Rfh::FindNextService(sow, from, previous, date, at);
+        farmdata::sowrules::FindNextService(sow, from, previous, date, at);
         if (date == 0 || at >= s)
             break;
         ++earlier;
@@ -184,7 +183,8 @@ HeatRecord MakeHeatRecord(const PackedSow &sow, int s, double date, double worki
     bool earLost = false;
     bool movedOut = false;
     PackedEvent farrowing{};
-    Rfh::ClassifyServiceOutcome(sow, s, date, end, kind, earLost, movedOut, farrowing);
+    farmdata::sowrules::ClassifyServiceOutcome(sow, s, date, end, kind, earLost, movedOut,
+                                               farrowing);
     const double farrowDate = farrowing.EventDate;
     if (end != 0) {
         if (earLost)

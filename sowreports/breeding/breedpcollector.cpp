@@ -1,7 +1,7 @@
 #include "sowreports/breeding/breedpcollector.h"
 
 #include "farmdata/sowrecords.h"
-#include "reporting/repformhelpers.h"
+#include "farmdata/sowrules.h"
 #include "sowreports/breeding/heats.h"
 
 #include <cmath>
@@ -12,7 +12,6 @@ using farmdata::PackedEvent;
 using farmdata::PackedSow;
 using farmdata::SowEventCode;
 using farmdata::SowStatus;
-namespace Rfh = reporting::RepFormHelpers;
 
 namespace {
 
@@ -40,8 +39,8 @@ public:
             bool earLost = false;
             bool movedOut = false;
             PackedEvent farrowing{};
-            Rfh::ClassifyServiceOutcome(sow, heat.index, heat.date, end, kind, earLost, movedOut,
-                                        farrowing);
+            farmdata::sowrules::ClassifyServiceOutcome(sow, heat.index, heat.date, end, kind,
+                                                       earLost, movedOut, farrowing);
             if (movedOut) {
                 excluded = true;
                 return;

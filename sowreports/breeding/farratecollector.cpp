@@ -1,7 +1,7 @@
 #include "sowreports/breeding/farratecollector.h"
 
 #include "farmdata/sowrecords.h"
-#include "reporting/repformhelpers.h"
+#include "farmdata/sowrules.h"
 #include "sowreports/breeding/heats.h"
 
 #include <cmath>
@@ -10,7 +10,6 @@ namespace sowreports {
 
 using farmdata::PackedSow;
 using farmdata::SowStatus;
-namespace Rfh = reporting::RepFormHelpers;
 
 namespace {
 
@@ -46,8 +45,8 @@ public:
             bool earLost = false;
             bool culledKind3 = false;
             farmdata::PackedEvent farrowing{};
-            Rfh::ClassifyServiceOutcome(sow, heat.index, heat.date, end, kind, earLost, culledKind3,
-                                        farrowing);
+            farmdata::sowrules::ClassifyServiceOutcome(sow, heat.index, heat.date, end, kind,
+                                                       earLost, culledKind3, farrowing);
             // A heat whose ear number was lost is dropped without trace.
             if (culledKind3 && !earLost)
                 movedOut = true;

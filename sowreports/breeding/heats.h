@@ -2,7 +2,7 @@
 
 #include "farmdata/herdrules.h"
 #include "farmdata/sowrecords.h"
-#include "reporting/repformhelpers.h"
+#include "farmdata/sowrules.h"
 
 // The heats of a sow as the breeding reports walk them: a service (code 1) more than 10
 // days after the previous heat starts a heat; the services within 10 days are its matings.
@@ -30,7 +30,7 @@ void ForEachHeat(const farmdata::PackedSow &sow, double lastDay, Visit visit)
     int index = 0;
     for (;;) {
         double date = 0;
-        reporting::RepFormHelpers::FindNextService(sow, index + 1, heat.previous, date, index);
+        farmdata::sowrules::FindNextService(sow, index + 1, heat.previous, date, index);
         if (date == 0)
             return;
         const int serviceParity = sow.event(index).Parity;

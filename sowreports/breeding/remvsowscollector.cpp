@@ -1,8 +1,8 @@
 #include "sowreports/breeding/remvsowscollector.h"
 
+#include "core/codebooktable.h"
 #include "farmdata/codebook.h"
 #include "farmdata/sowrecords.h"
-#include "reporting/repformhelpers.h"
 
 namespace sowreports {
 
@@ -77,21 +77,17 @@ void RemvSowsFigures::Add(const RemvSowsFigures &other)
 
 RemovalNames LoadRemovalNames(const core::GlobalContext &ctx)
 {
-    namespace Rfh = reporting::RepFormHelpers;
     RemovalNames names;
     const QString group = farmdata::CodeBookFields::GroupNumber + QStringLiteral(" = ");
-    Rfh::OpenCodeBook(QStringLiteral("(%1%2) OR (%1%3)")
-                          .arg(group)
-                          .arg(farmdata::CodeGroup::CullingCauses)
-                          .arg(farmdata::CodeGroup::CullingKinds),
-                      &ctx);
-    struct Close {
-        ~Close() { Rfh::CloseCodeBook(); }
-    } close;
+    const core::CodeBookLookup book(ctx.programpath, QStringLiteral("(%1%2) OR (%1%3)")
+                                                         .arg(group)
+                                                         .arg(farmdata::CodeGroup::CullingCauses)
+                                                         .arg(farmdata::CodeGroup::CullingKinds));
+    const QString absent = QStringLiteral("ไม่ระบุ");
     for (int k = 0; k < RemovalKinds; ++k)
-        names.kinds[size_t(k)] = Rfh::CodeNameByGroup(farmdata::CodeGroup::CullingKinds, k);
+        names.kinds[size_t(k)] = book.Name(farmdata::CodeGroup::CullingKinds, k, absent);
     for (int c = 1; c <= RemovalCauses; ++c)
-        names.causes[size_t(c)] = Rfh::CodeNameByGroup(farmdata::CodeGroup::CullingCauses, c);
+        names.causes[size_t(c)] = book.Name(farmdata::CodeGroup::CullingCauses, c, absent);
     return names;
 }
 

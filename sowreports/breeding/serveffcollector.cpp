@@ -3,7 +3,7 @@
 #include "core/numformat.h"
 #include "farmdata/sowrecords.h"
 #include "core/zqutilnumbers.h"
-#include "reporting/repformhelpers.h"
+#include "farmdata/sowrules.h"
 #include "sowreports/breeding/heats.h"
 #include "sowreports/breeding/paritygroupwalk.h"
 
@@ -12,7 +12,6 @@ namespace sowreports {
 using farmdata::PackedSow;
 using farmdata::SowEventCode;
 using farmdata::SowStatus;
-namespace Rfh = reporting::RepFormHelpers;
 
 namespace {
 
@@ -78,7 +77,7 @@ private:
         group.weanSum += float(days);
         double next = 0;
         int at = 0;
-        Rfh::FindNextService(sow, s + 1, date, next, at);
+        farmdata::sowrules::FindNextService(sow, s + 1, date, next, at);
         if (next != 0 && sow.event(at).Parity == sow.event(s).Parity)
             ++group.returned;
     }

@@ -1,10 +1,10 @@
 #include "sowreports/breeding/sowabortcollector.h"
 
+#include "core/codebooktable.h"
 #include "core/numformat.h"
 #include "farmdata/codebook.h"
 #include "farmdata/sowrecords.h"
 #include "farmdata/sowsearch.h"
-#include "reporting/repformhelpers.h"
 #include "sowreports/breeding/boarusecollector.h"
 #include "sowreports/breeding/heats.h"
 
@@ -188,19 +188,16 @@ SowAbortResult CollectAbortions(const SowAbortParams &params, const core::Global
 QHash<int, QString> LoadStatusNames(const std::vector<AbortionItem> &items,
                                     const core::GlobalContext &ctx)
 {
-    namespace Rfh = reporting::RepFormHelpers;
     QHash<int, QString> names;
     if (items.empty())
         return names;
-    Rfh::OpenCodeBook(farmdata::CodeBookFields::GroupNumber + QStringLiteral(" = ") +
-                          QString::number(farmdata::CodeGroup::HerdStatus),
-                      &ctx);
-    struct Close {
-        ~Close() { Rfh::CloseCodeBook(); }
-    } close;
+    const int group = farmdata::CodeGroup::HerdStatus;
+    const core::CodeBookLookup book(ctx.programpath, farmdata::CodeBookFields::GroupNumber +
+                                                         QStringLiteral(" = ") +
+                                                         QString::number(group));
     for (const AbortionItem &item : items) {
         if (!names.contains(item.status))
-            names.insert(item.status, Rfh::StatusNameByCode(item.status));
+            names.insert(item.status, book.Name(group, item.status, QStringLiteral("ไม่ทราบสถานะ")));
     }
     return names;
 }

@@ -4,7 +4,7 @@
 #include "farmdata/sowdata.h"
 #include "farmdata/sowimage.h"
 #include "farmdata/sowsearch.h"
-#include "reporting/repformhelpers.h"
+#include "farmdata/sowrules.h"
 #include "sowreports/dailylists/listprogress.h"
 #include "sowreports/dailylists/statusrangewalk.h"
 
@@ -194,7 +194,7 @@ bool Collector::collect(ActionList list, const ListRule &rule)
         }
         item.SowID = sow.SowID.text();
         if (m_p.PrintLocation)
-            reporting::RepFormHelpers::FindCurrentLocation(sow, item.Pen, item.Stall, item.House);
+            farmdata::sowrules::FindCurrentLocation(sow, item.Pen, item.Stall, item.House);
         list.Items.push_back(std::move(item));
     }
     progress.Close();
@@ -316,7 +316,7 @@ ActionCollectResult Collector::run()
                             : Header::Fails;
              },
              [L, check, inWindowOr0](const PackedSow &sow, ActionItem &item) {
-                 item.Values = {L(sow), float(reporting::RepFormHelpers::CountParityServices(sow)),
+                 item.Values = {L(sow), float(farmdata::sowrules::CountParityServices(sow)),
                                 inWindowOr0(L(sow) + 21), inWindowOr0(L(sow) + check)};
                  return true;
              }});

@@ -6,7 +6,7 @@
 #include "db/table.h"
 #include "farmdata/sowdata.h"
 #include "farmdata/unittables.h"
-#include "reporting/repformhelpers.h"
+#include "farmdata/sowrules.h"
 #include "sowreports/eventlist.h"
 
 #include <algorithm>
@@ -142,8 +142,8 @@ ReportRun CollectHistoryCards(const HistoryParams &params, farmdata::TSowData &d
 
     if (params.method == HistoryParams::ByEarNumber) {
         auto animal = std::make_unique<PackedSow>();
-        if (!reporting::RepFormHelpers::LocatePackSowHeader(data, params.earNumber, boars ? 1 : 0,
-                                                            *animal))
+        if (!farmdata::sowrules::LocatePackSowHeader(data, params.earNumber, boars ? 1 : 0,
+                                                     *animal))
             return ReportRun::NotFound;
         hand(*animal);
         return ReportRun::Written;

@@ -3,7 +3,7 @@
 #include "farmdata/herdrules.h"
 #include "core/numformat.h"
 #include "farmdata/sowdata.h"
-#include "reporting/repformhelpers.h"
+#include "farmdata/sowrules.h"
 #include "sowreports/eventlist.h"
 #include "sowreports/performance/sowperfrecord.h"
 
@@ -19,8 +19,8 @@ using farmdata::PackedSow;
 using farmdata::SowEventCode;
 using farmdata::SowStatus;
 
-using farmdata::herdrules::SameHeatDays;
 using farmdata::herdrules::GestationDays;
+using farmdata::herdrules::SameHeatDays;
 
 bool statusSelected(int item, SowStatus status)
 {
@@ -181,7 +181,7 @@ ReportRun CollectSowCards(const SowCardParams &params, farmdata::TSowData &data,
     };
     if (params.method == SowCardParams::ByEarNumber) {
         auto sow = std::make_unique<PackedSow>();
-        if (!reporting::RepFormHelpers::LocatePackSowHeader(data, params.earNumber, 0, *sow))
+        if (!farmdata::sowrules::LocatePackSowHeader(data, params.earNumber, 0, *sow))
             return ReportRun::NotFound;
         hand(*sow);
         return ReportRun::Written;

@@ -1,7 +1,7 @@
 #include "sowreports/dailylists/sowstatcollector.h"
 
 #include "farmdata/sowdata.h"
-#include "reporting/repformhelpers.h"
+#include "farmdata/sowrules.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ SowStatusLine makeLine(const PackedSow &sow)
     QString pen;
     QString lock;
     QString house;
-    reporting::RepFormHelpers::FindCurrentLocation(sow, pen, lock, house);
+    farmdata::sowrules::FindCurrentLocation(sow, pen, lock, house);
     line.Pen.setText(pen);
     line.Lock.setText(lock);
     line.House.setText(house);

@@ -2,7 +2,7 @@
 
 #include "farmdata/herdrules.h"
 #include "farmdata/sowdata.h"
-#include "reporting/repformhelpers.h"
+#include "farmdata/sowrules.h"
 
 #include <cmath>
 
@@ -68,7 +68,7 @@ double conceivingService(const PackedSow &sow, int at)
         for (;;) {
             double date = 0;
             int found = 0;
-            reporting::RepFormHelpers::FindNextService(sow, index, previous, date, found);
+            farmdata::sowrules::FindNextService(sow, index, previous, date, found);
             if (date == 0 || found >= at)
                 break;
             if (f - GestationSpread <= date + GestationDays &&

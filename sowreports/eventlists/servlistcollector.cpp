@@ -5,7 +5,7 @@
 #include "db/table.h"
 #include "farmdata/sowdata.h"
 #include "farmdata/sowsearch.h"
-#include "reporting/repformhelpers.h"
+#include "farmdata/sowrules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,6 @@ namespace {
 using farmdata::PackedEvent;
 using farmdata::PackedSow;
 using farmdata::SowEventCode;
-namespace Helpers = reporting::RepFormHelpers;
 
 using farmdata::herdrules::SameHeatDays;
 constexpr double ResultDays = 30;
@@ -42,7 +41,7 @@ int heatOrder(const PackedSow &sow, int at)
     for (;;) {
         double found = 0;
         int foundAt = 0;
-        Helpers::FindNextService(sow, index, date, found, foundAt);
+        farmdata::sowrules::FindNextService(sow, index, date, found, foundAt);
         if (found == 0 || foundAt >= at)
             break;
         ++order;
@@ -92,8 +91,8 @@ int outcomeOf(const PackedSow &sow, Heat &heat, double workingDate, double &farr
     bool movedOut = false;
     PackedEvent farrowing{};
     const double served = heat.rec.ServiceDate;
-    Helpers::ClassifyServiceOutcome(sow, heat.at, served, outcomeDate, kind, earLost, movedOut,
-                                    farrowing);
+    farmdata::sowrules::ClassifyServiceOutcome(sow, heat.at, served, outcomeDate, kind, earLost,
+                                               movedOut, farrowing);
     const bool farrowed = farrowing.EventNum == SowEventCode::Farrowing && farrowing.EventDate != 0;
     farrowDate = farrowed ? farrowing.EventDate : 0;
     if (outcomeDate == 0 && !farrowed) {
@@ -416,7 +415,7 @@ std::unique_ptr<ServListResult> CollectServList(const ServListParams &params,
             for (;;) {
                 double date = 0;
                 int at = 0;
-                Helpers::FindNextService(sow, index + 1, previous, date, at);
+                farmdata::sowrules::FindNextService(sow, index + 1, previous, date, at);
                 if (date == 0 || at > sow.eventCount() || date > list.LastDay)
                     break;
                 previous = date;

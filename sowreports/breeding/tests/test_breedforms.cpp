@@ -10,7 +10,6 @@
 #include "core/scriptedmessages.h"
 #include "sowreports/tests/fakeoutput.h"
 #include "reporting/repdata.h"
-#include "reporting/repformhelpers.h"
 #include "sowreports/breeding/breedgroupparams.h"
 #include "sowreports/breeding/forms/breedgroupform.h"
 #include "sowreports/breeding/forms/boaruseform.h"
@@ -49,10 +48,8 @@ protected:
     void SetUp() override
     {
         core::globalContext().today = herd.ctx().today;
-        reporting::RepFormHelpers::ResetReportFormState();
         rep.OpenReportSystem();
     }
-    void TearDown() override { reporting::RepFormHelpers::ResetReportFormState(); }
 
     // Runs the report; each time the form is shown the next step works it.
     void run(int level, const MakeForm &makeForm,

@@ -1,7 +1,7 @@
-// The walks over a packed sow that the sow-herd report forms share: current location,
+// The walks over a packed sow that the sow-herd reports share: current location,
 // services of a parity and the outcome of one service, and the header lookup.
 
-#include "reporting/repformhelpers.h"
+#include "farmdata/sowrules.h"
 
 #include "core/global.h"
 #include "core/scriptedmessages.h"
@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-using namespace reporting::RepFormHelpers;
+using namespace farmdata::sowrules;
 using farmdata::PackedEvent;
 using farmdata::PackedSow;
 using farmdata::SowEventCode;
@@ -64,7 +64,7 @@ void setLocation(PackedSow &sow, int k, const QString &pen, const QString &stall
     event.setTextAt(10, 4, house);
 }
 
-TEST(RepFormSow, CurrentLocationEndsAtAStateChange)
+TEST(SowRules, CurrentLocationEndsAtAStateChange)
 {
     struct Case {
         const char *name;
@@ -112,7 +112,7 @@ TEST(RepFormSow, CurrentLocationEndsAtAStateChange)
     }
 }
 
-TEST(RepFormSow, NextServiceIsMoreThanTenDaysLater)
+TEST(SowRules, NextServiceIsMoreThanTenDaysLater)
 {
     // 1 entry, 2 service day 10, 3 service day 15, 4 check, 5 service day 40.
     auto sow = sowOf({{0, 0}, {10, 1}, {15, 1}, {36, 2}, {40, 1}});
@@ -138,7 +138,7 @@ TEST(RepFormSow, NextServiceIsMoreThanTenDaysLater)
     }
 }
 
-TEST(RepFormSow, ServicesOfTheCurrentParityCountHeats)
+TEST(SowRules, ServicesOfTheCurrentParityCountHeats)
 {
     struct Case {
         const char *name;
@@ -173,7 +173,7 @@ struct OutcomeCase {
     int farrowAlive = 0;
 };
 
-TEST(RepFormSow, ServiceOutcomes)
+TEST(SowRules, ServiceOutcomes)
 {
     const Ev entry{-30, 0};
     const Ev service{0, 1};
@@ -256,7 +256,7 @@ TEST(RepFormSow, ServiceOutcomes)
     }
 }
 
-TEST(RepFormSow, ServiceIndexOutsideTheEventsGivesEmptyOutputs)
+TEST(SowRules, ServiceIndexOutsideTheEventsGivesEmptyOutputs)
 {
     auto sow = sowOf({{0, 0}, {10, 1}, {50, 3}});
     for (int index : {0, -3, 4, 400}) {
@@ -280,7 +280,7 @@ TEST(RepFormSow, ServiceIndexOutsideTheEventsGivesEmptyOutputs)
 }
 
 // The header table of a unit, opened on the data module as its report walk does.
-TEST(RepFormSow, HeaderLookupIgnoresLetterCaseAndPacksTheHeader)
+TEST(SowRules, HeaderLookupIgnoresLetterCaseAndPacksTheHeader)
 {
     core::resetGlobalContext();
     core::ScriptedMessageScope messages;

@@ -1,30 +1,19 @@
-// The walks over one packed sow that the sow-herd report forms share. Event numbers run
-// from 1 to the record's event count; nothing outside them is ever read, whatever index a
-// caller passes.
+#include "farmdata/sowrules.h"
 
-#include "reporting/repformhelpers.h"
-
-#include "farmdata/herdrules.h"
 #include "db/table.h"
+#include "farmdata/herdrules.h"
 #include "farmdata/sowdata.h"
 #include "farmdata/sowrecords.h"
 #include "farmdata/sowsearch.h"
 
 #include <cstring>
 
-namespace reporting::RepFormHelpers {
-
-using farmdata::EventKinds;
-using farmdata::PackedEvent;
-using farmdata::PackedSow;
-using farmdata::SowEventCode;
-using farmdata::SowStatus;
+namespace farmdata::sowrules {
 
 namespace {
 
-// Services further apart than this are separate heats.
-using farmdata::herdrules::SameHeatDays;
-using farmdata::herdrules::GestationDays;
+using herdrules::GestationDays;
+using herdrules::SameHeatDays;
 
 int code(const PackedEvent &event)
 {
@@ -33,7 +22,7 @@ int code(const PackedEvent &event)
 
 } // namespace
 
-bool LocateSowHeader(farmdata::TSowData &data, const QString &earNumber, int recordTypeIndex)
+bool LocateSowHeader(TSowData &data, const QString &earNumber, int recordTypeIndex)
 {
     if (recordTypeIndex < 0 || recordTypeIndex >= int(sizeof(SowHeaderLetters)) - 1)
         return false;
@@ -41,12 +30,11 @@ bool LocateSowHeader(farmdata::TSowData &data, const QString &earNumber, int rec
     if (!head.isOpen())
         return false;
     const QString letter(QLatin1Char(SowHeaderLetters[recordTypeIndex]));
-    return head.locate(
-        db::fieldList({farmdata::SowHeaderFields::Rectype, farmdata::SowHeaderFields::SowID}),
-        {letter, earNumber.left(12)}, db::LocateOption::CaseInsensitive);
+    return head.locate(db::fieldList({SowHeaderFields::Rectype, SowHeaderFields::SowID}),
+                       {letter, earNumber.left(12)}, db::LocateOption::CaseInsensitive);
 }
 
-bool LocatePackSowHeader(farmdata::TSowData &data, const QString &earNumber, int recordTypeIndex,
+bool LocatePackSowHeader(TSowData &data, const QString &earNumber, int recordTypeIndex,
                          PackedSow &record)
 {
     if (!LocateSowHeader(data, earNumber, recordTypeIndex))
@@ -99,7 +87,8 @@ void FindNextService(const PackedSow &record, int fromIndex, double afterDate, d
     const int count = record.eventCount();
     for (int k = std::max(fromIndex, 1); k <= count; ++k) {
         const PackedEvent &event = record.event(k);
-        if (event.EventNum == SowEventCode::Service && farmdata::herdrules::StartsNewHeat(afterDate, event.EventDate)) {
+        if (event.EventNum == SowEventCode::Service &&
+            herdrules::StartsNewHeat(afterDate, event.EventDate)) {
             serviceDate = event.EventDate;
             serviceIndex = k;
             return;
@@ -165,7 +154,7 @@ void ClassifyServiceOutcome(const PackedSow &record, int serviceIndex, double se
                 outcome = ServiceOutcome::Aborted;
                 break;
             case 1:
-                if (farmdata::herdrules::StartsNewHeat(s, event.EventDate)) {
+                if (herdrules::StartsNewHeat(s, event.EventDate)) {
                     decided = true;
                     outcome = event.EventDate - s < 90 ? ServiceOutcome::Conceived
                                                        : ServiceOutcome::Returned;
@@ -235,4 +224,4 @@ void ClassifyServiceOutcome(const PackedSow &record, int serviceIndex, double se
     }
 }
 
-} // namespace reporting::RepFormHelpers
+} // namespace farmdata::sowrules
