@@ -66,7 +66,7 @@ TEST(PigEntry, PricesInForceOnADay)
     stocktest::StockFarm farm;
     const PigProducts p = pigProducts(farm);
     trading::TTradeData data(farm.ctx);
-    PrepareDayPriceList(farm.ctx);
+    PrepareDayPriceList(farm.ctx.programpath, farm.ctx.zqPrivateDir);
     ASSERT_TRUE(data.OpenPigPriceFile());
     stock::TPigPriceRec finishers{0, p.finishers, Today - 20, 0, 0, 60};
     stock::TPigPriceRec finishersLater{0, p.finishers, Today - 10, 0, 0, 65};
@@ -145,7 +145,7 @@ TELLORN_CHILD(pig_save_price)
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx = pigContextFrom(args);
     trading::TTradeData data(ctx);
-    PrepareDayPriceList(ctx);
+    PrepareDayPriceList(ctx.programpath, ctx.zqPrivateDir);
     data.OpenPigPriceFile();
     if (args.size() > 7) {
         // The prices are a detail of the product list, as the screen shows them.
@@ -169,7 +169,7 @@ TEST(PigEntry, APriceCorrectedElsewhereMeanwhileIsNotWrittenOver)
 {
     stocktest::StockFarm farm;
     const PigProducts p = pigProducts(farm);
-    PrepareDayPriceList(farm.ctx);
+    PrepareDayPriceList(farm.ctx.programpath, farm.ctx.zqPrivateDir);
     trading::TTradeData data(farm.ctx);
     ASSERT_TRUE(data.OpenPigPriceFile());
     stock::TPigPriceRec price{0, p.finishers, Today, 0, 0, 70};
@@ -236,7 +236,7 @@ TEST(PigEntry, ChangesReadAgainUnderTheLockAcrossWorkstations)
     data.CloseRunPigFiles();
 
     // A price saved elsewhere after this screen read its rows still refuses the second one.
-    PrepareDayPriceList(farm.ctx);
+    PrepareDayPriceList(farm.ctx.programpath, farm.ctx.zqPrivateDir);
     ASSERT_TRUE(data.OpenPigPriceFile());
     stock::TPigPriceRec mine{0, p.finishers, Today, 0, 0, 71};
     {
