@@ -126,9 +126,64 @@ bool addEquipment(FcostState &def, const CostFarm &farm, CostServices &services)
     return !services.Cancelled();
 }
 
+// The lines of one kind of breeding stock: the sows, renewed by the gilts bought, or the boars.
+struct BreederLines {
+    int atEnd, culledSold, culledWeight, culledValue, boughtWeight, boughtCost, boughtAtCullPrice,
+        depreciation;
+};
+constexpr BreederLines SowLines{FarmLine::SowsAtEnd,
+                                FarmLine::CulledSowsSold,
+                                FarmLine::CulledSowsSoldWeight,
+                                FarmLine::CulledSowsValue,
+                                FarmLine::GiltsBoughtWeight,
+                                FarmLine::GiltsBoughtCost,
+                                FarmLine::GiltsBoughtAtCullPrice,
+                                FarmLine::SowDepreciation};
+constexpr BreederLines BoarLines{FarmLine::BoarsAtEnd,
+                                 FarmLine::CulledBoarsSold,
+                                 FarmLine::CulledBoarsSoldWeight,
+                                 FarmLine::CulledBoarsValue,
+                                 FarmLine::BoarsBoughtWeight,
+                                 FarmLine::BoarsBoughtCost,
+                                 FarmLine::BoarsBoughtAtCullPrice,
+                                 FarmLine::BoarDepreciation};
+
+// Fixed depreciation: the head at the period end written down over their years. Culled stock
+// sold above its booked value is a gain; the weight culled above the weight bought adds to
+// the weight sold.
+void fixedDepreciation(FarmLineTable &t, size_t c, double days, const BreederLines &l,
+                       double inValue, double outValue, std::int32_t years)
+{
+    t[size_t(l.depreciation)][c] +=
+        t[size_t(l.atEnd)][c] * (inValue - outValue) / (years * 365.0) * days;
+    const double gain = t[size_t(l.culledValue)][c] - t[size_t(l.culledSold)][c] * outValue;
+    if (gain > 0)
+        t[FarmLine::ByProductsValue][c] += gain;
+    const double weight = t[size_t(l.culledWeight)][c] - t[size_t(l.boughtWeight)][c];
+    if (weight > 0)
+        t[FarmLine::WeightSold][c] += weight;
+}
+
+// Variable depreciation: the stock bought, valued at the culled stock's price per kilogram, is
+// what the herd keeps; the rest of its cost is the depreciation. The weight culled above the
+// weight bought is sold at that price.
+void variableDepreciation(FarmLineTable &t, size_t c, const BreederLines &l)
+{
+    const double culledWeight = t[size_t(l.culledWeight)][c];
+    const double price = culledWeight > 0 ? t[size_t(l.culledValue)][c] / culledWeight : 0;
+    t[size_t(l.boughtAtCullPrice)][c] = t[size_t(l.boughtWeight)][c] * price;
+    const double w = culledWeight - t[size_t(l.boughtWeight)][c];
+    if (w > 0) {
+        t[FarmLine::WeightSold][c] += w;
+        t[FarmLine::ByProductsValue][c] += w * price;
+    }
+    const double rest = t[size_t(l.boughtCost)][c] - t[size_t(l.boughtAtCullPrice)][c];
+    if (rest > 0)
+        t[size_t(l.depreciation)][c] += rest;
+}
+
 void addBreedingStock(FcostState &def, CostServices &services)
 {
-    using namespace FarmLine;
     auto &t = def.Lines;
     const PeriodRecord &p = def.Farm.Periods;
     if (def.FixedBreederDepreciation) {
@@ -138,50 +193,14 @@ void addBreedingStock(FcostState &def, CostServices &services)
         for (int k = 1; k <= def.PeriodCount; ++k) {
             const auto c = size_t(k);
             const double days = p.EndDate[c] - p.WindowStart[c] + 1;
-            t[SowDepreciation][c] +=
-                t[SowsAtEnd][c] * (b.SowInValue - b.SowOutValue) / (b.SowPeriod * 365.0) * days;
-            // Culled sows sold above their booked value are a gain; the weight they sold
-            // above the gilts' bought weight adds to the weight sold.
-            if (t[CulledSowsValue][c] - t[CulledSowsSold][c] * b.SowOutValue > 0)
-                t[ByProductsValue][c] +=
-                    t[CulledSowsValue][c] - t[CulledSowsSold][c] * b.SowOutValue;
-            if (t[CulledSowsSoldWeight][c] - t[GiltsBoughtWeight][c] > 0)
-                t[WeightSold][c] += t[CulledSowsSoldWeight][c] - t[GiltsBoughtWeight][c];
-            t[BoarDepreciation][c] +=
-                t[BoarsAtEnd][c] * (b.BoarInValue - b.BoarOutValue) / (b.BoarPeriod * 365.0) * days;
-            if (t[CulledBoarsValue][c] - t[CulledBoarsSold][c] * b.BoarOutValue > 0)
-                t[ByProductsValue][c] +=
-                    t[CulledBoarsValue][c] - t[CulledBoarsSold][c] * b.BoarOutValue;
-            if (t[CulledBoarsSoldWeight][c] - t[BoarsBoughtWeight][c] > 0)
-                t[WeightSold][c] += t[CulledBoarsSoldWeight][c] - t[BoarsBoughtWeight][c];
+            fixedDepreciation(t, c, days, SowLines, b.SowInValue, b.SowOutValue, b.SowPeriod);
+            fixedDepreciation(t, c, days, BoarLines, b.BoarInValue, b.BoarOutValue, b.BoarPeriod);
         }
         return;
     }
     for (int k = 1; k <= def.PeriodCount; ++k) {
-        const auto c = size_t(k);
-        // The gilts bought, valued at the culled sows' price per kilogram, are what the herd
-        // keeps; the rest of their cost is the sows' depreciation. Boars alike.
-        const double sowPrice =
-            t[CulledSowsSoldWeight][c] > 0 ? t[CulledSowsValue][c] / t[CulledSowsSoldWeight][c] : 0;
-        t[GiltsBoughtAtCullPrice][c] = t[GiltsBoughtWeight][c] * sowPrice;
-        double w = t[CulledSowsSoldWeight][c] - t[GiltsBoughtWeight][c];
-        if (w > 0) {
-            t[WeightSold][c] += w;
-            t[ByProductsValue][c] += w * sowPrice;
-        }
-        if (t[GiltsBoughtCost][c] - t[GiltsBoughtAtCullPrice][c] > 0)
-            t[SowDepreciation][c] += t[GiltsBoughtCost][c] - t[GiltsBoughtAtCullPrice][c];
-        const double boarPrice = t[CulledBoarsSoldWeight][c] > 0
-                                     ? t[CulledBoarsValue][c] / t[CulledBoarsSoldWeight][c]
-                                     : 0;
-        t[BoarsBoughtAtCullPrice][c] = t[BoarsBoughtWeight][c] * boarPrice;
-        w = t[CulledBoarsSoldWeight][c] - t[BoarsBoughtWeight][c];
-        if (w > 0) {
-            t[WeightSold][c] += w;
-            t[ByProductsValue][c] += w * boarPrice;
-        }
-        if (t[BoarsBoughtCost][c] - t[BoarsBoughtAtCullPrice][c] > 0)
-            t[BoarDepreciation][c] += t[BoarsBoughtCost][c] - t[BoarsBoughtAtCullPrice][c];
+        variableDepreciation(t, size_t(k), SowLines);
+        variableDepreciation(t, size_t(k), BoarLines);
     }
 }
 
