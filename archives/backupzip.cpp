@@ -163,15 +163,15 @@ const QStringList &SiteTableFiles()
     return names;
 }
 
-BackupSet FarmBackupSet(const core::GlobalContext &ctx)
+BackupSet FarmBackupSet(const QString &farmFolder, const QString &farmName)
 {
-    return {ctx.zqFarmFilePath, ctx.FarmName + QStringLiteral(".frm"), {}};
+    return {farmFolder, farmName + QStringLiteral(".frm"), {}};
 }
 
-BackupSet SiteBackupSet(const core::GlobalContext &ctx)
+BackupSet SiteBackupSet(const QString &siteFolder, const QString &siteName)
 {
-    const QString site = ctx.SiteName.isEmpty() ? QStringLiteral("Tellorn") : ctx.SiteName;
-    return {ctx.zqMainFilePath, site + QStringLiteral(".sys"), SiteTableFiles()};
+    const QString site = siteName.isEmpty() ? QStringLiteral("Tellorn") : siteName;
+    return {siteFolder, site + QStringLiteral(".sys"), SiteTableFiles()};
 }
 
 QStringList BackupFiles(const BackupSet &set)

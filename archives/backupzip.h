@@ -15,10 +15,6 @@ namespace db {
 class TableSetReplacement;
 }
 
-namespace core {
-struct GlobalContext;
-}
-
 // Farm and site backups: one zip file of a folder's tables, and bringing it back.
 namespace archives {
 
@@ -31,8 +27,10 @@ struct BackupSet {
     QString archiveName; // "<farm>.frm" or "<site>.sys"
     QStringList names;   // the names taken; empty: every file directly in the folder
 };
-BackupSet FarmBackupSet(const core::GlobalContext &ctx);
-BackupSet SiteBackupSet(const core::GlobalContext &ctx);
+// The farm folder as "<farm>.frm"; the site folder as "<site>.sys" ("Tellorn.sys" for the
+// central site, whose name is empty).
+BackupSet FarmBackupSet(const QString &farmFolder, const QString &farmName);
+BackupSet SiteBackupSet(const QString &siteFolder, const QString &siteName);
 
 // The full paths a backup of the set takes now: for a farm every file directly in its
 // folder but the transient ones, for the site its three tables.
@@ -87,7 +85,8 @@ std::unique_ptr<QTemporaryDir> TemporaryFolderIn(const QString &parent, const QS
 // Moves the files `names` of `folder` to the staging places of the held replacement's
 // targets (in the same order) and commits it. Empty when done, else why it was not (the
 // targets then are as they were, unless the commit point was passed).
-QString PutInPlace(db::TableSetReplacement &replacement, const QString &folder, const QStringList &names);
+QString PutInPlace(db::TableSetReplacement &replacement, const QString &folder,
+                   const QStringList &names);
 
 // The Thai words for a zip layer failure.
 QString ZipFailureText(const platform::zip::Result &result, const QString &archivePath);

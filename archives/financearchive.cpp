@@ -112,7 +112,7 @@ const OpenItems openItemTables[] = {
 QStringList changedTables()
 {
     QStringList names;
-    for (const TTBRecord &pair : PurgeTables())
+    for (const DatedTable &pair : PurgeTables())
         names << pair.table;
     for (const Orphans &o : orphanTables)
         names << o.lines;
@@ -294,7 +294,7 @@ void purgeOldRows(const QString &staging, double arcDate, Meter &meter)
     };
     const QVariantMap cut{{QStringLiteral("cut"), arcDate}};
     meter.start(FinanceText::Deleting, 26);
-    for (const TTBRecord &pair : PurgeTables())
+    for (const DatedTable &pair : PurgeTables())
         remove(pair.table, [&](db::Query &q) {
             // A row without a date is kept: nothing says it is old.
             q.exec(QStringLiteral("delete from {%1} where ").arg(pair.table) +
@@ -320,9 +320,9 @@ void purgeOldRows(const QString &staging, double arcDate, Meter &meter)
 
 } // namespace
 
-const QList<TTBRecord> &PurgeTables()
+const QList<DatedTable> &PurgeTables()
 {
-    static const QList<TTBRecord> tables = {
+    static const QList<DatedTable> tables = {
         {File::CheckInv, fld::Date}, {File::Purchase, fld::Date},  {File::Sold, fld::Date},
         {File::TranSac, fld::Date},  {File::Lost, fld::Date},      {File::Return, fld::Date},
         {File::SendProd, fld::Date}, {File::RunPigInv, fld::Date}, {File::CheckPigInv, fld::Date},
@@ -363,12 +363,12 @@ TArcDMFin::TArcDMFin(core::GlobalContext &ctx) : m_ctx(ctx) {}
 
 QString TArcDMFin::SiteArchiveName() const
 {
-    return SiteBackupSet(m_ctx).archiveName;
+    return SiteBackupSet(m_ctx.zqMainFilePath, m_ctx.SiteName).archiveName;
 }
 
 QString TArcDMFin::FarmArchiveName() const
 {
-    return FarmBackupSet(m_ctx).archiveName;
+    return FarmBackupSet(m_ctx.zqFarmFilePath, m_ctx.FarmName).archiveName;
 }
 
 void TArcDMFin::setStepHook(StepHook hook)
@@ -420,7 +420,8 @@ Outcome TArcDMFin::RunFinanceArchive(double arcDate, const QString &arcFolder,
         QSet<QString> present;
         for (const QString &name : names)
             present.insert(name.toCaseFolded());
-        const QStringList farmFiles = BackupFiles(FarmBackupSet(m_ctx));
+        const QStringList farmFiles =
+            BackupFiles(FarmBackupSet(m_ctx.zqFarmFilePath, m_ctx.FarmName));
         meter.start(FinanceText::PreparingFarm, int(farmFiles.size()));
         int copiedFiles = 0;
         for (const QString &file : farmFiles) {
@@ -450,12 +451,12 @@ Outcome TArcDMFin::RunFinanceArchive(double arcDate, const QString &arcFolder,
 
         reach(Step::ZipSite);
         meter.start(FinanceText::PreparingSite, 100);
-        const Outcome site = saveWhole(SiteBackupSet(m_ctx), arcFolder, workFolder,
-                                       FinanceText::SiteZipFailed, meter);
+        const Outcome site = saveWhole(SiteBackupSet(m_ctx.zqMainFilePath, m_ctx.SiteName),
+                                       arcFolder, workFolder, FinanceText::SiteZipFailed, meter);
         if (!site.ok)
             return site;
         reach(Step::ZipFarm);
-        BackupSet farmSet = FarmBackupSet(m_ctx);
+        BackupSet farmSet = FarmBackupSet(m_ctx.zqFarmFilePath, m_ctx.FarmName);
         farmSet.folder = stage.path() + u'/';
         meter.start(FinanceText::PreparingFarm, 100);
         const Outcome saved =

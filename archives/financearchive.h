@@ -15,12 +15,12 @@ struct GlobalContext;
 // site and the farm have been saved whole; count rows at the cut-off carry the balances.
 namespace archives {
 
-// A transaction table and the date field its rows go by.
-struct TTBRecord {
+// A transaction table and the date field its rows go by: what the archive purges by date.
+struct DatedTable {
     QString table;
     QString dateField;
 };
-const QList<TTBRecord> &PurgeTables();
+const QList<DatedTable> &PurgeTables();
 // Payables, receivables and groups whose closing date is this day number or less are still
 // open (an empty date included) and are kept whatever their start.
 constexpr double OpenItemDay = 22281;
@@ -59,11 +59,9 @@ QString TableMissing(const QString &table);
 // Titles of the progress window, step by step.
 inline const QString PreparingSite = QStringLiteral("กำลังเตรียมข้อมูลระบบ...");
 inline const QString PreparingFarm = QStringLiteral("กำลังเตรียมข้อมูลฟาร์ม...");
-inline const QString CarryingStock =
-    QStringLiteral("กรุณารอสักครู่กำลังรวบรวมข้อมูลสต๊อคอยู่ครับ...");
+inline const QString CarryingStock = QStringLiteral("กรุณารอสักครู่กำลังรวบรวมข้อมูลสต๊อคอยู่ครับ...");
 inline const QString CountingPigs = QStringLiteral("กำลังนับจำนวนสุกรในแต่ละโรงเรือนอยู่ครับ !!!");
-inline const QString PostingCounts =
-    QStringLiteral("กรุณารอสักครู่กำลังยันยอดปัจจัยการผลิตอยู่ครับ...");
+inline const QString PostingCounts = QStringLiteral("กรุณารอสักครู่กำลังยันยอดปัจจัยการผลิตอยู่ครับ...");
 inline const QString Deleting = QStringLiteral("กำลังลบข้อมูลเก่าอยู่ครับ !!!");
 QString DeletingIn(const QString &table);
 QString StockNotCarried(const QString &product);

@@ -175,7 +175,7 @@ void culledStock(const QString &root, int headers, int wanted)
     const qint64 bytes = folderBytes(ctx.zqFarmFilePath);
     const QString stick = root + "/stick";
     QDir().mkpath(stick);
-    const archives::BackupSet set = archives::FarmBackupSet(ctx);
+    const archives::BackupSet set = archives::FarmBackupSet(ctx.zqFarmFilePath, ctx.FarmName);
     archives::Outcome saved, restored;
     // The backup calls its progress once per table copied, then from the zip layer.
     const int files = int(archives::BackupFiles(set).size());

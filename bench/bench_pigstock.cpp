@@ -182,7 +182,7 @@ void benchSearch(core::GlobalContext &ctx)
 void benchPrices(core::GlobalContext &ctx)
 {
     trading::TTradeData data(ctx);
-    trading::PrepareDayPriceList(ctx);
+    trading::PrepareDayPriceList(ctx.programpath, ctx.zqPrivateDir);
     if (!data.OpenPigPriceFile())
         throw db::DbError(0, QStringLiteral("the price set did not open"));
     int listed = 0;

@@ -11,7 +11,8 @@ namespace core {
 // network and retry settings, the working date, the login and the in-memory copies of a
 // few small files. A member that mirrors an INI key bears the key's name. Folders the
 // program sets end with the platform's separator; the two network folders also do once
-// they have passed the network settings dialog.
+// they have passed the network settings dialog. A library routine that needs one or two of
+// these (a folder, the farm's number) takes those values; callers pass ctx.member.
 struct GlobalContext {
     static constexpr int MaxUsers = 50;
     static constexpr int UserRecordSize = 57;

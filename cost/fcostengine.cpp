@@ -20,6 +20,7 @@ namespace {
 
 using namespace stock;
 using namespace farmtables;
+using farmdata::UnitType;
 
 // Rows of the farm window booked into every column whose window holds them.
 template <typename Row, typename Book>
@@ -55,7 +56,8 @@ bool addInputs(FcostState &def, const CostFarm &farm, CostServices &services,
             return;
         const int cls = product->ProdClass;
         // Purchases kept in stock reach the farm's cost when they are withdrawn.
-        if (purchases && (cls < 601 || cls > 627 || (KeepInStock(cls) && row.GoInvt)))
+        if (purchases && (cls < ProductClass::First || cls > ProductClass::Last ||
+                          (KeepInStock(cls) && row.GoInvt)))
             return;
         const double value = FcostProc::FarmInputValue(def.PriceType, cls, product->StdPrice,
                                                        row.TotalValue, row.PerAmount);
@@ -89,16 +91,18 @@ bool countFarmPigs(FcostState &def, const CostFarm &farm, CostServices &services
 {
     auto &t = def.Lines;
     for (const CostUnit &u : farm.units) {
-        if (!((u.UnitType >= 52 && u.UnitType <= 57) || u.UnitType == 59))
+        // The units that keep pigs; replacement-gilt units are not counted.
+        if (!((u.UnitType >= int(UnitType::Sow) && u.UnitType <= int(UnitType::Finisher)) ||
+              u.UnitType == int(UnitType::SaleHouse)))
             continue;
         services.Start(QStringLiteral("กำลังนับจำนวนแม่พันธุ์ในยูนิต ") + u.UnitName, def.PeriodCount);
         for (int k = 1; k <= def.PeriodCount; ++k) {
             const auto c = size_t(k);
             const TCheckPigRec pigs = services.PigCount(u, def.Farm.Periods.EndDate[c]);
-            t[97][c] += pigs.Boar;
-            t[98][c] += pigs.Sow;
-            t[95][c] += pigs.Nursery;
-            t[96][c] += pigs.Finisher;
+            t[FarmLine::BoarsAtEnd][c] += pigs.Boar;
+            t[FarmLine::SowsAtEnd][c] += pigs.Sow;
+            t[FarmLine::NurseryPigsAtEnd][c] += pigs.Nursery;
+            t[FarmLine::FinishersAtEnd][c] += pigs.Finisher;
             services.Step(k);
         }
         if (services.Cancelled())
@@ -122,6 +126,62 @@ bool addEquipment(FcostState &def, const CostFarm &farm, CostServices &services)
     return !services.Cancelled();
 }
 
+// The lines of one kind of breeding stock: the sows, renewed by the gilts bought, or the boars.
+struct BreederLines {
+    int atEnd, culledSold, culledWeight, culledValue, boughtWeight, boughtCost, boughtAtCullPrice,
+        depreciation;
+};
+constexpr BreederLines SowLines{FarmLine::SowsAtEnd,
+                                FarmLine::CulledSowsSold,
+                                FarmLine::CulledSowsSoldWeight,
+                                FarmLine::CulledSowsValue,
+                                FarmLine::GiltsBoughtWeight,
+                                FarmLine::GiltsBoughtCost,
+                                FarmLine::GiltsBoughtAtCullPrice,
+                                FarmLine::SowDepreciation};
+constexpr BreederLines BoarLines{FarmLine::BoarsAtEnd,
+                                 FarmLine::CulledBoarsSold,
+                                 FarmLine::CulledBoarsSoldWeight,
+                                 FarmLine::CulledBoarsValue,
+                                 FarmLine::BoarsBoughtWeight,
+                                 FarmLine::BoarsBoughtCost,
+                                 FarmLine::BoarsBoughtAtCullPrice,
+                                 FarmLine::BoarDepreciation};
+
+// Fixed depreciation: the head at the period end written down over their years. Culled stock
+// sold above its booked value is a gain; the weight culled above the weight bought adds to
+// the weight sold.
+void fixedDepreciation(FarmLineTable &t, size_t c, double days, const BreederLines &l,
+                       double inValue, double outValue, std::int32_t years)
+{
+    t[size_t(l.depreciation)][c] +=
+        t[size_t(l.atEnd)][c] * (inValue - outValue) / (years * 365.0) * days;
+    const double gain = t[size_t(l.culledValue)][c] - t[size_t(l.culledSold)][c] * outValue;
+    if (gain > 0)
+        t[FarmLine::ByProductsValue][c] += gain;
+    const double weight = t[size_t(l.culledWeight)][c] - t[size_t(l.boughtWeight)][c];
+    if (weight > 0)
+        t[FarmLine::WeightSold][c] += weight;
+}
+
+// Variable depreciation: the stock bought, valued at the culled stock's price per kilogram, is
+// what the herd keeps; the rest of its cost is the depreciation. The weight culled above the
+// weight bought is sold at that price.
+void variableDepreciation(FarmLineTable &t, size_t c, const BreederLines &l)
+{
+    const double culledWeight = t[size_t(l.culledWeight)][c];
+    const double price = culledWeight > 0 ? t[size_t(l.culledValue)][c] / culledWeight : 0;
+    t[size_t(l.boughtAtCullPrice)][c] = t[size_t(l.boughtWeight)][c] * price;
+    const double w = culledWeight - t[size_t(l.boughtWeight)][c];
+    if (w > 0) {
+        t[FarmLine::WeightSold][c] += w;
+        t[FarmLine::ByProductsValue][c] += w * price;
+    }
+    const double rest = t[size_t(l.boughtCost)][c] - t[size_t(l.boughtAtCullPrice)][c];
+    if (rest > 0)
+        t[size_t(l.depreciation)][c] += rest;
+}
+
 void addBreedingStock(FcostState &def, CostServices &services)
 {
     auto &t = def.Lines;
@@ -133,39 +193,14 @@ void addBreedingStock(FcostState &def, CostServices &services)
         for (int k = 1; k <= def.PeriodCount; ++k) {
             const auto c = size_t(k);
             const double days = p.EndDate[c] - p.WindowStart[c] + 1;
-            t[22][c] += t[98][c] * (b.SowInValue - b.SowOutValue) / (b.SowPeriod * 365.0) * days;
-            if (t[77][c] - t[75][c] * b.SowOutValue > 0)
-                t[83][c] += t[77][c] - t[75][c] * b.SowOutValue;
-            if (t[76][c] - t[1][c] > 0)
-                t[90][c] += t[76][c] - t[1][c];
-            t[23][c] += t[97][c] * (b.BoarInValue - b.BoarOutValue) / (b.BoarPeriod * 365.0) * days;
-            if (t[73][c] - t[71][c] * b.BoarOutValue > 0)
-                t[83][c] += t[73][c] - t[71][c] * b.BoarOutValue;
-            if (t[72][c] - t[3][c] > 0)
-                t[90][c] += t[72][c] - t[3][c];
+            fixedDepreciation(t, c, days, SowLines, b.SowInValue, b.SowOutValue, b.SowPeriod);
+            fixedDepreciation(t, c, days, BoarLines, b.BoarInValue, b.BoarOutValue, b.BoarPeriod);
         }
         return;
     }
     for (int k = 1; k <= def.PeriodCount; ++k) {
-        const auto c = size_t(k);
-        const double sowPrice = t[76][c] > 0 ? t[77][c] / t[76][c] : 0;
-        t[78][c] = t[1][c] * sowPrice;
-        double w = t[76][c] - t[1][c];
-        if (w > 0) {
-            t[90][c] += w;
-            t[83][c] += w * sowPrice;
-        }
-        if (t[8][c] - t[78][c] > 0)
-            t[22][c] += t[8][c] - t[78][c];
-        const double boarPrice = t[72][c] > 0 ? t[73][c] / t[72][c] : 0;
-        t[74][c] = t[3][c] * boarPrice;
-        w = t[72][c] - t[3][c];
-        if (w > 0) {
-            t[90][c] += w;
-            t[83][c] += w * boarPrice;
-        }
-        if (t[9][c] - t[74][c] > 0)
-            t[23][c] += t[9][c] - t[74][c];
+        variableDepreciation(t, size_t(k), SowLines);
+        variableDepreciation(t, size_t(k), BoarLines);
     }
 }
 
@@ -178,20 +213,22 @@ bool addStockValues(FcostState &def, const CostFarm &farm, CostServices &service
         services.Start(QStringLiteral("รอนานหน่อยครับกำลังหามูลค่าสต๊อคในวันที่ ") +
                            ZqDate::ThaiDateText(1, end),
                        int(farm.products.size()));
-        def.Lines[101][c] = 0;
+        def.Lines[FarmLine::StockValue][c] = 0;
         int done = 0;
         for (auto it = farm.products.constBegin(); it != farm.products.constEnd(); ++it) {
             // Only the products of the stock set: every class but the pigs and semen.
-            if (it->ProdClass >= 616 && it->ProdClass <= 625)
+            if (it->ProdClass >= ProductClass::Semen && it->ProdClass <= ProductClass::LastPig)
                 continue;
-            def.Lines[101][c] += stockValue(it.key(), end);
+            def.Lines[FarmLine::StockValue][c] += stockValue(it.key(), end);
             if ((++done & 63) == 0) {
                 services.Step(done);
                 if (services.Cancelled())
                     return false;
             }
         }
-        def.Lines[102][c] = def.StockRate / 12 / 100 * def.Lines[101][c];
+        // One twelfth of the yearly rate, whatever the period's length.
+        def.Lines[FarmLine::StockHoldingCost][c] =
+            def.StockRate / 12 / 100 * def.Lines[FarmLine::StockValue][c];
     }
     return !services.Cancelled();
 }
@@ -204,16 +241,18 @@ void writeFarmReport(CostTextWriter &out, FcostState &def)
     UcostProc::WriteGroups(
         out, def.Layout, [&](int line, int c) { return def.Lines[size_t(line)][size_t(c)]; }, 1,
         columns, header,
-        [](int line, double v) { return line == 106 ? SignedCostNumber(v) : CostNumber(v); });
+        [](int line, double v) {
+            return line == FarmLine::IncomeOverExpenses ? SignedCostNumber(v) : CostNumber(v);
+        });
 }
 
 } // namespace
 
-void BuildFarm(FcostState &def, core::GlobalContext &ctx)
+void BuildFarm(FcostState &def, const QString &siteFolder)
 {
     def.Farm = FarmRecord{};
     db::Table farms;
-    farms.setDatabaseName(ctx.zqMainFilePath);
+    farms.setDatabaseName(siteFolder);
     farms.setTableName(farmdata::farmNameTableDef().fileName);
     farms.setReadOnly(true);
     farms.open();
@@ -224,16 +263,16 @@ void BuildFarm(FcostState &def, core::GlobalContext &ctx)
     def.Farm.HerdType = farms.fieldByName(farmdata::FarmNameFields::HerdType).asInteger();
     int lag = 0;
     switch (def.Farm.HerdType) {
-    case 1:
-        def.Farm.MainClass = 623;
+    case HerdKind::FarrowToFinish:
+        def.Farm.MainClass = ProductClass::Finisher;
         lag = def.FinisherEndDays;
         break;
-    case 2:
-        def.Farm.MainClass = 622;
+    case HerdKind::FarrowToNursery:
+        def.Farm.MainClass = ProductClass::NurseryPig;
         lag = def.NurseryEndDays;
         break;
-    case 3:
-        def.Farm.MainClass = 623;
+    case HerdKind::FinishingOnly:
+        def.Farm.MainClass = ProductClass::Finisher;
         lag = def.FinisherDays;
         break;
     default:
@@ -281,7 +320,7 @@ EngineOutcome runFarm(FcostState &def, core::GlobalContext &ctx, const QString &
 {
     const ProgressCloser closer{progress};
     def.ColumnCount = def.PeriodCount + 1;
-    BuildFarm(def, ctx);
+    BuildFarm(def, ctx.zqMainFilePath);
     if (def.ExpenseMode) // every window equals its period
         for (int c = 1; c <= def.ColumnCount; ++c)
             def.Farm.Periods.WindowStart[size_t(c)] = def.Farm.Periods.StartDate[size_t(c)];

@@ -2,6 +2,7 @@
 // comparisons of units.
 #include "cost/ucostproc.h"
 
+#include "farmdata/farmdata.h"
 #include "stock/costdata.h"
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 namespace cost::UcostProc {
 
 namespace {
+
+using farmdata::UnitType;
+using Section = stock::TCostData;
 
 bool cancelled(Run &run)
 {
@@ -172,8 +176,12 @@ qint32 farmtables::TCheckPigRec::*typeCategory(int unitType)
 // A section counts the head its first unit type counts.
 qint32 farmtables::TCheckPigRec::*sectionCategory(int stageType)
 {
-    static const int typeOfSection[] = {52, 56, 57, 53, 58};
-    return stageType >= 2 && stageType <= 6 ? typeCategory(typeOfSection[stageType - 2]) : nullptr;
+    // In the order of the sections, from the weaning section.
+    static const UnitType typeOfSection[] = {UnitType::Sow, UnitType::Nursery, UnitType::Finisher,
+                                             UnitType::Boar, UnitType::ReplacementGilt};
+    return stageType >= Section::WeaningSection && stageType <= Section::ReplacementSection
+               ? typeCategory(int(typeOfSection[stageType - Section::WeaningSection]))
+               : nullptr;
 }
 
 void copyToCompare(UcostState &def, int column)
@@ -362,7 +370,7 @@ void CountUnitProductionUnits(Run &run)
 {
     UcostState &def = run.def;
     const StageRecord &r = def.MainBlock.Record;
-    if (r.UnitType == 51 || r.UnitType == 60)
+    if (r.UnitType == int(UnitType::Office) || r.UnitType == int(UnitType::FeedHouse))
         return;
     const int n = def.PeriodCount;
     run.services.Start(QStringLiteral("กำลังนับจำนวนหน่วยผลิตในแต่ละช่วงเวลาอยู่ครับ...."), n);
@@ -384,8 +392,8 @@ void CountSectionProductionUnits(Run &run, const StageBlock &block)
     const int n = def.PeriodCount;
     def.ProductionUnits = {};
     for (const CostUnit &u : run.farm.units) {
-        if (!stock::TCostData::SectionTakesUnitType(r.StageType, u.UnitType) || u.UnitType == 51 ||
-            u.UnitType == 60)
+        if (!stock::TCostData::SectionTakesUnitType(r.StageType, u.UnitType) ||
+            u.UnitType == int(UnitType::Office) || u.UnitType == int(UnitType::FeedHouse))
             continue;
         run.services.Start(QStringLiteral("กำลังนับจำนวนแม่พันธุ์ในยูนิต ") + u.UnitName, n);
         for (int k = 1; k <= n; ++k) {

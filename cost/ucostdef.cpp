@@ -2,6 +2,7 @@
 
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
+#include "stock/costdata.h"
 
 #include <cmath>
 
@@ -289,16 +290,17 @@ StageLags LagsFromHerdParams(const farmdata::HerdParams &p)
 
 StageBlock &UcostState::SectionBlock(int stageType)
 {
+    using Section = stock::TCostData;
     switch (stageType) {
-    case 2:
+    case Section::WeaningSection:
         return WeaningBlock;
-    case 3:
+    case Section::NurserySection:
         return NurseryBlock;
-    case 4:
+    case Section::FinishingSection:
         return FinishingBlock;
-    case 5:
+    case Section::SemenSection:
         return SemenBlock;
-    case 6:
+    case Section::ReplacementSection:
         return ReplacementBlock;
     default:
         return MainBlock;
@@ -390,7 +392,7 @@ void AddClassAmount(int prodClass, int column, CostLineTable &table, double valu
     }
 }
 
-void AddPayAmount(int payClass, int column, CostLineTable &table, double amount)
+int PayLine(int payClass)
 {
     int line = Line::OtherPayments;
     switch (payClass) {
@@ -460,7 +462,12 @@ void AddPayAmount(int payClass, int column, CostLineTable &table, double amount)
     default:
         break;
     }
-    table[size_t(line)][size_t(column)] += amount;
+    return line;
+}
+
+void AddPayAmount(int payClass, int column, CostLineTable &table, double amount)
+{
+    table[size_t(PayLine(payClass))][size_t(column)] += amount;
 }
 
 double OwnInputValue(int priceType, int prodClass, double stdPrice, double totalValue,

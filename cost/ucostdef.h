@@ -237,6 +237,8 @@ namespace UcostProc {
 // Adds one input transaction by its product class; `value` has had the price rule applied.
 void AddClassAmount(int prodClass, int column, CostLineTable &table, double value,
                     double stdQuantity, double quantity);
+// The line of a pay class: every class outside the map goes to OtherPayments.
+int PayLine(int payClass);
 // Adds a payment by its pay class.
 void AddPayAmount(int payClass, int column, CostLineTable &table, double amount);
 // The value of an input row on a unit's own lines: under standard prices, for a class

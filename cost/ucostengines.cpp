@@ -380,7 +380,11 @@ EngineOutcome MakeStageExpenseReport(UcostState &def, core::GlobalContext &ctx,
         [&](CostTextWriter &out) {
             def.SummaryLevel = 0;
             StageBlock &work = def.SemenBlock;
-            UcostDef::BuildExpenseLayout(def.Layout, def.StageType == 5 ? 53 : 52, 0);
+            UcostDef::BuildExpenseLayout(def.Layout,
+                                         def.StageType == stock::TCostData::SemenSection
+                                             ? int(farmdata::UnitType::Boar)
+                                             : int(farmdata::UnitType::Sow),
+                                         0);
             UcostProc::WriteCostReport(out, def.Layout, work.Lines, work.Record.Periods,
                                        def.ColumnCount);
         });

@@ -92,9 +92,9 @@ EngineOutcome MakeFarmCostReport(FcostState &def, core::GlobalContext &ctx, cons
                                  core::ProgressWindow *progress);
 EngineOutcome MakeFarmExpenseReport(FcostState &def, core::GlobalContext &ctx,
                                     const QString &basePath, core::ProgressWindow *progress);
-// The farm's window: herd number and type from the site's farm table, periods with the lag
-// of its herd type (none for a farm not found or a type outside 1 to 3).
-void BuildFarm(FcostState &def, core::GlobalContext &ctx);
+// The farm's window: herd number and type from the farm table of `siteFolder`, periods with
+// the lag of its herd type (none for a farm not found or a type outside 1 to 3).
+void BuildFarm(FcostState &def, const QString &siteFolder);
 // The farm's computation on rows already read (the engines' core, also for tests).
 bool ComputeFarm(FcostState &def, const CostFarm &farm, CostServices &services,
                  const std::function<double(int prodCode, double date)> &stockValue);

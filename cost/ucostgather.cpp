@@ -16,6 +16,7 @@ namespace {
 
 using farmdata::UnitType;
 namespace ProductClass = farmtables::ProductClass;
+using Section = stock::TCostData;
 
 // Where a row of the gathered units goes.
 enum class Dest { None, Own, Office, FeedHouse };
@@ -312,8 +313,9 @@ bool addBreedingStockDepreciation(Gathering &g)
     const StageRecord &r = g.record();
     const int n = g.n();
     CostLineTable &t = g.t();
-    if (g.section() ? (r.StageType != 2 && r.StageType != 5)
-                    : !farmdata::isBreedingUnitType(r.UnitType))
+    if (g.section()
+            ? (r.StageType != Section::WeaningSection && r.StageType != Section::SemenSection)
+            : !farmdata::isBreedingUnitType(r.UnitType))
         return true;
     if (!def.FixedBreederDepreciation) {
         for (int k = 1; k <= n; ++k) {
@@ -511,8 +513,10 @@ void FinishCostTable(const UcostState &def, StageBlock &block, bool section)
     }
     bool perHead, perUnit;
     if (section) {
-        perHead = r.StageType >= 2 && r.StageType <= 6 && r.StageType != 5;
-        perUnit = r.StageType >= 2 && r.StageType <= 6;
+        // Every section counts heads but the semen section, which counts doses.
+        perUnit =
+            r.StageType >= Section::WeaningSection && r.StageType <= Section::ReplacementSection;
+        perHead = perUnit && r.StageType != Section::SemenSection;
     } else {
         const int type = r.UnitType;
         // Pig houses count heads; the boar unit doses, the feed house kilograms.
@@ -530,8 +534,9 @@ void FinishCostTable(const UcostState &def, StageBlock &block, bool section)
 
 void PassUnitCosts(const CostLineTable &t, StageRecord &r, int n)
 {
-    const size_t line = r.UnitType == int(UnitType::Boar) || r.StageType == 5 ? Line::CostPerWeight
-                                                                              : Line::CostPerHead;
+    const size_t line = r.UnitType == int(UnitType::Boar) || r.StageType == Section::SemenSection
+                            ? Line::CostPerWeight
+                            : Line::CostPerHead;
     for (int k = 1; k <= n; ++k)
         r.Transfers[size_t(k)].UnitCost = t[line][size_t(k)];
 }
@@ -542,23 +547,23 @@ void AddTransfersIn(const StageRecord &up, CostLineTable &t, int n)
         const auto c = size_t(k);
         const TransferSlot &s = up.Transfers[c];
         switch (up.StageType) {
-        case 2:
+        case Section::WeaningSection:
             t[Line::WeanersIn][c] += s.Count;
             t[Line::WeanersInCost][c] += s.Count * s.UnitCost;
             break;
-        case 3:
+        case Section::NurserySection:
             t[Line::NurseryPigsIn][c] += s.Count;
             t[Line::NurseryPigsInCost][c] += s.Count * s.UnitCost;
             break;
-        case 4:
+        case Section::FinishingSection:
             t[Line::FinishersIn][c] += s.Count;
             t[Line::FinishersInCost][c] += s.Count * s.UnitCost;
             break;
-        case 5:
+        case Section::SemenSection:
             t[Line::SemenIn][c] += s.Quantity;
             t[Line::SemenInCost][c] += s.Quantity * s.UnitCost;
             break;
-        case 6:
+        case Section::ReplacementSection:
             t[Line::GiltsIn][c] += s.Count;
             t[Line::GiltsWeight][c] += s.Quantity;
             t[Line::GiltsInCost][c] += s.Count * s.UnitCost;

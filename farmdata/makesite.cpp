@@ -226,7 +226,7 @@ void UseCentralSite(core::GlobalContext &ctx)
     core::PlainBox(CentralChosenText);
 }
 
-AddSiteResult AddSite(SiteList &sites, const QString &typed, core::GlobalContext &ctx)
+AddSiteResult AddSite(SiteList &sites, const QString &typed, const QString &programFolder)
 {
     const QString name = typed.toUpper();
     if (sites.Contains(name)) {
@@ -235,7 +235,7 @@ AddSiteResult AddSite(SiteList &sites, const QString &typed, core::GlobalContext
     }
     if (name.isEmpty())
         return AddSiteResult::Empty;
-    const core::Global::PathResult folder = core::Global::SiteFolder(ctx.programpath, name);
+    const core::Global::PathResult folder = core::Global::SiteFolder(programFolder, name);
     if (!folder.ok() || name.size() > SiteNameLength) {
         core::ErrorBox(folder.ok() ? QStringLiteral("ชื่อสถานที่ยาวได้ไม่เกิน 8 ตัวอักษรครับ !!!")
                                    : folder.error);
@@ -255,7 +255,7 @@ AddSiteResult AddSite(SiteList &sites, const QString &typed, core::GlobalContext
     }
     if (!sites.Append(name))
         return AddSiteResult::Failed;
-    if (newFolder && !CreateSiteTables(ctx.programpath, folder.path))
+    if (newFolder && !CreateSiteTables(programFolder, folder.path))
         core::ErrorBox(QStringLiteral("สร้างไฟล์ข้อมูลของสถานที่ ") + name +
                        QStringLiteral(" ได้ไม่ครบครับ !!!"));
     return AddSiteResult::Added;

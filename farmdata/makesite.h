@@ -67,8 +67,9 @@ void ChooseSite(SiteList &sites, const QString &text, core::GlobalContext &ctx);
 void UseCentralSite(core::GlobalContext &ctx);
 
 enum class AddSiteResult { Added, Exists, Empty, Refused, Failed };
-// Adds a site (upper-cased) and gives a new folder its tables; an existing folder is reused.
-AddSiteResult AddSite(SiteList &sites, const QString &name, core::GlobalContext &ctx);
+// Adds a site (upper-cased) and gives a new folder in the program folder its tables; an
+// existing folder is reused. The program state does not change.
+AddSiteResult AddSite(SiteList &sites, const QString &name, const QString &programFolder);
 // Removes a site's row (never its folder); true when a row was removed.
 bool DeleteSite(SiteList &sites, const QString &name, core::GlobalContext &ctx);
 

@@ -41,19 +41,19 @@ struct FarmUnit {
     int type = 0;
 };
 
-// The farm's units in use, in table order. False when "UnitName.db" cannot be opened.
-bool farmUnits(const core::GlobalContext &ctx, QList<FarmUnit> &units)
+// The units in use of farm `herdRef`, in table order. False when the site's "UnitName.db"
+// cannot be opened.
+bool farmUnits(const QString &siteFolder, int herdRef, QList<FarmUnit> &units)
 {
     db::Table table;
-    table.setDatabaseName(ctx.zqMainFilePath);
+    table.setDatabaseName(siteFolder);
     table.setTableName(QStringLiteral("UnitName.db"));
     table.setReadOnly(true);
     if (!table.tryOpen())
         return false;
     try {
         for (table.first(); !table.eof(); table.next()) {
-            if (table.fieldByName(farmdata::UnitNameFields::HerdNumber).asInteger() !=
-                    ctx.HerdRef ||
+            if (table.fieldByName(farmdata::UnitNameFields::HerdNumber).asInteger() != herdRef ||
                 table.fieldByName(farmdata::UnitNameFields::Status).asInteger() != 1)
                 continue;
             units << FarmUnit{table.fieldByName(farmdata::UnitNameFields::UnitName).asString(),
@@ -224,7 +224,7 @@ bool RebuildFarmIndexes(const core::GlobalContext &ctx)
 
     QList<FarmUnit> units;
     maintenanceView().SetBusy(true);
-    const bool unitsRead = farmUnits(ctx, units);
+    const bool unitsRead = farmUnits(ctx.zqMainFilePath, ctx.HerdRef, units);
     maintenanceView().SetBusy(false);
     if (!unitsRead) {
         errors << QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูล UnitName.db ได้");
@@ -267,7 +267,7 @@ bool RebuildFarmIndexes(const core::GlobalContext &ctx)
     return true;
 }
 
-bool RepairSystemFiles(const core::GlobalContext &ctx)
+bool RepairSystemFiles(const QString &programFolder, const QString &siteFolder)
 {
     struct SiteTable {
         QString folder;
@@ -277,12 +277,12 @@ bool RepairSystemFiles(const core::GlobalContext &ctx)
         bool indexed = false;
     };
     QList<SiteTable> tables{
-        {ctx.programpath, QStringLiteral("Site.db"), SiteIndexDef()},
-        {ctx.zqMainFilePath, QStringLiteral("FarmName.db"), FarmNameIndexDef()},
-        {ctx.zqMainFilePath, QStringLiteral("UnitName.db"), UnitNameIndexDef()},
-        {ctx.zqMainFilePath, QStringLiteral("UnitEquip.db"), UnitEquipIndexDef()},
+        {programFolder, QStringLiteral("Site.db"), SiteIndexDef()},
+        {siteFolder, QStringLiteral("FarmName.db"), FarmNameIndexDef()},
+        {siteFolder, QStringLiteral("UnitName.db"), UnitNameIndexDef()},
+        {siteFolder, QStringLiteral("UnitEquip.db"), UnitEquipIndexDef()},
     };
-    const QString tool = RebuildToolPath(ctx.programpath);
+    const QString tool = RebuildToolPath(programFolder);
     if (platform::ProgramExists(tool)) {
         for (SiteTable &t : tables)
             t.code = RunAndWait(tool, RebuildToolArguments(t.folder, t.name));
@@ -315,17 +315,17 @@ bool RepairSystemFiles(const core::GlobalContext &ctx)
     return true;
 }
 
-bool RepairFarmFiles(const core::GlobalContext &ctx)
+bool RepairFarmFiles(const QString &programFolder, const QString &farmFolder)
 {
-    const QString tool = RebuildToolPath(ctx.programpath);
+    const QString tool = RebuildToolPath(programFolder);
     if (!platform::ProgramExists(tool)) {
         core::ErrorBox(QStringLiteral("ไม่พบไฟล์: ") + QDir::toNativeSeparators(tool));
         return false;
     }
     QStringList backups;
-    ListFiles(ctx.zqFarmFilePath, QStringLiteral("Backup.*"), backups, false);
+    ListFiles(farmFolder, QStringLiteral("Backup.*"), backups, false);
     DeleteFileList(backups);
-    const int code = RunAndWait(tool, RebuildToolArguments(ctx.zqFarmFilePath));
+    const int code = RunAndWait(tool, RebuildToolArguments(farmFolder));
     if (code >= 0) {
         core::InfoBox(ManageFileText::FarmDone);
         return true;

@@ -40,10 +40,11 @@ bool RebuildGroupIndexes(const QString &farmFolder, const QString &unitName,
 // Item 0: every index of the farm's tables and of its units' herd and group tables. A unit
 // whose name cannot be a file name is listed with its message and the others go on.
 bool RebuildFarmIndexes(const core::GlobalContext &ctx);
-// Item 1: the site tables repaired by the tool, then their indexes rebuilt.
-bool RepairSystemFiles(const core::GlobalContext &ctx);
-// Item 2: the farm folder repaired by the tool.
-bool RepairFarmFiles(const core::GlobalContext &ctx);
+// Item 1: the site tables repaired by the tool (Site.db of the program folder, the structure
+// tables of the site folder), then their indexes rebuilt.
+bool RepairSystemFiles(const QString &programFolder, const QString &siteFolder);
+// Item 2: the farm folder repaired by the program folder's tool.
+bool RepairFarmFiles(const QString &programFolder, const QString &farmFolder);
 
 // The messages a test or a form compares with.
 namespace ManageFileText {

@@ -80,11 +80,11 @@ QString DuplicateBalanceDateMessage()
     return QStringLiteral("มียอดบันทึกในวันที่เดียวกันนี้แล้วครับ !!!");
 }
 
-QStringList BankKindNames(const core::GlobalContext &ctx, db::Table &codes, BankSide side)
+QStringList BankKindNames(const QString &programFolder, db::Table &codes, BankSide side)
 {
     const QString listFile =
         side == BankSide::Deposit ? QStringLiteral("CredKind.STR") : QStringLiteral("DebtKind.STR");
-    QStringList names = farmdata::PickList(ctx.programpath, listFile, codes, kindGroup(side));
+    QStringList names = farmdata::PickList(programFolder, listFile, codes, kindGroup(side));
     std::sort(names.begin(), names.end(),
               [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
     return names;
@@ -122,8 +122,8 @@ bool TBankData::OpenBankFiles()
         m_t->code.setReadOnly(true);
         ZqUtil::OpenTableSafe(m_t->code);
         for (BankSide side : {BankSide::Deposit, BankSide::Loan}) {
-            EnsureFarmTable(m_ctx, headFile(side));
-            EnsureFarmTable(m_ctx, bodyFile(side));
+            EnsureFarmTable(m_ctx.programpath, m_ctx.zqFarmFilePath, headFile(side));
+            EnsureFarmTable(m_ctx.programpath, m_ctx.zqFarmFilePath, bodyFile(side));
             db::Table &head = HeadTB(side);
             head.setDatabaseName(m_ctx.zqFarmFilePath);
             head.setTableName(headFile(side));

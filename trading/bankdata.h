@@ -35,7 +35,7 @@ QString DuplicateBalanceDateMessage();
 
 // The kind names of a side as the kind box lists them, sorted. Read from the program
 // folder's list ("CredKind.STR", "DebtKind.STR"), else from the code book's group.
-QStringList BankKindNames(const core::GlobalContext &ctx, db::Table &codes, BankSide side);
+QStringList BankKindNames(const QString &programFolder, db::Table &codes, BankSide side);
 
 class TBankData {
 public:

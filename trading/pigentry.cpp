@@ -97,11 +97,11 @@ bool DeleteUnderLock(TTradeData &data, db::Table &table, const QString &keyField
     return DeleteUnderLock(data.context(), table, keyField, key, read, remove);
 }
 
-void EnsureFarmTable(const core::GlobalContext &ctx, const QString &file)
+void EnsureFarmTable(const QString &programFolder, const QString &farmFolder, const QString &file)
 {
     QString error;
-    if (!db::fileset::createMissingTable(core::Global::ResolveFile(ctx.programpath, file),
-                                         QDir(ctx.zqFarmFilePath).filePath(file), &error))
+    if (!db::fileset::createMissingTable(core::Global::ResolveFile(programFolder, file),
+                                         QDir(farmFolder).filePath(file), &error))
         core::ErrorBox(error);
 }
 
@@ -305,10 +305,10 @@ bool DeleteCarcassTest(TTradeData &data, int testRef, farmtables::TTestP2Rec &re
 
 // --- Prices of a day ---------------------------------------------------------------------------
 
-void PrepareDayPriceList(const core::GlobalContext &ctx)
+void PrepareDayPriceList(const QString &programFolder, const QString &privateFolder)
 {
-    db::fileset::copyTableFile(core::Global::ResolveFile(ctx.programpath, File::ShowPrice),
-                               QDir(ctx.zqPrivateDir).filePath(File::ShowPrice));
+    db::fileset::copyTableFile(core::Global::ResolveFile(programFolder, File::ShowPrice),
+                               QDir(privateFolder).filePath(File::ShowPrice));
 }
 
 int ListPricesOfDay(TTradeData &data, double date)
@@ -479,7 +479,7 @@ bool PigCountClaim::Claim()
     const core::GlobalContext &ctx = m_data.context();
     const QString farm = ctx.zqFarmFilePath;
     // A farm made before the work table existed gets the empty template.
-    EnsureFarmTable(ctx, File::ShowPigInv);
+    EnsureFarmTable(ctx.programpath, ctx.zqFarmFilePath, File::ShowPigInv);
     if (heldElsewhere(farm, File::ShowPigInv) || heldElsewhere(farm, File::CheckPigInv)) {
         core::messages().beep(core::Beep::Error);
         core::PlainBox(BusyMessage());

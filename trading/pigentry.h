@@ -41,7 +41,7 @@ bool DeleteUnderLock(TTradeData &data, db::Table &table, const QString &keyField
                      const std::function<int()> &read, const std::function<void()> &remove);
 
 // Copies the empty template of a farm table from the program folder when the farm has none.
-void EnsureFarmTable(const core::GlobalContext &ctx, const QString &file);
+void EnsureFarmTable(const QString &programFolder, const QString &farmFolder, const QString &file);
 
 // A unit the record names that is no longer in the set's unit list: the message, else empty.
 QString UnitGoneMessage(TTradeData &data, std::initializer_list<int> units);
@@ -71,7 +71,7 @@ bool DeleteCarcassTest(TTradeData &data, int testRef, farmtables::TTestP2Rec &re
 // --- Prices of a day -----------------------------------------------------------------------
 // Each workstation lists the day's prices in its own work table: the empty template is
 // copied into the private work folder before the price set opens.
-void PrepareDayPriceList(const core::GlobalContext &ctx);
+void PrepareDayPriceList(const QString &programFolder, const QString &privateFolder);
 // Rewrites the work table "ShowPrice.DB" with the price in force at `date` of every pig
 // product (in code order), as one change. The rows listed.
 int ListPricesOfDay(TTradeData &data, double date);

@@ -48,17 +48,17 @@ private:
 };
 
 // The current farm's name and address lines.
-void farmHeading(const core::GlobalContext &ctx, OrderSheet &sheet)
+void farmHeading(const QString &siteFolder, int herdRef, OrderSheet &sheet)
 {
     namespace F = farmdata::FarmNameFields;
     try {
-        db::Query query(ctx.zqMainFilePath);
+        db::Query query(siteFolder);
         query.setReadOnly(true);
         const auto rows = query.selectAll(
             QStringLiteral("select %1, %2, %3, %4, %5, %6, %7 from {FarmName.DB} where %8 = ?")
                 .arg(F::FullName, F::AddressLine1, F::AddressLine2, F::County, F::District,
                      F::ZipCode, F::Telephone, F::HerdNumber),
-            {ctx.HerdRef});
+            {herdRef});
         if (rows.isEmpty())
             return;
         const QVariantList &r = rows.first();
@@ -126,7 +126,7 @@ OrderSheet PrepareOrderSheet(trading::TTradeData &data, bool sale, int purchaseN
     OrderSheet sheet;
     sheet.product = core::productCaption() + QStringLiteral(" ระบบบัญชีฟาร์มสุกร");
     sheet.title = sale ? QStringLiteral("ใบสั่งขาย") : QStringLiteral("ใบสั่งซื้อ");
-    farmHeading(data.context(), sheet);
+    farmHeading(data.context().zqMainFilePath, data.context().HerdRef, sheet);
 
     farmtables::TPurchaseRec line;
     farmtables::TPayRec pay;

@@ -287,7 +287,7 @@ void TBackZipBase::closeEvent(QCloseEvent *event)
 }
 
 TBackzipFarm::TBackzipFarm(core::GlobalContext &ctx, QWidget *parent)
-    : TBackZipBase(ctx, FarmBackupSet(ctx), parent)
+    : TBackZipBase(ctx, FarmBackupSet(ctx.zqFarmFilePath, ctx.FarmName), parent)
 {
     setObjectName(QStringLiteral("TBackzipFarm"));
     m_what = QStringLiteral("ฟาร์ม ") + ctx.FarmName;
@@ -297,7 +297,7 @@ TBackzipFarm::TBackzipFarm(core::GlobalContext &ctx, QWidget *parent)
 }
 
 TBackZipSys::TBackZipSys(core::GlobalContext &ctx, QWidget *parent)
-    : TBackZipBase(ctx, SiteBackupSet(ctx), parent)
+    : TBackZipBase(ctx, SiteBackupSet(ctx.zqMainFilePath, ctx.SiteName), parent)
 {
     setObjectName(QStringLiteral("TBackZipSys"));
     m_what = QStringLiteral("สถานที่ ") +

@@ -90,10 +90,11 @@ TEST(Backup, ArchiveNamesFollowTheChosenFarmAndSite)
 {
     core::GlobalContext ctx;
     ctx.FarmName = "F2";
-    EXPECT_EQ(FarmBackupSet(ctx).archiveName, "F2.frm");
-    EXPECT_EQ(SiteBackupSet(ctx).archiveName, "Tellorn.sys"); // the central site
+    EXPECT_EQ(FarmBackupSet(ctx.zqFarmFilePath, ctx.FarmName).archiveName, "F2.frm");
+    EXPECT_EQ(SiteBackupSet(ctx.zqMainFilePath, ctx.SiteName).archiveName,
+              "Tellorn.sys"); // the central site
     ctx.SiteName = "ลำพูน";
-    EXPECT_EQ(SiteBackupSet(ctx).archiveName, "ลำพูน.sys");
+    EXPECT_EQ(SiteBackupSet(ctx.zqMainFilePath, ctx.SiteName).archiveName, "ลำพูน.sys");
     EXPECT_EQ(SiteTableFiles().size(), 14);
 }
 
@@ -103,12 +104,14 @@ TEST(Backup, FarmAndSiteComeBackAsTheyWereSaved)
     const QStringList productBefore = tableRows(f.farm("Product.DB"));
     const QStringList unitsBefore = tableRows(f.site("UnitName.DB"));
 
-    const Outcome farm = Backup(FarmBackupSet(f.ctx), f.stick, f.work);
+    const Outcome farm =
+        Backup(FarmBackupSet(f.ctx.zqFarmFilePath, f.ctx.FarmName), f.stick, f.work);
     ASSERT_TRUE(farm.ok) << farm.message.toStdString();
     EXPECT_EQ(farm.message, BackupText::BackedUp(3, f.stick));
     // Files directly in the farm folder only, no lock or journal files.
     EXPECT_EQ(entryNames(f.stick + "/F1.frm"), (QStringList{"F1.PAM", "Product.DB", "สุกรSH.DB"}));
-    const Outcome site = Backup(SiteBackupSet(f.ctx), f.stick, f.work);
+    const Outcome site =
+        Backup(SiteBackupSet(f.ctx.zqMainFilePath, f.ctx.SiteName), f.stick, f.work);
     ASSERT_TRUE(site.ok) << site.message.toStdString();
     EXPECT_EQ(entryNames(f.stick + "/Tellorn.sys"),
               (QStringList{"FarmName.DB", "UnitEquip.DB", "UnitName.DB"}));
@@ -120,10 +123,12 @@ TEST(Backup, FarmAndSiteComeBackAsTheyWereSaved)
     writeBytes(f.farm("F1.PAM"), "changed");
     makeRows(f.site("UnitName.DB"), {});
 
-    const Outcome farmBack = Restore(FarmBackupSet(f.ctx), f.stick, f.ctx.zqFarmFilePath);
+    const Outcome farmBack =
+        Restore(FarmBackupSet(f.ctx.zqFarmFilePath, f.ctx.FarmName), f.stick, f.ctx.zqFarmFilePath);
     ASSERT_TRUE(farmBack.ok) << farmBack.message.toStdString();
     EXPECT_EQ(farmBack.message, BackupText::Restored(3));
-    const Outcome siteBack = Restore(SiteBackupSet(f.ctx), f.stick, f.ctx.zqMainFilePath);
+    const Outcome siteBack =
+        Restore(SiteBackupSet(f.ctx.zqMainFilePath, f.ctx.SiteName), f.stick, f.ctx.zqMainFilePath);
     ASSERT_TRUE(siteBack.ok) << siteBack.message.toStdString();
 
     EXPECT_EQ(tableRows(f.farm("Product.DB")), productBefore);
@@ -136,7 +141,8 @@ TEST(Backup, FarmAndSiteComeBackAsTheyWereSaved)
     // With farm F2 chosen the restore looks for "F2.frm".
     core::GlobalContext other = f.ctx;
     other.FarmName = "F2";
-    const Outcome missing = Restore(FarmBackupSet(other), f.stick, f.ctx.zqFarmFilePath);
+    const Outcome missing =
+        Restore(FarmBackupSet(other.zqFarmFilePath, other.FarmName), f.stick, f.ctx.zqFarmFilePath);
     EXPECT_FALSE(missing.ok);
     EXPECT_TRUE(missing.message.contains("F2.frm"));
 }
@@ -144,11 +150,11 @@ TEST(Backup, FarmAndSiteComeBackAsTheyWereSaved)
 TEST(Backup, AFailedBackupKeepsTheOldArchive)
 {
     Farm f;
-    ASSERT_TRUE(Backup(FarmBackupSet(f.ctx), f.stick, f.work).ok);
+    ASSERT_TRUE(Backup(FarmBackupSet(f.ctx.zqFarmFilePath, f.ctx.FarmName), f.stick, f.work).ok);
     const QByteArray old = readBytes(f.stick + "/F1.frm");
     makeRows(f.farm("Product.DB"), {{"P9", 99}});
-    const Outcome cancelled =
-        Backup(FarmBackupSet(f.ctx), f.stick, f.work, [](int percent) { return percent < 50; });
+    const Outcome cancelled = Backup(FarmBackupSet(f.ctx.zqFarmFilePath, f.ctx.FarmName), f.stick,
+                                     f.work, [](int percent) { return percent < 50; });
     EXPECT_FALSE(cancelled.ok);
     EXPECT_EQ(cancelled.message, BackupText::Cancelled);
     EXPECT_EQ(readBytes(f.stick + "/F1.frm"), old);
@@ -182,7 +188,7 @@ TEST(Backup, AKilledBackupKeepsTheOldArchive)
         c = char(seed >> 24);
     }
     writeBytes(f.farm("Big.DB"), noise);
-    ASSERT_TRUE(Backup(FarmBackupSet(f.ctx), f.stick, f.work).ok);
+    ASSERT_TRUE(Backup(FarmBackupSet(f.ctx.zqFarmFilePath, f.ctx.FarmName), f.stick, f.work).ok);
     const QByteArray old = readBytes(f.stick + "/F1.frm");
     makeRows(f.farm("Product.DB"), {{"P9", 99}});
     {
@@ -192,7 +198,7 @@ TEST(Backup, AKilledBackupKeepsTheOldArchive)
     }
     EXPECT_EQ(readBytes(f.stick + "/F1.frm"), old);
     // The next backup clears what the killed one left and replaces the archive.
-    ASSERT_TRUE(Backup(FarmBackupSet(f.ctx), f.stick, f.work).ok);
+    ASSERT_TRUE(Backup(FarmBackupSet(f.ctx.zqFarmFilePath, f.ctx.FarmName), f.stick, f.work).ok);
     EXPECT_EQ(QDir(f.stick).entryList(QDir::Files), QStringList{"F1.frm"});
     EXPECT_NE(readBytes(f.stick + "/F1.frm"), old);
 }
@@ -210,7 +216,7 @@ TEST(Backup, DriveTestWritesAndRemovesTheTestFile)
 TEST(Restore, RefusesAndChangesNothing)
 {
     Farm f;
-    ASSERT_TRUE(Backup(FarmBackupSet(f.ctx), f.stick, f.work).ok);
+    ASSERT_TRUE(Backup(FarmBackupSet(f.ctx.zqFarmFilePath, f.ctx.FarmName), f.stick, f.work).ok);
     const QByteArray good = readBytes(f.stick + "/F1.frm");
     makeRows(f.farm("Product.DB"), {{"P9", 99}});
     const QByteArray changed = readBytes(f.farm("Product.DB"));
@@ -262,7 +268,8 @@ TEST(Restore, RefusesAndChangesNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.prepare();
-        const Outcome outcome = Restore(FarmBackupSet(f.ctx), f.stick, f.ctx.zqFarmFilePath);
+        const Outcome outcome = Restore(FarmBackupSet(f.ctx.zqFarmFilePath, f.ctx.FarmName),
+                                        f.stick, f.ctx.zqFarmFilePath);
         EXPECT_FALSE(outcome.ok);
         EXPECT_TRUE(outcome.message.contains(c.expected)) << outcome.message.toStdString();
         EXPECT_EQ(readBytes(f.farm("Product.DB")), changed);
@@ -272,7 +279,9 @@ TEST(Restore, RefusesAndChangesNothing)
     }
     holder->writeLine("done");
     EXPECT_EQ(holder->waitForExit(), 0);
-    EXPECT_TRUE(Restore(FarmBackupSet(f.ctx), f.stick, f.ctx.zqFarmFilePath).ok);
+    EXPECT_TRUE(
+        Restore(FarmBackupSet(f.ctx.zqFarmFilePath, f.ctx.FarmName), f.stick, f.ctx.zqFarmFilePath)
+            .ok);
     EXPECT_EQ(tableRows(f.farm("Product.DB")), (QStringList{"P1|10", "P2|20"}));
 }
 
@@ -323,7 +332,8 @@ TEST(Restore, TakesOnlyTheSetsOwnFilesAndNamesTheRest)
     makeRows(f.farm("Product.DB"), {{"P9", 99}});
     const QStringList before = QDir(f.ctx.zqFarmFilePath).entryList(QDir::Files | QDir::Hidden);
 
-    const Outcome farm = Restore(FarmBackupSet(f.ctx), f.stick, f.ctx.zqFarmFilePath);
+    const Outcome farm =
+        Restore(FarmBackupSet(f.ctx.zqFarmFilePath, f.ctx.FarmName), f.stick, f.ctx.zqFarmFilePath);
     ASSERT_TRUE(farm.ok) << farm.message.toStdString();
     EXPECT_EQ(farm.files, 2);
     EXPECT_EQ(readBytes(f.farm("Product.DB")), product);
@@ -340,7 +350,8 @@ TEST(Restore, TakesOnlyTheSetsOwnFilesAndNamesTheRest)
     const QByteArray units = readBytes(f.site("UnitName.DB"));
     writeEntries(f.stick + "/Tellorn.sys", {{"UnitName.DB", units}, {"Product.DB", product}});
     makeRows(f.site("UnitName.DB"), {});
-    const Outcome site = Restore(SiteBackupSet(f.ctx), f.stick, f.ctx.zqMainFilePath);
+    const Outcome site =
+        Restore(SiteBackupSet(f.ctx.zqMainFilePath, f.ctx.SiteName), f.stick, f.ctx.zqMainFilePath);
     ASSERT_TRUE(site.ok) << site.message.toStdString();
     EXPECT_EQ(readBytes(f.site("UnitName.DB")), units);
     EXPECT_FALSE(QFileInfo::exists(f.site("Product.DB")));
@@ -429,7 +440,8 @@ Outcome backUpOver(const Farm &f, const QStringList &media, QStringList *shown =
     slot.insert(0);
     slot.queueAnswers({core::Answer::Ok, core::Answer::Ok});
     slot.plan = {1, 2};
-    const Outcome saved = Backup(FarmBackupSet(f.ctx), f.stick, f.work);
+    const Outcome saved =
+        Backup(FarmBackupSet(f.ctx.zqFarmFilePath, f.ctx.FarmName), f.stick, f.work);
     slot.eject();
     if (shown)
         *shown = slot.shownTexts();
@@ -445,7 +457,8 @@ Outcome restoreFrom(const Farm &f, const QStringList &media, QStringList *shown)
     slot.insert(0);
     slot.queueAnswers({core::Answer::Ok, core::Answer::Ok, core::Answer::Ok});
     slot.plan = {2, 0, 1};
-    const Outcome outcome = Restore(FarmBackupSet(f.ctx), f.stick, f.ctx.zqFarmFilePath);
+    const Outcome outcome =
+        Restore(FarmBackupSet(f.ctx.zqFarmFilePath, f.ctx.FarmName), f.stick, f.ctx.zqFarmFilePath);
     slot.eject();
     *shown = slot.shownTexts();
     return outcome;

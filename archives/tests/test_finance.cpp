@@ -107,9 +107,11 @@ TEST(FinanceArchive, BalancesFromTheCutOffOnStayAndOldRowsGo)
     // The two archives give back the earlier farm and site.
     TArcDMFin dm(f.farm.ctx);
     ASSERT_TRUE(QFileInfo::exists(f.arc + "/" + dm.SiteArchiveName()));
-    const Outcome farmBack = Restore(FarmBackupSet(f.farm.ctx), f.arc, f.farm.farmFolder());
+    const Outcome farmBack = Restore(FarmBackupSet(f.farm.ctx.zqFarmFilePath, f.farm.ctx.FarmName),
+                                     f.arc, f.farm.farmFolder());
     ASSERT_TRUE(farmBack.ok) << farmBack.message.toStdString();
-    const Outcome siteBack = Restore(SiteBackupSet(f.farm.ctx), f.arc, f.farm.siteFolder());
+    const Outcome siteBack = Restore(SiteBackupSet(f.farm.ctx.zqMainFilePath, f.farm.ctx.SiteName),
+                                     f.arc, f.farm.siteFolder());
     ASSERT_TRUE(siteBack.ok) << siteBack.message.toStdString();
     EXPECT_EQ(f.snapshot(), tablesBefore);
 }
@@ -162,7 +164,7 @@ TEST(FinanceArchive, AFailureAtAnyStepOrATableInUseChangesNothing)
         EXPECT_EQ(archivesBefore(), archived);
     }
     // Every table of the run is named as the farm's file list spells it.
-    for (const TTBRecord &pair : PurgeTables())
+    for (const DatedTable &pair : PurgeTables())
         EXPECT_TRUE(farmdata::FarmTableFiles().contains(pair.table)) << pair.table.toStdString();
 }
 
@@ -276,8 +278,12 @@ TEST(FinanceArchive, RandomFarmsKeepTheirBalancesFromTheCutOffOn)
                       (QList<QVariantList>{{f.openPay}, {f.laterPay}}));
             q.detachAll();
         }
-        ASSERT_TRUE(Restore(FarmBackupSet(f.farm.ctx), f.arc, f.farm.farmFolder()).ok);
-        ASSERT_TRUE(Restore(SiteBackupSet(f.farm.ctx), f.arc, f.farm.siteFolder()).ok);
+        ASSERT_TRUE(Restore(FarmBackupSet(f.farm.ctx.zqFarmFilePath, f.farm.ctx.FarmName), f.arc,
+                            f.farm.farmFolder())
+                        .ok);
+        ASSERT_TRUE(Restore(SiteBackupSet(f.farm.ctx.zqMainFilePath, f.farm.ctx.SiteName), f.arc,
+                            f.farm.siteFolder())
+                        .ok);
         EXPECT_EQ(f.snapshot().join(u'\n').toStdString(), tablesBefore.join(u'\n').toStdString());
     }
 }

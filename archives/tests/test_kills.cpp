@@ -462,7 +462,7 @@ TEST(Killed, FinanceRunLeavesTheOldFarmOrTheArchivedOne)
     ASSERT_FALSE(whole.killed);
     const QStringList archived = f.snapshot();
     ASSERT_NE(archived, old);
-    const BackupSet farmSet = FarmBackupSet(f.farm.ctx);
+    const BackupSet farmSet = FarmBackupSet(f.farm.ctx.zqFarmFilePath, f.farm.ctx.FarmName);
     auto backToOld = [&] {
         ASSERT_TRUE(Restore(farmSet, f.arc, f.farm.farmFolder()).ok);
         ASSERT_EQ(f.snapshot(), old);

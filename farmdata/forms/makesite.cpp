@@ -90,7 +90,7 @@ void TMakeSite::AddOKClick()
     m_ui->AddDone->setEnabled(false);
     AddSiteResult result = AddSiteResult::Failed;
     try {
-        result = AddSite(m_sites, m_ui->AddEd->text(), m_ctx);
+        result = AddSite(m_sites, m_ui->AddEd->text(), m_ctx.programpath);
     } catch (const db::DbError &e) {
         core::ErrorBox(e.message());
     }

@@ -71,7 +71,7 @@ TEST_F(Sites, NewListHoldsOnlyTheCentralSite)
 
 TEST_F(Sites, AddStoresUpperCaseNameAndGivesTheFolderItsTables)
 {
-    EXPECT_EQ(AddSite(*sites, QStringLiteral("north"), ctx), AddSiteResult::Added);
+    EXPECT_EQ(AddSite(*sites, QStringLiteral("north"), ctx.programpath), AddSiteResult::Added);
     EXPECT_TRUE(sites->Contains(QStringLiteral("NORTH")));
     EXPECT_TRUE(sites->Names().contains(QStringLiteral("NORTH")));
     const QDir folder(program + QStringLiteral("NORTH"));
@@ -101,7 +101,7 @@ TEST_F(Sites, AddCopiesNullTemplatesWhenPresent)
         t.fieldByName(FarmNameFields::FarmName).setAsString(QStringLiteral("MARK"));
         t.post();
     }
-    ASSERT_EQ(AddSite(*sites, QStringLiteral("S2"), ctx), AddSiteResult::Added);
+    ASSERT_EQ(AddSite(*sites, QStringLiteral("S2"), ctx.programpath), AddSiteResult::Added);
     db::Table copy;
     copy.setTableName(program + QStringLiteral("S2/FarmName.DB"));
     copy.open();
@@ -112,7 +112,7 @@ TEST_F(Sites, AddReusesAnExistingFolderWithoutCopying)
 {
     const QString folder = temp.subfolder(QStringLiteral("program/OLD"));
     testsupport::writeBytes(QDir(folder).filePath(QStringLiteral("keep.txt")), "data");
-    EXPECT_EQ(AddSite(*sites, QStringLiteral("OLD"), ctx), AddSiteResult::Added);
+    EXPECT_EQ(AddSite(*sites, QStringLiteral("OLD"), ctx.programpath), AddSiteResult::Added);
     EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("FarmName.DB"))));
     EXPECT_EQ(testsupport::readBytes(QDir(folder).filePath(QStringLiteral("keep.txt"))), "data");
 }
@@ -127,11 +127,12 @@ class SiteAddRefusals : public Sites, public testing::WithParamInterface<Refused
 
 TEST_P(SiteAddRefusals, NothingIsAddedAndNoFolderMade)
 {
-    ASSERT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx), AddSiteResult::Added);
+    ASSERT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx.programpath), AddSiteResult::Added);
     messages.clear();
     const QStringList before = sites->Names();
     const QStringList foldersBefore = QDir(program).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    EXPECT_EQ(AddSite(*sites, QString::fromUtf8(GetParam().name), ctx), GetParam().result);
+    EXPECT_EQ(AddSite(*sites, QString::fromUtf8(GetParam().name), ctx.programpath),
+              GetParam().result);
     EXPECT_EQ(sites->Names(), before);
     EXPECT_EQ(QDir(program).entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore);
     EXPECT_EQ(int(messages.shown().size()), GetParam().boxes);
@@ -150,9 +151,9 @@ INSTANTIATE_TEST_SUITE_P(Names, SiteAddRefusals,
 
 TEST_F(Sites, AddingAnExistingNameWarns)
 {
-    ASSERT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx), AddSiteResult::Added);
+    ASSERT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx.programpath), AddSiteResult::Added);
     messages.clear();
-    AddSite(*sites, QStringLiteral("EAST"), ctx);
+    AddSite(*sites, QStringLiteral("EAST"), ctx.programpath);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0].kind, core::MessageKind::Warning);
     EXPECT_EQ(messages.shown()[0].text, QStringLiteral("มีชื่อสถานที่นี้อยู่ในระบบแล้วครับ !!!"));
@@ -160,7 +161,7 @@ TEST_F(Sites, AddingAnExistingNameWarns)
 
 TEST_F(Sites, ChooseSiteSetsFolderAndClearsFarm)
 {
-    ASSERT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx), AddSiteResult::Added);
+    ASSERT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx.programpath), AddSiteResult::Added);
     chooseFarm();
     ChooseSite(*sites, QStringLiteral("EAST"), ctx);
     EXPECT_EQ(ctx.SiteName, QStringLiteral("EAST"));
@@ -173,7 +174,7 @@ TEST_F(Sites, ChooseSiteSetsFolderAndClearsFarm)
 
 TEST_F(Sites, ChoosingTheCurrentSiteOrAnUnknownNameDoesNothing)
 {
-    ASSERT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx), AddSiteResult::Added);
+    ASSERT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx.programpath), AddSiteResult::Added);
     ChooseSite(*sites, QStringLiteral("EAST"), ctx);
     chooseFarm();
     messages.clear();
@@ -194,7 +195,7 @@ TEST_F(Sites, ChoosingCentralWhileCentralClearsFarmAndSays)
 
 TEST_F(Sites, ChoosingASiteWhoseFolderIsGoneFallsBackToCentral)
 {
-    ASSERT_EQ(AddSite(*sites, QStringLiteral("GONE"), ctx), AddSiteResult::Added);
+    ASSERT_EQ(AddSite(*sites, QStringLiteral("GONE"), ctx.programpath), AddSiteResult::Added);
     ASSERT_TRUE(QDir(program + QStringLiteral("GONE")).removeRecursively());
     chooseFarm();
     ChooseSite(*sites, QStringLiteral("GONE"), ctx);
@@ -207,7 +208,7 @@ TEST_F(Sites, ChoosingASiteWhoseFolderIsGoneFallsBackToCentral)
 
 TEST_F(Sites, UseCentralSite)
 {
-    ASSERT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx), AddSiteResult::Added);
+    ASSERT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx.programpath), AddSiteResult::Added);
     ChooseSite(*sites, QStringLiteral("EAST"), ctx);
     chooseFarm();
     messages.clear();
@@ -227,18 +228,18 @@ TEST_F(Sites, UseCentralSite)
 
 TEST_F(Sites, DeleteKeepsTheFolder)
 {
-    ASSERT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx), AddSiteResult::Added);
+    ASSERT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx.programpath), AddSiteResult::Added);
     EXPECT_TRUE(DeleteSite(*sites, QStringLiteral("EAST"), ctx));
     EXPECT_FALSE(sites->Contains(QStringLiteral("EAST")));
     EXPECT_TRUE(QFile::exists(program + QStringLiteral("EAST/FarmName.DB")));
     EXPECT_EQ(messages.shownTexts(), QStringList{QStringLiteral("สถานที่ \"EAST\" ถูกลบไปแล้ว")});
     // Added again: the old folder is taken back as it is.
-    EXPECT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx), AddSiteResult::Added);
+    EXPECT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx.programpath), AddSiteResult::Added);
 }
 
 TEST_F(Sites, DeletingTheCurrentSiteSwitchesToCentral)
 {
-    ASSERT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx), AddSiteResult::Added);
+    ASSERT_EQ(AddSite(*sites, QStringLiteral("EAST"), ctx.programpath), AddSiteResult::Added);
     ChooseSite(*sites, QStringLiteral("EAST"), ctx);
     chooseFarm();
     messages.clear();

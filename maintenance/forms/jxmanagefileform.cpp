@@ -110,10 +110,10 @@ void TjxManageFile::bbOKClick()
         RebuildFarmIndexes(m_ctx);
         break;
     case 1:
-        RepairSystemFiles(m_ctx);
+        RepairSystemFiles(m_ctx.programpath, m_ctx.zqMainFilePath);
         break;
     default:
-        RepairFarmFiles(m_ctx);
+        RepairFarmFiles(m_ctx.programpath, m_ctx.zqFarmFilePath);
         break;
     }
 }

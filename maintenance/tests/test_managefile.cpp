@@ -312,7 +312,7 @@ TEST_F(ManageFile, TheToolsExitCodesAsEachJobTellsThem)
         RecordingView view;
         ScopedMaintenanceView viewScope(view);
 
-        EXPECT_EQ(RepairFarmFiles(m_ctx), c.reportedAs >= 0);
+        EXPECT_EQ(RepairFarmFiles(m_ctx.programpath, m_ctx.zqFarmFilePath), c.reportedAs >= 0);
         EXPECT_EQ(messages.shownTexts(), QStringList{c.farmMessage});
         EXPECT_FALSE(QFileInfo::exists(farmFile("Backup.DB")));
         EXPECT_FALSE(QFileInfo::exists(farmFile("BACKUP.px")));
@@ -321,7 +321,7 @@ TEST_F(ManageFile, TheToolsExitCodesAsEachJobTellsThem)
 
         QFile::remove(m_root.file("args.txt"));
         messages.clear();
-        EXPECT_EQ(RepairSystemFiles(m_ctx), c.exit == 0);
+        EXPECT_EQ(RepairSystemFiles(m_ctx.programpath, m_ctx.zqMainFilePath), c.exit == 0);
         QStringList runs;
         QStringList report;
         for (const char *table : {"Site.db", "FarmName.db", "UnitName.db", "UnitEquip.db"}) {
@@ -350,7 +350,7 @@ TEST_F(ManageFile, WithoutTheToolTheSiteTablesGetTheirIndexesAndTheFarmIsNotTouc
     core::ScopedMessageService scope(messages);
     RecordingView view;
     ScopedMaintenanceView viewScope(view);
-    EXPECT_TRUE(RepairSystemFiles(m_ctx));
+    EXPECT_TRUE(RepairSystemFiles(m_ctx.programpath, m_ctx.zqMainFilePath));
     EXPECT_EQ(messages.shownTexts(),
               (QStringList{QStringLiteral("ไม่พบโปรแกรมตรวจแก้ไฟล์ข้อมูล: ") + tool +
                                QStringLiteral("\r\n\r\nระบบจะทำการสร้างแฟ้มดัชนีเพียงอย่างเดียว"),
@@ -359,7 +359,7 @@ TEST_F(ManageFile, WithoutTheToolTheSiteTablesGetTheirIndexesAndTheFarmIsNotTouc
 
     writeBytes(farmFile("Backup.DB"), "kept");
     messages.clear();
-    EXPECT_FALSE(RepairFarmFiles(m_ctx));
+    EXPECT_FALSE(RepairFarmFiles(m_ctx.programpath, m_ctx.zqFarmFilePath));
     EXPECT_EQ(messages.shownTexts(), QStringList{QStringLiteral("ไม่พบไฟล์: ") + tool});
     EXPECT_TRUE(QFileInfo::exists(farmFile("Backup.DB")));
 }
@@ -375,7 +375,7 @@ TEST_F(ManageFile, TheRealToolRepairsTheFarmAndLogsInThePrivateFolder)
     const QStringList rows = testsupport::tableRows(farmFile("Product.DB"));
     core::ScriptedMessages messages;
     core::ScopedMessageService scope(messages);
-    const bool repaired = RepairFarmFiles(m_ctx);
+    const bool repaired = RepairFarmFiles(m_ctx.programpath, m_ctx.zqFarmFilePath);
     qputenv("HOME", home);
     EXPECT_TRUE(repaired) << readBytes(m_root.file("home/Tellorn/PdxRbld.log")).constData();
     EXPECT_EQ(messages.shownTexts(), QStringList{ManageFileText::FarmDone});

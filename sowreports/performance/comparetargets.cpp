@@ -85,9 +85,9 @@ CompareTargets &compareTargets()
     return targets;
 }
 
-QString CompareIniPath(const core::GlobalContext &ctx)
+QString CompareIniPath(const QString &programFolder)
 {
-    return core::Global::ResolveFile(ctx.programpath, CompareIniName);
+    return core::Global::ResolveFile(programFolder, CompareIniName);
 }
 
 bool WriteDefaultCompareTargets(const QString &iniPath)
@@ -120,7 +120,7 @@ CompareTargets ReadCompareTargets(const QString &iniPath)
 
 void LoadCompareTargets(core::GlobalContext &ctx)
 {
-    const QString path = CompareIniPath(ctx);
+    const QString path = CompareIniPath(ctx.programpath);
     WriteDefaultCompareTargets(path);
     compareTargets() = ReadCompareTargets(path);
     ctx.PrintBlack = compareTargets().PrintBlack;

@@ -52,7 +52,7 @@ struct CompareTargets {
 CompareTargets &compareTargets();
 
 // The file of the program folder.
-QString CompareIniPath(const core::GlobalContext &ctx = core::globalContext());
+QString CompareIniPath(const QString &programFolder);
 
 // Creates the file with every member shown at its built-in target and PrintBlack off when it
 // does not exist; an existing file is left alone. False when it could not be written.

@@ -126,7 +126,7 @@ TEST(FarmCreation, NewSiteFarmUnitsAndARestart)
     // The site.
     SiteList sites(ctx);
     ASSERT_TRUE(sites.Open());
-    ASSERT_EQ(AddSite(sites, SiteName, ctx), AddSiteResult::Added);
+    ASSERT_EQ(AddSite(sites, SiteName, ctx.programpath), AddSiteResult::Added);
     ChooseSite(sites, SiteName, ctx);
     ASSERT_EQ(ctx.SiteName, SiteName);
     sites.Close();

@@ -90,7 +90,7 @@ void TCreditDebit::setUpPage(Page &p, const QString &prefix)
 
     SetUpNameBox(p.name);
     SetUpNameBox(p.kind);
-    p.kind->addItems(BankKindNames(m_ctx, m_bank->CodeTB(), p.side));
+    p.kind->addItems(BankKindNames(m_ctx.programpath, m_bank->CodeTB(), p.side));
     p.kind->setCurrentIndex(-1);
     core::PrepareReadOnlyGrid(p.grid);
     // The dates white on blue, the balances red on yellow.

@@ -36,7 +36,7 @@ TMovePig::TMovePig(core::GlobalContext &ctx, QWidget *parent)
     : TPigStockForm(ctx, parent), ui(std::make_unique<Ui::TMovePig>())
 {
     ui->setupUi(this);
-    EnsureFarmTable(ctx, farmtables::File::MovePig);
+    EnsureFarmTable(ctx.programpath, ctx.zqFarmFilePath, farmtables::File::MovePig);
     m_data->OpenMovePigFiles();
     fillUnitBoxes({ui->FromUnitDBCB, ui->ToUnitDBCB, ui->DelFromUnitName, ui->DelToUnitName});
     setBrowsed({&m_data->MovePigTB(),

@@ -39,7 +39,7 @@ TPigPrice::TPigPrice(core::GlobalContext &ctx, QWidget *parent)
     : TPigStockForm(ctx, parent), ui(std::make_unique<Ui::TPigPrice>()), m_showDate(ctx.today)
 {
     ui->setupUi(this);
-    PrepareDayPriceList(ctx);
+    PrepareDayPriceList(ctx.programpath, ctx.zqPrivateDir);
     m_data->OpenPigPriceFile();
     fillProductBoxes({ui->AddProdNameDBCB, ui->EditProdNameDBCB});
     core::PrepareReadOnlyGrid(ui->ShowPriceGrid);

@@ -66,7 +66,7 @@ TEST(PigEntry, PricesInForceOnADay)
     stocktest::StockFarm farm;
     const PigProducts p = pigProducts(farm);
     trading::TTradeData data(farm.ctx);
-    PrepareDayPriceList(farm.ctx);
+    PrepareDayPriceList(farm.ctx.programpath, farm.ctx.zqPrivateDir);
     ASSERT_TRUE(data.OpenPigPriceFile());
     farmtables::TPigPriceRec finishers{0, p.finishers, Today - 20, 0, 0, 60};
     farmtables::TPigPriceRec finishersLater{0, p.finishers, Today - 10, 0, 0, 65};
@@ -147,7 +147,7 @@ TELLORN_CHILD(pig_save_price)
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx = pigContextFrom(args);
     trading::TTradeData data(ctx);
-    PrepareDayPriceList(ctx);
+    PrepareDayPriceList(ctx.programpath, ctx.zqPrivateDir);
     data.OpenPigPriceFile();
     if (args.size() > 7) {
         // The prices are a detail of the product list, as the screen shows them.
@@ -171,7 +171,7 @@ TEST(PigEntry, APriceCorrectedElsewhereMeanwhileIsNotWrittenOver)
 {
     stocktest::StockFarm farm;
     const PigProducts p = pigProducts(farm);
-    PrepareDayPriceList(farm.ctx);
+    PrepareDayPriceList(farm.ctx.programpath, farm.ctx.zqPrivateDir);
     trading::TTradeData data(farm.ctx);
     ASSERT_TRUE(data.OpenPigPriceFile());
     farmtables::TPigPriceRec price{0, p.finishers, Today, 0, 0, 70};
@@ -238,7 +238,7 @@ TEST(PigEntry, ChangesReadAgainUnderTheLockAcrossWorkstations)
     data.CloseRunPigFiles();
 
     // A price saved elsewhere after this screen read its rows still refuses the second one.
-    PrepareDayPriceList(farm.ctx);
+    PrepareDayPriceList(farm.ctx.programpath, farm.ctx.zqPrivateDir);
     ASSERT_TRUE(data.OpenPigPriceFile());
     farmtables::TPigPriceRec mine{0, p.finishers, Today, 0, 0, 71};
     {

@@ -184,7 +184,7 @@ TEST(PigForms, ARefusedPriceCorrectionKeepsTheEdit)
         core::GlobalContext elsewhere = farm.ctx;
         elsewhere.zqPrivateDir = farm.ctx.zqPrivateDir + QStringLiteral("other/");
         QDir().mkpath(elsewhere.zqPrivateDir);
-        trading::PrepareDayPriceList(elsewhere);
+        trading::PrepareDayPriceList(elsewhere.programpath, elsewhere.zqPrivateDir);
         trading::TTradeData other(elsewhere);
         ASSERT_TRUE(other.OpenPigPriceFile());
         farmtables::TPigPriceRec seen;

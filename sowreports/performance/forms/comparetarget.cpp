@@ -103,7 +103,7 @@ CompareTargets TfmCompareTarget::Targets() const
 
 bool TfmCompareTarget::SaveTargets()
 {
-    return SaveCompareTargets(CompareIniPath(m_ctx), Targets());
+    return SaveCompareTargets(CompareIniPath(m_ctx.programpath), Targets());
 }
 
 void TfmCompareTarget::done(int result)
