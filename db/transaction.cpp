@@ -52,8 +52,9 @@ void Transaction::include(Table &table)
     if (!active())
         throw DbError(ErrorCode::General, QStringLiteral("The change has ended"));
     if (table.readOnly() || connection.readOnly())
-        throw DbError(ErrorCode::ReadOnly, QStringLiteral("ตาราง %1 เปิดไว้แบบอ่านอย่างเดียว แก้ไขข้อมูลไม่ได้ครับ")
-                                               .arg(QFileInfo(connection.path()).fileName()));
+        throw DbError(ErrorCode::ReadOnly,
+                      QStringLiteral("ตาราง %1 เปิดไว้แบบอ่านอย่างเดียว แก้ไขข้อมูลไม่ได้ครับ")
+                          .arg(QFileInfo(connection.path()).fileName()));
     m_scope->join(connection);
 }
 
@@ -132,6 +133,13 @@ ReadSnapshot::ReadSnapshot(const QList<Table *> &tables)
         return;
     storage::Scope *scope = storage::Scope::current(storage::Scope::Mode::Write);
     if (!scope || scope->ended()) {
+        // The files are read in one view already (another reader of this thread, which
+        // shares their connections): this one is part of it.
+        storage::Scope *held = connectionOf(tables.first()->d).scope();
+        if (held && held->mode() == storage::Scope::Mode::Read && held->open() &&
+            std::all_of(tables.begin(), tables.end(),
+                        [held](Table *table) { return connectionOf(table->d).scope() == held; }))
+            return;
         m_scope = std::make_unique<storage::Scope>(storage::Scope::Mode::Read);
         scope = m_scope.get();
     }

@@ -99,7 +99,8 @@ QString changedElsewhereText();
 // committed meanwhile by another process nor one half of it (rows a cursor buffered before
 // it began are read again by refresh() or a move). Writers elsewhere wait for it (keep it
 // short); a write through these tables inside it is refused. Inside a Transaction the
-// tables join that instead.
+// tables join that instead; tables already in one view of this thread (another reader of
+// the same files) stay in that one.
 class ReadSnapshot {
 public:
     explicit ReadSnapshot(const QList<Table *> &tables); // raises DbError
