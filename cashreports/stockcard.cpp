@@ -24,8 +24,8 @@ using reporting::jxBoxUtils::MakeLineCell;
 
 namespace {
 
-using reporting::RepFormHelpers::Money;
 using reporting::RepFormHelpers::AmountOrDot;
+using reporting::RepFormHelpers::Money;
 using reporting::RepFormHelpers::SafeDivide2;
 
 QHash<int, QString> siteUnitNames(const QString &siteFolder)
@@ -34,9 +34,9 @@ QHash<int, QString> siteUnitNames(const QString &siteFolder)
     QHash<int, QString> names;
     db::Query q(siteFolder);
     q.setReadOnly(true);
-    for (const QVariantList &row : q.selectAll(QStringLiteral("select %1, %2 from {%3}")
-                                                   .arg(U::UnitNumber, U::UnitName,
-                                                        farmtables::File::UnitName)))
+    for (const QVariantList &row :
+         q.selectAll(QStringLiteral("select %1, %2 from {%3}")
+                         .arg(U::UnitNumber, U::UnitName, farmtables::File::UnitName)))
         names.insert(row.value(0).toInt(), row.value(1).toString());
     return names;
 }
@@ -78,7 +78,7 @@ void emptyWorkTables(cashreports::TReportData &data)
 } // namespace
 
 StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportParams &params,
-                                 const KeepGoing &keepGoing)
+                                 const reporting::KeepGoing &keepGoing)
 {
     StockCardResult r;
     cashreports::TReportData data(ctx);
@@ -110,7 +110,7 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
     std::vector<const StockProduct *> order;
     db::Transaction gathering; // the work rows in one write
     for (const StockProduct &p : products) {
-        if (!goOn(keepGoing)) {
+        if (!reporting::GoOn(keepGoing)) {
             r.cancelled = true;
             return r;
         }
@@ -229,15 +229,15 @@ private:
                         MakeLineCell(56) + gap + MakeLineCell(33));
         const QString amount = RightCell(10, QStringLiteral("จำนวน"));
         const QString price = RightCell(10, QStringLiteral("หน่วยละ"));
-        m_out.WriteLine(LeftCell(5, QStringLiteral("รหัส")) + LeftCell(18, QStringLiteral("ชื่อ")) +
-                        LeftCell(1) + LeftCell(5, QStringLiteral("หน่วย")) + gap +
-                        LeftCell(11, QStringLiteral("วันที่")) + LeftCell(12, QStringLiteral("รายการ")) +
-                        gap + amount + RightCell(12, QStringLiteral("มูลค่า")) + price + gap +
-                        LeftCell(10, QStringLiteral("มาจาก")) + gap + amount +
-                        RightCell(12, QStringLiteral("มูลค่า")) + price +
-                        RightCell(12, QStringLiteral("มูลค่าจริง")) + gap +
-                        LeftCell(10, QStringLiteral("ไปที่")) + gap + amount +
-                        RightCell(13, QStringLiteral("มูลค่า")) + price);
+        m_out.WriteLine(
+            LeftCell(5, QStringLiteral("รหัส")) + LeftCell(18, QStringLiteral("ชื่อ")) + LeftCell(1) +
+            LeftCell(5, QStringLiteral("หน่วย")) + gap + LeftCell(11, QStringLiteral("วันที่")) +
+            LeftCell(12, QStringLiteral("รายการ")) + gap + amount +
+            RightCell(12, QStringLiteral("มูลค่า")) + price + gap +
+            LeftCell(10, QStringLiteral("มาจาก")) + gap + amount +
+            RightCell(12, QStringLiteral("มูลค่า")) + price +
+            RightCell(12, QStringLiteral("มูลค่าจริง")) + gap + LeftCell(10, QStringLiteral("ไปที่")) +
+            gap + amount + RightCell(13, QStringLiteral("มูลค่า")) + price);
         m_out.WriteLine(MakeLineCell(StockReportWidth));
     }
     void endLine()
@@ -309,11 +309,11 @@ private:
             m_totals[Closing] += balance.value;
         }
         Figures &adjust = figures[Adjustment];
-        adjust.quantity = figures[Closing].quantity -
-                          (figures[Opening].quantity + figures[Received].quantity -
-                           figures[Issued].quantity);
-        adjust.value = figures[Closing].value - (figures[Opening].value + figures[Received].value -
-                                                 figures[Issued].value);
+        adjust.quantity =
+            figures[Closing].quantity -
+            (figures[Opening].quantity + figures[Received].quantity - figures[Issued].quantity);
+        adjust.value = figures[Closing].value -
+                       (figures[Opening].value + figures[Received].value - figures[Issued].value);
         m_out.Write(LeftCell(5, QStringLiteral("รวม")) +
                     LeftCell(18, QString::number(p.prodCode) + QStringLiteral(" - ") +
                                      p.prodName.left(30) + QStringLiteral(" (") + unit +
@@ -321,8 +321,7 @@ private:
                     LeftCell(1) + LeftCell(5) + gap + LeftCell(11) + LeftCell(12) + gap +
                     figureCells(p, figures[Received], 12) + gap + LeftCell(10, dot) + gap +
                     figureCells(p, figures[Issued], 12) + RightCell(12, dot) + gap +
-                    LeftCell(10, QStringLiteral("กระทบยอด")) + gap +
-                    figureCells(p, adjust, 13));
+                    LeftCell(10, QStringLiteral("กระทบยอด")) + gap + figureCells(p, adjust, 13));
         endLine();
         m_out.Write(MakeLineCell(StockReportWidth));
         endLine();
@@ -371,14 +370,13 @@ private:
         if (pageFull())
             m_out.NewPage();
         const QString gap = LeftCell(2);
-        auto line = [&](const QString &first, const QString &in, double inValue,
-                        const QString &out, double outValue, const QString &adjust,
-                        const QString &adjustValue) {
-            m_out.WriteLine(LeftCell(29, first) + gap + LeftCell(11) + LeftCell(12, in) + gap +
-                            RightCell(10) + RightCell(12, Money(inValue)) + RightCell(10) + gap +
-                            LeftCell(10, out) + gap + RightCell(10) +
-                            RightCell(12, Money(outValue)) + RightCell(10) + RightCell(12) + gap +
-                            LeftCell(10, adjust) + gap + RightCell(10) + RightCell(13, adjustValue));
+        auto line = [&](const QString &first, const QString &in, double inValue, const QString &out,
+                        double outValue, const QString &adjust, const QString &adjustValue) {
+            m_out.WriteLine(
+                LeftCell(29, first) + gap + LeftCell(11) + LeftCell(12, in) + gap + RightCell(10) +
+                RightCell(12, Money(inValue)) + RightCell(10) + gap + LeftCell(10, out) + gap +
+                RightCell(10) + RightCell(12, Money(outValue)) + RightCell(10) + RightCell(12) +
+                gap + LeftCell(10, adjust) + gap + RightCell(10) + RightCell(13, adjustValue));
         };
         line(QStringLiteral("รวมทั้งสิ้น"), QStringLiteral("รวมมูลค่าการรับ"), m_totals[Received],
              QStringLiteral("รวมมูลค่าการจ่าย"), m_totals[Issued], QString(), QString());

@@ -29,7 +29,7 @@ struct StockCardProduct {
 
 struct StockCardResult {
     std::vector<StockCardProduct> products; // in the order taken
-    QHash<int, QString> unitNames;           // the site's units by number
+    QHash<int, QString> unitNames;          // the site's units by number
     bool cancelled = false;
 };
 
@@ -38,7 +38,7 @@ struct StockCardResult {
 // however the run ends. Raises db::DbError when the tables cannot be opened (held by another
 // run of this workstation).
 StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportParams &params,
-                                 const KeepGoing &keepGoing = {});
+                                 const reporting::KeepGoing &keepGoing = {});
 void WriteStockCard(const QString &textFile, const StockReportParams &params,
                     const StockCardResult &result);
 

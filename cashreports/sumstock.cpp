@@ -103,7 +103,7 @@ QString StockUnitText(const QString &unitName)
 }
 
 SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams &params,
-                               const KeepGoing &keepGoing)
+                               const reporting::KeepGoing &keepGoing)
 {
     SumStockResult r;
     const std::vector<StockProduct> products =
@@ -120,7 +120,7 @@ SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams
     StockMovements movements(ctx.zqFarmFilePath, params.firstDay, params.lastDay);
     const bool stoppable = params.choice != StockChoice::FromSet;
     for (const StockProduct &p : products) {
-        if (stoppable && !goOn(keepGoing)) {
+        if (stoppable && !reporting::GoOn(keepGoing)) {
             r.cancelled = true;
             return r;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/hogpricekit.h"
+#include "cashreports/cashreportkit.h"
 #include "core/global.h"
 
 #include <QList>
@@ -22,7 +22,8 @@ constexpr int SumStockReportId = 250;
 inline const QString SumStockTitle = QStringLiteral("สรุปยอดปัจจัยการผลิต");
 inline const QString SumStockReportTitle = QStringLiteral("สรุปสต๊อคปัจจัยการผลิต");
 constexpr int StockReportWidth = 193;
-inline const QString StockProgressText = QStringLiteral("กำลังรวบรวมข้อมูลปัจจัยการผลิต   กรุณารอสักครู่....");
+inline const QString StockProgressText =
+    QStringLiteral("กำลังรวบรวมข้อมูลปัจจัยการผลิต   กรุณารอสักครู่....");
 
 // Which inputs a stock report takes: every input kept in stock and in use, those with a
 // running stock record too, the products of a named set (in its order, whatever they are),
@@ -90,7 +91,7 @@ QString StockUnitText(const QString &unitName);
 // The figures of the chosen products through the running stock of `ctx`'s farm and its
 // movement tables. Esc (`keepGoing` false) stops choices other than the set.
 SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams &params,
-                               const KeepGoing &keepGoing = {});
+                               const reporting::KeepGoing &keepGoing = {});
 void WriteSumStock(const QString &textFile, const StockReportParams &params,
                    const SumStockResult &result);
 // The layout of the stock reports: title, the days, the scope, 193 characters.

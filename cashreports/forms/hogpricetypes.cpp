@@ -1,6 +1,6 @@
 #include "cashreports/forms/hogpricetypes.h"
 
-#include "cashreports/hogpricekit.h"
+#include "cashreports/cashreportkit.h"
 
 #include <QAction>
 #include <QCheckBox>

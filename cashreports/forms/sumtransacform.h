@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/forms/hogpriceformbase.h"
+#include "cashreports/forms/periodreportform.h"
 #include "cashreports/sumtransac.h"
 
 class QButtonGroup;
@@ -11,7 +11,7 @@ namespace cashreports {
 
 class ProductChoiceBox;
 
-class TSumTransac : public TPigReportForm {
+class TSumTransac : public TPeriodReportForm {
     Q_OBJECT
 public:
     explicit TSumTransac(QWidget *parent = nullptr,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/forms/hogpriceformbase.h"
+#include "cashreports/forms/periodreportform.h"
 #include "cashreports/translist.h"
 
 class QComboBox;
@@ -10,7 +10,7 @@ namespace cashreports {
 
 class ProductChoiceBox;
 
-class TjxTransList : public TPigReportForm {
+class TjxTransList : public TPeriodReportForm {
     Q_OBJECT
 public:
     explicit TjxTransList(QWidget *parent = nullptr,

@@ -1,30 +1,28 @@
-#include "cashreports/forms/hogpriceformbase.h"
+#include "cashreports/forms/periodreportform.h"
 
 #include "core/forms/jxedit.h"
 
 namespace cashreports {
 
-TPigReportForm::PeriodEdits TPigReportForm::AddPeriodEdits(int firstTag, PeriodNames names)
+TPeriodReportForm::PeriodEdits TPeriodReportForm::AddPeriodEdits(int firstTag, PeriodNames names)
 {
     const bool older = names == PeriodNames::Older;
     PeriodEdits edits;
     edits.lastDay = Kit().Edit(older ? QStringLiteral("LastdayEd") : QStringLiteral("edLastDay"),
                                QStringLiteral("วันสุดท้าย"), firstTag,
                                QStringLiteral("วันสุดท้ายของรายงานคือวันที่เท่าไร"));
-    edits.length =
-        Kit().Edit(older ? QStringLiteral("PeriodlenEd") : QStringLiteral("edPeriodLen"),
-                   QStringLiteral("ความยาวช่วงเวลา"), firstTag + 1,
-                   QStringLiteral("ความยาวช่วงเวลา อาจเป็นวัน เดือน ปี หรือ สัปดาห์"));
+    edits.length = Kit().Edit(older ? QStringLiteral("PeriodlenEd") : QStringLiteral("edPeriodLen"),
+                              QStringLiteral("ความยาวช่วงเวลา"), firstTag + 1,
+                              QStringLiteral("ความยาวช่วงเวลา อาจเป็นวัน เดือน ปี หรือ สัปดาห์"));
     edits.count = Kit().Edit(older ? QStringLiteral("nperiodsEd") : QStringLiteral("edPeriods"),
                              older ? QStringLiteral("จำนวนช่วงเวลา") : QStringLiteral("จำนวนช่วง"),
-                             firstTag + 2,
-                             QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
+                             firstTag + 2, QStringLiteral("จำนวนช่วงเวลาจำกัดโดยความยาวของช่วงเวลา"));
     return edits;
 }
 
-void TPigReportForm::AddPeriodRows(std::vector<reporting::OptionRow> &rows,
-                                   const PeriodEdits &edits, int firstTag, int firstSlot,
-                                   reporting::PeriodStart start, int maxCount)
+void TPeriodReportForm::AddPeriodRows(std::vector<reporting::OptionRow> &rows,
+                                      const PeriodEdits &edits, int firstTag, int firstSlot,
+                                      reporting::PeriodStart start, int maxCount)
 {
     namespace opt = reporting::options;
     rows.push_back(opt::LastDay(firstTag, edits.lastDay, firstSlot, start, edits.length,
@@ -33,9 +31,9 @@ void TPigReportForm::AddPeriodRows(std::vector<reporting::OptionRow> &rows,
     rows.push_back(opt::Int(firstTag + 2, edits.count, firstSlot + 2, 6, 1, maxCount));
 }
 
-void TPigReportForm::FollowFarmStep(std::vector<reporting::OptionRow> &rows,
-                                    const std::function<void()> &afterRead,
-                                    const std::function<void()> &afterLoad)
+void TPeriodReportForm::FollowFarmStep(std::vector<reporting::OptionRow> &rows,
+                                       const std::function<void()> &afterRead,
+                                       const std::function<void()> &afterLoad)
 {
     reporting::OptionRow &farm = rows.at(1);
     auto read = farm.read;

@@ -1,4 +1,4 @@
-#include "cashreports/hogpricekit.h"
+#include "cashreports/cashreportkit.h"
 
 #include "cashreports/cashflow.h"
 #include "core/global.h"
@@ -46,16 +46,6 @@ QList<int> PigTypeProducts(const QString &farmFolder, int type)
     for (const QVariantList &row : rows)
         codes << row.value(0).toInt();
     return codes;
-}
-
-int ClampPeriodCount(int n, int maxPeriods)
-{
-    return std::clamp(n, 1, maxPeriods);
-}
-
-reporting::ReportPeriods CutPeriods(int n, int length, int unit, double lastDay, int maxPeriods)
-{
-    return reporting::BuildReportPeriods(ClampPeriodCount(n, maxPeriods), length, unit, lastDay);
 }
 
 void HogCell::Add(double amount, double perAmount, double totalValue)

@@ -2,13 +2,13 @@
 
 #include "reporting/reportfile.h"
 #include "reporting/reportperiods.h"
+#include "reporting/reportrun.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
-#include <functional>
 
 namespace core {
 struct GlobalContext;
@@ -17,17 +17,11 @@ namespace reporting {
 class TRepIniFile;
 }
 
-// What the pig, feed and input reports of the cash report menu share: the nine pig types,
-// the figures of one pig cell, the date and number cells and the program rows of their
-// layout files.
+// The cash report family's kit, on top of the report kit (reporting/reportkit.h): what the
+// pig, feed, input and stock reports of the cash report menu share: the nine pig types, the
+// figures of one pig cell, the date and number cells and the program rows of their layout
+// files.
 namespace cashreports {
-
-// A collector's way to ask whether to go on (Esc in the progress window); empty: always.
-using KeepGoing = std::function<bool()>;
-inline bool goOn(const KeepGoing &keepGoing)
-{
-    return !keepGoing || keepGoing();
-}
 
 // The pig types a farm buys and sells, in the order of the type check boxes (1 to 9).
 constexpr int PigTypeCount = 9;
@@ -36,10 +30,8 @@ QString PigTypeCaption(int type);
 // product codes of that class in the farm's catalogue.
 QList<int> PigTypeProducts(const QString &farmFolder, int type);
 
-// The periods a report cuts back from its last day: 1 to `maxPeriods`, whatever was stored.
-int ClampPeriodCount(int n, int maxPeriods = 12);
-reporting::ReportPeriods CutPeriods(int n, int length, int unit, double lastDay,
-                                    int maxPeriods = 12);
+// The most periods a column report of the menu holds; a stored count above is cut to it.
+constexpr int MaxReportPeriods = 12;
 // Whether a stored date lies in [start, end], both whole days.
 inline bool InDays(double date, double start, double end)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cashreports/forms/patternform.h"
-#include "cashreports/hogpricekit.h"
+#include "cashreports/cashreportkit.h"
 #include "core/messages.h"
 
 #include <functional>
@@ -20,10 +20,11 @@ constexpr int AfterPeriods(int lastDay)
     return lastDay + 3;
 }
 
-// What the forms of the pig, feed and input reports share on the cash report pattern:
+// The option form of the cash menu's reports over periods (pig, feed, input and stock
+// reports), on the cash report pattern:
 // their periods from the three period options, a collection under the progress window
 // that Esc stops, and a step after the farm step.
-class TPigReportForm : public TCashReportForm {
+class TPeriodReportForm : public TCashReportForm {
     Q_OBJECT
 public:
     using TCashReportForm::TCashReportForm;
@@ -61,7 +62,7 @@ protected:
     // Collects under the progress window titled `title`, then writes unless Esc stopped it.
     template <typename Result>
     Written Collected(const QString &title, Result &result,
-                      const std::function<Result(const KeepGoing &)> &collect,
+                      const std::function<Result(const reporting::KeepGoing &)> &collect,
                       const std::function<void()> &write)
     {
         core::ProgressWindow &working = Working();
