@@ -1,10 +1,13 @@
 #pragma once
 
-#include "cashreports/cashflow.h"
+#include "cashreports/cashflowparams.h"
 
 #include <QString>
 #include <QStringList>
 
+namespace core {
+struct GlobalContext;
+}
 namespace reporting {
 class ReportOptions;
 }

@@ -1,6 +1,8 @@
 // The cash flow's report text (history table, forecast table, diagnostic pages) and its
 // layout file.
-#include "cashreports/cashflow.h"
+#include "cashreports/cashflowwriter.h"
+#include "cashreports/cashflowrows.h"
+#include "cashreports/cashreportkit.h"
 
 #include "core/numformat.h"
 #include "core/zqdate.h"

@@ -1,6 +1,5 @@
 #include "cashreports/cashreportkit.h"
 
-#include "cashreports/cashflow.h"
 #include "core/global.h"
 #include "core/numformat.h"
 #include "core/product.h"
@@ -14,8 +13,6 @@
 #include "reporting/textreport.h"
 
 #include <QDir>
-
-#include <algorithm>
 
 namespace cashreports {
 
@@ -233,6 +230,19 @@ QString ColumnFormat(int captionWidth, QChar captionMark, int columns, int width
     for (int c = 0; c < extra; ++c)
         format += QLatin1Char('|') + QString::number(lastWidth);
     return format;
+}
+
+QString CashReportTitleRow()
+{
+    return core::productCaption() + QStringLiteral("Ulvendra: ");
+}
+
+QString StockReportTitleRow()
+{
+    // The version of the cash and stock report program, not of the main program.
+    constexpr double StockReportsVersion = 3.0;
+    return core::productCaption() + QStringLiteral(" Ulvendra: v ") +
+           core::FormatFixed(StockReportsVersion, 2);
 }
 
 } // namespace cashreports

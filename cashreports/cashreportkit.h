@@ -128,4 +128,11 @@ QString PeriodRangeRow(double first, double last);
 QString ColumnFormat(int captionWidth, QChar captionMark, int columns, int width, int extra = 0,
                      int lastWidth = 0);
 
+// The program title row (first right header row) of reports 215 to 219: the product
+// caption and "Ulvendra: ".
+QString CashReportTitleRow();
+// The program title row of the stock and trading reports 250 to 257: the product caption,
+// " Ulvendra: v " and the report program's version, 3.00.
+QString StockReportTitleRow();
+
 } // namespace cashreports

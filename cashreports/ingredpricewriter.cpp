@@ -1,6 +1,6 @@
 #include "cashreports/ingredpricewriter.h"
 
-#include "cashreports/cashflow.h"
+#include "cashreports/cashreportkit.h"
 #include "core/numformat.h"
 #include "reporting/reportlayout.h"
 

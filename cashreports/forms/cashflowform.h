@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/cashflow.h"
+#include "cashreports/cashflowwriter.h"
 #include "cashreports/forms/patternform.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/clientsreport.h"
+#include "cashreports/clientsreportwriter.h"
 #include "cashreports/forms/patternform.h"
 
 class QButtonGroup;

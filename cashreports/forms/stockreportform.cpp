@@ -1,7 +1,7 @@
 #include "cashreports/forms/stockreportform.h"
 
 #include "cashreports/forms/productsetblock.h"
-#include "cashreports/stockcard.h"
+#include "cashreports/sumstockwriter.h"
 #include "core/forms/jxedit.h"
 #include "core/messages.h"
 #include "core/zqdate.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cashreports/forms/periodreportform.h"
-#include "cashreports/sumstock.h"
+#include "cashreports/stockreportparams.h"
 
 class QButtonGroup;
 

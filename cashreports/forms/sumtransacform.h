@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cashreports/forms/periodreportform.h"
-#include "cashreports/sumtransac.h"
+#include "cashreports/sumtransacwriter.h"
 
 class QButtonGroup;
 

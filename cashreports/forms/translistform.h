@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cashreports/forms/periodreportform.h"
-#include "cashreports/translist.h"
+#include "cashreports/translistwriter.h"
 
 class QComboBox;
 

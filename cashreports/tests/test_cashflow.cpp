@@ -3,7 +3,9 @@
 // this test. After a deliberate writer change:
 //   TELLORN_UPDATE_GOLDEN=1 build/tests/cashreports_test_cashflow
 // rewrites them (and fails, naming each file that changed); read the diff before committing.
-#include "cashreports/cashflow.h"
+#include "cashreports/cashflowwriter.h"
+#include "cashreports/cashflowrows.h"
+#include "cashreports/cashreportkit.h"
 #include "cashreports/cashflowoptions.h"
 #include "cashreports/tests/cashflowfarm.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cashreports/todayactionparams.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,34 +12,9 @@ class ProgressWindow;
 struct GlobalContext;
 } // namespace core
 
-namespace reporting {
-class ReportOptions;
-class TRepIniFile;
-} // namespace reporting
-
-// Report 215: what falls due around a day on one farm: goods to receive and send, money to
-// pay and receive, cheques to clear, critical stock and the whole stock with its value by
-// class. Each chosen section starts on a page of its own.
+// Report 215's collection: the chosen sections' purchases and sales, cheques and stock of
+// the farm. No widgets and no message boxes.
 namespace cashreports {
-
-constexpr int TodaySections = 8;
-constexpr int MaxTodayDays = 365;
-
-// Option rows of report 215.
-namespace TodaySlot {
-enum : int { Site = 1, Farm, Day, Days, Device };
-}
-inline const QString NoTodayFarmText = QStringLiteral("ไม่พบข้อมูลของฟาร์มที่ต้องการออกรายงาน ???");
-inline const QString NoSectionText = QStringLiteral("กรุณาเลือกหัวข้อทึ่ต้องการอย่างน้อยที่สุด 1 หัวข้อครับ !!!");
-
-struct TodayParams {
-    QString farmName;
-    double day = 0;
-    int days = 0;                                   // -365 to 365
-    std::array<bool, TodaySections + 1> sections{}; // 1 to 8
-    double RangeStart() const { return days >= 0 ? day : day + days; }
-    double RangeEnd() const { return days >= 0 ? day + days : day; }
-};
 
 // A purchase or sale of sections 1 to 4.
 struct TodayTradeRow {
@@ -92,18 +69,10 @@ struct TodayResult {
     bool cancelled = false;
 };
 
-// The day is the working date (slot 3 rewritten); the number of days is slot 4 (empty: 0)
-// held to -365..365; every section is ticked.
-void LoadTodayOptions(reporting::ReportOptions &options, double today, TodayParams &params);
-
 // Reads the farm of the context. Section 8 makes "TempInv.DB" of the private work folder
 // afresh from the program folder's template and leaves it there. Raises ReportError or the
 // table layer's errors; Esc in `progress` (may be null) stops between sections.
 TodayResult CollectToday(const TodayParams &params, core::GlobalContext &ctx,
                          core::ProgressWindow *progress);
-
-void WriteTodayReport(const QString &textFile, const TodayParams &params,
-                      const TodayResult &result);
-void SetTodayLayout(reporting::TRepIniFile &ini, const TodayParams &params);
 
 } // namespace cashreports

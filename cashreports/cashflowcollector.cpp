@@ -1,6 +1,7 @@
 // The cash flow's collection: the history passes over purchases, sales, payments and
 // receipts, and the forecast from produce transfers, purchases and the sow histories.
-#include "cashreports/cashflow.h"
+#include "cashreports/cashflowcollector.h"
+#include "cashreports/cashflowrows.h"
 #include "cashreports/cashflowtables.h"
 
 #include "core/global.h"

@@ -1,18 +1,10 @@
-#include "cashreports/clientsreport.h"
-#include "cashreports/cashflowoptions.h"
-#include "cashreports/cashflowtables.h"
+#include "cashreports/clientsreportcollector.h"
 
+#include "cashreports/cashflowtables.h"
+#include "cashreports/reportdata.h"
 #include "core/global.h"
 #include "core/messages.h"
-#include "core/numformat.h"
-#include "core/zqdate.h"
 #include "db/table.h"
-#include "core/zqutilnumbers.h"
-#include "reporting/repdata.h"
-#include "reporting/reportlayout.h"
-#include "reporting/reportoptions.h"
-#include "reporting/textreport.h"
-#include "cashreports/reportdata.h"
 #include "farmtables/farmtables.h"
 
 #include <QFileInfo>
@@ -99,76 +91,6 @@ ClientsResult CollectClients(const ClientParams &params, core::GlobalContext &ct
     if (!result.cancelled)
         part(data.SoldTB(), result.sales);
     return result;
-}
-
-namespace {
-
-QString cell(const QString &text)
-{
-    return text + QLatin1Char('|');
-}
-
-void writePart(reporting::TextReport &out, const QString &label, const QList<ClientRec> &list,
-               const ClientParams &params, const CashPeriods &periods)
-{
-    const int columns = periods.count + 1;
-    int lines = 0;
-    for (const ClientRec &rec : list) {
-        if (rec.trade[size_t(columns)] == 0 && params.leaveOutNoTrade)
-            continue;
-        if (lines == 0 || lines > 32) {
-            QString starts = cell(label), ends = cell(QString());
-            for (int c = 1; c <= columns; ++c) {
-                starts += cell(ZqDate::ThaiDateText(1, periods.start[size_t(c)]));
-                ends += cell(ZqDate::ThaiDateText(1, periods.end[size_t(c)]));
-            }
-            out.WriteLine(starts);
-            out.WriteLine(ends);
-            lines = 2;
-        }
-        out.WriteLine(cell(rec.name));
-        QString trade = cell(QStringLiteral("     ยอดค้ารวม"));
-        QString unpaid = cell(QStringLiteral("     ค้างชำระ"));
-        for (int c = 1; c <= columns; ++c) {
-            trade += cell(core::FormatFloat(QStringLiteral("#,##0.0"), rec.trade[size_t(c)]));
-            unpaid += cell(core::FormatFloat(QStringLiteral("#,##0.0"), rec.unpaid[size_t(c)]));
-        }
-        out.WriteLine(trade);
-        out.WriteLine(unpaid);
-        lines += 3;
-    }
-    out.NewPage();
-}
-
-} // namespace
-
-void LoadClientOptions(reporting::ReportOptions &options, double today, ClientParams &p)
-{
-    auto slot = [&](int row) -> QString & { return options[reporting::OptionSlot::Row(row)]; };
-    p.today = today;
-    p.lastDay = ReadDateSlot(slot(ClientSlot::LastDay), today, today);
-    ReadPeriodSlot(slot(ClientSlot::PeriodLen), p.periodLength, p.periodUnit);
-    p.periods = ReadCountSlot(slot(ClientSlot::Periods), &ClampHistoryPeriods);
-    QString &noZero = slot(ClientSlot::NoZero);
-    if (noZero.isEmpty())
-        noZero = NoZeroItems[0];
-    p.leaveOutNoTrade = noZero == NoZeroItems[0];
-}
-
-void WriteClientReport(const QString &textFile, const ClientParams &params,
-                       const ClientsResult &result)
-{
-    reporting::TextReport out(textFile, 0);
-    writePart(out, QStringLiteral("คู่ซื้อ"), result.purchases, params, result.periods);
-    writePart(out, QStringLiteral("คู่ขาย"), result.sales, params, result.periods);
-    out.Close();
-}
-
-void SetClientLayout(reporting::TRepIniFile &ini, const ClientParams &params,
-                     const CashPeriods &periods)
-{
-    SetPeriodColumnLayout(ini, QStringLiteral("ซื้อขายคู่ค้า"), periods, params.farmName, params.today,
-                          periods.count + 1);
 }
 
 } // namespace cashreports

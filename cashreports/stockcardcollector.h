@@ -1,21 +1,19 @@
 #pragma once
 
+#include "cashreports/cashreportkit.h"
 #include "cashreports/stockmovements.h"
-#include "cashreports/sumstock.h"
+#include "cashreports/stockproducts.h"
+#include "core/global.h"
 
 #include <QHash>
 
-// Report 251, the stock card of the inputs of one farm: for every chosen input its opening
-// and each movement of the period day by day, with what came in, what went out, the units
-// and the running balance after each line, then its totals and reconciliation; value
-// totals over all inputs at the end. The events pass through the work tables
-// "StockCardHead.db" and "StockCardBody.db" of the private work folder, which are held
-// exclusively for the run and left empty.
+// Report 251's collection, the stock card of the inputs of one farm: for every chosen input
+// its opening and each movement of the period in date and event order. The events pass
+// through the work tables "StockCardHead.db" and "StockCardBody.db" of the private work
+// folder, which are held exclusively for the run and left empty. No widgets and no message
+// boxes.
 namespace cashreports {
 
-constexpr int StockCardReportId = 251;
-inline const QString StockCardTitle = QStringLiteral("จำแนกการใช้ปัจจัยการผลิต");
-inline const QString StockCardReportTitle = QStringLiteral("จำแนกสต๊อคปัจจัยการผลิต");
 constexpr int StockCardOpening = 1; // the event of the opening line
 
 struct StockCardProduct {
@@ -39,7 +37,5 @@ struct StockCardResult {
 // run of this workstation).
 StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportParams &params,
                                  const reporting::KeepGoing &keepGoing = {});
-void WriteStockCard(const QString &textFile, const StockReportParams &params,
-                    const StockCardResult &result);
 
 } // namespace cashreports
