@@ -1,6 +1,6 @@
 #include "cashreports/forms/hogpriceform.h"
 
-#include "cashreports/forms/hogpricetypes.h"
+#include "cashreports/forms/pigtypeboxes.h"
 #include "cashreports/hogpricewriter.h"
 #include "cashreports/menureports.h"
 #include "core/forms/jxedit.h"

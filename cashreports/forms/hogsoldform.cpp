@@ -1,6 +1,6 @@
 #include "cashreports/forms/hogsoldform.h"
 
-#include "cashreports/forms/hogpricetypes.h"
+#include "cashreports/forms/pigtypeboxes.h"
 #include "cashreports/forms/hogsoldunitgrid.h"
 #include "cashreports/hogsoldwriter.h"
 #include "cashreports/menureports.h"

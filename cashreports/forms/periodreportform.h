@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/forms/patternform.h"
+#include "cashreports/forms/cashreportform.h"
 #include "cashreports/cashreportkit.h"
 #include "core/messages.h"
 
@@ -21,7 +21,7 @@ constexpr int AfterPeriods(int lastDay)
 }
 
 // The option form of the cash menu's reports over periods (pig, feed, input and stock
-// reports), on the cash report pattern:
+// reports), on the cash report form (TCashReportForm):
 // their periods from the three period options, a collection under the progress window
 // that Esc stops, and a step after the farm step.
 class TPeriodReportForm : public TCashReportForm {

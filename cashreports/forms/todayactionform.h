@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/forms/patternform.h"
+#include "cashreports/forms/cashreportform.h"
 #include "cashreports/todayactionwriter.h"
 
 #include <array>

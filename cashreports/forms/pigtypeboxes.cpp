@@ -1,4 +1,4 @@
-#include "cashreports/forms/hogpricetypes.h"
+#include "cashreports/forms/pigtypeboxes.h"
 
 #include "cashreports/cashreportkit.h"
 

@@ -1,4 +1,4 @@
-#include "cashreports/forms/patternform.h"
+#include "cashreports/forms/cashreportform.h"
 
 #include "core/forms/jxedit.h"
 #include "core/forms/jxutilsprinter.h"
