@@ -2,7 +2,7 @@
 // receipts, and the forecast from produce transfers, purchases and the sow histories.
 #include "cashreports/cashflowcollector.h"
 #include "cashreports/cashflowrows.h"
-#include "cashreports/cashflowtables.h"
+#include "cashreports/moneytables.h"
 
 #include "core/global.h"
 #include "core/messages.h"

@@ -1,6 +1,6 @@
 #include "cashreports/clientsreportcollector.h"
 
-#include "cashreports/cashflowtables.h"
+#include "cashreports/moneytables.h"
 #include "cashreports/reportdata.h"
 #include "core/global.h"
 #include "core/messages.h"

@@ -1,6 +1,6 @@
 #include "cashreports/clientsreportparams.h"
 
-#include "cashreports/cashflowoptions.h"
+#include "cashreports/moneyoptions.h"
 #include "reporting/repdata.h"
 #include "reporting/reportoptions.h"
 

@@ -1,7 +1,7 @@
 #include "cashreports/todayactioncollector.h"
 
 #include "cashreports/cashflowparams.h"
-#include "cashreports/cashflowtables.h"
+#include "cashreports/moneytables.h"
 #include "cashreports/reportdata.h"
 #include "core/global.h"
 #include "core/messages.h"

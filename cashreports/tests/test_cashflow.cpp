@@ -6,7 +6,7 @@
 #include "cashreports/cashflowwriter.h"
 #include "cashreports/cashflowrows.h"
 #include "cashreports/cashreportkit.h"
-#include "cashreports/cashflowoptions.h"
+#include "cashreports/moneyoptions.h"
 #include "cashreports/tests/cashflowfarm.h"
 
 #include "core/numformat.h"

@@ -1,4 +1,4 @@
-#include "cashreports/cashflowtables.h"
+#include "cashreports/moneytables.h"
 
 #include "core/global.h"
 #include "core/messages.h"

@@ -1,4 +1,4 @@
-#include "cashreports/cashflowoptions.h"
+#include "cashreports/moneyoptions.h"
 
 #include "core/global.h"
 #include "core/zqdate.h"
