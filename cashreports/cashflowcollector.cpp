@@ -387,11 +387,6 @@ void CarryOldData(const CashFlowParams &p, CashFlowResult &r)
     }
 }
 
-bool FinisherSharesFit(const CashFlowParams &p)
-{
-    return p.finisherLoss + p.soldAsGilt + p.soldAsBoar <= 100;
-}
-
 namespace {
 
 class Forecast {

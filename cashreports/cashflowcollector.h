@@ -64,8 +64,6 @@ void CountGroupServices(MatingGroup &group, const farmdata::PackedSow &record);
 // Nursery periods whose matings lie after the working date take the piglets weaned of the
 // period whose mating window holds the day one breeding cycle earlier (0 when none).
 void CarryOldData(const CashFlowParams &params, CashFlowResult &result);
-// The finisher mortality and the shares sold as gilts and boars stay within 100 in total.
-bool FinisherSharesFit(const CashFlowParams &params);
 // Farrowed, weaned sows and piglets of sows mated: each step on the unrounded one before.
 void BreedingCounts(const CashFlowParams &params, int sowsMated, int &farrowed, int &weaned,
                     int &piglets);

@@ -82,4 +82,9 @@ CashPeriods ForecastPeriods(const CashFlowParams &params)
     return periods;
 }
 
+bool FinisherSharesFit(const CashFlowParams &p)
+{
+    return p.finisherLoss + p.soldAsGilt + p.soldAsBoar <= 100;
+}
+
 } // namespace cashreports

@@ -84,5 +84,7 @@ CashPeriods HistoryPeriods(const CashFlowParams &params);
 double ForecastFirstDay(const CashFlowParams &params);
 // Forecast periods cut forward from ForecastFirstDay.
 CashPeriods ForecastPeriods(const CashFlowParams &params);
+// The finisher mortality and the shares sold as gilts and boars stay within 100 in total.
+bool FinisherSharesFit(const CashFlowParams &params);
 
 } // namespace cashreports

@@ -38,6 +38,9 @@ inline bool InDays(double date, double start, double end)
     return date >= start && date < end + 1;
 }
 
+// The last line a page of the price lists (reports 217 and 218) holds.
+constexpr int PriceListPageEnd = 35;
+
 // Head count, kilograms and value of the pigs of one type in one column, with the three
 // figures derived from them.
 struct HogCell {
@@ -79,6 +82,11 @@ DateCells PeriodDateCells(const reporting::ReportPeriods &periods, bool withTota
 // The heading dates of the mixing and purchase summaries: month periods in style 3 with the
 // starts left empty, others in style 1; one period alone has no total column.
 DateCells SummaryDateCells(const reporting::ReportPeriods &periods);
+// A cell of the column markup: the text and its closing "|".
+inline QString ColumnCell(const QString &text)
+{
+    return text + QLatin1Char('|');
+}
 // A line: the first cell, then the cells.
 void WriteCells(reporting::ReportTextFile &file, int &line, const QString &first,
                 const QStringList &cells);

@@ -1,6 +1,7 @@
 #include "cashreports/clientsreportwriter.h"
 
 #include "cashreports/cashflowwriter.h"
+#include "cashreports/cashreportkit.h"
 #include "core/numformat.h"
 #include "core/zqdate.h"
 #include "reporting/reportlayout.h"
@@ -9,11 +10,6 @@
 namespace cashreports {
 
 namespace {
-
-QString cell(const QString &text)
-{
-    return text + QLatin1Char('|');
-}
 
 void writePart(reporting::TextReport &out, const QString &label, const QList<ClientRec> &list,
                const ClientParams &params, const CashPeriods &periods)
@@ -24,21 +20,22 @@ void writePart(reporting::TextReport &out, const QString &label, const QList<Cli
         if (rec.trade[size_t(columns)] == 0 && params.leaveOutNoTrade)
             continue;
         if (lines == 0 || lines > 32) {
-            QString starts = cell(label), ends = cell(QString());
+            QString starts = ColumnCell(label), ends = ColumnCell(QString());
             for (int c = 1; c <= columns; ++c) {
-                starts += cell(ZqDate::ThaiDateText(1, periods.start[size_t(c)]));
-                ends += cell(ZqDate::ThaiDateText(1, periods.end[size_t(c)]));
+                starts += ColumnCell(ZqDate::ThaiDateText(1, periods.start[size_t(c)]));
+                ends += ColumnCell(ZqDate::ThaiDateText(1, periods.end[size_t(c)]));
             }
             out.WriteLine(starts);
             out.WriteLine(ends);
             lines = 2;
         }
-        out.WriteLine(cell(rec.name));
-        QString trade = cell(QStringLiteral("     ยอดค้ารวม"));
-        QString unpaid = cell(QStringLiteral("     ค้างชำระ"));
+        out.WriteLine(ColumnCell(rec.name));
+        QString trade = ColumnCell(QStringLiteral("     ยอดค้ารวม"));
+        QString unpaid = ColumnCell(QStringLiteral("     ค้างชำระ"));
         for (int c = 1; c <= columns; ++c) {
-            trade += cell(core::FormatFloat(QStringLiteral("#,##0.0"), rec.trade[size_t(c)]));
-            unpaid += cell(core::FormatFloat(QStringLiteral("#,##0.0"), rec.unpaid[size_t(c)]));
+            trade += ColumnCell(core::FormatFloat(QStringLiteral("#,##0.0"), rec.trade[size_t(c)]));
+            unpaid +=
+                ColumnCell(core::FormatFloat(QStringLiteral("#,##0.0"), rec.unpaid[size_t(c)]));
         }
         out.WriteLine(trade);
         out.WriteLine(unpaid);

@@ -20,7 +20,7 @@ struct ProductInfo {
     bool weightOrVolume = false;
 };
 
-QHash<int, ProductInfo> readCatalogue(const QString &farmFolder)
+QHash<int, ProductInfo> readProductInfo(const QString &farmFolder)
 {
     QHash<int, ProductInfo> products;
     db::Query q(farmFolder);
@@ -82,7 +82,7 @@ FeedMixResult CollectFeedMix(core::GlobalContext &ctx, const FeedMixParams &para
     WorkTable work{data};
     data.FeedMixTB().emptyTable();
 
-    const QHash<int, ProductInfo> catalogue = readCatalogue(ctx.zqFarmFilePath);
+    const QHash<int, ProductInfo> catalogue = readProductInfo(ctx.zqFarmFilePath);
     std::map<int, MixedProduct> sums[2];
     auto add = [&](int type, int code, double date, double amount, double value) {
         auto [it, added] = sums[type].try_emplace(code);

@@ -16,11 +16,6 @@ using reporting::RepFormHelpers::AmountOrDot;
 
 const QString Indent = QStringLiteral("             ");
 
-QString cell(const QString &text)
-{
-    return text + QLatin1Char('|');
-}
-
 double safeDivide(double value, double by)
 {
     return by > 0 ? value / by : 0;
@@ -48,7 +43,7 @@ public:
     void row(const QStringList &cells)
     {
         for (const QString &c : cells)
-            m_out.Write(cell(c));
+            m_out.Write(ColumnCell(c));
         m_out.EndLine();
     }
     void header()
