@@ -14,7 +14,7 @@
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
 #include "groups/growdata.h"
-#include "groups/growreports.h"
+#include "groups/growreportwriter.h"
 #include "stock/referencetables.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,8 @@
 // The cash flow's report text (history table, forecast table, diagnostic pages) and its
 // layout file.
-#include "cashreports/cashflow.h"
+#include "cashreports/cashflowwriter.h"
+#include "cashreports/cashflowrows.h"
+#include "cashreports/cashreportkit.h"
 
 #include "core/numformat.h"
 #include "core/zqdate.h"
@@ -39,24 +41,19 @@ QList<Section> sections()
     };
 }
 
-QString cell(const QString &text)
-{
-    return text + QLatin1Char('|');
-}
-
 QString amountCell(double value)
 {
     if (value == 0)
         return QStringLiteral(".|");
-    return cell(core::FormatFloat(QStringLiteral("#,##0.0;(#,##0.0)"), value));
+    return ColumnCell(core::FormatFloat(QStringLiteral("#,##0.0;(#,##0.0)"), value));
 }
 
 void heading(reporting::TextReport &out, const QString &mark, const CashPeriods &periods)
 {
-    QString starts = cell(mark), ends = cell(QString());
+    QString starts = ColumnCell(mark), ends = ColumnCell(QString());
     for (int c = 1; c <= periods.count + 1; ++c) {
-        starts += cell(ZqDate::ThaiDateText(2, periods.start[size_t(c)]));
-        ends += cell(ZqDate::ThaiDateText(2, periods.end[size_t(c)]));
+        starts += ColumnCell(ZqDate::ThaiDateText(2, periods.start[size_t(c)]));
+        ends += ColumnCell(ZqDate::ThaiDateText(2, periods.end[size_t(c)]));
     }
     out.WriteLine(starts);
     out.WriteLine(ends);
@@ -70,9 +67,9 @@ void writeTable(reporting::TextReport &out, const CashFlowTable &table, const QS
     heading(out, mark, periods);
     for (int s = 0; s < list.size(); ++s) {
         const Section &section = list[s];
-        out.WriteLine(cell(section.name));
+        out.WriteLine(ColumnCell(section.name));
         for (int r : section.rows) {
-            QString line = cell(QStringLiteral("     ") + labels[r]);
+            QString line = ColumnCell(QStringLiteral("     ") + labels[r]);
             for (int c = 1; c <= periods.count + 1; ++c)
                 line += amountCell(table[size_t(c)][size_t(r)]);
             out.WriteLine(line);
@@ -99,15 +96,15 @@ public:
                          : QStringLiteral("Predict Preiod for Nursery"),
                 periods.start);
         dateRow(QString(), periods.end);
-        QString sources = cell(QStringLiteral("ใช้ข้อมูลจาก"));
+        QString sources = ColumnCell(QStringLiteral("ใช้ข้อมูลจาก"));
         for (int j = 1; j <= m; ++j)
-            sources += cell(sourceWord(stage.kind, stage.source[size_t(j)]));
+            sources += ColumnCell(sourceWord(stage.kind, stage.source[size_t(j)]));
         out.WriteLine(sources);
         if (finisher) {
             out.WriteLine(QString());
-            out.WriteLine(cell(QStringLiteral("ระยะเวลาขุน: ") +
-                               core::FormatFloat(QStringLiteral("0.00"), p.finisherLen) +
-                               QStringLiteral(" วัน")));
+            out.WriteLine(ColumnCell(QStringLiteral("ระยะเวลาขุน: ") +
+                                     core::FormatFloat(QStringLiteral("0.00"), p.finisherLen) +
+                                     QStringLiteral(" วัน")));
             dateRow(QStringLiteral("วันเริ่มลงขุนเมื่อ"), stage.finStart);
             dateRow(QStringLiteral("วันสุดท้ายลงขุนเมื่อ"), stage.finEnd);
         }
@@ -140,25 +137,25 @@ private:
     void stageLength(const QString &label, double days)
     {
         out.WriteLine(QString());
-        out.WriteLine(cell(label + core::FloatToStr(days) + QStringLiteral(" วัน")));
+        out.WriteLine(ColumnCell(label + core::FloatToStr(days) + QStringLiteral(" วัน")));
     }
 
     void dateRow(const QString &label, const ColumnDates &dates)
     {
-        QString line = cell(label);
+        QString line = ColumnCell(label);
         for (int j = 1; j <= m; ++j) {
             const double d = dates[size_t(j)];
-            line += cell(d > 0 ? ZqDate::ThaiDateText(1, d) : QStringLiteral("."));
+            line += ColumnCell(d > 0 ? ZqDate::ThaiDateText(1, d) : QStringLiteral("."));
         }
         out.WriteLine(line);
     }
 
     template <typename Values> void countRow(const QString &label, const Values &values)
     {
-        QString line = cell(label);
+        QString line = ColumnCell(label);
         for (int j = 1; j <= m; ++j) {
             const double v = values[size_t(j)];
-            line += cell(v != 0 ? QString::number(qint64(v)) : QStringLiteral("."));
+            line += ColumnCell(v != 0 ? QString::number(qint64(v)) : QStringLiteral("."));
         }
         out.WriteLine(line);
     }
@@ -171,12 +168,12 @@ private:
     void writeGroup(const ForecastStage &stage, MatingGroup group)
     {
         const bool finisher = group.kind == 0;
-        out.WriteLine(cell(QString()));
+        out.WriteLine(ColumnCell(QString()));
         dateRow(finisher ? QStringLiteral("ข้อมูลกลุ่มผสมสำหรับหมูขุน")
                          : QStringLiteral("ข้อมูลกลุ่มผสมสำหรับหมูอนุบาล"),
                 group.mateStart);
         dateRow(QString(), group.mateEnd);
-        out.WriteLine(cell(QString()));
+        out.WriteLine(ColumnCell(QString()));
         dateRow(QStringLiteral("วันแรกที่ผสม"), group.firstService);
         dateRow(QStringLiteral("วันสุดท้ายที่ผสม"), group.lastService);
         countRow(QStringLiteral("# แม่ที่ผสม"), group.sowsMated);

@@ -46,10 +46,14 @@ void addCounts(const farmtables::TCheckPigRec &rec, int j, PigCounts &cells)
 } // namespace
 
 ChkPigInvResult CollectChkPigInv(core::GlobalContext &ctx, const ChkPigInvParams &params,
-                                 const KeepGoing &keepGoing)
+                                 const reporting::KeepGoing &keepGoing)
 {
     ChkPigInvResult r;
-    r.periods = CutPeriods(params.periods, params.periodLength, params.periodUnit, params.lastDay);
+    r.periods = reporting::BuildReportPeriods({.n = params.periods,
+                                               .maxPeriods = MaxReportPeriods,
+                                               .length = params.periodLength,
+                                               .unit = params.periodUnit,
+                                               .lastDay = params.lastDay});
     const int n = r.periods.n;
     readCodeBook(ctx.programpath, r);
 
@@ -69,7 +73,7 @@ ChkPigInvResult CollectChkPigInv(core::GlobalContext &ctx, const ChkPigInvParams
             if (cells)
                 addCounts(rec, j - 1, *cells);
             addCounts(rec, j - 1, r.total);
-            if (!goOn(keepGoing))
+            if (!reporting::GoOn(keepGoing))
                 return false;
         }
         return true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cashreports/chkpiginvparams.h"
-#include "cashreports/hogpricekit.h"
+#include "cashreports/cashreportkit.h"
 #include "reporting/reportperiods.h"
 
 #include <QHash>
@@ -37,6 +37,6 @@ struct ChkPigInvResult {
 // names. All units: the farm's units of types 52 to 59 in unit-number order. Raises
 // db::DbError when the pig count tables cannot be opened.
 ChkPigInvResult CollectChkPigInv(core::GlobalContext &ctx, const ChkPigInvParams &params,
-                                 const KeepGoing &keepGoing = {});
+                                 const reporting::KeepGoing &keepGoing = {});
 
 } // namespace cashreports

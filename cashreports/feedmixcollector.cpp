@@ -20,7 +20,7 @@ struct ProductInfo {
     bool weightOrVolume = false;
 };
 
-QHash<int, ProductInfo> readCatalogue(const QString &farmFolder)
+QHash<int, ProductInfo> readProductInfo(const QString &farmFolder)
 {
     QHash<int, ProductInfo> products;
     db::Query q(farmFolder);
@@ -65,11 +65,15 @@ struct WorkTable {
 } // namespace
 
 FeedMixResult CollectFeedMix(core::GlobalContext &ctx, const FeedMixParams &params,
-                             const KeepGoing &keepGoing)
+                             const reporting::KeepGoing &keepGoing)
 {
     FeedMixResult r;
     r.params = params;
-    r.periods = CutPeriods(params.periods, params.periodLength, params.periodUnit, params.lastDay);
+    r.periods = reporting::BuildReportPeriods({.n = params.periods,
+                                               .maxPeriods = MaxReportPeriods,
+                                               .length = params.periodLength,
+                                               .unit = params.periodUnit,
+                                               .lastDay = params.lastDay});
     const int n = r.periods.n;
 
     cashreports::TReportData data(ctx);
@@ -78,7 +82,7 @@ FeedMixResult CollectFeedMix(core::GlobalContext &ctx, const FeedMixParams &para
     WorkTable work{data};
     data.FeedMixTB().emptyTable();
 
-    const QHash<int, ProductInfo> catalogue = readCatalogue(ctx.zqFarmFilePath);
+    const QHash<int, ProductInfo> catalogue = readProductInfo(ctx.zqFarmFilePath);
     std::map<int, MixedProduct> sums[2];
     auto add = [&](int type, int code, double date, double amount, double value) {
         auto [it, added] = sums[type].try_emplace(code);
@@ -122,14 +126,14 @@ FeedMixResult CollectFeedMix(core::GlobalContext &ctx, const FeedMixParams &para
     q.exec();
     int rows = 0;
     while (q.next()) {
-        if (++rows % 500 == 0 && !goOn(keepGoing)) {
+        if (++rows % 500 == 0 && !reporting::GoOn(keepGoing)) {
             r.cancelled = true;
             return r;
         }
         add(q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble(), q.value(4).toDouble(),
             q.value(5).toDouble());
     }
-    if (!goOn(keepGoing)) {
+    if (!reporting::GoOn(keepGoing)) {
         r.cancelled = true;
         return r;
     }

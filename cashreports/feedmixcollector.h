@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cashreports/feedmixparams.h"
-#include "cashreports/hogpricekit.h"
+#include "cashreports/cashreportkit.h"
 #include "reporting/reportperiods.h"
 
 #include <map>
@@ -40,6 +40,6 @@ struct FeedMixResult {
 // (the main program and the report program together) fails with the table layer's
 // message. Raises db::DbError when a table cannot be opened.
 FeedMixResult CollectFeedMix(core::GlobalContext &ctx, const FeedMixParams &params,
-                             const KeepGoing &keepGoing = {});
+                             const reporting::KeepGoing &keepGoing = {});
 
 } // namespace cashreports

@@ -53,19 +53,22 @@ void SumHogRows(const QString &farmFolder, const QString &file,
 }
 
 HogPriceResult CollectHogPrice(const QString &farmFolder, const HogPriceParams &params,
-                               const KeepGoing &keepGoing)
+                               const reporting::KeepGoing &keepGoing)
 {
     HogPriceResult result;
-    result.periods =
-        CutPeriods(params.periods, params.periodLength, params.periodUnit, params.lastDay);
+    result.periods = reporting::BuildReportPeriods({.n = params.periods,
+                                                    .maxPeriods = MaxReportPeriods,
+                                                    .length = params.periodLength,
+                                                    .unit = params.periodUnit,
+                                                    .lastDay = params.lastDay});
     result.types = params.types;
     SumHogRows(farmFolder, farmtables::File::Purchase, result.periods, result.types, result.bought);
-    if (!goOn(keepGoing)) {
+    if (!reporting::GoOn(keepGoing)) {
         result.cancelled = true;
         return result;
     }
     SumHogRows(farmFolder, farmtables::File::Sold, result.periods, result.types, result.sold);
-    result.cancelled = !goOn(keepGoing);
+    result.cancelled = !reporting::GoOn(keepGoing);
     return result;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/hogpricekit.h"
+#include "cashreports/cashreportkit.h"
 #include "cashreports/hogpriceparams.h"
 #include "reporting/reportperiods.h"
 
@@ -25,7 +25,7 @@ struct HogPriceResult {
 // Reads "Purchase.DB" and "Sold.DB" of the farm folder (every row, whatever its marks).
 // Raises db::DbError when a table cannot be read.
 HogPriceResult CollectHogPrice(const QString &farmFolder, const HogPriceParams &params,
-                               const KeepGoing &keepGoing = {});
+                               const reporting::KeepGoing &keepGoing = {});
 
 // The sums of one movement table per type and period, completed with the total column;
 // shared with the pig sales report's reading of "Sold.DB".

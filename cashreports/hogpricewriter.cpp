@@ -7,7 +7,6 @@ namespace cashreports {
 namespace {
 
 constexpr int TypeLines = 7;
-constexpr int PageEnd = 35;
 
 void writeSection(reporting::ReportTextFile &file, const HogPriceResult &result,
                   const std::vector<HogColumns> &cells, const QString &title)
@@ -23,7 +22,7 @@ void writeSection(reporting::ReportTextFile &file, const HogPriceResult &result,
         // The counter grows by the seven lines: four types a page.
         WriteHogLines(file, line, PigTypeCaption(result.types[t]), cells[size_t(t)].data(), columns,
                       QStringLiteral("#,###"));
-        if (line + TypeLines > PageEnd && t + 1 < result.types.size()) {
+        if (line + TypeLines > PriceListPageEnd && t + 1 < result.types.size()) {
             reporting::NewReportPage(file, line);
             heading(line);
         }

@@ -45,10 +45,14 @@ bool OpenBuyerList(cashreports::TReportData &data, const core::GlobalContext &ct
 }
 
 HogSoldResult CollectHogSold(const QString &farmFolder, const HogSoldParams &params,
-                             const KeepGoing &keepGoing)
+                             const reporting::KeepGoing &keepGoing)
 {
     HogSoldResult r;
-    r.periods = CutPeriods(params.periods, params.periodLength, params.periodUnit, params.lastDay);
+    r.periods = reporting::BuildReportPeriods({.n = params.periods,
+                                               .maxPeriods = MaxReportPeriods,
+                                               .length = params.periodLength,
+                                               .unit = params.periodUnit,
+                                               .lastDay = params.lastDay});
     r.types = params.types;
     r.allUnits = params.allUnits;
     r.units = params.allUnits ? QList<ReportUnit>() : params.units.mid(0, 12);
@@ -80,7 +84,7 @@ HogSoldResult CollectHogSold(const QString &farmFolder, const HogSoldParams &par
     q.exec();
     int rows = 0;
     while (!typesOfCode.isEmpty() && q.next()) {
-        if (++rows % 1000 == 0 && !goOn(keepGoing)) {
+        if (++rows % 1000 == 0 && !reporting::GoOn(keepGoing)) {
             r.cancelled = true;
             return r;
         }
@@ -110,7 +114,7 @@ HogSoldResult CollectHogSold(const QString &farmFolder, const HogSoldParams &par
                 r.total[size_t(t)][size_t(j - 1)].Add(amount, kilos, value);
         }
     }
-    if (!goOn(keepGoing)) {
+    if (!reporting::GoOn(keepGoing)) {
         r.cancelled = true;
         return r;
     }

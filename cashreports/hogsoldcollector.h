@@ -42,6 +42,6 @@ QList<ReportUnit> FindFarmUnits(const QString &siteFolder, int herdRef, const QS
 // Reads "Sold.DB" of the farm folder. The buyer is compared with the remark as a value,
 // never spliced into a filter. Raises db::DbError when the table cannot be read.
 HogSoldResult CollectHogSold(const QString &farmFolder, const HogSoldParams &params,
-                             const KeepGoing &keepGoing = {});
+                             const reporting::KeepGoing &keepGoing = {});
 
 } // namespace cashreports

@@ -9,10 +9,14 @@ namespace cashreports {
 namespace fld = farmtables::fld;
 
 IngredPriceResult CollectIngredPrice(const QString &farmFolder, const IngredPriceParams &params,
-                                     const KeepGoing &keepGoing)
+                                     const reporting::KeepGoing &keepGoing)
 {
     IngredPriceResult r;
-    r.periods = CutPeriods(params.periods, params.periodLength, params.periodUnit, params.lastDay);
+    r.periods = reporting::BuildReportPeriods({.n = params.periods,
+                                               .maxPeriods = MaxReportPeriods,
+                                               .length = params.periodLength,
+                                               .unit = params.periodUnit,
+                                               .lastDay = params.lastDay});
     const int n = r.periods.n;
     db::Query products(farmFolder);
     products.setReadOnly(true);
@@ -33,7 +37,7 @@ IngredPriceResult CollectIngredPrice(const QString &farmFolder, const IngredPric
                        .arg(fld::Date, fld::TotalValue, fld::PerAmount, farmtables::File::Purchase,
                             product, day));
     for (const QString &name : params.products.mid(0, 12)) {
-        if (!goOn(keepGoing)) {
+        if (!reporting::GoOn(keepGoing)) {
             r.cancelled = true;
             return r;
         }

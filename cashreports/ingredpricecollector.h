@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/hogpricekit.h"
+#include "cashreports/cashreportkit.h"
 #include "cashreports/ingredpriceparams.h"
 #include "reporting/reportperiods.h"
 
@@ -29,6 +29,6 @@ struct IngredPriceResult {
 // Reads the farm's input products (pigs left out), their scales and every "Purchase.DB"
 // row of the periods, whatever its marks. Raises db::DbError when a table cannot be read.
 IngredPriceResult CollectIngredPrice(const QString &farmFolder, const IngredPriceParams &params,
-                                     const KeepGoing &keepGoing = {});
+                                     const reporting::KeepGoing &keepGoing = {});
 
 } // namespace cashreports

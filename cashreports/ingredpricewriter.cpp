@@ -1,6 +1,6 @@
 #include "cashreports/ingredpricewriter.h"
 
-#include "cashreports/cashflow.h"
+#include "cashreports/cashreportkit.h"
 #include "core/numformat.h"
 #include "reporting/reportlayout.h"
 
@@ -9,7 +9,6 @@ namespace cashreports {
 namespace {
 
 constexpr int ProductLines = 4;
-constexpr int PageEnd = 35;
 
 } // namespace
 
@@ -24,7 +23,7 @@ void WriteIngredPriceReport(const QString &textPath, const IngredPriceResult &r)
     };
     heading();
     for (const InputPrices &p : r.products) {
-        if (line + ProductLines > PageEnd) {
+        if (line + ProductLines > PriceListPageEnd) {
             reporting::NewReportPage(file, line);
             heading();
         }

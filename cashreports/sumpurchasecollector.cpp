@@ -71,12 +71,16 @@ bool PurchasedBefore(const PurchasedProduct &a, const PurchasedProduct &b)
 }
 
 SumPurchaseResult CollectSumPurchase(const QString &farmFolder, const QString &siteFolder,
-                                     const SumPurchaseParams &params, const KeepGoing &keepGoing)
+                                     const SumPurchaseParams &params,
+                                     const reporting::KeepGoing &keepGoing)
 {
     SumPurchaseResult r;
     r.params = params;
-    r.periods = CutPeriods(params.periods, params.periodLength, params.periodUnit, params.lastDay,
-                           MaxPurchasePeriods);
+    r.periods = reporting::BuildReportPeriods({.n = params.periods,
+                                               .maxPeriods = MaxPurchasePeriods,
+                                               .length = params.periodLength,
+                                               .unit = params.periodUnit,
+                                               .lastDay = params.lastDay});
     r.params.periods = r.periods.n;
     const int n = r.periods.n;
     const QHash<int, CatalogueEntry> catalogue = readCatalogue(farmFolder);
@@ -96,7 +100,7 @@ SumPurchaseResult CollectSumPurchase(const QString &farmFolder, const QString &s
     q.exec();
     int rows = 0;
     while (q.next()) {
-        if (++rows % 1000 == 0 && !goOn(keepGoing)) {
+        if (++rows % 1000 == 0 && !reporting::GoOn(keepGoing)) {
             r.cancelled = true;
             return r;
         }
@@ -141,7 +145,7 @@ SumPurchaseResult CollectSumPurchase(const QString &farmFolder, const QString &s
             u->figures.value[size_t(j - 1)] += value;
         }
     }
-    if (!goOn(keepGoing)) {
+    if (!reporting::GoOn(keepGoing)) {
         r.cancelled = true;
         return r;
     }

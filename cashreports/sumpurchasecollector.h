@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/hogpricekit.h"
+#include "cashreports/cashreportkit.h"
 #include "cashreports/sumpurchaseparams.h"
 #include "reporting/reportperiods.h"
 
@@ -46,7 +46,7 @@ struct SumPurchaseResult {
 // products and units are met. Raises db::DbError when a table cannot be read.
 SumPurchaseResult CollectSumPurchase(const QString &farmFolder, const QString &siteFolder,
                                      const SumPurchaseParams &params,
-                                     const KeepGoing &keepGoing = {});
+                                     const reporting::KeepGoing &keepGoing = {});
 
 // Names in code-point order, empty names last, equal names by product code.
 bool PurchasedBefore(const PurchasedProduct &a, const PurchasedProduct &b);

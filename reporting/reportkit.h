@@ -7,7 +7,8 @@
 //   1. Its parameter struct (<family>/<key>params.h): plain values, no widgets.
 //   2. Its collector (<family>/<key>collector.{h,cpp}): reads the farm into a result; no
 //      widgets and no message boxes (a failure raises ReportError, a user stop sets
-//      `cancelled`); a walk over units goes through the one unit walk.
+//      `cancelled`; a collector that asks takes a KeepGoing); a walk over units goes
+//      through the one unit walk.
 //   3. Its writer (<family>/<key>writer.{h,cpp}): the result into the report text file
 //      through TextReport (or WriteTextReport / WriteCollected), and its layout file
 //      through SetTextReportLayout (SetReportHeader for a column report).

@@ -41,6 +41,13 @@ ReportRun WriteCollected(const QString &textFile, int charsPerLine, const Result
     });
 }
 
+// A collector's way to ask whether to go on (Esc in the progress window); empty: always.
+using KeepGoing = std::function<bool()>;
+inline bool GoOn(const KeepGoing &keepGoing)
+{
+    return !keepGoing || keepGoing();
+}
+
 // A collector's failure with its Thai message (a unit that cannot be read, ...).
 class ReportError : public std::runtime_error {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cashreports/cashflow.h"
-#include "cashreports/forms/patternform.h"
+#include "cashreports/cashflowwriter.h"
+#include "cashreports/forms/cashreportform.h"
 
 #include <array>
 

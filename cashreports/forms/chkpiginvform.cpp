@@ -34,8 +34,8 @@ constexpr int GridRows = 50;
 } // namespace
 
 TjxChkPigInv::TjxChkPigInv(QWidget *parent, core::GlobalContext &ctx)
-    : TPigReportForm({ChkPigInvReportId, ChkPigInvTitle, reporting::ReportView::Column}, parent,
-                     ctx)
+    : TPeriodReportForm({ChkPigInvReportId, ChkPigInvTitle, reporting::ReportView::Column}, parent,
+                        ctx)
 {
     AddScopeEdits(QStringLiteral("สถานที่ที่ใช้เก็บข้อมูลของฟาร์ม"), QStringLiteral("ฟาร์มที่ต้องการออกรายงาน"));
     SiteEd()->setObjectName(QStringLiteral("edSiteName"));
@@ -87,7 +87,9 @@ reporting::TReportForm::Written TjxChkPigInv::WriteReport(const QString &textFil
 {
     return Collected<ChkPigInvResult>(
         QStringLiteral("กำลังตรวจนับยอดสุกรในยูนิต: "), m_result,
-        [&](const KeepGoing &keepGoing) { return CollectChkPigInv(ctx(), m_params, keepGoing); },
+        [&](const reporting::KeepGoing &keepGoing) {
+            return CollectChkPigInv(ctx(), m_params, keepGoing);
+        },
         [&] {
             if (m_result.unlistedUnits)
                 core::InfoBox(QStringLiteral("จำนวนยูนิตที่แสดงผลได้มีเพียง 200 ยูนิตเท่านั้น\r\n"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cashreports/chkpiginvcollector.h"
-#include "cashreports/forms/hogpriceformbase.h"
+#include "cashreports/forms/periodreportform.h"
 
 class QButtonGroup;
 class QRadioButton;
@@ -14,7 +14,7 @@ class UnitGrid;
 constexpr int ChkPigInvReportId = 256;
 
 // Report 256, the pig counts of the farm's units at each period end.
-class TjxChkPigInv : public TPigReportForm {
+class TjxChkPigInv : public TPeriodReportForm {
     Q_OBJECT
 public:
     explicit TjxChkPigInv(QWidget *parent = nullptr,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cashreports/clientsreport.h"
-#include "cashreports/forms/patternform.h"
+#include "cashreports/clientsreportwriter.h"
+#include "cashreports/forms/cashreportform.h"
 
 class QButtonGroup;
 

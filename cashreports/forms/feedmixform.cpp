@@ -34,7 +34,7 @@ void FeedMixPage(FeedMixParams &params)
 }
 
 TFeedMix::TFeedMix(QWidget *parent, core::GlobalContext &ctx)
-    : TPigReportForm({FeedMixReportId, FeedMixTitle, reporting::ReportView::Column}, parent, ctx)
+    : TPeriodReportForm({FeedMixReportId, FeedMixTitle, reporting::ReportView::Column}, parent, ctx)
 {
     AddScopeEdits();
     SiteEd()->setObjectName(QStringLiteral("edSiteName"));
@@ -74,7 +74,9 @@ reporting::TReportForm::Written TFeedMix::WriteReport(const QString &textFile)
 {
     return Collected<FeedMixResult>(
         QStringLiteral("กำลังรวบรวมข้อมูลการผสมอาหาร  กรุณารอสักครู่...."), m_result,
-        [&](const KeepGoing &keepGoing) { return CollectFeedMix(ctx(), m_params, keepGoing); },
+        [&](const reporting::KeepGoing &keepGoing) {
+            return CollectFeedMix(ctx(), m_params, keepGoing);
+        },
         [&] { WriteFeedMixReport(textFile, m_result); });
 }
 

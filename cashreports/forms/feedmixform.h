@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cashreports/feedmixcollector.h"
-#include "cashreports/forms/hogpriceformbase.h"
+#include "cashreports/forms/periodreportform.h"
 
 class QButtonGroup;
 
@@ -10,7 +10,7 @@ namespace cashreports {
 constexpr int FeedMixReportId = 253;
 
 // Report 253, the feeds made and the raw materials used per period.
-class TFeedMix : public TPigReportForm {
+class TFeedMix : public TPeriodReportForm {
     Q_OBJECT
 public:
     explicit TFeedMix(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());

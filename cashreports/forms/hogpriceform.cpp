@@ -1,6 +1,6 @@
 #include "cashreports/forms/hogpriceform.h"
 
-#include "cashreports/forms/hogpricetypes.h"
+#include "cashreports/forms/pigtypeboxes.h"
 #include "cashreports/hogpricewriter.h"
 #include "cashreports/menureports.h"
 #include "core/forms/jxedit.h"
@@ -27,7 +27,8 @@ enum Slot {
 } // namespace
 
 THogPrice::THogPrice(QWidget *parent, core::GlobalContext &ctx)
-    : TPigReportForm({HogPriceReportId, HogPriceTitle, reporting::ReportView::Column}, parent, ctx)
+    : TPeriodReportForm({HogPriceReportId, HogPriceTitle, reporting::ReportView::Column}, parent,
+                        ctx)
 {
     AddScopeEdits();
     const PeriodEdits periods = AddPeriodEdits(LastDayTag, PeriodNames::Older);
@@ -65,7 +66,7 @@ reporting::TReportForm::Written THogPrice::WriteReport(const QString &textFile)
 {
     return Collected<HogPriceResult>(
         QStringLiteral("กำลังเก็บข้อมูลซื้อขายสุกร อยู่ครับ....."), m_result,
-        [&](const KeepGoing &keepGoing) {
+        [&](const reporting::KeepGoing &keepGoing) {
             return CollectHogPrice(ctx().zqFarmFilePath, m_params, keepGoing);
         },
         [&] { WriteHogPriceReport(textFile, m_result); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/forms/hogpriceformbase.h"
+#include "cashreports/forms/periodreportform.h"
 #include "cashreports/hogpricecollector.h"
 
 namespace cashreports {
@@ -11,7 +11,7 @@ constexpr int HogPriceReportId = 218;
 
 // Report 218, pig buying and selling prices, for the pig types ticked (none when the form
 // opens: the ticks are not kept).
-class THogPrice : public TPigReportForm {
+class THogPrice : public TPeriodReportForm {
     Q_OBJECT
 public:
     explicit THogPrice(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());

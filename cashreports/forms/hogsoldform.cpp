@@ -1,6 +1,6 @@
 #include "cashreports/forms/hogsoldform.h"
 
-#include "cashreports/forms/hogpricetypes.h"
+#include "cashreports/forms/pigtypeboxes.h"
 #include "cashreports/forms/hogsoldunitgrid.h"
 #include "cashreports/hogsoldwriter.h"
 #include "cashreports/menureports.h"
@@ -58,7 +58,8 @@ QString LookUpFarmUnit(const QString &typed, bool pick)
 }
 
 TjxHogSold::TjxHogSold(QWidget *parent, core::GlobalContext &ctx)
-    : TPigReportForm({HogSoldReportId, HogSoldTitle, reporting::ReportView::Column}, parent, ctx),
+    : TPeriodReportForm({HogSoldReportId, HogSoldTitle, reporting::ReportView::Column}, parent,
+                        ctx),
       m_data(ctx)
 {
     AddScopeEdits(QStringLiteral("สถานที่ที่ใช้เก็บข้อมูลของฟาร์ม"), QStringLiteral("ฟาร์มที่ต้องการออกรายงาน"));
@@ -168,7 +169,7 @@ bool TjxHogSold::OnExitControl(int tag)
         cbClientsExit();
         return true;
     }
-    return TPigReportForm::OnExitControl(tag);
+    return TPeriodReportForm::OnExitControl(tag);
 }
 
 bool TjxHogSold::PrepareParams()
@@ -194,7 +195,7 @@ reporting::TReportForm::Written TjxHogSold::WriteReport(const QString &textFile)
     try {
         return Collected<HogSoldResult>(
             QStringLiteral("กำลังเก็บข้อมูลการขายสุกร อยู่ครับ....."), m_result,
-            [&](const KeepGoing &keepGoing) {
+            [&](const reporting::KeepGoing &keepGoing) {
                 return CollectHogSold(ctx().zqFarmFilePath, m_params, keepGoing);
             },
             [&] { WriteHogSoldReport(textFile, m_result); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/forms/hogpriceformbase.h"
+#include "cashreports/forms/periodreportform.h"
 #include "cashreports/hogsoldcollector.h"
 #include "cashreports/reportdata.h"
 
@@ -19,7 +19,7 @@ constexpr int HogSoldReportId = 254;
 // Report 254, the pig sales of the whole farm or of up to twelve units, to all buyers or
 // to one. The ticked types and the buyer choice are not kept; the buyer name last left in
 // its box is, while the program runs.
-class TjxHogSold : public TPigReportForm {
+class TjxHogSold : public TPeriodReportForm {
     Q_OBJECT
 public:
     explicit TjxHogSold(QWidget *parent = nullptr,

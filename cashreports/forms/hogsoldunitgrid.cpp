@@ -1,6 +1,6 @@
 #include "cashreports/forms/hogsoldunitgrid.h"
 
-#include "cashreports/hogpricekit.h"
+#include "cashreports/cashreportkit.h"
 #include "cashreports/hogsoldcollector.h"
 #include "core/global.h"
 #include "core/messages.h"

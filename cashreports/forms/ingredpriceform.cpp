@@ -30,7 +30,7 @@ const QString ChooseFarmText = QStringLiteral("กรุณาเลือกฟ
 } // namespace
 
 TIngredPrice::TIngredPrice(QWidget *parent, core::GlobalContext &ctx)
-    : TPigReportForm(
+    : TPeriodReportForm(
           {IngredPriceReportId, QStringLiteral("ราคาซื้อขาย"), reporting::ReportView::Column}, parent,
           ctx)
 {
@@ -68,7 +68,7 @@ bool TIngredPrice::OnExitControl(int tag)
             Option(SetNameSlot) = m_set->edSetNameExit().left(reporting::ScanRep::OptionMaxLength);
         return true;
     }
-    return TPigReportForm::OnExitControl(tag);
+    return TPeriodReportForm::OnExitControl(tag);
 }
 
 bool TIngredPrice::PrepareParams()
@@ -90,7 +90,7 @@ reporting::TReportForm::Written TIngredPrice::WriteReport(const QString &textFil
 {
     return Collected<IngredPriceResult>(
         QStringLiteral("กำลังเก็บข้อมูลคู่ซื้อ อยู่ครับ....."), m_result,
-        [&](const KeepGoing &keepGoing) {
+        [&](const reporting::KeepGoing &keepGoing) {
             return CollectIngredPrice(ctx().zqFarmFilePath, m_params, keepGoing);
         },
         [&] { WriteIngredPriceReport(textFile, m_result); });

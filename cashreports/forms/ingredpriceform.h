@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/forms/hogpriceformbase.h"
+#include "cashreports/forms/periodreportform.h"
 #include "cashreports/ingredpricecollector.h"
 
 namespace cashreports {
@@ -10,7 +10,7 @@ class ProductSetBlock;
 constexpr int IngredPriceReportId = 217;
 
 // Report 217, the purchase prices of a named set of up to twelve inputs.
-class TIngredPrice : public TPigReportForm {
+class TIngredPrice : public TPeriodReportForm {
     Q_OBJECT
 public:
     explicit TIngredPrice(QWidget *parent = nullptr,

@@ -1,7 +1,7 @@
 #include "cashreports/forms/productsetblock.h"
 
 #include "cashreports/forms/hogsoldunitgrid.h"
-#include "cashreports/hogpricekit.h"
+#include "cashreports/cashreportkit.h"
 #include "cashreports/ingredpriceset.h"
 #include "core/global.h"
 #include "core/messages.h"
@@ -176,8 +176,8 @@ ProductChoiceBox::ProductChoiceBox(core::GlobalContext &ctx, std::function<QStri
                                    int choiceSlot, int setSlot, const Buttons &buttons,
                                    QWidget *farmEdit, QWidget *parent)
     : QGroupBox(QStringLiteral("เลือกปัจจัยการผลิตที่ต้องการออกรายงาน"), parent), m_ctx(ctx),
-      m_option(std::move(option)), m_choiceSlot(choiceSlot), m_setSlot(setSlot),
-      m_buttons(buttons), m_farmEdit(farmEdit)
+      m_option(std::move(option)), m_choiceSlot(choiceSlot), m_setSlot(setSlot), m_buttons(buttons),
+      m_farmEdit(farmEdit)
 {
     setObjectName(QStringLiteral("gbIngred"));
     auto *layout = new QVBoxLayout(this);

@@ -32,7 +32,9 @@ TStockCard::Written TStockCard::WriteReport(const QString &textFile)
 {
     return Collected<StockCardResult>(
         StockProgressText, m_result,
-        [&](const KeepGoing &keepGoing) { return CollectStockCard(ctx(), m_params, keepGoing); },
+        [&](const reporting::KeepGoing &keepGoing) {
+            return CollectStockCard(ctx(), m_params, keepGoing);
+        },
         [&] { WriteStockCard(textFile, m_params, m_result); });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cashreports/forms/stockreportform.h"
-#include "cashreports/stockcard.h"
+#include "cashreports/stockcardwriter.h"
 
 class QPushButton;
 

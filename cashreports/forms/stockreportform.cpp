@@ -1,7 +1,7 @@
 #include "cashreports/forms/stockreportform.h"
 
 #include "cashreports/forms/productsetblock.h"
-#include "cashreports/stockcard.h"
+#include "cashreports/sumstockwriter.h"
 #include "core/forms/jxedit.h"
 #include "core/messages.h"
 #include "core/zqdate.h"
@@ -19,7 +19,7 @@ namespace opt = reporting::options;
 TStockReportForm::TStockReportForm(const FormInfo &info, const QString &name,
                                    const QStringList &moreChoices, int whenEmpty, QWidget *parent,
                                    core::GlobalContext &ctx)
-    : TPigReportForm(info, parent, ctx)
+    : TPeriodReportForm(info, parent, ctx)
 {
     setObjectName(name);
     AddScopeEdits();
@@ -78,7 +78,7 @@ bool TStockReportForm::OnExitControl(int tag)
         m_products->SetNameExit();
         return true;
     }
-    return TPigReportForm::OnExitControl(tag);
+    return TPeriodReportForm::OnExitControl(tag);
 }
 
 bool TStockReportForm::PrepareParams()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cashreports/forms/hogpriceformbase.h"
-#include "cashreports/sumstock.h"
+#include "cashreports/forms/periodreportform.h"
+#include "cashreports/stockreportparams.h"
 
 class QButtonGroup;
 
@@ -12,7 +12,7 @@ namespace cashreports {
 
 class ProductChoiceBox;
 
-class TStockReportForm : public TPigReportForm {
+class TStockReportForm : public TPeriodReportForm {
     Q_OBJECT
 public:
     core::TjxEdit *edFirstDay = nullptr;

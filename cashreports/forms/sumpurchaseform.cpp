@@ -43,8 +43,8 @@ const QString Zero = QStringLiteral("0");
 } // namespace
 
 TjxSumPurchase::TjxSumPurchase(QWidget *parent, core::GlobalContext &ctx)
-    : TPigReportForm({SumPurchaseReportId, SumPurchaseTitle, reporting::ReportView::Column}, parent,
-                     ctx)
+    : TPeriodReportForm({SumPurchaseReportId, SumPurchaseTitle, reporting::ReportView::Column},
+                        parent, ctx)
 {
     AddScopeEdits();
     SiteEd()->setObjectName(QStringLiteral("edSiteName"));
@@ -110,7 +110,8 @@ TjxSumPurchase::TjxSumPurchase(QWidget *parent, core::GlobalContext &ctx)
     std::vector<reporting::OptionRow> rows = ScopeRows();
     FollowFarmStep(
         rows, [this] { m_products->FarmChanged(); }, [this] { m_products->FarmLoaded(); });
-    AddPeriodRows(rows, periods, LastDayTag, LastDaySlot, reporting::PeriodStart::FromParams, MaxPurchasePeriods);
+    AddPeriodRows(rows, periods, LastDayTag, LastDaySlot, reporting::PeriodStart::FromParams,
+                  MaxPurchasePeriods);
     rows.push_back(DeviceRow(DeviceSlot));
     rows.push_back(m_products->Row(ProductsTag));
     rows.push_back(opt::Custom(
@@ -167,7 +168,7 @@ bool TjxSumPurchase::OnExitControl(int tag)
         m_products->SetNameExit();
         return true;
     }
-    return TPigReportForm::OnExitControl(tag);
+    return TPeriodReportForm::OnExitControl(tag);
 }
 
 bool TjxSumPurchase::PrepareRun()
@@ -178,7 +179,7 @@ bool TjxSumPurchase::PrepareRun()
         cbQuan->setFocus();
         return false;
     }
-    return TPigReportForm::PrepareRun();
+    return TPeriodReportForm::PrepareRun();
 }
 
 bool TjxSumPurchase::PrepareParams()
@@ -203,7 +204,7 @@ reporting::TReportForm::Written TjxSumPurchase::WriteReport(const QString &textF
 {
     return Collected<SumPurchaseResult>(
         QStringLiteral("กำลังรวบรวมข้อมูลการซื้อ..."), m_result,
-        [&](const KeepGoing &keepGoing) {
+        [&](const reporting::KeepGoing &keepGoing) {
             return CollectSumPurchase(ctx().zqFarmFilePath, ctx().zqMainFilePath, m_params,
                                       keepGoing);
         },

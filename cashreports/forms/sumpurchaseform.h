@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cashreports/forms/hogpriceformbase.h"
+#include "cashreports/forms/periodreportform.h"
 #include "cashreports/sumpurchasecollector.h"
 
 class QCheckBox;
@@ -14,7 +14,7 @@ class ProductSetBlock;
 constexpr int SumPurchaseReportId = 257;
 
 // Report 257, the received purchases of every product or of a named set, by unit or not.
-class TjxSumPurchase : public TPigReportForm {
+class TjxSumPurchase : public TPeriodReportForm {
     Q_OBJECT
 public:
     explicit TjxSumPurchase(QWidget *parent = nullptr,

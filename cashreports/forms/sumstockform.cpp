@@ -45,9 +45,8 @@ TSumStock::TSumStock(QWidget *parent, core::GlobalContext &ctx)
                                                  codes.table, farmdata::CodeGroup::ProductClass));
     }
     cbProdClass->setEnabled(false);
-    connect(m_products, &ProductChoiceBox::ChoiceChanged, this, [this](int choice) {
-        cbProdClass->setEnabled(choice == int(StockChoice::FromClass));
-    });
+    connect(m_products, &ProductChoiceBox::ChoiceChanged, this,
+            [this](int choice) { cbProdClass->setEnabled(choice == int(StockChoice::FromClass)); });
     connect(cbProdClass, &QComboBox::activated, this,
             [this] { Option(ClassSlot) = cbProdClass->currentText(); });
     std::vector<reporting::OptionRow> rows = StockRows();
@@ -84,7 +83,9 @@ TSumStock::Written TSumStock::WriteReport(const QString &textFile)
 {
     return Collected<SumStockResult>(
         StockProgressText, m_result,
-        [&](const KeepGoing &keepGoing) { return CollectSumStock(ctx(), m_params, keepGoing); },
+        [&](const reporting::KeepGoing &keepGoing) {
+            return CollectSumStock(ctx(), m_params, keepGoing);
+        },
         [&] { WriteSumStock(textFile, m_params, m_result); });
 }
 

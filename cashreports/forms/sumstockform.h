@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cashreports/forms/stockreportform.h"
+#include "cashreports/sumstockwriter.h"
 
 class QComboBox;
 
@@ -10,8 +11,7 @@ namespace cashreports {
 class TSumStock : public TStockReportForm {
     Q_OBJECT
 public:
-    explicit TSumStock(QWidget *parent = nullptr,
-                       core::GlobalContext &ctx = core::globalContext());
+    explicit TSumStock(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());
 
     QComboBox *cbProdClass = nullptr;
 

@@ -39,8 +39,8 @@ constexpr int ClassSummary = 14;
 } // namespace
 
 TSumTransac::TSumTransac(QWidget *parent, core::GlobalContext &ctx)
-    : TPigReportForm({SumTransacReportId, SumTransacTitle, reporting::ReportView::Column}, parent,
-                      ctx)
+    : TPeriodReportForm({SumTransacReportId, SumTransacTitle, reporting::ReportView::Column},
+                        parent, ctx)
 {
     setObjectName(QStringLiteral("SumTransac"));
     AddScopeEdits();
@@ -118,7 +118,7 @@ bool TSumTransac::OnExitControl(int tag)
         m_products->SetNameExit();
         return true;
     }
-    return TPigReportForm::OnExitControl(tag);
+    return TPeriodReportForm::OnExitControl(tag);
 }
 
 TSumTransac::Written TSumTransac::WriteReport(const QString &textFile)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cashreports/forms/hogpriceformbase.h"
-#include "cashreports/sumtransac.h"
+#include "cashreports/forms/periodreportform.h"
+#include "cashreports/sumtransacwriter.h"
 
 class QButtonGroup;
 
@@ -11,7 +11,7 @@ namespace cashreports {
 
 class ProductChoiceBox;
 
-class TSumTransac : public TPigReportForm {
+class TSumTransac : public TPeriodReportForm {
     Q_OBJECT
 public:
     explicit TSumTransac(QWidget *parent = nullptr,

@@ -1,6 +1,6 @@
 #include "cashreports/forms/todayactionform.h"
 
-#include "cashreports/cashflowoptions.h"
+#include "cashreports/moneyoptions.h"
 #include "cashreports/menureports.h"
 #include "core/forms/jxedit.h"
 #include "core/messages.h"

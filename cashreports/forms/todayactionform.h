@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cashreports/forms/patternform.h"
-#include "cashreports/todayaction.h"
+#include "cashreports/forms/cashreportform.h"
+#include "cashreports/todayactionwriter.h"
 
 #include <array>
 

@@ -30,7 +30,8 @@ const QString NoKindText = QStringLiteral("กรุณาเลือกรา�
 } // namespace
 
 TjxTransList::TjxTransList(QWidget *parent, core::GlobalContext &ctx)
-    : TPigReportForm({TransListReportId, TransListTitle, reporting::ReportView::Text}, parent, ctx)
+    : TPeriodReportForm({TransListReportId, TransListTitle, reporting::ReportView::Text}, parent,
+                        ctx)
 {
     setObjectName(QStringLiteral("jxTransList"));
     AddScopeEdits();
@@ -104,7 +105,7 @@ bool TjxTransList::OnExitControl(int tag)
         m_products->SetNameExit();
         return true;
     }
-    return TPigReportForm::OnExitControl(tag);
+    return TPeriodReportForm::OnExitControl(tag);
 }
 
 TjxTransList::Written TjxTransList::WriteReport(const QString &textFile)

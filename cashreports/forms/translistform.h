@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cashreports/forms/hogpriceformbase.h"
-#include "cashreports/translist.h"
+#include "cashreports/forms/periodreportform.h"
+#include "cashreports/translistwriter.h"
 
 class QComboBox;
 
@@ -10,7 +10,7 @@ namespace cashreports {
 
 class ProductChoiceBox;
 
-class TjxTransList : public TPigReportForm {
+class TjxTransList : public TPeriodReportForm {
     Q_OBJECT
 public:
     explicit TjxTransList(QWidget *parent = nullptr,

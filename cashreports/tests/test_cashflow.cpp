@@ -3,8 +3,10 @@
 // this test. After a deliberate writer change:
 //   TELLORN_UPDATE_GOLDEN=1 build/tests/cashreports_test_cashflow
 // rewrites them (and fails, naming each file that changed); read the diff before committing.
-#include "cashreports/cashflow.h"
-#include "cashreports/cashflowoptions.h"
+#include "cashreports/cashflowwriter.h"
+#include "cashreports/cashflowrows.h"
+#include "cashreports/cashreportkit.h"
+#include "cashreports/moneyoptions.h"
 #include "cashreports/tests/cashflowfarm.h"
 
 #include "core/numformat.h"

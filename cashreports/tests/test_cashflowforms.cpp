@@ -2,7 +2,7 @@
 // (219): their defaults, the checks of their edits with the Thai messages, the forecast
 // panel, Shift+Ctrl+S, their runners in the menu and a screenshot of each.
 
-#include "cashreports/cashflowoptions.h"
+#include "cashreports/moneyoptions.h"
 #include "cashreports/forms/cashflowform.h"
 #include "cashreports/forms/clientsreportform.h"
 #include "cashreports/forms/menuform.h"

@@ -3,7 +3,7 @@
 // stored options, farm check, runs, cancel, print, the selection put back).
 
 #include "cashreports/forms/menuform.h"
-#include "cashreports/forms/patternform.h"
+#include "cashreports/forms/cashreportform.h"
 #include "cashreports/menureports.h"
 
 #include "core/forms/jxedit.h"

@@ -2,7 +2,7 @@
 // the reference files beside this test. After a deliberate writer change:
 //   TELLORN_UPDATE_GOLDEN=1 build/tests/cashreports_test_clientsreport
 // rewrites them (and fails, naming each file that changed); read the diff before committing.
-#include "cashreports/clientsreport.h"
+#include "cashreports/clientsreportwriter.h"
 #include "cashreports/tests/cashflowfarm.h"
 
 #include "core/messages.h"

@@ -4,7 +4,7 @@
 #include "cashreports/forms/chkpiginvform.h"
 #include "cashreports/forms/feedmixform.h"
 #include "cashreports/forms/hogpriceform.h"
-#include "cashreports/forms/hogpricetypes.h"
+#include "cashreports/forms/pigtypeboxes.h"
 #include "cashreports/forms/hogsoldform.h"
 #include "cashreports/forms/hogsoldunitgrid.h"
 #include "cashreports/forms/ingredpriceform.h"

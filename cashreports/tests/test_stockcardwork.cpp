@@ -3,7 +3,7 @@
 // and leaves the other's rows alone; once the other is done, the run goes through.
 #include "cashreports/forms/menuform.h"
 #include "cashreports/forms/stockcardform.h"
-#include "cashreports/stockcard.h"
+#include "cashreports/stockcardwriter.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/uprn.h"
 #include "db/query.h"

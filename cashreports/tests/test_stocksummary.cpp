@@ -1,8 +1,8 @@
 // The stock summary (250) and the stock card (251) on one hand-built farm, byte for byte
 // against reference files (TELLORN_UPDATE_GOLDEN=1 rewrites them), and the writers' rules
 // case by case.
-#include "cashreports/stockcard.h"
-#include "cashreports/sumstock.h"
+#include "cashreports/stockcardwriter.h"
+#include "cashreports/sumstockwriter.h"
 #include "db/query.h"
 #include "reporting/reportlayout.h"
 #include "farmtables/farmtables.h"

@@ -3,7 +3,7 @@
 //   TELLORN_UPDATE_GOLDEN=1 build/tests/cashreports_test_todayaction
 // rewrites them (and fails, naming each file that changed); read the diff before committing.
 #include "cashreports/tests/cashflowfarm.h"
-#include "cashreports/todayaction.h"
+#include "cashreports/todayactionwriter.h"
 
 #include "core/messages.h"
 #include "reporting/repdata.h"

@@ -1,8 +1,8 @@
 // The stock reports' writers on one hand-built farm, byte for byte against reference files
 // (TELLORN_UPDATE_GOLDEN=1 rewrites them): the transaction list of each kind.
 
-#include "cashreports/sumtransac.h"
-#include "cashreports/translist.h"
+#include "cashreports/sumtransacwriter.h"
+#include "cashreports/translistwriter.h"
 #include "reporting/repdata.h"
 #include "reporting/reportoptions.h"
 

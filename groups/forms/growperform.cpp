@@ -19,7 +19,7 @@
 #include "groups/forms/history.h"
 #include "groups/forms/jxsetdbgrid.h"
 #include "groups/growdata.h"
-#include "groups/growreports.h"
+#include "groups/growreportwriter.h"
 #include "reporting/forms/reportunit.h"
 #include "reporting/forms/setrepword.h"
 #include "reporting/repdata.h"

@@ -7,7 +7,7 @@
 #include "groups/forms/jxsetdbgrid.h"
 #include "groups/groupstore.h"
 #include "groups/growdata.h"
-#include "groups/growreports.h"
+#include "groups/growreportwriter.h"
 #include "groups/tests/growfarm.h"
 
 #include "core/forms/maincommands.h"

@@ -3,7 +3,7 @@
 //   TELLORN_UPDATE_GOLDEN=1 build/tests/groups_test_growreports
 // and read the diff before committing.
 #include "groups/growdata.h"
-#include "groups/growreports.h"
+#include "groups/growreportwriter.h"
 #include "groups/tests/growfarm.h"
 
 #include "db/table.h"

@@ -1,0 +1,155 @@
+#include "cashreports/stockcardcollector.h"
+
+#include "cashreports/reportdata.h"
+#include "db/query.h"
+#include "db/transaction.h"
+#include "farmdata/farmdata.h"
+#include "farmtables/farmtables.h"
+
+#include <QSet>
+
+namespace cashreports {
+
+namespace fld = farmtables::fld;
+
+namespace {
+
+QHash<int, QString> siteUnitNames(const QString &siteFolder)
+{
+    namespace U = farmdata::UnitNameFields;
+    QHash<int, QString> names;
+    db::Query q(siteFolder);
+    q.setReadOnly(true);
+    for (const QVariantList &row :
+         q.selectAll(QStringLiteral("select %1, %2 from {%3}")
+                         .arg(U::UnitNumber, U::UnitName, farmtables::File::UnitName)))
+        names.insert(row.value(0).toInt(), row.value(1).toString());
+    return names;
+}
+
+void appendHead(db::Table &head, const StockProduct &p)
+{
+    head.append();
+    head.fieldByName(fld::ProdCode).setAsInteger(p.prodCode);
+    head.fieldByName(fld::ProdName).setAsString(p.prodName.left(30));
+    head.fieldByName(fld::ScaleName).setAsString(StockUnitText(p.scaleName).left(10));
+    head.fieldByName(fld::IsWeight).setAsBoolean(p.isWeight);
+    head.fieldByName(fld::IsVolume).setAsBoolean(p.isVolume);
+    head.fieldByName(fld::StdUnit).setAsFloat(p.factor);
+    head.post();
+}
+
+void appendEvent(db::Table &body, int prodCode, const StockEvent &e)
+{
+    body.append();
+    body.fieldByName(fld::ProdCode).setAsInteger(prodCode);
+    body.fieldByName(fld::Date).setAsDateTime(e.date);
+    body.fieldByName(fld::Event).setAsInteger(e.event);
+    body.fieldByName(fld::Amount).setAsFloat(e.amount);
+    body.fieldByName(fld::TotalValue).setAsFloat(e.value);
+    body.fieldByName(fld::ValueDrawn).setAsFloat(e.valueDrawn);
+    body.fieldByName(fld::GetGoody).setAsBoolean(e.getGoody);
+    body.fieldByName(fld::GoInvt).setAsBoolean(e.goInvt);
+    body.fieldByName(fld::TargetUnit).setAsInteger(e.targetUnit);
+    body.post();
+}
+
+void emptyWorkTables(cashreports::TReportData &data)
+{
+    for (db::Table *t : {&data.StockCardHeadTB(), &data.StockCardBodyTB()})
+        if (t->isOpen() && !t->isEmpty())
+            t->emptyTable();
+}
+
+} // namespace
+
+StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportParams &params,
+                                 const reporting::KeepGoing &keepGoing)
+{
+    StockCardResult r;
+    cashreports::TReportData data(ctx);
+    if (!data.OpenStockCardFile()) {
+        data.CloseStockCardFile();
+        data.RaiseLastFailure();
+    }
+    struct Closer {
+        cashreports::TReportData &data;
+        ~Closer()
+        {
+            try {
+                emptyWorkTables(data);
+            } catch (...) {
+                // the run's own failure is the one to report
+            }
+            data.CloseStockCardFile();
+        }
+    } closer{data};
+    emptyWorkTables(data);
+    db::Table &head = data.StockCardHeadTB();
+    db::Table &body = data.StockCardBodyTB();
+
+    bool anyProduct = false;
+    const std::vector<StockProduct> products =
+        ChosenStockProducts(ctx.zqFarmFilePath, params, anyProduct);
+    StockMovements movements(ctx.zqFarmFilePath, params.firstDay, params.lastDay);
+    QSet<int> taken; // a set may name one product twice: its card is printed once
+    std::vector<const StockProduct *> order;
+    db::Transaction gathering; // the work rows in one write
+    for (const StockProduct &p : products) {
+        if (!reporting::GoOn(keepGoing)) {
+            r.cancelled = true;
+            return r;
+        }
+        if (taken.contains(p.prodCode))
+            continue;
+        taken.insert(p.prodCode);
+        appendHead(head, p);
+        order.push_back(&p);
+        stock::TCheckInvRec opening;
+        if (data.FindInventory(p.prodCode, opening, params.firstDay - 1) < 0)
+            continue;
+        StockEvent first;
+        first.event = StockCardOpening;
+        first.date = params.firstDay - 1;
+        first.amount = opening.TotalStdUnit;
+        first.value = opening.TotalValue;
+        appendEvent(body, p.prodCode, first);
+        for (const StockEvent &e : movements.Of(p.prodCode, true))
+            appendEvent(body, p.prodCode, e);
+    }
+
+    gathering.commit();
+
+    // Read back in product, date and event order.
+    QHash<int, size_t> placeOf;
+    for (const StockProduct *p : order) {
+        StockCardProduct card;
+        card.prodCode = p->prodCode;
+        card.prodName = p->prodName;
+        card.unitName = StockUnitText(p->scaleName);
+        card.weightOrVolume = p->isWeight || p->isVolume;
+        card.factor = p->factor;
+        placeOf.insert(card.prodCode, r.products.size());
+        r.products.push_back(std::move(card));
+    }
+    body.setIndexName(farmtables::ind::ProdCodeDateEventInd);
+    for (body.first(); !body.eof(); body.next()) {
+        const auto place = placeOf.constFind(body.fieldByName(fld::ProdCode).asInteger());
+        if (place == placeOf.cend())
+            continue;
+        StockEvent e;
+        e.event = body.fieldByName(fld::Event).asInteger();
+        e.date = body.fieldByName(fld::Date).asDateTime();
+        e.amount = body.fieldByName(fld::Amount).asFloat();
+        e.value = body.fieldByName(fld::TotalValue).asFloat();
+        e.valueDrawn = body.fieldByName(fld::ValueDrawn).asFloat();
+        e.getGoody = body.fieldByName(fld::GetGoody).asBoolean();
+        e.goInvt = body.fieldByName(fld::GoInvt).asBoolean();
+        e.targetUnit = body.fieldByName(fld::TargetUnit).asInteger();
+        r.products[*place].events.push_back(e);
+    }
+    r.unitNames = siteUnitNames(ctx.zqMainFilePath);
+    return r;
+}
+
+} // namespace cashreports

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "cashreports/cashreportkit.h"
+#include "cashreports/stockmovements.h"
+#include "cashreports/stockproducts.h"
+#include "core/global.h"
+
+#include <QHash>
+
+// Report 251's collection, the stock card of the inputs of one farm: for every chosen input
+// its opening and each movement of the period in date and event order. The events pass
+// through the work tables "StockCardHead.db" and "StockCardBody.db" of the private work
+// folder, which are held exclusively for the run and left empty. No widgets and no message
+// boxes.
+namespace cashreports {
+
+constexpr int StockCardOpening = 1; // the event of the opening line
+
+struct StockCardProduct {
+    int prodCode = 0;
+    QString prodName;
+    QString unitName; // "กก." for a name that begins "กิโลกรัม"
+    bool weightOrVolume = false;
+    double factor = 0;
+    std::vector<StockEvent> events; // in date and event order; none without an opening
+};
+
+struct StockCardResult {
+    std::vector<StockCardProduct> products; // in the order taken
+    QHash<int, QString> unitNames;          // the site's units by number
+    bool cancelled = false;
+};
+
+// Gathers the chosen products' openings and movements into the work tables (emptied first)
+// and reads them back in product, date and event order; the work tables are emptied again
+// however the run ends. Raises db::DbError when the tables cannot be opened (held by another
+// run of this workstation).
+StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportParams &params,
+                                 const reporting::KeepGoing &keepGoing = {});
+
+} // namespace cashreports

@@ -1,0 +1,72 @@
+#include "cashreports/sumstockcollector.h"
+
+#include "cashreports/reportdata.h"
+#include "cashreports/stockmovements.h"
+#include "farmtables/farmtables.h"
+
+namespace cashreports {
+
+SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams &params,
+                               const reporting::KeepGoing &keepGoing)
+{
+    SumStockResult r;
+    const std::vector<StockProduct> products =
+        ChosenStockProducts(ctx.zqFarmFilePath, params, r.listed);
+    if (!r.listed)
+        return r;
+    cashreports::TReportData data(ctx);
+    if (!data.OpenSumStockFile())
+        data.RaiseLastFailure();
+    struct Closer {
+        cashreports::TReportData &data;
+        ~Closer() { data.CloseSumStockFile(); }
+    } closer{data};
+    StockMovements movements(ctx.zqFarmFilePath, params.firstDay, params.lastDay);
+    const bool stoppable = params.choice != StockChoice::FromSet;
+    for (const StockProduct &p : products) {
+        if (stoppable && !reporting::GoOn(keepGoing)) {
+            r.cancelled = true;
+            return r;
+        }
+        stock::TCheckInvRec stockAt;
+        if (data.FindInventory(p.prodCode, stockAt, params.firstDay - 1) < 0)
+            continue;
+        StockSummaryLine line;
+        line.prodCode = p.prodCode;
+        line.prodName = p.prodName.left(18);
+        line.unitName = p.scaleName.left(5);
+        line.factor = p.factor;
+        line.weightOrVolume = p.isWeight || p.isVolume;
+        line.opening = {stockAt.TotalStdUnit, stockAt.TotalValue};
+        for (const StockEvent &e : movements.Of(p.prodCode, true)) {
+            if (e.event == farmtables::StockCardEvent::Count) {
+                line.counted = true;
+            } else if (e.incoming() && e.moves()) {
+                line.received.quantity += e.amount;
+                line.received.value += e.value;
+            } else if (e.outgoing() && e.moves()) {
+                line.issued.quantity += e.amount;
+                // A sale without a drawn stock value counts at its sale value.
+                line.issued.value += e.event == farmtables::StockCardEvent::Sale && e.valueDrawn > 0
+                                         ? e.valueDrawn
+                                         : e.value;
+            }
+        }
+        if (data.FindInventory(p.prodCode, stockAt, params.lastDay) >= 0) {
+            line.closing = {stockAt.TotalStdUnit, stockAt.TotalValue};
+            line.adjustment.quantity =
+                line.closing.quantity -
+                (line.opening.quantity + line.received.quantity - line.issued.quantity);
+            line.adjustment.value =
+                line.closing.value - (line.opening.value + line.received.value - line.issued.value);
+        }
+        const StockFigures *parts[] = {&line.opening, &line.received, &line.issued,
+                                       &line.adjustment, &line.closing};
+        for (int k = 0; k < 5; ++k)
+            r.totals[k].value += parts[k]->value;
+        r.lines.push_back(line);
+    }
+    return r;
+}
+
+} // namespace cashreports
