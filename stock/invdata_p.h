@@ -6,25 +6,30 @@
 
 #include <QString>
 
+#include <vector>
+
 // Helpers shared by the stock data module's source files.
 namespace stock {
 
 // The movements of the stock as at a date, as prepared statements over the farm's movement
-// tables: the product's rows after the count up to the date in date order, and the range of
-// the prices it was posted in at.
+// tables: the product's rows after the count up to the date in replay order, and the range of
+// the prices it was posted in at since the count.
 // Shared by the entry side (TInvData) and the report side (TCostData).
 struct MovementSums {
-    // `offices`: the units whose losses count against the stock. `pricesOnly`: only
-    // pricesOf() is used.
-    MovementSums(const QString &folder, const QList<int> &offices, bool pricesOnly = false);
-    // Replays the product's movements after `counted` up to `date` onto the record (the
-    // count, in stored units) through the running stock's rule. `saleAtAverage`: a sale
-    // written without the value it drew is taken at the average before it (or, with none, at
-    // its own value), as the reports have always taken it.
-    void replay(int prodCode, double counted, double date, TCheckInvRec &record,
-                bool saleAtAverage = false);
-    // The prices of the product's movements in and counts, whenever dated.
-    PostedPrices pricesOf(int prodCode);
+    // `offices`: the units whose losses count against the stock.
+    MovementSums(const QString &folder, const QList<int> &offices);
+    // The product's movements dated after `counted` up to `date`, in replay order.
+    std::vector<StockMovement> movements(int prodCode, double counted, double date);
+    // Replays the product's movements after `counted` up to `date`, with `edits` (rows not
+    // yet on file), onto the record (the count, in stored units) through the running stock's
+    // rule. `saleAtAverage`: a sale written without the value it drew is taken at the average
+    // before it (or, with none, at its own value), as the reports have always taken it.
+    // Returns the value the movement being posted added (0 without one).
+    double replay(int prodCode, double counted, double date, TCheckInvRec &record,
+                  bool saleAtAverage = false, const std::vector<MovementEdit> &edits = {});
+    // The prices a movement after every one on file meets: the count's (of `count`'s
+    // product, the figure a replay starts from) and those of the movements in after it.
+    PostedPrices pricesOf(const TCheckInvRec &count);
     db::Query rows;
     db::Query prices;
 };

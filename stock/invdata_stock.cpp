@@ -14,6 +14,7 @@
 #include "db/storage.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace stock {
@@ -42,7 +43,7 @@ double TInvData::stdFactorOf(int prodCode)
 
 int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCheckInvRec &stock,
                               double date, double amount, double stdAmount, double value,
-                              qint16 sign, bool post, bool averagePrice)
+                              qint16 sign, bool post, bool averagePrice, bool takeBack)
 {
     m_lastPostedValue = 0;
     // The read-modify-write of the running row holds the locks of both stock tables (which
@@ -69,6 +70,15 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     const double s = stdAmount * sign * factor;
     double v = value * sign;
     TCheckInvRec row;
+    TCheckInvRec counted; // the latest count, where a replay starts
+    counted.ProdCode = product.ProdCode;
+    counted.ActionCode = ActionCode::Movement;
+    const bool haveCount = !m_checkInv.isEmpty();
+    if (haveCount) {
+        m_checkInv.last();
+        if (GetCheckInvRecord(counted, m_checkInv.fieldByName(fld::InvNo).asInteger(), false) < 0)
+            return 0;
+    }
     int invNo = 0;
     if (m_inventor.isEmpty()) {
         row.ProdCode = product.ProdCode;
@@ -77,15 +87,12 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     } else {
         m_inventor.first();
         invNo = m_inventor.fieldByName(fld::InvNo).asInteger();
-        if (!m_checkInv.isEmpty()) {
-            m_checkInv.last();
-            if (m_checkInv.fieldByName(fld::Date).asDateTime() >= date) {
-                // Counted after the movement: the count already holds it.
-                GetInvRecord(stock, invNo, true);
-                if (own)
-                    own->commit();
-                return 1;
-            }
+        if (haveCount && counted.Date >= date) {
+            // Counted after the movement: the count already holds it.
+            GetInvRecord(stock, invNo, true);
+            if (own)
+                own->commit();
+            return 1;
         }
         if (GetInvRecord(row, invNo, false) < 0)
             return 0;
@@ -102,9 +109,39 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
         if (row.Date < date)
             row.Date = date;
     }
+    MovementEdit edit;
+    edit.prodCode = product.ProdCode;
+    edit.row.day = date;
+    edit.row.sign = (takeBack ? -1 : 1) * (sign < 0 ? -1 : 1);
+    edit.row.unit = std::fabs(amount);
+    edit.row.stdUnit = std::fabs(s);
+    edit.row.value = std::fabs(v);
+    edit.row.posting = true;
+    edit.removes = takeBack;
     // Read for this posting only: an entry form keeps no hold on the other movement tables.
-    const double posted =
-        PostToStock(row, a, s, v, MovementSums(farmFolder(), {}, true).pricesOf(product.ProdCode));
+    MovementSums sums(farmFolder(), officeUnitNumbers());
+    const double never = std::numeric_limits<double>::max();
+    // A movement that comes last in replay order is applied to the row; any other change
+    // replays the product from its count with the rows of this change not yet on file.
+    bool replayed = takeBack;
+    for (const MovementEdit &earlier : m_pending)
+        replayed = replayed || earlier.prodCode == product.ProdCode;
+    if (!replayed)
+        for (const StockMovement &later :
+             sums.movements(product.ProdCode, std::nextafter(date, -never), never))
+            replayed = replayed || !ReplaysBefore(later, edit.row);
+    double posted = 0;
+    if (replayed) {
+        std::vector<MovementEdit> edits = m_pending;
+        edits.push_back(edit);
+        TCheckInvRec figure = counted;
+        posted = sums.replay(product.ProdCode, counted.Date, never, figure, false, edits);
+        if (takeBack)
+            posted = v;
+        TakeReplayed(row, figure, a);
+    } else {
+        posted = PostToStock(row, a, s, v, sums.pricesOf(counted));
+    }
     stock = row;
     ConvertStockFigure(stock, factor, true);
     if (post && (stock.TotalUnit < 0 || stock.TotalStdUnit < 0 || stock.TotalValue < 0)) {
@@ -117,11 +154,21 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
         if (written < 0)
             return 0;
         stock.InvNo = written;
+        edit.row.posting = false;
+        m_pending.push_back(edit);
         if (own)
             own->commit();
     }
     m_lastPostedValue = posted;
     return 1;
+}
+
+QList<int> TInvData::officeUnitNumbers()
+{
+    QList<int> offices;
+    for (const ActiveUnitRow &unit : officeUnits())
+        offices << unit.UnitNumber;
+    return offices;
 }
 
 int TInvData::FindInventory(int prodCode, const TScaleRec &scale, bool convert,
@@ -158,12 +205,8 @@ int TInvData::FindInventory(int prodCode, const TScaleRec &scale, bool convert,
 
     // The movements after the count up to the date, replayed in date order through the rule
     // the running row follows.
-    if (!m_sums) {
-        QList<int> offices;
-        for (const ActiveUnitRow &unit : officeUnits())
-            offices << unit.UnitNumber;
-        m_sums = std::make_unique<MovementSums>(farmFolder(), offices);
-    }
+    if (!m_sums)
+        m_sums = std::make_unique<MovementSums>(farmFolder(), officeUnitNumbers());
     m_sums->replay(prodCode, record.Date, date, record);
     if (convert && (scale.IsWeight || scale.IsVolume))
         ConvertStockFigure(record, scale.StdUnit, true);
@@ -195,16 +238,15 @@ struct Pass {
 
 } // namespace
 
-MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits, bool pricesOnly)
+MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
     : rows(folder), prices(folder)
 {
     rows.setReadOnly(true);
     prices.setReadOnly(true);
     // Losses count at the farm's office units only.
     QStringList offices;
-    if (!pricesOnly)
-        for (int unit : officeUnits)
-            offices << QString::number(unit);
+    for (int unit : officeUnits)
+        offices << QString::number(unit);
     const QString received = QStringLiteral("coalesce(") + fld::GetGoody +
                              QStringLiteral(", 0) <> 0 and coalesce(") + fld::GoInvt +
                              QStringLiteral(", 0) <> 0");
@@ -255,33 +297,28 @@ MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits,
         if (pass.sign > 0)
             priced << QStringLiteral("select abs(%1) / %2 as p")
                               .arg(number(pass.valueField), pass.stdField) +
-                          where(pass, pass.stdField + QStringLiteral(" > 0"));
+                          where(pass, pass.stdField + QStringLiteral(" > 0 and ") + day +
+                                          QStringLiteral(" > :counted"));
     }
-    // Counts value the stock too.
-    priced << QStringLiteral("select abs(coalesce(%1, 0)) / %2 as p from {%3} where %4 = :product "
-                             "and %2 > 0")
-                  .arg(fld::TotalValue, fld::TotalStdUnit, File::CheckInv, product);
-    // In date order; within a day the movements in before those out, each table's rows in
-    // the order they were written.
     prices.prepare(QStringLiteral("select min(p), max(p), count(p) from (") +
                    priced.join(QStringLiteral(" union all ")) + QLatin1Char(')'));
-    if (pricesOnly)
-        return;
+    // In replay order (ReplaysBefore); rows alike in the order their tables were written.
     rows.prepare(selects.join(QStringLiteral(" union all ")) +
-                 QStringLiteral(" order by 5, 1 desc, 6, 7"));
+                 QStringLiteral(" order by 5, 1 desc, 3, 4, 8, 6, 7"));
     for (int i = 0; i < offices.size(); ++i)
         rows.bindValue(QStringLiteral("office%1").arg(i), offices[i].toInt());
 }
 
-PostedPrices MovementSums::pricesOf(int prodCode)
+PostedPrices MovementSums::pricesOf(const TCheckInvRec &count)
 {
-    prices.bindValue(QStringLiteral("product"), prodCode);
-    prices.exec();
     PostedPrices range;
+    range.add(count.TotalValue, count.TotalStdUnit);
+    prices.bindValue(QStringLiteral("product"), count.ProdCode);
+    prices.bindValue(QStringLiteral("counted"), count.Date);
+    prices.exec();
     if (prices.next() && prices.value(2).toInt() > 0) {
-        range.lowest = prices.value(0).toDouble();
-        range.highest = prices.value(1).toDouble();
-        range.known = true;
+        range.add(prices.value(0).toDouble(), 1);
+        range.add(prices.value(1).toDouble(), 1);
     }
     // Read to the end, which ends the read: writers wait for none.
     while (prices.next()) {
@@ -289,24 +326,55 @@ PostedPrices MovementSums::pricesOf(int prodCode)
     return range;
 }
 
-void MovementSums::replay(int prodCode, double counted, double date, TCheckInvRec &record,
-                          bool saleAtAverage)
+std::vector<StockMovement> MovementSums::movements(int prodCode, double counted, double date)
 {
-    const PostedPrices range = pricesOf(prodCode);
-    StartFigure(record);
+    std::vector<StockMovement> found;
     rows.bindValue(QStringLiteral("product"), prodCode);
     rows.bindValue(QStringLiteral("counted"), counted);
     rows.bindValue(QStringLiteral("date"), date);
     rows.exec();
     while (rows.next()) {
-        const double sign = rows.value(0).toDouble();
-        const double stdUnit = rows.value(2).toDouble();
-        double value = rows.value(3).toDouble();
-        if (saleAtAverage && !rows.value(7).isNull() && !(value > 0))
-            value =
-                record.ValueStdUnit > 0 ? stdUnit * record.ValueStdUnit : rows.value(7).toDouble();
-        PostToStock(record, sign * rows.value(1).toDouble(), sign * stdUnit, sign * value, range);
+        StockMovement row;
+        row.sign = rows.value(0).toDouble();
+        row.unit = rows.value(1).toDouble();
+        row.stdUnit = rows.value(2).toDouble();
+        row.value = rows.value(3).toDouble();
+        row.day = rows.value(4).toDouble();
+        if (!rows.value(7).isNull())
+            row.saleValue = rows.value(7).toDouble();
+        found.push_back(row);
     }
+    // The engine's order and ReplaysBefore agree; sorting again costs little and keeps them so.
+    std::stable_sort(found.begin(), found.end(), ReplaysBefore);
+    return found;
+}
+
+double MovementSums::replay(int prodCode, double counted, double date, TCheckInvRec &record,
+                            bool saleAtAverage, const std::vector<MovementEdit> &edits)
+{
+    // The count's price; each movement in adds its own as it comes.
+    PostedPrices range;
+    range.add(record.TotalValue, record.TotalStdUnit);
+    StartFigure(record);
+    std::vector<StockMovement> moves = movements(prodCode, counted, date);
+    std::vector<MovementEdit> within;
+    for (const MovementEdit &edit : edits)
+        if (edit.prodCode == prodCode && edit.row.day > counted && edit.row.day <= date)
+            within.push_back(edit);
+    ApplyEdits(moves, within);
+    double posted = 0;
+    for (const StockMovement &move : moves) {
+        double value = move.value;
+        if (saleAtAverage && move.saleValue && !(value > 0))
+            value = record.ValueStdUnit > 0 ? move.stdUnit * record.ValueStdUnit : *move.saleValue;
+        const double added = PostToStock(record, move.sign * move.unit, move.sign * move.stdUnit,
+                                         move.sign * value, range);
+        if (move.sign > 0)
+            range.add(value, move.stdUnit);
+        if (move.posting)
+            posted = added;
+    }
+    return posted;
 }
 
 } // namespace stock

@@ -110,8 +110,18 @@ TEST(Withdrawals, PostBothQuantitiesAndReverseWhole)
         TScaleRec scale;
         TCheckInvRec stock;
         ASSERT_TRUE(in.ChooseProduct(p.bottle, product, scale, stock));
+        StockChange change(data, {&data.TransacTB()});
         ASSERT_EQ(data.AdJustInventory(product, scale, stock, Day, 10, 120, 1200, 1, true, false),
                   1);
+        TTransacRec row; // the movement's row: the running row is the replay of the rows
+        row.Date = Day;
+        row.ProdCode = p.bottle;
+        row.Amount = 10;
+        row.PerAmount = 120;
+        row.TotalValue = 1200;
+        row.TargetUnit = sows;
+        ASSERT_GT(data.AddTransacRecord(row, true), 0);
+        change.commit();
         in.Close();
     }
     struct Step {
