@@ -13,7 +13,7 @@ namespace stock {
 
 // The movements of the stock as at a date, as prepared statements over the farm's movement
 // tables: the product's rows after the count up to the date in replay order, and the range of
-// the prices it was posted in at since the count.
+// the prices it was posted in at.
 // Shared by the entry side (TInvData) and the report side (TCostData).
 struct MovementSums {
     // `offices`: the units whose losses count against the stock.
@@ -25,11 +25,13 @@ struct MovementSums {
     // rule. `saleAtAverage`: a sale written without the value it drew is taken at the average
     // before it (or, with none, at its own value), as the reports have always taken it.
     // Returns the value the movement being posted added (0 without one).
+    // `prices`: the range to take, instead of the one of the rows with the edits.
     double replay(int prodCode, double counted, double date, TCheckInvRec &record,
-                  bool saleAtAverage = false, const std::vector<MovementEdit> &edits = {});
-    // The prices a movement after every one on file meets: the count's (of `count`'s
-    // product, the figure a replay starts from) and those of the movements in after it.
-    PostedPrices pricesOf(const TCheckInvRec &count);
+                  bool saleAtAverage = false, const std::vector<MovementEdit> &edits = {},
+                  const PostedPrices *prices = nullptr);
+    // The prices the product was posted in at: its movements in and counts, whatever their
+    // date, with the movements in that `edits` add or take away.
+    PostedPrices pricesOf(int prodCode, const std::vector<MovementEdit> &edits = {});
     db::Query rows;
     db::Query prices;
 };

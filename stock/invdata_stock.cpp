@@ -80,6 +80,7 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
             return 0;
     }
     int invNo = 0;
+    bool heldByCount = false;
     if (m_inventor.isEmpty()) {
         row.ProdCode = product.ProdCode;
         row.Date = date;
@@ -87,16 +88,11 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     } else {
         m_inventor.first();
         invNo = m_inventor.fieldByName(fld::InvNo).asInteger();
-        if (haveCount && counted.Date >= date) {
-            // Counted after the movement: the count already holds it.
-            GetInvRecord(stock, invNo, true);
-            if (own)
-                own->commit();
-            return 1;
-        }
         if (GetInvRecord(row, invNo, false) < 0)
             return 0;
-        if (product.StrictUnit) {
+        // Counted after the movement: the count already holds it.
+        heldByCount = haveCount && counted.Date >= date;
+        if (product.StrictUnit && !heldByCount) {
             const qint64 held = unitRatio(row.TotalStdUnit / factor, row.TotalUnit);
             if (held != 0 && held != unitRatio(stdAmount, amount)) {
                 core::ErrorSoundBox(QStringLiteral("หน่วยมาตรฐานต่อหนึ่งหน่วยสามัญผิดไปจากเดิมครับ "
@@ -106,7 +102,7 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
         }
         if (averagePrice && row.ValueStdUnit > 0)
             v = product.PriceStd ? s * row.ValueStdUnit : a * row.ValueUnit;
-        if (row.Date < date)
+        if (row.Date < date && !heldByCount)
             row.Date = date;
     }
     MovementEdit edit;
@@ -118,29 +114,66 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     edit.row.value = std::fabs(v);
     edit.row.posting = true;
     edit.removes = takeBack;
+    std::vector<MovementEdit> edits = m_pending;
+    edits.push_back(edit);
     // Read for this posting only: an entry form keeps no hold on the other movement tables.
     MovementSums sums(farmFolder(), officeUnitNumbers());
     const double never = std::numeric_limits<double>::max();
-    // A movement that comes last in replay order is applied to the row; any other change
-    // replays the product from its count with the rows of this change not yet on file.
-    bool replayed = takeBack;
-    for (const MovementEdit &earlier : m_pending)
-        replayed = replayed || earlier.prodCode == product.ProdCode;
-    if (!replayed)
-        for (const StockMovement &later :
-             sums.movements(product.ProdCode, std::nextafter(date, -never), never))
-            replayed = replayed || !ReplaysBefore(later, edit.row);
+    // The movements since the count replayed with the prices as they were and as they are
+    // now: when a movement in or its delete moves the ends of the range, the same.
+    const PostedPrices before = sums.pricesOf(product.ProdCode, m_pending);
+    const PostedPrices after = sums.pricesOf(product.ProdCode, edits);
+    auto rangeMatters = [&] {
+        if (before.known == after.known && before.lowest == after.lowest &&
+            before.highest == after.highest)
+            return false;
+        TCheckInvRec was = counted;
+        TCheckInvRec now = counted;
+        sums.replay(product.ProdCode, counted.Date, never, was, false, m_pending, &before);
+        sums.replay(product.ProdCode, counted.Date, never, now, false, m_pending, &after);
+        return std::fabs(was.TotalValue - now.TotalValue) >
+                   1e-9 * std::max(1.0, std::fabs(was.TotalValue)) ||
+               was.ValueStdUnit != now.ValueStdUnit;
+    };
     double posted = 0;
-    if (replayed) {
-        std::vector<MovementEdit> edits = m_pending;
-        edits.push_back(edit);
+    if (heldByCount) {
+        // The count holds the movement; its price can still change how the movements after
+        // the count are valued.
+        if (!rangeMatters()) {
+            if (post) {
+                edit.row.posting = false;
+                m_pending.push_back(edit);
+            }
+            GetInvRecord(stock, invNo, true);
+            if (own)
+                own->commit();
+            return 1;
+        }
         TCheckInvRec figure = counted;
-        posted = sums.replay(product.ProdCode, counted.Date, never, figure, false, edits);
-        if (takeBack)
-            posted = v;
-        TakeReplayed(row, figure, a);
+        sums.replay(product.ProdCode, counted.Date, never, figure, false, edits, &after);
+        TakeReplayed(row, figure, 0);
     } else {
-        posted = PostToStock(row, a, s, v, sums.pricesOf(counted));
+        // A movement that comes last in replay order, and changes nothing of how the
+        // movements before it are valued, is applied to the row; any other change replays
+        // the product from its count with the rows of this change not yet on file.
+        bool replayed = takeBack;
+        for (const MovementEdit &earlier : m_pending)
+            replayed = replayed || earlier.prodCode == product.ProdCode;
+        if (!replayed)
+            for (const StockMovement &later :
+                 sums.movements(product.ProdCode, std::nextafter(date, -never), never))
+                replayed = replayed || !ReplaysBefore(later, edit.row);
+        replayed = replayed || rangeMatters();
+        if (replayed) {
+            TCheckInvRec figure = counted;
+            posted =
+                sums.replay(product.ProdCode, counted.Date, never, figure, false, edits, &after);
+            if (takeBack)
+                posted = v;
+            TakeReplayed(row, figure, a);
+        } else {
+            posted = PostToStock(row, a, s, v, before);
+        }
     }
     stock = row;
     ConvertStockFigure(stock, factor, true);
@@ -297,11 +330,13 @@ MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
         if (pass.sign > 0)
             priced << QStringLiteral("select abs(%1) / %2 as p")
                               .arg(number(pass.valueField), pass.stdField) +
-                          where(pass, pass.stdField + QStringLiteral(" > 0 and ") + day +
-                                          QStringLiteral(" > :counted"));
+                          where(pass, pass.stdField + QStringLiteral(" > 0"));
     }
-    prices.prepare(QStringLiteral("select min(p), max(p), count(p) from (") +
-                   priced.join(QStringLiteral(" union all ")) + QLatin1Char(')'));
+    // Counts value the stock too.
+    priced << QStringLiteral("select abs(coalesce(%1, 0)) / %2 as p from {%3} where %4 = :product "
+                             "and %2 > 0")
+                  .arg(fld::TotalValue, fld::TotalStdUnit, File::CheckInv, product);
+    prices.prepare(priced.join(QStringLiteral(" union all ")));
     // In replay order (ReplaysBefore); rows alike in the order their tables were written.
     rows.prepare(selects.join(QStringLiteral(" union all ")) +
                  QStringLiteral(" order by 5, 1 desc, 3, 4, 8, 6, 7"));
@@ -309,20 +344,31 @@ MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
         rows.bindValue(QStringLiteral("office%1").arg(i), offices[i].toInt());
 }
 
-PostedPrices MovementSums::pricesOf(const TCheckInvRec &count)
+PostedPrices MovementSums::pricesOf(int prodCode, const std::vector<MovementEdit> &edits)
 {
-    PostedPrices range;
-    range.add(count.TotalValue, count.TotalStdUnit);
-    prices.bindValue(QStringLiteral("product"), count.ProdCode);
-    prices.bindValue(QStringLiteral("counted"), count.Date);
+    std::vector<double> posted;
+    prices.bindValue(QStringLiteral("product"), prodCode);
     prices.exec();
-    if (prices.next() && prices.value(2).toInt() > 0) {
-        range.add(prices.value(0).toDouble(), 1);
-        range.add(prices.value(1).toDouble(), 1);
+    while (prices.next())
+        posted.push_back(prices.value(0).toDouble());
+    for (const MovementEdit &edit : edits) {
+        if (edit.prodCode != prodCode || edit.row.sign < 0 || !(edit.row.stdUnit > 0))
+            continue;
+        const double price = std::fabs(edit.row.value) / edit.row.stdUnit;
+        if (!edit.removes) {
+            posted.push_back(price);
+            continue;
+        }
+        auto nearest = posted.end();
+        for (auto p = posted.begin(); p != posted.end(); ++p)
+            if (nearest == posted.end() || std::fabs(*p - price) < std::fabs(*nearest - price))
+                nearest = p;
+        if (nearest != posted.end() && std::fabs(*nearest - price) <= 1e-9 * std::max(1.0, price))
+            posted.erase(nearest);
     }
-    // Read to the end, which ends the read: writers wait for none.
-    while (prices.next()) {
-    }
+    PostedPrices range;
+    for (double price : posted)
+        range.add(price, 1);
     return range;
 }
 
@@ -350,18 +396,17 @@ std::vector<StockMovement> MovementSums::movements(int prodCode, double counted,
 }
 
 double MovementSums::replay(int prodCode, double counted, double date, TCheckInvRec &record,
-                            bool saleAtAverage, const std::vector<MovementEdit> &edits)
+                            bool saleAtAverage, const std::vector<MovementEdit> &edits,
+                            const PostedPrices *prices)
 {
-    // The count's price; each movement in adds its own as it comes.
-    PostedPrices range;
-    range.add(record.TotalValue, record.TotalStdUnit);
-    StartFigure(record);
     std::vector<StockMovement> moves = movements(prodCode, counted, date);
     std::vector<MovementEdit> within;
     for (const MovementEdit &edit : edits)
         if (edit.prodCode == prodCode && edit.row.day > counted && edit.row.day <= date)
             within.push_back(edit);
     ApplyEdits(moves, within);
+    const PostedPrices range = prices ? *prices : pricesOf(prodCode, edits);
+    StartFigure(record);
     double posted = 0;
     for (const StockMovement &move : moves) {
         double value = move.value;
@@ -369,8 +414,6 @@ double MovementSums::replay(int prodCode, double counted, double date, TCheckInv
             value = record.ValueStdUnit > 0 ? move.stdUnit * record.ValueStdUnit : *move.saleValue;
         const double added = PostToStock(record, move.sign * move.unit, move.sign * move.stdUnit,
                                          move.sign * value, range);
-        if (move.sign > 0)
-            range.add(value, move.stdUnit);
         if (move.posting)
             posted = added;
     }

@@ -11,32 +11,32 @@
 // row ("Inventor.DB", TInvData::AdJustInventory) is that replay's figure after every change:
 // a movement that comes last in replay order is applied to the row; any other (one dated on
 // or before a movement on file, one taken back by a delete or a correction, a second one of
-// the product in one change) makes the row the replay from the count with the change's rows,
-// under the same locks. The row's ordinary quantity adds up as posted. Quantities are in
-// standard units as stored (the base unit of a weight or volume scale); the value follows
-// the standard quantity.
+// the product in one change, and a movement in, or its delete, that moves the ends of the
+// range of prices when that changes how the movements since the count are valued) makes the
+// row the replay from the count with the change's rows, under the same locks. The row's
+// ordinary quantity adds up as posted. Quantities are in standard units as stored (the base
+// unit of a weight or volume scale); the value follows the standard quantity.
 //
 // - A movement into stock that holds something adds its quantities and value. One into zero
 //   or negative stock sets the average from its own price: the stock afterwards, whatever
 //   its sign, is valued at that price.
 // - A movement out of stock takes the value it is given (the forms give the quantity at the
 //   average), never more than its quantity at the highest unit price the product was posted
-//   in at before it: the count the replay starts from, the movements in replayed before it
-//   and the average held (what lies before the count is in the count). Past zero it leaves
-//   negative stock valued negative.
+//   in at (its movements in and counts whatever their date, and the average held). Past
+//   zero it leaves negative stock valued negative.
 // - A quantity within QuantityTolerance of zero is zero, and so is the value of a zero
 //   standard quantity.
 // - The value of a quantity other than zero has its sign: a movement that would leave it
 //   otherwise leaves the quantity valued at the last valid average, the unit price before
-//   the movement. And its unit price stays within the range of the prices posted in before
-//   it: one that would fall outside is taken to the nearer end.
+//   the movement. And its unit price stays within the range of those prices: one that would
+//   fall outside is taken to the nearer end.
 // - At zero the unit prices keep the last valid average: what a withdrawal from empty stock
 //   is valued at.
 namespace stock {
 
 constexpr double QuantityTolerance = 1e-6;
 
-// The unit prices (per standard unit) the product was posted in at: a count and movements in.
+// The unit prices (per standard unit) the product was posted in at: movements in and counts.
 struct PostedPrices {
     double lowest = 0;
     double highest = 0;
@@ -46,8 +46,8 @@ struct PostedPrices {
 };
 
 // Applies one movement (signed quantities and value: into stock positive, out negative) to
-// `figure` and sets its unit prices. `prices` holds the movements in and counts before it;
-// the average of the stock held and the price of a movement in count as posted too. Returns
+// `figure` and sets its unit prices. `prices` holds the movements in and counts; the average
+// of the stock held and the price of a movement in count as posted too. Returns
 // the value the movement added (signed).
 double PostToStock(TCheckInvRec &figure, double unit, double stdUnit, double value,
                    PostedPrices prices);
