@@ -274,6 +274,15 @@ TEST(StockRule, SequencesAtAndBelowZero)
              // 5 typed at 100 each: taken at 20 each, the highest.
              {Step::Typed, 5, 500, 0, 15, 200, 200.0 / 15},
          }},
+        {"a return at a new highest price values again a withdrawal typed above the highest",
+         {
+             {Step::In, 10, 100, 0, 10, 100, 10},
+             {Step::In, 10, 200, 0, 20, 300, 15},
+             {Step::Typed, 5, 500, 0, 15, 200, 200.0 / 15},
+             // With 50 posted in, the withdrawal takes 250: 50 left for 15 is below the
+             // lowest price, so 150; then the return: 16 worth 200.
+             {Step::In, 1, 50, 0, 16, 200, 12.5},
+         }},
         {"withdrawals to zero and beyond, then a return into negative stock",
          {
              {Step::In, 10, 150, 0, 10, 150, 15},
