@@ -503,7 +503,7 @@ bool TDietMix::runningRow(TCheckInvRec &row, bool convert)
 // (as withdrawals do), so that products kept in strict units are accepted and keep their
 // ratio.
 bool TDietMix::post(const TProductRec &product, const TScaleRec &scale, double date,
-                    double kilograms, double value, qint16 sign)
+                    double kilograms, double value, qint16 sign, bool takeBack)
 {
     const double stdAmount = kilograms / scale.StdUnit;
     TCheckInvRec stock;
@@ -511,7 +511,7 @@ bool TDietMix::post(const TProductRec &product, const TScaleRec &scale, double d
     const double amount = TMovementEntry::OrdinaryAmount(stock, product, stdAmount);
     TCheckInvRec posted;
     return m_data.AdJustInventory(product, scale, posted, date, amount, stdAmount, value, sign,
-                                  true, false) == 1;
+                                  true, false, takeBack) == 1;
 }
 
 QList<MixLine> TDietMix::Trial(const MixOrder &order)
@@ -684,7 +684,7 @@ bool TDietMix::DeleteMixing(int headRef)
         TProductRec product;
         TScaleRec scale;
         if (!readProduct(row.prodCode, product, scale) || !(scale.StdUnit > 0) ||
-            !post(product, scale, date, row.kilograms, row.value, 1)) {
+            !post(product, scale, date, row.kilograms, row.value, 1, true)) {
             core::ErrorSoundBox(QStringLiteral("คืน ") + ProductName(row.prodCode) +
                                 QStringLiteral(" กลับสู่สต๊อคไม่ได้ จึงลบข้อมูลการผสมอาหารนี้ไม่ได้ครับ !!!"));
             return false;
@@ -693,7 +693,7 @@ bool TDietMix::DeleteMixing(int headRef)
     TProductRec feed;
     TScaleRec feedScale;
     if (!readProduct(feedCode, feed, feedScale) || !(feedScale.StdUnit > 0) ||
-        !post(feed, feedScale, date, feedKilograms, feedValue, -1)) {
+        !post(feed, feedScale, date, feedKilograms, feedValue, -1, true)) {
         core::ErrorSoundBox(QStringLiteral("ถอน ") + ProductName(feedCode) +
                             QStringLiteral(" ออกจากสต๊อคไม่ได้ จึงลบข้อมูลการผสมอาหารนี้ไม่ได้ครับ !!!"));
         return false;

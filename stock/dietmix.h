@@ -144,7 +144,7 @@ private:
     bool readProduct(int prodCode, TProductRec &product, TScaleRec &scale);
     bool runningRow(TCheckInvRec &row, bool convert);
     bool post(const TProductRec &product, const TScaleRec &scale, double date, double kilograms,
-              double value, qint16 sign);
+              double value, qint16 sign, bool takeBack = false);
     void rebuildFormulaNames();
     QString folder() const;
     QList<QVariantList> select(const QString &sql, const QVariantList &values = {});

@@ -3,6 +3,7 @@
 #include "db/table.h"
 #include "farmtables/farmrecords.h"
 #include "stock/stockrecords.h"
+#include "stock/stockrule.h"
 
 #include <QList>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace core {
 struct GlobalContext;
@@ -182,9 +184,12 @@ public:
     // run postable; or dated on or before the last count, which leaves the row alone), 0
     // when refused. The stock record receives the row as posted or as it would be. Inside a
     // StockChange the posting joins the change; otherwise it is a change of its own.
+    // `takeBack`: the posting takes back a movement on file that the change deletes (or
+    // corrects): its row as stored, `sign` the opposite of the row's direction. The caller
+    // writes (or deletes) the movement's row in the same change.
     int AdJustInventory(const TProductRec &product, const TScaleRec &scale, TCheckInvRec &stock,
                         double date, double amount, double stdAmount, double value, qint16 sign,
-                        bool post, bool averagePrice);
+                        bool post, bool averagePrice, bool takeBack = false);
     // The value the last accepted posting added to the running row (signed): the given value,
     // or the average-price value when that flag was set. 0 after a refusal or a posting on or
     // before the last count.
@@ -252,6 +257,7 @@ protected:
     bool openUnitsAfterOpen();
     QList<ActiveUnitRow> activeUnits(); // the unit query
     QList<ActiveUnitRow> officeUnits();
+    QList<int> officeUnitNumbers();
     QString farmFolder() const;
     QString siteFolder() const;
     QString programFolder() const;
@@ -294,6 +300,8 @@ protected:
     QList<ActiveUnitRow> m_activeUnits;
     StockChange *m_change = nullptr;
     std::unique_ptr<MovementSums> m_sums; // the stock as at a date's passes, while the set is open
+    // The movements posted in the active change, whose rows are not on file before it lands.
+    std::vector<MovementEdit> m_pending;
     double m_lastPostedValue = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "db/storage.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace stock {
@@ -42,7 +43,7 @@ double TInvData::stdFactorOf(int prodCode)
 
 int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCheckInvRec &stock,
                               double date, double amount, double stdAmount, double value,
-                              qint16 sign, bool post, bool averagePrice)
+                              qint16 sign, bool post, bool averagePrice, bool takeBack)
 {
     m_lastPostedValue = 0;
     // The read-modify-write of the running row holds the locks of both stock tables (which
@@ -69,7 +70,17 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     const double s = stdAmount * sign * factor;
     double v = value * sign;
     TCheckInvRec row;
+    TCheckInvRec counted; // the latest count, where a replay starts
+    counted.ProdCode = product.ProdCode;
+    counted.ActionCode = ActionCode::Movement;
+    const bool haveCount = !m_checkInv.isEmpty();
+    if (haveCount) {
+        m_checkInv.last();
+        if (GetCheckInvRecord(counted, m_checkInv.fieldByName(fld::InvNo).asInteger(), false) < 0)
+            return 0;
+    }
     int invNo = 0;
+    bool heldByCount = false;
     if (m_inventor.isEmpty()) {
         row.ProdCode = product.ProdCode;
         row.Date = date;
@@ -77,19 +88,11 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     } else {
         m_inventor.first();
         invNo = m_inventor.fieldByName(fld::InvNo).asInteger();
-        if (!m_checkInv.isEmpty()) {
-            m_checkInv.last();
-            if (m_checkInv.fieldByName(fld::Date).asDateTime() >= date) {
-                // Counted after the movement: the count already holds it.
-                GetInvRecord(stock, invNo, true);
-                if (own)
-                    own->commit();
-                return 1;
-            }
-        }
         if (GetInvRecord(row, invNo, false) < 0)
             return 0;
-        if (product.StrictUnit) {
+        // Counted after the movement: the count already holds it.
+        heldByCount = haveCount && counted.Date >= date;
+        if (product.StrictUnit && !heldByCount) {
             const qint64 held = unitRatio(row.TotalStdUnit / factor, row.TotalUnit);
             if (held != 0 && held != unitRatio(stdAmount, amount)) {
                 core::ErrorSoundBox(QStringLiteral("หน่วยมาตรฐานต่อหนึ่งหน่วยสามัญผิดไปจากเดิมครับ "
@@ -99,12 +102,79 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
         }
         if (averagePrice && row.ValueStdUnit > 0)
             v = product.PriceStd ? s * row.ValueStdUnit : a * row.ValueUnit;
-        if (row.Date < date)
+        if (row.Date < date && !heldByCount)
             row.Date = date;
     }
+    MovementEdit edit;
+    edit.prodCode = product.ProdCode;
+    edit.row.day = date;
+    edit.row.sign = (takeBack ? -1 : 1) * (sign < 0 ? -1 : 1);
+    edit.row.unit = std::fabs(amount);
+    edit.row.stdUnit = std::fabs(s);
+    edit.row.value = std::fabs(v);
+    edit.row.posting = true;
+    edit.removes = takeBack;
+    std::vector<MovementEdit> edits = m_pending;
+    edits.push_back(edit);
     // Read for this posting only: an entry form keeps no hold on the other movement tables.
-    const double posted =
-        PostToStock(row, a, s, v, MovementSums(farmFolder(), {}, true).pricesOf(product.ProdCode));
+    MovementSums sums(farmFolder(), officeUnitNumbers());
+    const double never = std::numeric_limits<double>::max();
+    // The movements since the count replayed with the prices as they were and as they are
+    // now: when a movement in or its delete moves the ends of the range, the same.
+    const PostedPrices before = sums.pricesOf(product.ProdCode, m_pending);
+    const PostedPrices after = sums.pricesOf(product.ProdCode, edits);
+    auto rangeMatters = [&] {
+        if (before.known == after.known && before.lowest == after.lowest &&
+            before.highest == after.highest)
+            return false;
+        TCheckInvRec was = counted;
+        TCheckInvRec now = counted;
+        sums.replay(product.ProdCode, counted.Date, never, was, false, m_pending, &before);
+        sums.replay(product.ProdCode, counted.Date, never, now, false, m_pending, &after);
+        return std::fabs(was.TotalValue - now.TotalValue) >
+                   1e-9 * std::max(1.0, std::fabs(was.TotalValue)) ||
+               was.ValueStdUnit != now.ValueStdUnit;
+    };
+    double posted = 0;
+    if (heldByCount) {
+        // The count holds the movement; its price can still change how the movements after
+        // the count are valued.
+        if (!rangeMatters()) {
+            if (post) {
+                edit.row.posting = false;
+                m_pending.push_back(edit);
+            }
+            GetInvRecord(stock, invNo, true);
+            if (own)
+                own->commit();
+            return 1;
+        }
+        TCheckInvRec figure = counted;
+        sums.replay(product.ProdCode, counted.Date, never, figure, false, edits, &after);
+        TakeReplayed(row, figure, 0);
+    } else {
+        // A movement that comes last in replay order, and changes nothing of how the
+        // movements before it are valued, is applied to the row; any other change replays
+        // the product from its count with the rows of this change not yet on file.
+        bool replayed = takeBack;
+        for (const MovementEdit &earlier : m_pending)
+            replayed = replayed || earlier.prodCode == product.ProdCode;
+        if (!replayed)
+            for (const StockMovement &later :
+                 sums.movements(product.ProdCode, std::nextafter(date, -never), never))
+                replayed = replayed || !ReplaysBefore(later, edit.row);
+        replayed = replayed || rangeMatters();
+        if (replayed) {
+            TCheckInvRec figure = counted;
+            posted =
+                sums.replay(product.ProdCode, counted.Date, never, figure, false, edits, &after);
+            if (takeBack)
+                posted = v;
+            TakeReplayed(row, figure, a);
+        } else {
+            posted = PostToStock(row, a, s, v, before);
+        }
+    }
     stock = row;
     ConvertStockFigure(stock, factor, true);
     if (post && (stock.TotalUnit < 0 || stock.TotalStdUnit < 0 || stock.TotalValue < 0)) {
@@ -117,11 +187,21 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
         if (written < 0)
             return 0;
         stock.InvNo = written;
+        edit.row.posting = false;
+        m_pending.push_back(edit);
         if (own)
             own->commit();
     }
     m_lastPostedValue = posted;
     return 1;
+}
+
+QList<int> TInvData::officeUnitNumbers()
+{
+    QList<int> offices;
+    for (const ActiveUnitRow &unit : officeUnits())
+        offices << unit.UnitNumber;
+    return offices;
 }
 
 int TInvData::FindInventory(int prodCode, const TScaleRec &scale, bool convert,
@@ -158,12 +238,8 @@ int TInvData::FindInventory(int prodCode, const TScaleRec &scale, bool convert,
 
     // The movements after the count up to the date, replayed in date order through the rule
     // the running row follows.
-    if (!m_sums) {
-        QList<int> offices;
-        for (const ActiveUnitRow &unit : officeUnits())
-            offices << unit.UnitNumber;
-        m_sums = std::make_unique<MovementSums>(farmFolder(), offices);
-    }
+    if (!m_sums)
+        m_sums = std::make_unique<MovementSums>(farmFolder(), officeUnitNumbers());
     m_sums->replay(prodCode, record.Date, date, record);
     if (convert && (scale.IsWeight || scale.IsVolume))
         ConvertStockFigure(record, scale.StdUnit, true);
@@ -195,16 +271,15 @@ struct Pass {
 
 } // namespace
 
-MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits, bool pricesOnly)
+MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
     : rows(folder), prices(folder)
 {
     rows.setReadOnly(true);
     prices.setReadOnly(true);
     // Losses count at the farm's office units only.
     QStringList offices;
-    if (!pricesOnly)
-        for (int unit : officeUnits)
-            offices << QString::number(unit);
+    for (int unit : officeUnits)
+        offices << QString::number(unit);
     const QString received = QStringLiteral("coalesce(") + fld::GetGoody +
                              QStringLiteral(", 0) <> 0 and coalesce(") + fld::GoInvt +
                              QStringLiteral(", 0) <> 0");
@@ -261,52 +336,88 @@ MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits,
     priced << QStringLiteral("select abs(coalesce(%1, 0)) / %2 as p from {%3} where %4 = :product "
                              "and %2 > 0")
                   .arg(fld::TotalValue, fld::TotalStdUnit, File::CheckInv, product);
-    // In date order; within a day the movements in before those out, each table's rows in
-    // the order they were written.
-    prices.prepare(QStringLiteral("select min(p), max(p), count(p) from (") +
-                   priced.join(QStringLiteral(" union all ")) + QLatin1Char(')'));
-    if (pricesOnly)
-        return;
+    prices.prepare(priced.join(QStringLiteral(" union all ")));
+    // In replay order (ReplaysBefore); rows alike in the order their tables were written.
     rows.prepare(selects.join(QStringLiteral(" union all ")) +
-                 QStringLiteral(" order by 5, 1 desc, 6, 7"));
+                 QStringLiteral(" order by 5, 1 desc, 3, 4, 8, 6, 7"));
     for (int i = 0; i < offices.size(); ++i)
         rows.bindValue(QStringLiteral("office%1").arg(i), offices[i].toInt());
 }
 
-PostedPrices MovementSums::pricesOf(int prodCode)
+PostedPrices MovementSums::pricesOf(int prodCode, const std::vector<MovementEdit> &edits)
 {
+    std::vector<double> posted;
     prices.bindValue(QStringLiteral("product"), prodCode);
     prices.exec();
+    while (prices.next())
+        posted.push_back(prices.value(0).toDouble());
+    for (const MovementEdit &edit : edits) {
+        if (edit.prodCode != prodCode || edit.row.sign < 0 || !(edit.row.stdUnit > 0))
+            continue;
+        const double price = std::fabs(edit.row.value) / edit.row.stdUnit;
+        if (!edit.removes) {
+            posted.push_back(price);
+            continue;
+        }
+        auto nearest = posted.end();
+        for (auto p = posted.begin(); p != posted.end(); ++p)
+            if (nearest == posted.end() || std::fabs(*p - price) < std::fabs(*nearest - price))
+                nearest = p;
+        if (nearest != posted.end() && std::fabs(*nearest - price) <= 1e-9 * std::max(1.0, price))
+            posted.erase(nearest);
+    }
     PostedPrices range;
-    if (prices.next() && prices.value(2).toInt() > 0) {
-        range.lowest = prices.value(0).toDouble();
-        range.highest = prices.value(1).toDouble();
-        range.known = true;
-    }
-    // Read to the end, which ends the read: writers wait for none.
-    while (prices.next()) {
-    }
+    for (double price : posted)
+        range.add(price, 1);
     return range;
 }
 
-void MovementSums::replay(int prodCode, double counted, double date, TCheckInvRec &record,
-                          bool saleAtAverage)
+std::vector<StockMovement> MovementSums::movements(int prodCode, double counted, double date)
 {
-    const PostedPrices range = pricesOf(prodCode);
-    StartFigure(record);
+    std::vector<StockMovement> found;
     rows.bindValue(QStringLiteral("product"), prodCode);
     rows.bindValue(QStringLiteral("counted"), counted);
     rows.bindValue(QStringLiteral("date"), date);
     rows.exec();
     while (rows.next()) {
-        const double sign = rows.value(0).toDouble();
-        const double stdUnit = rows.value(2).toDouble();
-        double value = rows.value(3).toDouble();
-        if (saleAtAverage && !rows.value(7).isNull() && !(value > 0))
-            value =
-                record.ValueStdUnit > 0 ? stdUnit * record.ValueStdUnit : rows.value(7).toDouble();
-        PostToStock(record, sign * rows.value(1).toDouble(), sign * stdUnit, sign * value, range);
+        StockMovement row;
+        row.sign = rows.value(0).toDouble();
+        row.unit = rows.value(1).toDouble();
+        row.stdUnit = rows.value(2).toDouble();
+        row.value = rows.value(3).toDouble();
+        row.day = rows.value(4).toDouble();
+        if (!rows.value(7).isNull())
+            row.saleValue = rows.value(7).toDouble();
+        found.push_back(row);
     }
+    // The engine's order and ReplaysBefore agree; sorting again costs little and keeps them so.
+    std::stable_sort(found.begin(), found.end(), ReplaysBefore);
+    return found;
+}
+
+double MovementSums::replay(int prodCode, double counted, double date, TCheckInvRec &record,
+                            bool saleAtAverage, const std::vector<MovementEdit> &edits,
+                            const PostedPrices *prices)
+{
+    std::vector<StockMovement> moves = movements(prodCode, counted, date);
+    std::vector<MovementEdit> within;
+    for (const MovementEdit &edit : edits)
+        if (edit.prodCode == prodCode && edit.row.day > counted && edit.row.day <= date)
+            within.push_back(edit);
+    ApplyEdits(moves, within);
+    const PostedPrices range = prices ? *prices : pricesOf(prodCode, edits);
+    StartFigure(record);
+    double posted = 0;
+    for (const StockMovement &move : moves) {
+        double value = move.value;
+        if (saleAtAverage && move.saleValue && !(value > 0))
+            value = record.ValueStdUnit > 0 ? move.stdUnit * record.ValueStdUnit : *move.saleValue;
+        const double added = PostToStock(record, move.sign * move.unit, move.sign * move.stdUnit,
+                                         move.sign * value, range);
+        if (move.posting)
+            posted = added;
+    }
+    return posted;
 }
 
 } // namespace stock

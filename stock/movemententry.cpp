@@ -307,7 +307,7 @@ bool TMovementEntry::Delete(int itemNo, TTransacRec &entry)
     TCheckInvRec stock;
     if ((post &&
          m_data.AdJustInventory(product, scale, stock, entry.Date, entry.Amount, entry.PerAmount,
-                                entry.TotalValue, qint16(-sign()), true, false) == 0)) {
+                                entry.TotalValue, qint16(-sign()), true, false, true) == 0)) {
         core::ErrorSoundBox(QStringLiteral("ไม่สามารถลบบันทึกเบิกได้ครับ !"));
         return false;
     }

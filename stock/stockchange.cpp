@@ -45,6 +45,8 @@ StockChange::StockChange(TInvData &data, std::initializer_list<db::Table *> tabl
         }
     }
     m_ok = true;
+    if (!m_outer)
+        data.m_pending.clear();
     data.m_change = this;
 }
 
@@ -52,6 +54,8 @@ StockChange::~StockChange()
 {
     if (m_data.m_change == this)
         m_data.m_change = m_outer;
+    if (!m_outer)
+        m_data.m_pending.clear();
     if (!m_done)
         undo();
     for (db::Table *table : m_batched)

@@ -107,6 +107,64 @@ double PostToStock(TCheckInvRec &figure, double unit, double stdUnit, double val
     return posted;
 }
 
+bool ReplaysBefore(const StockMovement &a, const StockMovement &b)
+{
+    if (a.day != b.day)
+        return a.day < b.day;
+    if (a.sign != b.sign)
+        return a.sign > b.sign;
+    if (a.stdUnit != b.stdUnit)
+        return a.stdUnit < b.stdUnit;
+    if (a.value != b.value)
+        return a.value < b.value;
+    return a.saleValue < b.saleValue; // none first
+}
+
+namespace {
+
+bool near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+}
+
+} // namespace
+
+void ApplyEdits(std::vector<StockMovement> &rows, const std::vector<MovementEdit> &edits)
+{
+    for (const MovementEdit &edit : edits) {
+        StockMovement row = edit.row;
+        if (edit.removes) {
+            // The row alike of that date; a row is dated by its own date, which a posting at
+            // another date (a purchase at its receive date) may not carry.
+            auto alike = rows.end();
+            for (auto r = rows.begin(); r != rows.end(); ++r)
+                if (r->sign == row.sign && near(r->stdUnit, row.stdUnit) &&
+                    near(r->value, row.value) &&
+                    (alike == rows.end() ||
+                     std::fabs(r->day - row.day) < std::fabs(alike->day - row.day)))
+                    alike = r;
+            if (alike != rows.end()) {
+                rows.erase(alike);
+                continue;
+            }
+            row.sign = -row.sign;
+        }
+        rows.insert(std::upper_bound(rows.begin(), rows.end(), row, ReplaysBefore), row);
+    }
+}
+
+void TakeReplayed(TCheckInvRec &running, const TCheckInvRec &replayed, double unit)
+{
+    const double lastUnitPrice = running.ValueUnit;
+    running.TotalStdUnit = replayed.TotalStdUnit;
+    running.TotalValue = replayed.TotalValue;
+    running.ValueStdUnit = replayed.ValueStdUnit;
+    running.TotalUnit = snapped(running.TotalUnit + unit);
+    running.ValueUnit = running.TotalUnit != 0
+                            ? std::fabs(running.TotalValue) / std::fabs(running.TotalUnit)
+                            : lastUnitPrice;
+}
+
 void StartFigure(TCheckInvRec &figure)
 {
     setPrices(figure, figure.ValueUnit, figure.ValueStdUnit);

@@ -175,8 +175,9 @@ double TTradeEntry::postedValue(const farmtables::TPurchaseRec &line) const
     return isSale() ? line.ValueDrawn : line.TotalValue;
 }
 
-// Posts the line into (direction +1) or out of (-1) stock as the line itself moves it, at
-// its receive date. False when the running stock refused it (told).
+// Posts the line into stock as the line itself moves it (direction +1), or takes the line as
+// stored back (-1: it is deleted or corrected in the same change), at its receive date. False
+// when the running stock refused it (told).
 bool TTradeEntry::post(const farmtables::TPurchaseRec &line, qint16 direction,
                        stock::TCheckInvRec &stock)
 {
@@ -190,7 +191,8 @@ bool TTradeEntry::post(const farmtables::TPurchaseRec &line, qint16 direction,
     }
     m_data.ScaleName(product.StdUnit, scale, name, true);
     return m_data.AdJustInventory(product, scale, stock, line.DateGet, line.Amount, line.PerAmount,
-                                  postedValue(line), qint16(sign() * direction), true, false) != 0;
+                                  postedValue(line), qint16(sign() * direction), true, false,
+                                  direction < 0) != 0;
 }
 
 // Posts a line received (delivered) now; a sale draws at the average the running row holds

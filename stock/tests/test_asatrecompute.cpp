@@ -20,6 +20,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using namespace stock;
@@ -78,8 +79,9 @@ double priceOf(double value, double quantity)
 
 // The stock as at the date by hand: the latest count, then the movements after it in date
 // order (within a day those in first: purchases, returns, mixes made; then sales,
-// withdrawals, losses, mixes used) through the running stock's rule, with the prices the
-// product was posted in at whenever dated. A sale without drawn value goes at the average.
+// withdrawals, losses, mixes used; each by standard quantity and value) through the running
+// stock's rule, with the prices the product was posted in at whenever dated. A sale without
+// drawn value goes at the average.
 TCheckInvRec byHand(const Product &p, double date)
 {
     TCheckInvRec r;
@@ -109,9 +111,14 @@ TCheckInvRec byHand(const Product &p, double date)
                 walk.emplace_back(Order[pass], &m);
         }
     }
-    std::stable_sort(walk.begin(), walk.end(), [](const auto &x, const auto &y) {
-        return x.second->date != y.second->date ? x.second->date < y.second->date
-                                                : x.first < y.first;
+    // A sale is ordered by the value it drew, then by its own.
+    auto key = [](int order, const Movement &m) {
+        const bool sale = order == 4;
+        return std::make_tuple(m.date, order <= 3 ? 0 : 1, m.per, sale ? m.drawn : m.value,
+                               sale ? m.value : -HUGE_VAL);
+    };
+    std::stable_sort(walk.begin(), walk.end(), [&key](const auto &x, const auto &y) {
+        return key(x.first, *x.second) < key(y.first, *y.second);
     });
     StartFigure(r);
     for (const auto &[order, m] : walk) {

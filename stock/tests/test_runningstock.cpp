@@ -333,7 +333,9 @@ TEST_F(RunningStock, WithdrawalSavedAndDeletedAsOneChange)
     // Tons, kept in kilograms: the standard amounts are converted on the way.
     const TProductRec p = product(QStringLiteral("แร่ธาตุ"), 605, ScaleCode::Ton);
     TCheckInvRec row;
-    ASSERT_EQ(data->AdJustInventory(p, {}, row, Day, 10, 20, 200, 1, true, false), 1);
+    // The opening stock counted (the running row is the replay of the count and the rows).
+    addCount(p, Day - 1, 10, 20, 200);
+    ASSERT_EQ(data->AdJustInventory(p, {}, row, Day - 1, 10, 20, 200, 1, true, false), 1);
 
     TTransacRec line;
     line.Date = Day + 1;

@@ -86,6 +86,28 @@ bool enter(TMovementEntry &entry, int prodCode, double date, double perAmount, d
     return entry.CanSave(row) && entry.Save(row, product, scale, stock);
 }
 
+// A movement into stock on the working day posted with its row (the running row is the
+// replay of the rows), through the data side of an open return set.
+bool postWithRow(TInvData &data, const TProductRec &product, const TScaleRec &scale,
+                 TCheckInvRec &stock, double amount, double perAmount, double value, int unit)
+{
+    StockChange change(data, {&data.TransacTB()});
+    if (data.AdJustInventory(product, scale, stock, Day, amount, perAmount, value, 1, true,
+                             false) != 1)
+        return false;
+    TTransacRec row;
+    row.Date = Day;
+    row.ProdCode = product.ProdCode;
+    row.Amount = amount;
+    row.PerAmount = perAmount;
+    row.TotalValue = value;
+    row.TargetUnit = unit;
+    if (data.AddTransacRecord(row, true) <= 0)
+        return false;
+    change.commit();
+    return true;
+}
+
 int lastItem(const stocktest::StockFarm &farm, const QString &file)
 {
     db::Query q(farm.farmFolder());
@@ -110,8 +132,7 @@ TEST(Withdrawals, PostBothQuantitiesAndReverseWhole)
         TScaleRec scale;
         TCheckInvRec stock;
         ASSERT_TRUE(in.ChooseProduct(p.bottle, product, scale, stock));
-        ASSERT_EQ(data.AdJustInventory(product, scale, stock, Day, 10, 120, 1200, 1, true, false),
-                  1);
+        ASSERT_TRUE(postWithRow(data, product, scale, stock, 10, 120, 1200, sows));
         in.Close();
     }
     struct Step {
@@ -400,7 +421,7 @@ TEST(Withdrawals, ValuedAtTheAverageWhenPostedAndOrdinaryUnitsKept)
     TCheckInvRec stock;
     ASSERT_TRUE(in.ChooseProduct(p.bottle, product, scale, stock));
     // 10 boxes of 12 doses at 20 baht a dose.
-    ASSERT_EQ(data.AdJustInventory(product, scale, stock, Day, 10, 120, 2400, 1, true, false), 1);
+    ASSERT_TRUE(postWithRow(data, product, scale, stock, 10, 120, 2400, sows));
     in.Close();
 
     TMovementEntry out(data, MovementKind::Withdrawal);

@@ -1,7 +1,8 @@
 // The running stock's rule at and below zero, through the entry side as the forms post: hand-
-// worked sequences (a return deleted late, withdrawals to zero and beyond, counts between),
-// and random sequences whose running row must equal the recomputation as at a date (of the
-// stock data module, of the report data module and on the stock count list) and whose
+// worked sequences (returns deleted late, withdrawals deleted, to zero and beyond, counts
+// between, movements dated before others and on one day), and random sequences of the same
+// kinds whose running row must equal the recomputation as at a date (of the stock data
+// module, of the report data module and on the stock count list) after every step and whose
 // average must stay within the prices posted in.
 #include "db/query.h"
 #include "farmtables/farmtables.h"
@@ -53,14 +54,11 @@ public:
     int in(double date, double quantity, double value)
     {
         EXPECT_TRUE(enter(returns, date, quantity, value));
-        db::Query q(farm.farmFolder());
-        return q
-            .selectAll(
-                QStringLiteral("select max(%1) from {%2}").arg(fld::ItemNo, File::Return))[0][0]
-            .toInt();
+        return latestRow(File::Return);
     }
-    // A withdrawal valued as the form values it, at the running average; or at `typed`.
-    void out(double date, double quantity, double typed = -1)
+    // A withdrawal valued as the form values it, at the running average; or at `typed`. Its
+    // row number.
+    int out(double date, double quantity, double typed = -1)
     {
         TProductRec p;
         TScaleRec scale;
@@ -68,11 +66,17 @@ public:
         draws.ReadProduct(product, p, scale, shown);
         EXPECT_TRUE(
             enter(draws, date, quantity, typed >= 0 ? typed : quantity * shown.ValueStdUnit));
+        return latestRow(File::TranSac);
     }
     void undoIn(int itemNo)
     {
         TTransacRec row;
         EXPECT_TRUE(returns.Delete(itemNo, row));
+    }
+    void undoOut(int itemNo)
+    {
+        TTransacRec row;
+        EXPECT_TRUE(draws.Delete(itemNo, row));
     }
     // A stock count of `quantity` worth `value`, saved as the count screen saves an edited row.
     void count(double date, double quantity, double value)
@@ -139,6 +143,12 @@ public:
     int sows = 0;
 
 private:
+    int latestRow(const QString &file)
+    {
+        db::Query q(farm.farmFolder());
+        return q.selectAll(QStringLiteral("select max(%1) from {%2}").arg(fld::ItemNo, file))[0][0]
+            .toInt();
+    }
     bool enter(TMovementEntry &entry, double date, double quantity, double value)
     {
         TCheckInvRec shown;
@@ -184,15 +194,15 @@ void expectSame(const TCheckInvRec &running, const TCheckInvRec &recomputed)
 TEST(StockRule, SequencesAtAndBelowZero)
 {
     struct Step {
-        enum Kind { In, Out, Typed, UndoIn, Count } kind;
+        enum Kind { In, Out, Typed, UndoIn, UndoOut, Count } kind;
         double quantity, value;     // Typed: the value typed; In, Count: the value; Out: unused
-        int undo;                   // UndoIn: which step's return
+        int undo;                   // UndoIn, UndoOut: which step's row
         double stock, total, price; // the running row afterwards
+        double day = 0;             // the date (Day + day); 0: the day after the step before
     };
     struct Sequence {
         const char *name;
         std::vector<Step> steps;
-        bool replayed; // the recomputation gives the same (no movement taken back)
     };
     const double average = 10625.0 / 1005; // 10.5721...
     const std::vector<Sequence> sequences = {
@@ -201,15 +211,78 @@ TEST(StockRule, SequencesAtAndBelowZero)
              {Step::In, 1000, 10000, 0, 1000, 10000, 10},
              {Step::In, 5, 625, 0, 1005, 10625, average},
              {Step::Out, 999.7, 0, 0, 5.3, 5.3 * average, average},
-             // 0.3 left worth 56.03 - 625 = -568.97: valued at the last valid average instead.
-             {Step::UndoIn, 0, 0, 1, 0.3, 0.3 * average, average},
-             {Step::Out, 0.2, 0, 0, 0.1, 0.1 * average, average},
+             // Without the return the withdrawal was worth 999.7 at 10 at most: 0.3 left at
+             // 10, not 56.03 - 625 = -568.97.
+             {Step::UndoIn, 0, 0, 1, 0.3, 3, 10},
+             {Step::Out, 0.2, 0, 0, 0.1, 1, 10},
              // What rounding leaves of 0.1 - 0.1 is nothing, worth nothing; the price stays.
-             {Step::Out, 0.1, 0, 0, 0, 0, average},
+             {Step::Out, 0.1, 0, 0, 0, 0, 10},
              // Out of empty stock at that price, not at value / 6.8e-14.
-             {Step::Out, 1, 0, 0, -1, -average, average},
-         },
-         false},
+             {Step::Out, 1, 0, 0, -1, -10, 10},
+         }},
+        {"a return at the highest price deleted after a withdrawal that left stock",
+         {
+             {Step::In, 10, 100, 0, 10, 100, 10},
+             {Step::In, 5, 100, 0, 15, 200, 200.0 / 15},
+             {Step::Out, 6, 0, 0, 9, 120, 200.0 / 15},
+             // The withdrawal (80) is worth 6 at 10 at most once the return at 20 is gone.
+             {Step::UndoIn, 0, 0, 1, 4, 40, 10},
+             {Step::Out, 4, 0, 0, 0, 0, 10},
+         }},
+        {"a return at the highest price deleted after a withdrawal below zero",
+         {
+             {Step::In, 10, 100, 0, 10, 100, 10},
+             {Step::In, 5, 100, 0, 15, 200, 200.0 / 15},
+             {Step::Out, 20, 0, 0, -5, -200.0 / 3, 200.0 / 15},
+             {Step::UndoIn, 0, 0, 1, -10, -100, 10},
+             // Into negative stock: its own price values what is left, 2 at 30.
+             {Step::In, 12, 360, 0, 2, 60, 30},
+         }},
+        {"a withdrawal deleted after a return at another price",
+         {
+             {Step::In, 10, 100, 0, 10, 100, 10},
+             {Step::Out, 4, 0, 0, 6, 60, 10},
+             {Step::In, 6, 180, 0, 12, 240, 20},
+             {Step::UndoOut, 0, 0, 1, 16, 280, 17.5},
+         }},
+        {"a return dated before a withdrawal already saved",
+         {
+             {Step::In, 10, 100, 0, 10, 100, 10, 1},
+             {Step::Out, 15, 0, 0, -5, -50, 10, 3},
+             // Replayed in date order: 15 worth 250, then the withdrawal of 150 leaves none.
+             {Step::In, 5, 150, 0, 0, 0, 250.0 / 15, 2},
+             {Step::Out, 1, 0, 0, -1, -250.0 / 15, 250.0 / 15, 4},
+         }},
+        {"a withdrawal and a return on one day: the return comes first, whichever was saved first",
+         {
+             {Step::In, 10, 100, 0, 10, 100, 10, 1},
+             {Step::Out, 10, 0, 0, 0, 0, 10, 2},
+             {Step::Out, 5, 0, 0, -5, -50, 10, 3},
+             // 5 in at 30 into empty stock, then 5 out worth 50: nothing left, last at 30.
+             {Step::In, 5, 150, 0, 0, 0, 30, 3},
+             {Step::Out, 1, 0, 0, -1, -30, 30, 4},
+         }},
+        {"a withdrawal typed below the average that empties the stock leaves no value",
+         {
+             {Step::In, 2, 30, 0, 2, 30, 15},
+             {Step::Typed, 2, 20, 0, 0, 0, 15},
+         }},
+        {"a withdrawal typed above the highest price posted in takes that price",
+         {
+             {Step::In, 10, 100, 0, 10, 100, 10},
+             {Step::In, 10, 200, 0, 20, 300, 15},
+             // 5 typed at 100 each: taken at 20 each, the highest.
+             {Step::Typed, 5, 500, 0, 15, 200, 200.0 / 15},
+         }},
+        {"a return at a new highest price values again a withdrawal typed above the highest",
+         {
+             {Step::In, 10, 100, 0, 10, 100, 10},
+             {Step::In, 10, 200, 0, 20, 300, 15},
+             {Step::Typed, 5, 500, 0, 15, 200, 200.0 / 15},
+             // With 50 posted in, the withdrawal takes 250: 50 left for 15 is below the
+             // lowest price, so 150; then the return: 16 worth 200.
+             {Step::In, 1, 50, 0, 16, 200, 12.5},
+         }},
         {"withdrawals to zero and beyond, then a return into negative stock",
          {
              {Step::In, 10, 150, 0, 10, 150, 15},
@@ -218,23 +291,8 @@ TEST(StockRule, SequencesAtAndBelowZero)
              // Into negative stock: its own price values what is left, 2 at 20.
              {Step::In, 6, 120, 0, 2, 40, 20},
              {Step::Out, 2, 0, 0, 0, 0, 20},
-         },
-         true},
-        {"a withdrawal typed below the average that empties the stock leaves no value",
-         {
-             {Step::In, 2, 30, 0, 2, 30, 15},
-             {Step::Typed, 2, 20, 0, 0, 0, 15},
-         },
-         true},
-        {"a withdrawal typed above the highest price posted in takes that price",
-         {
-             {Step::In, 10, 100, 0, 10, 100, 10},
-             {Step::In, 10, 200, 0, 20, 300, 15},
-             // 5 typed at 100 each: taken at 20 each, the highest.
-             {Step::Typed, 5, 500, 0, 15, 200, 200.0 / 15},
-         },
-         true},
-        {"counts between movements",
+         }},
+        {"counts between movements, a movement dated before the count deleted",
          {
              {Step::In, 100, 200, 0, 100, 200, 2},
              {Step::Count, 50, 150, 0, 50, 150, 3},
@@ -244,46 +302,51 @@ TEST(StockRule, SequencesAtAndBelowZero)
              {Step::Count, 10, 40, 0, 10, 40, 4},
              {Step::Out, 13, 0, 0, -3, -12, 4},
              {Step::In, 5, 25, 0, 2, 10, 5},
-         },
-         true},
+             // Counted since: the count holds it, the row and the recomputation stay.
+             {Step::UndoIn, 0, 0, 3, 2, 10, 5},
+         }},
     };
     Farm farm;
     for (const Sequence &sequence : sequences) {
         SCOPED_TRACE(sequence.name);
         Books books(farm);
-        std::vector<int> returned(sequence.steps.size(), 0);
+        std::vector<int> rows(sequence.steps.size(), 0);
         double date = Day;
+        double latest = Day;
         for (size_t i = 0; i < sequence.steps.size(); ++i) {
             const Step &s = sequence.steps[i];
             SCOPED_TRACE(i);
-            date += 1;
+            date = s.day > 0 ? Day + s.day : date + 1;
             switch (s.kind) {
             case Step::In:
-                returned[i] = books.in(date, s.quantity, s.value);
+                rows[i] = books.in(date, s.quantity, s.value);
                 break;
             case Step::Out:
-                books.out(date, s.quantity);
+                rows[i] = books.out(date, s.quantity);
                 break;
             case Step::Typed:
-                books.out(date, s.quantity, s.value);
+                rows[i] = books.out(date, s.quantity, s.value);
                 break;
             case Step::UndoIn:
-                books.undoIn(returned[size_t(s.undo)]);
+                books.undoIn(rows[size_t(s.undo)]);
+                break;
+            case Step::UndoOut:
+                books.undoOut(rows[size_t(s.undo)]);
                 break;
             case Step::Count:
                 books.count(date, s.quantity, s.value);
                 break;
             }
+            latest = std::max(latest, date);
             const TCheckInvRec running = books.running();
             expectFigure(running, s.stock, s.total, s.price);
             // The reports recompute as the stock data module does, and the count list shows
-            // it; after a movement taken back late the running row keeps its own figure.
+            // it; the running row is that figure after every change.
             const TCheckInvRec recomputed = books.recomputed();
-            const TCheckInvRec reported = books.reported(date);
+            const TCheckInvRec reported = books.reported(latest);
+            expectSame(running, recomputed);
             expectSame(recomputed, reported);
-            expectSame(reported, books.listed(date));
-            if (sequence.replayed)
-                expectSame(running, recomputed);
+            expectSame(reported, books.listed(latest));
             if (reported.TotalStdUnit != 0)
                 EXPECT_GT(reported.TotalValue * reported.TotalStdUnit, 0);
             else
@@ -293,71 +356,104 @@ TEST(StockRule, SequencesAtAndBelowZero)
 }
 
 // Random sequences of returns at random prices, withdrawals at the average (part of the stock,
-// all of it or more) and counts, each on a day of its own.
+// all of it or more), deletes of either and counts. A movement goes on the day of the one
+// before, the next day, or back to any earlier day (also before the latest count).
 TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
 {
     constexpr int Sequences = 24;
-    constexpr int Steps = 12;
+    constexpr int Steps = 16;
     std::mt19937 rng(47);
     auto between = [&rng](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(rng);
     };
-    int checked = 0;
+    int checked = 0, deletes = 0, backDated = 0, sameDay = 0;
     Farm farm;
     for (int n = 0; n < Sequences; ++n) {
         SCOPED_TRACE(n);
         Books books(farm);
-        double lowest = 0;
-        double highest = 0;
-        bool priced = false;
-        auto postedAt = [&](double quantity, double value) {
-            if (!(quantity > 0))
-                return;
-            const double price = value / quantity;
-            lowest = priced ? std::min(lowest, price) : price;
-            highest = priced ? std::max(highest, price) : price;
-            priced = true;
+        // The prices posted in: of the counts, and of the returns still on file.
+        std::vector<double> counted;
+        struct Row {
+            int itemNo;
+            bool in;
+            double price;
         };
-        double date = Day;
+        std::vector<Row> live;
+        double latest = Day;
+        auto movementDate = [&] {
+            switch (between(0, 3)) {
+            case 0:
+                ++sameDay;
+                return latest;
+            case 1:
+                if (latest > Day + 1) {
+                    ++backDated;
+                    return Day + between(1, int(latest - Day) - 1);
+                }
+                break;
+            }
+            return latest += 1;
+        };
         for (int step = 0; step < Steps; ++step) {
             SCOPED_TRACE(step);
-            date += 1;
             const double held = books.running().TotalStdUnit;
-            const int what = between(0, 9);
-            if (what < 4 || (held <= 0 && what < 6)) {
+            const int what = between(0, 11); // 11: a count
+            const bool undo = what >= 8 && what < 11 && !live.empty();
+            if (undo) {
+                const size_t pick = size_t(between(0, int(live.size()) - 1));
+                if (live[pick].in)
+                    books.undoIn(live[pick].itemNo);
+                else
+                    books.undoOut(live[pick].itemNo);
+                live.erase(live.begin() + std::ptrdiff_t(pick));
+                ++deletes;
+            } else if (what < 4 || (held <= 0 && what < 6) || (what >= 8 && what < 11)) {
                 const double quantity = between(1, 400) / 4.0;
                 const double value = quantity * between(100, 5000) / 100.0;
-                books.in(date, quantity, value);
-                postedAt(quantity, value);
-            } else if (what < 9) {
+                live.push_back({books.in(movementDate(), quantity, value), true, value / quantity});
+            } else if (what < 8) {
                 const int share = between(0, 3);
                 const double quantity = held > 0 && share == 0   ? held
                                         : held > 0 && share == 1 ? held + between(1, 40)
                                         : held > 0 ? std::max(0.25, held * between(1, 99) / 100.0)
                                                    : between(1, 40);
-                books.out(date, std::round(quantity * 100) / 100);
+                live.push_back(
+                    {books.out(movementDate(), std::round(quantity * 100) / 100), false, 0});
             } else {
                 const double quantity = between(0, 200) / 2.0;
                 const double value = quantity * between(100, 5000) / 100.0;
-                books.count(date, quantity, value);
-                postedAt(quantity, value);
+                books.count(latest += 1, quantity, value);
+                counted.push_back(books.running().ValueStdUnit);
             }
             const TCheckInvRec running = books.running();
             expectSame(running, books.recomputed());
-            expectSame(running, books.reported(date));
+            expectSame(running, books.reported(latest));
             if (step == Steps - 1)
-                expectSame(running, books.listed(date));
+                expectSame(running, books.listed(latest));
+            std::vector<double> prices = counted;
+            for (const Row &row : live)
+                if (row.in)
+                    prices.push_back(row.price);
             if (running.TotalStdUnit != 0) {
                 EXPECT_GE(running.TotalValue * running.TotalStdUnit, 0)
                     << "value of the wrong sign";
-                EXPECT_GE(running.ValueStdUnit, lowest - 1e-9 * highest);
-                EXPECT_LE(running.ValueStdUnit, highest * (1 + 1e-9));
+                if (!prices.empty()) {
+                    const auto [lowest, highest] =
+                        std::minmax_element(prices.begin(), prices.end());
+                    EXPECT_GE(running.ValueStdUnit, *lowest - 1e-9 * *highest);
+                    EXPECT_LE(running.ValueStdUnit, *highest * (1 + 1e-9));
+                }
             } else {
                 EXPECT_EQ(running.TotalValue, 0);
             }
             ++checked;
         }
     }
-    std::cout << Sequences << " random sequences, " << checked << " steps checked\n";
+    std::cout << Sequences << " random sequences, " << checked << " steps checked (" << deletes
+              << " deletes, " << backDated << " movements dated back, " << sameDay
+              << " on the day of the one before)\n";
     EXPECT_EQ(checked, Sequences * Steps);
+    EXPECT_GT(deletes, 0);
+    EXPECT_GT(backDated, 0);
+    EXPECT_GT(sameDay, 0);
 }
