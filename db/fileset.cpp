@@ -14,9 +14,15 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace db::fileset {
 
 namespace {
+
+constexpr auto CreatorWait = std::chrono::seconds(30);
+constexpr auto CreatorWaitStep = std::chrono::milliseconds(20);
 
 const QStringList &transientSuffixes()
 {
@@ -247,10 +253,20 @@ bool createMissingTable(const QString &source, const QString &destination, QStri
     // Each attempt looks first whether the one that holds the lock has made the table.
     bool made = false;
     locks.askTableWrite(true);
-    const bool held = waitForLock([&](int) {
+    const auto attempt = [&](int) {
         made = !findInFolder(folder, name).isEmpty();
         return made || locks.lockTableWrite();
-    });
+    };
+    bool held = waitForLock(attempt);
+    // Another workstation holds the lock only while it copies one template: wait it out
+    // rather than refuse the open (a slow or busy machine can take longer than the program's
+    // lock wait). The lock goes with a workstation that dies, so only a hung one is waited
+    // out in vain, and not for long.
+    const auto until = std::chrono::steady_clock::now() + CreatorWait;
+    while (!held && locks.usable() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(CreatorWaitStep);
+        held = waitForLock(attempt);
+    }
     locks.askTableWrite(false);
     if (made)
         return true;
