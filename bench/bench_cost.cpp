@@ -17,6 +17,7 @@
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
 #include "cost/ucostengines.h"
+#include "cost/unitcostwriter.h"
 #include "db/bulkwriter.h"
 #include "db/errors.h"
 #include "db/fileset.h"
@@ -257,27 +258,38 @@ void makeFarm(const QString &root, Farm &f)
     }
 }
 
-cost::UcostState monthly(const Farm &f, int months)
+cost::UnitCostParams monthly(const Farm &f, int months)
 {
-    cost::UcostState def;
+    cost::UnitCostParams def;
     def.LastDay = f.last;
     def.PeriodLength = 1;
     def.PeriodUnit = cost::Months;
     def.PeriodCount = months;
-    def.ColumnCount = months + 1;
     return def;
 }
 
-void timeIt(const char *what, double bar, const std::function<cost::EngineOutcome()> &run)
+// A unit statement collected and written, as the form runs it.
+bool unitReport(cost::UnitCostParams params, cost::UnitStatement statement,
+                core::GlobalContext &ctx, const QString &base)
+{
+    params.Statement = statement;
+    cost::UnitCostResult result = cost::CollectUnitCost(params, ctx, nullptr);
+    if (result.cancelled)
+        return false;
+    cost::WriteUnitCostReport(base + QStringLiteral(".txt"), result);
+    return true;
+}
+
+void timeIt(const char *what, double bar, const std::function<bool()> &run)
 {
     QElapsedTimer timer;
     timer.start();
     const double cpu0 = bench::cpuSeconds();
-    const cost::EngineOutcome outcome = run();
+    const bool completed = run();
     const double seconds = timer.nsecsElapsed() / 1e9;
     std::printf("%-52s %7.3f s (cpu %6.3f s)  bar %.0f s: %s%s\n", what, seconds,
                 bench::cpuSeconds() - cpu0, bar, seconds < bar ? "met" : "NOT MET",
-                outcome.completed ? "" : "  (not completed)");
+                completed ? "" : "  (not completed)");
 }
 
 } // namespace
@@ -306,7 +318,7 @@ int main(int argc, char **argv)
     {
         QElapsedTimer timer;
         timer.start();
-        cost::UcostState def = monthly(f, 12);
+        const cost::UnitCostParams def = monthly(f, 12);
         cost::CostSource source(ctx, nullptr);
         source.Load(cost::EarliestDataDay(def, 12), def.LastDay);
         std::printf("%-52s %7.3f s\n", "  of which: reading the farm's rows",
@@ -319,22 +331,22 @@ int main(int argc, char **argv)
                     timer.nsecsElapsed() / 1e9);
     }
     timeIt("202 of a finisher unit, 12 months", 2, [&] {
-        cost::UcostState def = monthly(f, 12);
+        cost::UnitCostParams def = monthly(f, 12);
         def.UnitRef = f.finishers.front();
-        return cost::MakeUnitCostReport(def, ctx, out + QStringLiteral("202"), nullptr);
+        return unitReport(def, cost::UnitStatement::UnitCost, ctx, out + QStringLiteral("202"));
     });
     timeIt("210 finishing, every section printed, 12 months", 3, [&] {
-        cost::UcostState def = monthly(f, 12);
+        cost::UnitCostParams def = monthly(f, 12);
         def.StageType = 4;
         def.PrintAllStages = true;
-        return cost::MakeStageCostReport(def, ctx, out + QStringLiteral("210"), nullptr);
+        return unitReport(def, cost::UnitStatement::StageCost, ctx, out + QStringLiteral("210"));
     });
     timeIt("203 of 20 units", 5, [&] {
-        cost::UcostState def = monthly(f, 1);
+        cost::UnitCostParams def = monthly(f, 1);
         for (int i = 0; i < 20; ++i)
             def.CompareUnitNames << f.names[size_t(i + 2)];
-        def.CompareUnitCount = 20;
-        return cost::MakeUnitCostCompareReport(def, ctx, out + QStringLiteral("203"), nullptr);
+        return unitReport(def, cost::UnitStatement::UnitCostCompare, ctx,
+                          out + QStringLiteral("203"));
     });
     timeIt("206 with a stock rate, 12 month ends", 5, [&] {
         cost::FcostState def;
@@ -342,7 +354,7 @@ int main(int argc, char **argv)
         def.LastDay = f.last;
         def.PeriodCount = 12;
         def.StockRate = 12;
-        return cost::MakeFarmCostReport(def, ctx, out + QStringLiteral("206"), nullptr);
+        return cost::MakeFarmCostReport(def, ctx, out + QStringLiteral("206"), nullptr).completed;
     });
     return 0;
 }

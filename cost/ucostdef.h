@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cost/unitcostparams.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +14,8 @@ struct HerdParams;
 
 // The cost and expense statements of a unit, a comparison of units and a production
 // section: the catalogue of 84 numbered lines, its printed groups, the maps that route a
-// transaction to its line, and the module state the report dialogs set before an engine
-// runs. Columns are counted from 1: 1..PeriodCount are the periods, PeriodCount + 1 the
-// total; index 0 is never used.
+// transaction to its line, and the module state a run computes. Columns are counted from
+// 1: 1..PeriodCount are the periods, PeriodCount + 1 the total; index 0 is never used.
 namespace cost {
 
 constexpr int LineCount = 84;
@@ -154,14 +155,7 @@ void BuildCostLayout(CostLayout &layout);
 void BuildExpenseLayout(CostLayout &layout, int unitType, int summaryLevel);
 } // namespace UcostDef
 
-// Days of the section and unit windows, derived from a farm's herd parameters.
-struct StageLags {
-    int NurseryDays = 35;
-    int FinisherDays = 120;
-    int SowCycleDays = 140;
-    int NurseryEndDays = 175;
-    int GiltRearingDays = 60;
-};
+// The section windows of a farm's herd parameters.
 StageLags LagsFromHerdParams(const farmdata::HerdParams &params);
 
 // Report periods: column k runs from StartDate[k] to EndDate[k]; its data window from
@@ -197,32 +191,17 @@ struct StageBlock {
     StageRecord Record;
 };
 
-enum PriceKind { ActualPrice = 1, StandardPrice = 2 };
-enum PeriodUnitKind { Days = 1, Months = 2, Years = 3, Weeks = 4 };
-
-// The module state: what the dialogs set, the blocks the engines fill and the layout the
-// writers print.
-struct UcostState {
-    double LastDay = 0;
-    int PeriodLength = 1;
-    int PeriodUnit = Months;
-    int PeriodCount = 1;
+// The module state: the parameters of the run (which the computations may narrow, a
+// comparison to one period and the unit it is on), the blocks the computations fill and the
+// layout the writers print.
+struct UcostState : UnitCostParams {
     int ColumnCount = 2;
-    int PriceType = ActualPrice;
-    bool WithDepreciation = true;
-    bool FixedBreederDepreciation = true;
     bool ExpenseMode = false;
-    int StageType = 2;
-    bool PrintAllStages = false;
-    StageLags Lags;
     int OfficeUnitNumber = -1;
     int FeedHouseUnitNumber = -1;
-    QStringList CompareUnitNames;
     int CompareUnitCount = 0;
     PeriodRecord ComparePeriods;
     int SummaryLevel = 1;
-    // The unit of the unit reports (the program's current unit).
-    int UnitRef = 0;
 
     StageBlock MainBlock, SemenBlock, ReplacementBlock, WeaningBlock, NurseryBlock, FinishingBlock;
     ColumnValues SowCounts{}, BoarCounts{}, ProductionUnits{};

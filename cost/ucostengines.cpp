@@ -2,15 +2,12 @@
 
 #include "core/global.h"
 #include "core/messages.h"
-#include "cost/costwriter.h"
 #include "cost/ucostproc.h"
 #include "db/query.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "farmtables/farmtables.h"
-#include "reporting/reportfile.h"
-#include "reporting/textreport.h"
 #include "stock/costdata.h"
 
 #include <algorithm>
@@ -56,16 +53,6 @@ void readInputs(const QString &folder, const QString &file, const QString &unitF
                         !withStockFlag || q.value(6).toBool()});
     });
 }
-
-// A run's output file and its writer; nothing appears under the name unless closed.
-struct Output {
-    explicit Output(const QString &basePath)
-        : file(basePath + reporting::ReportFile::TextExtension), out(file)
-    {
-    }
-    reporting::TextReport file;
-    CostTextWriter out;
-};
 
 int maxUpstreamLag(const StageLags &l)
 {
@@ -218,176 +205,12 @@ bool CostSource::Cancelled() const
     return m_cancelled;
 }
 
-double EarliestDataDay(const UcostState &def, int n)
+double EarliestDataDay(const UnitCostParams &def, int n)
 {
     PeriodRecord p;
     UcostProc::SetStagePeriods(p, n, 1, def.PeriodLength, def.PeriodUnit, def.LastDay);
     return p.StartDate[1] - maxUpstreamLag(def.Lags) -
            UcostProc::PeriodDays(def.PeriodUnit, def.PeriodLength);
-}
-
-namespace {
-
-// The shape every engine shares: its own data module, the farm read once, the computation,
-// and the text written only when the run was not stopped.
-template <typename Compute, typename Write>
-EngineOutcome runEngine(UcostState &def, core::GlobalContext &ctx, const QString &basePath,
-                        core::ProgressWindow *progress, int n, Compute compute, Write write)
-{
-    const ProgressCloser closer{progress};
-    CostSource source(ctx, progress);
-    source.Load(EarliestDataDay(def, n), def.LastDay);
-    UcostProc::SetServiceUnits(def, source.Farm());
-    UcostProc::Run run{def, source.Farm(), source};
-    EngineOutcome outcome;
-    if (!compute(run, outcome) || source.Cancelled())
-        return outcome;
-    Output output(basePath);
-    write(output.out);
-    output.file.Close();
-    outcome.completed = true;
-    return outcome;
-}
-
-} // namespace
-
-EngineOutcome MakeUnitCostReport(UcostState &def, core::GlobalContext &ctx, const QString &basePath,
-                                 core::ProgressWindow *progress)
-{
-    def.WithDepreciation = true;
-    def.ExpenseMode = false;
-    def.ColumnCount = def.PeriodCount + 1;
-    return runEngine(
-        def, ctx, basePath, progress, def.PeriodCount,
-        [&](UcostProc::Run &run, EngineOutcome &) {
-            return UcostProc::ComputeUnitCost(run, def.UnitRef, def.PeriodCount, def.LastDay);
-        },
-        [&](CostTextWriter &out) {
-            UcostDef::BuildCostLayout(def.Layout);
-            UcostProc::WriteCostReport(out, def.Layout, def.MainBlock.Lines,
-                                       def.MainBlock.Record.Periods, def.ColumnCount);
-        });
-}
-
-EngineOutcome MakeUnitExpenseReport(UcostState &def, core::GlobalContext &ctx,
-                                    const QString &basePath, core::ProgressWindow *progress)
-{
-    def.ExpenseMode = true;
-    def.ColumnCount = def.PeriodCount + 1;
-    return runEngine(
-        def, ctx, basePath, progress, def.PeriodCount,
-        [&](UcostProc::Run &run, EngineOutcome &) {
-            for (StageBlock *b : {&def.MainBlock, &def.SemenBlock, &def.ReplacementBlock,
-                                  &def.WeaningBlock, &def.NurseryBlock, &def.FinishingBlock})
-                *b = StageBlock{};
-            UcostProc::BuildUnit(def, run.farm, def.UnitRef, def.MainBlock.Record, def.PeriodCount,
-                                 false, def.PeriodLength, def.PeriodUnit, def.LastDay);
-            UcostProc::GatherUnit(run, def.MainBlock);
-            if (run.services.Cancelled())
-                return false;
-            UcostProc::CountUnitProductionUnits(run);
-            return !run.services.Cancelled();
-        },
-        [&](CostTextWriter &out) {
-            def.SummaryLevel = 1;
-            UcostProc::UnitExpensePerProductionUnit(def);
-            UcostDef::BuildExpenseLayout(def.Layout, def.MainBlock.Record.UnitType, 1);
-            UcostProc::WriteCostReport(out, def.Layout, def.MainBlock.Lines,
-                                       def.MainBlock.Record.Periods, def.ColumnCount);
-        });
-}
-
-namespace {
-
-// A comparison: one period ending on the last day, a column per unit.
-EngineOutcome runCompare(UcostState &def, core::GlobalContext &ctx, const QString &basePath,
-                         core::ProgressWindow *progress,
-                         UcostProc::CompareOutcome (*compute)(UcostProc::Run &),
-                         const std::function<void()> &layout)
-{
-    def.PeriodCount = 1;
-    def.ColumnCount = 2;
-    def.CompareTable = {};
-    return runEngine(
-        def, ctx, basePath, progress, 1,
-        [&](UcostProc::Run &run, EngineOutcome &outcome) {
-            const UcostProc::CompareOutcome result = compute(run);
-            outcome.missingUnits = result.missing;
-            return result.completed;
-        },
-        [&](CostTextWriter &out) {
-            layout();
-            UcostProc::WriteCompareReport(out, def.Layout, def);
-        });
-}
-
-} // namespace
-
-EngineOutcome MakeUnitCostCompareReport(UcostState &def, core::GlobalContext &ctx,
-                                        const QString &basePath, core::ProgressWindow *progress)
-{
-    def.WithDepreciation = true;
-    def.ExpenseMode = false;
-    return runCompare(def, ctx, basePath, progress, &UcostProc::ComputeCostCompare,
-                      [&] { UcostDef::BuildCostLayout(def.Layout); });
-}
-
-EngineOutcome MakeUnitExpenseCompareReport(UcostState &def, core::GlobalContext &ctx,
-                                           const QString &basePath, core::ProgressWindow *progress)
-{
-    def.ExpenseMode = true;
-    return runCompare(def, ctx, basePath, progress, &UcostProc::ComputeExpenseCompare, [&] {
-        UcostDef::BuildExpenseLayout(def.Layout, def.MainBlock.Record.UnitType, 1);
-    });
-}
-
-EngineOutcome MakeStageCostReport(UcostState &def, core::GlobalContext &ctx,
-                                  const QString &basePath, core::ProgressWindow *progress)
-{
-    def.WithDepreciation = true;
-    def.ExpenseMode = false;
-    def.ColumnCount = def.PeriodCount + 1;
-    return runEngine(
-        def, ctx, basePath, progress, def.PeriodCount,
-        [&](UcostProc::Run &run, EngineOutcome &) {
-            return UcostProc::ComputeSectionCost(run, def.StageType, def.PeriodCount, def.LastDay);
-        },
-        [&](CostTextWriter &out) { UcostProc::WriteSections(out, def); });
-}
-
-EngineOutcome MakeStageExpenseReport(UcostState &def, core::GlobalContext &ctx,
-                                     const QString &basePath, core::ProgressWindow *progress)
-{
-    def.ExpenseMode = true;
-    def.PriceType = ActualPrice;
-    def.PrintAllStages = false;
-    def.ColumnCount = def.PeriodCount + 1;
-    return runEngine(
-        def, ctx, basePath, progress, def.PeriodCount,
-        [&](UcostProc::Run &run, EngineOutcome &) {
-            def.MainBlock = StageBlock{};
-            def.SemenBlock = StageBlock{};
-            StageBlock &work = def.SemenBlock;
-            UcostProc::BuildSection(def, run.farm, def.StageType, work.Record, def.PeriodCount,
-                                    def.PeriodLength, def.PeriodUnit, def.LastDay);
-            UcostProc::GatherSection(run, work);
-            if (run.services.Cancelled())
-                return false;
-            UcostProc::CountSectionProductionUnits(run, work);
-            UcostProc::SectionExpensePerProductionUnit(def, work);
-            return !run.services.Cancelled();
-        },
-        [&](CostTextWriter &out) {
-            def.SummaryLevel = 0;
-            StageBlock &work = def.SemenBlock;
-            UcostDef::BuildExpenseLayout(def.Layout,
-                                         def.StageType == stock::TCostData::SemenSection
-                                             ? int(farmdata::UnitType::Boar)
-                                             : int(farmdata::UnitType::Sow),
-                                         0);
-            UcostProc::WriteCostReport(out, def.Layout, work.Lines, work.Record.Periods,
-                                       def.ColumnCount);
-        });
 }
 
 } // namespace cost

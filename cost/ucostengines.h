@@ -18,8 +18,9 @@ namespace stock {
 class TCostData;
 }
 
-// The engines of reports 202 to 205, 210 and 211: each makes its own report data module,
-// reads the farm's rows (read-only, in read batches), computes and writes base + ".txt".
+// The report data module the cost collectors read the farm through, and the engines of
+// reports 206 and 208: each makes its own report data module, reads the farm's rows
+// (read-only, in read batches), computes and writes base + ".txt".
 //
 // Failures: a table that does not open (another workstation holds it exclusively) raises
 // the table layer's db::DbError, so the run stops with its busy message and writes no
@@ -71,20 +72,7 @@ private:
 
 // The earliest day any window of a run can reach: n periods of the state ending on its last
 // day, less every lag of the upstream chain.
-double EarliestDataDay(const UcostState &def, int n);
-
-EngineOutcome MakeUnitCostReport(UcostState &def, core::GlobalContext &ctx, const QString &basePath,
-                                 core::ProgressWindow *progress);
-EngineOutcome MakeUnitExpenseReport(UcostState &def, core::GlobalContext &ctx,
-                                    const QString &basePath, core::ProgressWindow *progress);
-EngineOutcome MakeUnitCostCompareReport(UcostState &def, core::GlobalContext &ctx,
-                                        const QString &basePath, core::ProgressWindow *progress);
-EngineOutcome MakeUnitExpenseCompareReport(UcostState &def, core::GlobalContext &ctx,
-                                           const QString &basePath, core::ProgressWindow *progress);
-EngineOutcome MakeStageCostReport(UcostState &def, core::GlobalContext &ctx,
-                                  const QString &basePath, core::ProgressWindow *progress);
-EngineOutcome MakeStageExpenseReport(UcostState &def, core::GlobalContext &ctx,
-                                     const QString &basePath, core::ProgressWindow *progress);
+double EarliestDataDay(const UnitCostParams &def, int n);
 
 // Reports 206 and 208: the farm as one unit, with stock values at the period ends when the
 // state's stock rate is above 0 (the stock set then must open too).

@@ -117,9 +117,9 @@ void SetTotalColumn(PeriodRecord &p, int columnCount)
     p.EndDate[c] = p.EndDate[c - 1];
 }
 
-void SetReportPeriods(UcostState &def, PeriodRecord &p, int n, double lastDay)
+void SetReportPeriods(UnitCostParams &params, PeriodRecord &p, int n, double lastDay)
 {
-    SetReportPeriods(def.PeriodLength, def.PeriodUnit, p, n, lastDay);
+    SetReportPeriods(params.PeriodLength, params.PeriodUnit, p, n, lastDay);
 }
 
 void SetReportPeriods(int &length, int &unit, PeriodRecord &p, int n, double lastDay)

@@ -20,7 +20,7 @@ void SetStagePeriods(PeriodRecord &periods, int n, int lag, int length, int unit
 void SetTotalColumn(PeriodRecord &periods, int columnCount);
 // The dialogs' variant: no window, and the state's length and unit as PeriodStartDate
 // leaves them (weeks become days).
-void SetReportPeriods(UcostState &def, PeriodRecord &periods, int n, double lastDay);
+void SetReportPeriods(UnitCostParams &params, PeriodRecord &periods, int n, double lastDay);
 void SetReportPeriods(int &length, int &unit, PeriodRecord &periods, int n, double lastDay);
 // Columns 1..n whose window holds the date, ascending.
 std::vector<int> PeriodsContaining(double date, const PeriodRecord &periods, int n);

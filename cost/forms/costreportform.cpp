@@ -10,6 +10,7 @@
 #include "cost/costlayout.h"
 #include "cost/ucostengines.h"
 #include "cost/ucostproc.h"
+#include "cost/unitcostwriter.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
@@ -17,6 +18,7 @@
 #include "reporting/forms/optionkit.h"
 #include "reporting/forms/optiontable.h"
 #include "reporting/repdata.h"
+#include "reporting/reportfile.h"
 #include "reporting/repformhelpers.h"
 
 #include <QButtonGroup>
@@ -250,14 +252,31 @@ QString StageName(int stageType, bool all)
     }
 }
 
+UnitStatement StatementOf(int reportId)
+{
+    switch (reportId) {
+    case CostReportId::UnitCostCompare:
+        return UnitStatement::UnitCostCompare;
+    case CostReportId::UnitExpense:
+        return UnitStatement::UnitExpense;
+    case CostReportId::UnitExpenseCompare:
+        return UnitStatement::UnitExpenseCompare;
+    case CostReportId::StageCost:
+        return UnitStatement::StageCost;
+    case CostReportId::StageExpense:
+        return UnitStatement::StageExpense;
+    default:
+        return UnitStatement::UnitCost;
+    }
+}
+
 } // namespace
 
 TCostReportForm::TCostReportForm(int reportId, QWidget *parent, core::GlobalContext &ctx)
     : TReportForm(FormInfo{reportId, QString::fromUtf16(PlanOf(reportId)->title),
                            reporting::ReportView::Column},
                   parent, ctx),
-      m_plan(PlanOf(reportId)), m_ucost(std::make_unique<UcostState>()),
-      m_fcost(std::make_unique<FcostState>())
+      m_plan(PlanOf(reportId)), m_fcost(std::make_unique<FcostState>())
 {
     setObjectName(QStringLiteral("CostReportForm%1").arg(reportId));
     const FormPlan &s = plan();
@@ -643,13 +662,13 @@ bool TCostReportForm::PrepareParams()
         SetFarmLags(f, params);
         return true;
     }
-    *m_ucost = UcostState{};
-    UcostState &u = *m_ucost;
+    m_uparams = UnitCostParams{};
+    UnitCostParams &u = m_uparams;
+    u.Statement = StatementOf(s.id);
     u.LastDay = lastDay;
     u.PeriodLength = length;
     u.PeriodUnit = unit;
     u.PeriodCount = count;
-    u.ColumnCount = count + 1;
     u.PriceType = price;
     if (s.id == CostReportId::UnitExpense || s.id == CostReportId::UnitExpenseCompare)
         u.PriceType = ActualPrice;
@@ -659,11 +678,8 @@ bool TCostReportForm::PrepareParams()
     u.PrintAllStages = choiceIndex(CostChoice::PrintAll, 0) == 1;
     u.Lags = LagsFromHerdParams(params);
     u.UnitRef = c.UnitRef;
-    if (StrGrid) {
+    if (StrGrid)
         u.CompareUnitNames = names.mid(0, MaxCompareUnits);
-        u.CompareUnitCount = int(u.CompareUnitNames.size());
-        UcostProc::SetReportPeriods(u, u.ComparePeriods, u.PeriodCount, u.LastDay);
-    }
     return true;
 }
 
@@ -673,33 +689,16 @@ TCostReportForm::Written TCostReportForm::WriteReport(const QString &textFile)
                              ? textFile.chopped(4)
                              : textFile;
     core::ProgressWindow *progress = &Working();
-    EngineOutcome outcome;
-    switch (plan().id) {
-    case CostReportId::UnitCost:
-        outcome = MakeUnitCostReport(*m_ucost, ctx(), base, progress);
-        break;
-    case CostReportId::UnitCostCompare:
-        outcome = MakeUnitCostCompareReport(*m_ucost, ctx(), base, progress);
-        break;
-    case CostReportId::UnitExpense:
-        outcome = MakeUnitExpenseReport(*m_ucost, ctx(), base, progress);
-        break;
-    case CostReportId::UnitExpenseCompare:
-        outcome = MakeUnitExpenseCompareReport(*m_ucost, ctx(), base, progress);
-        break;
-    case CostReportId::FarmCost:
-        outcome = MakeFarmCostReport(*m_fcost, ctx(), base, progress);
-        break;
-    case CostReportId::FarmExpense:
-        outcome = MakeFarmExpenseReport(*m_fcost, ctx(), base, progress);
-        break;
-    case CostReportId::StageCost:
-        outcome = MakeStageCostReport(*m_ucost, ctx(), base, progress);
-        break;
-    case CostReportId::StageExpense:
-        outcome = MakeStageExpenseReport(*m_ucost, ctx(), base, progress);
-        break;
+    if (!isFarmReport()) {
+        m_uresult = CollectUnitCost(m_uparams, ctx(), progress);
+        if (m_uresult.cancelled)
+            return Written::Cancelled;
+        WriteUnitCostReport(base + reporting::ReportFile::TextExtension, m_uresult);
+        return Written::Done;
     }
+    const EngineOutcome outcome = plan().id == CostReportId::FarmCost
+                                      ? MakeFarmCostReport(*m_fcost, ctx(), base, progress)
+                                      : MakeFarmExpenseReport(*m_fcost, ctx(), base, progress);
     return outcome.completed ? Written::Done : Written::Cancelled;
 }
 
@@ -715,7 +714,7 @@ void TCostReportForm::SetIniFile()
         figures = f.ColumnCount;
         periods.EndDate[1] = periods.EndDate[f.PeriodCount];
     } else {
-        UcostState u = *m_ucost;
+        UcostState u = *m_uresult.state;
         if (StrGrid) {
             periods = u.ComparePeriods;
             figures = std::min(u.CompareUnitCount + 1, MaxPeriods);

@@ -2,6 +2,7 @@
 
 #include "cost/fcostdef.h"
 #include "cost/ucostdef.h"
+#include "cost/unitcostcollector.h"
 #include "reporting/forms/reportform.h"
 
 #include <QList>
@@ -65,8 +66,9 @@ public:
     QTableWidget *StrGrid = nullptr; // 203, 205
     QButtonGroup *Group(CostChoice choice) const;
 
-    // The engine state of the last run prepared (UcostDef or FcostDef reports).
-    const UcostState &Ucost() const { return *m_ucost; }
+    // The parameters of the last run prepared (unit statements), and the farm statements'
+    // engine state.
+    const UnitCostParams &UnitParams() const { return m_uparams; }
     const FcostState &Fcost() const { return *m_fcost; }
     // The names the grid gives, in row order (upper case, empty rows skipped).
     QStringList GridNames() const;
@@ -106,7 +108,8 @@ private:
     std::unique_ptr<ScopeFields> m_scope;
     NameGrid *m_names = nullptr;
     QList<std::pair<CostChoice, QButtonGroup *>> m_groups;
-    std::unique_ptr<UcostState> m_ucost;
+    UnitCostParams m_uparams;
+    UnitCostResult m_uresult;
     std::unique_ptr<FcostState> m_fcost;
     int m_periodCount = 6;
 };

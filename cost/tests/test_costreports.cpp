@@ -5,6 +5,7 @@
 #include "cost/tests/busypigcounts.h"
 #include "cost/tests/costdbfarm.h"
 #include "cost/ucostengines.h"
+#include "cost/unitcostwriter.h"
 #include "db/errors.h"
 #include "db/retry.h"
 #include "db/table.h"
@@ -50,21 +51,28 @@ void expectGolden(const QString &written, const QString &name)
         << name.toStdString() << " (TELLORN_UPDATE_GOLDEN=1 writes it from this run)";
 }
 
-UcostState unitState(costtest::CostDbFarm &farm, const QString &unit)
+UnitCostParams unitState(costtest::CostDbFarm &farm, const QString &unit)
 {
-    UcostState def;
+    UnitCostParams def;
     def.LastDay = dbDay(2023, 2, 28);
     def.PeriodLength = 1;
     def.PeriodUnit = Months;
     def.PeriodCount = 2;
-    def.ColumnCount = 3;
     def.Lags = costtest::fixtureLags();
     def.UnitRef = farm.unit(unit);
     return def;
 }
 
-using Engine = std::function<EngineOutcome(UcostState &, core::GlobalContext &, const QString &,
-                                           core::ProgressWindow *)>;
+// The statement collected, and written to base + ".txt" unless the run was stopped.
+UnitCostResult runUnit(UnitCostParams params, UnitStatement statement, core::GlobalContext &ctx,
+                       const QString &base, core::ProgressWindow *progress = nullptr)
+{
+    params.Statement = statement;
+    UnitCostResult result = CollectUnitCost(params, ctx, progress);
+    if (!result.cancelled)
+        WriteUnitCostReport(base + QStringLiteral(".txt"), result);
+    return result;
+}
 
 } // namespace
 
@@ -75,8 +83,8 @@ TEST(CostReports, UnitSectionAndComparisonReportsMatchTheirReferences)
     struct Case {
         const char *file;
         QString unit;
-        Engine engine;
-        std::function<void(UcostState &)> set;
+        UnitStatement statement;
+        std::function<void(UnitCostParams &)> set;
     };
     QStringList fourteen{stocktest::Sow,           stocktest::Boar,      stocktest::Parent,
                          stocktest::Parent2,       stocktest::Nursery,   stocktest::Finisher,
@@ -84,36 +92,33 @@ TEST(CostReports, UnitSectionAndComparisonReportsMatchTheirReferences)
                          farmdata::OfficeUnitName, stocktest::Finisher,  stocktest::Nursery,
                          stocktest::Sow,           stocktest::Gilt};
     const Case cases[] = {
-        {"202.txt", stocktest::Finisher, &MakeUnitCostReport, nullptr},
-        {"202-sow.txt", stocktest::Sow, &MakeUnitCostReport, nullptr},
-        {"204.txt", stocktest::Sow, &MakeUnitExpenseReport, nullptr},
-        {"204-office.txt", farmdata::OfficeUnitName, &MakeUnitExpenseReport, nullptr},
-        {"210.txt", QString(), &MakeStageCostReport,
-         [](UcostState &d) {
+        {"202.txt", stocktest::Finisher, UnitStatement::UnitCost, nullptr},
+        {"202-sow.txt", stocktest::Sow, UnitStatement::UnitCost, nullptr},
+        {"204.txt", stocktest::Sow, UnitStatement::UnitExpense, nullptr},
+        {"204-office.txt", farmdata::OfficeUnitName, UnitStatement::UnitExpense, nullptr},
+        {"210.txt", QString(), UnitStatement::StageCost,
+         [](UnitCostParams &d) {
              d.StageType = 4;
              d.PrintAllStages = true;
          }},
-        {"211.txt", QString(), &MakeStageExpenseReport, [](UcostState &d) { d.StageType = 2; }},
-        {"203.txt", QString(), &MakeUnitCostCompareReport,
-         [&](UcostState &d) {
-             d.CompareUnitNames = fourteen;
-             d.CompareUnitCount = 14;
-         }},
-        {"205.txt", QString(), &MakeUnitExpenseCompareReport,
-         [&](UcostState &d) {
+        {"211.txt", QString(), UnitStatement::StageExpense,
+         [](UnitCostParams &d) { d.StageType = 2; }},
+        {"203.txt", QString(), UnitStatement::UnitCostCompare,
+         [&](UnitCostParams &d) { d.CompareUnitNames = fourteen; }},
+        {"205.txt", QString(), UnitStatement::UnitExpenseCompare,
+         [&](UnitCostParams &d) {
              d.CompareUnitNames = {stocktest::Sow, stocktest::Parent, stocktest::Parent2};
-             d.CompareUnitCount = 3;
          }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
-        UcostState def = unitState(farm, c.unit);
+        UnitCostParams def = unitState(farm, c.unit);
         if (c.set)
             c.set(def);
         const QString base = out + QFileInfo(QString::fromLatin1(c.file)).completeBaseName();
-        const EngineOutcome outcome = c.engine(def, farm.ctx, base, nullptr);
-        EXPECT_TRUE(outcome.completed);
-        EXPECT_TRUE(outcome.missingUnits.isEmpty());
+        const UnitCostResult result = runUnit(def, c.statement, farm.ctx, base);
+        EXPECT_FALSE(result.cancelled);
+        EXPECT_TRUE(result.missingUnits.isEmpty());
         expectGolden(base + QStringLiteral(".txt"), QString::fromLatin1(c.file));
     }
     EXPECT_TRUE(farm.messages.shownTexts().isEmpty());
@@ -151,26 +156,26 @@ TEST(CostReports, FarmReportsMatchTheirReferences)
 TEST(CostReports, ComparisonStartsAtTheFirstNameFound)
 {
     costtest::CostDbFarm farm;
-    UcostState def = unitState(farm, {});
+    UnitCostParams def = unitState(farm, {});
     def.CompareUnitNames = {QStringLiteral("NOSUCH"), stocktest::SaleHouse, stocktest::Finisher};
-    def.CompareUnitCount = 3;
-    const EngineOutcome outcome = MakeUnitCostCompareReport(
-        def, farm.ctx, farm.ctx.zqPrivateDir + QStringLiteral("c"), nullptr);
-    EXPECT_TRUE(outcome.completed);
-    EXPECT_EQ(outcome.missingUnits, QStringList{QStringLiteral("NOSUCH")});
+    const UnitCostResult result = runUnit(def, UnitStatement::UnitCostCompare, farm.ctx,
+                                          farm.ctx.zqPrivateDir + QStringLiteral("c"));
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(result.missingUnits, QStringList{QStringLiteral("NOSUCH")});
     // The sale house's finishers come priced at the finishing section's cost per head.
-    EXPECT_DOUBLE_EQ(def.CompareTable[8][2], 30);
-    EXPECT_GT(def.CompareTable[23][2], 0);
-    EXPECT_EQ(def.CompareTable[23][1], 0);
+    const auto &table = result.state->CompareTable;
+    EXPECT_DOUBLE_EQ(table[8][2], 30);
+    EXPECT_GT(table[23][2], 0);
+    EXPECT_EQ(table[23][1], 0);
 }
 
 TEST(CostReports, AUnitNoLongerInTheTableGivesEmptyColumns)
 {
     costtest::CostDbFarm farm;
-    UcostState def = unitState(farm, {});
+    UnitCostParams def = unitState(farm, {});
     def.UnitRef = 99999;
     const QString base = farm.ctx.zqPrivateDir + QStringLiteral("gone");
-    ASSERT_TRUE(MakeUnitCostReport(def, farm.ctx, base, nullptr).completed);
+    ASSERT_FALSE(runUnit(def, UnitStatement::UnitCost, farm.ctx, base).cancelled);
     const QString text = QString::fromUtf8(readAll(base + QStringLiteral(".txt")));
     EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\d\\.\\d"))));
 }
@@ -180,10 +185,10 @@ TEST(CostReports, AUnitNoLongerInTheTableGivesEmptyColumns)
 TEST(CostReports, APigCountHeldElsewhereStopsTheRunWithTheBusyError)
 {
     costtest::CostDbFarm farm;
-    UcostState def = unitState(farm, stocktest::Sow);
+    const UnitCostParams def = unitState(farm, stocktest::Sow);
     const QString base = farm.ctx.zqPrivateDir + QStringLiteral("busy");
     costtest::expectBusyWhilePigCountsHeld(
-        farm.farmFolder(), [&] { MakeUnitExpenseReport(def, farm.ctx, base, nullptr); });
+        farm.farmFolder(), [&] { runUnit(def, UnitStatement::UnitExpense, farm.ctx, base); });
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".txt")));
     EXPECT_TRUE(farm.messages.shownTexts().isEmpty());
 }
@@ -196,9 +201,10 @@ TEST(CostReports, EscStopsTheRunAndNothingIsWritten)
         SCOPED_TRACE(esc);
         farm.messages.pressEscAtUpdate(esc);
         std::unique_ptr<core::ProgressWindow> progress = core::messages().createProgressWindow();
-        UcostState def = unitState(farm, stocktest::Finisher);
+        const UnitCostParams def = unitState(farm, stocktest::Finisher);
         const QString base = farm.ctx.zqPrivateDir + QStringLiteral("esc");
-        EXPECT_FALSE(MakeUnitCostReport(def, farm.ctx, base, progress.get()).completed);
+        EXPECT_TRUE(
+            runUnit(def, UnitStatement::UnitCost, farm.ctx, base, progress.get()).cancelled);
         EXPECT_FALSE(QFile::exists(base + QStringLiteral(".txt")));
         EXPECT_FALSE(farm.messages.progressWindows().back()->visible);
     }
@@ -210,10 +216,10 @@ TEST(CostReports, HerdParametersStayTheEnginesOwn)
 {
     costtest::CostDbFarm farm;
     farmdata::programHerdParams().Breeder.SowInValue = 1234;
-    UcostState def = unitState(farm, stocktest::Sow);
-    ASSERT_TRUE(
-        MakeUnitCostReport(def, farm.ctx, farm.ctx.zqPrivateDir + QStringLiteral("p"), nullptr)
-            .completed);
+    const UnitCostParams def = unitState(farm, stocktest::Sow);
+    ASSERT_FALSE(
+        runUnit(def, UnitStatement::UnitCost, farm.ctx, farm.ctx.zqPrivateDir + QStringLiteral("p"))
+            .cancelled);
     EXPECT_EQ(farmdata::programHerdParams().Breeder.SowInValue, 1234);
     farmdata::programHerdParams() = {};
 
