@@ -17,6 +17,7 @@
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
 #include "cost/ucostengines.h"
+#include "cost/farmcostwriter.h"
 #include "cost/unitcostwriter.h"
 #include "db/bulkwriter.h"
 #include "db/errors.h"
@@ -349,12 +350,16 @@ int main(int argc, char **argv)
                           out + QStringLiteral("203"));
     });
     timeIt("206 with a stock rate, 12 month ends", 5, [&] {
-        cost::FcostState def;
+        cost::FarmCostParams def;
         def.FarmName = ctx.FarmName;
         def.LastDay = f.last;
         def.PeriodCount = 12;
         def.StockRate = 12;
-        return cost::MakeFarmCostReport(def, ctx, out + QStringLiteral("206"), nullptr).completed;
+        cost::FarmCostResult result = cost::CollectFarmCost(def, ctx, nullptr);
+        if (result.cancelled)
+            return false;
+        cost::WriteFarmCostReport(out + QStringLiteral("206.txt"), result);
+        return true;
     });
     return 0;
 }

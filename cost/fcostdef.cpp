@@ -116,7 +116,7 @@ std::vector<int> lineRange(int first, int last)
 
 } // namespace
 
-void SetFarmLags(FcostState &def, const farmdata::HerdParams &p)
+void SetFarmLags(FarmCostParams &def, const farmdata::HerdParams &p)
 {
     const StageLags lags = LagsFromHerdParams(p);
     def.NurseryDays = lags.NurseryDays;
@@ -323,7 +323,7 @@ void AddFarmSaleAmount(int prodClass, int mainClass, int column, FarmLineTable &
     }
 }
 
-void SetFarmReportPeriods(FcostState &def, PeriodRecord &periods, int n, double lastDay)
+void SetFarmReportPeriods(FarmCostParams &def, PeriodRecord &periods, int n, double lastDay)
 {
     UcostProc::SetReportPeriods(def.PeriodLength, def.PeriodUnit, periods, n, lastDay);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cost/farmcostparams.h"
 #include "cost/ucostdef.h"
 
 #include <QString>
@@ -9,7 +10,7 @@ struct HerdParams;
 }
 
 // The farm statements (reports 206 and 208): the whole farm as one production unit, with a
-// catalogue of 108 lines, its groups and maps, and the module state the farm dialogs set.
+// catalogue of 108 lines, its groups and maps, and the module state a run computes.
 namespace cost {
 
 constexpr int FarmLineCount = 108;
@@ -131,29 +132,18 @@ struct FarmRecord {
     PeriodRecord Periods;
 };
 
-struct FcostState {
-    QString FarmName; // the farm reported (the current farm)
-    double LastDay = 0;
-    int PeriodLength = 1;
-    int PeriodUnit = Months;
-    int PeriodCount = 1;
+// The module state: the parameters of the run, the farm's window, the line table the
+// computation fills and the layout the writer prints.
+struct FcostState : FarmCostParams {
     int ColumnCount = 2;
-    int PriceType = ActualPrice;
-    double StockRate = 0; // yearly percentage of the stock value; 0: no stock valuation
-    bool WithDepreciation = true;
-    bool FixedBreederDepreciation = true;
     bool ExpenseMode = false;
-    int NurseryDays = 35;
-    int FinisherDays = 120;
-    int NurseryEndDays = 175;
-    int FinisherEndDays = 295;
     FarmRecord Farm;
     FarmLineTable Lines{};
     CostLayout Layout;
 };
 
 // The stage lengths from the farm's herd parameters.
-void SetFarmLags(FcostState &def, const farmdata::HerdParams &params);
+void SetFarmLags(FarmCostParams &def, const farmdata::HerdParams &params);
 
 namespace FcostDef {
 void InitFarmCaptions(CostLayout &layout, bool expense);
@@ -175,7 +165,7 @@ double FarmInputValue(int priceType, int prodClass, double stdPrice, double tota
 int EquipmentLine(int unitType);
 void FinishFarmTable(FcostState &def);
 // The farm dialogs' periods (no window); weeks in the state become days.
-void SetFarmReportPeriods(FcostState &def, PeriodRecord &periods, int n, double lastDay);
+void SetFarmReportPeriods(FarmCostParams &def, PeriodRecord &periods, int n, double lastDay);
 } // namespace FcostProc
 
 } // namespace cost

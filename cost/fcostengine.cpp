@@ -1,5 +1,4 @@
 // The farm statements: gathering the farm's rows, pig counts, depreciation, stock values.
-#include "cost/costwriter.h"
 #include "cost/ucostengines.h"
 #include "cost/ucostproc.h"
 
@@ -10,8 +9,6 @@
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "farmtables/farmtables.h"
-#include "reporting/reportfile.h"
-#include "reporting/textreport.h"
 #include "stock/costdata.h"
 
 namespace cost {
@@ -233,19 +230,6 @@ bool addStockValues(FcostState &def, const CostFarm &farm, CostServices &service
     return !services.Cancelled();
 }
 
-void writeFarmReport(CostTextWriter &out, FcostState &def)
-{
-    const int columns = def.ColumnCount;
-    const auto header = [&] { out.periodHeader(def.Farm.Periods, columns); };
-    header();
-    UcostProc::WriteGroups(
-        out, def.Layout, [&](int line, int c) { return def.Lines[size_t(line)][size_t(c)]; }, 1,
-        columns, header,
-        [](int line, double v) {
-            return line == FarmLine::IncomeOverExpenses ? SignedCostNumber(v) : CostNumber(v);
-        });
-}
-
 } // namespace
 
 void BuildFarm(FcostState &def, const QString &siteFolder)
@@ -311,73 +295,6 @@ bool ComputeFarm(FcostState &def, const CostFarm &farm, CostServices &services,
         return false;
     FcostProc::FinishFarmTable(def);
     return !services.Cancelled();
-}
-
-namespace {
-
-EngineOutcome runFarm(FcostState &def, core::GlobalContext &ctx, const QString &basePath,
-                      core::ProgressWindow *progress)
-{
-    const ProgressCloser closer{progress};
-    def.ColumnCount = def.PeriodCount + 1;
-    BuildFarm(def, ctx.zqMainFilePath);
-    if (def.ExpenseMode) // every window equals its period
-        for (int c = 1; c <= def.ColumnCount; ++c)
-            def.Farm.Periods.WindowStart[size_t(c)] = def.Farm.Periods.StartDate[size_t(c)];
-    CostSource source(ctx, progress);
-    const PeriodRecord &p = def.Farm.Periods;
-    source.Load(p.WindowStart[1], p.EndDate[size_t(def.PeriodCount)]);
-    bool stockOpen = false;
-    const auto stockValue = [&](int prodCode, double date) {
-        if (!stockOpen) {
-            if (!source.Data().OpenInventory()) {
-                source.Data().CloseInventory();
-                source.Data().RaiseLastFailure();
-            }
-            stockOpen = true;
-        }
-        TCheckInvRec figure;
-        return source.Data().FindInventory(prodCode, figure, date) > 0 ? figure.TotalValue : 0.0;
-    };
-    struct StockClose {
-        CostSource &s;
-        bool &open;
-        ~StockClose()
-        {
-            if (open)
-                s.Data().CloseInventory();
-        }
-    } stockClose{source, stockOpen};
-    EngineOutcome outcome;
-    if (!ComputeFarm(def, source.Farm(), source, stockValue))
-        return outcome;
-    if (def.ExpenseMode)
-        FcostDef::BuildFarmExpenseLayout(def.Layout);
-    else
-        FcostDef::BuildFarmCostLayout(def.Layout);
-    reporting::TextReport file(basePath + reporting::ReportFile::TextExtension);
-    CostTextWriter out(file);
-    writeFarmReport(out, def);
-    file.Close();
-    outcome.completed = true;
-    return outcome;
-}
-
-} // namespace
-
-EngineOutcome MakeFarmCostReport(FcostState &def, core::GlobalContext &ctx, const QString &basePath,
-                                 core::ProgressWindow *progress)
-{
-    def.WithDepreciation = true;
-    def.ExpenseMode = false;
-    return runFarm(def, ctx, basePath, progress);
-}
-
-EngineOutcome MakeFarmExpenseReport(FcostState &def, core::GlobalContext &ctx,
-                                    const QString &basePath, core::ProgressWindow *progress)
-{
-    def.ExpenseMode = true;
-    return runFarm(def, ctx, basePath, progress);
 }
 
 } // namespace cost

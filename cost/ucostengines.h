@@ -18,9 +18,8 @@ namespace stock {
 class TCostData;
 }
 
-// The report data module the cost collectors read the farm through, and the engines of
-// reports 206 and 208: each makes its own report data module, reads the farm's rows
-// (read-only, in read batches), computes and writes base + ".txt".
+// The report data module the cost collectors read the farm through (read-only, in read
+// batches), and the farm statements' window and computation.
 //
 // Failures: a table that does not open (another workstation holds it exclusively) raises
 // the table layer's db::DbError, so the run stops with its busy message and writes no
@@ -28,11 +27,6 @@ class TCostData;
 // progress window ends the run with `completed` false and nothing written. No engine shows
 // a message itself.
 namespace cost {
-
-struct EngineOutcome {
-    bool completed = false;
-    QStringList missingUnits; // comparison names not in the farm's unit table
-};
 
 // Closes the run's progress window on every way out.
 struct ProgressCloser {
@@ -74,12 +68,6 @@ private:
 // day, less every lag of the upstream chain.
 double EarliestDataDay(const UnitCostParams &def, int n);
 
-// Reports 206 and 208: the farm as one unit, with stock values at the period ends when the
-// state's stock rate is above 0 (the stock set then must open too).
-EngineOutcome MakeFarmCostReport(FcostState &def, core::GlobalContext &ctx, const QString &basePath,
-                                 core::ProgressWindow *progress);
-EngineOutcome MakeFarmExpenseReport(FcostState &def, core::GlobalContext &ctx,
-                                    const QString &basePath, core::ProgressWindow *progress);
 // The farm's window: herd number and type from the farm table of `siteFolder`, periods with
 // the lag of its herd type (none for a farm not found or a type outside 1 to 3).
 void BuildFarm(FcostState &def, const QString &siteFolder);

@@ -10,6 +10,7 @@
 #include "cost/costlayout.h"
 #include "cost/ucostengines.h"
 #include "cost/ucostproc.h"
+#include "cost/farmcostwriter.h"
 #include "cost/unitcostwriter.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
@@ -276,7 +277,7 @@ TCostReportForm::TCostReportForm(int reportId, QWidget *parent, core::GlobalCont
     : TReportForm(FormInfo{reportId, QString::fromUtf16(PlanOf(reportId)->title),
                            reporting::ReportView::Column},
                   parent, ctx),
-      m_plan(PlanOf(reportId)), m_fcost(std::make_unique<FcostState>())
+      m_plan(PlanOf(reportId))
 {
     setObjectName(QStringLiteral("CostReportForm%1").arg(reportId));
     const FormPlan &s = plan();
@@ -644,14 +645,15 @@ bool TCostReportForm::PrepareParams()
     const bool depreciation = choiceIndex(CostChoice::Depreciation, 0) == 0;
 
     if (isFarmReport()) {
-        *m_fcost = FcostState{};
-        FcostState &f = *m_fcost;
+        m_fparams = FarmCostParams{};
+        FarmCostParams &f = m_fparams;
+        f.Statement = s.id == CostReportId::FarmExpense ? FarmStatement::FarmExpense
+                                                        : FarmStatement::FarmCost;
         f.FarmName = c.FarmName;
         f.LastDay = lastDay;
         f.PeriodLength = length;
         f.PeriodUnit = unit;
         f.PeriodCount = count;
-        f.ColumnCount = count + 1;
         f.PriceType = s.id == CostReportId::FarmExpense ? ActualPrice : price;
         f.FixedBreederDepreciation = fixed;
         f.WithDepreciation = s.id == CostReportId::FarmExpense ? depreciation : true;
@@ -696,10 +698,11 @@ TCostReportForm::Written TCostReportForm::WriteReport(const QString &textFile)
         WriteUnitCostReport(base + reporting::ReportFile::TextExtension, m_uresult);
         return Written::Done;
     }
-    const EngineOutcome outcome = plan().id == CostReportId::FarmCost
-                                      ? MakeFarmCostReport(*m_fcost, ctx(), base, progress)
-                                      : MakeFarmExpenseReport(*m_fcost, ctx(), base, progress);
-    return outcome.completed ? Written::Done : Written::Cancelled;
+    m_fresult = CollectFarmCost(m_fparams, ctx(), progress);
+    if (m_fresult.cancelled)
+        return Written::Cancelled;
+    WriteFarmCostReport(base + reporting::ReportFile::TextExtension, m_fresult);
+    return Written::Done;
 }
 
 void TCostReportForm::SetIniFile()
@@ -709,7 +712,7 @@ void TCostReportForm::SetIniFile()
     int figures = 0;
     QString scope = QStringLiteral("ฟาร์ม: ") + ctx().FarmName;
     if (isFarmReport()) {
-        FcostState f = *m_fcost;
+        FcostState f = *m_fresult.state;
         FcostProc::SetFarmReportPeriods(f, periods, f.PeriodCount, f.LastDay);
         figures = f.ColumnCount;
         periods.EndDate[1] = periods.EndDate[f.PeriodCount];

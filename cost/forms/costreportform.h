@@ -2,6 +2,7 @@
 
 #include "cost/fcostdef.h"
 #include "cost/ucostdef.h"
+#include "cost/farmcostcollector.h"
 #include "cost/unitcostcollector.h"
 #include "reporting/forms/reportform.h"
 
@@ -66,10 +67,9 @@ public:
     QTableWidget *StrGrid = nullptr; // 203, 205
     QButtonGroup *Group(CostChoice choice) const;
 
-    // The parameters of the last run prepared (unit statements), and the farm statements'
-    // engine state.
+    // The parameters of the last run prepared.
     const UnitCostParams &UnitParams() const { return m_uparams; }
-    const FcostState &Fcost() const { return *m_fcost; }
+    const FarmCostParams &FarmParams() const { return m_fparams; }
     // The names the grid gives, in row order (upper case, empty rows skipped).
     QStringList GridNames() const;
     // The unit list's filter text of a unit kind (1 sow to 5 replacement; empty otherwise).
@@ -110,7 +110,8 @@ private:
     QList<std::pair<CostChoice, QButtonGroup *>> m_groups;
     UnitCostParams m_uparams;
     UnitCostResult m_uresult;
-    std::unique_ptr<FcostState> m_fcost;
+    FarmCostParams m_fparams;
+    FarmCostResult m_fresult;
     int m_periodCount = 6;
 };
 

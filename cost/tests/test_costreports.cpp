@@ -5,6 +5,7 @@
 #include "cost/tests/busypigcounts.h"
 #include "cost/tests/costdbfarm.h"
 #include "cost/ucostengines.h"
+#include "cost/farmcostwriter.h"
 #include "cost/unitcostwriter.h"
 #include "db/errors.h"
 #include "db/retry.h"
@@ -128,24 +129,25 @@ TEST(CostReports, FarmReportsMatchTheirReferences)
 {
     costtest::CostDbFarm farm;
     for (const bool expense : {false, true}) {
-        FcostState def;
+        FarmCostParams def;
+        def.Statement = expense ? FarmStatement::FarmExpense : FarmStatement::FarmCost;
         def.FarmName = farm.ctx.FarmName.toLower(); // found whatever the case
         def.LastDay = dbDay(2023, 2, 28);
         def.PeriodCount = 2;
         def.StockRate = expense ? 0 : 12;
         const QString name = expense ? QStringLiteral("208") : QStringLiteral("206");
         const QString base = farm.ctx.zqPrivateDir + name;
-        const EngineOutcome outcome = expense ? MakeFarmExpenseReport(def, farm.ctx, base, nullptr)
-                                              : MakeFarmCostReport(def, farm.ctx, base, nullptr);
-        EXPECT_TRUE(outcome.completed);
+        FarmCostResult result = CollectFarmCost(def, farm.ctx, nullptr);
+        ASSERT_FALSE(result.cancelled);
+        WriteFarmCostReport(base + QStringLiteral(".txt"), result);
         if (!expense) {
             // 31 January: the feed counted (120,000), bought for stock (11,000) and drawn
             // (5,000); the mixed feed: 3,000 drawn before any was mixed, at no more than the
             // only price it was posted in at (10), then 10,000 mixed at 10 into that negative
             // stock, which its price values: 7,000 worth 70,000; the ingredients (40,000) and
             // consumables (2,000) drawn without stock.
-            EXPECT_DOUBLE_EQ(def.Lines[101][1], 154000);
-            EXPECT_DOUBLE_EQ(def.Lines[102][1], 1540);
+            EXPECT_DOUBLE_EQ(result.state->Lines[101][1], 154000);
+            EXPECT_DOUBLE_EQ(result.state->Lines[102][1], 1540);
         }
         expectGolden(base + QStringLiteral(".txt"), name + QStringLiteral(".txt"));
     }
