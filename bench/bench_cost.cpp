@@ -16,7 +16,7 @@
 #include "core/global.h"
 #include "core/scriptedmessages.h"
 #include "core/zqdate.h"
-#include "cost/ucostengines.h"
+#include "cost/costsource.h"
 #include "cost/farmcostwriter.h"
 #include "cost/unitcostwriter.h"
 #include "db/bulkwriter.h"

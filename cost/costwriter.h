@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cost/ucostdef.h"
+#include "cost/unitcostdef.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "cost/farmcostcollector.h"
 
 #include "core/global.h"
-#include "cost/ucostengines.h"
+#include "cost/costsource.h"
 #include "stock/costdata.h"
 
 namespace cost {

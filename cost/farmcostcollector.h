@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cost/farmcostparams.h"
-#include "cost/fcostdef.h"
+#include "cost/farmcostdef.h"
 
 #include <memory>
 

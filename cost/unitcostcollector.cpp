@@ -1,7 +1,7 @@
 #include "cost/unitcostcollector.h"
 
-#include "cost/ucostengines.h"
-#include "cost/ucostproc.h"
+#include "cost/costsource.h"
+#include "cost/unitcostproc.h"
 #include "stock/costdata.h"
 
 namespace cost {

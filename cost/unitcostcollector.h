@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cost/ucostdef.h"
+#include "cost/unitcostdef.h"
 #include "cost/unitcostparams.h"
 
 #include <QStringList>

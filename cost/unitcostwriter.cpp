@@ -1,7 +1,7 @@
 #include "cost/unitcostwriter.h"
 
 #include "cost/costwriter.h"
-#include "cost/ucostproc.h"
+#include "cost/unitcostproc.h"
 #include "farmdata/farmdata.h"
 #include "reporting/textreport.h"
 #include "stock/costdata.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cost/fcostdef.h"
-#include "cost/ucostdef.h"
+#include "cost/farmcostdef.h"
+#include "cost/unitcostdef.h"
 #include "cost/farmcostcollector.h"
 #include "cost/unitcostcollector.h"
 #include "reporting/forms/reportform.h"

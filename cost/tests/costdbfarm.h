@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/zqdate.h"
-#include "cost/ucostdef.h"
+#include "cost/unitcostdef.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
 #include "stock/tests/stockfixture.h"

@@ -4,7 +4,7 @@
 // rewrites them (and fails, naming each file that changed); read the diff before committing.
 #include "cost/tests/busypigcounts.h"
 #include "cost/tests/costdbfarm.h"
-#include "cost/ucostengines.h"
+#include "cost/costsource.h"
 #include "cost/farmcostwriter.h"
 #include "cost/unitcostwriter.h"
 #include "db/errors.h"

@@ -1,6 +1,6 @@
 // Whole statements: a unit or section with its upstream sections, production units and the
 // comparisons of units.
-#include "cost/ucostproc.h"
+#include "cost/unitcostproc.h"
 
 #include "farmdata/farmdata.h"
 #include "stock/costdata.h"
@@ -15,11 +15,6 @@ namespace {
 
 using farmdata::UnitType;
 using Section = stock::TCostData;
-
-bool cancelled(Run &run)
-{
-    return run.services.Cancelled();
-}
 
 void zeroBlocks(UcostState &def)
 {

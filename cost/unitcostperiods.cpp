@@ -1,5 +1,5 @@
 // Periods, units and production sections with their upstream sections and overhead shares.
-#include "cost/ucostproc.h"
+#include "cost/unitcostproc.h"
 
 #include "reporting/reportoptions.h"
 #include "stock/costdata.h"

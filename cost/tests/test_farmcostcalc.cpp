@@ -1,9 +1,9 @@
 // The farm statements against hand-worked values: maps, layouts and the farm lines.
 #include "cost/costwriter.h"
-#include "cost/fcostdef.h"
+#include "cost/farmcostdef.h"
 #include "cost/tests/costtestfarm.h"
-#include "cost/ucostengines.h"
-#include "cost/ucostproc.h"
+#include "cost/costsource.h"
+#include "cost/unitcostproc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Gathering the rows of a unit or section, depreciation and the final computation.
-#include "cost/ucostproc.h"
+#include "cost/unitcostproc.h"
 
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
@@ -103,11 +103,6 @@ private:
     int m_n;
     std::vector<int> m_units;
 };
-
-bool cancelled(Run &run)
-{
-    return run.services.Cancelled();
-}
 
 bool addFeedProduced(Gathering &g)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cost/costfarm.h"
-#include "cost/ucostdef.h"
+#include "cost/unitcostdef.h"
 
 #include <QStringList>
 
@@ -46,6 +46,11 @@ struct Run {
     const CostFarm &farm;
     CostServices &services;
 };
+// Whether Esc stopped the run.
+inline bool cancelled(Run &run)
+{
+    return run.services.Cancelled();
+}
 void GatherSection(Run &run, StageBlock &block);
 void GatherUnit(Run &run, StageBlock &block);
 void CountTransfersIn(Run &run, bool recursive);

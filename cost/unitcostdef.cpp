@@ -1,4 +1,4 @@
-#include "cost/ucostdef.h"
+#include "cost/unitcostdef.h"
 
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"

@@ -1,8 +1,8 @@
-#include "cost/ucostengines.h"
+#include "cost/costsource.h"
 
 #include "core/global.h"
 #include "core/messages.h"
-#include "cost/ucostproc.h"
+#include "cost/unitcostproc.h"
 #include "db/query.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"

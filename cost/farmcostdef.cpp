@@ -1,6 +1,6 @@
-#include "cost/fcostdef.h"
+#include "cost/farmcostdef.h"
 
-#include "cost/ucostproc.h"
+#include "cost/unitcostproc.h"
 #include "farmdata/farmdata.h"
 #include "farmdata/herdparams.h"
 #include "farmtables/farmtables.h"

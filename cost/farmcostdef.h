@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cost/farmcostparams.h"
-#include "cost/ucostdef.h"
+#include "cost/unitcostdef.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cost/costfarm.h"
-#include "cost/fcostdef.h"
-#include "cost/ucostdef.h"
+#include "cost/farmcostdef.h"
+#include "cost/unitcostdef.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // The farm statements: gathering the farm's rows, pig counts, depreciation, stock values.
-#include "cost/ucostengines.h"
-#include "cost/ucostproc.h"
+#include "cost/costsource.h"
+#include "cost/unitcostproc.h"
 
 #include "core/global.h"
 #include "core/messages.h"

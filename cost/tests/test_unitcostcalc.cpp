@@ -1,7 +1,7 @@
 // The unit and section statements against hand-worked values: maps, layouts, periods,
 // shares, gathering, depreciation and the final computation.
 #include "cost/tests/costtestfarm.h"
-#include "cost/ucostproc.h"
+#include "cost/unitcostproc.h"
 
 #include <gtest/gtest.h>
 
