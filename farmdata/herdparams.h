@@ -12,6 +12,10 @@
 #include <stdexcept>
 #include <type_traits>
 
+namespace core {
+struct GlobalContext;
+}
+
 // The herd parameters of a farm or unit and their ".PAM" files. The block is a fixed
 // byte layout shared with every reader of the parameter files, so it is declared as
 // packed records whose fields sit exactly at their file offsets (little-endian).
@@ -372,5 +376,9 @@ void WriteHerdParams(const QString &base, const HerdParams &params,
 void CreateDefaultParams(const QString &base, HerdParams &params);
 
 } // namespace RWParam
+
+// The program folder's "KTParam" into programHerdParams(), as a report program reads it
+// when it starts; a file that cannot be read is told and the block stays as it was.
+void ReadProgramHerdParams(const core::GlobalContext &ctx);
 
 } // namespace farmdata

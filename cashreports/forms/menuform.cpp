@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/zqdate.h"
 #include "db/table.h"
+#include "farmdata/herdparams.h"
 #include "reporting/forms/reportenv.h"
 #include "reporting/forms/reportscope.h"
 #include "reporting/repdata.h"
@@ -185,7 +186,8 @@ void TjxCashReport::FormCreate()
     m_ui->pnBkMain->hide();
     m_ui->pnBkMainLogo->show();
     m_repData.reset();
-    reporting::PrepareReportEnvironment(m_ctx, {m_ctx.programpath, m_ctx.zqPrivateDir});
+    reporting::PrepareReportEnvironment(m_ctx, {m_ctx.programpath, m_ctx.zqPrivateDir},
+                                        farmdata::ReadProgramHerdParams);
     m_repData = std::make_unique<reporting::TRepData>(m_ctx);
     ShowPrinterStatus();
     ShowWorkingDate();

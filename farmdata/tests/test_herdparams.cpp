@@ -1,5 +1,7 @@
 #include "farmdata/herdparams.h"
 
+#include "core/global.h"
+#include "core/scriptedmessages.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
@@ -291,6 +293,30 @@ TEST(ProgramHerdParams, IsOneBlockForTheWholeProgram)
     block = HerdParams::defaults();
     EXPECT_EQ(+programHerdParams().GestLen, 114);
     block = HerdParams{};
+}
+
+// A report program reads its folder's "KTParam" when it starts: a missing file is made
+// with the defaults; a damaged one is told and the block is kept.
+TEST_F(ParamFiles, AProgramReadsItsFoldersParameters)
+{
+    const HerdParamsKeeper keeper;
+    core::ScriptedMessageScope messages;
+    core::GlobalContext ctx;
+    ctx.programpath = m_folder.path() + QLatin1Char('/');
+
+    programHerdParams() = HerdParams{};
+    ReadProgramHerdParams(ctx);
+    EXPECT_TRUE(sameBytes(readFile(base("KTParam.PAM")), goldenDefaults()));
+    EXPECT_TRUE(sameBytes(programHerdParams().toBytes(), goldenDefaults()));
+    EXPECT_TRUE(messages.shownTexts().isEmpty());
+
+    writeFile(base("KTParam.PAM"), randomBytes(2000, 8));
+    programHerdParams().GestLen = 117;
+    const QByteArray before = programHerdParams().toBytes();
+    ReadProgramHerdParams(ctx);
+    ASSERT_EQ(messages.shownTexts().size(), 1);
+    EXPECT_TRUE(messages.shownTexts().first().contains(QStringLiteral("แฟ้มตัวแปร")));
+    EXPECT_TRUE(sameBytes(programHerdParams().toBytes(), before));
 }
 
 } // namespace

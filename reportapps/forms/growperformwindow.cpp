@@ -1,6 +1,7 @@
 #include "reportapps/forms/growperformwindow.h"
 
 #include "core/forms/mainwheel.h"
+#include "farmdata/herdparams.h"
 
 namespace reportapps {
 
@@ -9,7 +10,7 @@ core::GlobalContext &TGrowPerform::prepared(core::GlobalContext &ctx,
 {
     // The hook first, then the state the window's creation reads.
     core::InstallMouseWheelHook();
-    reporting::PrepareReportEnvironment(ctx, environment);
+    reporting::PrepareReportEnvironment(ctx, environment, farmdata::ReadProgramHerdParams);
     return ctx;
 }
 

@@ -4,7 +4,6 @@
 #include "core/mainsignon.h"
 #include "core/messages.h"
 #include "core/repword.h"
-#include "farmdata/herdparams.h"
 #include "reporting/reportfonts.h"
 
 #include <QDir>
@@ -13,7 +12,8 @@
 
 namespace reporting {
 
-bool PrepareReportEnvironment(core::GlobalContext &ctx, const ReportEnvironmentOptions &options)
+bool PrepareReportEnvironment(core::GlobalContext &ctx, const ReportEnvironmentOptions &options,
+                              const ProgramParamsReader &readProgramParams)
 {
     using namespace core;
     ctx.zqPrivateDir = Global::WithSeparator(options.privateDir.isEmpty()
@@ -57,12 +57,8 @@ bool PrepareReportEnvironment(core::GlobalContext &ctx, const ReportEnvironmentO
     if (today > std::floor(ctx.today))
         ctx.today = today;
     RepWord::ReadReportPasswords(ctx);
-    try {
-        farmdata::RWParam::ReadHerdParams(ctx.programpath + QStringLiteral("KTParam"),
-                                          farmdata::programHerdParams());
-    } catch (const farmdata::RWParam::ParamFileError &error) {
-        ErrorBox(error.message());
-    }
+    if (readProgramParams)
+        readProgramParams(ctx);
     jxUtils::ApplyPrinterIni(ctx);
     ReportFonts::LoadReportFonts(ctx.programpath + ReportFonts::FileName);
     return true;

@@ -4,8 +4,6 @@
 #include "core/forms/keytrap.h"
 #include "core/forms/maincommands.h"
 #include "core/messages.h"
-#include "farmdata/herdparams.h"
-#include "farmdata/sowdata.h"
 #include "reporting/reportfile.h"
 #include "core/zqdate.h"
 #include "core/zqutilnumbers.h"
@@ -71,14 +69,6 @@ void TReportForm::done(int result)
 }
 
 TReportForm::~TReportForm() = default;
-
-farmdata::TSowData &TReportForm::SowData()
-{
-    if (!m_sowData)
-        m_sowData = std::make_unique<farmdata::TSowData>(m_ctx, farmdata::sowContext(),
-                                                         farmdata::programHerdParams());
-    return *m_sowData;
-}
 
 TReportForm::Written TReportForm::WriteListFile(const QString &textFile, bool cancelled,
                                                 const std::function<void(ReportTextFile &)> &write)

@@ -23,9 +23,6 @@ namespace core {
 class ProgressWindow;
 class TKeyTrap;
 } // namespace core
-namespace farmdata {
-class TSowData;
-}
 namespace reporting {
 class ReportTextFile;
 }
@@ -127,9 +124,7 @@ protected:
     ReportChoices &Choices() { return m_choices; }
 
     core::GlobalContext &ctx() { return m_ctx; }
-    // The sow data module, the progress window: made when first asked for, freed with the
-    // form.
-    farmdata::TSowData &SowData();
+    // The progress window: made when first asked for, freed with the form.
     core::ProgressWindow &Working();
 
     // The site, farm and unit a list's progress window names, from the scope.
@@ -159,7 +154,6 @@ private:
     QVBoxLayout *m_area = nullptr;
     TRepIniFile *m_iniFile = nullptr;
     core::TKeyTrap *m_keyTrap = nullptr;
-    std::unique_ptr<farmdata::TSowData> m_sowData;
     std::unique_ptr<core::ProgressWindow> m_working;
     bool m_showAgain = false;
 };

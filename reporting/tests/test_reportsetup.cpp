@@ -13,7 +13,6 @@
 #include "core/passwordhash.h"
 #include "core/repword.h"
 #include "core/scriptedmessages.h"
-#include "farmdata/herdparams.h"
 #include "testsupport/testsupport.h"
 
 #include <QApplication>
@@ -247,9 +246,18 @@ protected:
                 .toUtf8());
     }
 
+    bool prepare(core::GlobalContext &ctx)
+    {
+        return PrepareReportEnvironment(ctx, m_options, [this](const core::GlobalContext &read) {
+            m_paramsFolders << read.programpath;
+        });
+    }
+
     testsupport::TempFolder m_root;
     core::ScriptedMessageScope m_messages;
     ReportEnvironmentOptions m_options;
+    // The program folder each reading of the program's own parameters saw.
+    QStringList m_paramsFolders;
 };
 
 } // namespace
@@ -257,14 +265,15 @@ protected:
 TEST_F(ReportEnvTest, AProgramOnANewWorkstationWritesItsSettings)
 {
     core::GlobalContext &ctx = core::globalContext();
-    ASSERT_TRUE(PrepareReportEnvironment(ctx, m_options));
+    ASSERT_TRUE(prepare(ctx));
     const core::IniFile net(privateFile(QStringLiteral("ZQNET.INI")));
     EXPECT_TRUE(net.readable());
     EXPECT_EQ(ctx.zqHost, false);
     EXPECT_EQ(ctx.zqdatafilepath, ctx.programpath);
     EXPECT_EQ(ctx.zqTimeOut, 20'000'000);
     EXPECT_EQ(ctx.fparams, core::GlobalContext::HerdParamsPresent);
-    EXPECT_TRUE(QFile::exists(ctx.programpath + QStringLiteral("KTParam.PAM")));
+    // The program's own parameters are read once, from the program folder.
+    EXPECT_EQ(m_paramsFolders, QStringList{ctx.programpath});
     EXPECT_TRUE(QFile::exists(ctx.programpath + QStringLiteral("Report.ini")));
     // No network control file: said, and the start goes on.
     EXPECT_EQ(m_messages.shownTexts().size(), 1);
@@ -275,7 +284,7 @@ TEST_F(ReportEnvTest, AGoneSiteFallsBackToTheCentralSiteAndAnOldDateMovesToToday
     const double today = core::Global::CurrentDateNumber();
     writeLog(m_root.path() + QStringLiteral("/nosuchsite/"), today - 1);
     core::GlobalContext &ctx = core::globalContext();
-    ASSERT_TRUE(PrepareReportEnvironment(ctx, m_options));
+    ASSERT_TRUE(prepare(ctx));
     EXPECT_EQ(ctx.zqMainFilePath, ctx.programpath);
     EXPECT_TRUE(ctx.SiteName.isEmpty());
     EXPECT_TRUE(ctx.FarmName.isEmpty());
@@ -284,7 +293,7 @@ TEST_F(ReportEnvTest, AGoneSiteFallsBackToTheCentralSiteAndAnOldDateMovesToToday
     EXPECT_DOUBLE_EQ(ctx.today, today);
 
     writeLog(m_options.programFolder + QLatin1Char('/'), today + 7);
-    ASSERT_TRUE(PrepareReportEnvironment(ctx, m_options));
+    ASSERT_TRUE(prepare(ctx));
     EXPECT_DOUBLE_EQ(ctx.today, today + 7);
     EXPECT_EQ(ctx.FarmName, QStringLiteral("ฟาร์ม"));
 }

@@ -261,15 +261,10 @@ void TSowReport::setUp()
     // passwords, herd parameters, printer, fonts); the menu works on the main program's.
     const bool program = m_role == Role::ProgramWindow;
     if (program) {
-        reporting::PrepareReportEnvironment(m_ctx, m_environment);
+        reporting::PrepareReportEnvironment(m_ctx, m_environment, farmdata::ReadProgramHerdParams);
     } else {
         reporting::reportOutput().ReadReportPasswords(m_ctx);
-        try {
-            farmdata::RWParam::ReadHerdParams(m_ctx.programpath + QStringLiteral("KTParam"),
-                                              farmdata::programHerdParams());
-        } catch (const farmdata::RWParam::ParamFileError &error) {
-            core::ErrorBox(error.message());
-        }
+        farmdata::ReadProgramHerdParams(m_ctx);
     }
     m_ui->OpenFile->setEnabled(true);
     m_ui->CloseFile->setEnabled(false);
@@ -338,7 +333,8 @@ void TSowReport::OpenFileClick()
             closed << QDir(table->databaseName()).filePath(table->tableName());
     if (!closed.isEmpty()) {
         CloseFileClick();
-        core::ErrorBox(QStringLiteral("เปิดไฟล์ข้อมูลไม่ได้ครับ !!!\r\n") + closed.join(QStringLiteral("\r\n")) +
+        core::ErrorBox(QStringLiteral("เปิดไฟล์ข้อมูลไม่ได้ครับ !!!\r\n") +
+                       closed.join(QStringLiteral("\r\n")) +
                        QStringLiteral("\r\n\r\nกรุณาสร้างฟาร์มในเมนูจัดโครงสร้างไฟล์ก่อนครับ"));
         return;
     }

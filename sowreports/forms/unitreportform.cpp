@@ -12,7 +12,7 @@
 namespace sowreports {
 
 TUnitReportForm::TUnitReportForm(const FormInfo &info, core::GlobalContext &ctx)
-    : TReportForm(OptionsFromZero(info), nullptr, ctx)
+    : TSowReportForm(OptionsFromZero(info), nullptr, ctx)
 {
     m_kit = new OptionKit(this, OptionsArea(), [this](int tag) { OnExitControl(tag); });
 }

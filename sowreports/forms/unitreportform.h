@@ -1,8 +1,7 @@
 #pragma once
 
-#include "sowreports/forms/reportformnames.h"
+#include "sowreports/forms/sowreportform.h"
 #include "sowreports/kitnames.h"
-
 
 namespace core {
 class TDBListCombo;
@@ -20,7 +19,7 @@ namespace sowreports {
 // What the user is told when the animal asked for is not in the unit.
 inline const QString EarNumberNotFoundText = QStringLiteral("ไม่พบเบอร์สุกรที่ต้องการออกรายงาน");
 
-class TUnitReportForm : public TReportForm {
+class TUnitReportForm : public TSowReportForm {
     Q_OBJECT
 public:
     // The report's options are numbered from 0.

@@ -2,7 +2,7 @@
 // output names taken from the report's ring and stamped only when a run completes, the
 // previous run, printing, failures, Esc, and the selection put back by the runner.
 
-#include "sowreports/forms/reportformnames.h"
+#include "sowreports/forms/sowreportform.h"
 
 #include "core/forms/maincommands.h"
 #include "core/scriptedmessages.h"
@@ -35,10 +35,10 @@ using namespace sowtest;
 namespace {
 
 // Lists the ear numbers of the chosen unit: one line each.
-class TListReport : public TReportForm {
+class TListReport : public TSowReportForm {
 public:
     explicit TListReport(core::GlobalContext &ctx)
-        : TReportForm(
+        : TSowReportForm(
               {ListSowsReportId, QStringLiteral("เบอร์พ่อแม่พันธุ์"), reporting::ReportView::Text},
               nullptr, ctx)
     {

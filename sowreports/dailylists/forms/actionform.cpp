@@ -63,8 +63,9 @@ int boundedValue(const QString &text, int lowest, int highest, int fallback)
 } // namespace
 
 TAction::TAction(QWidget *parent, core::GlobalContext &ctx)
-    : TReportForm({ActionReportId, ActionReportTitle, reporting::ReportView::Text, RunErrorText, 0},
-                  parent, ctx)
+    : TSowReportForm(
+          {ActionReportId, ActionReportTitle, reporting::ReportView::Text, RunErrorText, 0}, parent,
+          ctx)
 {
     setObjectName(QStringLiteral("Action"));
     auto *columns = new QHBoxLayout;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sowreports/dailylists/actionparams.h"
-#include "sowreports/forms/reportformnames.h"
+#include "sowreports/forms/sowreportform.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -15,7 +15,7 @@ class TjxEdit;
 // the output device. The unit's herd parameters are in force while it is open.
 namespace sowreports {
 
-class TAction : public TReportForm {
+class TAction : public TSowReportForm {
     Q_OBJECT
 public:
     explicit TAction(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());

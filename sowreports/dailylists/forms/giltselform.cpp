@@ -41,8 +41,8 @@ double lastNamedMonthEnd(double date)
 } // namespace
 
 TGiltSel::TGiltSel(QWidget *parent, core::GlobalContext &ctx)
-    : TReportForm({GiltSelReportId, GiltSelTitle, reporting::ReportView::Text, RunErrorText, 0},
-                  parent, ctx)
+    : TSowReportForm({GiltSelReportId, GiltSelTitle, reporting::ReportView::Text, RunErrorText, 0},
+                     parent, ctx)
 {
     setObjectName(QStringLiteral("GiltSel"));
     auto *left = new QVBoxLayout;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sowreports/forms/reportformnames.h"
+#include "sowreports/forms/sowreportform.h"
 #include "sowreports/dailylists/giltselcollector.h"
 
 class QButtonGroup;
@@ -13,7 +13,7 @@ class TjxEdit;
 // born, the sort order and the output device.
 namespace sowreports {
 
-class TGiltSel : public TReportForm {
+class TGiltSel : public TSowReportForm {
     Q_OBJECT
 public:
     explicit TGiltSel(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());

@@ -20,8 +20,9 @@ constexpr int DeviceOption = 1;
 } // namespace
 
 TPigletNo::TPigletNo(QWidget *parent, core::GlobalContext &ctx)
-    : TReportForm({PigletNoReportId, PigletNoTitle, reporting::ReportView::Text, RunErrorText, 0},
-                  parent, ctx)
+    : TSowReportForm(
+          {PigletNoReportId, PigletNoTitle, reporting::ReportView::Text, RunErrorText, 0}, parent,
+          ctx)
 {
     setObjectName(QStringLiteral("PigletNo"));
     auto *left = new QVBoxLayout;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sowreports/forms/reportformnames.h"
+#include "sowreports/forms/sowreportform.h"
 #include "sowreports/dailylists/pigletnocollector.h"
 
 namespace core {
@@ -10,7 +10,7 @@ class TjxEdit;
 // Report 10's option form: the counting date and the output device.
 namespace sowreports {
 
-class TPigletNo : public TReportForm {
+class TPigletNo : public TSowReportForm {
     Q_OBJECT
 public:
     explicit TPigletNo(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());

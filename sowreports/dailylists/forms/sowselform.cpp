@@ -17,7 +17,6 @@
 
 namespace sowreports {
 
-
 namespace {
 constexpr int StatusOption = 0;
 constexpr int SortOption = 1;
@@ -26,34 +25,33 @@ constexpr int DeviceOption = 2;
 } // namespace
 
 TSowPerf::TSowPerf(QWidget *parent, core::GlobalContext &ctx)
-    : TReportForm(
-          {SowPerfReportId, QStringLiteral("ช่วยคัดเลือกแม่พันธุ์"), reporting::ReportView::Text,
-           RunErrorText, 0},
-          parent,
-          ctx)
+    : TSowReportForm({SowPerfReportId, QStringLiteral("ช่วยคัดเลือกแม่พันธุ์"),
+                      reporting::ReportView::Text, RunErrorText, 0},
+                     parent, ctx)
 {
     setObjectName(QStringLiteral("SowPerf"));
     auto *left = new QVBoxLayout;
     OptionsArea()->addLayout(left);
     auto *statusBox = new QGroupBox(QStringLiteral("คัดเฉพาะหมูที่มีสถานะภาพ"), this);
     statusBox->setObjectName(QStringLiteral("rgSowStatus"));
-    m_status = reporting::controls::RadioGroup(statusBox,
-                                   {QStringLiteral("ทั้งหมด"), QStringLiteral("ท้องรอคลอด"),
-                                    QStringLiteral("เลี้ยงลูก"), QStringLiteral("หย่านม")},
-                                   2);
+    m_status =
+        reporting::controls::RadioGroup(statusBox,
+                                        {QStringLiteral("ทั้งหมด"), QStringLiteral("ท้องรอคลอด"),
+                                         QStringLiteral("เลี้ยงลูก"), QStringLiteral("หย่านม")},
+                                        2);
     left->addWidget(statusBox);
     auto *sortBox = new QGroupBox(QStringLiteral("จัดเรียงรายงานตาม"), this);
     sortBox->setObjectName(QStringLiteral("rgSort"));
-    m_sort = reporting::controls::RadioGroup(sortBox,
-                                 {QStringLiteral("กำหนดคลอด"), QStringLiteral("ท้องที่"),
-                                  QStringLiteral("นน.หย่านม"), QStringLiteral("ลูกคลอดเป็น"),
-                                  QStringLiteral("ลูกหย่านม"), QStringLiteral("วันคลอด"),
-                                  QStringLiteral("เฉลี่ย SPI"), QStringLiteral("เฉลี่ยคลอดเป็น"),
-                                  QStringLiteral("เฉลี่ยหย่านม"), QStringLiteral("เบอร์หู")},
-                                 2);
+    m_sort = reporting::controls::RadioGroup(
+        sortBox,
+        {QStringLiteral("กำหนดคลอด"), QStringLiteral("ท้องที่"), QStringLiteral("นน.หย่านม"),
+         QStringLiteral("ลูกคลอดเป็น"), QStringLiteral("ลูกหย่านม"), QStringLiteral("วันคลอด"),
+         QStringLiteral("เฉลี่ย SPI"), QStringLiteral("เฉลี่ยคลอดเป็น"), QStringLiteral("เฉลี่ยหย่านม"),
+         QStringLiteral("เบอร์หู")},
+        2);
     left->addWidget(sortBox);
     m_device = reporting::controls::LabelledEdit(this, left, QStringLiteral("edDeviceName"),
-                                     QStringLiteral("ส่งรายงานไปที่"), 20);
+                                                 QStringLiteral("ส่งรายงานไปที่"), 20);
     ListOptions({
         opt::Radio(StatusOption + 1, m_status, StatusOption, 0),
         opt::Radio(SortOption + 1, m_sort, SortOption, SowSelSort::EarNumber),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sowreports/forms/reportformnames.h"
+#include "sowreports/forms/sowreportform.h"
 #include "sowreports/dailylists/sowselcollector.h"
 
 class QButtonGroup;
@@ -13,7 +13,7 @@ class TjxEdit;
 // device. The unit's herd parameters are in force while it is open.
 namespace sowreports {
 
-class TSowPerf : public TReportForm {
+class TSowPerf : public TSowReportForm {
     Q_OBJECT
 public:
     explicit TSowPerf(QWidget *parent = nullptr, core::GlobalContext &ctx = core::globalContext());
