@@ -32,6 +32,11 @@ struct MovementSums {
     // The prices the product was posted in at: its movements in and counts, whatever their
     // date, with the movements in that `edits` add or take away.
     PostedPrices pricesOf(int prodCode, const std::vector<MovementEdit> &edits = {});
+    // The same in two steps, for a caller that needs the range with several sets of edits:
+    // the unit prices on file, read once, and the range they give with `edits`.
+    std::vector<double> storedPrices(int prodCode);
+    static PostedPrices rangeOf(std::vector<double> posted, int prodCode,
+                                const std::vector<MovementEdit> &edits);
     db::Query rows;
     db::Query prices;
 };

@@ -121,8 +121,9 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     const double never = std::numeric_limits<double>::max();
     // The movements since the count replayed with the prices as they were and as they are
     // now: when a movement in or its delete moves the ends of the range, the same.
-    const PostedPrices before = sums.pricesOf(product.ProdCode, m_pending);
-    const PostedPrices after = sums.pricesOf(product.ProdCode, edits);
+    const std::vector<double> stored = sums.storedPrices(product.ProdCode);
+    const PostedPrices before = MovementSums::rangeOf(stored, product.ProdCode, m_pending);
+    const PostedPrices after = MovementSums::rangeOf(stored, product.ProdCode, edits);
     auto rangeMatters = [&] {
         if (before.known == after.known && before.lowest == after.lowest &&
             before.highest == after.highest)
@@ -346,11 +347,22 @@ MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
 
 PostedPrices MovementSums::pricesOf(int prodCode, const std::vector<MovementEdit> &edits)
 {
+    return rangeOf(storedPrices(prodCode), prodCode, edits);
+}
+
+std::vector<double> MovementSums::storedPrices(int prodCode)
+{
     std::vector<double> posted;
     prices.bindValue(QStringLiteral("product"), prodCode);
     prices.exec();
     while (prices.next())
         posted.push_back(prices.value(0).toDouble());
+    return posted;
+}
+
+PostedPrices MovementSums::rangeOf(std::vector<double> posted, int prodCode,
+                                   const std::vector<MovementEdit> &edits)
+{
     for (const MovementEdit &edit : edits) {
         if (edit.prodCode != prodCode || edit.row.sign < 0 || !(edit.row.stdUnit > 0))
             continue;
