@@ -155,6 +155,16 @@ Answer ConfirmBox(const QString &text)
                                                                             : Answer::No;
 }
 
+bool ConfirmedDiscard(const QString &text)
+{
+    ShownMessage message;
+    message.kind = MessageKind::Question;
+    message.text = text;
+    message.buttons = Buttons::YesNo;
+    message.defaultNegative = true;
+    return messages().message(message) == Answer::Yes;
+}
+
 Answer ConfirmOkCancelBox(const QString &text)
 {
     return show(MessageKind::Question, Buttons::OkCancel, text) == Answer::Ok ? Answer::Ok

@@ -34,6 +34,9 @@ struct ShownMessage {
     QString caption; // empty: the product caption
     QString text;
     Buttons buttons = Buttons::Ok;
+    // The button Enter presses: a question whose Yes throws data away or replaces it
+    // defaults to its negative, so Enter alone never discards.
+    bool defaultNegative = false;
 };
 
 // The small modeless "please wait" window with one line of text. Callers create it,
@@ -162,6 +165,9 @@ inline bool Confirmed(const QString &text)
 {
     return ConfirmBox(text) == Answer::Yes;
 }
+// A question whose Yes throws typed or saved data away or replaces it: "ไม่ใช่" is its
+// default button.
+bool ConfirmedDiscard(const QString &text);
 
 // The pick list. An empty (or missing) table shows the warning naming the field and
 // returns empty without opening the list. Returns the picked text or empty.

@@ -151,9 +151,13 @@ private:
 
 std::unique_ptr<QMessageBox> CreateMessageBox(const ShownMessage &message, QWidget *parent)
 {
-    return std::make_unique<QMessageBox>(
+    auto box = std::make_unique<QMessageBox>(
         iconOf(message.kind), message.caption.isEmpty() ? productCaption() : message.caption,
         message.text, buttonsOf(message.buttons), parent);
+    if (message.defaultNegative)
+        box->setDefaultButton(message.buttons == Buttons::OkCancel ? QMessageBox::Cancel
+                                                                   : QMessageBox::No);
+    return box;
 }
 
 void installFormServices()
