@@ -1,6 +1,7 @@
 #include "archives/backupzip.h"
 
 #include "core/global.h"
+#include "core/inifile.h"
 #include "core/messages.h"
 #include "db/errors.h"
 #include "db/fileset.h"
@@ -120,6 +121,55 @@ bool ArchiveThere(const QString &folder, const QString &archiveName)
            platform::zip::hasVolumes(folder, archiveName);
 }
 
+QDateTime ArchiveTime(const QString &folder, const QString &archiveName)
+{
+    const QFileInfo plain(db::storage::resolveTablePath(folder, archiveName));
+    if (plain.isFile())
+        return plain.lastModified();
+    // Volumes are written one after another, so the newest in place is the last one when
+    // the user put in the last medium, as the restore asks.
+    const QRegularExpression volume(
+        u'^' + QRegularExpression::escape(archiveName) + QStringLiteral("\\.[0-9]{3,}$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QDateTime newest;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        if (volume.match(file.fileName()).hasMatch() &&
+            (!newest.isValid() || file.lastModified() > newest))
+            newest = file.lastModified();
+    }
+    return newest;
+}
+
+namespace {
+
+// This workstation's memory of where backups went: one key per archive name.
+QString backupMemoryPath(const QString &privateFolder)
+{
+    return QDir(privateFolder).filePath(QStringLiteral("Backup.INI"));
+}
+
+const QString LastFolderSection = QStringLiteral("LastBackupFolder");
+
+} // namespace
+
+QString LastBackupFolder(const QString &privateFolder, const QString &archiveName)
+{
+    if (privateFolder.isEmpty())
+        return {};
+    return core::IniFile(backupMemoryPath(privateFolder))
+        .ReadString(LastFolderSection, archiveName);
+}
+
+void RememberBackupFolder(const QString &privateFolder, const QString &archiveName,
+                          const QString &folder)
+{
+    if (privateFolder.isEmpty() || !QDir().mkpath(privateFolder))
+        return;
+    core::IniFile memory(backupMemoryPath(privateFolder));
+    memory.WriteString(LastFolderSection, archiveName, QDir::toNativeSeparators(folder));
+    memory.UpdateFile();
+}
+
 std::unique_ptr<QTemporaryDir> TemporaryFolderIn(const QString &parent, const QString &prefix)
 {
     QDir().mkpath(parent);
@@ -226,11 +276,14 @@ QString ZipFailureText(const platform::zip::Result &result, const QString &archi
     return {};
 }
 
-QString BackupText::BackedUp(int files, const QString &folder)
+QString BackupText::BackedUp(int files, const QString &folder, int media)
 {
-    return QStringLiteral("ไฟล์ข้อมูลจำนวน %1 ไฟล์ได้ถูกทำสำรองไว้บนดิสก์ %2 เรียบร้อยแล้ว")
-        .arg(files)
-        .arg(QDir::toNativeSeparators(folder));
+    QString text = QStringLiteral("ไฟล์ข้อมูลจำนวน %1 ไฟล์ได้ถูกทำสำรองไว้บนดิสก์ %2 เรียบร้อยแล้ว")
+                       .arg(files)
+                       .arg(QDir::toNativeSeparators(folder));
+    if (media > 1)
+        text += QStringLiteral("\nการสำรองข้อมูลครั้งนี้ใช้แผ่นสำรองทั้งหมด %1 แผ่น").arg(media);
+    return text;
 }
 
 QString BackupText::Restored(int files)
@@ -332,7 +385,7 @@ Outcome Backup(const BackupSet &set, const QString &targetFolder, const QString 
         outcome.files = written.files;
     }
     outcome.ok = true;
-    outcome.message = BackupText::BackedUp(outcome.files, targetFolder);
+    outcome.message = BackupText::BackedUp(outcome.files, targetFolder, outcome.volumes);
     return outcome;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ziparchive.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,17 @@ bool FolderWritable(const QString &folder);
 
 // Whether `folder` holds the archive, as one file or as volumes.
 bool ArchiveThere(const QString &folder, const QString &archiveName);
+
+// When the archive in `folder` was made, as its files tell: the plain archive's time, else
+// that of the newest of its volumes in place (the last volume when it is there, the one a
+// restore reads first). Null when there is neither.
+QDateTime ArchiveTime(const QString &folder, const QString &archiveName);
+
+// The folder the last backup of an archive went to from this workstation (kept in
+// `privateFolder`), so that a restore looks there first; empty when none is known.
+QString LastBackupFolder(const QString &privateFolder, const QString &archiveName);
+void RememberBackupFolder(const QString &privateFolder, const QString &archiveName,
+                          const QString &folder);
 
 // The free bytes of the medium holding a folder, as backups see them; a test may give its
 // own (null: the real figure again).
@@ -98,7 +110,8 @@ inline const QString ReplaceOld =
     QStringLiteral("มีไฟล์สำรองข้อมูลเดิมอยู่บนดิสก์ ให้ทำสำรองข้อมูลทับไฟล์เดิมใช่หรือไม่ ?");
 inline const QString PrepareNewDisk =
     QStringLiteral("กรุณาเตรียมแผ่นดิสก์ใหม่ที่ฟอร์แมทแล้วไว้ให้พร้อม ก่อนการทำสำรองข้อมูล");
-QString BackedUp(int files, const QString &folder);
+// A backup over several media also says how many it took.
+QString BackedUp(int files, const QString &folder, int media = 1);
 QString Restored(int files);
 inline const QString Cancelled = QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลเดิมไม่เปลี่ยนแปลง");
 QString TableInUse(const QString &table);

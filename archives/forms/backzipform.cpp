@@ -34,9 +34,8 @@ QString backupFallback()
 }
 
 // The question before a restore replaces anything: which farm or site, from which backup.
-QString restoreQuestion(const QString &what, const QString &archivePath)
+QString restoreQuestion(const QString &what, const QDateTime &made)
 {
-    const QDateTime made = QFileInfo(archivePath).lastModified();
     double day = 0;
     ZqDate::TryEncodeDate(made.date().year(), made.date().month(), made.date().day(), day);
     return QStringLiteral("นำข้อมูลสำรองของ%1 ที่สำรองไว้เมื่อ %2 เวลา %3 น. กลับมาใช้แทนข้อมูลปัจจุบัน"
@@ -74,6 +73,10 @@ TBackZipBase::TBackZipBase(core::GlobalContext &ctx, BackupSet set, QWidget *par
     fillChooser(m_ui->DriveBox, media, backupFallback());
     fillChooser(m_ui->RSDriveBox, media, backupFallback());
     fillChooser(m_ui->RDriveBox, {}, m_set.folder);
+    // A restore looks first where the last backup went, when that medium is in place.
+    const QString lastBackup = LastBackupFolder(m_ctx.zqPrivateDir, m_set.archiveName);
+    if (!lastBackup.isEmpty() && QFileInfo(lastBackup).isDir())
+        proposeSource(lastBackup);
     m_rsFolder = m_ui->RSDriveBox->currentText();
     m_rFolder = m_ui->RDriveBox->currentText();
     m_ui->PageControl->setCurrentWidget(m_ui->BackupPage);
@@ -217,19 +220,32 @@ void TBackZipBase::OkButtonClick()
     m_ui->DoneButton->setEnabled(false);
     const Outcome outcome = Backup(m_set, folder, m_ctx.zqPrivateDir + QStringLiteral("Temp"),
                                    [this](int percent) { return Progress(percent); });
+    if (outcome.ok) {
+        RememberBackupFolder(m_ctx.zqPrivateDir, m_set.archiveName, folder);
+        proposeSource(folder);
+    }
     Finish(outcome);
+}
+
+void TBackZipBase::proposeSource(const QString &folder)
+{
+    const QString shown = withoutSeparator(folder);
+    if (m_ui->RSDriveBox->findText(shown) < 0)
+        m_ui->RSDriveBox->insertItem(0, shown);
+    m_ui->RSDriveBox->setCurrentIndex(m_ui->RSDriveBox->findText(shown));
+    m_rsFolder = shown;
 }
 
 void TBackZipBase::ROKButtonClick()
 {
     if (m_busy)
         return;
-    // Nothing is replaced before the user has seen whose data and which backup it is; a
-    // missing archive is told by the restore itself.
-    const QString archive = QDir(m_ui->RSDriveBox->currentText()).filePath(m_set.archiveName);
-    if (QFileInfo(archive).isFile()) {
+    // Nothing is replaced, and no medium asked for, before the user has seen whose data and
+    // which backup it is; a missing archive is told by the restore itself.
+    const QDateTime made = ArchiveTime(m_ui->RSDriveBox->currentText(), m_set.archiveName);
+    if (made.isValid()) {
         core::messages().beep(core::Beep::Default);
-        if (core::ConfirmBox(restoreQuestion(m_what, archive)) != core::Answer::Yes)
+        if (!core::ConfirmedDiscard(restoreQuestion(m_what, made)))
             return;
     }
     m_busy = true;

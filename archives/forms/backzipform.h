@@ -53,6 +53,8 @@ private:
     void Finish(const Outcome &outcome);
     bool Progress(int percent);
     void ChooseFolder(QComboBox *box);
+    // Makes `folder` the restore's source choice.
+    void proposeSource(const QString &folder);
     // The drive test of a folder chooser that follows a folder: the folder must exist.
     void FollowFolder(QComboBox *box, QString &remembered);
 

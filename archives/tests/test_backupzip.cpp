@@ -1,11 +1,14 @@
 // Farm and site backups: what is saved, what comes back, and what a restore refuses.
 #include "archives/backupzip.h"
+#include "archives/forms/backzipform.h"
 
 #include "core/global.h"
 #include "core/scriptedmessages.h"
+#include "core/zqdate.h"
 #include "maintenance/tests/fixture.h"
 #include "testsupport/testsupport.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -481,7 +484,9 @@ TEST(Backup, AnArchiveLargerThanTheMediumGoesOnSeveralAndComesBack)
     const Outcome saved = backUpOver(f, media, &shown);
     ASSERT_TRUE(saved.ok) << saved.message.toStdString();
     EXPECT_EQ(saved.volumes, 3);
-    EXPECT_EQ(saved.message, BackupText::BackedUp(4, f.stick));
+    // The closing message says how many media it took.
+    EXPECT_EQ(saved.message, BackupText::BackedUp(4, f.stick) +
+                                 "\nการสำรองข้อมูลครั้งนี้ใช้แผ่นสำรองทั้งหมด 3 แผ่น");
     EXPECT_EQ(shown, (QStringList{BackupText::InsertDisk(2, f.stick),
                                   BackupText::InsertDisk(3, f.stick)}));
     for (int i = 0; i < 3; ++i) {
@@ -581,4 +586,63 @@ TEST(Restore, AMissingRepeatedOrForeignVolumeChangesNothing)
     EXPECT_TRUE(outcome.ok) << outcome.message.toStdString();
     EXPECT_EQ(readBytes(f.farm("Big.dat")), noise(90000, 11));
     SetMediumFreeBytesFunction(nullptr);
+}
+
+// A restore from volumes asks first, naming the farm and when the backup was made (the
+// last volume's time: the medium the restore reads first), with No as the default; No
+// leaves the farm and the media as they are and asks for no medium, Yes restores.
+TEST(RestoreDialog, AsksBeforeVolumesReplaceTheFarm)
+{
+    Farm f;
+    writeBytes(f.farm("Big.dat"), noise(90000, 13));
+    const QStringList media = {f.root.subfolder("disk1"), f.root.subfolder("disk2"),
+                               f.root.subfolder("disk3")};
+    SetMediumFreeBytesFunction([&](const QString &folder) { return 40000 - bytesIn(folder); });
+    ASSERT_EQ(backUpOver(f, media).volumes, 3);
+    SetMediumFreeBytesFunction(nullptr);
+    const QDateTime made(QDate(2024, 5, 7), QTime(14, 32));
+    for (int i = 0; i < 3; ++i) {
+        QFile volume(media[i] + QStringLiteral("/F1.frm.00%1").arg(i + 1));
+        ASSERT_TRUE(volume.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(volume.setFileTime(made.addSecs(60 * (i - 2)), QFileDevice::FileModificationTime));
+    }
+    const QStringList productBefore = tableRows(f.farm("Product.DB"));
+    makeRows(f.farm("Product.DB"), {{"P9", 99}});
+    const QByteArray changed = readBytes(f.farm("Product.DB"));
+    const QStringList volumes = volumeFiles(media);
+
+    TBackzipFarm dialog(f.ctx);
+    dialog.rsDriveBox()->setEditText(f.stick);
+    auto restoreAnswering = [&](core::Answer answer) {
+        MediaSlot slot(f.stick, media);
+        core::ScopedMessageService scope(slot);
+        slot.insert(2); // the last medium, as the prompts tell the user to begin
+        slot.queueAnswers({answer, core::Answer::Ok, core::Answer::Ok});
+        slot.plan = {0, 1};
+        dialog.ROKButtonClick();
+        slot.eject();
+        return slot.shown();
+    };
+
+    const std::vector<core::ShownMessage> declined = restoreAnswering(core::Answer::No);
+    ASSERT_EQ(declined.size(), 1u);
+    const core::ShownMessage &question = declined.front();
+    EXPECT_EQ(question.buttons, core::Buttons::YesNo);
+    EXPECT_TRUE(question.defaultNegative) << "Enter alone never replaces the farm";
+    for (const QString &part :
+         {QStringLiteral("ฟาร์ม F1"),
+          ZqDate::ThaiDateText(0, ZqDate::EncodeDate(2024, 5, 7)) + QStringLiteral(" เวลา 14:32 น."),
+          QStringLiteral("ใช่หรือไม่")})
+        EXPECT_TRUE(question.text.contains(part)) << question.text.toStdString();
+    EXPECT_EQ(readBytes(f.farm("Product.DB")), changed);
+    EXPECT_EQ(volumeFiles(media), volumes);
+
+    const std::vector<core::ShownMessage> accepted = restoreAnswering(core::Answer::Yes);
+    QStringList texts;
+    for (const core::ShownMessage &box : accepted)
+        texts << box.text;
+    EXPECT_EQ(texts, (QStringList{question.text, BackupText::InsertDisk(1, f.stick),
+                                  BackupText::InsertDisk(2, f.stick), BackupText::Restored(4)}));
+    EXPECT_EQ(tableRows(f.farm("Product.DB")), productBefore);
+    EXPECT_EQ(readBytes(f.farm("Big.dat")), noise(90000, 13));
 }

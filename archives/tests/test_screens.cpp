@@ -211,7 +211,11 @@ TEST(BackupDialog, SavesAsksBeforeReplacingAndRestores)
                                {db::makeField("Code", db::FieldType::Alpha, 10)},
                                {db::makeIndex({}, {"Code"}, db::IndexOption::Primary)}, {{"P9"}});
     dialog.findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);
-    dialog.rsDriveBox()->setEditText(stick);
+    // The restore looks where the backup went, also in the dialog opened next time.
+    EXPECT_EQ(dialog.rsDriveBox()->currentText(), QDir::toNativeSeparators(stick));
+    EXPECT_EQ(TBackzipFarm(ctx).rsDriveBox()->currentText(), QDir::toNativeSeparators(stick));
+    TBackZipSys site(ctx); // never backed up: the same first choice as for a backup
+    EXPECT_EQ(site.rsDriveBox()->currentText(), site.driveBox()->currentText());
     EXPECT_EQ(dialog.rDriveBox()->currentText(),
               QDir::toNativeSeparators(QDir::cleanPath(ctx.zqFarmFilePath)));
     auto *rok = dialog.findChild<QPushButton *>("ROKButton");
@@ -220,6 +224,7 @@ TEST(BackupDialog, SavesAsksBeforeReplacingAndRestores)
     messages.queueAnswer(core::Answer::No);
     QTest::keyClick(rok, Qt::Key_Return);
     ASSERT_EQ(messages.shownTexts().size(), 1);
+    EXPECT_TRUE(messages.shown().front().defaultNegative) << "Enter alone never restores";
     const QString question = messages.shownTexts().first();
     EXPECT_TRUE(question.contains("ฟาร์ม F1")) << question.toStdString();
     EXPECT_TRUE(question.contains(ZqDate::ThaiDateText(
