@@ -236,6 +236,14 @@ QString DefaultArcFileName(const QString &unit, const QDateTime &now)
 TArcDMSow::TArcDMSow(core::GlobalContext &ctx) : m_ctx(ctx)
 {
     m_state.ArcFolder = QDir(ctx.zqFarmFilePath).filePath(QStringLiteral("ArcData"));
+    // Only the animals renamed by a clash stand out in the merge list.
+    m_list.addCalculatedField(
+        db::makeField(F::NewID, db::FieldType::Alpha, 12, QStringLiteral("เบอร์ใหม่")));
+    m_list.setOnCalcFields([](db::Table &list) {
+        const QString merged = list.fieldByName(F::IDMerge).asString();
+        list.fieldByName(F::NewID).setAsString(
+            merged != list.fieldByName(F::SowID).asString() ? merged : QString());
+    });
 }
 
 TArcDMSow::~TArcDMSow()

@@ -30,6 +30,8 @@ inline const QString SowRef = QStringLiteral("SowRef");
 inline const QString IsRemove = QStringLiteral("IsRemove");
 inline const QString Removed = QStringLiteral("Removed");
 inline const QString IDMerge = QStringLiteral("IDMerge");
+// Calculated: the number an animal was merged under when it is not its own, else empty.
+inline const QString NewID = QStringLiteral("NewID");
 inline const QString Order = QStringLiteral("RecTypeDateSowID");
 } // namespace ArcSowDataFields
 

@@ -46,7 +46,6 @@ std::unique_ptr<db::TableModel> listModel(db::Table &list, QTableView *grid, int
                                           const QStringList &fields)
 {
     list.fieldByName(F::Removed).setDisplayLabel(QStringLiteral("สถานะ"));
-    list.fieldByName(F::IDMerge).setDisplayLabel(QStringLiteral("เบอร์ใหม่"));
     auto model = std::make_unique<db::TableModel>(&list);
     model->setFieldNames(fields);
     const int removed = list.fieldByName(F::Removed).index();
@@ -74,7 +73,8 @@ void printList(QWidget *owner, db::Table &list, const QStringList &fields)
     qint16 count = 0;
     for (const QString &name : fields) {
         const db::Field field = list.fieldByName(name);
-        core::Global::AddPreviewColumn(columns, count, field.index(), name == F::RecType ? 10 : 12,
+        const int width = name == F::RecType ? 10 : name == F::NewID ? 15 : 12;
+        core::Global::AddPreviewColumn(columns, count, field.index(), width,
                                        field.displayLabel().left(20));
     }
     try {
@@ -399,7 +399,7 @@ TArcMergeSowSummary::TArcMergeSowSummary(core::GlobalContext &ctx, TArcDMSow &en
     m_ui->lbToU->setText(state.ArcUnitName);
     m_model = listModel(m_engine.ArcList(), m_ui->dbgTransac, 1,
                         {F::RecType, F::SowID, F::SowStatusName, F::LastEventDate, F::Removed,
-                         F::SowRef, F::IDMerge});
+                         F::SowRef, F::NewID});
     m_ui->dbgTransac->setColumnHidden(6, true);
     m_engine.ArcList().first();
     m_ui->sb->setText(QStringLiteral("จำนวนพ่อแม่พันธุ์ที่จะนำกลับมารวม %1 ตัว").arg(state.Candidates));
@@ -438,7 +438,7 @@ void TArcMergeSowSummary::bbPrintClick()
 {
     QStringList fields = {F::RecType, F::SowID, F::SowStatusName, F::LastEventDate, F::Removed};
     if (!m_ui->bbMerge->isEnabled())
-        fields << F::IDMerge;
+        fields << F::NewID;
     printList(this, m_engine.ArcList(), fields);
 }
 

@@ -6,6 +6,7 @@
 #include "archives/forms/arcsowform.h"
 #include "archives/forms/backzipform.h"
 #include "archives/tests/financefarm.h"
+#include "archives/tests/herd.h"
 
 #include "core/forms/formservices.h"
 #include "core/forms/jxdateedit.h"
@@ -27,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -334,6 +336,50 @@ TEST(ArchiveDialogs, SplitShowsItsProgressAndEscStopsIt)
     EXPECT_EQ(before.size(), 1);
     EXPECT_TRUE(QDir(ctx.zqFarmFilePath + "ArcData").entryList({"*.arc"}).isEmpty());
     EXPECT_TRUE(messages.shownTexts().isEmpty()) << messages.shownTexts().join("\n").toStdString();
+}
+
+// The merge summary's "เบอร์ใหม่" names only the animals a clash renamed: A01 found its number
+// taken in the unit meanwhile, A02 came back under its own.
+TEST(ArchiveDialogs, MergeShowsOnlyTheNewNumbersOfRenamedAnimals)
+{
+    herdtest::Herd herd;
+    herd.add({{"A01", {{43000, 8}}}, {"A02", {{43100, 8}}}});
+    {
+        TArcDMSow split(herd.ctx);
+        split.State().ArcUnitName = "S1";
+        split.State().CullingDate = herdtest::Cutoff;
+        ASSERT_EQ(split.PrepareCulledList(), 2);
+        ASSERT_TRUE(split.SplitCulledSows());
+    }
+    herd.add({{"A01", {}}});
+    ASSERT_EQ(herd.archives().size(), 1);
+    TArcDMSow engine(herd.ctx);
+    engine.State().ArcUnitName = "S1";
+    ASSERT_TRUE(engine.UnzipArchive(herd.ctx.zqFarmFilePath + "ArcData/" + herd.archives().first()));
+    ASSERT_EQ(engine.ReadArchive(), 2);
+    TArcMergeSowSummary summary(herd.ctx, engine);
+    auto *grid = summary.findChild<QTableView *>("dbgTransac");
+    ASSERT_NE(grid, nullptr);
+    QAbstractItemModel *model = grid->model();
+    int idColumn = -1, newColumn = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString title = model->headerData(c, Qt::Horizontal).toString();
+        if (title == "เบอร์หู")
+            idColumn = c;
+        if (title == "เบอร์ใหม่")
+            newColumn = c;
+    }
+    ASSERT_GE(idColumn, 0);
+    ASSERT_GE(newColumn, 0);
+    EXPECT_TRUE(grid->isColumnHidden(newColumn)) << "shown once the merge is done";
+
+    summary.findChild<QPushButton *>("bbMerge")->click();
+    EXPECT_FALSE(grid->isColumnHidden(newColumn));
+    QMap<QString, QString> newNumbers;
+    for (int r = 0; r < model->rowCount(); ++r)
+        newNumbers.insert(model->index(r, idColumn).data().toString(),
+                          model->index(r, newColumn).data().toString());
+    EXPECT_EQ(newNumbers, (QMap<QString, QString>{{"A01", "DUP000000001"}, {"A02", ""}}));
 }
 
 // The finance dialog refuses a cut-off less than a year back and does nothing unless the
