@@ -143,10 +143,6 @@ TMain::TMain(GlobalContext &ctx, QWidget *parent)
     m_ui->MakeSiteButton->setEnabled(false);
     m_ui->mMakeSite->setVisible(false);
     m_ui->mMakeSite->setEnabled(false);
-    // A key belongs to the first item in menu order that carries it: the later ones show
-    // it without answering to it.
-    m_ui->mMergeSow->setText(m_ui->mMergeSow->text() + QStringLiteral("\tShift+W"));
-    m_ui->mArchiveGrow->setText(m_ui->mArchiveGrow->text() + QStringLiteral("\tShift+V"));
 
     m_repairTip[0] = m_ui->RebuildButton->toolTip();
     m_repairTip[1] = m_ui->RebuildButton->statusTip();

@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -93,8 +94,9 @@ const MenuItemCase MenuItems[] = {
     {"mTestP2", QStringLiteral("ทดสอบคุณภาพซากสุกร..."), "Shift+Q"},
     {"mArchiveSow", QStringLiteral("คัดแยกข้อมูลแม่พันธุ์"), "Shift+U"},
     {"mArchiveFin", QStringLiteral("คัดแยกข้อมูลการเงิน"), "Shift+V"},
-    {"mArchiveGrow", QStringLiteral("คัดแยกข้อมูลสุกรขุน"), "Shift+V"},
-    {"mMergeSow", QStringLiteral("รวมข้อมูลแม่พันธุ์"), "Shift+W"},
+    // Their keys belong to earlier items (Shift+V finance, Shift+W weight test): no key shown.
+    {"mArchiveGrow", QStringLiteral("คัดแยกข้อมูลสุกรขุน"), ""},
+    {"mMergeSow", QStringLiteral("รวมข้อมูลแม่พันธุ์"), ""},
     {"mMergeGrow", QStringLiteral("รวมข้อมูลสุกรอนุบาล/ขุน"), "Shift+X"},
     {"mSowReport", QStringLiteral("รายงานพ่อแม่พันธุ์"), "F2"},
     {"mPigReport", QStringLiteral("รายงานสุกรอนุบาล, ขุน"), "F3"},
@@ -189,10 +191,6 @@ const HintCase Hints[] = {
     {"TestWtButton", QStringLiteral("ทดสอบน้ำหนัก|ลงบันทึกข้อมูลการทดสอบน้ำหนักสุกรขุน")},
     {"TestP2Button", QStringLiteral("ทดสอบคุณภาพซาก|ลงบันทึกข้อมูลคุณภาพซากสุกรขุน")},
 };
-
-// Items that show a key the first item in menu order already answers to.
-const QSet<QString> DisplayOnlyShortcuts = {QStringLiteral("mMergeSow"),
-                                            QStringLiteral("mArchiveGrow")};
 
 using testsupport::writeBytes;
 
@@ -892,15 +890,23 @@ TEST_F(MainFixture, EveryMenuItemHasItsCaptionAndShortcut)
         const QString name = QString::fromLatin1(c.name);
         QAction *action = window.menuItem(name);
         ASSERT_TRUE(action) << c.name;
-        const QString shortcut = QString::fromLatin1(c.shortcut);
-        if (DisplayOnlyShortcuts.contains(name)) {
-            EXPECT_EQ(action->text(), c.caption + QLatin1Char('\t') + shortcut) << c.name;
-            EXPECT_TRUE(action->shortcut().isEmpty()) << c.name;
-        } else {
-            EXPECT_EQ(action->text(), c.caption) << c.name;
-            EXPECT_EQ(action->shortcut().toString(), shortcut) << c.name;
-        }
+        EXPECT_EQ(action->text(), c.caption) << c.name;
+        EXPECT_EQ(action->shortcut().toString(), QString::fromLatin1(c.shortcut)) << c.name;
     }
+    // No key is shown by two items, hidden ones included: the second would show a key that
+    // does what the first does. A key written into a caption counts as shown.
+    QHash<QString, QString> shownBy;
+    for (QAction *action : window.findChildren<QAction *>()) {
+        const QString key = action->shortcut().isEmpty() ? action->text().section(u'\t', 1)
+                                                         : action->shortcut().toString();
+        if (key.isEmpty())
+            continue;
+        EXPECT_FALSE(shownBy.contains(key))
+            << key.toStdString() << ": " << shownBy.value(key).toStdString() << " and "
+            << action->objectName().toStdString();
+        shownBy.insert(key, action->objectName());
+    }
+    EXPECT_EQ(shownBy.value(QStringLiteral("Shift+W")), QStringLiteral("mTestWt"));
     for (const MenuItemCase &c : Menus) {
         QMenu *menu = window.menu(QString::fromLatin1(c.name));
         ASSERT_TRUE(menu) << c.name;
