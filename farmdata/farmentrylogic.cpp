@@ -13,6 +13,7 @@
 #include "farmdata/codebook.h"
 #include "farmdata/herdparams.h"
 #include "farmdata/makesite.h"
+#include "farmdata/picklists.h"
 #include "farmdata/unittables.h"
 #include "farmtables/farmtables.h"
 
@@ -247,6 +248,24 @@ bool FarmEntryLogic::MakeUnitTables(const QString &farmFolder, const QString &un
                                unitName, true) &&
                    complete;
     return complete;
+}
+
+QStringList UnitTypeChoices(const QString &programFolder, db::Table &codes)
+{
+    QStringList types = PickList(programFolder, QStringLiteral("UnitType.STR"), codes,
+                                 CodeGroup::UnitType);
+    types.removeAll(OfficeUnitName);
+    types.removeDuplicates();
+    return types;
+}
+
+QString NameCutText(const QString &kind, int limit, const QString &kept)
+{
+    return QStringLiteral("ชื่อ%1ยาวได้ไม่เกิน %2 ตัวอักษร (สระและวรรณยุกต์นับเป็นตัวอักษรด้วย) "
+                          "ชื่อที่ป้อนจึงถูกตัดเหลือ \"%3\" กรุณาตรวจดูหรือใช้ชื่อที่สั้นลงครับ")
+        .arg(kind)
+        .arg(limit)
+        .arg(kept);
 }
 
 bool DeletionAllowed(core::GlobalContext &ctx)

@@ -41,6 +41,15 @@ bool CopyFarmTableSet(const QString &sourceFolder, const QString &targetFolder);
 bool CopyUnitSet(const QStringList &files, const QString &sourceFolder, const QString &sourceUnit,
                  const QString &targetFolder, const QString &targetUnit, bool onlyMissing);
 
+// The unit types the editor offers: the program folder's pick list (or the code book's
+// names), without the office, which every farm has once, and each name once: two codes
+// share the name of parent stock, and the name stands for the first of them.
+QStringList UnitTypeChoices(const QString &programFolder, db::Table &codes);
+
+// What the editor says when a name typed or pasted is longer than names may be and is cut
+// to `kept`; `kind` is "ฟาร์ม" or "ยูนิต". Thai vowel and tone marks count as characters.
+QString NameCutText(const QString &kind, int limit, const QString &kept);
+
 // Deleting a farm or unit is allowed while the connection list of the program folder names
 // at most one connection of a running program; otherwise the user is told.
 bool DeletionAllowed(core::GlobalContext &ctx);

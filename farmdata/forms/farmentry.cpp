@@ -17,17 +17,46 @@
 #include <QLabel>
 #include <QRegularExpressionValidator>
 
+#include <memory>
+
 namespace farmdata {
 
 namespace {
 
-// Farm and unit names: Latin letters, digits, Thai letters and marks, "-" and "_".
+// Farm and unit names: Latin letters, digits, Thai letters and marks, "-" and "_". The
+// length is kept by limitName, which says so when it cuts.
 QValidator *nameValidator(QObject *parent)
 {
     return new QRegularExpressionValidator(
         QRegularExpression(
-            QStringLiteral("[A-Za-z0-9\\x{0E01}-\\x{0E39}\\x{0E40}-\\x{0E4C}_-]{0,8}")),
+            QStringLiteral("[A-Za-z0-9\\x{0E01}-\\x{0E39}\\x{0E40}-\\x{0E4C}_-]*")),
         parent);
+}
+
+// A name edit keeps at most `limit` characters; a longer name typed or pasted is cut and
+// the user told, since a Thai name reaches the limit long before it looks long. Further
+// keys at the limit only beep, as a dropped key does.
+void limitName(QLineEdit *edit, int limit, const QString &kind)
+{
+    edit->setValidator(nameValidator(edit));
+    auto told = std::make_shared<QString>(); // the name last told as cut
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [limit, told](const QString &text) {
+        if (text.size() < limit)
+            told->clear();
+    });
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [edit, limit, kind, told](const QString &text) {
+                         if (text.size() <= limit)
+                             return;
+                         const QString kept = text.left(limit);
+                         edit->setText(kept);
+                         if (kept == *told) {
+                             core::messages().beep(core::Beep::Default);
+                             return;
+                         }
+                         *told = kept;
+                         core::WarningBox(NameCutText(kind, limit, kept));
+                     });
 }
 
 // A pick list of the program folder; the code book's names when missing.
@@ -74,9 +103,9 @@ TFarmEntry::TFarmEntry(core::GlobalContext &ctx, QWidget *parent)
     m_unitPanel = new QLabel(this);
     m_ui->NamePosted->addWidget(m_farmPanel, 1);
     m_ui->NamePosted->addWidget(m_unitPanel, 1);
-    for (QLineEdit *e : {m_ui->CFFarmNameEd, m_ui->NewNameEd})
-        e->setValidator(nameValidator(e));
-    m_ui->AUUnitNameCB->lineEdit()->setValidator(nameValidator(this));
+    limitName(m_ui->CFFarmNameEd, FarmNameLength, QStringLiteral("ฟาร์ม"));
+    limitName(m_ui->NewNameEd, UnitNameLength, QStringLiteral("ยูนิต"));
+    limitName(m_ui->AUUnitNameCB->lineEdit(), UnitNameLength, QStringLiteral("ยูนิต"));
 
     connect(m_ui->OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -144,10 +173,7 @@ TFarmEntry::TFarmEntry(core::GlobalContext &ctx, QWidget *parent)
 
     try {
         m_data->OpenFarmDataDB(m_state.SelSiteFolder);
-        QStringList types = pickList(ctx.programpath, QStringLiteral("UnitType.STR"),
-                                     m_data->CodeTable(), CodeGroup::UnitType);
-        types.removeAll(OfficeUnitName);
-        m_ui->AUUnitTypeCB->addItems(types);
+        m_ui->AUUnitTypeCB->addItems(UnitTypeChoices(ctx.programpath, m_data->CodeTable()));
         m_ui->ModAddEquipCB->addItems(pickList(ctx.programpath, QStringLiteral("HardWare.STR"),
                                                m_data->CodeTable(), CodeGroup::InstallKind));
         fillFarmLists();
@@ -168,6 +194,10 @@ TFarmEntry::TFarmEntry(core::GlobalContext &ctx, QWidget *parent)
 
 TFarmEntry::~TFarmEntry()
 {
+    // A window destroyed while shown loses its focus after the members are gone: the edit
+    // left then must not run its exit on them.
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        edit->blockSignals(true);
     m_farmModel.reset();
     m_unitModel.reset();
     m_equipModel.reset();

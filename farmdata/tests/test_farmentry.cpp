@@ -14,6 +14,8 @@
 #include "core/zqutil.h"
 #include "testsupport/testsupport.h"
 
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QTest>
 #include <QTableView>
@@ -28,6 +30,8 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace farmdata;
 
@@ -831,4 +835,97 @@ TEST_F(FarmEntry, FormSurveyShowsTheInstallationsOfTheChosenUnit)
     }
     EXPECT_GE(seen.size(), 2); // A's and B's own houses at least
     EXPECT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("TFarmEntry_survey")));
+}
+
+// Every unit type of the code book once, the office left out; the parent-stock name that two
+// codes share stands for the first of them.
+TEST_F(FarmEntry, FormOffersEachUnitTypeOnce)
+{
+    createCurrentFarm(QStringLiteral("FARM1"));
+    TFarmEntry form(ctx);
+    auto *type = form.findChild<QComboBox *>(QStringLiteral("AUUnitTypeCB"));
+    QStringList offered;
+    for (int i = 0; i < type->count(); ++i)
+        offered << type->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"แม่พันธุ์", "พ่อพันธุ์", "พ่อแม่พันธุ์", "อนุบาล", "สุกรขุน",
+                                    "สาวทดแทน", "โรงขาย", "โรงอาหาร"}));
+    form.findChild<QComboBox *>(QStringLiteral("AUUnitNameCB"))->setEditText(QStringLiteral("PS1"));
+    form.AUUnitNameExit();
+    type->setEditText(QStringLiteral("พ่อแม่พันธุ์"));
+    form.AUUnitTypeExit();
+    EXPECT_EQ(form.UnitBuffer().UnitType, 54);
+}
+
+namespace {
+
+// Types text key by key, Thai included (QTest::keyClicks knows Latin keys only).
+void typeInto(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+} // namespace
+
+// A name longer than 8 characters, typed or pasted, is cut to 8 and the user told once what
+// was kept (further keys only beep); Thai marks count, so "ฟาร์มหนึ่ง" (10) keeps "ฟาร์มหนึ".
+// Names within the limit pass without a word.
+TEST_F(FarmEntry, FormCutsALongNameAndSaysSo)
+{
+    createCurrentFarm(QStringLiteral("FARM1"));
+    TFarmEntry form(ctx);
+    auto *pages = form.findChild<QTabWidget *>(QStringLiteral("FarmPages"));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    struct Case {
+        const char *page;
+        const char *edit; // a line edit, or the editable combo whose edit it is
+        QString entered;
+        bool pasted;
+        QString kept;
+        QString kind; // the name's kind in the message; empty: no message
+    };
+    const QString farm = QStringLiteral("ฟาร์ม"), unit = QStringLiteral("ยูนิต");
+    for (const Case &c : {
+             Case{"CreateFarmTab", "CFFarmNameEd", "ฟาร์มหนึ่ง", false, "ฟาร์มหนึ", farm},
+             Case{"CreateFarmTab", "CFFarmNameEd", "ฟาร์มหนึ่ง", true, "ฟาร์มหนึ", farm},
+             Case{"CreateFarmTab", "CFFarmNameEd", "FARMNINE9", true, "FARMNINE", farm},
+             Case{"CreateFarmTab", "CFFarmNameEd", "ฟาร์มสอง", false, "ฟาร์มสอง", {}},
+             Case{"ChangeUnitTab", "NewNameEd", "UNIT12345", true, "UNIT1234", unit},
+             Case{"CreateUnitTab", "AUUnitNameCB", "คอกคลอดใหม่", false, "คอกคลอดใ", unit},
+         }) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.entered.toStdString());
+        pages->setCurrentWidget(form.findChild<QWidget *>(QString::fromLatin1(c.page)));
+        QWidget *widget = form.findChild<QWidget *>(QString::fromLatin1(c.edit));
+        auto *combo = qobject_cast<QComboBox *>(widget);
+        QLineEdit *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(widget);
+        ASSERT_NE(edit, nullptr);
+        edit->clear();
+        edit->setFocus();
+        messages.clear();
+        if (c.pasted) {
+            QApplication::clipboard()->setText(c.entered);
+            QTest::keySequence(edit, QKeySequence::Paste);
+        } else {
+            typeInto(edit, c.entered);
+        }
+        EXPECT_EQ(edit->text(), c.kept);
+        const std::vector<core::ShownMessage> shown = messages.shown();
+        if (c.kind.isEmpty()) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.front().kind, core::MessageKind::Warning);
+        for (const QString &part : {QStringLiteral("ชื่อ") + c.kind, QStringLiteral("ไม่เกิน 8 ตัวอักษร"),
+                                    QStringLiteral("สระและวรรณยุกต์"), u'"' + c.kept + u'"'})
+            EXPECT_TRUE(shown.front().text.contains(part)) << shown.front().text.toStdString();
+        const std::vector<core::Beep> beeps = messages.beeps();
+        EXPECT_EQ(std::count(beeps.begin(), beeps.end(), core::Beep::Default),
+                  c.pasted ? 0 : c.entered.size() - c.kept.size() - 1);
+    }
 }
