@@ -5,11 +5,13 @@
 #include "core/forms/previewtb.h"
 #include "core/tableprintlayout.h"
 #include "core/messages.h"
+#include "core/product.h"
 #include "db/errors.h"
 #include "db/table.h"
 #include "db/tablemodel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTableView>
 
@@ -48,6 +51,41 @@ void TEntryBrowseForm::tagField(QWidget *field, int tag)
 {
     field->setProperty(TagProperty, tag);
     field->installEventFilter(this);
+    m_entry.watch(field);
+}
+
+void TEntryBrowseForm::reject()
+{
+    if (m_entry.discardConfirmed())
+        QDialog::reject();
+}
+
+void TEntryBrowseForm::setUpEntry(QWidget *page, QAbstractButton *save, QAbstractButton *cancel,
+                                  std::function<void()> clear)
+{
+    m_entry.setEntry(page, save, cancel, std::move(clear));
+}
+
+EntryGuard::EntryGuard(QDialog &dialog) : m_dialog(dialog)
+{
+    dialog.installEventFilter(this);
+}
+
+void EntryGuard::setEntry(QWidget *page, const QAbstractButton *save, QAbstractButton *cancel,
+                          std::function<void()> clear)
+{
+    m_page = page;
+    m_save = save;
+    connect(cancel, &QAbstractButton::clicked, this, [this, clear = std::move(clear)] {
+        if (!discardConfirmed())
+            return;
+        clear();
+        cleared();
+    });
+}
+
+void EntryGuard::watch(QWidget *field)
+{
     auto typed = [this, field] {
         if (std::find(m_typed.begin(), m_typed.end(), field) == m_typed.end())
             m_typed.push_back(field);
@@ -60,14 +98,38 @@ void TEntryBrowseForm::tagField(QWidget *field, int tag)
         connect(box, &QComboBox::activated, this, typed);
 }
 
-bool TEntryBrowseForm::discardConfirmed(const QWidget *page, const QAbstractButton *save) const
+bool EntryGuard::discardConfirmed() const
 {
+    const QWidget *page = m_page;
+    if (!page)
+        return true;
     const bool typed = std::any_of(m_typed.begin(), m_typed.end(), [page](const QWidget *field) {
         return page->isAncestorOf(field);
     });
-    if (!typed && !(save && save->isEnabled()))
+    if (!typed && !(m_save && m_save->isEnabled()))
         return true;
-    return Confirmed(QStringLiteral("ข้อมูลที่ป้อนไว้ยังไม่ได้บันทึก ต้องการยกเลิกหรือไม่ ?"));
+    return ConfirmedDiscard(QStringLiteral("ข้อมูลที่ป้อนไว้ยังไม่ได้บันทึก ต้องการยกเลิกหรือไม่ ?"));
+}
+
+bool EntryGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_dialog && event->type() == QEvent::Show) {
+        for (QComboBox *box : m_dialog.findChildren<QComboBox *>())
+            box->view()->installEventFilter(this);
+    } else if (event->type() == QEvent::ShortcutOverride && watched != &m_dialog) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Cancel) && static_cast<QWidget *>(watched)->isVisible())
+            m_listClosedBy = key->timestamp();
+    } else if (watched == &m_dialog && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Cancel) && m_listClosedBy) {
+            const bool leftList = *m_listClosedBy == key->timestamp();
+            m_listClosedBy.reset();
+            if (leftList)
+                return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TEntryBrowseForm::setQuietTargets(std::initializer_list<QWidget *> targets)
@@ -195,6 +257,13 @@ void TEntryBrowseForm::setUpBrowse(QTableView *grid, QWidget *steer, QAbstractBu
     }
     if (deleteButton)
         deleteButton->setEnabled(false);
+}
+
+QString CaptionedTitle(const QString &own)
+{
+    if (QGuiApplication::applicationDisplayName().contains(productName()))
+        return own;
+    return productCaption() + QStringLiteral(": ") + own;
 }
 
 void PrepareReadOnlyGrid(QTableView *grid)

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,40 @@ void PrepareReadOnlyGrid(QTableView *grid);
 QString TwoDecimalNumbers(const db::FieldDef &field, const QVariant &value);
 db::TableModel *ShowTableInGrid(QTableView *grid, db::Table *table, const QStringList &fields = {},
                                 const std::vector<int> &widths = {});
+// A window's title from its own: headed by the product caption, which the title carries once.
+// A program whose display name names the product has it shown after every title by the
+// desktop, so there the own title stands alone.
+QString CaptionedTitle(const QString &own);
+
+// What a dialog's typed entry needs against Esc: the fields typed in since the entry was last
+// cleared, the question before it is thrown away, and Esc on an open drop-down list of the
+// dialog closing only the list (Qt hands that key press on to the dialog, which would close).
+class EntryGuard : public QObject {
+public:
+    explicit EntryGuard(QDialog &dialog);
+
+    // The entry page with its save button (nullptr: none) and "ยกเลิก", which clears the
+    // entry through `clear` once discardConfirmed.
+    void setEntry(QWidget *page, const QAbstractButton *save, QAbstractButton *cancel,
+                  std::function<void()> clear);
+    // Typing in the field, or picking from its list, types an entry.
+    void watch(QWidget *field);
+    void cleared() { m_typed.clear(); }
+    // True when nothing typed on the entry page is lost (no field of it typed in since the
+    // entry was last cleared and its save button not enabled) or the user agreed to lose it.
+    bool discardConfirmed() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QDialog &m_dialog;
+    QWidget *m_page = nullptr;
+    const QAbstractButton *m_save = nullptr;
+    std::vector<QWidget *> m_typed;
+    // The time of the Esc press that closed a drop-down list of the dialog.
+    std::optional<quint64> m_listClosedBy;
+};
 
 class TEntryBrowseForm : public QDialog {
     Q_OBJECT
@@ -40,6 +76,8 @@ public:
     ~TEntryBrowseForm() override;
 
     void done(int result) override;
+    // Esc: a typed entry is not thrown away unasked.
+    void reject() override;
 
     TDBNavigator *navigator() const { return m_navigator; }
     QTableView *grid() const { return m_grid; }
@@ -53,11 +91,13 @@ protected:
     virtual void fieldExit(int tag, bool towardsQuiet) = 0;
     // While fieldExit runs: the widget the focus goes to (nullptr when none).
     QWidget *leavingTo() const { return m_leavingTo; }
-    // Cancel on an entry: true when nothing typed on `page` is lost (no field typed in since
-    // the entry was last cleared and `save` not enabled) or the user agreed to throw it away.
-    bool discardConfirmed(const QWidget *page, const QAbstractButton *save) const;
+    // The entry page: "ยกเลิก" (`cancel`) clears it through `clear`, and Esc or the window's
+    // close shuts the screen, each only when what was typed on `page` is not lost unasked
+    // (EntryGuard::discardConfirmed with `save`).
+    void setUpEntry(QWidget *page, QAbstractButton *save, QAbstractButton *cancel,
+                    std::function<void()> clear);
     // The entry was saved or cleared: what was typed is no longer at stake.
-    void entryCleared() { m_typed.clear(); }
+    void entryCleared() { m_entry.cleared(); }
     // A check that refuses what was typed keeps the user on `field`, also against a Tab.
     void stayOn(QWidget *field);
     // A shortcut presses a button without leaving the field typed in: check it first.
@@ -103,6 +143,7 @@ protected:
 
 private:
     std::vector<QWidget *> m_quiet;
+    EntryGuard m_entry{*this};
     QTableView *m_grid = nullptr;
     TDBNavigator *m_navigator = nullptr;
     QAbstractButton *m_highlight = nullptr;
@@ -114,7 +155,6 @@ private:
     bool m_checking = false;
     QObject *m_checkedByTab = nullptr;
     bool m_stay = false;
-    std::vector<QWidget *> m_typed;
 };
 
 } // namespace core

@@ -3,6 +3,7 @@
 #include "ui_makename.h"
 
 #include "core/forms/dbnavigator.h"
+#include "core/forms/entrybrowse.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/previewtb.h"
 #include "core/global.h"
@@ -65,6 +66,7 @@ TMakeName::TMakeName(core::GlobalContext &ctx, QWidget *parent)
     connect(m_feedTypes, &QButtonGroup::idClicked, this, &TMakeName::feedTypeClicked);
     setFeedGroup(false, 0);
 
+    m_entry = std::make_unique<core::EntryGuard>(*this);
     tag(m_ui->ProdNameDBCB, Field::Name);
     tag(m_ui->ProdClassCB, Field::Class);
     tag(m_ui->StdUnitDBCB, Field::StdUnit);
@@ -89,7 +91,8 @@ TMakeName::TMakeName(core::GlobalContext &ctx, QWidget *parent)
         setOkButton();
     });
     connect(m_ui->AddEditOkButton, &QPushButton::clicked, this, &TMakeName::okClick);
-    connect(m_ui->AddEditCancelButton, &QPushButton::clicked, this, &TMakeName::cancelClick);
+    m_entry->setEntry(m_ui->AddEditPage, m_ui->AddEditOkButton, m_ui->AddEditCancelButton,
+                      [this] { cancelClick(); });
     connect(m_ui->MnDoneButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->SaveChange, &QPushButton::clicked, this, &TMakeName::saveChangeClick);
     connect(m_ui->DoneChange, &QPushButton::clicked, this, &QDialog::accept);
@@ -156,6 +159,13 @@ void TMakeName::tag(QWidget *widget, Field field)
 {
     widget->setProperty(TagProperty, int(field));
     widget->installEventFilter(this);
+    m_entry->watch(widget);
+}
+
+void TMakeName::reject()
+{
+    if (m_entry->discardConfirmed())
+        QDialog::reject();
 }
 
 bool TMakeName::eventFilter(QObject *watched, QEvent *event)
@@ -348,6 +358,7 @@ void TMakeName::resetAddEdit()
     m_ui->StdPriceEd->clear();
     m_ui->AddEditOkButton->setEnabled(false);
     m_ui->ProdNameDBCB->setFocus();
+    m_entry->cleared();
 }
 
 void TMakeName::fillNames()

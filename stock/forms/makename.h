@@ -13,6 +13,7 @@ namespace Ui {
 class TMakeName;
 }
 namespace core {
+class EntryGuard;
 struct GlobalContext;
 class TDBNavigator;
 } // namespace core
@@ -38,6 +39,8 @@ public:
     core::TDBNavigator *navigator() const { return m_navigator; }
     void MNPrintButtonClick();
     void done(int result) override;
+    // Esc: a typed product is not thrown away unasked.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -78,6 +81,7 @@ private:
     db::TableModel *m_model = nullptr;
     core::TDBNavigator *m_navigator = nullptr;
     QButtonGroup *m_feedTypes = nullptr;
+    std::unique_ptr<core::EntryGuard> m_entry;
     bool m_closing = false;
     bool m_checking = false;
 };

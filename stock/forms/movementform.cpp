@@ -227,10 +227,7 @@ void TMovementForm::setUpPages()
     setUpBrowse(ui->DBGrid1, ui->DelSteer, ui->HighLight, ui->DelButton);
 
     connect(ui->AddTsSaveButton, &QPushButton::clicked, this, &TMovementForm::saveClick);
-    connect(ui->AddTsCancelButton, &QPushButton::clicked, this, [this] {
-        if (discardConfirmed(ui->AddPage, ui->AddTsSaveButton))
-            cancelClick();
-    });
+    setUpEntry(ui->AddPage, ui->AddTsSaveButton, ui->AddTsCancelButton, [this] { cancelClick(); });
     connect(ui->AddTsDoneButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DelButton, &QPushButton::clicked, this, &TMovementForm::deleteClick);
     connect(ui->PrintData, &QPushButton::clicked, this, &TMovementForm::PrintDataClick);

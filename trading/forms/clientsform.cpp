@@ -54,7 +54,7 @@ TClients::TClients(core::GlobalContext &ctx, QWidget *parent)
     setQuietTargets({ui->Done, ui->Cancel, ui->CloseForm});
 
     connect(ui->Save, &QPushButton::clicked, this, &TClients::saveClick);
-    connect(ui->Cancel, &QPushButton::clicked, this, &TClients::cancelClick);
+    setUpEntry(ui->AddPage, ui->Save, ui->Cancel, [this] { cancelClick(); });
     connect(ui->Done, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->CloseForm, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->Delete, &QPushButton::clicked, this, &TClients::deleteClick);
@@ -156,6 +156,7 @@ void TClients::cancelClick()
     showData();
     ui->Save->setEnabled(false);
     ui->AgencyNameEd->setFocus();
+    entryCleared();
 }
 
 void TClients::deleteClick()

@@ -1,7 +1,6 @@
 #include "trading/forms/getbillform.h"
 
 #include "core/global.h"
-#include "core/product.h"
 #include "core/zqdate.h"
 #include "core/zqutilnumbers.h"
 #include "stock/forms/stockwidgets.h"
@@ -23,7 +22,7 @@ TGetBill::TGetBill(core::GlobalContext &ctx, QWidget *parent)
     : core::TEntryBrowseForm(ctx, parent), ui(std::make_unique<Ui::TGetBill>())
 {
     ui->setupUi(this);
-    setWindowTitle(core::productCaption() + QStringLiteral(": ") + windowTitle());
+    setWindowTitle(core::CaptionedTitle(windowTitle()));
     tagField(ui->DateEd, Date);
     tagField(ui->BillNoEd, BillNo);
     tagField(ui->BillRefEd, BillRef);

@@ -1,7 +1,6 @@
 #include "trading/forms/getinvoiceform.h"
 
 #include "core/global.h"
-#include "core/product.h"
 #include "core/zqdate.h"
 #include "core/zqutilnumbers.h"
 #include "stock/forms/stockwidgets.h"
@@ -24,7 +23,7 @@ TGetInvoice::TGetInvoice(core::GlobalContext &ctx, QWidget *parent)
     : core::TEntryBrowseForm(ctx, parent), ui(std::make_unique<Ui::TGetInvoice>())
 {
     ui->setupUi(this);
-    setWindowTitle(core::productCaption() + QStringLiteral(": ") + windowTitle());
+    setWindowTitle(core::CaptionedTitle(windowTitle()));
     tagField(ui->DateEd, Date);
     tagField(ui->InvoiceNoEd, InvoiceNo);
     tagField(ui->InvoiceRefEd, InvoiceRef);

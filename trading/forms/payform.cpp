@@ -128,7 +128,7 @@ TPay::TPay(PayKind kind, core::GlobalContext &ctx, QWidget *parent)
         updateSave();
     });
     connect(ui->SaveButton, &QPushButton::clicked, this, &TPay::saveClick);
-    connect(ui->CancelButton, &QPushButton::clicked, this, &TPay::cancelClick);
+    setUpEntry(ui->AddPayment, ui->SaveButton, ui->CancelButton, [this] { cancelClick(); });
     connect(ui->DoneButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DelDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->DelButton, &QPushButton::clicked, this, &TPay::deleteClick);
@@ -394,6 +394,7 @@ void TPay::cancelClick()
     setChequeFields(false);
     ui->SaveButton->setEnabled(false);
     ui->PaypytDateEd->setFocus();
+    entryCleared();
 }
 
 void TPay::deleteClick()

@@ -87,7 +87,7 @@ TPigPrice::TPigPrice(core::GlobalContext &ctx, QWidget *parent)
     for (QPushButton *done : {ui->ShowDone, ui->AddDone, ui->EditDone})
         connect(done, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->AddSave, &QPushButton::clicked, this, &TPigPrice::addSaveClick);
-    connect(ui->AddCancel, &QPushButton::clicked, this, &TPigPrice::addCancelClick);
+    setUpEntry(ui->AddPage, ui->AddSave, ui->AddCancel, [this] { addCancelClick(); });
     connect(ui->EditEdit, &QPushButton::clicked, this, &TPigPrice::editEditClick);
     connect(ui->EditSave, &QPushButton::clicked, this, &TPigPrice::editSaveClick);
     connect(ui->EditCancel, &QPushButton::clicked, this, &TPigPrice::editCancelClick);
@@ -244,6 +244,7 @@ void TPigPrice::addCancelClick()
         edit->clear();
     ui->AddSave->setEnabled(false);
     ui->AddDateEd->setFocus();
+    entryCleared();
 }
 
 void TPigPrice::editEditClick()

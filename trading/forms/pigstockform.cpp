@@ -36,10 +36,7 @@ void TPigStockForm::setUpPages(Pages pages)
 {
     m_pages = std::move(pages);
     connect(m_pages.save, &QPushButton::clicked, this, &TPigStockForm::saveClick);
-    connect(m_pages.cancel, &QPushButton::clicked, this, [this] {
-        if (discardConfirmed(m_pages.entry, m_pages.save))
-            cancelClick();
-    });
+    setUpEntry(m_pages.entry, m_pages.save, m_pages.cancel, [this] { cancelClick(); });
     connect(m_pages.resetRows, &QPushButton::clicked, this, &TPigStockForm::resetTableClick);
     connect(m_pages.tabs, &QTabWidget::currentChanged, this, &TPigStockForm::pageChanged);
 }

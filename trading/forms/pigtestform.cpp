@@ -67,10 +67,7 @@ void TPigTestForm::setUp(const QStringList &valueEdits, const QStringList &shown
     setQuietTargets({done, cancel, delDone});
 
     connect(m_save, &QPushButton::clicked, this, &TPigTestForm::saveClick);
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (discardConfirmed(control(QStringLiteral("AddPage")), m_save))
-            cancelClick();
-    });
+    setUpEntry(control(QStringLiteral("AddPage")), m_save, cancel, [this] { cancelClick(); });
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     connect(delDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(control<QPushButton>(QStringLiteral("DelDelete")), &QPushButton::clicked, this, [this] {

@@ -45,10 +45,7 @@ TSendProd::TSendProd(core::GlobalContext &ctx, QWidget *parent)
     setQuietTargets({ui->AddDone, ui->AddCancel, ui->EditDone});
 
     connect(ui->AddSave, &QPushButton::clicked, this, &TSendProd::saveClick);
-    connect(ui->AddCancel, &QPushButton::clicked, this, [this] {
-        if (discardConfirmed(ui->AddPage, ui->AddSave))
-            cancelClick();
-    });
+    setUpEntry(ui->AddPage, ui->AddSave, ui->AddCancel, [this] { cancelClick(); });
     connect(ui->AddDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->EditDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->EditDelete, &QPushButton::clicked, this, [this] {

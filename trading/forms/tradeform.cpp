@@ -4,7 +4,6 @@
 #include "core/forms/previewtb.h"
 #include "core/global.h"
 #include "core/messages.h"
-#include "core/product.h"
 #include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "core/zqutilnumbers.h"
@@ -88,6 +87,14 @@ struct Texts {
 QString pick(bool sale, const Texts &texts)
 {
     return QString::fromUtf8(sale ? texts.sale : texts.purchase);
+}
+
+// A quantity label with its unit in brackets; a unit name that is empty (most products but
+// pigs) leaves no empty brackets behind.
+QString withUnit(const QString &label, const QString &unit)
+{
+    return unit.trimmed().isEmpty() ? label
+                                    : label + QStringLiteral(" (") + unit + QLatin1Char(')');
 }
 
 QString amountText(double value)
@@ -211,8 +218,7 @@ QTabWidget *TTradeForm::pages() const
 void TTradeForm::setUpTexts()
 {
     const bool sale = m_entry->isSale();
-    setWindowTitle(core::productCaption() + QStringLiteral(": ") +
-                   pick(sale, {"ซื้อปัจจัยการผลิต", "ขายสุกร/ปัจจัยการผลิต"}));
+    setWindowTitle(core::CaptionedTitle(pick(sale, {"ซื้อปัจจัยการผลิต", "ขายสุกร/ปัจจัยการผลิต"})));
     ui->PageControl->setTabText(0, pick(sale, {"ลงรายการซื้อ", "ลงรายการขาย"}));
     ui->PageControl->setTabText(1, pick(sale, {"ลบรายการซื้อ", "ลบรายการขาย"}));
     ui->PageControl->setTabText(2, pick(sale, {"ลงรับสินค้า", "ลงส่งสินค้า"}));
@@ -300,10 +306,8 @@ void TTradeForm::setUpFields()
         core::PrepareReadOnlyGrid(grid);
 
     connect(ui->AddOkButton, &QPushButton::clicked, this, &TTradeForm::saveClick);
-    connect(ui->AddCancelButton, &QPushButton::clicked, this, [this] {
-        if (discardConfirmed(ui->AddPurchasePage, ui->AddOkButton))
-            cancelClick();
-    });
+    setUpEntry(ui->AddPurchasePage, ui->AddOkButton, ui->AddCancelButton,
+               [this] { cancelClick(); });
     for (QPushButton *done :
          {ui->AddDoneButton, ui->DelDoneButton, ui->GdDoneButton, ui->PayDoneButton})
         connect(done, &QPushButton::clicked, this, &QDialog::accept);
@@ -548,15 +552,8 @@ void TTradeForm::productStep()
         line.Amount = 0;
         ui->AddctAmountEd->clear();
     }
-    // A unit name that is empty (most products but pigs) leaves no empty brackets behind.
-    auto withUnit = [](const QString &label, const QString &opening, const QString &unit) {
-        return unit.trimmed().isEmpty() ? label : label + opening + unit + QLatin1Char(')');
-    };
-    ui->AmountLb->setText(
-        withUnit(QStringLiteral("จำนวนเพิ่มเติม"), QStringLiteral(" ("), m_product.UnitCall));
-    ui->PerAmountLb->setText(withUnit(QStringLiteral("จำนวนมาตรฐานรวม"),
-                                      sale ? QStringLiteral(" ( ") : QStringLiteral(" ("),
-                                      m_scale.ScaleName));
+    ui->AmountLb->setText(withUnit(QStringLiteral("จำนวนเพิ่มเติม"), m_product.UnitCall));
+    ui->PerAmountLb->setText(withUnit(QStringLiteral("จำนวนมาตรฐานรวม"), m_scale.ScaleName));
     // Told once per product: the entry may go on, so a second Tab does not hold the user.
     if (sale && keep && !(m_stock.TotalStdUnit > 0) && m_emptyTold != code) {
         m_emptyTold = code;
@@ -950,10 +947,8 @@ void TTradeForm::deleteClick()
         m_buf = back;
         m_buf.pay.PayClass = m_entry->payClass();
         m_entry->ReadProduct(back.line.ProdCode, m_product, m_scale, m_stock);
-        ui->AmountLb->setText(QStringLiteral("จำนวนสามัญรวม (") + m_product.UnitCall +
-                              QLatin1Char(')'));
-        ui->PerAmountLb->setText(QStringLiteral("จำนวนมาตรฐานรวม (") + m_scale.ScaleName +
-                                 QLatin1Char(')'));
+        ui->AmountLb->setText(withUnit(QStringLiteral("จำนวนสามัญรวม"), m_product.UnitCall));
+        ui->PerAmountLb->setText(withUnit(QStringLiteral("จำนวนมาตรฐานรวม"), m_scale.ScaleName));
         core::messages().beep(core::Beep::Default);
         core::InfoBox(m_entry->DeletedText());
     }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -90,6 +91,19 @@ inline void page(QWidget &form, const char *name)
 {
     auto *pages = child<QTabWidget>(form, "PageControl");
     pages->setCurrentWidget(child(form, name));
+}
+
+// The label texts of the screen with a stray blank: two in a row, or one just inside a bracket.
+inline QStringList strayBlanks(QWidget &form)
+{
+    QStringList found;
+    for (const QLabel *label : form.findChildren<QLabel *>()) {
+        const QString text = label->text();
+        if (text.contains(QLatin1String("  ")) || text.contains(QLatin1String("( ")) ||
+            text.contains(QLatin1String(" )")))
+            found << label->objectName() + QStringLiteral(": ") + text;
+    }
+    return found;
 }
 
 // Every row of a table of the farm folder (the listed fields).

@@ -56,6 +56,7 @@ TEST(PigScreens, EveryPageFitsTheSmallestScreenInThai)
             const QString page = pages->widget(i)->objectName();
             EXPECT_EQ(testsupport::CheckScreen(*form, QString::fromLatin1(s.name) + "/" + page),
                       QStringList());
+            EXPECT_EQ(strayBlanks(*form), QStringList());
             EXPECT_TRUE(testsupport::SaveScreenshot(
                 *form, QString::fromLatin1(s.name) + QStringLiteral("_") + page));
         }

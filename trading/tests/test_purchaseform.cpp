@@ -3,6 +3,7 @@
 // into the entry page and saved again, a line paid later with its receipt, a sale from
 // stock, and bad input on the pages answered with nothing stored.
 #include "core/forms/maincommands.h"
+#include "core/product.h"
 #include "core/zqdate.h"
 #include "farmtables/farmtables.h"
 #include "trading/tradedata.h"
@@ -13,6 +14,7 @@
 #include "trading/tests/pigscreenkit.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -118,6 +120,9 @@ TEST(PurchaseScreens, ALineIsTypedByKeysAloneFromProductToSave)
                              ->text()
                              .contains(QRegularExpression(QStringLiteral("\\(\\s*\\)"))))
                 << label; // no empty brackets where a product names no unit
+        EXPECT_EQ(child<QLabel>(*form, "PerAmountLb")->text(),
+                  QStringLiteral("จำนวนมาตรฐานรวม (ชิ้น)"));
+        EXPECT_EQ(strayBlanks(*form), QStringList());
         keys(sale ? QStringLiteral("ลูกค้า") : QStringLiteral("ร้านค้า"));
         key(Qt::Key_Tab);
         visited << focused();
@@ -202,6 +207,30 @@ TEST(PurchaseScreens, EveryPageFitsTheSmallestScreenInThai)
         }
     }
     EXPECT_EQ(f.farm.messages.shownTexts(), QStringList());
+}
+
+// The desktop shows a program's display name after every window title: the title as shown
+// names the program once, whether the program set that name (as the programs do) or not.
+TEST(PurchaseScreens, TheTitleNamesTheProgramOnce)
+{
+    Farm f;
+    const QString before = QGuiApplication::applicationDisplayName();
+    for (const QString &display : {QString(), core::productCaption()}) {
+        QGuiApplication::setApplicationDisplayName(display);
+        for (const bool sale : {false, true}) {
+            SCOPED_TRACE(sale ? "sale" : "purchase");
+            const auto form = sale ? trading::CreateSoldForm(nullptr, f.farm.ctx)
+                                   : trading::CreatePurchaseForm(nullptr, f.farm.ctx);
+            const QString own =
+                sale ? QStringLiteral("ขายสุกร/ปัจจัยการผลิต") : QStringLiteral("ซื้อปัจจัยการผลิต");
+            QString shown = form->windowTitle();
+            EXPECT_TRUE(shown.contains(own)) << shown.toStdString();
+            if (!display.isEmpty() && !shown.endsWith(display))
+                shown += QStringLiteral(" — ") + display;
+            EXPECT_EQ(shown.count(core::productName()), 1) << shown.toStdString();
+        }
+    }
+    QGuiApplication::setApplicationDisplayName(before);
 }
 
 TEST(PurchaseScreens, SaveDeleteBackIntoTheEntryAndSaveAgain)
