@@ -52,6 +52,38 @@ int ColumnPrintPageCount(const QStringList &lines)
     return pages;
 }
 
+std::vector<int> PageLineCounts(const QStringList &lines, const TextPrintSetup &setup)
+{
+    std::vector<int> counts(1, 0);
+    for (const QString &line : lines) {
+        if (setup.columnReport ? IsColumnPrintPageEnd(line) : IsTextPageEnd(line))
+            counts.push_back(0);
+        else
+            ++counts.back();
+    }
+    return counts;
+}
+
+int SheetLineHeight(const QStringList &fileLines, const TextPrintSetup &setup,
+                    const TDynArray &flags, const PrintMetrics &m)
+{
+    const int headerRows = qBound(0, setup.headerRows, ReportFile::MaxBandRows);
+    // The header rows and the row below them, as ComposeTextPages lays them out.
+    const int above = headerRows > 0 ? headerRows + 1 : 0;
+    const std::vector<int> counts = PageLineCounts(fileLines, setup);
+    int tallest = 0;
+    for (int page = 1; page <= setup.pageCount && page <= int(counts.size()); ++page)
+        if (flags.IsSet(page) && counts[size_t(page - 1)] <= ReportFile::PageLines)
+            tallest = qMax(tallest, counts[size_t(page - 1)]);
+    if (tallest == 0)
+        return m.lineHeight;
+    // The last line may start no lower than the bottom limit of ComposeTextPages, 1.5 lines
+    // above the foot's margin.
+    const double room = m.paperHeight - m.mm(10) - m.mm(8);
+    const int fitted = int(std::floor(room / (above + tallest - 1 + 1.5)));
+    return qBound(1, fitted, m.lineHeight);
+}
+
 DisplayLines BuildDisplayLines(const QStringList &fileLines)
 {
     DisplayLines result;
@@ -166,9 +198,12 @@ std::vector<PrintedPage> ComposeTextPages(const QStringList &fileLines, const Te
         QString text = TextView::PageNumberText + QLatin1Char(' ') + QString::number(page) +
                        QLatin1Char('/') + QString::number(setup.pageCount);
         // The sheets across of one page are told apart by their part.
-        if (setup.bands > 1)
+        const int bands = page >= 1 && page <= int(setup.pageBands.size())
+                              ? setup.pageBands[size_t(page - 1)]
+                              : setup.bands;
+        if (bands > 1)
             text += TextView::BandText + QString::number(setup.band + 1) + QLatin1Char('/') +
-                    QString::number(setup.bands);
+                    QString::number(bands);
         text = text.left(TextView::PageNumberLength);
         pages.back().pageNumber = PrintedText{m.paperWidth - m.mm(10) - textWidth(text),
                                               m.paperHeight - m.mm(10) - m.lineHeight / 2, text};
@@ -206,29 +241,16 @@ std::vector<PrintedPage> ComposeTextPages(const QStringList &fileLines, const Te
     return pages;
 }
 
-namespace {
-
-// A text-view cell placed on its line. (The cell types are named `struct`: the writers'
-// TextCell() and ColumnCell() routines hide them where a unity batch sees both.)
-struct PlacedCell {
-    int at = 0; // first position
-    struct TextCell cell;
-    int textStart = 0; // positions the text takes (Text cells)
-    int textEnd = 0;
-};
-
-// Positions a text takes: its characters less the marks that sit on another.
-int DisplayLength(const QString &text)
-{
-    int n = 0;
-    for (const QChar c : text)
-        if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_Enclosing)
-            ++n;
-    return n;
-}
-
 std::vector<PlacedCell> PlaceCells(const QString &line)
 {
+    // Positions a text takes: its characters less the marks that sit on another.
+    auto displayLength = [](const QString &text) {
+        int n = 0;
+        for (const QChar c : text)
+            if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_Enclosing)
+                ++n;
+        return n;
+    };
     std::vector<PlacedCell> placed;
     int at = 0;
     for (const QString &text : SplitReportLine(line).cells) {
@@ -236,7 +258,7 @@ std::vector<PlacedCell> PlaceCells(const QString &line)
         p.at = at;
         p.cell = ParseTextCell(text);
         if (p.cell.kind == TextCellKind::Text) {
-            const int length = DisplayLength(p.cell.text);
+            const int length = displayLength(p.cell.text);
             p.textStart = at + AlignedOffset(p.cell.alignment, p.cell.width, length);
             p.textEnd = p.textStart + length;
         }
@@ -245,6 +267,8 @@ std::vector<PlacedCell> PlaceCells(const QString &line)
     }
     return placed;
 }
+
+namespace {
 
 bool IsBandedLine(const QString &line)
 {
@@ -276,6 +300,8 @@ QString BandCells(const std::vector<PlacedCell> &cells, int first, int end)
         const int b = p.at + p.cell.width;
         if (p.cell.width <= 0)
             continue;
+        const int from = qMax(a, first);
+        const int to = qMin(b, end);
         if (p.cell.kind == TextCellKind::Text) {
             if (a >= first && b <= end) {
                 if (a < at)
@@ -283,6 +309,11 @@ QString BandCells(const std::vector<PlacedCell> &cells, int first, int end)
                 gapTo(a);
                 out += CellText(p.cell.width, p.cell);
                 at = b;
+            } else if (p.cell.alignment == CellAlignment::Center && from < to && from >= at) {
+                // A heading over a group of columns heads the group's columns in every band.
+                gapTo(from);
+                out += CellText(to - from, p.cell);
+                at = to;
             } else if (p.textStart >= first && p.textStart < end && p.textStart >= at) {
                 // Crossing the band's edge: the whole text in the band it starts in.
                 gapTo(p.textStart);
@@ -292,8 +323,6 @@ QString BandCells(const std::vector<PlacedCell> &cells, int first, int end)
             }
             continue;
         }
-        const int from = qMax(a, first);
-        const int to = qMin(b, end);
         if (to <= from || from < at)
             continue;
         gapTo(from);
@@ -303,6 +332,20 @@ QString BandCells(const std::vector<PlacedCell> &cells, int first, int end)
     // The band is as wide as its range, so what follows it keeps its place.
     gapTo(end);
     return out;
+}
+
+// A title: a line whose one text is its only cell that is not empty. It is printed in
+// every band whose lead it starts in, so it does not hold the lead back.
+bool IsTitleLine(const std::vector<PlacedCell> &cells)
+{
+    int texts = 0;
+    for (const PlacedCell &p : cells) {
+        if (p.cell.kind == TextCellKind::Text)
+            ++texts;
+        else if (p.cell.kind != TextCellKind::Empty)
+            return false;
+    }
+    return texts == 1;
 }
 
 } // namespace
@@ -317,108 +360,195 @@ int TextLineWidth(const QString &line)
 
 namespace {
 
-// Where the texts of some lines lie: the places no text lies across (clean) and the places
-// where a cell ends.
+// Where the cells of some lines lie: the places no text lies across, no heading underline
+// ("--") and no cell of a centred group heading, and the places where a cell ends.
 struct TextPlaces {
-    std::vector<bool> clean;
+    std::vector<bool> noText;
+    std::vector<bool> noRule;
+    std::vector<bool> noGroup;
     std::vector<bool> cellEnds;
     int firstText = 0;
 
-    TextPlaces(const QStringList &lines, int from, int to, int widest)
-        : clean(size_t(widest) + 1, false), cellEnds(size_t(widest) + 1, false), firstText(widest)
+    TextPlaces(const QStringList &lines, int from, int to, int widest, bool withTitles)
+        : cellEnds(size_t(widest) + 1, false), firstText(widest)
     {
-        std::vector<int> across(size_t(widest) + 2, 0);
+        std::vector<int> texts(size_t(widest) + 2, 0);
+        std::vector<int> rules(size_t(widest) + 2, 0);
+        std::vector<int> groups(size_t(widest) + 2, 0);
+        // Marks the positions strictly inside [start, end).
+        auto across = [&](std::vector<int> &counts, int start, int end) {
+            start = qBound(0, start + 1, widest + 1);
+            end = qBound(0, end, widest + 1);
+            if (start < end) {
+                ++counts[size_t(start)];
+                --counts[size_t(end)];
+            }
+        };
         for (int i = from; i < to; ++i) {
             if (!IsBandedLine(lines[i]))
                 continue;
-            for (const PlacedCell &p : PlaceCells(lines[i])) {
-                if (p.at + p.cell.width <= widest)
-                    cellEnds[size_t(p.at + p.cell.width)] = true;
-                if (p.cell.kind != TextCellKind::Text || p.textEnd <= p.textStart)
+            const std::vector<PlacedCell> cells = PlaceCells(lines[i]);
+            if (!withTitles && IsTitleLine(cells))
+                continue;
+            for (const PlacedCell &p : cells) {
+                const int end = p.at + p.cell.width;
+                if (end <= widest)
+                    cellEnds[size_t(end)] = true;
+                if (p.cell.kind == TextCellKind::Rule)
+                    across(rules, p.at, end);
+                if (p.cell.kind != TextCellKind::Text)
+                    continue;
+                if (p.cell.alignment == CellAlignment::Center)
+                    across(groups, p.at, end);
+                if (p.textEnd <= p.textStart)
                     continue;
                 firstText = qMin(firstText, qMax(0, p.textStart));
-                const int start = qBound(0, p.textStart + 1, widest + 1);
-                const int end = qBound(0, p.textEnd, widest + 1);
-                if (start < end) {
-                    ++across[size_t(start)];
-                    --across[size_t(end)];
-                }
+                across(texts, p.textStart, p.textEnd);
             }
         }
-        int running = 0;
+        noText = running(texts, widest);
+        noRule = running(rules, widest);
+        noGroup = running(groups, widest);
+    }
+
+    static std::vector<bool> running(const std::vector<int> &counts, int widest)
+    {
+        std::vector<bool> free(size_t(widest) + 1, false);
+        int sum = 0;
         for (int p = 0; p <= widest; ++p) {
-            running += across[size_t(p)];
-            clean[size_t(p)] = running == 0;
+            sum += counts[size_t(p)];
+            free[size_t(p)] = sum == 0;
         }
+        return free;
+    }
+
+    // How good a place between two bands is: 4 between columns with nothing cut, 3 with a
+    // group heading cut, 2 with a heading underline cut, 1 between texts, 0 through a
+    // text.
+    int Quality(int p) const
+    {
+        const size_t i = size_t(p);
+        if (!noText[i])
+            return 0;
+        if (!cellEnds[i])
+            return 1;
+        if (!noRule[i])
+            return 2;
+        return noGroup[i] ? 4 : 3;
+    }
+
+    // The best place in (low, high] of at least `least` quality, the furthest of equal
+    // ones; `low` when there is none. `groups`: whole groups count.
+    int Best(int low, int high, bool groups, int least = 1) const
+    {
+        int best = low;
+        int quality = least - 1;
+        for (int p = qMin(high, int(noText.size()) - 1); p > low; --p) {
+            int q = Quality(p);
+            if (q == 4 && !groups)
+                q = 3;
+            if (q > quality) {
+                best = p;
+                quality = q;
+            }
+        }
+        return best;
     }
 
     // The first columns: as many as end, between cells and texts, in `room` positions.
     int Lead(int room) const
     {
-        for (int p = qMin(int(clean.size()) - 1, room); p > firstText; --p)
-            if (clean[size_t(p)] && cellEnds[size_t(p)])
-                return p;
-        return 0;
+        const int p = Best(firstText, room, true, 2);
+        return p > firstText ? p : 0;
     }
 };
 
+BandPlan PlanBands(const QStringList &lines, int from, int to, int fitChars)
+{
+    BandPlan plan;
+    int widest = 0;
+    for (int i = from; i < to; ++i)
+        if (IsBandedLine(lines[i]))
+            widest = qMax(widest, TextLineWidth(lines[i]));
+    if (widest <= fitChars) {
+        plan.ranges.push_back({0, widest});
+        return plan;
+    }
+    // The lead: at most a third of the sheet.
+    const int lead = TextPlaces(lines, from, to, widest, false).Lead(fitChars / 3);
+    plan.lead = lead;
+    const TextPlaces all(lines, from, to, widest, true);
+    auto cut = [&](bool groups) {
+        std::vector<std::pair<int, int>> ranges;
+        int first = 0;
+        while (first < widest) {
+            const int room = first == 0 ? fitChars : fitChars - plan.lead;
+            int end = qMin(widest, first + room);
+            if (end < widest) {
+                const int p = all.Best(first, end, groups);
+                if (p > first)
+                    end = p;
+            }
+            ranges.push_back({first, end});
+            first = end;
+        }
+        return ranges;
+    };
+    // Groups stay whole unless that takes more bands.
+    plan.ranges = cut(true);
+    std::vector<std::pair<int, int>> fewer = cut(false);
+    if (fewer.size() < plan.ranges.size())
+        plan.ranges = std::move(fewer);
+    return plan;
+}
+
 } // namespace
+
+const BandPlan &TextBands::Page(int page) const
+{
+    return page >= 0 && page < int(pages.size()) ? pages[size_t(page)] : *this;
+}
+
+size_t TextBands::MostBands() const
+{
+    size_t most = ranges.size();
+    for (const BandPlan &plan : pages)
+        most = qMax(most, plan.ranges.size());
+    return most;
+}
 
 TextBands PlanTextBands(const QStringList &lines, int fitChars)
 {
     TextBands bands;
-    int widest = 0;
-    for (const QString &line : lines)
-        if (IsBandedLine(line))
-            widest = qMax(widest, TextLineWidth(line));
     fitChars = qMax(1, fitChars);
-    if (widest <= fitChars) {
-        bands.ranges.push_back({0, widest});
-        return bands;
-    }
-    // Each page leads with its own first columns (its tables may differ), at most a third
-    // of the sheet.
+    static_cast<BandPlan &>(bands) = PlanBands(lines, 0, int(lines.size()), fitChars);
     int pageStart = 0;
     for (int i = 0; i <= int(lines.size()); ++i)
         if (i == int(lines.size()) || IsTextPageEnd(lines[i])) {
-            const int lead = TextPlaces(lines, pageStart, i, widest).Lead(fitChars / 3);
-            bands.leads.push_back(lead);
-            bands.lead = qMax(bands.lead, lead);
+            bands.pages.push_back(PlanBands(lines, pageStart, i, fitChars));
             pageStart = i + 1;
         }
-    const TextPlaces all(lines, 0, int(lines.size()), widest);
-    int first = 0;
-    while (first < widest) {
-        const int room = first == 0 ? fitChars : fitChars - bands.lead;
-        int end = qMin(widest, first + room);
-        if (end < widest) {
-            // Between two columns where there is one, else at least between two texts.
-            int p = end;
-            while (p > first && !(all.clean[size_t(p)] && all.cellEnds[size_t(p)]))
-                --p;
-            if (p == first)
-                for (p = end; p > first && !all.clean[size_t(p)];)
-                    --p;
-            if (p > first)
-                end = p;
-        }
-        bands.ranges.push_back({first, end});
-        first = end;
-    }
     return bands;
 }
 
 QString TextBandLine(const QString &line, const TextBands &bands, size_t band, int page)
 {
-    if (bands.ranges.size() <= 1 || band >= bands.ranges.size() || !IsBandedLine(line))
+    const BandPlan &plan = bands.Page(page);
+    if (plan.ranges.size() <= 1 || band >= plan.ranges.size() || !IsBandedLine(line))
         return line;
     const std::vector<PlacedCell> cells = PlaceCells(line);
-    const auto [first, end] = bands.ranges[band];
-    const int lead =
-        page >= 0 && page < int(bands.leads.size()) ? bands.leads[size_t(page)] : bands.lead;
-    if (band == 0 || lead == 0)
+    const auto [first, end] = plan.ranges[band];
+    if (band == 0 || plan.lead == 0)
         return BandCells(cells, first, end);
-    return BandCells(cells, 0, lead) + BandCells(cells, first, end);
+    // A centred heading reaching into the band heads it there, not the lead as well.
+    std::vector<PlacedCell> lead = cells;
+    for (PlacedCell &p : lead)
+        if (p.cell.kind == TextCellKind::Text && p.cell.alignment == CellAlignment::Center &&
+            p.at < end && p.at + p.cell.width > first) {
+            p.cell.kind = TextCellKind::Empty;
+            p.cell.text.clear();
+        }
+    return BandCells(lead, 0, plan.lead) + BandCells(cells, first, end);
 }
 
 std::vector<int> PageStarts(const std::vector<PrintedPage> &pages)

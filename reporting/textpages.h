@@ -97,14 +97,18 @@ struct TextPrintSetup {
     std::vector<ColumnFormat> columns;
     bool printColor = true;
     // Printed in bands across: this is band `band` (from 0) of `bands`; the page number
-    // says which.
+    // says which. `pageBands` (from page 1 at 0), when set, holds each page's own count.
     int band = 0;
     int bands = 1;
+    std::vector<int> pageBands;
 };
 
 // The printed pages of a column report: its print page-end lines, plus one when text
 // follows the last of them.
 int ColumnPrintPageCount(const QStringList &lines);
+
+// The lines of each page (from page 1 at 0), page ends of the setup's kind not counted.
+std::vector<int> PageLineCounts(const QStringList &lines, const TextPrintSetup &setup);
 
 struct PrintedText {
     int x = 0;
@@ -130,22 +134,49 @@ std::vector<PrintedPage> ComposeTextPages(const QStringList &fileLines, const Te
                                           const TDynArray &flags, const PrintMetrics &metrics,
                                           const std::function<int(const QString &)> &textWidth);
 // A text report wider than the sheet, printed in bands across: the first band from the
-// left margin, every later one led by the report's first columns (`lead` positions).
-// Bands end where no text of any line is cut when such a place exists.
-struct TextBands {
-    int lead = 0;                            // the widest of the pages' leads
-    std::vector<int> leads;                  // each page's own (its tables may differ), from page 0
+// left margin, every later one led by the table's first columns (`lead` positions) and
+// by the titles that start in them (lines of one text). Bands end between columns where
+// no text, heading underline ("--") or centred group heading is cut, else where no text
+// is cut when such a place exists.
+struct BandPlan {
+    int lead = 0;
     std::vector<std::pair<int, int>> ranges; // [first, end) positions of each band
+};
+struct TextBands : BandPlan {
+    // Each page's own plan (its tables may differ), from page 0: a page that fits the
+    // sheet is one band, whatever the others need.
+    std::vector<BandPlan> pages;
+    // The bands of page `page` (from 0); of all the lines as one page for -1.
+    const BandPlan &Page(int page) const;
+    // The most bands any page has.
+    size_t MostBands() const;
 };
 // The positions a text-report line takes: its cells' widths added up.
 int TextLineWidth(const QString &line);
-// One band for a report that fits `fitChars` positions, else bands of at most `fitChars`.
+// A text-view cell placed on its line. (The cell types are named `struct`: the writers'
+// TextCell() and ColumnCell() routines hide them where a unity batch sees both.)
+struct PlacedCell {
+    int at = 0; // first position
+    struct TextCell cell;
+    int textStart = 0; // positions the text takes (Text cells), marks on a letter not counted
+    int textEnd = 0;
+};
+std::vector<PlacedCell> PlaceCells(const QString &line);
+// One band for lines that fit `fitChars` positions, else bands of at most `fitChars`;
+// planned for all the lines as one page and for each page on its own.
 TextBands PlanTextBands(const QStringList &lines, int fitChars);
-// The line as band `band` prints it: the lead cells, then the cells of the band's range
-// moved to follow them. A rule or line piece crossing a band's edge is cut there; a text
-// crossing it prints whole in the band where it starts. Page ends stay as they are.
-// `page` (from 0) chooses the page's lead; -1 the widest.
+// The line as band `band` of page `page` (from 0; -1 all the lines as one) prints it: the
+// lead cells, then the cells of the band's range moved to follow them. A centred heading
+// crossing a band's edge heads its columns on both sides; a rule or line piece crossing
+// it is cut there; any other text crossing it prints whole in the band where it starts.
+// Page ends stay as they are.
 QString TextBandLine(const QString &line, const TextBands &bands, size_t band, int page = -1);
+
+// The line height at which every flagged page a writer laid out for one sheet (at most
+// ReportFile::PageLines lines) prints on one sheet with its header: `metrics.lineHeight`
+// when they already do, never more.
+int SheetLineHeight(const QStringList &fileLines, const TextPrintSetup &setup,
+                    const TDynArray &flags, const PrintMetrics &metrics);
 
 // For each flagged page in order, the 1-based sheet it starts on.
 std::vector<int> PageStarts(const std::vector<PrintedPage> &pages);

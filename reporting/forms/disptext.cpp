@@ -110,8 +110,14 @@ JobSheets ComposeJobSheets(const TextReportJob &job, const PrintMetrics &m,
     const auto width = [&](const QString &text) { return metrics.horizontalAdvance(text); };
     JobSheets sheets;
     const int fitChars = qMax(1, (m.paperWidth - m.mm(25)) / qMax(1, m.charWidth));
-    // Each band's set-up and lines: a report wider than the sheet prints in bands across.
-    std::vector<std::pair<TextPrintSetup, QStringList>> banded;
+    // Each band's set-up, lines and pages: a report wider than the sheet prints in bands
+    // across.
+    struct Band {
+        TextPrintSetup setup;
+        QStringList lines;
+        TDynArray flags;
+    };
+    std::vector<Band> banded;
     if (job.setup.columnReport) {
         const std::vector<std::vector<int>> bands = ColumnBands(job.setup.columns, fitChars);
         for (const std::vector<int> &band : bands) {
@@ -126,28 +132,34 @@ JobSheets ComposeJobSheets(const TextReportJob &job, const PrintMetrics &m,
             lines.reserve(job.lines.size());
             for (const QString &line : job.lines)
                 lines.append(bands.size() == 1 ? line : BandLine(line, band));
-            banded.emplace_back(std::move(setup), std::move(lines));
+            banded.push_back({std::move(setup), std::move(lines), job.flags});
         }
     } else {
         const TextBands bands = PlanTextBands(job.lines, fitChars);
-        for (size_t b = 0; b < bands.ranges.size(); ++b) {
-            TextPrintSetup setup = job.setup;
-            QStringList lines;
-            lines.reserve(job.lines.size());
+        for (size_t b = 0; b < bands.MostBands(); ++b) {
+            Band band{job.setup, {}, job.flags};
+            band.lines.reserve(job.lines.size());
             int page = 0;
             for (const QString &line : job.lines) {
-                lines.append(TextBandLine(line, bands, b, page));
+                band.lines.append(TextBandLine(line, bands, b, page));
                 page += IsTextPageEnd(line) ? 1 : 0;
             }
-            banded.emplace_back(std::move(setup), std::move(lines));
+            // A page that needs fewer bands prints none of this one.
+            for (int p = 0; p < int(bands.pages.size()); ++p) {
+                const int count = int(bands.Page(p).ranges.size());
+                band.setup.pageBands.push_back(count);
+                if (size_t(count) <= b && p < band.flags.Size())
+                    band.flags.SetItem(p + 1, 0);
+            }
+            banded.push_back(std::move(band));
         }
     }
     std::vector<std::vector<PrintedPage>> composed;
     for (size_t b = 0; b < banded.size(); ++b) {
-        TextPrintSetup &setup = banded[b].first;
+        TextPrintSetup &setup = banded[b].setup;
         setup.band = int(b);
         setup.bands = int(banded.size());
-        composed.push_back(ComposeTextPages(banded[b].second, setup, job.flags, m, width));
+        composed.push_back(ComposeTextPages(banded[b].lines, setup, banded[b].flags, m, width));
         sheets.setups.push_back(setup);
     }
     // Page by page, every band of a page before the next page.
@@ -193,6 +205,15 @@ PrintMetrics MeasureTextPrint(QPaintDevice &device, const TextReportJob &job, QF
         return QFontMetrics(f, &device).horizontalAdvance(QLatin1Char('0'));
     });
     font.setPointSize(size);
+    // A page laid out for one sheet prints on one: closer lines, and a smaller font where
+    // its own lines are taller than that.
+    const int fitted = SheetLineHeight(job.lines, job.setup, job.flags, m);
+    if (fitted < m.lineHeight) {
+        m.lineHeight = fitted;
+        const double own = QFontMetrics(font, &device).height() * job.fonts.ReportHeightFactor;
+        if (own > fitted)
+            font.setPointSizeF(font.pointSizeF() * fitted / own);
+    }
     m.charWidth = qMax(1, QFontMetrics(font, &device).horizontalAdvance(QLatin1Char('0')));
     return m;
 }

@@ -322,6 +322,45 @@ TEST(ComposePages, NeverReadsPastTheFlags)
     EXPECT_TRUE(ComposeTextPages({}, setup, flagsOf(1, {1}), a4(), width10).empty());
 }
 
+// A page laid out for one sheet prints on one sheet whatever the font's height: its lines
+// come closer, just as close as they must. A page longer than any sheet keeps its lines and
+// continues; pages not chosen do not count.
+TEST(ComposePages, APageLaidOutForOneSheetPrintsOnOne)
+{
+    TextPrintSetup setup;
+    setup.pageCount = 3;
+    setup.headerRows = 3;
+    setup.left = {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3")};
+    PrintMetrics m = a4();
+    m.lineHeight = 80; // a tall font: a sheet holds 30 of 41 lines below 3 header rows
+    std::vector<QStringList> pages = pagesOf(3, 41);
+    pages[1] = pagesOf(1, 10)[0];
+    pages[2] = pagesOf(1, ReportFile::PageLines + 1)[0];
+    const QStringList file = fileOf(pages);
+    auto sheetsAt = [&](int lineHeight, const TDynArray &flags) {
+        PrintMetrics at = m;
+        at.lineHeight = lineHeight;
+        return ComposeTextPages(file, setup, flags, at, width10);
+    };
+    ASSERT_EQ(sheetsAt(80, flagsOf(3, {1})).size(), 2u);
+
+    const int fitted = SheetLineHeight(file, setup, flagsOf(3, {1, 2, 3}), m);
+    ASSERT_LT(fitted, 80);
+    const auto all = sheetsAt(fitted, flagsOf(3, {1, 2, 3}));
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0].lines.size(), 41u);
+    EXPECT_TRUE(all[0].pageNumber.has_value());
+    EXPECT_EQ(all[1].reportPage, 2);
+    EXPECT_TRUE(all[3].continuation) << "the longer page continues";
+    // As close as it must, no closer.
+    EXPECT_EQ(sheetsAt(fitted + 1, flagsOf(3, {1})).size(), 2u);
+
+    EXPECT_EQ(SheetLineHeight(file, setup, flagsOf(3, {2}), m), 80);
+    EXPECT_EQ(SheetLineHeight(file, setup, flagsOf(3, {3}), m), 80);
+    m.lineHeight = 40;
+    EXPECT_EQ(SheetLineHeight(file, setup, flagsOf(3, {1, 2, 3}), m), 40);
+}
+
 // --- Line pieces ------------------------------------------------------------------------
 
 struct PieceCase {

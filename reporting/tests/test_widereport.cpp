@@ -3,6 +3,7 @@
 #include "reporting/forms/reportunit.h"
 #include "reporting/reportfile.h"
 #include "reporting/reportlayout.h"
+#include "reporting/textpages.h"
 
 #include "core/scriptedmessages.h"
 #include "viewfixture.h"
@@ -11,6 +12,8 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -223,5 +226,318 @@ TEST(WideTextReport, BandsCutBetweenColumnsAndRepeatTheFirstColumns)
         for (int l = 0; l < 4; ++l)
             EXPECT_EQ(TextBandLine(lines[l], bands, b), expected[b][l]);
         EXPECT_EQ(TextBandLine(lines[4], bands, b), lines[4]);
+    }
+}
+
+namespace {
+
+const QString CashGolden = QStringLiteral(TELLORN_TEST_SOURCE_DIR "/../../cashreports/tests/golden/");
+
+QStringList cashReportLines(const char *stem)
+{
+    return ReadReportTextFile(CashGolden + QString::fromLatin1(stem) + QStringLiteral(".txt")).lines;
+}
+
+std::vector<QStringList> pagesOfLines(const QStringList &lines)
+{
+    std::vector<QStringList> pages(1);
+    for (const QString &line : lines) {
+        if (IsTextPageEnd(line))
+            pages.emplace_back();
+        else
+            pages.back() << line;
+    }
+    if (pages.back().isEmpty())
+        pages.pop_back();
+    return pages;
+}
+
+std::vector<PlacedCell> textsOf(const QString &line)
+{
+    std::vector<PlacedCell> texts;
+    for (PlacedCell &p : PlaceCells(line))
+        if (p.cell.kind == TextCellKind::Text && !p.cell.text.trimmed().isEmpty())
+            texts.push_back(std::move(p));
+    return texts;
+}
+
+QStringList textList(const QString &line)
+{
+    QStringList list;
+    for (const PlacedCell &p : textsOf(line))
+        list << p.cell.text.trimmed();
+    return list;
+}
+
+bool isRuleLine(const QString &line)
+{
+    const std::vector<PlacedCell> cells = PlaceCells(line);
+    return textsOf(line).empty() && std::any_of(cells.begin(), cells.end(), [](const auto &p) {
+               return p.cell.kind == TextCellKind::Rule || p.cell.kind == TextCellKind::Piece;
+           });
+}
+
+// A line of group headings: two or more texts, every one centred.
+bool isGroupLine(const QString &line)
+{
+    const std::vector<PlacedCell> texts = textsOf(line);
+    return texts.size() > 1 && std::all_of(texts.begin(), texts.end(), [](const auto &p) {
+               return p.cell.alignment == CellAlignment::Center;
+           });
+}
+
+// What a reader of one printed part of a page must find on it.
+void checkPart(const QStringList &page, const QStringList &part, size_t band,
+               const std::vector<QStringList> &leadTexts)
+{
+    SCOPED_TRACE(testing::Message() << "part " << band + 1);
+    bool beyondLead = false;
+    for (int l = 0; l < page.size(); ++l) {
+        SCOPED_TRACE(page[l].toStdString());
+        const std::vector<PlacedCell> texts = textsOf(part[l]);
+        const std::vector<PlacedCell> original = textsOf(page[l]);
+        // The titles and the key column of the page on every part.
+        if (original.size() == 1 && original[0].textStart == 0)
+            EXPECT_TRUE(textList(part[l]).contains(original[0].cell.text.trimmed()));
+        if (original.size() > 2)
+            EXPECT_EQ(textList(part[l]).value(0), original[0].cell.text.trimmed());
+        beyondLead = beyondLead || texts.size() > leadTexts[size_t(l)].size();
+        // A heading underline ("--", or a line under group headings) stands under a heading.
+        if (l > 0 && isRuleLine(part[l]) && !textsOf(part[l - 1]).empty())
+            for (const PlacedCell &rule : PlaceCells(part[l])) {
+                if (rule.cell.kind != TextCellKind::Rule &&
+                    (rule.cell.kind != TextCellKind::Piece || !isGroupLine(page[l - 1])))
+                    continue;
+                const std::vector<PlacedCell> above = textsOf(part[l - 1]);
+                EXPECT_TRUE(std::any_of(above.begin(), above.end(), [&](const PlacedCell &t) {
+                    return t.textStart < rule.at + rule.cell.width && rule.at < t.textEnd;
+                })) << "an underline at " << rule.at << " under no heading";
+            }
+        // Every column heading below a line of group headings stands under its group's.
+        if (l > 0 && isGroupLine(page[l - 1]) && original.size() > textsOf(page[l - 1]).size())
+            for (const PlacedCell &column : texts) {
+                const std::vector<PlacedCell> groups = textsOf(part[l - 1]);
+                EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [&](const PlacedCell &g) {
+                    return g.at <= column.textStart && column.textEnd <= g.at + g.cell.width;
+                })) << column.cell.text.toStdString() << " under no group heading";
+            }
+    }
+    if (band > 0)
+        EXPECT_TRUE(beyondLead) << "a part holding only the repeated first columns";
+}
+
+} // namespace
+
+// The stock summary (250) and today's report (215) on sheets of every width from too
+// narrow for a group of 250 to wide enough for all: each part of a page carries the page's
+// titles and key column and more than them, its column headings stand under their group
+// headings and its underlines under headings; a page that fits prints one part only.
+TEST(WideTextReport, EveryPartOfTheCashReportsReadsOnItsOwn)
+{
+    for (const char *stem : {"250-all", "215-today", "215-thirty-five"}) {
+        const QStringList lines = cashReportLines(stem);
+        ASSERT_FALSE(lines.isEmpty()) << stem;
+        const std::vector<QStringList> pages = pagesOfLines(lines);
+        for (int fit = 50; fit <= 200; fit += 3) {
+            SCOPED_TRACE(testing::Message() << stem << " on " << fit << " positions");
+            const TextBands bands = PlanTextBands(lines, fit);
+            ASSERT_GE(bands.pages.size(), pages.size());
+            for (int p = 0; p < int(pages.size()); ++p) {
+                SCOPED_TRACE(testing::Message() << "page " << p + 1);
+                const QStringList &page = pages[size_t(p)];
+                const BandPlan &plan = bands.Page(p);
+                int widest = 0;
+                for (const QString &line : page)
+                    widest = qMax(widest, TextLineWidth(line));
+                if (widest <= fit)
+                    EXPECT_EQ(plan.ranges.size(), 1u);
+                std::vector<QStringList> leadTexts;
+                for (const QString &line : page) {
+                    QStringList lead;
+                    for (const PlacedCell &t : textsOf(line))
+                        if (t.textStart < plan.lead)
+                            lead << t.cell.text;
+                    leadTexts.push_back(lead);
+                }
+                // A group is printed whole on one part where the parts have room for it.
+                QMap<QString, int> groupParts;
+                for (size_t b = 0; b < plan.ranges.size(); ++b) {
+                    QStringList part;
+                    for (const QString &line : page)
+                        part << TextBandLine(line, bands, b, p);
+                    checkPart(page, part, b, leadTexts);
+                    for (int l = 0; l < page.size(); ++l)
+                        if (isGroupLine(page[l]))
+                            for (const PlacedCell &g : textsOf(part[l]))
+                                if (g.textStart >= plan.lead)
+                                    ++groupParts[g.cell.text];
+                }
+                // 250: 32 positions before the groups, groups of at most 35 with their
+                // spacer.
+                if (fit >= 32 + 35 && fit - plan.lead >= 35)
+                    for (auto g = groupParts.begin(); g != groupParts.end(); ++g)
+                        EXPECT_EQ(g.value(), 1) << g.key().toStdString() << " split";
+            }
+        }
+    }
+}
+
+// A group heading wider than a part heads its columns on every part it reaches, centred
+// over them, and a centred title once on each; a title at the left repeats with the first
+// columns and does not hold them back.
+TEST(WideTextReport, AGroupSplitAcrossPartsHeadsEachOfThem)
+{
+    const QStringList lines = {
+        QStringLiteral("70^สรุปสต๊อค|"),
+        QStringLiteral("40<ยอดคงเหลือของทุกฟาร์ม|"),
+        QStringLiteral("10<|60^ปลายงวด|"),
+        QStringLiteral("10<รหัส|20>จำนวน|20>มูลค่า|20>หน่วยละ|"),
+        QStringLiteral("10<11|20>9.50|20>980.00|20>103.16|"), QString(ReportFile::FormFeed)};
+    const TextBands bands = PlanTextBands(lines, 50);
+    EXPECT_EQ(bands.Page(0).lead, 10);
+    ASSERT_EQ(bands.Page(0).ranges.size(), 2u);
+    const QStringList expected[] = {
+        {"50^สรุปสต๊อค|", "40<ยอดคงเหลือของทุกฟาร์ม|10|", "10<|40^ปลายงวด|",
+         "10<รหัส|20>จำนวน|20>มูลค่า|", "10<11|20>9.50|20>980.00|"},
+        {"10^|20^สรุปสต๊อค|", "18<ยอดคงเหลือของทุกฟาร์ม|20|", "10<|20^ปลายงวด|",
+         "10<รหัส|20>หน่วยละ|", "10<11|20>103.16|"}};
+    for (size_t b = 0; b < 2; ++b)
+        for (int l = 0; l < 5; ++l)
+            EXPECT_EQ(TextBandLine(lines[l], bands, b, 0), expected[b][l]) << b << " " << l;
+}
+
+namespace {
+
+struct PrintedSheet {
+    QString text; // without blanks
+    int page = 0;
+    int part = 1;
+    int parts = 1;
+};
+
+// A cash report's golden run printed to PDF with no printer: its sheets, each with the page
+// and part its foot names (page 0: a sheet that names none, continuing its page).
+std::vector<PrintedSheet> printCashReport(const char *stem, bool columns, const QString &pdf)
+{
+    core::ScriptedMessageScope messages;
+    viewfixture::PdfWithoutPrinter noPrinter(pdf);
+    messages.queueAnswer(core::Answer::Yes);
+    QDialog owner;
+    const QString run = CashGolden + QString::fromLatin1(stem);
+    const QString txt = run + QStringLiteral(".txt");
+    const QString ini = run + QStringLiteral(".ini");
+    EXPECT_TRUE(columns ? PrintColReportFile(&owner, txt, ini) : PrintTextReportFile(&owner, txt, ini));
+    const QRegularExpression foot(QStringLiteral("แผ่นที่:(\\d+)/\\d+(ส่วน(\\d+)/(\\d+))?"));
+    std::vector<PrintedSheet> sheets;
+    for (const QString &text : viewfixture::pdfPages(pdf)) {
+        PrintedSheet sheet;
+        sheet.text = withoutBlanks(text);
+        const QRegularExpressionMatch number = foot.match(sheet.text);
+        if (number.hasMatch()) {
+            sheet.page = number.captured(1).toInt();
+            if (number.hasCaptured(2)) {
+                sheet.part = number.captured(3).toInt();
+                sheet.parts = number.captured(4).toInt();
+            }
+        }
+        sheets.push_back(sheet);
+    }
+    return sheets;
+}
+
+// Every sheet ends its part of a page, every part of every page printed once, in order.
+void expectOneSheetAPart(const std::vector<PrintedSheet> &sheets, int pages)
+{
+    ASSERT_FALSE(sheets.empty());
+    size_t s = 0;
+    for (int page = 1; page <= pages; ++page) {
+        ASSERT_LT(s, sheets.size()) << "page " << page << " missing";
+        const int parts = sheets[s].parts;
+        for (int part = 1; part <= parts; ++part, ++s) {
+            ASSERT_LT(s, sheets.size());
+            EXPECT_EQ(sheets[s].page, page) << "sheet " << s + 1 << " continues a page";
+            EXPECT_EQ(sheets[s].part, part) << "sheet " << s + 1;
+        }
+    }
+    EXPECT_EQ(s, sheets.size());
+}
+
+} // namespace
+
+// The three cash reports printed to PDF, as a user prints them: each part of a page is one
+// sheet with the headings of its columns. The cash flow's (219) pages are taller than a
+// sheet in the print font, so its lines come closer (4 pages make 4 sheets a part, not
+// twice as many half-empty ones, and every sheet shows its periods); every part of the
+// stock summary (250) has the code and name columns and the group heading of its columns;
+// every part of today's report (215) its section's title and key column, and its last page,
+// narrow, prints on one sheet.
+TEST(WideTextReport, TheCashReportsPrintEachPartOfAPageOnOneSheet)
+{
+    testsupport::TempFolder folder;
+    {
+        SCOPED_TRACE("219");
+        const QString pdf = folder.file(QStringLiteral("219.pdf"));
+        const std::vector<PrintedSheet> sheets = printCashReport("219-forecast", true, pdf);
+        expectOneSheetAPart(sheets, 4);
+        ASSERT_FALSE(sheets.empty());
+        EXPECT_GT(sheets[0].parts, 1);
+        EXPECT_EQ(int(sheets.size()), 4 * sheets[0].parts);
+        // The period heading of the page: its first line's dates.
+        const std::vector<QStringList> pages = pagesOfLines(cashReportLines("219-forecast"));
+        for (const PrintedSheet &sheet : sheets) {
+            SCOPED_TRACE(sheet.page);
+            const QStringList periods = ColumnLineCells(pages.at(size_t(sheet.page - 1)).at(0));
+            EXPECT_TRUE(std::any_of(periods.begin() + 1, periods.end(), [&](const QString &p) {
+                return !p.isEmpty() && sheet.text.contains(withoutBlanks(p));
+            })) << "a sheet without its periods";
+        }
+        viewfixture::savePdfPage(pdf, 1, QStringLiteral("print_219_cashflow"));
+    }
+    {
+        SCOPED_TRACE("250");
+        const QString pdf = folder.file(QStringLiteral("250.pdf"));
+        const std::vector<PrintedSheet> sheets = printCashReport("250-all", false, pdf);
+        expectOneSheetAPart(sheets, 2);
+        int closing = 0;
+        for (int s = 0; s < int(sheets.size()); ++s) {
+            for (const char *head : {"รหัส", "ชื่อ", "หน่วย", "ปัจจัยการผลิต"})
+                EXPECT_TRUE(sheets[size_t(s)].text.contains(QString::fromUtf8(head))) << head;
+            // The closing unit price of the first product stands under its group.
+            if (sheets[size_t(s)].text.contains(QStringLiteral("103.16"))) {
+                closing = s + 1;
+                EXPECT_TRUE(sheets[size_t(s)].text.contains(QStringLiteral("ปลายงวด")));
+            }
+        }
+        ASSERT_GT(closing, 0);
+        viewfixture::savePdfPage(pdf, closing, QStringLiteral("print_250_sumstock"));
+    }
+    {
+        SCOPED_TRACE("215");
+        const QString pdf = folder.file(QStringLiteral("215.pdf"));
+        const std::vector<PrintedSheet> sheets = printCashReport("215-today", false, pdf);
+        expectOneSheetAPart(sheets, 9);
+        const struct {
+            int page;
+            const char *title;
+            const char *key;
+        } sections[] = {{1, "กำหนดรับสินค้า", "รหัสซื้อ"},   {2, "กำหนดส่งสินค้า", "รหัสขาย"},
+                        {3, "ครบกำหนดจ่ายเงิน", "รหัสซื้อ"}, {4, "ครบกำหนดรับเงิน", "รหัสขาย"},
+                        {5, "เช็คเราต้องผ่าน", "รหัสจ่าย"},   {7, "สต๊อควิกฤต", "รหัสสินค้า"},
+                        {9, "สรุปหมวดสต๊อค", "ชื่อหมวด"}};
+        int secondOfThird = 0;
+        for (int s = 0; s < int(sheets.size()); ++s)
+            for (const auto &section : sections)
+                if (sheets[size_t(s)].page == section.page) {
+                    SCOPED_TRACE(testing::Message() << "sheet " << s + 1);
+                    EXPECT_TRUE(sheets[size_t(s)].text.contains(QString::fromUtf8(section.title)));
+                    EXPECT_TRUE(sheets[size_t(s)].text.contains(QString::fromUtf8(section.key)));
+                    if (section.page == 3 && sheets[size_t(s)].part == 2)
+                        secondOfThird = s + 1;
+                }
+        ASSERT_FALSE(sheets.empty());
+        EXPECT_EQ(sheets.back().page, 9);
+        EXPECT_EQ(sheets.back().parts, 1);
+        ASSERT_GT(secondOfThird, 0);
+        viewfixture::savePdfPage(pdf, secondOfThird, QStringLiteral("print_215_todayaction"));
     }
 }

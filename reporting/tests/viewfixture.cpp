@@ -129,13 +129,35 @@ QStringList pdfPages(const QString &path)
     return pages;
 }
 
-void saveScreenshot(QWidget *widget, const QString &name)
+namespace {
+
+QString artifactStem(const QString &name)
 {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../artifacts");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+void saveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString file = artifactStem(name) + QStringLiteral(".png");
     ASSERT_TRUE(widget->grab().save(file)) << file.toStdString();
     EXPECT_GT(QFileInfo(file).size(), 5000);
+}
+
+void savePdfPage(const QString &pdf, int page, const QString &name)
+{
+    const QString stem = artifactStem(name);
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                   QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                   QString::number(page), QStringLiteral("-singlefile"), pdf, stem});
+    ASSERT_TRUE(process.waitForFinished(30000) && process.exitCode() == 0)
+        << process.readAllStandardError().toStdString();
+    EXPECT_GT(QFileInfo(stem + QStringLiteral(".png")).size(), 5000);
 }
 
 } // namespace viewfixture

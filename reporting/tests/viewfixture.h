@@ -39,6 +39,9 @@ private:
 
 // The text of each page of a PDF (pdftotext, layout kept); empty when it cannot be read.
 QStringList pdfPages(const QString &path);
+// Saves page `page` (from 1) of a PDF as build/artifacts/<name>.png (pdftoppm); fails the
+// test when it cannot.
+void savePdfPage(const QString &pdf, int page, const QString &name);
 
 
 // Saves the widget as build/artifacts/<name>.png; fails the test when it cannot.
