@@ -3,9 +3,13 @@
 #include "core/inifile.h"
 #include "reporting/reportindex.h"
 #include "reporting/reportlayout.h"
+#include "reporting/textpages.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
+#include <limits>
 
 namespace reporting {
 
@@ -42,7 +46,160 @@ int columnWidthSum(const core::IniFile &ini)
     return sum;
 }
 
+// A line that draws rules and pieces only.
+bool IsRuleLine(const std::vector<PlacedCell> &cells)
+{
+    bool ruled = false;
+    for (const PlacedCell &p : cells) {
+        if (p.cell.kind == TextCellKind::Text)
+            return false;
+        ruled = ruled || p.cell.kind == TextCellKind::Rule || p.cell.kind == TextCellKind::Piece;
+    }
+    return ruled;
+}
+
+bool HasText(const std::vector<PlacedCell> &cells)
+{
+    return std::any_of(cells.begin(), cells.end(), [](const PlacedCell &p) {
+        return p.cell.kind == TextCellKind::Text && !p.cell.text.trimmed().isEmpty();
+    });
+}
+
+// The columns of a table: [start, end) positions of the cells of its grid line.
+using Grid = std::vector<std::pair<int, int>>;
+
+Grid GridOf(const std::vector<PlacedCell> &cells)
+{
+    Grid grid;
+    for (const PlacedCell &p : cells)
+        if (p.cell.width > 0)
+            grid.push_back({p.at, p.at + p.cell.width});
+    return grid;
+}
+
+bool RightAligned(const PlacedCell &p)
+{
+    return p.cell.alignment == CellAlignment::Right;
+}
+
+// The column of a text: by its cell's end for a right-aligned one, else by its start.
+int ColumnOf(const Grid &grid, const PlacedCell &p)
+{
+    const bool right = RightAligned(p);
+    const int edge = right ? p.at + p.cell.width : p.at;
+    int best = 0;
+    int bestDistance = std::numeric_limits<int>::max();
+    bool bestHolds = false;
+    for (int c = 0; c < int(grid.size()); ++c) {
+        const auto [start, end] = grid[size_t(c)];
+        const int distance = qAbs((right ? end : start) - edge);
+        // On a tie, the column the text ends (or starts) in.
+        const int inside = right ? edge - 1 : edge;
+        const bool holds = start <= inside && inside < end;
+        if (distance < bestDistance || (distance == bestDistance && holds && !bestHolds)) {
+            best = c;
+            bestDistance = distance;
+            bestHolds = holds;
+        }
+    }
+    return best;
+}
+
+// True when every text of the lines lies exactly on a column edge of the grid.
+bool SitsOn(const Grid &grid, const std::vector<std::vector<PlacedCell>> &lines)
+{
+    for (const std::vector<PlacedCell> &cells : lines)
+        for (const PlacedCell &p : cells) {
+            if (p.cell.kind != TextCellKind::Text)
+                continue;
+            const int edge = RightAligned(p) ? p.at + p.cell.width : p.at;
+            if (std::none_of(grid.begin(), grid.end(), [&](const std::pair<int, int> &column) {
+                    return (RightAligned(p) ? column.second : column.first) == edge;
+                }))
+                return false;
+        }
+    return true;
+}
+
+// The line's texts in the fields of their columns, up to the column of its last cell;
+// rules give no field.
+QStringList FieldsOn(const Grid &grid, const std::vector<PlacedCell> &cells)
+{
+    QStringList fields;
+    int reach = 0;
+    for (const PlacedCell &p : cells) {
+        if (p.cell.width <= 0 || p.cell.kind == TextCellKind::Rule ||
+            p.cell.kind == TextCellKind::Piece)
+            continue;
+        const int column = ColumnOf(grid, p);
+        reach = qMax(reach, column + 1);
+        const QString text = p.cell.text.trimmed();
+        if (p.cell.kind != TextCellKind::Text || text.isEmpty())
+            continue;
+        const int field = qMax(column, int(fields.size()));
+        while (fields.size() < field)
+            fields << QString();
+        fields << text;
+    }
+    while (fields.size() < reach)
+        fields << QString();
+    return fields;
+}
+
+std::vector<QStringList> TextFields(const QStringList &lines)
+{
+    std::vector<QStringList> fields(size_t(lines.size()));
+    Grid previous;
+    int i = 0;
+    while (i < int(lines.size())) {
+        // One table: up to a blank line or a page end.
+        std::vector<std::vector<PlacedCell>> table;
+        const int first = i;
+        for (; i < int(lines.size()) && !IsTextPageEnd(lines[i]); ++i) {
+            std::vector<PlacedCell> cells = PlaceCells(lines[i]);
+            if (!HasText(cells) && !IsRuleLine(cells))
+                break;
+            table.push_back(std::move(cells));
+        }
+        ++i; // the blank line or page end gives no field
+        if (table.empty())
+            continue;
+        const std::vector<PlacedCell> *widest = &table.front();
+        for (const std::vector<PlacedCell> &cells : table)
+            if (GridOf(cells).size() >= GridOf(*widest).size())
+                widest = &cells;
+        Grid grid = GridOf(*widest);
+        // Totals below a page end or a blank line keep the columns of the table above.
+        if (previous.size() > grid.size() && SitsOn(previous, table))
+            grid = previous;
+        for (size_t k = 0; k < table.size(); ++k)
+            fields[size_t(first) + k] = FieldsOn(grid, table[k]);
+        previous = grid;
+    }
+    return fields;
+}
+
 } // namespace
+
+std::vector<QStringList> ExportFields(const QStringList &lines, int mode)
+{
+    if (mode != ExportMode::Columns)
+        return TextFields(lines);
+    std::vector<QStringList> fields;
+    fields.reserve(size_t(lines.size()));
+    for (const QString &line : lines) {
+        const QString exported = ExportLine(line, mode);
+        QStringList cells = exported.split(QLatin1Char('|'));
+        // Every "|" closes a field; text after the last one is a field of its own.
+        if (cells.last().isEmpty())
+            cells.removeLast();
+        const bool rule = std::all_of(cells.begin(), cells.end(), [](const QString &cell) {
+            return cell.trimmed().isEmpty() || cell.startsWith(QStringLiteral("--"));
+        });
+        fields.push_back(rule ? QStringList() : cells);
+    }
+    return fields;
+}
 
 QString ExportLine(const QString &line, int mode)
 {
@@ -79,17 +236,11 @@ QString DelimitedField(const QString &field, QChar delimiter)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString DelimitedLine(const QString &exported, QChar delimiter)
+QString DelimitedFields(const QStringList &fields, QChar delimiter)
 {
     QString result;
-    qsizetype start = 0;
-    for (qsizetype bar = exported.indexOf(QLatin1Char('|')); bar >= 0;
-         bar = exported.indexOf(QLatin1Char('|'), start)) {
-        result += DelimitedField(exported.mid(start, bar - start), delimiter) + delimiter;
-        start = bar + 1;
-    }
-    if (start < exported.size())
-        result += DelimitedField(exported.mid(start), delimiter);
+    for (const QString &field : fields)
+        result += DelimitedField(field, delimiter) + delimiter;
     return result;
 }
 
@@ -143,14 +294,16 @@ bool ExportReportFile(const ExportRequest &request, QString &error)
     // A header row is one field: a comma in a date range must not split it.
     QStringList headerFields;
     for (const QString &row : header)
-        headerFields << DelimitedField(row, request.delimiter);
+        headerFields << DelimitedField(row.trimmed(), request.delimiter);
     for (const QString &row : headerFields)
         writeLine(row);
-    const int lines = report.LineCount();
-    for (int i = 0; i < lines; ++i) {
-        const QString line = report.Line(i);
-        writeLine(DelimitedLine(ExportLine(line, request.mode), request.delimiter));
-        if (line.contains(ReportFile::FormFeed) && i + 1 < lines)
+    QStringList lines;
+    for (int i = 0; i < report.LineCount(); ++i)
+        lines << report.Line(i);
+    const std::vector<QStringList> fields = ExportFields(lines, request.mode);
+    for (int i = 0; i < int(lines.size()); ++i) {
+        writeLine(DelimitedFields(fields[size_t(i)], request.delimiter));
+        if (lines[i].contains(ReportFile::FormFeed) && i + 1 < int(lines.size()))
             for (const QString &row : headerFields)
                 writeLine(row);
     }

@@ -4,9 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-// The delimited-text export of a report file: one output line per report line, every "|"
-// turned into the delimiter, optionally with the report's header rows at the top and
-// after every page end, so a report can be taken into a spreadsheet. No widgets.
+#include <vector>
+
+// The delimited-text export of a report file: one output line per report line, its cells
+// as delimited fields under the columns of its table, optionally with the report's header
+// rows at the top and after every page end, so a report can be taken into a spreadsheet.
+// No widgets.
 namespace reporting {
 
 namespace ExportMode {
@@ -30,20 +33,29 @@ constexpr int ExportLineLimit = 255;
 // One report line as exported (without the delimiter change): text cells lose their width
 // and mark and the text after the last "|"; column lines lose their first form feed.
 QString ExportLine(const QString &line, int mode);
-// An exported line's fields (its "|"-closed cells) joined by the delimiter, each followed
-// by it; text after the last "|" stays a last field with none after it. A field holding the
-// delimiter, a double quote or a line break is quoted as delimited files quote it: between
-// double quotes, each double quote in it doubled.
-QString DelimitedLine(const QString &exported, QChar delimiter);
-// One field, quoted when it must be (as above).
+// The fields of a report's lines as the export writes them, one list a line, so that a
+// spreadsheet shows every value under its column. Text cells: each table (lines between
+// blank lines and page ends, or a table before them whose grid they sit on exactly) has
+// the grid of its line of most cells (the last of them: a data line); a right-aligned
+// text goes into the field of the column whose end is nearest its end, a left-aligned or
+// centred one into that of the column whose start is nearest its start (the column it
+// starts or ends in on a tie), a later text of the line always into a later field; texts
+// lose their padding. Column cells: ExportLine's fields. Rule lines, blank lines and page
+// ends give no field.
+std::vector<QStringList> ExportFields(const QStringList &lines, int mode);
+// A field quoted as delimited files quote it when it holds the delimiter, a double quote
+// or a line break: between double quotes, each double quote in it doubled.
 QString DelimitedField(const QString &field, QChar delimiter);
+// Fields each followed by the delimiter, each quoted when it must be.
+QString DelimitedFields(const QStringList &fields, QChar delimiter);
 // The header rows of the layout file: left header, blanks, right header across the
 // report's width (mode 1 CharCount, mode 2 the sum of the column widths; 80 when none).
 QStringList ExportHeaderLines(const QString &layoutFile, int mode);
 
-// Writes the output file (UTF-8, CR LF). False with the Thai message in `error` when the
-// report file cannot be opened or the output file cannot be created; nothing is written
-// then (the output file may exist empty).
+// Writes the output file (UTF-8, CR LF): the header rows without their outer blanks, then
+// the report's lines as ExportFields gives them. False with the Thai message in `error`
+// when the report file cannot be opened or the output file cannot be created; nothing is
+// written then (the output file may exist empty).
 bool ExportReportFile(const ExportRequest &request, QString &error);
 
 } // namespace reporting

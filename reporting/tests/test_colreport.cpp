@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace reporting;
@@ -511,6 +512,140 @@ TEST(ExportReport, EveryCellReadsBackWholeForEachDelimiter)
         EXPECT_EQ(records[0].size(), 1);
         EXPECT_EQ(records[1], cells);
         EXPECT_EQ(records[2], QStringList{QString()});
+    }
+}
+
+namespace {
+
+// A cash report's golden run exported in text mode and read back as a spreadsheet reads it.
+std::vector<QStringList> exportedCashReport(const char *stem, QChar delimiter,
+                                            const testsupport::TempFolder &folder)
+{
+    const QString run =
+        QStringLiteral(TELLORN_TEST_SOURCE_DIR "/../../cashreports/tests/golden/") +
+        QString::fromLatin1(stem);
+    ExportRequest request{run + QStringLiteral(".txt"),
+                          run + QStringLiteral(".ini"),
+                          ExportMode::Text,
+                          delimiter,
+                          true,
+                          folder.file(QStringLiteral("out.csv"))};
+    QString error;
+    EXPECT_TRUE(ExportReportFile(request, error)) << error.toStdString();
+    std::vector<QStringList> records =
+        readDelimited(QString::fromUtf8(testsupport::readBytes(request.outputFile)), delimiter);
+    // Every field is followed by the delimiter: the empty one after the last goes.
+    for (QStringList &record : records)
+        if (record.size() > 1 && record.last().isEmpty())
+            record.removeLast();
+    return records;
+}
+
+// The first record whose first field is `first` (and that holds `also`).
+QStringList recordOf(const std::vector<QStringList> &records, const QString &first,
+                     const QString &also = QString())
+{
+    for (const QStringList &record : records)
+        if (record.value(0) == first && (also.isEmpty() || record.contains(also)))
+            return record;
+    ADD_FAILURE() << "no record of " << first.toStdString();
+    return {};
+}
+
+std::vector<int> filledFields(const QStringList &record)
+{
+    std::vector<int> filled;
+    for (int i = 0; i < record.size(); ++i)
+        if (!record[i].isEmpty())
+            filled.push_back(i);
+    return filled;
+}
+
+std::vector<int> fieldsHolding(const QStringList &record, const QString &text)
+{
+    std::vector<int> found;
+    for (int i = 0; i < record.size(); ++i)
+        if (record[i] == text)
+            found.push_back(i);
+    return found;
+}
+
+} // namespace
+
+// The stock summary (250) and today's report (215) exported with a comma or a Tab: read
+// back as a spreadsheet reads them, every value, total and group heading stands in the
+// field of its column (a total in its group's "มูลค่า", a group heading over its group's
+// first column), numbers whole with their thousands separators; rules give empty rows and
+// title rows lose their padding.
+TEST(ExportReport, EveryCashReportCellStandsUnderItsColumn)
+{
+    testsupport::TempFolder folder;
+    for (const QChar delimiter : {QLatin1Char(','), QLatin1Char('\t')}) {
+        SCOPED_TRACE(int(delimiter.unicode()));
+        const std::vector<QStringList> stock = exportedCashReport("250-all", delimiter, folder);
+        const QStringList heading = recordOf(stock, QStringLiteral("รหัส"));
+        const QStringList product = recordOf(stock, QStringLiteral("11"));
+        ASSERT_EQ(heading.size(), 23);
+        EXPECT_EQ(product.size(), heading.size());
+        EXPECT_EQ(filledFields(product), filledFields(heading)) << "a value beside its column";
+        EXPECT_EQ(product.value(fieldsHolding(heading, QStringLiteral("มูลค่า")).at(0)),
+                  QStringLiteral("1,000.00"));
+
+        std::vector<int> groupStarts = fieldsHolding(heading, QStringLiteral("จำนวน"));
+        groupStarts.insert(groupStarts.begin(), 0);
+        const QStringList groups = recordOf(stock, QStringLiteral("ปัจจัยการผลิต"));
+        EXPECT_EQ(filledFields(groups), groupStarts);
+        EXPECT_EQ(groups.value(groupStarts.back()), QStringLiteral("ปลายงวด"));
+
+        std::vector<int> values = fieldsHolding(heading, QStringLiteral("มูลค่า"));
+        values.insert(values.begin(), 0);
+        const QStringList totals = recordOf(stock, QStringLiteral("รวมมูลค่า"));
+        EXPECT_EQ(filledFields(totals), values);
+        QStringList totalTexts;
+        for (const int field : values)
+            totalTexts << totals.value(field);
+        EXPECT_EQ(totalTexts, (QStringList{"รวมมูลค่า", "3,000.00", "12,350.00", "525.00", "155.00",
+                                           "14,980.00"}));
+        for (const QStringList &record : stock)
+            for (const QString &field : record)
+                EXPECT_FALSE(field.startsWith(QStringLiteral("─")) || field.endsWith(QLatin1Char(' ')))
+                    << field.toStdString();
+
+        const std::vector<QStringList> today = exportedCashReport("215-today", delimiter, folder);
+        EXPECT_EQ(recordOf(today, QStringLiteral("กำหนดรับสินค้า")).size(), 1);
+        // Each table's data under its own headings, whichever line is the wider.
+        const struct {
+            const char *key;
+            const char *also;
+            const char *row;
+            std::vector<std::pair<const char *, const char *>> cells; // heading, value
+        } tables[] = {
+            {"รหัสซื้อ", "กำหนดรับ", "1", {{"มูลค่า", "24,000.0"}, {"จำนวน", "2,000.0 [2]"},
+                                            {"รับเมื่อ", "__________"}}},
+            {"รหัสซื้อ", "ต้องจ่าย", "6", {{"ชื่อสินค้า", "ข้าวโพด"}, {"ต้องจ่าย", "15 มีค 66"}}},
+            {"รหัสจ่าย", "สั่งจ่ายใคร", "1", {{"จำนวนเงิน", "3,000.00"}, {"ลงวันที่", "15 มีค 66"}}},
+            {"รหัสสินค้า", "ระดับวิกฤต", "11", {{"ชื่อสินค้า", "ยาฉีด A"}, {"มูลค่ารวม", "3,000.00"}}},
+            {"ชื่อหมวด", "มูลค่ารวม", "เวชภัณฑ์", {{"รหัสหมวด", "601"}, {"มูลค่ารวม", "3,000.00"}}}};
+        for (const auto &table : tables) {
+            SCOPED_TRACE(table.also);
+            const QStringList head =
+                recordOf(today, QString::fromUtf8(table.key), QString::fromUtf8(table.also));
+            // The row right after the heading's.
+            const auto at = std::find(today.begin(), today.end(), head);
+            ASSERT_NE(at, today.end());
+            const auto row = std::find_if(at, today.end(), [&](const QStringList &r) {
+                return r.value(0) == QString::fromUtf8(table.row);
+            });
+            ASSERT_NE(row, today.end());
+            EXPECT_EQ(row->size(), head.size());
+            for (const auto &[column, value] : table.cells)
+                EXPECT_EQ(row->value(head.indexOf(QString::fromUtf8(column))),
+                          QString::fromUtf8(value))
+                    << column;
+        }
+        EXPECT_EQ(today.at(2), QStringList{QStringLiteral("ฟาร์ม: FARM")});
+        for (const QStringList &record : today)
+            EXPECT_FALSE(record.contains(QStringLiteral("--")));
     }
 }
 
