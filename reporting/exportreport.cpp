@@ -121,8 +121,8 @@ bool SitsOn(const Grid &grid, const std::vector<std::vector<PlacedCell>> &lines)
     return true;
 }
 
-// The line's texts in the fields of their columns, up to the column of its last cell;
-// rules give no field.
+// The line's texts in the fields of their columns, up to the column of its last cell; a
+// line of rules gives no field.
 QStringList FieldsOn(const Grid &grid, const std::vector<PlacedCell> &cells)
 {
     QStringList fields;
@@ -141,40 +141,66 @@ QStringList FieldsOn(const Grid &grid, const std::vector<PlacedCell> &cells)
             fields << QString();
         fields << text;
     }
-    while (fields.size() < reach)
+    while (!fields.isEmpty() && fields.size() < reach)
         fields << QString();
     return fields;
 }
 
+// Lines between blank lines and page ends, with the grid of their line of most cells.
+struct Block {
+    int first = 0;
+    std::vector<std::vector<PlacedCell>> lines;
+    Grid grid;
+};
+
 std::vector<QStringList> TextFields(const QStringList &lines)
 {
     std::vector<QStringList> fields(size_t(lines.size()));
-    Grid previous;
+    Grid previousPage;
     int i = 0;
     while (i < int(lines.size())) {
-        // One table: up to a blank line or a page end.
-        std::vector<std::vector<PlacedCell>> table;
-        const int first = i;
+        std::vector<Block> blocks(1);
         for (; i < int(lines.size()) && !IsTextPageEnd(lines[i]); ++i) {
             std::vector<PlacedCell> cells = PlaceCells(lines[i]);
-            if (!HasText(cells) && !IsRuleLine(cells))
-                break;
-            table.push_back(std::move(cells));
+            if (!HasText(cells) && !IsRuleLine(cells)) {
+                if (!blocks.back().lines.empty())
+                    blocks.emplace_back();
+                continue;
+            }
+            Block &block = blocks.back();
+            if (block.lines.empty())
+                block.first = i;
+            const Grid grid = GridOf(cells);
+            if (grid.size() >= block.grid.size())
+                block.grid = grid;
+            block.lines.push_back(std::move(cells));
         }
-        ++i; // the blank line or page end gives no field
-        if (table.empty())
-            continue;
-        const std::vector<PlacedCell> *widest = &table.front();
-        for (const std::vector<PlacedCell> &cells : table)
-            if (GridOf(cells).size() >= GridOf(*widest).size())
-                widest = &cells;
-        Grid grid = GridOf(*widest);
-        // Totals below a page end or a blank line keep the columns of the table above.
-        if (previous.size() > grid.size() && SitsOn(previous, table))
-            grid = previous;
-        for (size_t k = 0; k < table.size(); ++k)
-            fields[size_t(first) + k] = FieldsOn(grid, table[k]);
-        previous = grid;
+        ++i; // past the page end
+        std::erase_if(blocks, [](const Block &block) { return block.lines.empty(); });
+        // A block whose texts sit exactly on the finer grid of a block near it (a heading
+        // above its data, totals below it) takes that grid: the nearest such block of the
+        // page, else the last grid of the page before.
+        std::vector<const Grid *> used;
+        for (int b = 0; b < int(blocks.size()); ++b) {
+            const Grid *grid = &blocks[size_t(b)].grid;
+            std::vector<const Grid *> near;
+            for (int d = 1; d < int(blocks.size()); ++d)
+                for (const int other : {b - d, b + d})
+                    if (other >= 0 && other < int(blocks.size()))
+                        near.push_back(&blocks[size_t(other)].grid);
+            near.push_back(&previousPage);
+            for (const Grid *other : near)
+                if (other->size() > grid->size() && SitsOn(*other, blocks[size_t(b)].lines)) {
+                    grid = other;
+                    break;
+                }
+            used.push_back(grid);
+        }
+        for (size_t b = 0; b < blocks.size(); ++b)
+            for (size_t k = 0; k < blocks[b].lines.size(); ++k)
+                fields[size_t(blocks[b].first) + k] = FieldsOn(*used[b], blocks[b].lines[k]);
+        if (!used.empty())
+            previousPage = *used.back();
     }
     return fields;
 }

@@ -34,14 +34,15 @@ constexpr int ExportLineLimit = 255;
 // and mark and the text after the last "|"; column lines lose their first form feed.
 QString ExportLine(const QString &line, int mode);
 // The fields of a report's lines as the export writes them, one list a line, so that a
-// spreadsheet shows every value under its column. Text cells: each table (lines between
-// blank lines and page ends, or a table before them whose grid they sit on exactly) has
-// the grid of its line of most cells (the last of them: a data line); a right-aligned
-// text goes into the field of the column whose end is nearest its end, a left-aligned or
-// centred one into that of the column whose start is nearest its start (the column it
-// starts or ends in on a tie), a later text of the line always into a later field; texts
-// lose their padding. Column cells: ExportLine's fields. Rule lines, blank lines and page
-// ends give no field.
+// spreadsheet shows every value under its column. Text cells: the lines between blank
+// lines and page ends take the grid of their line of most cells (the last of them: a data
+// line), or the finer grid of the nearest such lines of the page (else of the page before)
+// on which all their texts sit exactly (a heading above its data, totals below them); a
+// right-aligned text goes into the field of the column whose end is nearest its end, a
+// left-aligned or centred one into that of the column whose start is nearest its start
+// (the column it ends or starts in on a tie), a later text of the line always into a later
+// field, up to the column of the line's last cell; texts lose their padding. Column cells:
+// ExportLine's fields. Rule lines, blank lines and page ends give no field.
 std::vector<QStringList> ExportFields(const QStringList &lines, int mode);
 // A field quoted as delimited files quote it when it holds the delimiter, a double quote
 // or a line break: between double quotes, each double quote in it doubled.

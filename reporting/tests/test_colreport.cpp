@@ -649,6 +649,44 @@ TEST(ExportReport, EveryCashReportCellStandsUnderItsColumn)
     }
 }
 
+// Lines placed on the grid of their table: a heading above a blank line, totals after a
+// page end and a heading one position off its data all land on their columns; a table of
+// other columns below keeps its own; rules give no field.
+TEST(ExportFields, PutEveryTextOnItsTablesColumns)
+{
+    const QString ff(ReportFile::FormFeed);
+    const struct {
+        const char *name;
+        QStringList lines;
+        std::vector<QStringList> fields;
+    } cases[] = {
+        {"heading above a blank line",
+         {"20^ช่วงวันที่ผสม|5>ผ|8>คลอด|", "", "9<15 ตค. 52|2<-|9<13 พย. 52|5>14|8>42.9|"},
+         {{"ช่วงวันที่ผสม", "", "", "ผ", "คลอด"}, {}, {"15 ตค. 52", "-", "13 พย. 52", "14", "42.9"}}},
+        {"totals after a page end",
+         {"5<รหัส|18<ชื่อ|10>จำนวน|13>มูลค่า|", "5<11|18<ข้าวโพด|10>9.50|13>980.00|", ff,
+          "46<─|", "10<รวม|36>1,980.00|"},
+         {{"รหัส", "ชื่อ", "จำนวน", "มูลค่า"}, {"11", "ข้าวโพด", "9.50", "980.00"}, {}, {},
+          {"รวม", "", "", "1,980.00"}}},
+        {"heading one position off its data",
+         {"50<ครบกำหนดจ่ายเงิน|", "10>รหัสซื้อ|22>ชื่อสินค้า|12>ต้องจ่าย|",
+          "10>--|22>--|12>--|", "9>6|22>ข้าวโพด|13>15 มีค 66|"},
+         {{"ครบกำหนดจ่ายเงิน"}, {"รหัสซื้อ", "ชื่อสินค้า", "ต้องจ่าย"}, {},
+          {"6", "ข้าวโพด", "15 มีค 66"}}},
+        {"a table of other columns",
+         {"10>รหัส|22>ชื่อ|12>มูลค่า|12>ราคา|", "10>1|22>ข้าวโพด|12>0.00|12>5.00|", "",
+          "22>ชื่อหมวด|10>รหัสหมวด|", "21>เวชภัณฑ์|10>601|"},
+         {{"รหัส", "ชื่อ", "มูลค่า", "ราคา"}, {"1", "ข้าวโพด", "0.00", "5.00"}, {},
+          {"ชื่อหมวด", "รหัสหมวด"}, {"เวชภัณฑ์", "601"}}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<QStringList> fields = ExportFields(c.lines, ExportMode::Text);
+        ASSERT_EQ(fields.size(), c.fields.size());
+        for (size_t i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(fields[i], c.fields[i]) << i;
+    }
+}
+
 TEST(ExportReport, NamesTheFileItCannotOpenOrCreate)
 {
     testsupport::TempFolder folder;
