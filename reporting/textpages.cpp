@@ -52,25 +52,20 @@ int ColumnPrintPageCount(const QStringList &lines)
     return pages;
 }
 
-std::vector<int> PageLineCounts(const QStringList &lines, const TextPrintSetup &setup)
-{
-    std::vector<int> counts(1, 0);
-    for (const QString &line : lines) {
-        if (setup.columnReport ? IsColumnPrintPageEnd(line) : IsTextPageEnd(line))
-            counts.push_back(0);
-        else
-            ++counts.back();
-    }
-    return counts;
-}
-
 int SheetLineHeight(const QStringList &fileLines, const TextPrintSetup &setup,
                     const TDynArray &flags, const PrintMetrics &m)
 {
     const int headerRows = qBound(0, setup.headerRows, ReportFile::MaxBandRows);
     // The header rows and the row below them, as ComposeTextPages lays them out.
     const int above = headerRows > 0 ? headerRows + 1 : 0;
-    const std::vector<int> counts = PageLineCounts(fileLines, setup);
+    // The lines of each page, from page 1 at 0.
+    std::vector<int> counts(1, 0);
+    for (const QString &line : fileLines) {
+        if (setup.columnReport ? IsColumnPrintPageEnd(line) : IsTextPageEnd(line))
+            counts.push_back(0);
+        else
+            ++counts.back();
+    }
     int tallest = 0;
     for (int page = 1; page <= setup.pageCount && page <= int(counts.size()); ++page)
         if (flags.IsSet(page) && counts[size_t(page - 1)] <= ReportFile::PageLines)

@@ -107,9 +107,6 @@ struct TextPrintSetup {
 // follows the last of them.
 int ColumnPrintPageCount(const QStringList &lines);
 
-// The lines of each page (from page 1 at 0), page ends of the setup's kind not counted.
-std::vector<int> PageLineCounts(const QStringList &lines, const TextPrintSetup &setup);
-
 struct PrintedText {
     int x = 0;
     int y = 0;
