@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <limits>
 #include <optional>
 
 namespace db {
@@ -102,6 +103,8 @@ QVariant nativeValue(sqlite3_stmt *statement, int column)
 
 } // namespace
 
+thread_local Query::Reads t_reads;
+
 struct Query::Private {
     struct Attached {
         QString alias;
@@ -149,8 +152,9 @@ struct Query::Private {
     {
         if (db)
             return;
+        // A query is used on one thread at a time, as the table layer's connections are.
         db = sql::openConnection(QStringLiteral(":memory:"),
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
         // A big result's rows go to a temporary file, not to memory.
         sqlite3_exec(db, "PRAGMA temp_store=FILE", nullptr, nullptr, nullptr);
         sqlite3_set_authorizer(db, &Private::authorize, this);
@@ -406,6 +410,7 @@ struct Query::Private {
         const int count = int(columns.size());
         try {
             while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+                ++t_reads.rows;
                 if (!spillWrite && bytes < ResultMemoryBytes) {
                     QVariantList row;
                     row.reserve(count);
@@ -617,6 +622,7 @@ void Query::exec()
     d->rowsAffected = 0;
 
     if (!d->changesTables) {
+        ++t_reads.statements;
         d->readResult();
         return;
     }
@@ -663,6 +669,42 @@ void Query::exec()
         if (a && storage::Connection::isOpenInProcess(a->path))
             storage::Connection::open(a->path, false)->noteChange();
     }
+}
+
+std::vector<double> Query::execNumbers()
+{
+    if (!d->statement)
+        throw DbError(ErrorCode::General, QStringLiteral("ยังไม่ได้เตรียมคำสั่ง SQL"));
+    if (d->changesTables)
+        throw DbError(ErrorCode::General, QStringLiteral("execNumbers reads a SELECT only"));
+    d->clearResult();
+    sqlite3_reset(d->statement);
+    d->rowsAffected = 0;
+    ++t_reads.statements;
+    std::vector<double> cells;
+    const int count = int(d->columns.size());
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(d->statement)) == SQLITE_ROW) {
+        ++t_reads.rows;
+        for (int i = 0; i < count; ++i) {
+            // NULL reads as 0: only a 0 needs its type looked at.
+            const double cell = sqlite3_column_double(d->statement, i);
+            cells.push_back(cell == 0 && sqlite3_column_type(d->statement, i) == SQLITE_NULL
+                                ? std::numeric_limits<double>::quiet_NaN()
+                                : cell);
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(d->statement);
+        storage::raiseSqlite(d->db, rc, QString());
+    }
+    sqlite3_reset(d->statement); // ends the read: others may write
+    return cells;
+}
+
+Query::Reads Query::readsSoFar()
+{
+    return t_reads;
 }
 
 bool Query::next()

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -65,6 +66,19 @@ public:
     int columnCount() const;
     QStringList columnNames() const;
     int rowsAffected() const; // of the last changing statement
+
+    // Runs the prepared SELECT and returns every cell as a number, row after row (NaN for
+    // NULL): for the readers of many numeric rows, without a QVariant per cell. The read ends
+    // before it returns, as exec()'s does.
+    std::vector<double> execNumbers();
+
+    // What the queries of this thread have read: statements run and rows handed to the
+    // program. Lets a test see what an operation reads, whatever the machine's speed.
+    struct Reads {
+        quint64 statements = 0;
+        quint64 rows = 0;
+    };
+    static Reads readsSoFar();
 
     // prepare + bind + exec in one: positional values for "?", named values for ":name".
     void exec(const QString &sql, const QVariantList &values = {}, const QVariantMap &named = {});

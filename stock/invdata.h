@@ -23,6 +23,8 @@ namespace stock {
 class StockChange;
 struct RecordLayer;
 struct MovementSums;
+struct ChangeStock;
+struct ProductLedger;
 
 // One active unit of the current farm as the unit query gives it.
 struct ActiveUnitRow {
@@ -300,8 +302,12 @@ protected:
     QList<ActiveUnitRow> m_activeUnits;
     StockChange *m_change = nullptr;
     std::unique_ptr<MovementSums> m_sums; // the stock as at a date's passes, while the set is open
-    // The movements posted in the active change, whose rows are not on file before it lands.
-    std::vector<MovementEdit> m_pending;
+    // What the active change read of its products' stock and posted to it (rows not on file
+    // before it lands); made on the change's first posting, dropped when it ends.
+    std::unique_ptr<ChangeStock> m_changeStock;
+    ProductLedger &ledgerOf(int prodCode);
+    // The ledger's rows after the count dated `counted`, read once.
+    std::vector<StockMovement> &rowsOf(ProductLedger &ledger, int prodCode, double counted);
     double m_lastPostedValue = 0;
 };
 

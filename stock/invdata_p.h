@@ -6,39 +6,71 @@
 
 #include <QString>
 
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 // Helpers shared by the stock data module's source files.
 namespace stock {
 
 // The movements of the stock as at a date, as prepared statements over the farm's movement
-// tables: the product's rows after the count up to the date in replay order, and the range of
-// the prices it was posted in at.
+// tables: the product's rows after the count up to the date, the range of the prices it was
+// posted in at, and its last movement in replay order. Each reads through the product index
+// of every table and hands the program only what the rule needs.
 // Shared by the entry side (TInvData) and the report side (TCostData).
 struct MovementSums {
     // `offices`: the units whose losses count against the stock.
     MovementSums(const QString &folder, const QList<int> &offices);
     // The product's movements dated after `counted` up to `date`, in replay order.
     std::vector<StockMovement> movements(int prodCode, double counted, double date);
-    // Replays the product's movements after `counted` up to `date`, with `edits` (rows not
-    // yet on file), onto the record (the count, in stored units) through the running stock's
-    // rule. `saleAtAverage`: a sale written without the value it drew is taken at the average
-    // before it (or, with none, at its own value), as the reports have always taken it.
-    // Returns the value the movement being posted added (0 without one).
-    // `prices`: the range to take, instead of the one of the rows with the edits.
-    double replay(int prodCode, double counted, double date, TCheckInvRec &record,
-                  bool saleAtAverage = false, const std::vector<MovementEdit> &edits = {},
-                  const PostedPrices *prices = nullptr);
-    // The prices the product was posted in at: its movements in and counts, whatever their
-    // date, with the movements in that `edits` add or take away.
-    PostedPrices pricesOf(int prodCode, const std::vector<MovementEdit> &edits = {});
-    // The same in two steps, for a caller that needs the range with several sets of edits:
-    // the unit prices on file, read once, and the range they give with `edits`.
+    // The product's greatest movement on file in replay order, whatever its date.
+    std::optional<StockMovement> lastMovement(int prodCode);
+    // Replays the product's movements after `counted` up to `date` onto the record (the
+    // count, in stored units) through the running stock's rule (ReplayMovements).
+    void replay(int prodCode, double counted, double date, TCheckInvRec &record,
+                bool saleAtAverage = false);
+    // The range of the prices the product was posted in at on file (its movements in and
+    // counts, whatever their date), as one aggregate row.
+    PostedPrices storedRange(int prodCode);
+    // The same prices one by one, for a caller that must take one of them away.
     std::vector<double> storedPrices(int prodCode);
-    static PostedPrices rangeOf(std::vector<double> posted, int prodCode,
-                                const std::vector<MovementEdit> &edits);
+    // `posted` with the prices of the product's movements in that `edits` add or take away.
+    static std::vector<double> pricesWith(std::vector<double> posted, int prodCode,
+                                          const std::vector<MovementEdit> &edits);
+    static PostedPrices rangeOf(const std::vector<double> &posted);
+
     db::Query rows;
     db::Query prices;
+    db::Query range;
+    db::Query rangeOutside;
+    db::Query last;
+};
+
+// What one change knows of a product's stock: read once under the change's locks (so another
+// workstation's posting before them is always seen), carried forward by each posting of the
+// change, and dropped with it (nothing is kept that could go stale).
+struct ProductLedger {
+    std::vector<MovementEdit> edits; // the change's postings of the product, rows not on file
+    std::optional<PostedPrices> range; // the prices posted in, on file and of the change
+    // The same prices one by one: read only once a posting took one of them away at an end of
+    // the range (which may then shrink).
+    std::optional<std::vector<double>> prices;
+    bool lastRead = false;
+    bool noneOnFile = false;           // the product has no movement on file at all
+    std::optional<StockMovement> last; // the greatest movement in replay order, while no rows
+    std::optional<double> rowsAfter; // `rows` holds every movement after this count's date
+    std::vector<StockMovement> rows; // in replay order, with the change's edits
+    // Whether the range decided anything of `rows` replayed at `range` (unknown until they are
+    // replayed): while it did not, a wider range values them alike.
+    std::optional<bool> held;
+    std::optional<double> factor; // base units per standard unit of the product's scale
+};
+
+// The stock postings of the active change: the statements it reads with and its ledgers.
+struct ChangeStock {
+    ChangeStock(const QString &folder, const QList<int> &offices) : sums(folder, offices) {}
+    MovementSums sums;
+    std::unordered_map<int, ProductLedger> products;
 };
 
 } // namespace stock

@@ -13,6 +13,7 @@
 #include "db/query.h"
 #include "db/storage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -65,7 +66,10 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     }
     // The rule works on the row as stored (standard units in the scale's base unit); the
     // caller gets it in the scale's unit.
-    const double factor = stdFactorOf(product.ProdCode);
+    ProductLedger &ledger = ledgerOf(product.ProdCode);
+    if (!ledger.factor)
+        ledger.factor = stdFactorOf(product.ProdCode);
+    const double factor = *ledger.factor;
     const double a = amount * sign;
     const double s = stdAmount * sign * factor;
     double v = value * sign;
@@ -112,69 +116,134 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     edit.row.unit = std::fabs(amount);
     edit.row.stdUnit = std::fabs(s);
     edit.row.value = std::fabs(v);
-    edit.row.posting = true;
     edit.removes = takeBack;
-    std::vector<MovementEdit> edits = m_pending;
-    edits.push_back(edit);
-    // Read for this posting only: an entry form keeps no hold on the other movement tables.
-    MovementSums sums(farmFolder(), officeUnitNumbers());
-    const double never = std::numeric_limits<double>::max();
-    // The movements since the count replayed with the prices as they were and as they are
-    // now: when a movement in or its delete moves the ends of the range, the same.
-    const std::vector<double> stored = sums.storedPrices(product.ProdCode);
-    const PostedPrices before = MovementSums::rangeOf(stored, product.ProdCode, m_pending);
-    const PostedPrices after = MovementSums::rangeOf(stored, product.ProdCode, edits);
+
+    // What the change knows of the product: the range of prices and where its last movement
+    // stands, read once; a movement in extends the range as it is posted, and only a movement
+    // in taken away at an end of the range reads the prices one by one.
+    const PostedPrices before = *ledger.range;
+    PostedPrices after = before;
+    std::optional<std::vector<double>> prices = ledger.prices;
+    if (edit.row.sign > 0 && edit.row.stdUnit > 0) {
+        const double price = edit.row.value / edit.row.stdUnit;
+        const double slack = 1e-9 * std::max(1.0, price);
+        const bool atEnd = before.known && (std::fabs(price - before.lowest) <= slack ||
+                                            std::fabs(price - before.highest) <= slack);
+        if (takeBack && !prices && atEnd)
+            prices = MovementSums::pricesWith(m_changeStock->sums.storedPrices(product.ProdCode),
+                                              product.ProdCode, ledger.edits);
+        if (prices) {
+            *prices = MovementSums::pricesWith(std::move(*prices), product.ProdCode, {edit});
+            after = MovementSums::rangeOf(*prices);
+        } else if (!takeBack) {
+            after.add(edit.row.value, edit.row.stdUnit);
+        }
+    }
+    const bool rangeMoved = after.known != before.known || after.lowest != before.lowest ||
+                            after.highest != before.highest;
+    // Whether the ends the movement moves change how the movements since the count are
+    // valued: their rows, read once for the change, replayed in memory with both ranges.
+    // Nothing the range decided, and a range that only grew: the same values, unread.
+    const bool grew = before.known && after.lowest <= before.lowest &&
+                      after.highest >= before.highest;
     auto rangeMatters = [&] {
-        if (before.known == after.known && before.lowest == after.lowest &&
-            before.highest == after.highest)
+        if (!rangeMoved)
             return false;
+        if (grew && ledger.rowsAfter == counted.Date && ledger.held == false)
+            return false;
+        const std::vector<StockMovement> &since = rowsOf(ledger, product.ProdCode, counted.Date);
         TCheckInvRec was = counted;
         TCheckInvRec now = counted;
-        sums.replay(product.ProdCode, counted.Date, never, was, false, m_pending, &before);
-        sums.replay(product.ProdCode, counted.Date, never, now, false, m_pending, &after);
+        bool held = false;
+        ReplayMovements(was, since, before, false, &held);
+        ledger.held = held;
+        ReplayMovements(now, since, after);
         return std::fabs(was.TotalValue - now.TotalValue) >
                    1e-9 * std::max(1.0, std::fabs(was.TotalValue)) ||
                was.ValueStdUnit != now.ValueStdUnit;
     };
+    // A movement that comes last in replay order, and changes nothing of how the movements
+    // before it are valued, is applied to the row; any other change replays the product from
+    // its count with the change's rows.
+    bool applied = false;
     double posted = 0;
+    std::optional<std::vector<StockMovement>> replayed;
+    std::optional<bool> replayHeld; // what the range decided of `replayed`
+    bool stepHeld = false;          // what it decided of the movement applied to the row
     if (heldByCount) {
         // The count holds the movement; its price can still change how the movements after
         // the count are valued.
-        if (!rangeMatters()) {
-            if (post) {
-                edit.row.posting = false;
-                m_pending.push_back(edit);
-            }
-            GetInvRecord(stock, invNo, true);
-            if (own)
-                own->commit();
-            return 1;
-        }
-        TCheckInvRec figure = counted;
-        sums.replay(product.ProdCode, counted.Date, never, figure, false, edits, &after);
-        TakeReplayed(row, figure, 0);
-    } else {
-        // A movement that comes last in replay order, and changes nothing of how the
-        // movements before it are valued, is applied to the row; any other change replays
-        // the product from its count with the rows of this change not yet on file.
-        bool replayed = takeBack;
-        for (const MovementEdit &earlier : m_pending)
-            replayed = replayed || earlier.prodCode == product.ProdCode;
-        if (!replayed)
-            for (const StockMovement &later :
-                 sums.movements(product.ProdCode, std::nextafter(date, -never), never))
-                replayed = replayed || !ReplaysBefore(later, edit.row);
-        replayed = replayed || rangeMatters();
-        if (replayed) {
+        applied = !rangeMatters();
+        if (!applied) {
+            replayed = rowsOf(ledger, product.ProdCode, counted.Date);
             TCheckInvRec figure = counted;
-            posted =
-                sums.replay(product.ProdCode, counted.Date, never, figure, false, edits, &after);
+            replayHeld = false;
+            ReplayMovements(figure, *replayed, after, false, &*replayHeld);
+            TakeReplayed(row, figure, 0);
+        }
+    } else {
+        // Where the product's last movement stands: its rows once read (a count written since
+        // reads them again), else the last one on file, read once, and the change's since.
+        std::optional<StockMovement> last;
+        bool lastKnown = true;
+        if (ledger.rowsAfter) {
+            lastKnown = *ledger.rowsAfter == counted.Date;
+            if (lastKnown && !ledger.rows.empty())
+                last = ledger.rows.back();
+        } else {
+            if (!ledger.lastRead) {
+                ledger.last = m_changeStock->sums.lastMovement(product.ProdCode);
+                ledger.noneOnFile = !ledger.last;
+                ledger.lastRead = true;
+            }
+            last = ledger.last;
+        }
+        const bool comesLast =
+            lastKnown && !takeBack && (!last || ReplaysBefore(*last, edit.row));
+        if (comesLast && !rangeMatters()) {
+            posted = PostToStock(row, a, s, v, before, &stepHeld);
+        } else {
+            replayed = rowsOf(ledger, product.ProdCode, counted.Date);
+            MovementEdit posting = edit;
+            posting.row.posting = true;
+            const std::ptrdiff_t at = ApplyEdit(*replayed, posting);
+            TCheckInvRec figure = counted;
+            replayHeld = false;
+            posted = ReplayMovements(figure, *replayed, after, false, &*replayHeld);
+            if (at >= 0)
+                (*replayed)[size_t(at)].posting = false;
             if (takeBack)
                 posted = v;
             TakeReplayed(row, figure, a);
-        } else {
-            posted = PostToStock(row, a, s, v, before);
         }
+    }
+    // What the posting leaves the ledger, once it is on file.
+    auto carryForward = [&] {
+        ledger.edits.push_back(edit);
+        ledger.range = after;
+        ledger.prices = std::move(prices);
+        if (replayHeld)
+            ledger.held = replayHeld;
+        else if (!grew)
+            ledger.held.reset(); // values under another range: unknown until replayed
+        if (replayed && !heldByCount) {
+            ledger.rows = std::move(*replayed);
+            ledger.rowsAfter = counted.Date;
+        } else if (!heldByCount) {
+            ledger.last = edit.row;
+            if (ledger.rowsAfter == counted.Date)
+                ledger.rows.push_back(edit.row);
+            if (ledger.held)
+                *ledger.held = *ledger.held || stepHeld;
+        }
+    };
+    if (heldByCount && applied) {
+        if (post)
+            carryForward();
+        GetInvRecord(stock, invNo, true);
+        if (own)
+            own->commit();
+        return 1;
     }
     stock = row;
     ConvertStockFigure(stock, factor, true);
@@ -188,8 +257,7 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
         if (written < 0)
             return 0;
         stock.InvNo = written;
-        edit.row.posting = false;
-        m_pending.push_back(edit);
+        carryForward();
         if (own)
             own->commit();
     }
@@ -203,6 +271,32 @@ QList<int> TInvData::officeUnitNumbers()
     for (const ActiveUnitRow &unit : officeUnits())
         offices << unit.UnitNumber;
     return offices;
+}
+
+ProductLedger &TInvData::ledgerOf(int prodCode)
+{
+    if (!m_changeStock)
+        m_changeStock = std::make_unique<ChangeStock>(farmFolder(), officeUnitNumbers());
+    ProductLedger &ledger = m_changeStock->products[prodCode];
+    if (!ledger.range)
+        ledger.range = m_changeStock->sums.storedRange(prodCode);
+    return ledger;
+}
+
+std::vector<StockMovement> &TInvData::rowsOf(ProductLedger &ledger, int prodCode, double counted)
+{
+    if (ledger.rowsAfter != counted) {
+        ledger.rows.clear();
+        if (!(ledger.lastRead && ledger.noneOnFile))
+            ledger.rows = m_changeStock->sums.movements(prodCode, counted,
+                                                        std::numeric_limits<double>::max());
+        ledger.held.reset();
+        for (const MovementEdit &edit : ledger.edits)
+            if (edit.row.day > counted)
+                ApplyEdit(ledger.rows, edit);
+        ledger.rowsAfter = counted;
+    }
+    return ledger.rows;
 }
 
 int TInvData::FindInventory(int prodCode, const TScaleRec &scale, bool convert,
@@ -273,10 +367,10 @@ struct Pass {
 } // namespace
 
 MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
-    : rows(folder), prices(folder)
+    : rows(folder), prices(folder), range(folder), rangeOutside(folder), last(folder)
 {
-    rows.setReadOnly(true);
-    prices.setReadOnly(true);
+    for (db::Query *q : {&rows, &prices, &range, &rangeOutside, &last})
+        q->setReadOnly(true);
     // Losses count at the farm's office units only.
     QStringList offices;
     for (int unit : officeUnits)
@@ -300,68 +394,178 @@ MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
         {File::MixBody, -1, none, fld::Amount, fld::TotalValue, {}},
     };
     // Each pass reads the range of the product's rows from the product-and-date index, which
-    // carries the fields read.
+    // carries the fields read; the engine sorts nothing (the program does, by the rule's
+    // order, the passes' order and the rows' order in each file).
     const db::TableDef keys = transacTableDef(File::TranSac);
     const QString product = db::storage::keyExpression(*keys.field(fld::ProdCode), false);
     const QString day = db::storage::keyExpression(*keys.field(fld::Date), false);
+    auto condition = [](const Pass &pass) {
+        return pass.condition.isEmpty() ? QString() : QStringLiteral(" and ") + pass.condition;
+    };
     auto where = [&](const Pass &pass, const QString &dates) {
         return QStringLiteral(" from {%1} where %2 = :product and %3")
                    .arg(pass.file, product, dates) +
-               (pass.condition.isEmpty() ? QString() : QStringLiteral(" and ") + pass.condition);
+               condition(pass);
     };
     auto number = [](const QString &field) {
         return field.isEmpty() ? QStringLiteral("0")
                                : QStringLiteral("coalesce(") + field + QStringLiteral(", 0)");
     };
     QStringList selects;
+    QStringList lasts;
     QStringList priced;
+    QStringList outside; // the prices posted in outside the rows a replay reads
     int order = 0;
     for (const Pass &pass : passes) {
         ++order;
         if (&pass.file == &File::Lost && offices.isEmpty())
             continue;
-        selects << QStringLiteral("select %1, %2, %3, %4, %5, %6, rowid, %7")
-                           .arg(pass.sign)
-                           .arg(number(pass.unitField), number(pass.stdField),
-                                number(pass.valueField), day)
-                           .arg(order)
-                           .arg(pass.sale ? number(fld::TotalValue) : QStringLiteral("null")) +
-                       where(pass, day + QStringLiteral(" > :counted and ") + day +
-                                       QStringLiteral(" <= :date"));
-        if (pass.sign > 0)
-            priced << QStringLiteral("select abs(%1) / %2 as p")
-                              .arg(number(pass.valueField), pass.stdField) +
-                          where(pass, pass.stdField + QStringLiteral(" > 0"));
+        // The fields as stored (an empty one reads as 0), a sale's own value as 0 when empty.
+        auto raw = [](const QString &field) {
+            return field.isEmpty() ? QStringLiteral("0") : field;
+        };
+        const QString columns = QStringLiteral("select %1, %2, %3, %4, %5, %6, rowid, %7")
+                                    .arg(pass.sign)
+                                    .arg(raw(pass.unitField), raw(pass.stdField),
+                                         raw(pass.valueField), fld::Date)
+                                    .arg(order)
+                                    .arg(pass.sale ? number(fld::TotalValue)
+                                                   : QStringLiteral("null"));
+        selects << columns + where(pass, day + QStringLiteral(" > :counted and ") + day +
+                                             QStringLiteral(" <= :date"));
+        // The rows of the pass's last day, found through the index from its end.
+        lasts << columns +
+                     where(pass, day + QStringLiteral(" = (select ") + day +
+                                     QStringLiteral(" from {%1} where %2 = :product")
+                                         .arg(pass.file, product) +
+                                     condition(pass) + QStringLiteral(" order by ") + day +
+                                     QStringLiteral(" desc limit 1)"));
+        if (pass.sign > 0) {
+            const QString price = QStringLiteral("select abs(%1) / %2 as p")
+                                      .arg(number(pass.valueField), pass.stdField);
+            const QString positive = pass.stdField + QStringLiteral(" > 0 and ");
+            priced << price + where(pass, pass.stdField + QStringLiteral(" > 0"));
+            outside << price + where(pass, positive + day + QStringLiteral(" <= :counted"))
+                    << price + where(pass, positive + day + QStringLiteral(" > :date"));
+        }
     }
     // Counts value the stock too.
-    priced << QStringLiteral("select abs(coalesce(%1, 0)) / %2 as p from {%3} where %4 = :product "
-                             "and %2 > 0")
-                  .arg(fld::TotalValue, fld::TotalStdUnit, File::CheckInv, product);
-    prices.prepare(priced.join(QStringLiteral(" union all ")));
-    // In replay order (ReplaysBefore); rows alike in the order their tables were written.
-    rows.prepare(selects.join(QStringLiteral(" union all ")) +
-                 QStringLiteral(" order by 5, 1 desc, 3, 4, 8, 6, 7"));
-    for (int i = 0; i < offices.size(); ++i)
-        rows.bindValue(QStringLiteral("office%1").arg(i), offices[i].toInt());
+    const QString counts =
+        QStringLiteral("select abs(coalesce(%1, 0)) / %2 as p from {%3} where %4 = :product "
+                       "and %2 > 0")
+            .arg(fld::TotalValue, fld::TotalStdUnit, File::CheckInv, product);
+    priced << counts;
+    outside << counts;
+    const QString allPrices = priced.join(QStringLiteral(" union all "));
+    auto aggregate = [](const QStringList &parts) {
+        return QStringLiteral("select min(p), max(p), count(p) from (") +
+               parts.join(QStringLiteral(" union all ")) + QLatin1Char(')');
+    };
+    prices.prepare(allPrices);
+    range.prepare(aggregate(priced));
+    rangeOutside.prepare(aggregate(outside));
+    rows.prepare(selects.join(QStringLiteral(" union all ")));
+    last.prepare(lasts.join(QStringLiteral(" union all ")));
+    for (db::Query *q : {&rows, &last})
+        for (int i = 0; i < offices.size(); ++i)
+            q->bindValue(QStringLiteral("office%1").arg(i), offices[i].toInt());
 }
 
-PostedPrices MovementSums::pricesOf(int prodCode, const std::vector<MovementEdit> &edits)
+namespace {
+
+// Reads the rows of a prepared movement statement (columns: sign, ordinary and standard
+// quantity, value, date, pass, row number, a sale's own value) in replay order; rows alike
+// stand in the order of the passes and of their files. The engine gives each pass's rows in
+// date order, so each run is nearly sorted already and the runs are merged.
+std::vector<StockMovement> readMovements(db::Query &query)
 {
-    return rangeOf(storedPrices(prodCode), prodCode, edits);
+    constexpr size_t Columns = 8;
+    const std::vector<double> cells = query.execNumbers();
+    auto number = [](double cell) { return std::isnan(cell) ? 0.0 : cell; };
+    struct Read {
+        StockMovement row;
+        double rowNo;
+    };
+    std::vector<Read> read;
+    read.reserve(cells.size() / Columns);
+    std::vector<size_t> runs; // where each pass's rows start
+    double pass = std::numeric_limits<double>::quiet_NaN();
+    for (size_t i = 0; i + Columns <= cells.size(); i += Columns) {
+        const double *c = &cells[i];
+        if (c[5] != pass) {
+            pass = c[5];
+            runs.push_back(read.size());
+        }
+        Read r{{}, c[6]};
+        r.row.sign = c[0];
+        r.row.unit = number(c[1]);
+        r.row.stdUnit = number(c[2]);
+        r.row.value = number(c[3]);
+        r.row.day = number(c[4]);
+        if (!std::isnan(c[7]))
+            r.row.saleValue = c[7];
+        read.push_back(r);
+    }
+    runs.push_back(read.size());
+    auto inRun = [](const Read &a, const Read &b) {
+        if (ReplaysBefore(a.row, b.row))
+            return true;
+        return !ReplaysBefore(b.row, a.row) && a.rowNo < b.rowNo;
+    };
+    auto acrossRuns = [](const Read &a, const Read &b) { return ReplaysBefore(a.row, b.row); };
+    // Each run in order by insertion (it is nearly so), then the runs merged in pass order:
+    // a merge keeps the earlier run's rows first among rows alike.
+    for (size_t k = 0; k + 1 < runs.size(); ++k) {
+        for (size_t i = runs[k] + 1; i < runs[k + 1]; ++i) {
+            Read moving = read[i];
+            size_t j = i;
+            for (; j > runs[k] && inRun(moving, read[j - 1]); --j)
+                read[j] = read[j - 1];
+            read[j] = moving;
+        }
+        if (k > 0)
+            std::inplace_merge(read.begin(), read.begin() + std::ptrdiff_t(runs[k]),
+                               read.begin() + std::ptrdiff_t(runs[k + 1]), acrossRuns);
+    }
+    std::vector<StockMovement> found;
+    found.reserve(read.size());
+    for (const Read &r : read)
+        found.push_back(r.row);
+    return found;
 }
+
+} // namespace
 
 std::vector<double> MovementSums::storedPrices(int prodCode)
 {
-    std::vector<double> posted;
     prices.bindValue(QStringLiteral("product"), prodCode);
-    prices.exec();
-    while (prices.next())
-        posted.push_back(prices.value(0).toDouble());
-    return posted;
+    return prices.execNumbers();
 }
 
-PostedPrices MovementSums::rangeOf(std::vector<double> posted, int prodCode,
-                                   const std::vector<MovementEdit> &edits)
+namespace {
+
+// Adds the range of an aggregate statement's row (lowest, highest, how many).
+void addRange(PostedPrices &range, db::Query &query)
+{
+    const std::vector<double> cells = query.execNumbers();
+    if (cells.size() >= 3 && cells[2] > 0) {
+        range.add(cells[0], 1);
+        range.add(cells[1], 1);
+    }
+}
+
+} // namespace
+
+PostedPrices MovementSums::storedRange(int prodCode)
+{
+    range.bindValue(QStringLiteral("product"), prodCode);
+    PostedPrices found;
+    addRange(found, range);
+    return found;
+}
+
+std::vector<double> MovementSums::pricesWith(std::vector<double> posted, int prodCode,
+                                             const std::vector<MovementEdit> &edits)
 {
     for (const MovementEdit &edit : edits) {
         if (edit.prodCode != prodCode || edit.row.sign < 0 || !(edit.row.stdUnit > 0))
@@ -378,6 +582,11 @@ PostedPrices MovementSums::rangeOf(std::vector<double> posted, int prodCode,
         if (nearest != posted.end() && std::fabs(*nearest - price) <= 1e-9 * std::max(1.0, price))
             posted.erase(nearest);
     }
+    return posted;
+}
+
+PostedPrices MovementSums::rangeOf(const std::vector<double> &posted)
+{
     PostedPrices range;
     for (double price : posted)
         range.add(price, 1);
@@ -386,50 +595,36 @@ PostedPrices MovementSums::rangeOf(std::vector<double> posted, int prodCode,
 
 std::vector<StockMovement> MovementSums::movements(int prodCode, double counted, double date)
 {
-    std::vector<StockMovement> found;
     rows.bindValue(QStringLiteral("product"), prodCode);
     rows.bindValue(QStringLiteral("counted"), counted);
     rows.bindValue(QStringLiteral("date"), date);
-    rows.exec();
-    while (rows.next()) {
-        StockMovement row;
-        row.sign = rows.value(0).toDouble();
-        row.unit = rows.value(1).toDouble();
-        row.stdUnit = rows.value(2).toDouble();
-        row.value = rows.value(3).toDouble();
-        row.day = rows.value(4).toDouble();
-        if (!rows.value(7).isNull())
-            row.saleValue = rows.value(7).toDouble();
-        found.push_back(row);
-    }
-    // The engine's order and ReplaysBefore agree; sorting again costs little and keeps them so.
-    std::stable_sort(found.begin(), found.end(), ReplaysBefore);
-    return found;
+    return readMovements(rows);
 }
 
-double MovementSums::replay(int prodCode, double counted, double date, TCheckInvRec &record,
-                            bool saleAtAverage, const std::vector<MovementEdit> &edits,
-                            const PostedPrices *prices)
+std::optional<StockMovement> MovementSums::lastMovement(int prodCode)
 {
-    std::vector<StockMovement> moves = movements(prodCode, counted, date);
-    std::vector<MovementEdit> within;
-    for (const MovementEdit &edit : edits)
-        if (edit.prodCode == prodCode && edit.row.day > counted && edit.row.day <= date)
-            within.push_back(edit);
-    ApplyEdits(moves, within);
-    const PostedPrices range = prices ? *prices : pricesOf(prodCode, edits);
-    StartFigure(record);
-    double posted = 0;
-    for (const StockMovement &move : moves) {
-        double value = move.value;
-        if (saleAtAverage && move.saleValue && !(value > 0))
-            value = record.ValueStdUnit > 0 ? move.stdUnit * record.ValueStdUnit : *move.saleValue;
-        const double added = PostToStock(record, move.sign * move.unit, move.sign * move.stdUnit,
-                                         move.sign * value, range);
-        if (move.posting)
-            posted = added;
-    }
-    return posted;
+    last.bindValue(QStringLiteral("product"), prodCode);
+    const std::vector<StockMovement> found = readMovements(last);
+    if (found.empty())
+        return std::nullopt;
+    return found.back();
+}
+
+void MovementSums::replay(int prodCode, double counted, double date, TCheckInvRec &record,
+                          bool saleAtAverage)
+{
+    const std::vector<StockMovement> moves = movements(prodCode, counted, date);
+    // The range: the prices of the rows read, and the others (rows outside them, counts) as
+    // one aggregate row.
+    PostedPrices range;
+    for (const StockMovement &move : moves)
+        if (move.sign > 0)
+            range.add(move.value, move.stdUnit);
+    rangeOutside.bindValue(QStringLiteral("product"), prodCode);
+    rangeOutside.bindValue(QStringLiteral("counted"), counted);
+    rangeOutside.bindValue(QStringLiteral("date"), date);
+    addRange(range, rangeOutside);
+    ReplayMovements(record, moves, range, saleAtAverage);
 }
 
 } // namespace stock

@@ -4,6 +4,7 @@
 #include "db/errors.h"
 #include "db/table.h"
 #include "stock/invdata.h"
+#include "stock/invdata_p.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ StockChange::StockChange(TInvData &data, std::initializer_list<db::Table *> tabl
     }
     m_ok = true;
     if (!m_outer)
-        data.m_pending.clear();
+        data.m_changeStock.reset();
     data.m_change = this;
 }
 
@@ -55,7 +56,7 @@ StockChange::~StockChange()
     if (m_data.m_change == this)
         m_data.m_change = m_outer;
     if (!m_outer)
-        m_data.m_pending.clear();
+        m_data.m_changeStock.reset();
     if (!m_done)
         undo();
     for (db::Table *table : m_batched)

@@ -35,10 +35,12 @@ void setPrices(TCheckInvRec &figure, double lastUnitPrice, double lastStdPrice)
                            : lastUnitPrice;
 }
 
-// The rule's last steps, after the movement's quantities and value are in.
-void settle(TCheckInvRec &figure, double lastUnitPrice, double lastStdPrice,
+// The rule's last steps, after the movement's quantities and value are in. Returns whether
+// the range decided the value.
+bool settle(TCheckInvRec &figure, double lastUnitPrice, double lastStdPrice,
             const PostedPrices &prices)
 {
+    bool held = false;
     figure.TotalUnit = snapped(figure.TotalUnit);
     figure.TotalStdUnit = snapped(figure.TotalStdUnit);
     const double quantity = figure.TotalStdUnit;
@@ -48,12 +50,17 @@ void settle(TCheckInvRec &figure, double lastUnitPrice, double lastStdPrice,
         const double price = figure.TotalValue / quantity;
         // A value of the wrong sign says nothing of the price: the last valid one stands.
         // A price only outside the range goes to its nearer end.
-        if (price < 0)
-            figure.TotalValue = quantity * prices.clamp(lastStdPrice);
-        else if (!inRange(figure.TotalValue, quantity, prices))
+        if (price < 0) {
+            const double valid = prices.clamp(lastStdPrice);
+            figure.TotalValue = quantity * valid;
+            held = valid != lastStdPrice;
+        } else if (!inRange(figure.TotalValue, quantity, prices)) {
             figure.TotalValue = quantity * prices.clamp(price);
+            held = true;
+        }
     }
     setPrices(figure, lastUnitPrice, lastStdPrice);
+    return held;
 }
 
 } // namespace
@@ -74,8 +81,9 @@ double PostedPrices::clamp(double price) const
 }
 
 double PostToStock(TCheckInvRec &figure, double unit, double stdUnit, double value,
-                   PostedPrices prices)
+                   PostedPrices prices, bool *held)
 {
+    bool capped = false;
     const double lastUnitPrice = figure.ValueUnit;
     const double lastStdPrice = figure.ValueStdUnit;
     const bool in = stdUnit > 0 || (stdUnit == 0 && (unit > 0 || (unit == 0 && value > 0)));
@@ -96,14 +104,18 @@ double PostToStock(TCheckInvRec &figure, double unit, double stdUnit, double val
     } else {
         const double quantity = -stdUnit;
         double taken = std::fabs(value);
-        if (prices.known && quantity > 0)
-            taken = std::min(taken, quantity * prices.highest);
+        if (prices.known && quantity > 0 && taken > quantity * prices.highest) {
+            taken = quantity * prices.highest;
+            capped = true;
+        }
         posted = -taken;
         figure.TotalUnit += unit;
         figure.TotalStdUnit += stdUnit;
         figure.TotalValue -= taken;
     }
-    settle(figure, lastUnitPrice, lastStdPrice, prices);
+    const bool clamped = settle(figure, lastUnitPrice, lastStdPrice, prices);
+    if (held)
+        *held = *held || capped || clamped;
     return posted;
 }
 
@@ -129,28 +141,52 @@ bool near(double a, double b)
 
 } // namespace
 
+std::ptrdiff_t ApplyEdit(std::vector<StockMovement> &rows, const MovementEdit &edit)
+{
+    StockMovement row = edit.row;
+    if (edit.removes) {
+        // The row alike of that date; a row is dated by its own date, which a posting at
+        // another date may not carry.
+        auto alike = rows.end();
+        for (auto r = rows.begin(); r != rows.end(); ++r)
+            if (r->sign == row.sign && near(r->stdUnit, row.stdUnit) &&
+                near(r->value, row.value) &&
+                (alike == rows.end() ||
+                 std::fabs(r->day - row.day) < std::fabs(alike->day - row.day)))
+                alike = r;
+        if (alike != rows.end()) {
+            rows.erase(alike);
+            return -1;
+        }
+        row.sign = -row.sign;
+    }
+    const std::ptrdiff_t at =
+        std::upper_bound(rows.begin(), rows.end(), row, ReplaysBefore) - rows.begin();
+    rows.insert(rows.begin() + at, row);
+    return at;
+}
+
 void ApplyEdits(std::vector<StockMovement> &rows, const std::vector<MovementEdit> &edits)
 {
-    for (const MovementEdit &edit : edits) {
-        StockMovement row = edit.row;
-        if (edit.removes) {
-            // The row alike of that date; a row is dated by its own date, which a posting at
-            // another date (a purchase at its receive date) may not carry.
-            auto alike = rows.end();
-            for (auto r = rows.begin(); r != rows.end(); ++r)
-                if (r->sign == row.sign && near(r->stdUnit, row.stdUnit) &&
-                    near(r->value, row.value) &&
-                    (alike == rows.end() ||
-                     std::fabs(r->day - row.day) < std::fabs(alike->day - row.day)))
-                    alike = r;
-            if (alike != rows.end()) {
-                rows.erase(alike);
-                continue;
-            }
-            row.sign = -row.sign;
-        }
-        rows.insert(std::upper_bound(rows.begin(), rows.end(), row, ReplaysBefore), row);
+    for (const MovementEdit &edit : edits)
+        ApplyEdit(rows, edit);
+}
+
+double ReplayMovements(TCheckInvRec &figure, const std::vector<StockMovement> &rows,
+                       const PostedPrices &prices, bool saleAtAverage, bool *held)
+{
+    StartFigure(figure);
+    double posted = 0;
+    for (const StockMovement &move : rows) {
+        double value = move.value;
+        if (saleAtAverage && move.saleValue && !(value > 0))
+            value = figure.ValueStdUnit > 0 ? move.stdUnit * figure.ValueStdUnit : *move.saleValue;
+        const double added = PostToStock(figure, move.sign * move.unit, move.sign * move.stdUnit,
+                                         move.sign * value, prices, held);
+        if (move.posting)
+            posted = added;
     }
+    return posted;
 }
 
 void TakeReplayed(TCheckInvRec &running, const TCheckInvRec &replayed, double unit)

@@ -2,6 +2,7 @@
 
 #include "stock/stockrecords.h"
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -49,8 +50,10 @@ struct PostedPrices {
 // `figure` and sets its unit prices. `prices` holds the movements in and counts; the average
 // of the stock held and the price of a movement in count as posted too. Returns
 // the value the movement added (signed).
+// `held`, when given, is set when the range decided anything of the result (a withdrawal
+// capped, a price taken to an end): a wider range can change only such a movement.
 double PostToStock(TCheckInvRec &figure, double unit, double stdUnit, double value,
-                   PostedPrices prices);
+                   PostedPrices prices, bool *held = nullptr);
 
 // One movement of a product as the replay takes it: quantities and value as stored
 // (positive), `sign` +1 into stock, -1 out.
@@ -82,6 +85,17 @@ struct MovementEdit {
 // place; one taken away is the row alike on file (same date, direction, standard quantity
 // and value), or, when none is, the reversal is added as a movement of its own.
 void ApplyEdits(std::vector<StockMovement> &rows, const std::vector<MovementEdit> &edits);
+// The same for one edit: the place of the row it added, or -1 when it took one away.
+std::ptrdiff_t ApplyEdit(std::vector<StockMovement> &rows, const MovementEdit &edit);
+
+// Replays rows in replay order onto `figure` (a count, or nothing) through PostToStock with
+// the range `prices`. `saleAtAverage`: a sale written without the value it drew is taken at
+// the average before it (or, with none, at its own value), as the reports have always taken
+// it. Returns the value the row marked `posting` added (0 without one).
+// `held` as for PostToStock, over every row.
+double ReplayMovements(TCheckInvRec &figure, const std::vector<StockMovement> &rows,
+                       const PostedPrices &prices, bool saleAtAverage = false,
+                       bool *held = nullptr);
 
 // The running row after a movement of `unit` ordinary units whose figure came from the
 // replay: the standard quantity, the value and its price are the replay's, the ordinary
