@@ -2,7 +2,7 @@
 // Not a test.
 //
 //   bench_mixing [--folder DIR] [--products N] [--movements N] [--mixings N] [--posters N]
-//                [--pause MS]
+//                [--pause MS] [--backdated]
 //
 // The farm: N products (default 500), 10 mixed feeds with a formula of 12 ingredients each,
 // and N movement rows (default 1,000,000 withdrawals) written straight into the files.
@@ -11,7 +11,9 @@
 // 2. Mixings of 12 ingredients confirmed one after the other (default 100) while other
 //    processes (default 3) post withdrawals of the same ingredients, one after the other
 //    (or with a pause of MS milliseconds after each, as people at a keyboard would). Bars:
-//    median under 100 ms, worst under 500 ms. The figures are mostly the disk's: each change
+//    median under 25 ms, worst under 100 ms, none refused, 200 withdrawals a second. The
+//    history of withdrawals ends before the days they post at; with --backdated it runs on
+//    past them, so every posting replays its product from the count. The figures are mostly the disk's: each change
 //    over several table files commits with a number of syncs.
 //
 // The farm is made in DIR (a temporary folder unless given).
@@ -41,6 +43,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -53,6 +56,7 @@ using namespace stock;
 using namespace farmtables;
 
 constexpr double FirstDay = 46000;
+constexpr int FirstPostingDay = 200; // the withdrawals' first day, after FirstDay
 constexpr int Feeds = 10;
 constexpr int Ingredients = 12;
 constexpr int FeedHouse = 2;
@@ -65,6 +69,9 @@ struct Options {
     int mixings = 100;
     int posters = 3;
     int pauseMs = 0;
+    // The history runs on past the days the mixings and withdrawals are posted at, so each
+    // of them is back-dated (the product replayed from its count); by default it ends before.
+    bool backdated = false;
 };
 
 Options parse(const QStringList &args)
@@ -85,6 +92,7 @@ Options parse(const QStringList &args)
         else if (args[i] == QStringLiteral("--pause"))
             o.pauseMs = value.toInt();
     }
+    o.backdated = args.contains(QStringLiteral("--backdated"));
     return o;
 }
 
@@ -134,10 +142,12 @@ void makeFarm(const Options &o, const QString &root, core::GlobalContext &ctx)
     bench::Rng rng(5);
     bench::TableWriter withdrawals(ctx.zqFarmFilePath + File::TranSac,
                                    transacTableDef(File::TranSac));
+    // Days 0 to 333, or 0 to 199: before the withdrawals (from day 200) and mixings (day 300).
+    const double days = o.backdated ? 1e6 / 3000 : FirstPostingDay;
     for (int i = 0; i < o.movements; ++i) {
         const double kg = rng.between(1, 50);
-        withdrawals.add(
-            {i + 1, FirstDay + i / 3000, rng.between(1, o.products), 0.0, kg, kg * 10, SowUnit, 0});
+        withdrawals.add({i + 1, FirstDay + std::floor(i * days / std::max(o.movements, 1)),
+                         rng.between(1, o.products), 0.0, kg, kg * 10, SowUnit, 0});
     }
     withdrawals.finish(o.movements + 1);
 
@@ -174,7 +184,7 @@ int poster(const QString &root, int pauseMs)
         TCheckInvRec stock;
         entry.ReadProduct(ingredientCode(rng.between(0, Ingredients - 1)), product, scale, stock);
         TTransacRec line;
-        line.Date = FirstDay + 200 + n % 100;
+        line.Date = FirstDay + FirstPostingDay + n % 100;
         line.ProdCode = product.ProdCode;
         line.PerAmount = rng.between(1, 10);
         line.TotalValue = line.PerAmount * stock.ValueStdUnit;
@@ -258,13 +268,14 @@ void benchMixings(const Options &o, const QString &root, core::GlobalContext &ct
     };
     const double median = medianOf(times);
     const double worst = times.back();
-    std::printf("%-44s %7.1f ms median %7.1f ms worst (%d refused)   bars 100/500 ms: %s\n",
+    std::printf("%-44s %7.1f ms median %7.1f ms worst (%d refused)   bars 25/100 ms: %s\n",
                 "12-ingredient mixing confirmed", median, worst, refused,
-                median < 100 && worst < 500 && refused == 0 ? "met" : "NOT MET");
+                median < 25 && worst < 100 && refused == 0 ? "met" : "NOT MET");
     std::printf("%-44s %7.1f ms median until written (locks, reads, rows), %.1f ms commit\n",
                 "  of which", medianOf(written), medianOf(commits));
-    std::printf("%-44s %7.1f a second (%lld in %.1f s)\n", "withdrawals posted meanwhile",
-                posted / seconds, static_cast<long long>(posted), seconds);
+    std::printf("%-44s %7.1f a second (%lld in %.1f s)   bar 200: %s\n",
+                "withdrawals posted meanwhile", posted / seconds, static_cast<long long>(posted),
+                seconds, posted / seconds >= 200 ? "met" : "NOT MET");
 }
 
 } // namespace
@@ -287,8 +298,9 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         makeFarm(o, root, ctx);
-        std::printf("%-44s %7.3f s (%d products, %d movements)\n", "farm made",
-                    timer.elapsed() / 1e3, o.products, o.movements);
+        std::printf("%-44s %7.3f s (%d products, %d movements %s)\n", "farm made",
+                    timer.elapsed() / 1e3, o.products, o.movements,
+                    o.backdated ? "to day 333: postings back-dated" : "to day 199");
         benchCatalogue(ctx);
         benchMixings(o, root, ctx);
     } catch (const db::DbError &error) {

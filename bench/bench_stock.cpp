@@ -4,13 +4,13 @@
 //
 // 1. Posting: N postings (default 100,000; half receipts, half issues) over the products
 //    (default 500), each a running-stock posting and its movement row, all under one write
-//    lock of the tables (one change). Bar: at least 20,000 postings a second.
+//    lock of the tables (one change). Bar: at least 30,000 postings a second.
 // 2. Stock as at a date: the movement tables hold N rows (default 1,000,000: purchases,
 //    returns, withdrawals and sales) written straight into the files; the stock of every
 //    product as at a date near the end is recomputed from them. Bar: all products in under
-//    1 second.
+//    0.5 second.
 // 3. The report data module on the same farm: the stock of every product as at a date
-//    (bar 1 s) and the pig count of 40 units at 12 month ends (bar 1 s). Each figure reads
+//    (bar 0.5 s) and the pig count of 40 units at 12 month ends (bar 1 s). Each figure reads
 //    only its product's or unit's rows: a product and a unit with a few rows of their own
 //    are timed beside the others, in the same full tables.
 //
@@ -136,8 +136,8 @@ void benchPostings(const Options &o, core::GlobalContext &ctx)
     }
     const double seconds = double(elapsed) / 1e9;
     const double rate = 2.0 * half / seconds;
-    std::printf("%-44s %7.3f s %10.0f postings/s   bar 20000: %s\n", "posting under one write lock",
-                seconds, rate, rate >= 20000 ? "met" : "NOT MET");
+    std::printf("%-44s %7.3f s %10.0f postings/s   bar 30000: %s\n", "posting under one write lock",
+                seconds, rate, rate >= 30000 ? "met" : "NOT MET");
 }
 
 // The movement tables filled straight, in date order, as a farm records them.
@@ -209,9 +209,9 @@ void benchStockAsAt(const Options &o, core::GlobalContext &ctx)
         }
         best = std::min(best, timer.nsecsElapsed() / 1e9);
     }
-    std::printf("%-44s %7.3f s %10d products     bar 1 s: %s   (check %.2f, peak %.1f MB)\n",
+    std::printf("%-44s %7.3f s %10d products     bar 0.5 s: %s   (check %.2f, peak %.1f MB)\n",
                 "stock as at a date over the movements", best, o.products,
-                best < 1.0 ? "met" : "NOT MET", check, bench::mb(bench::peakRssKb()));
+                best < 0.5 ? "met" : "NOT MET", check, bench::mb(bench::peakRssKb()));
 }
 
 // The pig tables of the 40 units (and a 41st with a few rows), counts at every quarter end.
@@ -302,9 +302,9 @@ void benchReportFigures(const Options &o, core::GlobalContext &ctx)
             check += row.TotalValue;
         }
     });
-    std::printf("%-44s %7.3f s %10d products     bar 1 s: %s   (check %.2f)\n",
+    std::printf("%-44s %7.3f s %10d products     bar 0.5 s: %s   (check %.2f)\n",
                 "report module: stock of every product", all, o.products,
-                all < 1.0 ? "met" : "NOT MET", check);
+                all < 0.5 ? "met" : "NOT MET", check);
     TCheckInvRec row;
     const double light = best(5,
                               [&] {

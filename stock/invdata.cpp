@@ -333,6 +333,9 @@ bool TInvData::openTables(std::initializer_list<db::Table *> tables)
 
 void TInvData::closeTables(std::initializer_list<db::Table *> tables)
 {
+    // A closed set keeps no hold on the movement tables either.
+    if (!m_change)
+        m_sums.reset();
     for (db::Table *table : tables)
         table->close();
 }

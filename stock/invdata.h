@@ -301,7 +301,10 @@ protected:
     std::array<db::Table *, 8> m_sources{};
     QList<ActiveUnitRow> m_activeUnits;
     StockChange *m_change = nullptr;
-    std::unique_ptr<MovementSums> m_sums; // the stock as at a date's passes, while the set is open
+    // The statements over the movement tables (the stock as at a date, the postings' reads),
+    // prepared on first use and kept while the set is open.
+    std::unique_ptr<MovementSums> m_sums;
+    MovementSums &movementSums();
     // What the active change read of its products' stock and posted to it (rows not on file
     // before it lands); made on the change's first posting, dropped when it ends.
     std::unique_ptr<ChangeStock> m_changeStock;

@@ -66,10 +66,11 @@ struct ProductLedger {
     std::optional<double> factor; // base units per standard unit of the product's scale
 };
 
-// The stock postings of the active change: the statements it reads with and its ledgers.
+// The stock postings of the active change: the statements it reads with (the data module's,
+// prepared once while its set is open: each run reads the files afresh) and its ledgers.
 struct ChangeStock {
-    ChangeStock(const QString &folder, const QList<int> &offices) : sums(folder, offices) {}
-    MovementSums sums;
+    explicit ChangeStock(MovementSums &statements) : sums(statements) {}
+    MovementSums &sums;
     std::unordered_map<int, ProductLedger> products;
 };
 

@@ -273,10 +273,17 @@ QList<int> TInvData::officeUnitNumbers()
     return offices;
 }
 
+MovementSums &TInvData::movementSums()
+{
+    if (!m_sums)
+        m_sums = std::make_unique<MovementSums>(farmFolder(), officeUnitNumbers());
+    return *m_sums;
+}
+
 ProductLedger &TInvData::ledgerOf(int prodCode)
 {
     if (!m_changeStock)
-        m_changeStock = std::make_unique<ChangeStock>(farmFolder(), officeUnitNumbers());
+        m_changeStock = std::make_unique<ChangeStock>(movementSums());
     ProductLedger &ledger = m_changeStock->products[prodCode];
     if (!ledger.range)
         ledger.range = m_changeStock->sums.storedRange(prodCode);
@@ -333,9 +340,7 @@ int TInvData::FindInventory(int prodCode, const TScaleRec &scale, bool convert,
 
     // The movements after the count up to the date, replayed in date order through the rule
     // the running row follows.
-    if (!m_sums)
-        m_sums = std::make_unique<MovementSums>(farmFolder(), officeUnitNumbers());
-    m_sums->replay(prodCode, record.Date, date, record);
+    movementSums().replay(prodCode, record.Date, date, record);
     if (convert && (scale.IsWeight || scale.IsVolume))
         ConvertStockFigure(record, scale.StdUnit, true);
     record.Date = date;

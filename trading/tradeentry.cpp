@@ -176,8 +176,9 @@ double TTradeEntry::postedValue(const farmtables::TPurchaseRec &line) const
 }
 
 // Posts the line into stock as the line itself moves it (direction +1), or takes the line as
-// stored back (-1: it is deleted or corrected in the same change), at its receive date. False
-// when the running stock refused it (told).
+// stored back (-1: it is deleted or corrected in the same change). It is posted at the line's
+// date, where the stock as at a date takes it, whenever it was received: the running row and
+// the recomputation agree. False when the running stock refused it (told).
 bool TTradeEntry::post(const farmtables::TPurchaseRec &line, qint16 direction,
                        stock::TCheckInvRec &stock)
 {
@@ -190,7 +191,7 @@ bool TTradeEntry::post(const farmtables::TPurchaseRec &line, qint16 direction,
         return false;
     }
     m_data.ScaleName(product.StdUnit, scale, name, true);
-    return m_data.AdJustInventory(product, scale, stock, line.DateGet, line.Amount, line.PerAmount,
+    return m_data.AdJustInventory(product, scale, stock, line.Date, line.Amount, line.PerAmount,
                                   postedValue(line), qint16(sign() * direction), true, false,
                                   direction < 0) != 0;
 }

@@ -366,7 +366,7 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
     auto between = [&rng](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(rng);
     };
-    int checked = 0, deletes = 0, backDated = 0, sameDay = 0;
+    int checked = 0, deletes = 0, backDated = 0, sameDay = 0, atOrBelowZero = 0, counts = 0;
     Farm farm;
     for (int n = 0; n < Sequences; ++n) {
         SCOPED_TRACE(n);
@@ -424,6 +424,7 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
                 const double value = quantity * between(100, 5000) / 100.0;
                 books.count(latest += 1, quantity, value);
                 counted.push_back(books.running().ValueStdUnit);
+                ++counts;
             }
             const TCheckInvRec running = books.running();
             expectSame(running, books.recomputed());
@@ -446,13 +447,17 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
             } else {
                 EXPECT_EQ(running.TotalValue, 0);
             }
+            if (running.TotalStdUnit <= 0)
+                ++atOrBelowZero;
             ++checked;
         }
     }
     std::cout << Sequences << " random sequences, " << checked << " steps checked (" << deletes
               << " deletes, " << backDated << " movements dated back, " << sameDay
-              << " on the day of the one before)\n";
-    EXPECT_EQ(checked, Sequences * Steps);
+              << " on the day of the one before, " << atOrBelowZero << " at or below zero)\n";
+    // The sequences reach what the rule is about: stock at and below zero, and counts.
+    EXPECT_GT(atOrBelowZero, 0);
+    EXPECT_GT(counts, 0);
     EXPECT_GT(deletes, 0);
     EXPECT_GT(backDated, 0);
     EXPECT_GT(sameDay, 0);

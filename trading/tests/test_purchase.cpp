@@ -289,13 +289,13 @@ TEST_F(Trade, APaymentRowNotWrittenStopsTheWholeChange)
     }
 }
 
-TEST_F(Trade, SaveSetsStatusPostsAtTheReceiveDateAndLinksThePayment)
+TEST_F(Trade, SaveSetsStatusPostsAndLinksThePayment)
 {
     TTradeEntry entry(*data, TradeKind::Purchase);
     ASSERT_TRUE(entry.Open());
     stock::TCheckInvRec stock;
 
-    // Kept and received: posted at the receive date, paid by cheque with its row linked.
+    // Kept and received: posted, paid by cheque with its row linked.
     TradeLine paid = line(feed, 10, 1000, true, true);
     paid.pay.PayType = 1102;
     paid.cheque = {0, QStringLiteral("กรุงไทย"), Today, QStringLiteral("C-1"), true, false, 0};
@@ -332,7 +332,7 @@ TEST_F(Trade, SaveSetsStatusPostsAtTheReceiveDateAndLinksThePayment)
     entry.Close();
 }
 
-TEST_F(Trade, DeleteReversesAtTheReceiveDateSoACountBetweenKeepsTheStockRight)
+TEST_F(Trade, DeleteReversesAtTheLineDateSoACountBetweenKeepsTheStockRight)
 {
     TTradeEntry entry(*data, TradeKind::Purchase);
     ASSERT_TRUE(entry.Open());
@@ -367,6 +367,28 @@ TEST_F(Trade, DeleteReversesAtTheReceiveDateSoACountBetweenKeepsTheStockRight)
     ASSERT_GT(entry.Save(back, stock), 0);
     EXPECT_EQ(running(feed)[1], 10);
     EXPECT_EQ(asAt(feed, Today).TotalStdUnit, 10);
+    entry.Close();
+}
+
+// A line received after a count that falls between its date and its receipt: the stock as
+// at a date takes it at its date, where the count holds it, and so does the running row.
+TEST_F(Trade, ALineReceivedAfterACountPostsAtItsDateAsTheRecomputationTakesIt)
+{
+    TTradeEntry entry(*data, TradeKind::Purchase);
+    ASSERT_TRUE(entry.Open());
+    stock::TCheckInvRec stock;
+    TradeLine earlier = line(feed, 5, 500, true, false);
+    earlier.line.Date = earlier.line.DateGet = Today - 30;
+    ASSERT_GT(entry.Save(earlier, stock), 0);
+    addCount(feed, Today - 15, 5, 500);
+    TradeLine late = line(feed, 10, 1000, true, false);
+    late.line.Date = Today - 20;
+    late.line.DateGet = Today - 10;
+    ASSERT_GT(entry.Save(late, stock), 0);
+    const stock::TCheckInvRec recomputed = asAt(late.line.ProdCode, Today);
+    EXPECT_EQ(recomputed.TotalStdUnit, 5);
+    EXPECT_EQ(running(feed), (std::array<double, 3>{0, recomputed.TotalStdUnit,
+                                                    recomputed.TotalValue}));
     entry.Close();
 }
 

@@ -1,0 +1,138 @@
+// What a posting reads of the movement tables, counted as the statements run and the rows
+// handed to the program (not as time): a posting that comes last reads a few aggregate rows
+// once per product and change, and nothing for the product after that; a back-dated one
+// reads the product's movements once for the change.
+#include "db/query.h"
+#include "db/table.h"
+#include "db/transaction.h"
+#include "farmtables/farmtables.h"
+#include "stock/invdata.h"
+#include "stock/stockchange.h"
+#include "stock/tests/stockfixture.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace stock;
+using namespace farmtables;
+using stocktest::Day;
+
+namespace {
+
+constexpr int HistoryRows = 2000; // withdrawals and returns of the product on file
+
+class PostingReads : public testing::Test {
+protected:
+    stocktest::StockFarm farm;
+    std::unique_ptr<TInvData> data;
+    TProductRec feed;
+    TProductRec other;
+
+    void SetUp() override
+    {
+        data = std::make_unique<TInvData>(farm.ctx);
+        ASSERT_TRUE(data->OpenProductFile());
+        stocktest::addProduct(*data, QStringLiteral("อาหารหมู"), 610, ScaleCode::Piece);
+        stocktest::addProduct(*data, QStringLiteral("ยา"), 610, ScaleCode::Piece);
+        data->CloseProductFile();
+        ASSERT_TRUE(data->OpenTransacFile());
+        data->ProdCode(QStringLiteral("อาหารหมู"), feed, true);
+        data->ProdCode(QStringLiteral("ยา"), other, true);
+        // Two years of history, a return and a withdrawal a day, written straight in.
+        for (const QString &file : {File::Return, File::TranSac}) {
+            db::Table rows;
+            rows.setTableName(QDir(farm.farmFolder()).filePath(file));
+            rows.open();
+            db::Transaction change(rows);
+            for (int i = 0; i < HistoryRows / 2; ++i) {
+                rows.append();
+                rows.fieldByName(fld::ProdCode).setAsInteger(feed.ProdCode);
+                rows.fieldByName(fld::Date).setAsFloat(Day + i);
+                rows.fieldByName(fld::Amount).setAsFloat(file == File::Return ? 3 : 2);
+                rows.fieldByName(fld::PerAmount).setAsFloat(file == File::Return ? 3 : 2);
+                rows.fieldByName(fld::TotalValue).setAsFloat(file == File::Return ? 30 : 20);
+                rows.post();
+            }
+            change.commit();
+        }
+        // The running row the history leaves: 1,000 units at 10.
+        StockChange change(*data);
+        ASSERT_TRUE(change.ok());
+        TCheckInvRec running;
+        running.ProdCode = feed.ProdCode;
+        running.Date = Day + HistoryRows / 2 - 1;
+        running.ActionCode = ActionCode::Movement;
+        running.TotalUnit = running.TotalStdUnit = HistoryRows / 2;
+        running.TotalValue = 10.0 * HistoryRows / 2;
+        running.ValueUnit = running.ValueStdUnit = 10;
+        ASSERT_GT(data->AddInvRecord(running, true), 0);
+        change.commit();
+    }
+
+    // Posts a withdrawal of the feed in the active change; what it read.
+    db::Query::Reads withdraw(double date, double quantity)
+    {
+        const db::Query::Reads before = db::Query::readsSoFar();
+        TCheckInvRec row;
+        EXPECT_EQ(data->AdJustInventory(feed, {}, row, date, quantity, quantity,
+                                        quantity * 10, -1, true, false),
+                  1);
+        const db::Query::Reads after = db::Query::readsSoFar();
+        return {after.statements - before.statements, after.rows - before.rows};
+    }
+
+    // Another product posted first in the change: the statements are prepared before a
+    // count starts.
+    void warmUp()
+    {
+        TCheckInvRec row;
+        ASSERT_EQ(data->AdJustInventory(other, {}, row, Day + 5000, 1, 1, 5, 1, true, false), 1);
+    }
+};
+
+} // namespace
+
+TEST_F(PostingReads, LastInOrderReadsAggregateRowsOnceAndThenNothing)
+{
+    StockChange change(*data, {&data->TransacTB()});
+    ASSERT_TRUE(change.ok());
+    warmUp();
+    TCheckInvRec row;
+
+    const db::Query::Reads first = withdraw(Day + HistoryRows, 5);
+    EXPECT_LE(first.statements, 2u) << "the range and the last movement";
+    EXPECT_LE(first.rows, 8u) << "a handful of aggregate rows, not the product's movements";
+    const db::Query::Reads second = withdraw(Day + HistoryRows + 1, 4);
+    EXPECT_EQ(second.statements, 0u);
+    EXPECT_EQ(second.rows, 0u);
+    // A return at a price above the range moves its end; the history was valued within it.
+    const db::Query::Reads wider = [&] {
+        const db::Query::Reads before = db::Query::readsSoFar();
+        EXPECT_EQ(data->AdJustInventory(feed, {}, row, Day + HistoryRows + 2, 1, 1, 50, 1, true,
+                                        false),
+                  1);
+        const db::Query::Reads after = db::Query::readsSoFar();
+        return db::Query::Reads{after.statements - before.statements, after.rows - before.rows};
+    }();
+    EXPECT_LE(wider.statements, 1u);
+    const db::Query::Reads third = withdraw(Day + HistoryRows + 3, 1);
+    EXPECT_EQ(third.statements, 0u);
+    EXPECT_EQ(third.rows, 0u);
+    change.commit();
+    EXPECT_NEAR(row.TotalStdUnit, HistoryRows / 2 - 5 - 4 + 1, 1e-9);
+}
+
+TEST_F(PostingReads, BackDatedPostingsReadTheMovementsOnceAChange)
+{
+    StockChange change(*data, {&data->TransacTB()});
+    ASSERT_TRUE(change.ok());
+    warmUp();
+    const db::Query::Reads first = withdraw(Day + 100, 5);
+    EXPECT_GE(first.rows, quint64(HistoryRows)) << "the movements since the count, once";
+    EXPECT_LE(first.statements, 3u);
+    const db::Query::Reads second = withdraw(Day + 50, 4);
+    EXPECT_EQ(second.statements, 0u);
+    EXPECT_EQ(second.rows, 0u);
+    change.commit();
+}
