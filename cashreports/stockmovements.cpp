@@ -4,6 +4,8 @@
 #include "db/storage.h"
 #include "farmtables/farmtables.h"
 
+#include <cmath>
+
 namespace cashreports {
 
 namespace fld = farmtables::fld;
@@ -72,17 +74,21 @@ std::vector<StockEvent> StockMovements::Of(int prodCode, bool counts)
         q.bindValue(QStringLiteral("product"), prodCode);
         q.bindValue(QStringLiteral("first"), m_first);
         q.bindValue(QStringLiteral("after"), m_after);
-        q.exec();
-        while (q.next()) {
+        // Numbers only, an empty field as 0.
+        constexpr size_t Columns = 7;
+        const std::vector<double> cells = q.execNumbers();
+        auto number = [](double cell) { return std::isnan(cell) ? 0.0 : cell; };
+        for (size_t i = 0; i + Columns <= cells.size(); i += Columns) {
+            const double *c = &cells[i];
             StockEvent e;
             e.event = source->event;
-            e.date = q.value(0).toDouble();
-            e.amount = q.value(1).toDouble();
-            e.value = q.value(2).toDouble();
-            e.valueDrawn = q.value(3).toDouble();
-            e.getGoody = q.value(4).toInt() != 0;
-            e.goInvt = q.value(5).toInt() != 0;
-            e.targetUnit = q.value(6).toInt();
+            e.date = number(c[0]);
+            e.amount = number(c[1]);
+            e.value = number(c[2]);
+            e.valueDrawn = number(c[3]);
+            e.getGoody = number(c[4]) != 0;
+            e.goInvt = number(c[5]) != 0;
+            e.targetUnit = int(number(c[6]));
             events.push_back(e);
         }
     }

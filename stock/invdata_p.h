@@ -21,8 +21,10 @@ namespace stock {
 struct MovementSums {
     // `offices`: the units whose losses count against the stock.
     MovementSums(const QString &folder, const QList<int> &offices);
-    // The product's movements dated after `counted` up to `date`, in replay order.
-    std::vector<StockMovement> movements(int prodCode, double counted, double date);
+    // The product's movements dated after `counted` up to `date`, in replay order; with
+    // `outside`, the prices posted in outside them (older and later rows, counts) join it.
+    std::vector<StockMovement> movements(int prodCode, double counted, double date,
+                                         PostedPrices *outside = nullptr);
     // The product's greatest movement on file in replay order, whatever its date.
     std::optional<StockMovement> lastMovement(int prodCode);
     // Replays the product's movements after `counted` up to `date` onto the record (the
@@ -42,7 +44,6 @@ struct MovementSums {
     db::Query rows;
     db::Query prices;
     db::Query range;
-    db::Query rangeOutside;
     db::Query last;
 };
 

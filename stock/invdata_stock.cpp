@@ -372,9 +372,9 @@ struct Pass {
 } // namespace
 
 MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
-    : rows(folder), prices(folder), range(folder), rangeOutside(folder), last(folder)
+    : rows(folder), prices(folder), range(folder), last(folder)
 {
-    for (db::Query *q : {&rows, &prices, &range, &rangeOutside, &last})
+    for (db::Query *q : {&rows, &prices, &range, &last})
         q->setReadOnly(true);
     // Losses count at the farm's office units only.
     QStringList offices;
@@ -468,7 +468,10 @@ MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
     };
     prices.prepare(allPrices);
     range.prepare(aggregate(priced));
-    rangeOutside.prepare(aggregate(outside));
+    // The rows, then (pass 0) the range of the prices outside them as one aggregate row: one
+    // statement a replay.
+    selects << QStringLiteral("select 0, min(p), max(p), count(p), 0, 0, 0, null from (") +
+                   outside.join(QStringLiteral(" union all ")) + QLatin1Char(')');
     rows.prepare(selects.join(QStringLiteral(" union all ")));
     last.prepare(lasts.join(QStringLiteral(" union all ")));
     for (db::Query *q : {&rows, &last})
@@ -482,10 +485,19 @@ namespace {
 // quantity, value, date, pass, row number, a sale's own value) in replay order; rows alike
 // stand in the order of the passes and of their files. The engine gives each pass's rows in
 // date order, so each run is nearly sorted already and the runs are merged.
-std::vector<StockMovement> readMovements(db::Query &query)
+std::vector<StockMovement> readMovements(db::Query &query, PostedPrices *outside = nullptr)
 {
     constexpr size_t Columns = 8;
-    const std::vector<double> cells = query.execNumbers();
+    std::vector<double> cells = query.execNumbers();
+    // The aggregate row of the prices outside the rows (pass 0) comes last.
+    if (cells.size() >= Columns && cells[cells.size() - Columns + 5] == 0) {
+        const double *c = &cells[cells.size() - Columns];
+        if (outside && c[3] > 0) {
+            outside->add(c[1], 1);
+            outside->add(c[2], 1);
+        }
+        cells.resize(cells.size() - Columns);
+    }
     auto number = [](double cell) { return std::isnan(cell) ? 0.0 : cell; };
     struct Read {
         StockMovement row;
@@ -549,23 +561,17 @@ std::vector<double> MovementSums::storedPrices(int prodCode)
 
 namespace {
 
-// Adds the range of an aggregate statement's row (lowest, highest, how many).
-void addRange(PostedPrices &range, db::Query &query)
-{
-    const std::vector<double> cells = query.execNumbers();
-    if (cells.size() >= 3 && cells[2] > 0) {
-        range.add(cells[0], 1);
-        range.add(cells[1], 1);
-    }
-}
-
 } // namespace
 
 PostedPrices MovementSums::storedRange(int prodCode)
 {
     range.bindValue(QStringLiteral("product"), prodCode);
+    const std::vector<double> cells = range.execNumbers(); // lowest, highest, how many
     PostedPrices found;
-    addRange(found, range);
+    if (cells.size() >= 3 && cells[2] > 0) {
+        found.add(cells[0], 1);
+        found.add(cells[1], 1);
+    }
     return found;
 }
 
@@ -598,12 +604,13 @@ PostedPrices MovementSums::rangeOf(const std::vector<double> &posted)
     return range;
 }
 
-std::vector<StockMovement> MovementSums::movements(int prodCode, double counted, double date)
+std::vector<StockMovement> MovementSums::movements(int prodCode, double counted, double date,
+                                                  PostedPrices *outside)
 {
     rows.bindValue(QStringLiteral("product"), prodCode);
     rows.bindValue(QStringLiteral("counted"), counted);
     rows.bindValue(QStringLiteral("date"), date);
-    return readMovements(rows);
+    return readMovements(rows, outside);
 }
 
 std::optional<StockMovement> MovementSums::lastMovement(int prodCode)
@@ -618,17 +625,13 @@ std::optional<StockMovement> MovementSums::lastMovement(int prodCode)
 void MovementSums::replay(int prodCode, double counted, double date, TCheckInvRec &record,
                           bool saleAtAverage)
 {
-    const std::vector<StockMovement> moves = movements(prodCode, counted, date);
     // The range: the prices of the rows read, and the others (rows outside them, counts) as
     // one aggregate row.
     PostedPrices range;
+    const std::vector<StockMovement> moves = movements(prodCode, counted, date, &range);
     for (const StockMovement &move : moves)
         if (move.sign > 0)
             range.add(move.value, move.stdUnit);
-    rangeOutside.bindValue(QStringLiteral("product"), prodCode);
-    rangeOutside.bindValue(QStringLiteral("counted"), counted);
-    rangeOutside.bindValue(QStringLiteral("date"), date);
-    addRange(range, rangeOutside);
     ReplayMovements(record, moves, range, saleAtAverage);
 }
 
