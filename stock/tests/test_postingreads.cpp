@@ -12,6 +12,9 @@
 
 #include <QDir>
 
+#include <cmath>
+#include <random>
+
 #include <gtest/gtest.h>
 
 using namespace stock;
@@ -135,4 +138,117 @@ TEST_F(PostingReads, BackDatedPostingsReadTheMovementsOnceAChange)
     EXPECT_EQ(second.statements, 0u);
     EXPECT_EQ(second.rows, 0u);
     change.commit();
+}
+
+// Many postings of the product inside one change, as a mixing or a purchase with many lines
+// makes them: movements at random dates (the same day, back-dated, later), at random prices
+// (withdrawals typed at any value, so the range decides some), and rows of the change and
+// of the history taken back. After each change the running row is the replay.
+TEST_F(PostingReads, ManyPostingsOfAProductInOneChangeKeepTheRunningRowOnTheReplay)
+{
+    std::mt19937 rng(11);
+    auto between = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    for (const bool in : {true, false}) {
+        SCOPED_TRACE(in ? "returns" : "withdrawals");
+        ASSERT_TRUE(in ? data->OpenReturnFile() : data->OpenTransacFile());
+        std::vector<TTransacRec> live; // rows of this kind on file, theirs and ours
+        for (int changes = 0; changes < 6; ++changes) {
+            SCOPED_TRACE(changes);
+            StockChange change(*data, {&data->TransacTB()});
+            ASSERT_TRUE(change.ok());
+            for (int step = 0; step < 25; ++step) {
+                TCheckInvRec row;
+                if (!live.empty() && between(0, 4) == 0) {
+                    const size_t pick = size_t(between(0, int(live.size()) - 1));
+                    const TTransacRec gone = live[pick];
+                    ASSERT_EQ(data->AdJustInventory(feed, {}, row, gone.Date, gone.Amount,
+                                                    gone.PerAmount, gone.TotalValue,
+                                                    in ? -1 : 1, true, false, true),
+                              1);
+                    data->DelTranSacRecord(gone.ItemNo);
+                    live.erase(live.begin() + std::ptrdiff_t(pick));
+                    continue;
+                }
+                TTransacRec line;
+                line.Date = Day + HistoryRows / 2 - 3 + between(0, 6);
+                line.ProdCode = feed.ProdCode;
+                line.Amount = line.PerAmount = between(1, 400);
+                line.TotalValue = line.PerAmount * between(2, 40);
+                line.TargetUnit = farm.unit(stocktest::Sow);
+                ASSERT_EQ(data->AdJustInventory(feed, {}, row, line.Date, line.Amount,
+                                                line.PerAmount, line.TotalValue, in ? 1 : -1,
+                                                true, false),
+                          1);
+                line.TotalValue = std::fabs(data->LastPostedValue());
+                line.ItemNo = data->AddTransacRecord(line, false);
+                ASSERT_GT(line.ItemNo, 0);
+                live.push_back(line);
+            }
+            change.commit();
+            TCheckInvRec running;
+            TCheckInvRec replayed;
+            data->InventorTB().refresh();
+            ASSERT_EQ(data->GetInvRecord(running,
+                                         data->InventorTB().fieldByName(fld::InvNo).asInteger(),
+                                         false),
+                      data->InventorTB().fieldByName(fld::InvNo).asInteger());
+            ASSERT_EQ(data->FindInventory(feed.ProdCode, {}, false, replayed, Day + 100000), 1);
+            EXPECT_NEAR(running.TotalStdUnit, replayed.TotalStdUnit, 1e-6);
+            EXPECT_NEAR(running.TotalValue, replayed.TotalValue,
+                        1e-9 * std::max(1.0, std::fabs(replayed.TotalValue)));
+            EXPECT_NEAR(running.ValueStdUnit, replayed.ValueStdUnit,
+                        1e-9 * std::max(1.0, replayed.ValueStdUnit));
+        }
+        in ? data->CloseReturnFile() : data->CloseTransacFile();
+    }
+}
+
+// A withdrawal typed above every price posted in is valued at the highest; a movement in at a
+// still higher price values it again, also when the change has read the product's rows for an
+// earlier posting of it.
+TEST_F(PostingReads, AWiderRangeRevaluesAWithdrawalItCapped)
+{
+    // One change a step, each in its set: (in or out, date, quantity, value).
+    struct Move {
+        bool in;
+        double day;
+        double quantity;
+        double value;
+    };
+    auto post = [&](std::initializer_list<Move> moves) {
+        const bool in = moves.begin()->in;
+        ASSERT_TRUE(in ? data->OpenReturnFile() : data->OpenTransacFile());
+        StockChange change(*data, {&data->TransacTB()});
+        ASSERT_TRUE(change.ok());
+        for (const Move &m : moves) {
+            TCheckInvRec row;
+            ASSERT_EQ(data->AdJustInventory(other, {}, row, Day + m.day, m.quantity, m.quantity,
+                                            m.value, m.in ? 1 : -1, true, false),
+                      1);
+            // The row keeps the value typed, as the entry screens write it.
+            TTransacRec line{0, Day + m.day, other.ProdCode, m.quantity, m.quantity, m.value,
+                             farm.unit(stocktest::Sow)};
+            ASSERT_GT(data->AddTransacRecord(line, false), 0);
+        }
+        change.commit();
+        in ? data->CloseReturnFile() : data->CloseTransacFile();
+    };
+    post({{true, 1, 10, 100}, {true, 2, 10, 300}});
+    post({{false, 3, 5, 175}}); // above the highest price, 30: valued 150
+    // Back-dated (the rows are read and replayed), then at 50, last in order: the withdrawal
+    // now takes what was typed.
+    post({{true, 0, 1, 20}, {true, 4, 1, 50}});
+    ASSERT_TRUE(data->OpenTransacFile());
+    TCheckInvRec replayed;
+    ASSERT_EQ(data->FindInventory(other.ProdCode, {}, false, replayed, Day + 100000), 1);
+    EXPECT_NEAR(replayed.TotalStdUnit, 17, 1e-9);
+    EXPECT_NEAR(replayed.TotalValue, 420 - 175 + 50, 1e-6);
+    TCheckInvRec running;
+    data->InventorTB().refresh();
+    const int invNo = data->InventorTB().fieldByName(fld::InvNo).asInteger();
+    ASSERT_EQ(data->GetInvRecord(running, invNo, false), invNo);
+    EXPECT_NEAR(running.TotalStdUnit, replayed.TotalStdUnit, 1e-9);
+    EXPECT_NEAR(running.TotalValue, replayed.TotalValue, 1e-6);
 }
