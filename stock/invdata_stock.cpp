@@ -198,8 +198,10 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
             }
             last = ledger.last;
         }
+        // A movement alike the last one (same date, direction, quantity and value) takes its
+        // place after it, as the replay puts it: rows alike value the same in any order.
         const bool comesLast =
-            lastKnown && !takeBack && (!last || ReplaysBefore(*last, edit.row));
+            lastKnown && !takeBack && (!last || !ReplaysBefore(edit.row, *last));
         if (comesLast && !rangeMatters()) {
             posted = PostToStock(row, a, s, v, before, &stepHeld);
         } else {

@@ -109,6 +109,10 @@ TEST_F(PostingReads, LastInOrderReadsAggregateRowsOnceAndThenNothing)
     const db::Query::Reads second = withdraw(Day + HistoryRows + 1, 4);
     EXPECT_EQ(second.statements, 0u);
     EXPECT_EQ(second.rows, 0u);
+    // One alike the last (the same ration again that day) takes its place after it.
+    const db::Query::Reads alike = withdraw(Day + HistoryRows + 1, 4);
+    EXPECT_EQ(alike.statements, 0u);
+    EXPECT_EQ(alike.rows, 0u);
     // A return at a price above the range moves its end; the history was valued within it.
     const db::Query::Reads wider = [&] {
         const db::Query::Reads before = db::Query::readsSoFar();
@@ -123,7 +127,7 @@ TEST_F(PostingReads, LastInOrderReadsAggregateRowsOnceAndThenNothing)
     EXPECT_EQ(third.statements, 0u);
     EXPECT_EQ(third.rows, 0u);
     change.commit();
-    EXPECT_NEAR(row.TotalStdUnit, HistoryRows / 2 - 5 - 4 + 1, 1e-9);
+    EXPECT_NEAR(row.TotalStdUnit, HistoryRows / 2 - 5 - 4 - 4 + 1, 1e-9);
 }
 
 TEST_F(PostingReads, BackDatedPostingsReadTheMovementsOnceAChange)
@@ -142,8 +146,8 @@ TEST_F(PostingReads, BackDatedPostingsReadTheMovementsOnceAChange)
 
 // Many postings of the product inside one change, as a mixing or a purchase with many lines
 // makes them: movements at random dates (the same day, back-dated, later), at random prices
-// (withdrawals typed at any value, so the range decides some), and rows of the change and
-// of the history taken back. After each change the running row is the replay.
+// (withdrawals typed at any value, so the range decides some; rows alike), and rows of this
+// change and of earlier ones taken back. After each change the running row is the replay.
 TEST_F(PostingReads, ManyPostingsOfAProductInOneChangeKeepTheRunningRowOnTheReplay)
 {
     std::mt19937 rng(11);
@@ -174,8 +178,9 @@ TEST_F(PostingReads, ManyPostingsOfAProductInOneChangeKeepTheRunningRowOnTheRepl
                 TTransacRec line;
                 line.Date = Day + HistoryRows / 2 - 3 + between(0, 6);
                 line.ProdCode = feed.ProdCode;
-                line.Amount = line.PerAmount = between(1, 400);
-                line.TotalValue = line.PerAmount * between(2, 40);
+                // Few quantities and prices: rows alike on one day are frequent.
+                line.Amount = line.PerAmount = 100 * between(1, 4);
+                line.TotalValue = line.PerAmount * 10 * between(1, 4);
                 line.TargetUnit = farm.unit(stocktest::Sow);
                 ASSERT_EQ(data->AdJustInventory(feed, {}, row, line.Date, line.Amount,
                                                 line.PerAmount, line.TotalValue, in ? 1 : -1,
