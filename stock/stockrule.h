@@ -10,11 +10,11 @@
 // The stock as at a date (TInvData::FindInventory, TCostData::FindInventory) replays the
 // movements after the latest count through it in replay order (ReplaysBefore). The running
 // row ("Inventor.DB", TInvData::AdJustInventory) is that replay's figure after every change:
-// a movement that comes last in replay order is applied to the row; any other (one dated on
-// or before a movement on file, one taken back by a delete or a correction, a second one of
-// the product in one change, and a movement in, or its delete, that moves the ends of the
-// range of prices when that changes how the movements since the count are valued) makes the
-// row the replay from the count with the change's rows, under the same locks. The row's
+// a movement that comes last in replay order (or alike the last) is applied to the row; any
+// other (one that replays before a movement on file or of the change, one taken back by a
+// delete or a correction, and a movement in, or its delete, that moves the ends of the range
+// of prices when that changes how the movements since the count are valued) makes the row
+// the replay from the count with the change's rows, under the same locks. The row's
 // ordinary quantity adds up as posted. Quantities are in standard units as stored (the base
 // unit of a weight or volume scale); the value follows the standard quantity.
 //
