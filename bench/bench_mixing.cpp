@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -133,12 +134,17 @@ void makeFarm(const Options &o, const QString &root, core::GlobalContext &ctx)
 
     // A large stock of every ingredient, in kilograms both ways (as purchases leave it; a
     // running row without an ordinary amount sends every withdrawal to the product's history
-    // for its ratio), and a long history of withdrawals.
-    bench::TableWriter running(ctx.zqFarmFilePath + File::Inventor, inventorTableDef());
-    for (int i = 0; i < Ingredients; ++i)
-        running.add(
-            {i + 1, ingredientCode(i), FirstDay, ActionCode::Movement, 1e9, 1e9, 1e10, 10.0, 10.0});
-    running.finish(Ingredients + 1);
+    // for its ratio), counted the day before the history (so that the stock recomputed from
+    // the count and the rows is what the running row holds), and a long history of
+    // withdrawals.
+    for (const auto &[file, def, date, action] :
+         {std::tuple{File::CheckInv, checkInvTableDef(), FirstDay - 1, ActionCode::Count},
+          std::tuple{File::Inventor, inventorTableDef(), FirstDay, ActionCode::Movement}}) {
+        bench::TableWriter stock(ctx.zqFarmFilePath + file, def);
+        for (int i = 0; i < Ingredients; ++i)
+            stock.add({i + 1, ingredientCode(i), date, action, 1e9, 1e9, 1e10, 10.0, 10.0});
+        stock.finish(Ingredients + 1);
+    }
     bench::Rng rng(5);
     bench::TableWriter withdrawals(ctx.zqFarmFilePath + File::TranSac,
                                    transacTableDef(File::TranSac));

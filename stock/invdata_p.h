@@ -25,16 +25,16 @@ struct MovementSums {
     // `outside`, the prices posted in outside them (older and later rows, counts) join it.
     std::vector<StockMovement> movements(int prodCode, double counted, double date,
                                          PostedPrices *outside = nullptr);
-    // The product's greatest movement on file in replay order, whatever its date.
-    std::optional<StockMovement> lastMovement(int prodCode);
+    // The product's greatest movement on file in replay order, whatever its date; `range`
+    // takes the range of the prices it was posted in at (its movements in and counts,
+    // whatever their date), read in the same statement as one aggregate row.
+    std::optional<StockMovement> lastMovement(int prodCode, PostedPrices &range);
     // Replays the product's movements after `counted` up to `date` onto the record (the
     // count, in stored units) through the running stock's rule (ReplayMovements).
     void replay(int prodCode, double counted, double date, TCheckInvRec &record,
                 bool saleAtAverage = false);
-    // The range of the prices the product was posted in at on file (its movements in and
-    // counts, whatever their date), as one aggregate row.
-    PostedPrices storedRange(int prodCode);
-    // The same prices one by one, for a caller that must take one of them away.
+    // The prices the product was posted in at on file one by one, for a caller that must
+    // take one of them away.
     std::vector<double> storedPrices(int prodCode);
     // `posted` with the prices of the product's movements in that `edits` add or take away.
     static std::vector<double> pricesWith(std::vector<double> posted, int prodCode,
@@ -43,7 +43,6 @@ struct MovementSums {
 
     db::Query rows;
     db::Query prices;
-    db::Query range;
     db::Query last;
 };
 
@@ -56,7 +55,6 @@ struct ProductLedger {
     // The same prices one by one: read only once a posting took one of them away at an end of
     // the range (which may then shrink).
     std::optional<std::vector<double>> prices;
-    bool lastRead = false;
     bool noneOnFile = false;           // the product has no movement on file at all
     std::optional<StockMovement> last; // the greatest movement in replay order, while no rows
     std::optional<double> rowsAfter; // `rows` holds every movement after this count's date

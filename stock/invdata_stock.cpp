@@ -184,19 +184,13 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     } else {
         // Where the product's last movement stands: its rows once read (a count written since
         // reads them again), else the last one on file, read once, and the change's since.
-        std::optional<StockMovement> last;
+        std::optional<StockMovement> last = ledger.last;
         bool lastKnown = true;
         if (ledger.rowsAfter) {
             lastKnown = *ledger.rowsAfter == counted.Date;
+            last.reset();
             if (lastKnown && !ledger.rows.empty())
                 last = ledger.rows.back();
-        } else {
-            if (!ledger.lastRead) {
-                ledger.last = m_changeStock->sums.lastMovement(product.ProdCode);
-                ledger.noneOnFile = !ledger.last;
-                ledger.lastRead = true;
-            }
-            last = ledger.last;
         }
         // A movement alike the last one (same date, direction, quantity and value) takes its
         // place after it, as the replay puts it: rows alike value the same in any order.
@@ -287,8 +281,12 @@ ProductLedger &TInvData::ledgerOf(int prodCode)
     if (!m_changeStock)
         m_changeStock = std::make_unique<ChangeStock>(movementSums());
     ProductLedger &ledger = m_changeStock->products[prodCode];
-    if (!ledger.range)
-        ledger.range = m_changeStock->sums.storedRange(prodCode);
+    if (!ledger.range) {
+        PostedPrices range;
+        ledger.last = m_changeStock->sums.lastMovement(prodCode, range);
+        ledger.range = range;
+        ledger.noneOnFile = !ledger.last;
+    }
     return ledger;
 }
 
@@ -296,7 +294,7 @@ std::vector<StockMovement> &TInvData::rowsOf(ProductLedger &ledger, int prodCode
 {
     if (ledger.rowsAfter != counted) {
         ledger.rows.clear();
-        if (!(ledger.lastRead && ledger.noneOnFile))
+        if (!ledger.noneOnFile)
             ledger.rows = m_changeStock->sums.movements(prodCode, counted,
                                                         std::numeric_limits<double>::max());
         ledger.held.reset();
@@ -374,9 +372,9 @@ struct Pass {
 } // namespace
 
 MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
-    : rows(folder), prices(folder), range(folder), last(folder)
+    : rows(folder), prices(folder), last(folder)
 {
-    for (db::Query *q : {&rows, &prices, &range, &last})
+    for (db::Query *q : {&rows, &prices, &last})
         q->setReadOnly(true);
     // Losses count at the farm's office units only.
     QStringList offices;
@@ -464,17 +462,15 @@ MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
     priced << counts;
     outside << counts;
     const QString allPrices = priced.join(QStringLiteral(" union all "));
-    auto aggregate = [](const QStringList &parts) {
-        return QStringLiteral("select min(p), max(p), count(p) from (") +
-               parts.join(QStringLiteral(" union all ")) + QLatin1Char(')');
-    };
     prices.prepare(allPrices);
-    range.prepare(aggregate(priced));
     // The rows, then (pass 0) the range of the prices outside them as one aggregate row: one
     // statement a replay.
     selects << QStringLiteral("select 0, min(p), max(p), count(p), 0, 0, 0, null from (") +
                    outside.join(QStringLiteral(" union all ")) + QLatin1Char(')');
     rows.prepare(selects.join(QStringLiteral(" union all ")));
+    // The last day's rows, then (pass 0) the range of every price posted in.
+    lasts << QStringLiteral("select 0, min(p), max(p), count(p), 0, 0, 0, null from (") +
+                 allPrices + QLatin1Char(')');
     last.prepare(lasts.join(QStringLiteral(" union all ")));
     for (db::Query *q : {&rows, &last})
         for (int i = 0; i < offices.size(); ++i)
@@ -561,22 +557,6 @@ std::vector<double> MovementSums::storedPrices(int prodCode)
     return prices.execNumbers();
 }
 
-namespace {
-
-} // namespace
-
-PostedPrices MovementSums::storedRange(int prodCode)
-{
-    range.bindValue(QStringLiteral("product"), prodCode);
-    const std::vector<double> cells = range.execNumbers(); // lowest, highest, how many
-    PostedPrices found;
-    if (cells.size() >= 3 && cells[2] > 0) {
-        found.add(cells[0], 1);
-        found.add(cells[1], 1);
-    }
-    return found;
-}
-
 std::vector<double> MovementSums::pricesWith(std::vector<double> posted, int prodCode,
                                              const std::vector<MovementEdit> &edits)
 {
@@ -615,10 +595,10 @@ std::vector<StockMovement> MovementSums::movements(int prodCode, double counted,
     return readMovements(rows, outside);
 }
 
-std::optional<StockMovement> MovementSums::lastMovement(int prodCode)
+std::optional<StockMovement> MovementSums::lastMovement(int prodCode, PostedPrices &range)
 {
     last.bindValue(QStringLiteral("product"), prodCode);
-    const std::vector<StockMovement> found = readMovements(last);
+    const std::vector<StockMovement> found = readMovements(last, &range);
     if (found.empty())
         return std::nullopt;
     return found.back();

@@ -104,7 +104,7 @@ TEST_F(PostingReads, LastInOrderReadsAggregateRowsOnceAndThenNothing)
     TCheckInvRec row;
 
     const db::Query::Reads first = withdraw(Day + HistoryRows, 5);
-    EXPECT_LE(first.statements, 2u) << "the range and the last movement";
+    EXPECT_LE(first.statements, 1u) << "the range and the last movement, in one statement";
     EXPECT_LE(first.rows, 8u) << "a handful of aggregate rows, not the product's movements";
     const db::Query::Reads second = withdraw(Day + HistoryRows + 1, 4);
     EXPECT_EQ(second.statements, 0u);
