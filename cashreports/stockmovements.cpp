@@ -4,8 +4,6 @@
 #include "db/storage.h"
 #include "farmtables/farmtables.h"
 
-#include <cmath>
-
 namespace cashreports {
 
 namespace fld = farmtables::fld;
@@ -77,7 +75,7 @@ std::vector<StockEvent> StockMovements::Of(int prodCode, bool counts)
         // Numbers only, an empty field as 0.
         constexpr size_t Columns = 7;
         const std::vector<double> cells = q.execNumbers();
-        auto number = [](double cell) { return std::isnan(cell) ? 0.0 : cell; };
+        const auto number = &db::Query::orZero;
         for (size_t i = 0; i + Columns <= cells.size(); i += Columns) {
             const double *c = &cells[i];
             StockEvent e;

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,8 @@ public:
     // NULL): for the readers of many numeric rows, without a QVariant per cell. The read ends
     // before it returns, as exec()'s does.
     std::vector<double> execNumbers();
+    // A cell of execNumbers with NULL read as 0.
+    static double orZero(double cell) { return std::isnan(cell) ? 0.0 : cell; }
 
     // What the queries of this thread have read: statements run and rows handed to the
     // program. Lets a test see what an operation reads, whatever the machine's speed.

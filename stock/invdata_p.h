@@ -40,6 +40,8 @@ struct MovementSums {
     static std::vector<double> pricesWith(std::vector<double> posted, int prodCode,
                                           const std::vector<MovementEdit> &edits);
     static PostedPrices rangeOf(const std::vector<double> &posted);
+    // Whether a price on file is the one a movement in was posted at (as values round).
+    static bool samePrice(double stored, double price);
 
     db::Query rows;
     db::Query prices;

@@ -123,13 +123,14 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     // in taken away at an end of the range reads the prices one by one.
     const PostedPrices before = *ledger.range;
     PostedPrices after = before;
-    std::optional<std::vector<double>> prices = ledger.prices;
+    std::optional<std::vector<double>> prices; // the ledger's list as this posting leaves it
     if (edit.row.sign > 0 && edit.row.stdUnit > 0) {
         const double price = edit.row.value / edit.row.stdUnit;
-        const double slack = 1e-9 * std::max(1.0, price);
-        const bool atEnd = before.known && (std::fabs(price - before.lowest) <= slack ||
-                                            std::fabs(price - before.highest) <= slack);
-        if (takeBack && !prices && atEnd)
+        const bool atEnd = before.known && (MovementSums::samePrice(before.lowest, price) ||
+                                            MovementSums::samePrice(before.highest, price));
+        if (ledger.prices)
+            prices = ledger.prices;
+        else if (takeBack && atEnd)
             prices = MovementSums::pricesWith(m_changeStock->sums.storedPrices(product.ProdCode),
                                               product.ProdCode, ledger.edits);
         if (prices) {
@@ -217,7 +218,8 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     auto carryForward = [&] {
         ledger.edits.push_back(edit);
         ledger.range = after;
-        ledger.prices = std::move(prices);
+        if (prices)
+            ledger.prices = std::move(prices);
         if (replayHeld)
             ledger.held = replayHeld;
         else if (!grew)
@@ -450,8 +452,8 @@ MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
                                       .arg(number(pass.valueField), pass.stdField);
             const QString positive = pass.stdField + QStringLiteral(" > 0 and ");
             priced << price + where(pass, pass.stdField + QStringLiteral(" > 0"));
-            outside << price + where(pass, positive + day + QStringLiteral(" <= :counted"))
-                    << price + where(pass, positive + day + QStringLiteral(" > :date"));
+            outside << price + where(pass, positive + day + QStringLiteral(" <= :below"))
+                    << price + where(pass, positive + day + QStringLiteral(" > :above"));
         }
     }
     // Counts value the stock too.
@@ -496,7 +498,7 @@ std::vector<StockMovement> readMovements(db::Query &query, PostedPrices *outside
         }
         cells.resize(cells.size() - Columns);
     }
-    auto number = [](double cell) { return std::isnan(cell) ? 0.0 : cell; };
+    const auto number = &db::Query::orZero;
     struct Read {
         StockMovement row;
         double rowNo;
@@ -572,10 +574,15 @@ std::vector<double> MovementSums::pricesWith(std::vector<double> posted, int pro
         for (auto p = posted.begin(); p != posted.end(); ++p)
             if (nearest == posted.end() || std::fabs(*p - price) < std::fabs(*nearest - price))
                 nearest = p;
-        if (nearest != posted.end() && std::fabs(*nearest - price) <= 1e-9 * std::max(1.0, price))
+        if (nearest != posted.end() && samePrice(*nearest, price))
             posted.erase(nearest);
     }
     return posted;
+}
+
+bool MovementSums::samePrice(double stored, double price)
+{
+    return std::fabs(stored - price) <= 1e-9 * std::max(1.0, price);
 }
 
 PostedPrices MovementSums::rangeOf(const std::vector<double> &posted)
@@ -592,6 +599,10 @@ std::vector<StockMovement> MovementSums::movements(int prodCode, double counted,
     rows.bindValue(QStringLiteral("product"), prodCode);
     rows.bindValue(QStringLiteral("counted"), counted);
     rows.bindValue(QStringLiteral("date"), date);
+    // Without `outside` its aggregate reads no row of the movement tables.
+    constexpr double end = std::numeric_limits<double>::max();
+    rows.bindValue(QStringLiteral("below"), outside ? counted : -end);
+    rows.bindValue(QStringLiteral("above"), outside ? date : end);
     return readMovements(rows, outside);
 }
 

@@ -166,12 +166,6 @@ std::ptrdiff_t ApplyEdit(std::vector<StockMovement> &rows, const MovementEdit &e
     return at;
 }
 
-void ApplyEdits(std::vector<StockMovement> &rows, const std::vector<MovementEdit> &edits)
-{
-    for (const MovementEdit &edit : edits)
-        ApplyEdit(rows, edit);
-}
-
 double ReplayMovements(TCheckInvRec &figure, const std::vector<StockMovement> &rows,
                        const PostedPrices &prices, bool saleAtAverage, bool *held)
 {

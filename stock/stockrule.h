@@ -81,11 +81,10 @@ struct MovementEdit {
     bool removes = false;
 };
 
-// Applies the edits to a product's rows (in replay order, kept so): a row added takes its
+// Applies an edit to a product's rows (in replay order, kept so): a row added takes its
 // place; one taken away is the row alike on file (same date, direction, standard quantity
-// and value), or, when none is, the reversal is added as a movement of its own.
-void ApplyEdits(std::vector<StockMovement> &rows, const std::vector<MovementEdit> &edits);
-// The same for one edit: the place of the row it added, or -1 when it took one away.
+// and value), or, when none is, the reversal is added as a movement of its own. Returns the
+// place of the row it added, or -1 when it took one away.
 std::ptrdiff_t ApplyEdit(std::vector<StockMovement> &rows, const MovementEdit &edit);
 
 // Replays rows in replay order onto `figure` (a count, or nothing) through PostToStock with
