@@ -26,7 +26,6 @@ const char DataTable[] = "data";
 // How much of a result is kept in memory; the rest waits in the connection's temporary file.
 constexpr size_t ResultMemoryBytes = size_t(4) << 20;
 const char SpillTable[] = "temp.result_rows";
-constexpr qint64 MappedBytes = qint64(256) << 20; // of each attached table
 
 } // namespace
 
@@ -266,11 +265,6 @@ struct Query::Private {
         entry.definition = storage::readDefinition(path); // damaged-table class when not a table
         runInternal(QStringLiteral("ATTACH DATABASE ? AS %1").arg(storage::quoteIdentifier(alias)),
                     path);
-        // Reads of a large table go through the operating system's cache mapped in, not a
-        // copy of each page read: the readers of many rows (the stock as at a date) gain most.
-        runInternal(QStringLiteral("PRAGMA %1.mmap_size=%2")
-                        .arg(storage::quoteIdentifier(alias))
-                        .arg(MappedBytes));
         attached.push_back(std::move(entry));
         return attached.back();
     }
