@@ -91,7 +91,8 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
     bool anyProduct = false;
     const std::vector<StockProduct> products =
         ChosenStockProducts(ctx.zqFarmFilePath, params, anyProduct);
-    StockMovements movements(ctx.zqFarmFilePath, params.firstDay, params.lastDay);
+    StockMovements movements(ctx.zqFarmFilePath, ctx.zqMainFilePath, ctx.HerdRef, params.firstDay,
+                             params.lastDay);
     QSet<int> taken; // a set may name one product twice: its card is printed once
     std::vector<const StockProduct *> order;
     db::Transaction gathering; // the work rows in one write

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/storage.h"
+#include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
 
 namespace cashreports {
@@ -20,12 +21,16 @@ struct StockMovements::Source {
         const QString zero = QStringLiteral("0");
         const QString yes = QStringLiteral("1");
         // The index's own key expressions, so the (product, date) index serves the range.
+        // A purchase or sale moves stock on the day it was received or sent: its lines are the
+        // product's range of the index, taken by that day.
         const db::TableDef def = farmtables::transacTableDef(farmtables::File::TranSac);
         const QString product = db::storage::keyExpression(*def.field(fld::ProdCode), false);
-        const QString day = db::storage::keyExpression(*def.field(fld::Date), false);
+        const QString day = trade ? farmtables::StockDaySql()
+                                  : db::storage::keyExpression(*def.field(fld::Date), false);
         query.prepare(
             QStringLiteral("select %1, %2, %3, %4, %5, %6, %7 from {%8} where ")
-                .arg(fld::Date, amount, value, trade && ev == Ev::Sale ? fld::ValueDrawn : zero,
+                .arg(trade ? day : fld::Date, amount, value,
+                     trade && ev == Ev::Sale ? fld::ValueDrawn : zero,
                      trade ? QStringLiteral("coalesce(%1, 0)").arg(fld::GetGoody) : yes,
                      trade ? QStringLiteral("coalesce(%1, 0)").arg(fld::GoInvt) : yes,
                      unit ? fld::TargetUnit : zero, file) +
@@ -34,9 +39,21 @@ struct StockMovements::Source {
     }
 };
 
-StockMovements::StockMovements(const QString &farmFolder, double firstDay, double lastDay)
+StockMovements::StockMovements(const QString &farmFolder, const QString &siteFolder,
+                               int herdRef, double firstDay, double lastDay)
     : m_first(firstDay), m_after(lastDay + 1)
 {
+    // Which units' losses leave stock, as the units stand for this run.
+    namespace Unit = farmdata::UnitNameFields;
+    db::Query units(siteFolder);
+    units.setReadOnly(true);
+    for (const QVariantList &row :
+         units.selectAll(QStringLiteral("select %1, %2 from {%3} where %4 = ?")
+                             .arg(Unit::UnitNumber, Unit::UnitType, farmtables::File::UnitName,
+                                  Unit::HerdNumber),
+                         {herdRef}))
+        if (farmtables::LossLeavesStock(row[1].toInt()))
+            m_offices.insert(row[0].toInt());
     namespace File = farmtables::File;
     struct Def {
         int event;
@@ -87,6 +104,9 @@ std::vector<StockEvent> StockMovements::Of(int prodCode, bool counts)
             e.getGoody = number(c[4]) != 0;
             e.goInvt = number(c[5]) != 0;
             e.targetUnit = int(number(c[6]));
+            // A loss away from the office is a record only: it does not move stock.
+            if (e.event == Ev::Loss)
+                e.goInvt = m_offices.contains(e.targetUnit);
             events.push_back(e);
         }
     }

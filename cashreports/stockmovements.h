@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -18,7 +19,7 @@ struct StockEvent {
     double value = 0;
     double valueDrawn = 0;
     bool getGoody = true;
-    bool goInvt = true;
+    bool goInvt = true; // also false for a loss that does not leave stock
     int targetUnit = 0;
     // Purchases and sales change the stock only when delivered and meant for stock.
     bool moves() const { return getGoody && goInvt; }
@@ -30,8 +31,11 @@ struct StockEvent {
 
 class StockMovements {
 public:
-    // The farm's movement tables, days `firstDay` to `lastDay` both included.
-    StockMovements(const QString &farmFolder, double firstDay, double lastDay);
+    // The farm's movement tables, days `firstDay` to `lastDay` both included; a purchase or
+    // sale on the day it was received or sent. A loss moves stock only at a unit of the herd
+    // whose losses leave stock (farmtables::LossLeavesStock).
+    StockMovements(const QString &farmFolder, const QString &siteFolder, int herdRef,
+                   double firstDay, double lastDay);
     ~StockMovements();
 
     // The product's movements in event order, each table's rows in date order; with
@@ -41,6 +45,7 @@ public:
 private:
     struct Source;
     std::vector<std::unique_ptr<Source>> m_sources;
+    QSet<int> m_offices;
     double m_first;
     double m_after;
 };

@@ -21,7 +21,8 @@ SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams
         cashreports::TReportData &data;
         ~Closer() { data.CloseSumStockFile(); }
     } closer{data};
-    StockMovements movements(ctx.zqFarmFilePath, params.firstDay, params.lastDay);
+    StockMovements movements(ctx.zqFarmFilePath, ctx.zqMainFilePath, ctx.HerdRef, params.firstDay,
+                             params.lastDay);
     const bool stoppable = params.choice != StockChoice::FromSet;
     for (const StockProduct &p : products) {
         if (stoppable && !reporting::GoOn(keepGoing)) {

@@ -76,6 +76,17 @@ bool KeepInStock(int prodClass)
            prodClass == 626;
 }
 
+double StockDay(double date, double dateGet)
+{
+    return dateGet > 0 ? dateGet : date;
+}
+
+QString StockDaySql()
+{
+    return QStringLiteral("(case when coalesce(%1, 0) > 0 then %1 else coalesce(%2, -1e308) end)")
+        .arg(fld::DateGet, fld::Date);
+}
+
 QString FeedTypeName(int subClass)
 {
     static const std::array<const char *, 11> names{

@@ -346,6 +346,16 @@ bool KeepInStock(int prodClass);
 // The feed type name of SubClass 0 to 10; empty outside.
 QString FeedTypeName(int subClass);
 
+// The day a purchase or sale line moves stock: the day it was received or sent, or the
+// line's own date on a line that has none. StockDaySql is the same of a row of "Purchase.DB"
+// or "Sold.DB", in SQL.
+double StockDay(double date, double dateGet);
+QString StockDaySql();
+// Whether a loss recorded at a unit of this type leaves stock: the office's losses do, whatever
+// the unit's status now; elsewhere a loss is a record only.
+constexpr int OfficeUnitType = 51;
+constexpr bool LossLeavesStock(int unitType) { return unitType == OfficeUnitType; }
+
 // Status codes of the stock tables.
 namespace ActionCode {
 constexpr qint16 Movement = 1001; // running row created by a movement

@@ -29,8 +29,8 @@ using farmdata::UnitType;
 // the movements after it replayed through the running stock's rule (stock/stockrule.h), so
 // the reports give the figure the running row holds.
 struct TCostData::StockStatements {
-    StockStatements(const QString &folder, const QList<int> &offices)
-        : count(folder), moves(folder, offices)
+    StockStatements(const QString &folder, const QString &siteFolder, int herdRef)
+        : count(folder), moves(folder, siteFolder, herdRef)
     {
         count.setReadOnly(true);
         const db::TableDef checks = checkInvTableDef();
@@ -462,14 +462,8 @@ bool TCostData::openStockAims(const std::vector<Aim> &list)
     // The figures read every movement table of the set: without one of them there are none.
     if (!openAims(list))
         return false;
-    // Losses count against the stock when recorded at an office, of this site's unit list
-    // as it stands (a unit taken off the list still counts by its type).
-    QList<int> offices;
-    for (m_unit.first(); !m_unit.eof(); m_unit.next())
-        if (m_unit.fieldByName(Unit::UnitType).asInteger() == int(UnitType::Office))
-            offices << m_unit.fieldByName(Unit::UnitNumber).asInteger();
-    m_unit.first();
-    m_stock = std::make_unique<StockStatements>(folderOf(Folder::Farm), offices);
+    m_stock = std::make_unique<StockStatements>(folderOf(Folder::Farm), folderOf(Folder::Site),
+                                                m_ctx.HerdRef);
     return true;
 }
 
@@ -659,8 +653,9 @@ int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
         record.ProdCode = prodCode;
         record.ActionCode = ActionCode::Movement;
     }
-    // Sales written without the value they drew go at the average before them, as the
-    // reports have always taken them.
+    // Which losses leave stock, as the units stand now. Sales written without the value they
+    // drew go at the average before them, as the reports have always taken them.
+    s.moves.readOffices();
     s.moves.replay(prodCode, record.Date, date, record, true);
     record.Date = date;
     return 1;

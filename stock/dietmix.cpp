@@ -499,11 +499,26 @@ bool TDietMix::runningRow(TCheckInvRec &row, bool convert)
     return m_data.GetInvRecord(row, running.fieldByName(fld::InvNo).asInteger(), convert) > 0;
 }
 
+bool TDietMix::averageSource(int prodCode, double date, TCheckInvRec &row)
+{
+    if (!runningRow(row, false))
+        return false;
+    if (date < row.Date) {
+        TScaleRec scale;
+        m_data.ProdCodeGetScaleRec(prodCode, scale);
+        m_data.FindInventory(prodCode, scale, false, row, date);
+        // FindInventory moved the product table's views: back on the running row.
+        TProductRec product;
+        readProduct(prodCode, product, scale);
+    }
+    return true;
+}
+
 // Posts kilograms of the product to its running row, the ordinary amount at the row's ratio
 // (as withdrawals do), so that products kept in strict units are accepted and keep their
 // ratio.
 bool TDietMix::post(const TProductRec &product, const TScaleRec &scale, double date,
-                    double kilograms, double value, qint16 sign, bool takeBack)
+                    double kilograms, double value, qint16 sign, bool takeBack, bool atAverage)
 {
     const double stdAmount = kilograms / scale.StdUnit;
     TCheckInvRec stock;
@@ -511,7 +526,7 @@ bool TDietMix::post(const TProductRec &product, const TScaleRec &scale, double d
     const double amount = TMovementEntry::OrdinaryAmount(stock, product, stdAmount);
     TCheckInvRec posted;
     return m_data.AdJustInventory(product, scale, posted, date, amount, stdAmount, value, sign,
-                                  true, false, takeBack) == 1;
+                                  true, atAverage, takeBack) == 1;
 }
 
 QList<MixLine> TDietMix::Trial(const MixOrder &order)
@@ -527,7 +542,7 @@ QList<MixLine> TDietMix::Trial(const MixOrder &order)
         TScaleRec scale;
         TCheckInvRec perBase, shown;
         if (!readProduct(ingredient.ProdCode, product, scale) ||
-            (m_data.InventorTB().refresh(), !runningRow(perBase, false))) {
+            (m_data.InventorTB().refresh(), !averageSource(product.ProdCode, order.Date, perBase))) {
             MixInfoBox(QStringLiteral("ไม่มีสต๊อคของ ") + ingredient.ProdName +
                        QStringLiteral(" ให้ตัดครับ !!!"));
             break;
@@ -586,43 +601,42 @@ bool TDietMix::Confirm(MixOrder &order, const QList<MixLine> &lines, int *headRe
         TScaleRec scale;
         double kilograms;
         double value;
+        bool atAverage; // the value the trial gave: the average at the mixing's place
     };
     QList<Posting> postings;
     double kilograms = 0;
-    double total = 0;
     for (const MixLine &line : lines) {
-        Posting p{{}, {}, line.AmountUsed, line.ValueUsed};
+        Posting p{{}, {}, line.AmountUsed, line.ValueUsed, line.ValueUsed == line.TrialValue};
         if (!readProduct(line.ProdCode, p.product, p.scale) || !(p.scale.StdUnit > 0)) {
             core::ErrorSoundBox(
                 QStringLiteral("ไม่พบ ") + line.ProdName +
                 QStringLiteral(" ในรายชื่อสินค้าที่ใช้อยู่แล้ว จึงบันทึกการผสมอาหารไม่ได้ครับ !!!"));
             return false;
         }
-        // A value the user left as the trial gave it is the average cost at posting.
-        TCheckInvRec perBase;
-        if (line.ValueUsed == line.TrialValue && runningRow(perBase, false))
-            p.value = line.AmountUsed * perBase.ValueStdUnit;
         kilograms += p.kilograms;
-        total += p.value;
         postings << p;
     }
     if (!(kilograms > 0)) {
         MixInfoBox(Incomplete);
         return false;
     }
+    // The ingredients first: the feed made is worth what they drew at their place.
+    double total = 0;
+    for (Posting &p : postings) {
+        readProduct(p.product.ProdCode, p.product, p.scale);
+        if (!post(p.product, p.scale, order.Date, p.kilograms, p.value, -1, false, p.atAverage)) {
+            core::ErrorSoundBox(QStringLiteral("ตัดสต๊อคของ ") + p.product.ProdName +
+                                QStringLiteral(" ไม่ได้ จึงไม่ได้บันทึกการผสมอาหารครั้งนี้ครับ !!!"));
+            return false;
+        }
+        p.value = m_data.PostedRowValue();
+        total += p.value;
+    }
     readProduct(order.Feed, feed, feedScale);
     if (!post(feed, feedScale, order.Date, kilograms, total, 1)) {
         core::ErrorSoundBox(QStringLiteral("นำ ") + feed.ProdName +
                             QStringLiteral(" เข้าสต๊อคไม่ได้ จึงไม่ได้บันทึกการผสมอาหารครั้งนี้ครับ !!!"));
         return false;
-    }
-    for (Posting &p : postings) {
-        readProduct(p.product.ProdCode, p.product, p.scale);
-        if (!post(p.product, p.scale, order.Date, p.kilograms, p.value, -1)) {
-            core::ErrorSoundBox(QStringLiteral("ตัดสต๊อคของ ") + p.product.ProdName +
-                                QStringLiteral(" ไม่ได้ จึงไม่ได้บันทึกการผสมอาหารครั้งนี้ครับ !!!"));
-            return false;
-        }
     }
     db::Table &heads = m_data.MixHeadTB();
     heads.append();

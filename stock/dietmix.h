@@ -143,8 +143,12 @@ public:
 private:
     bool readProduct(int prodCode, TProductRec &product, TScaleRec &scale);
     bool runningRow(TCheckInvRec &row, bool convert);
+    // `atAverage`: a movement out valued at the average at its place (PostedRowValue).
     bool post(const TProductRec &product, const TScaleRec &scale, double date, double kilograms,
-              double value, qint16 sign, bool takeBack = false);
+              double value, qint16 sign, bool takeBack = false, bool atAverage = false);
+    // The ingredient's stock whose average a trial proposes: as at the mixing's date when it
+    // falls before the product's last movement, else the running row (in stored units).
+    bool averageSource(int prodCode, double date, TCheckInvRec &row);
     void rebuildFormulaNames();
     QString folder() const;
     QList<QVariantList> select(const QString &sql, const QVariantList &values = {});

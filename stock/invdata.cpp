@@ -569,15 +569,6 @@ void TInvData::RunUnitQuery()
     m_activeUnits = activeUnits();
 }
 
-QList<ActiveUnitRow> TInvData::officeUnits()
-{
-    QList<ActiveUnitRow> offices;
-    for (const ActiveUnitRow &unit : activeUnits())
-        if (unit.UnitType == 51)
-            offices << unit;
-    return offices;
-}
-
 QList<ActiveUnitRow> TInvData::activeUnits()
 {
     QList<ActiveUnitRow> units;

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace core {
@@ -24,7 +25,7 @@ class StockChange;
 struct RecordLayer;
 struct MovementSums;
 struct ChangeStock;
-struct ProductLedger;
+class ProductLedger;
 
 // One active unit of the current farm as the unit query gives it.
 struct ActiveUnitRow {
@@ -189,13 +190,21 @@ public:
     // `takeBack`: the posting takes back a movement on file that the change deletes (or
     // corrects): its row as stored, `sign` the opposite of the row's direction. The caller
     // writes (or deletes) the movement's row in the same change.
+    // `averagePrice` (a movement out): the value is the standard quantity at the average the
+    // stock held at the movement's own place in replay order (the running row's for one that
+    // comes last), not `value`; PostedRowValue tells it, for the caller's row.
+    // `saleValue`: a sale's own value, which its row carries beside the value it drew.
     int AdJustInventory(const TProductRec &product, const TScaleRec &scale, TCheckInvRec &stock,
                         double date, double amount, double stdAmount, double value, qint16 sign,
-                        bool post, bool averagePrice, bool takeBack = false);
+                        bool post, bool averagePrice, bool takeBack = false,
+                        std::optional<double> saleValue = std::nullopt);
     // The value the last accepted posting added to the running row (signed): the given value,
     // or the average-price value when that flag was set. 0 after a refusal or a posting on or
     // before the last count.
     double LastPostedValue() const { return m_lastPostedValue; }
+    // The value the last accepted posting's own row carries (positive): the given value, or
+    // with `averagePrice` the value at the average at its place. 0 after a refusal.
+    double PostedRowValue() const { return m_postedRowValue; }
 
     // Stock of a product as at a date, from its latest count on or before the date and the
     // movements after it replayed in date order through the running row's rule (standard
@@ -258,8 +267,6 @@ protected:
     void setTransacLabels(const QString &fileName);
     bool openUnitsAfterOpen();
     QList<ActiveUnitRow> activeUnits(); // the unit query
-    QList<ActiveUnitRow> officeUnits();
-    QList<int> officeUnitNumbers();
     QString farmFolder() const;
     QString siteFolder() const;
     QString programFolder() const;
@@ -309,9 +316,12 @@ protected:
     // before it lands); made on the change's first posting, dropped when it ends.
     std::unique_ptr<ChangeStock> m_changeStock;
     ProductLedger &ledgerOf(int prodCode);
-    // The ledger's rows after the count dated `counted`, read once.
-    std::vector<StockMovement> &rowsOf(ProductLedger &ledger, int prodCode, double counted);
+    // The movements up to `day` after the product's latest count before it (`start`, or an
+    // empty figure), with the change's rows: where a movement held by a later count stood.
+    std::vector<StockMovement> rowsBeforeCount(ProductLedger &ledger, int prodCode, double day,
+                                               TCheckInvRec &start);
     double m_lastPostedValue = 0;
+    double m_postedRowValue = 0;
 };
 
 } // namespace stock

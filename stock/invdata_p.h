@@ -19,8 +19,12 @@ namespace stock {
 // of every table and hands the program only what the rule needs.
 // Shared by the entry side (TInvData) and the report side (TCostData).
 struct MovementSums {
-    // `offices`: the units whose losses count against the stock.
-    MovementSums(const QString &folder, const QList<int> &offices);
+    // The movement tables of the farm folder; the herd's units in the site folder.
+    MovementSums(const QString &folder, const QString &siteFolder, int herdRef);
+    // Reads which of the herd's units' losses leave stock (LossLeavesStock, whatever their
+    // status) for the runs that follow: the caller reads them for each change and each stock
+    // as at a date, so a unit changed on another workstation is never missed.
+    void readOffices();
     // The product's movements dated after `counted` up to `date`, in replay order; with
     // `outside`, the prices posted in outside them (older and later rows, counts) join it.
     std::vector<StockMovement> movements(int prodCode, double counted, double date,
@@ -46,25 +50,78 @@ struct MovementSums {
     db::Query rows;
     db::Query prices;
     db::Query last;
+    db::Query units;
 };
 
 // What one change knows of a product's stock: read once under the change's locks (so another
 // workstation's posting before them is always seen), carried forward by each posting of the
-// change, and dropped with it (nothing is kept that could go stale).
-struct ProductLedger {
-    std::vector<MovementEdit> edits; // the change's postings of the product, rows not on file
-    std::optional<PostedPrices> range; // the prices posted in, on file and of the change
+// change, and dropped with it (nothing is kept that could go stale). It keeps the rule's
+// questions in one place: where a posting stands in replay order, whether the range of
+// prices it moves changes how the movements since the count are valued, and what a posting
+// leaves once it is on file.
+class ProductLedger {
+public:
+    // Reads the product's range of prices and its last movement (one statement).
+    ProductLedger(MovementSums &sums, int prodCode);
+
+    // One posting as the ledger sees it before it is on file: its row, and the range of
+    // prices before and after it.
+    struct Step {
+        MovementEdit edit;
+        PostedPrices before;
+        PostedPrices after;
+        std::optional<std::vector<double>> prices; // the prices one by one, as it leaves them
+        bool grew = false; // the range only grew (or stayed)
+        bool rangeMoved() const
+        {
+            return after.known != before.known || after.lowest != before.lowest ||
+                   after.highest != before.highest;
+        }
+    };
+    // The step of `edit`: a movement in extends the range; one taken away at an end of the
+    // range reads the prices one by one (once for the change).
+    Step step(const MovementEdit &edit);
+    // Whether the step's row comes last in replay order after the count dated `counted` (one
+    // alike the last takes its place after it, as the replay puts it). A row taken back never
+    // does.
+    bool comesLast(const Step &step, double counted);
+    // Whether the ends the step moves change how the movements since `counted` are valued:
+    // their rows replayed in memory under both ranges. Nothing the range decided, and a range
+    // that only grew: the same values, unread.
+    bool rangeMatters(const Step &step, const TCheckInvRec &counted);
+    // The movements after the count dated `counted` with the change's postings, in replay
+    // order: read once, kept while the count stands.
+    const std::vector<StockMovement> &rowsSince(double counted);
+    // The change's postings of the product, rows not on file.
+    const std::vector<MovementEdit> &edits() const { return m_edits; }
+
+    // What a posting leaves once it is on file.
+    enum class Outcome {
+        Applied,     // applied to the running row; `held`: what the range decided of it
+        Replayed,    // the row is the replay of `rows` (the rows since the count, with it)
+        HeldByCount, // dated on or before the count: `rows`, when given, replayed since it
+    };
+    void record(Step step, Outcome outcome, double counted,
+                std::optional<std::vector<StockMovement>> rows = std::nullopt,
+                bool held = false);
+
+    std::optional<double> factor; // base units per standard unit of the product's scale
+
+private:
+    MovementSums &m_sums;
+    int m_prodCode = 0;
+    std::vector<MovementEdit> m_edits;
+    PostedPrices m_range; // the prices posted in, on file and of the change
     // The same prices one by one: read only once a posting took one of them away at an end of
     // the range (which may then shrink).
-    std::optional<std::vector<double>> prices;
-    bool noneOnFile = false;           // the product has no movement on file at all
-    std::optional<StockMovement> last; // the greatest movement in replay order, while no rows
-    std::optional<double> rowsAfter; // `rows` holds every movement after this count's date
-    std::vector<StockMovement> rows; // in replay order, with the change's edits
-    // Whether the range decided anything of `rows` replayed at `range` (unknown until they are
-    // replayed): while it did not, a wider range values them alike.
-    std::optional<bool> held;
-    std::optional<double> factor; // base units per standard unit of the product's scale
+    std::optional<std::vector<double>> m_prices;
+    bool m_noneOnFile = false;           // the product has no movement on file at all
+    std::optional<StockMovement> m_last; // the greatest movement in replay order, while no rows
+    std::optional<double> m_rowsAfter; // `m_rows` holds every movement after this count's date
+    std::vector<StockMovement> m_rows; // in replay order, with the change's edits
+    // Whether the range decided anything of `m_rows` replayed at `m_range` (unknown until they
+    // are replayed): while it did not, a wider range values them alike.
+    std::optional<bool> m_held;
 };
 
 // The stock postings of the active change: the statements it reads with (the data module's,

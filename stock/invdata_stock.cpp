@@ -3,6 +3,7 @@
 // movements.
 #include "core/messages.h"
 #include "core/numformat.h"
+#include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
 #include "stock/invdata.h"
 #include "stock/invdata_p.h"
@@ -44,9 +45,11 @@ double TInvData::stdFactorOf(int prodCode)
 
 int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCheckInvRec &stock,
                               double date, double amount, double stdAmount, double value,
-                              qint16 sign, bool post, bool averagePrice, bool takeBack)
+                              qint16 sign, bool post, bool averagePrice, bool takeBack,
+                              std::optional<double> saleValue)
 {
     m_lastPostedValue = 0;
+    m_postedRowValue = 0;
     // The read-modify-write of the running row holds the locks of both stock tables (which
     // reads them afresh); inside the caller's change it joins that change.
     std::optional<StockChange> own;
@@ -83,8 +86,10 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
         if (GetCheckInvRecord(counted, m_checkInv.fieldByName(fld::InvNo).asInteger(), false) < 0)
             return 0;
     }
+    // Counted on or after the movement's day: the count already holds it (a product's first
+    // movement makes its running row all the same).
+    const bool heldByCount = haveCount && !m_inventor.isEmpty() && counted.Date >= date;
     int invNo = 0;
-    bool heldByCount = false;
     if (m_inventor.isEmpty()) {
         row.ProdCode = product.ProdCode;
         row.Date = date;
@@ -94,8 +99,6 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
         invNo = m_inventor.fieldByName(fld::InvNo).asInteger();
         if (GetInvRecord(row, invNo, false) < 0)
             return 0;
-        // Counted after the movement: the count already holds it.
-        heldByCount = haveCount && counted.Date >= date;
         if (product.StrictUnit && !heldByCount) {
             const qint64 held = unitRatio(row.TotalStdUnit / factor, row.TotalUnit);
             if (held != 0 && held != unitRatio(stdAmount, amount)) {
@@ -104,11 +107,14 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
                 return 0;
             }
         }
-        if (averagePrice && row.ValueStdUnit > 0)
-            v = product.PriceStd ? s * row.ValueStdUnit : a * row.ValueUnit;
         if (row.Date < date && !heldByCount)
             row.Date = date;
     }
+    // At the average: the one the running row holds, which is the one at the end of the
+    // replay order; a movement placed before others takes the one at its place below.
+    const bool atAverage = averagePrice && !takeBack && sign < 0;
+    if (atAverage && row.ValueStdUnit > 0)
+        v = s * row.ValueStdUnit;
     MovementEdit edit;
     edit.prodCode = product.ProdCode;
     edit.row.day = date;
@@ -116,132 +122,73 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
     edit.row.unit = std::fabs(amount);
     edit.row.stdUnit = std::fabs(s);
     edit.row.value = std::fabs(v);
+    edit.row.saleValue = saleValue;
     edit.removes = takeBack;
-
-    // What the change knows of the product: the range of prices and where its last movement
-    // stands, read once; a movement in extends the range as it is posted, and only a movement
-    // in taken away at an end of the range reads the prices one by one.
-    const PostedPrices before = *ledger.range;
-    PostedPrices after = before;
-    std::optional<std::vector<double>> prices; // the ledger's list as this posting leaves it
-    if (edit.row.sign > 0 && edit.row.stdUnit > 0) {
-        const double price = edit.row.value / edit.row.stdUnit;
-        const bool atEnd = before.known && (MovementSums::samePrice(before.lowest, price) ||
-                                            MovementSums::samePrice(before.highest, price));
-        if (ledger.prices)
-            prices = ledger.prices;
-        else if (takeBack && atEnd)
-            prices = MovementSums::pricesWith(m_changeStock->sums.storedPrices(product.ProdCode),
-                                              product.ProdCode, ledger.edits);
-        if (prices) {
-            *prices = MovementSums::pricesWith(std::move(*prices), product.ProdCode, {edit});
-            after = MovementSums::rangeOf(*prices);
-        } else if (!takeBack) {
-            after.add(edit.row.value, edit.row.stdUnit);
+    // The value at the average the stock held just before the movement at its place.
+    auto valueAtPlace = [&](ProductLedger::Step &step, TCheckInvRec figure,
+                            const std::vector<StockMovement> &rows) {
+        const auto end =
+            std::upper_bound(rows.begin(), rows.end(), step.edit.row, ReplaysBefore);
+        ReplayMovements(figure, {rows.begin(), end}, step.before);
+        if (figure.ValueStdUnit > 0) {
+            v = s * figure.ValueStdUnit;
+            step.edit.row.value = std::fabs(v);
         }
-    }
-    const bool rangeMoved = after.known != before.known || after.lowest != before.lowest ||
-                            after.highest != before.highest;
-    // Whether the ends the movement moves change how the movements since the count are
-    // valued: their rows, read once for the change, replayed in memory with both ranges.
-    // Nothing the range decided, and a range that only grew: the same values, unread.
-    const bool grew = before.known && after.lowest <= before.lowest &&
-                      after.highest >= before.highest;
-    auto rangeMatters = [&] {
-        if (!rangeMoved)
-            return false;
-        if (grew && ledger.rowsAfter == counted.Date && ledger.held == false)
-            return false;
-        const std::vector<StockMovement> &since = rowsOf(ledger, product.ProdCode, counted.Date);
-        TCheckInvRec was = counted;
-        TCheckInvRec now = counted;
-        bool held = false;
-        ReplayMovements(was, since, before, false, &held);
-        ledger.held = held;
-        ReplayMovements(now, since, after);
-        return std::fabs(was.TotalValue - now.TotalValue) >
-                   1e-9 * std::max(1.0, std::fabs(was.TotalValue)) ||
-               was.ValueStdUnit != now.ValueStdUnit;
     };
-    // A movement that comes last in replay order, and changes nothing of how the movements
-    // before it are valued, is applied to the row; any other change replays the product from
-    // its count with the change's rows.
-    bool applied = false;
+
+    ProductLedger::Step step = ledger.step(edit);
     double posted = 0;
-    std::optional<std::vector<StockMovement>> replayed;
-    std::optional<bool> replayHeld; // what the range decided of `replayed`
-    bool stepHeld = false;          // what it decided of the movement applied to the row
     if (heldByCount) {
+        if (atAverage) {
+            TCheckInvRec before;
+            const std::vector<StockMovement> rows =
+                rowsBeforeCount(ledger, product.ProdCode, date, before);
+            valueAtPlace(step, before, rows);
+        }
         // The count holds the movement; its price can still change how the movements after
         // the count are valued.
-        applied = !rangeMatters();
-        if (!applied) {
-            replayed = rowsOf(ledger, product.ProdCode, counted.Date);
-            TCheckInvRec figure = counted;
-            replayHeld = false;
-            ReplayMovements(figure, *replayed, after, false, &*replayHeld);
-            TakeReplayed(row, figure, 0);
+        if (!ledger.rangeMatters(step, counted)) {
+            if (post)
+                ledger.record(std::move(step), ProductLedger::Outcome::HeldByCount, counted.Date);
+            m_postedRowValue = std::fabs(v);
+            GetInvRecord(stock, invNo, true);
+            if (own)
+                own->commit();
+            return 1;
         }
-    } else {
-        // Where the product's last movement stands: its rows once read (a count written since
-        // reads them again), else the last one on file, read once, and the change's since.
-        std::optional<StockMovement> last = ledger.last;
-        bool lastKnown = true;
-        if (ledger.rowsAfter) {
-            lastKnown = *ledger.rowsAfter == counted.Date;
-            last.reset();
-            if (lastKnown && !ledger.rows.empty())
-                last = ledger.rows.back();
-        }
-        // A movement alike the last one (same date, direction, quantity and value) takes its
-        // place after it, as the replay puts it: rows alike value the same in any order.
-        const bool comesLast =
-            lastKnown && !takeBack && (!last || !ReplaysBefore(edit.row, *last));
-        if (comesLast && !rangeMatters()) {
-            posted = PostToStock(row, a, s, v, before, &stepHeld);
-        } else {
-            replayed = rowsOf(ledger, product.ProdCode, counted.Date);
-            MovementEdit posting = edit;
-            posting.row.posting = true;
-            const std::ptrdiff_t at = ApplyEdit(*replayed, posting);
-            TCheckInvRec figure = counted;
-            replayHeld = false;
-            posted = ReplayMovements(figure, *replayed, after, false, &*replayHeld);
-            if (at >= 0)
-                (*replayed)[size_t(at)].posting = false;
-            if (takeBack)
-                posted = v;
-            TakeReplayed(row, figure, a);
-        }
-    }
-    // What the posting leaves the ledger, once it is on file.
-    auto carryForward = [&] {
-        ledger.edits.push_back(edit);
-        ledger.range = after;
-        if (prices)
-            ledger.prices = std::move(prices);
-        if (replayHeld)
-            ledger.held = replayHeld;
-        else if (!grew)
-            ledger.held.reset(); // values under another range: unknown until replayed
-        if (replayed && !heldByCount) {
-            ledger.rows = std::move(*replayed);
-            ledger.rowsAfter = counted.Date;
-        } else if (!heldByCount) {
-            ledger.last = edit.row;
-            if (ledger.rowsAfter == counted.Date)
-                ledger.rows.push_back(edit.row);
-            if (ledger.held)
-                *ledger.held = *ledger.held || stepHeld;
-        }
-    };
-    if (heldByCount && applied) {
+        std::vector<StockMovement> replayed = ledger.rowsSince(counted.Date);
+        TCheckInvRec figure = counted;
+        bool held = false;
+        ReplayMovements(figure, replayed, step.after, false, &held);
+        TakeReplayed(row, figure, 0);
         if (post)
-            carryForward();
-        GetInvRecord(stock, invNo, true);
-        if (own)
-            own->commit();
-        return 1;
+            ledger.record(std::move(step), ProductLedger::Outcome::HeldByCount, counted.Date,
+                          std::move(replayed), held);
+    } else if (ledger.comesLast(step, counted.Date) && !ledger.rangeMatters(step, counted)) {
+        bool held = false;
+        posted = PostToStock(row, a, s, v, step.before, &held);
+        if (post)
+            ledger.record(std::move(step), ProductLedger::Outcome::Applied, counted.Date,
+                          std::nullopt, held);
+    } else {
+        // Any other change replays the product from its count with the change's rows.
+        std::vector<StockMovement> replayed = ledger.rowsSince(counted.Date);
+        if (atAverage)
+            valueAtPlace(step, counted, replayed);
+        MovementEdit posting = step.edit;
+        posting.row.posting = true;
+        const std::ptrdiff_t at = ApplyEdit(replayed, posting);
+        TCheckInvRec figure = counted;
+        bool held = false;
+        posted = ReplayMovements(figure, replayed, step.after, false, &held);
+        if (at >= 0)
+            replayed[size_t(at)].posting = false;
+        if (takeBack)
+            posted = v;
+        TakeReplayed(row, figure, a);
+        if (post)
+            ledger.record(std::move(step), ProductLedger::Outcome::Replayed, counted.Date,
+                          std::move(replayed), held);
     }
     stock = row;
     ConvertStockFigure(stock, factor, true);
@@ -255,26 +202,47 @@ int TInvData::AdJustInventory(const TProductRec &product, const TScaleRec &, TCh
         if (written < 0)
             return 0;
         stock.InvNo = written;
-        carryForward();
         if (own)
             own->commit();
     }
     m_lastPostedValue = posted;
+    m_postedRowValue = std::fabs(v);
     return 1;
 }
 
-QList<int> TInvData::officeUnitNumbers()
+std::vector<StockMovement> TInvData::rowsBeforeCount(ProductLedger &ledger, int prodCode,
+                                                     double day, TCheckInvRec &start)
 {
-    QList<int> offices;
-    for (const ActiveUnitRow &unit : officeUnits())
-        offices << unit.UnitNumber;
-    return offices;
+    start = TCheckInvRec{};
+    start.ProdCode = prodCode;
+    start.ActionCode = ActionCode::Movement;
+    // The latest count before the day (the product's counts, in date order).
+    bool found = false;
+    for (m_checkInv.last(); !m_checkInv.isEmpty();) {
+        if (m_checkInv.fieldByName(fld::Date).asDateTime() < day) {
+            found = true;
+            break;
+        }
+        if (m_checkInv.recNo() <= 1)
+            break;
+        m_checkInv.prior();
+    }
+    if (found)
+        GetCheckInvRecord(start, m_checkInv.fieldByName(fld::InvNo).asInteger(), false);
+    std::vector<StockMovement> rows =
+        m_changeStock->sums.movements(prodCode, start.Date, day);
+    for (const MovementEdit &edit : ledger.edits())
+        if (edit.row.day > start.Date && edit.row.day <= day)
+            ApplyEdit(rows, edit);
+    return rows;
 }
 
 MovementSums &TInvData::movementSums()
 {
     if (!m_sums)
-        m_sums = std::make_unique<MovementSums>(farmFolder(), officeUnitNumbers());
+        m_sums = std::make_unique<MovementSums>(farmFolder(), siteFolder(), m_ctx.HerdRef);
+    // Which units' losses leave stock is read for every change and run, never kept.
+    m_sums->readOffices();
     return *m_sums;
 }
 
@@ -282,30 +250,124 @@ ProductLedger &TInvData::ledgerOf(int prodCode)
 {
     if (!m_changeStock)
         m_changeStock = std::make_unique<ChangeStock>(movementSums());
-    ProductLedger &ledger = m_changeStock->products[prodCode];
-    if (!ledger.range) {
-        PostedPrices range;
-        ledger.last = m_changeStock->sums.lastMovement(prodCode, range);
-        ledger.range = range;
-        ledger.noneOnFile = !ledger.last;
-    }
-    return ledger;
+    auto found = m_changeStock->products.find(prodCode);
+    if (found == m_changeStock->products.end())
+        found = m_changeStock->products.try_emplace(prodCode, m_changeStock->sums, prodCode).first;
+    return found->second;
 }
 
-std::vector<StockMovement> &TInvData::rowsOf(ProductLedger &ledger, int prodCode, double counted)
+// --- The per-change ledger of a product --------------------------------------------------------
+
+ProductLedger::ProductLedger(MovementSums &sums, int prodCode) : m_sums(sums), m_prodCode(prodCode)
 {
-    if (ledger.rowsAfter != counted) {
-        ledger.rows.clear();
-        if (!ledger.noneOnFile)
-            ledger.rows = m_changeStock->sums.movements(prodCode, counted,
-                                                        std::numeric_limits<double>::max());
-        ledger.held.reset();
-        for (const MovementEdit &edit : ledger.edits)
-            if (edit.row.day > counted)
-                ApplyEdit(ledger.rows, edit);
-        ledger.rowsAfter = counted;
+    m_last = m_sums.lastMovement(prodCode, m_range);
+    m_noneOnFile = !m_last;
+}
+
+ProductLedger::Step ProductLedger::step(const MovementEdit &edit)
+{
+    Step step;
+    step.edit = edit;
+    step.before = m_range;
+    step.after = m_range;
+    if (edit.row.sign > 0 && edit.row.stdUnit > 0) {
+        const double price = edit.row.value / edit.row.stdUnit;
+        const bool atEnd =
+            m_range.known && (MovementSums::samePrice(m_range.lowest, price) ||
+                              MovementSums::samePrice(m_range.highest, price));
+        if (m_prices)
+            step.prices = m_prices;
+        else if (edit.removes && atEnd)
+            step.prices = MovementSums::pricesWith(m_sums.storedPrices(m_prodCode), m_prodCode,
+                                                   m_edits);
+        if (step.prices) {
+            *step.prices = MovementSums::pricesWith(std::move(*step.prices), m_prodCode, {edit});
+            step.after = MovementSums::rangeOf(*step.prices);
+        } else if (!edit.removes) {
+            step.after.add(edit.row.value, edit.row.stdUnit);
+        }
     }
-    return ledger.rows;
+    step.grew = step.before.known && step.after.lowest <= step.before.lowest &&
+                step.after.highest >= step.before.highest;
+    return step;
+}
+
+const std::vector<StockMovement> &ProductLedger::rowsSince(double counted)
+{
+    if (m_rowsAfter != counted) {
+        m_rows.clear();
+        if (!m_noneOnFile)
+            m_rows = m_sums.movements(m_prodCode, counted, std::numeric_limits<double>::max());
+        m_held.reset();
+        for (const MovementEdit &edit : m_edits)
+            if (edit.row.day > counted)
+                ApplyEdit(m_rows, edit);
+        m_rowsAfter = counted;
+    }
+    return m_rows;
+}
+
+bool ProductLedger::comesLast(const Step &step, double counted)
+{
+    if (step.edit.removes)
+        return false;
+    // Where the product's last movement stands: its rows once read (a count written since
+    // reads them again), else the last one on file, read once, and the change's since.
+    std::optional<StockMovement> last = m_last;
+    if (m_rowsAfter) {
+        if (*m_rowsAfter != counted)
+            return false;
+        last.reset();
+        if (!m_rows.empty())
+            last = m_rows.back();
+    }
+    return !last || !ReplaysBefore(step.edit.row, *last);
+}
+
+bool ProductLedger::rangeMatters(const Step &step, const TCheckInvRec &counted)
+{
+    if (!step.rangeMoved())
+        return false;
+    if (step.grew && m_rowsAfter == counted.Date && m_held == false)
+        return false;
+    const std::vector<StockMovement> &since = rowsSince(counted.Date);
+    TCheckInvRec was = counted;
+    TCheckInvRec now = counted;
+    bool held = false;
+    ReplayMovements(was, since, step.before, false, &held);
+    m_held = held;
+    ReplayMovements(now, since, step.after);
+    return std::fabs(was.TotalValue - now.TotalValue) >
+               1e-9 * std::max(1.0, std::fabs(was.TotalValue)) ||
+           was.ValueStdUnit != now.ValueStdUnit;
+}
+
+void ProductLedger::record(Step step, Outcome outcome, double counted,
+                           std::optional<std::vector<StockMovement>> rows, bool held)
+{
+    m_edits.push_back(step.edit);
+    m_range = step.after;
+    if (step.prices)
+        m_prices = std::move(step.prices);
+    if (rows)
+        m_held = held; // what the range decided of the rows replayed
+    else if (!step.grew)
+        m_held.reset(); // values under another range: unknown until replayed
+    switch (outcome) {
+    case Outcome::HeldByCount:
+        break; // the rows since the count are as they were
+    case Outcome::Replayed:
+        m_rows = std::move(*rows);
+        m_rowsAfter = counted;
+        break;
+    case Outcome::Applied:
+        m_last = step.edit.row;
+        if (m_rowsAfter == counted)
+            m_rows.push_back(step.edit.row);
+        if (m_held)
+            *m_held = *m_held || held;
+        break;
+    }
 }
 
 int TInvData::FindInventory(int prodCode, const TScaleRec &scale, bool convert,
@@ -369,43 +431,41 @@ struct Pass {
     const QString &valueField;
     QString condition; // filter on the pass's rows, or empty
     bool sale = false; // the value is what the sale drew; its own value comes along
+    bool trade = false; // a purchase or sale line: it moves stock on its stock day
 };
 
 } // namespace
 
-MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
-    : rows(folder), prices(folder), last(folder)
+MovementSums::MovementSums(const QString &folder, const QString &siteFolder, int herdRef)
+    : rows(folder), prices(folder), last(folder), units(siteFolder)
 {
-    for (db::Query *q : {&rows, &prices, &last})
+    for (db::Query *q : {&rows, &prices, &last, &units})
         q->setReadOnly(true);
-    // Losses count at the farm's office units only.
-    QStringList offices;
-    for (int unit : officeUnits)
-        offices << QString::number(unit);
     const QString received = QStringLiteral("coalesce(") + fld::GetGoody +
                              QStringLiteral(", 0) <> 0 and coalesce(") + fld::GoInvt +
                              QStringLiteral(", 0) <> 0");
-    QStringList officeMarks;
-    for (int i = 0; i < offices.size(); ++i)
-        officeMarks << QStringLiteral(":office%1").arg(i);
+    // Losses count at the office units the run binds (",3,7,"), read afresh for each run.
+    const QString atOffice = QStringLiteral("instr(:offices, ',' || cast(%1 as integer) || ',') > 0")
+                                 .arg(fld::TargetUnit);
     const QString none;
     const Pass passes[] = {
-        {File::Purchase, 1, fld::Amount, fld::PerAmount, fld::TotalValue, received},
+        {File::Purchase, 1, fld::Amount, fld::PerAmount, fld::TotalValue, received, false, true},
         {File::Return, 1, fld::Amount, fld::PerAmount, fld::TotalValue, {}},
         {File::MixHead, 1, none, fld::Amount, fld::TotalValue, {}},
-        {File::Sold, -1, fld::Amount, fld::PerAmount, fld::ValueDrawn, received, true},
+        {File::Sold, -1, fld::Amount, fld::PerAmount, fld::ValueDrawn, received, true, true},
         {File::TranSac, -1, fld::Amount, fld::PerAmount, fld::TotalValue, {}},
-        {File::Lost, -1, fld::Amount, fld::PerAmount, fld::TotalValue,
-         fld::TargetUnit + QStringLiteral(" in (") + officeMarks.join(QLatin1Char(',')) +
-             QLatin1Char(')')},
+        {File::Lost, -1, fld::Amount, fld::PerAmount, fld::TotalValue, atOffice},
         {File::MixBody, -1, none, fld::Amount, fld::TotalValue, {}},
     };
     // Each pass reads the range of the product's rows from the product-and-date index, which
     // carries the fields read; the engine sorts nothing (the program does, by the rule's
-    // order, the passes' order and the rows' order in each file).
+    // order, the passes' order and the rows' order in each file). A purchase or sale moves
+    // stock on the day it was received or sent: its rows are the product's range of the
+    // index, taken by that day.
     const db::TableDef keys = transacTableDef(File::TranSac);
     const QString product = db::storage::keyExpression(*keys.field(fld::ProdCode), false);
-    const QString day = db::storage::keyExpression(*keys.field(fld::Date), false);
+    const QString indexDay = db::storage::keyExpression(*keys.field(fld::Date), false);
+    const QString tradeDay = StockDaySql();
     auto condition = [](const Pass &pass) {
         return pass.condition.isEmpty() ? QString() : QStringLiteral(" and ") + pass.condition;
     };
@@ -425,8 +485,7 @@ MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
     int order = 0;
     for (const Pass &pass : passes) {
         ++order;
-        if (&pass.file == &File::Lost && offices.isEmpty())
-            continue;
+        const QString &day = pass.trade ? tradeDay : indexDay;
         // The fields as stored (an empty one reads as 0), a sale's own value as 0 when empty.
         auto raw = [](const QString &field) {
             return field.isEmpty() ? QStringLiteral("0") : field;
@@ -434,19 +493,20 @@ MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
         const QString columns = QStringLiteral("select %1, %2, %3, %4, %5, %6, rowid, %7")
                                     .arg(pass.sign)
                                     .arg(raw(pass.unitField), raw(pass.stdField),
-                                         raw(pass.valueField), fld::Date)
+                                         raw(pass.valueField), pass.trade ? tradeDay : fld::Date)
                                     .arg(order)
                                     .arg(pass.sale ? number(fld::TotalValue)
                                                    : QStringLiteral("null"));
         selects << columns + where(pass, day + QStringLiteral(" > :counted and ") + day +
                                              QStringLiteral(" <= :date"));
-        // The rows of the pass's last day, found through the index from its end.
-        lasts << columns +
-                     where(pass, day + QStringLiteral(" = (select ") + day +
-                                     QStringLiteral(" from {%1} where %2 = :product")
-                                         .arg(pass.file, product) +
-                                     condition(pass) + QStringLiteral(" order by ") + day +
-                                     QStringLiteral(" desc limit 1)"));
+        // The rows of the pass's last day: found through the index from its end, or, by the
+        // day a line was received or sent, as the greatest of the product's lines.
+        const QString lastDay =
+            pass.trade ? QStringLiteral("(select max(") + day + QLatin1Char(')') +
+                             where(pass, QStringLiteral("1")) + QLatin1Char(')')
+                       : QStringLiteral("(select ") + day + where(pass, QStringLiteral("1")) +
+                             QStringLiteral(" order by ") + day + QStringLiteral(" desc limit 1)");
+        lasts << columns + where(pass, day + QStringLiteral(" = ") + lastDay);
         if (pass.sign > 0) {
             const QString price = QStringLiteral("select abs(%1) / %2 as p")
                                       .arg(number(pass.valueField), pass.stdField);
@@ -474,9 +534,21 @@ MovementSums::MovementSums(const QString &folder, const QList<int> &officeUnits)
     lasts << QStringLiteral("select 0, min(p), max(p), count(p), 0, 0, 0, null from (") +
                  allPrices + QLatin1Char(')');
     last.prepare(lasts.join(QStringLiteral(" union all ")));
+    namespace Unit = farmdata::UnitNameFields;
+    units.prepare(QStringLiteral("select %1, %2 from {%3} where %4 = :herd")
+                      .arg(Unit::UnitNumber, Unit::UnitType, File::UnitName, Unit::HerdNumber));
+    units.bindValue(QStringLiteral("herd"), herdRef);
+}
+
+void MovementSums::readOffices()
+{
+    QString offices = QStringLiteral(",");
+    const std::vector<double> cells = units.execNumbers();
+    for (size_t i = 0; i + 2 <= cells.size(); i += 2)
+        if (LossLeavesStock(int(db::Query::orZero(cells[i + 1]))))
+            offices += QString::number(qint64(cells[i])) + QLatin1Char(',');
     for (db::Query *q : {&rows, &last})
-        for (int i = 0; i < offices.size(); ++i)
-            q->bindValue(QStringLiteral("office%1").arg(i), offices[i].toInt());
+        q->bindValue(QStringLiteral("offices"), offices);
 }
 
 namespace {

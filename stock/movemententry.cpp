@@ -18,8 +18,6 @@ using namespace farmtables;
 
 namespace {
 
-constexpr int OfficeType = 51;
-
 // Classes the movement sets offer but the running stock never takes (613, 627).
 const QString NotKeptInStock =
     QStringLiteral("สินค้าชนิดนี้โปรแกรมไม่ได้เก็บสต๊อค จึงลงบันทึกรายการนี้ไม่ได้ครับ !");
@@ -215,7 +213,8 @@ double TMovementEntry::ordinaryAmount(const TCheckInvRec &stock, const TProductR
 }
 
 // Whether a movement at the unit posts to the running stock; `known` false when the unit is
-// not (any longer) one of the farm's units.
+// not (any longer) one of the farm's units. A loss leaves stock by the unit's type, as the
+// stock as at a date takes it (LossLeavesStock).
 bool TMovementEntry::posts(int unitNumber, bool &known)
 {
     known = true;
@@ -223,7 +222,7 @@ bool TMovementEntry::posts(int unitNumber, bool &known)
         return true;
     const int type = m_data.GetUnitType(unitNumber);
     known = type >= 0;
-    return type == OfficeType;
+    return LossLeavesStock(type);
 }
 
 bool TMovementEntry::Save(TTransacRec &entry, const TProductRec &product, const TScaleRec &scale,
@@ -250,18 +249,24 @@ bool TMovementEntry::Save(TTransacRec &entry, const TProductRec &product, const 
     }
     TCheckInvRec current;
     readRunningRow(current);
-    // A value that follows the average is taken at the average when posted: another
-    // workstation may have posted since the screen showed it.
-    if (m_kind != MovementKind::Return &&
-        std::fabs(entry.TotalValue - entry.PerAmount * stock.ValueStdUnit) < 0.005)
+    // A value that follows the average the screen showed is taken at the average the stock
+    // holds at the movement's place when posted: another workstation may have posted since,
+    // and an entry dated before movements on file takes the average of its own date.
+    const bool atAverage =
+        m_kind != MovementKind::Return &&
+        std::fabs(entry.TotalValue - entry.PerAmount * stock.ValueStdUnit) < 0.005;
+    if (atAverage)
         entry.TotalValue = entry.PerAmount * current.ValueStdUnit;
     entry.Amount = ordinaryAmount(current, product, scale, entry.PerAmount);
     entry.Gref = 0;
-    if (post &&
-        m_data.AdJustInventory(product, scale, stock, entry.Date, entry.Amount, entry.PerAmount,
-                               entry.TotalValue, qint16(sign()), true, false) == 0) {
-        core::ErrorSoundBox(QStringLiteral("ไม่สามารถปรับสต๊อคได้ครับ !"));
-        return false;
+    if (post) {
+        if (m_data.AdJustInventory(product, scale, stock, entry.Date, entry.Amount,
+                                   entry.PerAmount, entry.TotalValue, qint16(sign()), true,
+                                   atAverage) == 0) {
+            core::ErrorSoundBox(QStringLiteral("ไม่สามารถปรับสต๊อคได้ครับ !"));
+            return false;
+        }
+        entry.TotalValue = m_data.PostedRowValue();
     }
     if (m_data.AddTransacRecord(entry, true) < 0)
         return false;

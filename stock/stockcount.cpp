@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace stock {
@@ -355,13 +356,16 @@ bool TStockCount::isLatestCount(int prodCode, int invNo)
     return counts.fieldByName(fld::InvNo).asInteger() == invNo;
 }
 
-// The running row starts again from the latest count and takes every movement after it,
-// also those dated after the working date.
+// The running row starts again from the latest count, whatever its date (also one dated after
+// the working day and every movement), and takes every movement after it.
 void TStockCount::rebuildRunningRow(int prodCode, const TScaleRec &scale)
 {
-    const double asAt = std::max(m_inv.context().today, latestMovementDate(prodCode));
     TCheckInvRec stock;
-    m_inv.FindInventory(prodCode, scale, false, stock, asAt);
+    m_inv.FindInventory(prodCode, scale, false, stock, std::numeric_limits<double>::max());
+    db::Table &counts = m_inv.CheckInvTB(); // the product's counts
+    counts.last();
+    const double counted = counts.isEmpty() ? 0 : counts.fieldByName(fld::Date).asFloat();
+    stock.Date = std::max({m_inv.context().today, latestMovementDate(prodCode), counted});
     db::Table &running = m_inv.InventorTB(); // the product's running row
     if (running.isEmpty()) {
         m_inv.AddInvRecord(stock, false);
@@ -380,9 +384,11 @@ double TStockCount::latestMovementDate(int prodCode)
     const QString day = db::storage::keyExpression(*moves.field(fld::Date), false);
     QStringList parts;
     for (const QString &file : {File::Purchase, File::Return, File::Sold, File::TranSac, File::Lost,
-                                File::MixHead, File::MixBody})
+                                File::MixHead, File::MixBody}) {
+        const bool trade = file == File::Purchase || file == File::Sold;
         parts << QStringLiteral("select max(%1) as d from {%2} where %3 = :product")
-                     .arg(day, file, product);
+                     .arg(trade ? StockDaySql() : day, file, product);
+    }
     db::Query q(m_inv.context().zqFarmFilePath);
     q.setReadOnly(true);
     q.prepare(QStringLiteral("select max(d) from (") + parts.join(QStringLiteral(" union all ")) +

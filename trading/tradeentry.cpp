@@ -176,11 +176,13 @@ double TTradeEntry::postedValue(const farmtables::TPurchaseRec &line) const
 }
 
 // Posts the line into stock as the line itself moves it (direction +1), or takes the line as
-// stored back (-1: it is deleted or corrected in the same change). It is posted at the line's
-// date, where the stock as at a date takes it, whenever it was received: the running row and
-// the recomputation agree. False when the running stock refused it (told).
-bool TTradeEntry::post(const farmtables::TPurchaseRec &line, qint16 direction,
-                       stock::TCheckInvRec &stock)
+// stored back (-1: it is deleted or corrected in the same change). It moves stock on the day it
+// was received or sent (StockDay), where the stock as at a date takes it: a count between the
+// order and the receipt does not hold goods that were not yet on the farm. A sale posted
+// with `drawAtAverage` draws at the average the stock held at its place, which becomes its
+// drawn value. False when the running stock refused it (told).
+bool TTradeEntry::post(farmtables::TPurchaseRec &line, qint16 direction,
+                       stock::TCheckInvRec &stock, bool drawAtAverage)
 {
     stock::TProductRec product;
     stock::TScaleRec scale;
@@ -191,23 +193,30 @@ bool TTradeEntry::post(const farmtables::TPurchaseRec &line, qint16 direction,
         return false;
     }
     m_data.ScaleName(product.StdUnit, scale, name, true);
-    return m_data.AdJustInventory(product, scale, stock, line.Date, line.Amount, line.PerAmount,
-                                  postedValue(line), qint16(sign() * direction), true, false,
-                                  direction < 0) != 0;
+    const bool posted =
+        m_data.AdJustInventory(product, scale, stock, farmtables::StockDay(line.Date, line.DateGet),
+                               line.Amount, line.PerAmount, postedValue(line),
+                               qint16(sign() * direction), true, drawAtAverage, direction < 0,
+                               isSale() ? std::optional<double>(line.TotalValue)
+                                        : std::nullopt) != 0;
+    if (posted && drawAtAverage)
+        line.ValueDrawn = m_data.PostedRowValue();
+    return posted;
 }
 
-// Posts a line received (delivered) now; a sale draws at the average the running row holds
-// under the lock, whatever the screen showed.
+// Posts a line received (delivered) now; a sale draws at the average the stock held at its
+// place, read under the lock, whatever the screen showed.
 bool TTradeEntry::postReceived(farmtables::TPurchaseRec &line, stock::TCheckInvRec &stock)
 {
     if (isSale()) {
+        // The running row's average stands for a stock with no average at its place.
         stock::TCheckInvRec current;
         stock::TProductRec product;
         stock::TScaleRec scale;
         ReadProduct(line.ProdCode, product, scale, current);
         line.ValueDrawn = DrawnValue(line.PerAmount, current);
     }
-    if (!post(line, 1, stock))
+    if (!post(line, 1, stock, isSale()))
         return false;
     line.ProcStatus = ProcStatus::Posted;
     return true;

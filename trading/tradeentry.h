@@ -114,7 +114,8 @@ private:
     // The value a posting of the line carries: the price of a purchase, the drawn value of
     // a sale.
     double postedValue(const farmtables::TPurchaseRec &line) const;
-    bool post(const farmtables::TPurchaseRec &line, qint16 direction, stock::TCheckInvRec &stock);
+    bool post(farmtables::TPurchaseRec &line, qint16 direction, stock::TCheckInvRec &stock,
+              bool drawAtAverage = false);
     bool postReceived(farmtables::TPurchaseRec &line, stock::TCheckInvRec &stock);
     bool readRunning(stock::TCheckInvRec &stock);
     bool lineStillAsSeen(int purchaseNo, const db::FieldValues &seen);

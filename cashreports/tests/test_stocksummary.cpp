@@ -214,11 +214,12 @@ TEST_F(StockSummaryTest, StockSummaryFigures)
     EXPECT_DOUBLE_EQ(c.opening.quantity, 10000);
     EXPECT_DOUBLE_EQ(c.received.quantity, 2500 + 500); // purchase and return, not unreceived
     EXPECT_DOUBLE_EQ(c.received.value, 350);
-    EXPECT_DOUBLE_EQ(c.issued.quantity, 500 + 500 + 1500 + 200 + 2000);
-    EXPECT_DOUBLE_EQ(c.issued.value, 55 + 90 + 160 + 20 + 200);
+    // The loss of 200 at the sow unit is a record only: it leaves no stock.
+    EXPECT_DOUBLE_EQ(c.issued.quantity, 500 + 500 + 1500 + 2000);
+    EXPECT_DOUBLE_EQ(c.issued.value, 55 + 90 + 160 + 200);
     EXPECT_TRUE(c.counted);
     EXPECT_DOUBLE_EQ(c.adjustment.quantity,
-                     c.closing.quantity - (c.opening.quantity + 3000 - 4700));
+                     c.closing.quantity - (c.opening.quantity + 3000 - 4500));
     EXPECT_DOUBLE_EQ(ShownStockQuantity(2500, true, 1000), 2.5);
     const StockSummaryLine &f = r.lines[1];
     EXPECT_FALSE(f.counted);

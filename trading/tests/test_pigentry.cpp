@@ -13,6 +13,7 @@
 #include "stock/tests/stockfixture.h"
 #include "testsupport/testsupport.h"
 #include "trading/pigentry.h"
+#include "trading/tests/workstation.h"
 
 #include <gtest/gtest.h>
 

@@ -370,9 +370,10 @@ TEST_F(Trade, DeleteReversesAtTheLineDateSoACountBetweenKeepsTheStockRight)
     entry.Close();
 }
 
-// A line received after a count that falls between its date and its receipt: the stock as
-// at a date takes it at its date, where the count holds it, and so does the running row.
-TEST_F(Trade, ALineReceivedAfterACountPostsAtItsDateAsTheRecomputationTakesIt)
+// A line ordered before a count and received after it: the count did not hold goods that
+// were not yet on the farm, so they move stock on the day they were received, in the running
+// row and the stock as at a date alike.
+TEST_F(Trade, ALineReceivedAfterACountMovesStockOnItsReceiptDay)
 {
     TTradeEntry entry(*data, TradeKind::Purchase);
     ASSERT_TRUE(entry.Open());
@@ -386,9 +387,10 @@ TEST_F(Trade, ALineReceivedAfterACountPostsAtItsDateAsTheRecomputationTakesIt)
     late.line.DateGet = Today - 10;
     ASSERT_GT(entry.Save(late, stock), 0);
     const stock::TCheckInvRec recomputed = asAt(late.line.ProdCode, Today);
-    EXPECT_EQ(recomputed.TotalStdUnit, 5);
-    EXPECT_EQ(running(feed), (std::array<double, 3>{0, recomputed.TotalStdUnit,
-                                                    recomputed.TotalValue}));
+    EXPECT_EQ(recomputed.TotalStdUnit, 15);
+    EXPECT_EQ(recomputed.TotalValue, 1500);
+    EXPECT_EQ(asAt(late.line.ProdCode, Today - 11).TotalStdUnit, 5); // not yet received
+    EXPECT_EQ(running(feed), (std::array<double, 3>{0, 15, 1500}));
     entry.Close();
 }
 
