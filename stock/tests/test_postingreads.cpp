@@ -257,3 +257,94 @@ TEST_F(PostingReads, AWiderRangeRevaluesAWithdrawalItCapped)
     EXPECT_NEAR(running.TotalStdUnit, replayed.TotalStdUnit, 1e-9);
     EXPECT_NEAR(running.TotalValue, replayed.TotalValue, 1e-6);
 }
+
+// Two postings whose rows the change need not replay, as long as the range of prices decides
+// nothing they stand on: a movement in that a later count holds, and one that comes last. Each
+// time the range had decided a withdrawal's value (capped it at the highest price), and the
+// movement's price widens the range: the withdrawal is valued again.
+TEST_F(PostingReads, ARangeThatDecidedAValueIsReplayedWhenAHeldOrLastMovementWidensIt)
+{
+    // In one change: movements in to the returns, out to the withdrawals, and counts.
+    struct Move {
+        enum Kind { In, Out, Count } kind;
+        double day;
+        double quantity;
+        double value;
+    };
+    auto post = [&](std::initializer_list<Move> moves) {
+        ASSERT_TRUE(data->OpenReturnFile());
+        db::Table draws;
+        draws.setTableName(QDir(farm.farmFolder()).filePath(File::TranSac));
+        draws.open();
+        StockChange change(*data, {&data->TransacTB(), &draws});
+        ASSERT_TRUE(change.ok());
+        for (const Move &m : moves) {
+            if (m.kind == Move::Count) {
+                TCheckInvRec count;
+                count.ProdCode = other.ProdCode;
+                count.Date = Day + m.day;
+                count.ActionCode = ActionCode::Count;
+                count.TotalUnit = count.TotalStdUnit = m.quantity;
+                count.TotalValue = m.value;
+                count.ValueUnit = count.ValueStdUnit = m.value / m.quantity;
+                ASSERT_GT(data->AddCheckInvRecord(count, true), 0);
+                continue;
+            }
+            const bool in = m.kind == Move::In;
+            TCheckInvRec row;
+            ASSERT_EQ(data->AdJustInventory(other, {}, row, Day + m.day, m.quantity, m.quantity,
+                                            m.value, in ? 1 : -1, true, false),
+                      1);
+            // The row keeps the value typed, as the entry screens write it.
+            TTransacRec line{0, Day + m.day, other.ProdCode, m.quantity, m.quantity, m.value,
+                             farm.unit(stocktest::Sow)};
+            if (in) {
+                ASSERT_GT(data->AddTransacRecord(line, false), 0);
+                continue;
+            }
+            draws.append();
+            draws.fieldByName(fld::ProdCode).setAsInteger(line.ProdCode);
+            draws.fieldByName(fld::Date).setAsFloat(line.Date);
+            draws.fieldByName(fld::Amount).setAsFloat(line.Amount);
+            draws.fieldByName(fld::PerAmount).setAsFloat(line.PerAmount);
+            draws.fieldByName(fld::TotalValue).setAsFloat(line.TotalValue);
+            draws.fieldByName(fld::TargetUnit).setAsInteger(line.TargetUnit);
+            draws.post();
+        }
+        change.commit();
+        data->CloseReturnFile();
+    };
+    auto expectRunningIs = [&](double quantity, double value) {
+        ASSERT_TRUE(data->OpenTransacFile());
+        TCheckInvRec replayed;
+        ASSERT_EQ(data->FindInventory(other.ProdCode, {}, false, replayed, Day + 100000), 1);
+        EXPECT_NEAR(replayed.TotalStdUnit, quantity, 1e-9);
+        EXPECT_NEAR(replayed.TotalValue, value, 1e-6);
+        TCheckInvRec running;
+        data->InventorTB().refresh();
+        const int invNo = data->InventorTB().fieldByName(fld::InvNo).asInteger();
+        ASSERT_EQ(data->GetInvRecord(running, invNo, false), invNo);
+        EXPECT_NEAR(running.TotalStdUnit, quantity, 1e-9);
+        EXPECT_NEAR(running.TotalValue, value, 1e-6);
+        data->CloseTransacFile();
+    };
+    // 5 at 10 and 5 at 40, counted as they are (10 worth 250); 2 typed at 100 go at the
+    // highest price, 40.
+    post({{Move::In, 1, 5, 50}, {Move::In, 1, 5, 200}, {Move::Count, 5, 10, 250}});
+    post({{Move::Out, 6, 2, 100}});
+    expectRunningIs(8, 170);
+    {
+        SCOPED_TRACE("held by the count");
+        // A return before the count at 60: the 100 typed is within the range now.
+        post({{Move::In, 2, 1, 60}});
+        expectRunningIs(8, 150);
+    }
+    {
+        SCOPED_TRACE("last in the change");
+        // A return on the withdrawal's day goes before it (the change replays the rows: the
+        // range decided nothing of them), 1 typed at 80 comes last and goes at 60, then a
+        // return at 100 comes last and widens the range over it.
+        post({{Move::In, 6, 1, 20}, {Move::Out, 8, 1, 80}, {Move::In, 9, 1, 100}});
+        expectRunningIs(9, 190);
+    }
+}

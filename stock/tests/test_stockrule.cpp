@@ -5,13 +5,17 @@
 // module, of the report data module and on the stock count list) after every step and whose
 // average must stay within the prices posted in.
 #include "db/query.h"
+#include "db/table.h"
 #include "farmtables/farmtables.h"
 #include "stock/costdata.h"
 #include "stock/invdata.h"
 #include "stock/movemententry.h"
+#include "stock/stockchange.h"
 #include "stock/stockcount.h"
 #include "stock/stockrule.h"
 #include "stock/tests/stockfixture.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +71,38 @@ public:
         EXPECT_TRUE(
             enter(draws, date, quantity, typed >= 0 ? typed : quantity * shown.ValueStdUnit));
         return latestRow(File::TranSac);
+    }
+    // A return and a withdrawal at the average in one change, as a screen that moves stock
+    // both ways saves them; the row numbers of both.
+    std::pair<int, int> inAndOut(double date, double quantity, double value, double drawn)
+    {
+        db::Table drawRows;
+        drawRows.setTableName(QDir(farm.farmFolder()).filePath(File::TranSac));
+        drawRows.open();
+        TCheckInvRec shown;
+        returns.ReadProduct(product, p, scale, shown);
+        StockChange change(returnsData, {&returnsData.TransacTB(), &drawRows});
+        EXPECT_TRUE(change.ok());
+        TCheckInvRec row;
+        EXPECT_EQ(returnsData.AdJustInventory(p, scale, row, date, quantity, quantity, value, 1,
+                                              true, false),
+                  1);
+        TTransacRec back{0, date, product, quantity, quantity, value, sows};
+        const int in = returnsData.AddTransacRecord(back, false);
+        EXPECT_EQ(returnsData.AdJustInventory(p, scale, row, date, drawn, drawn, 0, -1, true,
+                                              true),
+                  1);
+        drawRows.append();
+        drawRows.fieldByName(fld::ProdCode).setAsInteger(product);
+        drawRows.fieldByName(fld::Date).setAsFloat(date);
+        drawRows.fieldByName(fld::Amount).setAsFloat(drawn);
+        drawRows.fieldByName(fld::PerAmount).setAsFloat(drawn);
+        drawRows.fieldByName(fld::TotalValue).setAsFloat(returnsData.PostedRowValue());
+        drawRows.fieldByName(fld::TargetUnit).setAsInteger(sows);
+        drawRows.post();
+        const int out = drawRows.fieldByName(fld::ItemNo).asInteger();
+        change.commit();
+        return {in, out};
     }
     void undoIn(int itemNo)
     {
@@ -356,7 +392,8 @@ TEST(StockRule, SequencesAtAndBelowZero)
 }
 
 // Random sequences of returns at random prices, withdrawals at the average (part of the stock,
-// all of it or more), deletes of either and counts. A movement goes on the day of the one
+// all of it or more) or typed above every price, a return and a withdrawal in one change,
+// deletes of any of them and counts (some of nothing). A movement goes on the day of the one
 // before, the next day, or back to any earlier day (also before the latest count).
 TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
 {
@@ -366,7 +403,8 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
     auto between = [&rng](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(rng);
     };
-    int checked = 0, deletes = 0, backDated = 0, sameDay = 0, atOrBelowZero = 0, counts = 0;
+    int checked = 0, deletes = 0, backDated = 0, sameDay = 0, atZero = 0, belowZero = 0,
+        counts = 0, typedAbove = 0, bothWays = 0;
     Farm farm;
     for (int n = 0; n < Sequences; ++n) {
         SCOPED_TRACE(n);
@@ -397,7 +435,7 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
         for (int step = 0; step < Steps; ++step) {
             SCOPED_TRACE(step);
             const double held = books.running().TotalStdUnit;
-            const int what = between(0, 11); // 11: a count
+            const int what = between(0, 13); // 11: a count, 12: both ways, 13: typed above
             const bool undo = what >= 8 && what < 11 && !live.empty();
             if (undo) {
                 const size_t pick = size_t(between(0, int(live.size()) - 1));
@@ -407,6 +445,28 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
                     books.undoOut(live[pick].itemNo);
                 live.erase(live.begin() + std::ptrdiff_t(pick));
                 ++deletes;
+            } else if (what == 12) {
+                const double quantity = between(1, 400) / 4.0;
+                const double value = quantity * between(100, 5000) / 100.0;
+                const double drawn = between(1, 400) / 4.0;
+                const double date = movementDate();
+                const auto [in, out] = books.inAndOut(date, quantity, value, drawn);
+                live.push_back({in, true, value / quantity});
+                live.push_back({out, false, 0});
+                ++bothWays;
+            } else if (what == 13) {
+                // Typed above the highest price posted in: the rule caps it.
+                double highest = 0;
+                for (const double price : counted)
+                    highest = std::max(highest, price);
+                for (const Row &row : live)
+                    if (row.in)
+                        highest = std::max(highest, row.price);
+                const double quantity = between(1, 40) / 2.0;
+                live.push_back({books.out(movementDate(), quantity,
+                                          std::round(quantity * (highest + 10) * 100) / 100),
+                                false, 0});
+                ++typedAbove;
             } else if (what < 4 || (held <= 0 && what < 6) || (what >= 8 && what < 11)) {
                 const double quantity = between(1, 400) / 4.0;
                 const double value = quantity * between(100, 5000) / 100.0;
@@ -420,7 +480,7 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
                 live.push_back(
                     {books.out(movementDate(), std::round(quantity * 100) / 100), false, 0});
             } else {
-                const double quantity = between(0, 200) / 2.0;
+                const double quantity = between(0, 3) == 0 ? 0 : between(0, 200) / 2.0;
                 const double value = quantity * between(100, 5000) / 100.0;
                 books.count(latest += 1, quantity, value);
                 counted.push_back(books.running().ValueStdUnit);
@@ -447,17 +507,23 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
             } else {
                 EXPECT_EQ(running.TotalValue, 0);
             }
-            if (running.TotalStdUnit <= 0)
-                ++atOrBelowZero;
+            atZero += running.TotalStdUnit == 0;
+            belowZero += running.TotalStdUnit < 0;
             ++checked;
         }
     }
     std::cout << Sequences << " random sequences, " << checked << " steps checked (" << deletes
               << " deletes, " << backDated << " movements dated back, " << sameDay
-              << " on the day of the one before, " << atOrBelowZero << " at or below zero)\n";
-    // The sequences reach what the rule is about: stock at and below zero, and counts.
-    EXPECT_GT(atOrBelowZero, 0);
+              << " on the day of the one before, " << atZero << " at zero, " << belowZero
+              << " below it, " << typedAbove << " typed above the range, " << bothWays
+              << " changes both ways)\n";
+    // The sequences reach what the rule is about: stock at zero and below it, counts, values
+    // the range decides, and changes that move stock both ways.
+    EXPECT_GT(atZero, 0);
+    EXPECT_GT(belowZero, 0);
     EXPECT_GT(counts, 0);
+    EXPECT_GT(typedAbove, 0);
+    EXPECT_GT(bothWays, 0);
     EXPECT_GT(deletes, 0);
     EXPECT_GT(backDated, 0);
     EXPECT_GT(sameDay, 0);
