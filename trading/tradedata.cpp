@@ -333,7 +333,19 @@ bool TTradeData::openTradeSet(bool sale)
     const bool units = openUnitsAfterOpen();
     if (sale)
         setTradeLabels(true);
-    return all && units;
+    // The entry page's unit list (the unit a purchase goes to, a sale comes from).
+    return listActiveUnits() && all && units;
+}
+
+bool TTradeData::listActiveUnits()
+{
+    try {
+        RunUnitQuery();
+    } catch (const db::DbError &e) {
+        core::ErrorBox(e.message());
+        return false;
+    }
+    return true;
 }
 
 bool TTradeData::OpenPurchaseFile()
@@ -351,6 +363,7 @@ void TTradeData::ClosePurchaseFile()
     closeTables({&m_unit, &m_invoice, &m_bill, &m_payData, &m_payable, &m_purchase, &m_pigPrice,
                  &m_checkInv, &m_inventor, &m_product, &m_scale, &m_code, &m_unitLookup,
                  &m_productLookup, &m_clients});
+    m_activeUnits.clear();
     clearSources();
 }
 
@@ -473,13 +486,7 @@ bool TTradeData::OpenCheckPigFiles()
         openTables({&m_productLookup, &m_unitLookup, &m_code, &m_scale, &m_product, &m_checkPigInv,
                     &m_showPigInv, &m_runPigInv, &m_bought, &m_sold, &m_sendProd, &m_movePig});
     const bool units = openUnitsAfterOpen();
-    try {
-        RunUnitQuery();
-    } catch (const db::DbError &e) {
-        core::ErrorBox(e.message());
-        return false;
-    }
-    return all && units;
+    return listActiveUnits() && all && units;
 }
 
 void TTradeData::CloseCheckPigFiles()

@@ -130,6 +130,8 @@ protected:
 private:
     void setUpTradeTables();
     bool openTradeSet(bool sale);
+    // Runs the unit query; false, told, when it cannot be read.
+    bool listActiveUnits();
     bool openPaySet(bool receipts);
     bool openUnitRowsSet(db::Table &table, const QString &fileName, const QString &typeCondition);
     void closeUnitRowsSet(db::Table &table);

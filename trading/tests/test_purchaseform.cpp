@@ -1,10 +1,12 @@
 // The purchase and sale screens worked by keyboard: every page fits the smallest screen in
 // Thai (a screenshot of each), a purchase typed, saved with its delivery note, deleted back
 // into the entry page and saved again, a line paid later with its receipt, a sale from
-// stock, and bad input on the pages answered with nothing stored.
+// stock, and bad input on the pages answered with nothing stored. The unit list holds the
+// farm's units in use.
 #include "core/forms/maincommands.h"
 #include "core/product.h"
 #include "core/zqdate.h"
+#include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
 #include "trading/tradedata.h"
 #include "testsupport/screenwalk.h"
@@ -32,10 +34,15 @@ struct Farm {
     Farm()
     {
         farm.ctx.today = Today;
+        feed = addProduct(QStringLiteral("อาหารหมู"), 601, 2);
+    }
+    int addProduct(const QString &name, int prodClass, int scaleCode)
+    {
         trading::TTradeData data(farm.ctx);
         data.OpenProductFile();
-        feed = stocktest::addProduct(data, QStringLiteral("อาหารหมู"), 601, 2);
+        const int code = stocktest::addProduct(data, name, prodClass, scaleCode);
         data.CloseProductFile();
+        return code;
     }
 };
 
@@ -387,13 +394,7 @@ TEST(PurchaseScreens, BadInputIsAnsweredAndNothingStored)
 TEST(PurchaseScreens, PigsByHeadAtThePriceInForceWithTheWeightWarning)
 {
     Farm f;
-    int weaners = 0;
-    {
-        trading::TTradeData data(f.farm.ctx);
-        data.OpenProductFile();
-        weaners = stocktest::addProduct(data, QStringLiteral("ลูกหมูซื้อ"), 620, 9);
-        data.CloseProductFile();
-    }
+    const int weaners = f.addProduct(QStringLiteral("ลูกหมูซื้อ"), 620, 9);
     stocktest::appendRow(f.farm.farmFolder(), File::PigPrice,
                          {{fld::ProdCode, weaners},
                           {fld::Date, Today - 30},
@@ -454,4 +455,57 @@ TEST(PurchaseScreens, BadInputOnThePayLaterPageIsAnsweredAndNothingPaid)
     ASSERT_EQ(paid.size(), 1);
     EXPECT_FALSE(paid[0][0].toBool());
     EXPECT_TRUE(rows(f.farm, File::PayData, fld::CheckNo).isEmpty());
+}
+
+// The unit a purchase goes to (a sale comes from) is picked from the farm's units in use: a
+// closed unit and another farm's unit are not listed, and the picked unit's number is saved.
+TEST(PurchaseScreens, TheUnitListHoldsTheFarmsActiveUnits)
+{
+    Farm f;
+    const int pigs = f.addProduct(QStringLiteral("สุกรขุนขาย"), 622, 1);
+    f.farm.addFarm(QStringLiteral("FARM2"), QStringLiteral("NUR2"));
+    {
+        db::Query q(f.farm.siteFolder());
+        q.exec(QStringLiteral("update {%1} set %2 = 0 where %3 = ?")
+                   .arg(File::UnitName, farmdata::UnitNameFields::Status,
+                        farmdata::UnitNameFields::UnitNumber),
+               {f.farm.unit(stocktest::Boar)});
+    }
+    QStringList active = {farmdata::OfficeUnitName, stocktest::Sow,       stocktest::Parent,
+                          stocktest::Parent2,       stocktest::Nursery,   stocktest::Finisher,
+                          stocktest::Gilt,          stocktest::SaleHouse, stocktest::FeedHouse};
+    active.sort();
+    for (const bool sale : {false, true}) {
+        SCOPED_TRACE(sale ? "sale" : "purchase");
+        auto form = openTradeForm(sale, f.farm.ctx);
+        auto *box = child<QComboBox>(*form, "AddctEndInUnitDBCB");
+        QStringList listed;
+        for (int i = 0; i < box->count(); ++i)
+            listed << box->itemText(i);
+        ASSERT_FALSE(listed.isEmpty());
+        EXPECT_EQ(listed.takeFirst(), QString()); // the blank row: no unit
+        listed.sort();
+        EXPECT_EQ(listed.join(QLatin1Char('|')).toStdString(),
+                  active.join(QLatin1Char('|')).toStdString());
+
+        // Fattening pigs go into the finisher unit and are sold from the sale house.
+        const QString target = sale ? stocktest::SaleHouse : stocktest::Finisher;
+        enter(*form, "AddctProdNameDBCB", QStringLiteral("สุกรขุนขาย"));
+        enter(*form, "AddctRemarkEd", QStringLiteral("ร้านค้า"));
+        enter(*form, "AddctPerAmountEd", QStringLiteral("500"));
+        enter(*form, "AddctTotalValueEd", QStringLiteral("30000"));
+        ASSERT_TRUE(enabled(*form, "AddctEndInUnitDBCB"));
+        box->setFocus();
+        for (int i = 0; i < box->count() && box->currentText() != target; ++i)
+            key(Qt::Key_Down);
+        ASSERT_EQ(box->currentText(), target);
+        tab();
+        press(*form, "AddOkButton");
+        const auto saved =
+            rows(f.farm, sale ? File::Sold : File::Purchase, fld::ProdCode + "," + fld::EndInUnit);
+        ASSERT_EQ(saved.size(), 1);
+        EXPECT_EQ(saved[0][0].toInt(), pigs);
+        EXPECT_EQ(saved[0][1].toInt(), f.farm.unit(target));
+    }
+    EXPECT_EQ(f.farm.messages.shownTexts(), QStringList());
 }
