@@ -4,6 +4,7 @@
 #include "core/forms/previewtb.h"
 #include "core/global.h"
 #include "core/messages.h"
+#include "core/numformat.h"
 #include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "core/zqutilnumbers.h"
@@ -27,6 +28,8 @@
 #include <QTabWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+#include <cmath>
 
 namespace trading {
 
@@ -95,6 +98,12 @@ QString withUnit(const QString &label, const QString &unit)
 {
     return unit.trimmed().isEmpty() ? label
                                     : label + QStringLiteral(" (") + unit + QLatin1Char(')');
+}
+
+// Baht named in a sentence: thousands separated, two decimals.
+QString moneyText(double value)
+{
+    return core::FormatFloat(QStringLiteral("#,##0.00"), value);
 }
 
 QString amountText(double value)
@@ -1179,6 +1188,18 @@ void TTradeForm::paySaveClick()
     checkFocusedField();
     if (!m_buf.line.Paid || m_buf.line.PurchaseNo <= 0 || !PaymentComplete(m_buf.pay, m_buf.cheque))
         return;
+    // Another amount becomes the line's value, so a part payment would close the line with
+    // the rest owed gone: the clerk says so first, and No goes back to the amount.
+    if (std::fabs(m_buf.pay.Amount - m_buf.line.TotalValue) >= 0.005 &&
+        !core::ConfirmedDiscard(
+            QStringLiteral("มูลค่าของรายการนี้จะเปลี่ยนจาก %1 บาท เป็น %2 บาท ตามจำนวนที่%3 "
+                           "ต้องการบันทึกหรือไม่ ?")
+                .arg(moneyText(m_buf.line.TotalValue), moneyText(m_buf.pay.Amount),
+                     pick(m_entry->isSale(), {"จ่าย", "รับ"})))) {
+        ui->PaypytAmountEd->setFocus();
+        ui->PaypytAmountEd->selectAll();
+        return;
+    }
     // The receipt is asked first: its row joins the payment's change.
     bool withBill = false;
     if (ui->HasBillCk->isChecked()) {

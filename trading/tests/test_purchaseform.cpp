@@ -1,8 +1,8 @@
 // The purchase and sale screens worked by keyboard: every page fits the smallest screen in
 // Thai (a screenshot of each), a purchase typed, saved with its delivery note, deleted back
 // into the entry page and saved again, a line paid later with its receipt, a sale from
-// stock, and bad input on the pages answered with nothing stored. The unit list holds the
-// farm's units in use.
+// stock, and bad input on the pages answered with nothing stored. Another amount paid later
+// asks before it becomes the line's value; the unit list holds the farm's units in use.
 #include "core/forms/maincommands.h"
 #include "core/product.h"
 #include "core/zqdate.h"
@@ -14,11 +14,14 @@
 #include "trading/forms/getinvoiceform.h"
 #include "trading/forms/tradeform.h"
 #include "trading/tests/pigscreenkit.h"
+#include "trading/tradeentry.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRegularExpression>
+
+#include <optional>
 
 using namespace pigtest;
 namespace fld = farmtables::fld;
@@ -91,6 +94,25 @@ QStringList tabTo(const char *target)
         passed << focused();
     }
     return passed;
+}
+
+// A line of 10 units of feed worth `value`, neither received nor paid; its number.
+int addUnpaidLine(Farm &f, bool sale, double value)
+{
+    trading::TTradeData data(f.farm.ctx);
+    trading::TTradeEntry entry(data,
+                               sale ? trading::TradeKind::Sale : trading::TradeKind::Purchase);
+    EXPECT_TRUE(entry.Open());
+    trading::TradeLine line;
+    line.line.Date = Today - 1;
+    line.line.ProdCode = f.feed;
+    line.line.PerAmount = 10;
+    line.line.TotalValue = value;
+    line.line.GoInvt = true;
+    stock::TCheckInvRec stock;
+    const int no = entry.Save(line, stock);
+    entry.Close();
+    return no;
 }
 
 std::unique_ptr<QDialog> openTradeForm(bool sale, core::GlobalContext &ctx)
@@ -455,6 +477,84 @@ TEST(PurchaseScreens, BadInputOnThePayLaterPageIsAnsweredAndNothingPaid)
     ASSERT_EQ(paid.size(), 1);
     EXPECT_FALSE(paid[0][0].toBool());
     EXPECT_TRUE(rows(f.farm, File::PayData, fld::CheckNo).isEmpty());
+}
+
+// Paying (collecting) later another amount than the line's value makes it the line's value,
+// so a part payment would close the line: the screen asks first, naming both figures, with
+// "ไม่ใช่" for Enter. No goes back to the amount with nothing written; the line's own value
+// pays without a word.
+TEST(PurchaseScreens, AnotherAmountPaidLaterAsksBeforeItBecomesTheValue)
+{
+    using core::Answer;
+    struct Case {
+        bool sale;
+        const char *typed;
+        const char *shown;            // the amount as the question names it
+        std::optional<Answer> answer; // none: no question
+    };
+    const Case cases[] = {
+        {false, "140000", "140,000.00", std::nullopt},
+        {false, "100000", "100,000.00", Answer::Yes},
+        {false, "100000", "100,000.00", Answer::No},
+        {false, "150000.5", "150,000.50", Answer::Yes},
+        {false, "150000.5", "150,000.50", Answer::No},
+        {true, "140000", "140,000.00", std::nullopt},
+        {true, "100000", "100,000.00", Answer::Yes},
+        {true, "100000", "100,000.00", Answer::No},
+        {true, "150000.5", "150,000.50", Answer::Yes},
+        {true, "150000.5", "150,000.50", Answer::No},
+    };
+    for (const Case &c : cases) {
+        const char *answer = !c.answer ? "" : *c.answer == Answer::Yes ? " yes" : " no";
+        SCOPED_TRACE(std::string(c.sale ? "receive " : "pay ") + c.typed + answer);
+        Farm f;
+        ASSERT_GT(addUnpaidLine(f, c.sale, 140000), 0);
+        auto form = openTradeForm(c.sale, f.farm.ctx);
+        page(*form, "PayGoodyPage");
+        press(*form, "PayGoodyButton");
+        EXPECT_EQ(text(*form, "PaypytAmountEd"), QStringLiteral("140000.00"));
+        enter(*form, "PaypytPayTypeCB", QStringLiteral("เงินสด"));
+        enter(*form, "PaypytAmountEd", QString::fromLatin1(c.typed));
+        ASSERT_TRUE(enabled(*form, "PaySaveButton"));
+        f.farm.messages.clear();
+        if (c.answer)
+            f.farm.messages.queueAnswer(*c.answer);
+        press(*form, "PaySaveButton");
+
+        const std::vector<core::ShownMessage> shown = f.farm.messages.shown();
+        if (!c.answer) {
+            EXPECT_TRUE(shown.empty()) << f.farm.messages.shownTexts().join('|').toStdString();
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text,
+                      QStringLiteral("มูลค่าของรายการนี้จะเปลี่ยนจาก 140,000.00 บาท เป็น %1 บาท "
+                                     "ตามจำนวนที่%2 ต้องการบันทึกหรือไม่ ?")
+                          .arg(QString::fromLatin1(c.shown),
+                               c.sale ? QStringLiteral("รับ") : QStringLiteral("จ่าย")));
+            EXPECT_EQ(shown[0].buttons, core::Buttons::YesNo);
+            EXPECT_TRUE(shown[0].defaultNegative);
+        }
+        EXPECT_EQ(f.farm.messages.pendingAnswers(), 0);
+
+        const bool written = !c.answer || *c.answer == Answer::Yes;
+        const double typed = QString::fromLatin1(c.typed).toDouble();
+        const auto line = rows(f.farm, c.sale ? File::Sold : File::Purchase,
+                               fld::Paid + "," + fld::PayNo + "," + fld::TotalValue);
+        ASSERT_EQ(line.size(), 1);
+        EXPECT_EQ(line[0][0].toBool(), written);
+        EXPECT_EQ(line[0][1].toInt() > 0, written);
+        EXPECT_DOUBLE_EQ(line[0][2].toDouble(), written ? typed : 140000);
+        const auto payments = rows(f.farm, c.sale ? File::Recvable : File::Payable, fld::Amount);
+        ASSERT_EQ(payments.size(), written ? 1 : 0);
+        if (written) {
+            EXPECT_DOUBLE_EQ(payments[0][0].toDouble(), typed);
+        } else {
+            // Back on the amount, the payment as typed, to correct or save.
+            EXPECT_EQ(focused(), QStringLiteral("PaypytAmountEd"));
+            EXPECT_EQ(text(*form, "PaypytAmountEd"), QString::number(typed, 'f', 2));
+            EXPECT_TRUE(enabled(*form, "PaySaveButton"));
+        }
+    }
 }
 
 // The unit a purchase goes to (a sale comes from) is picked from the farm's units in use: a
