@@ -399,6 +399,9 @@ void TTradeForm::ClearEntryBuffers()
     m_stock = {};
     m_seen.clear();
     m_emptyTold = 0;
+    // No product: no unit to name.
+    ui->AmountLb->setText(QStringLiteral("จำนวนเพิ่มเติม"));
+    ui->PerAmountLb->setText(QStringLiteral("จำนวนมาตรฐาน"));
 }
 
 // --- Entry page -----------------------------------------------------------------------------

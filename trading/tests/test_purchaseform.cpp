@@ -2,7 +2,8 @@
 // Thai (a screenshot of each), a purchase typed, saved with its delivery note, deleted back
 // into the entry page and saved again, a line paid later with its receipt, a sale from
 // stock, and bad input on the pages answered with nothing stored. Another amount paid later
-// asks before it becomes the line's value; the unit list holds the farm's units in use.
+// asks before it becomes the line's value; the unit list holds the farm's units in use; the
+// quantity labels name a unit only while a product is chosen.
 #include "core/forms/maincommands.h"
 #include "core/product.h"
 #include "core/zqdate.h"
@@ -608,4 +609,35 @@ TEST(PurchaseScreens, TheUnitListHoldsTheFarmsActiveUnits)
         EXPECT_EQ(saved[0][1].toInt(), f.farm.unit(target));
     }
     EXPECT_EQ(f.farm.messages.shownTexts(), QStringList());
+}
+
+// The quantity labels name the chosen product's units in brackets; with no product (on
+// opening, after a save, after Cancel) they name none and show no brackets.
+TEST(PurchaseScreens, QuantityLabelsNameNoUnitWithoutAProduct)
+{
+    Farm f;
+    const std::string bare = QStringLiteral("จำนวนเพิ่มเติม | จำนวนมาตรฐาน").toStdString();
+    const std::string feed =
+        QStringLiteral("จำนวนเพิ่มเติม (กระสอบ) | จำนวนมาตรฐานรวม (ชิ้น)").toStdString();
+    for (const bool sale : {false, true}) {
+        SCOPED_TRACE(sale ? "sale" : "purchase");
+        auto form = openTradeForm(sale, f.farm.ctx);
+        auto labels = [&] {
+            return (child<QLabel>(*form, "AmountLb")->text() + QStringLiteral(" | ") +
+                    child<QLabel>(*form, "PerAmountLb")->text())
+                .toStdString();
+        };
+        EXPECT_EQ(labels(), bare) << "opened";
+        typeLine(*form); // the purchase fills the stock the sale then draws
+        EXPECT_EQ(labels(), feed);
+        press(*form, "AddOkButton");
+        ASSERT_EQ(rows(f.farm, sale ? File::Sold : File::Purchase, fld::PurchaseNo).size(), 1);
+        EXPECT_EQ(labels(), bare) << "saved";
+        enter(*form, "AddctProdNameDBCB", QStringLiteral("อาหารหมู"));
+        EXPECT_EQ(labels(), feed);
+        f.farm.messages.queueAnswer(core::Answer::Yes);
+        press(*form, "AddCancelButton");
+        EXPECT_EQ(text(*form, "AddctProdNameDBCB"), QString());
+        EXPECT_EQ(labels(), bare) << "cancelled";
+    }
 }
