@@ -1,6 +1,7 @@
 #include "reporting/exportreport.h"
 
 #include "core/inifile.h"
+#include "reporting/reportfile.h"
 #include "reporting/reportindex.h"
 #include "reporting/reportlayout.h"
 #include "reporting/textpages.h"
@@ -128,8 +129,11 @@ QStringList FieldsOn(const Grid &grid, const std::vector<PlacedCell> &cells)
     QStringList fields;
     int reach = 0;
     for (const PlacedCell &p : cells) {
-        if (p.cell.width <= 0 || p.cell.kind == TextCellKind::Rule ||
-            p.cell.kind == TextCellKind::Piece)
+        // A text of width 0 is shown (it runs over its neighbours), so it is exported too;
+        // a cell whose width does not read is shown as nothing.
+        if (!p.cell.widthValid || p.cell.kind == TextCellKind::Rule ||
+            p.cell.kind == TextCellKind::Piece ||
+            (p.cell.width <= 0 && p.cell.kind != TextCellKind::Text))
             continue;
         const int column = ColumnOf(grid, p);
         reach = qMax(reach, column + 1);
@@ -222,7 +226,14 @@ std::vector<QStringList> ExportFields(const QStringList &lines, int mode)
         const bool rule = std::all_of(cells.begin(), cells.end(), [](const QString &cell) {
             return cell.trimmed().isEmpty() || cell.startsWith(QStringLiteral("--"));
         });
-        fields.push_back(rule ? QStringList() : cells);
+        if (rule) {
+            fields.emplace_back();
+            continue;
+        }
+        // The colour marks go as on the screen and paper: a spreadsheet reads the number.
+        for (QString &cell : cells)
+            cell = ParseColumnCell(cell).text;
+        fields.push_back(cells);
     }
     return fields;
 }

@@ -41,8 +41,10 @@ QString ExportLine(const QString &line, int mode);
 // right-aligned text goes into the field of the column whose end is nearest its end, a
 // left-aligned or centred one into that of the column whose start is nearest its start
 // (the column it ends or starts in on a tie), a later text of the line always into a later
-// field, up to the column of the line's last cell; texts lose their padding. Column cells:
-// ExportLine's fields. Rule lines, blank lines and page ends give no field.
+// field, up to the column of the line's last cell; texts lose their padding, and a text of
+// width 0 (shown over its neighbours) is kept. Column cells: ExportLine's fields without
+// their colour marks "$$" and "@@", as the screen and paper show them. Rule lines, blank
+// lines and page ends give no field.
 std::vector<QStringList> ExportFields(const QStringList &lines, int mode);
 // A field quoted as delimited files quote it when it holds the delimiter, a double quote
 // or a line break: between double quotes, each double quote in it doubled.

@@ -677,7 +677,10 @@ TEST(ExportFields, PutEveryTextOnItsTablesColumns)
          {"10>รหัส|22>ชื่อ|12>มูลค่า|12>ราคา|", "10>1|22>ข้าวโพด|12>0.00|12>5.00|", "",
           "22>ชื่อหมวด|10>รหัสหมวด|", "21>เวชภัณฑ์|10>601|"},
          {{"รหัส", "ชื่อ", "มูลค่า", "ราคา"}, {"1", "ข้าวโพด", "0.00", "5.00"}, {},
-          {"ชื่อหมวด", "รหัสหมวด"}, {"เวชภัณฑ์", "601"}}}};
+          {"ชื่อหมวด", "รหัสหมวด"}, {"เวชภัณฑ์", "601"}}},
+        {"a text of width 0, shown over its neighbours; a width that does not read shows nothing",
+         {"5<รหัส|10>จำนวน|", "5<11|10>9.50|0<*|x<ไม่อ่าน|"},
+         {{"รหัส", "จำนวน"}, {"11", "9.50", "*"}}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<QStringList> fields = ExportFields(c.lines, ExportMode::Text);
@@ -685,6 +688,15 @@ TEST(ExportFields, PutEveryTextOnItsTablesColumns)
         for (size_t i = 0; i < fields.size(); ++i)
             EXPECT_EQ(fields[i], c.fields[i]) << i;
     }
+}
+
+// A spreadsheet reads "1,200.00", not "$$1,200.00": the colour marks go as on the screen.
+TEST(ExportFields, ColumnCellsLoseTheirColourMarks)
+{
+    const QStringList lines{"แม่สุกร ก|$$1,200.00|@@ดี|", "--|--|--|", "รวม|$$12|ปกติ|"};
+    const std::vector<QStringList> expected{
+        {"แม่สุกร ก", "1,200.00", "ดี"}, {}, {"รวม", "12", "ปกติ"}};
+    EXPECT_EQ(ExportFields(lines, ExportMode::Columns), expected);
 }
 
 TEST(ExportReport, NamesTheFileItCannotOpenOrCreate)
