@@ -34,11 +34,12 @@ QString backupFallback()
 }
 
 // The question before a restore replaces anything: which farm or site, from which backup.
+// The time keeps its "น." on its line (a no-break space: the box wraps at spaces).
 QString restoreQuestion(const QString &what, const QDateTime &made)
 {
     double day = 0;
     ZqDate::TryEncodeDate(made.date().year(), made.date().month(), made.date().day(), day);
-    return QStringLiteral("นำข้อมูลสำรองของ%1 ที่สำรองไว้เมื่อ %2 เวลา %3 น. กลับมาใช้แทนข้อมูลปัจจุบัน"
+    return QStringLiteral("นำข้อมูลสำรองของ%1 ที่สำรองไว้เมื่อ %2 เวลา %3\u00A0น. กลับมาใช้แทนข้อมูลปัจจุบัน"
                           "ใช่หรือไม่ ? ข้อมูลที่บันทึกหลังจากนั้นจะหายไป")
         .arg(what, ZqDate::ThaiDateText(0, day), made.toString(QStringLiteral("HH:mm")));
 }

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
 
@@ -631,9 +632,16 @@ TEST(RestoreDialog, AsksBeforeVolumesReplaceTheFarm)
     EXPECT_TRUE(question.defaultNegative) << "Enter alone never replaces the farm";
     for (const QString &part :
          {QStringLiteral("ฟาร์ม F1"),
-          ZqDate::ThaiDateText(0, ZqDate::EncodeDate(2024, 5, 7)) + QStringLiteral(" เวลา 14:32 น."),
+          ZqDate::ThaiDateText(0, ZqDate::EncodeDate(2024, 5, 7)) + QStringLiteral(" เวลา 14:32"),
           QStringLiteral("ใช่หรือไม่")})
         EXPECT_TRUE(question.text.contains(part)) << question.text.toStdString();
+    // The box wraps its text where a line may break: never between the time and its "น.".
+    const qsizetype time = question.text.indexOf(QStringLiteral("14:32"));
+    const qsizetype end = question.text.indexOf(QStringLiteral("น."), time) + 2;
+    ASSERT_TRUE(time >= 0 && end == time + 8) << question.text.toStdString();
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, question.text);
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary())
+        EXPECT_FALSE(at > time && at < end) << "a line may break at " << at;
     EXPECT_EQ(readBytes(f.farm("Product.DB")), changed);
     EXPECT_EQ(volumeFiles(media), volumes);
 

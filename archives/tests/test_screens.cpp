@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
@@ -228,6 +229,11 @@ TEST(BackupDialog, SavesAsksBeforeReplacingAndRestores)
     ASSERT_EQ(messages.shownTexts().size(), 1);
     EXPECT_TRUE(messages.shown().front().defaultNegative) << "Enter alone never restores";
     const QString question = messages.shownTexts().first();
+    // The box as the user reads it.
+    const auto box = core::CreateMessageBox(messages.shown().front(), &dialog);
+    box->show();
+    EXPECT_TRUE(testsupport::SaveScreenshot(*box, "archives_restore_question"));
+    box->hide();
     EXPECT_TRUE(question.contains("ฟาร์ม F1")) << question.toStdString();
     EXPECT_TRUE(question.contains(ZqDate::ThaiDateText(
         0, ZqDate::EncodeDate(QDate::currentDate().year(), QDate::currentDate().month(),
