@@ -3,7 +3,7 @@
 #include "core/forms/maincommands.h"
 #include "core/messages.h"
 #include "core/forms/previewtb.h"
-#include "core/product.h"
+#include "core/forms/entrybrowse.h"
 #include "db/errors.h"
 #include "farmdata/sowdata.h"
 
@@ -17,8 +17,14 @@ TGoodBye::TGoodBye(farmdata::TSowData &data, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TGoodBye>()), m_data(data)
 {
     m_ui->setupUi(this);
-    setWindowTitle(core::productCaption() + QStringLiteral(": ") + QStringLiteral("สวัสดี"));
-    m_ui->Picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(48, 48));
+    setWindowTitle(core::CaptionedTitle(QStringLiteral("สวัสดี")));
+    // Laid out as the message boxes are: their question icon at their size, the buttons where
+    // the style puts a box's buttons.
+    const int icon = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    m_ui->Picture->setPixmap(
+        style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this).pixmap(icon, icon));
+    if (style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this))
+        m_ui->ButtonLayout->addStretch();
     connect(m_ui->SayYes, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->SayNo, &QPushButton::clicked, this, [this] { done(ResultNo); });
     connect(m_ui->SayPrint, &QPushButton::clicked, this, &TGoodBye::SayPrintClick);

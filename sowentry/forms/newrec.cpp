@@ -3,7 +3,7 @@
 #include "core/forms/jxedit.h"
 #include "core/forms/keytrap.h"
 #include "core/messages.h"
-#include "core/product.h"
+#include "core/forms/entrybrowse.h"
 #include "core/zqdate.h"
 #include "core/zqutilnumbers.h"
 #include "farmdata/sowdata.h"
@@ -37,7 +37,7 @@ TNewRec::TNewRec(farmdata::TSowData &data, quint8 recordKind, double today, QWid
       m_today(today), m_header(std::make_unique<farmdata::PackedSow>())
 {
     m_ui->setupUi(this);
-    setWindowTitle(core::productCaption() + QStringLiteral(": ") + QStringLiteral("เปิดบันทึกใหม่"));
+    setWindowTitle(core::CaptionedTitle(QStringLiteral("เปิดบันทึกใหม่")));
     const bool boar = recordKind == 1;
     m_ui->rbBoarEnter->setEnabled(boar);
     m_ui->rbSowEnter->setEnabled(!boar);

@@ -2,7 +2,7 @@
 
 #include "core/forms/jxedit.h"
 #include "core/messages.h"
-#include "core/product.h"
+#include "core/forms/entrybrowse.h"
 #include "core/zqdate.h"
 #include "farmdata/sowdata.h"
 #include "sowentry/sowentrylogic.h"
@@ -20,7 +20,7 @@ TPigHeader::TPigHeader(farmdata::TSowData &data, double today, QWidget *parent)
       m_copy(std::make_unique<farmdata::PackedSow>())
 {
     m_ui->setupUi(this);
-    setWindowTitle(core::productCaption() + QStringLiteral(": ") + QStringLiteral("แก้หัวใบประวัติ"));
+    setWindowTitle(core::CaptionedTitle(QStringLiteral("แก้หัวใบประวัติ")));
     std::memset(static_cast<void *>(m_copy.get()), 0, sizeof(farmdata::PackedSow));
     m_ui->Save->setEnabled(false);
     connect(m_ui->Save, &QPushButton::clicked, this, &QDialog::accept);

@@ -3,7 +3,7 @@
 #include "core/codec.h"
 #include "core/forms/maincommands.h"
 #include "core/messages.h"
-#include "core/product.h"
+#include "core/forms/entrybrowse.h"
 #include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "farmdata/codebook.h"
@@ -83,8 +83,7 @@ TSowEntry::TSowEntry(LibraryContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TSowEntry>())
 {
     m_ui->setupUi(this);
-    setWindowTitle(core::productCaption() + QStringLiteral(": ") +
-                   QStringLiteral("ป้อนข้อมูลพ่อแม่พันธุ์"));
+    setWindowTitle(core::CaptionedTitle(QStringLiteral("ป้อนข้อมูลพ่อแม่พันธุ์")));
 
     m_data = std::make_unique<farmdata::TSowData>(m_ctx.global, m_ctx.sow,
                                                   farmdata::programHerdParams());

@@ -7,8 +7,10 @@
 #include "sowentry/forms/pigheader.h"
 #include "sowentry/forms/sowentryform.h"
 
+#include "core/forms/formservices.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/previewtb.h"
+#include "core/product.h"
 #include "core/scriptedmessages.h"
 #include "farmdata/sowdata.h"
 #include "sowentry/forms/mystringgrid.h"
@@ -20,10 +22,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -300,6 +305,65 @@ TEST_F(EntryDialogs, HeaderEditAndTheLeaveDialog)
     // Given back on leaving.
     EXPECT_EQ(stored(QStringLiteral("S001")).eventCount(), 2);
     EXPECT_TRUE(entryfixture::Workstation(m_farm, Unit).take(QStringLiteral("S001")));
+}
+
+// The desktop shows a program's display name after a window title that does not end with it:
+// as shown, each window of the entry names the program once, whether the program set that
+// name (the main program does) or not.
+TEST_F(EntryDialogs, EachWindowsTitleNamesTheProgramOnce)
+{
+    const QString before = QGuiApplication::applicationDisplayName();
+    for (const QString &display : {QString(), core::productCaption()}) {
+        QGuiApplication::setApplicationDisplayName(display);
+        const std::pair<QString, std::unique_ptr<QWidget>> windows[] = {
+            {QStringLiteral("ป้อนข้อมูลพ่อแม่พันธุ์"), std::make_unique<TSowEntry>(libraryContext())},
+            {QStringLiteral("เปิดบันทึกใหม่"), std::make_unique<TNewRec>(*m_data, 0, entryfixture::Today)},
+            {QStringLiteral("แก้หัวใบประวัติ"), std::make_unique<TPigHeader>(*m_data, entryfixture::Today)},
+            {QStringLiteral("สวัสดี"), std::make_unique<TGoodBye>(*m_data)}};
+        for (const auto &[own, window] : windows) {
+            QString shown = window->windowTitle();
+            EXPECT_TRUE(shown.contains(own)) << shown.toStdString();
+            if (!display.isEmpty() && !shown.endsWith(display))
+                shown += QStringLiteral(" — ") + display;
+            EXPECT_EQ(shown.count(core::productName()), 1) << shown.toStdString();
+        }
+    }
+    QGuiApplication::setApplicationDisplayName(before);
+}
+
+// The leave question reads as the message boxes do: their icon, the text beside it at the
+// same distance and on one line, the buttons on the same side.
+TEST_F(EntryDialogs, TheLeaveQuestionLooksLikeTheMessageBoxes)
+{
+    TGoodBye goodBye(*m_data);
+    goodBye.show();
+    auto *picture = child<QLabel>(goodBye, "Picture");
+    auto *question = child<QLabel>(goodBye, "Question");
+    const auto box = core::CreateMessageBox(
+        {core::MessageKind::Question, QString(), question->text(), core::Buttons::YesNo});
+    box->show();
+    auto *boxIcon = child<QLabel>(*box, "qt_msgboxex_icon_label");
+    auto *boxText = child<QLabel>(*box, "qt_msgbox_label");
+    ASSERT_TRUE(picture && question && boxIcon && boxText);
+    saveScreenshot(goodBye, QStringLiteral("sowentry_goodbye_beside_box"));
+    saveScreenshot(*box, QStringLiteral("sowentry_goodbye_as_box"));
+
+    EXPECT_EQ(picture->pixmap().size(), boxIcon->pixmap().size());
+    EXPECT_EQ(question->pos() - picture->pos(), boxText->pos() - boxIcon->pos());
+    EXPECT_EQ(question->indent(), boxText->indent());
+    EXPECT_EQ(question->alignment(), boxText->alignment());
+    // On one line: the whole text fits the width the label has.
+    EXPECT_LE(question->fontMetrics().horizontalAdvance(question->text()) + question->indent(),
+              question->contentsRect().width());
+    // The last button ends as far from the right edge as a box's.
+    const auto rightGap = [](const QWidget &window, const QList<QPushButton *> &buttons) {
+        int right = 0;
+        for (const QPushButton *button : buttons)
+            right = std::max(right, button->mapTo(&window, QPoint(button->width(), 0)).x());
+        return window.width() - right;
+    };
+    const int boxGap = rightGap(*box, box->findChildren<QPushButton *>());
+    EXPECT_NEAR(rightGap(goodBye, goodBye.findChildren<QPushButton *>()), boxGap, 2);
 }
 
 } // namespace
