@@ -3,13 +3,16 @@
 
 #include "sowreports/forms/sowreport.h"
 
+#include "core/forms/formservices.h"
 #include "core/forms/maincommands.h"
 #include "core/scriptedmessages.h"
 #include "fakeoutput.h"
 #include "herdfixture.h"
 #include "reporting/repdata.h"
+#include "reporting/repformhelpers.h"
 #include "sowreports/performance/forms/comparetarget.h"
 #include "sowreports/sowreports.h"
+#include "testsupport/screenwalk.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +21,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 
 using namespace sowreports;
@@ -115,6 +120,34 @@ TEST_F(SowReportWindowTest, OpensWithItsMenusAndShortcuts)
     window->MainMenu1()->actions().at(2)->menu()->close();
     EXPECT_LE(window->width(), 1024);
     EXPECT_LE(window->height(), 768);
+    window->CloseFileClick();
+}
+
+// A box over the window reads as every box does: the window's yellow bold labels on teal are
+// its own, not its boxes' (yellow on a box's light grey is barely readable).
+TEST_F(SowReportWindowTest, ABoxOverTheWindowLooksAsEveryBoxDoes)
+{
+    window->OpenFileClick();
+    type(window->FarmCombo(), QStringLiteral("FARM1"));
+    window->FarmComboExit();
+    window->show();
+    EXPECT_FALSE(reporting::RepFormHelpers::CheckReportScope(3, &ctx()));
+    ASSERT_EQ(messages.shownTexts(), QStringList{QStringLiteral("กรุณาเลือกยูนิตที่ต้องการออกรายงาน")});
+    const auto over = core::CreateMessageBox(messages.shown().front(), window.get());
+    const auto alone = core::CreateMessageBox(messages.shown().front());
+    over->show();
+    alone->show();
+    EXPECT_TRUE(testsupport::SaveScreenshot(*over, QStringLiteral("sowreportwindow_errorbox")));
+    const auto *text = over->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    const auto *plain = alone->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_TRUE(text && plain);
+    EXPECT_EQ(text->palette().color(text->foregroundRole()),
+              plain->palette().color(plain->foregroundRole()));
+    EXPECT_EQ(text->font().bold(), plain->font().bold());
+    EXPECT_EQ(over->grab().toImage(), alone->grab().toImage());
+    // The window keeps its own colours.
+    const auto *label = window->findChild<QLabel *>(QStringLiteral("FarmLB"));
+    EXPECT_EQ(label->palette().color(label->foregroundRole()), QColor(0xff, 0xff, 0x00));
     window->CloseFileClick();
 }
 
