@@ -694,8 +694,7 @@ TEST(ExportFields, PutEveryTextOnItsTablesColumns)
 TEST(ExportFields, ColumnCellsLoseTheirColourMarks)
 {
     const QStringList lines{"แม่สุกร ก|$$1,200.00|@@ดี|", "--|--|--|", "รวม|$$12|ปกติ|"};
-    const std::vector<QStringList> expected{
-        {"แม่สุกร ก", "1,200.00", "ดี"}, {}, {"รวม", "12", "ปกติ"}};
+    const std::vector<QStringList> expected{{"แม่สุกร ก", "1,200.00", "ดี"}, {}, {"รวม", "12", "ปกติ"}};
     EXPECT_EQ(ExportFields(lines, ExportMode::Columns), expected);
 }
 

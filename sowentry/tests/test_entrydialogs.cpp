@@ -317,8 +317,10 @@ TEST_F(EntryDialogs, EachWindowsTitleNamesTheProgramOnce)
         QGuiApplication::setApplicationDisplayName(display);
         const std::pair<QString, std::unique_ptr<QWidget>> windows[] = {
             {QStringLiteral("ป้อนข้อมูลพ่อแม่พันธุ์"), std::make_unique<TSowEntry>(libraryContext())},
-            {QStringLiteral("เปิดบันทึกใหม่"), std::make_unique<TNewRec>(*m_data, 0, entryfixture::Today)},
-            {QStringLiteral("แก้หัวใบประวัติ"), std::make_unique<TPigHeader>(*m_data, entryfixture::Today)},
+            {QStringLiteral("เปิดบันทึกใหม่"),
+             std::make_unique<TNewRec>(*m_data, 0, entryfixture::Today)},
+            {QStringLiteral("แก้หัวใบประวัติ"),
+             std::make_unique<TPigHeader>(*m_data, entryfixture::Today)},
             {QStringLiteral("สวัสดี"), std::make_unique<TGoodBye>(*m_data)}};
         for (const auto &[own, window] : windows) {
             QString shown = window->windowTitle();
