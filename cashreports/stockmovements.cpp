@@ -25,8 +25,8 @@ struct StockMovements::Source {
         // product's range of the index, taken by that day.
         const db::TableDef def = farmtables::transacTableDef(farmtables::File::TranSac);
         const QString product = db::storage::keyExpression(*def.field(fld::ProdCode), false);
-        const QString day = trade ? farmtables::StockDaySql()
-                                  : db::storage::keyExpression(*def.field(fld::Date), false);
+        const QString indexDay = db::storage::keyExpression(*def.field(fld::Date), false);
+        const QString day = trade ? farmtables::StockDaySql() : indexDay;
         query.prepare(
             QStringLiteral("select %1, %2, %3, %4, %5, %6, %7 from {%8} where ")
                 .arg(trade ? day : fld::Date, amount, value,
@@ -35,7 +35,10 @@ struct StockMovements::Source {
                      trade ? QStringLiteral("coalesce(%1, 0)").arg(fld::GoInvt) : yes,
                      unit ? fld::TargetUnit : zero, file) +
             product + QStringLiteral(" = :product and ") + day + QStringLiteral(" >= :first and ") +
-            day + QStringLiteral(" < :after order by ") + product + QStringLiteral(", ") + day);
+            day + QStringLiteral(" < :after") +
+            // A line's stock day is never before its date: the index bounds it from above.
+            (trade ? QStringLiteral(" and ") + indexDay + QStringLiteral(" < :after") : QString()) +
+            QStringLiteral(" order by ") + product + QStringLiteral(", ") + day);
     }
 };
 

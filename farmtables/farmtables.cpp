@@ -1,5 +1,6 @@
 #include "farmtables/farmtables.h"
 
+#include <algorithm>
 #include <array>
 
 namespace farmtables {
@@ -78,13 +79,13 @@ bool KeepInStock(int prodClass)
 
 double StockDay(double date, double dateGet)
 {
-    return dateGet > 0 ? dateGet : date;
+    return std::max(date, dateGet);
 }
 
 QString StockDaySql()
 {
-    return QStringLiteral("(case when coalesce(%1, 0) > 0 then %1 else coalesce(%2, -1e308) end)")
-        .arg(fld::DateGet, fld::Date);
+    return QStringLiteral("max(coalesce(%1, -1e308), coalesce(%2, -1e308))")
+        .arg(fld::Date, fld::DateGet);
 }
 
 QString FeedTypeName(int subClass)

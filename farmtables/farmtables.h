@@ -346,9 +346,10 @@ bool KeepInStock(int prodClass);
 // The feed type name of SubClass 0 to 10; empty outside.
 QString FeedTypeName(int subClass);
 
-// The day a purchase or sale line moves stock: the day it was received or sent, or the
-// line's own date on a line that has none. StockDaySql is the same of a row of "Purchase.DB"
-// or "Sold.DB", in SQL.
+// The day a purchase or sale line moves stock: the day it was received or sent, never before
+// the line's own date (the screens take no receipt before it), which a line not received
+// keeps. StockDaySql is the same of a row of "Purchase.DB" or "Sold.DB", in SQL; it is never
+// before the row's key of its date, so the product-and-date index bounds it from above.
 double StockDay(double date, double dateGet);
 QString StockDaySql();
 // Whether a loss recorded at a unit of this type leaves stock: the office's losses do, whatever

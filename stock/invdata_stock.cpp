@@ -497,8 +497,14 @@ MovementSums::MovementSums(const QString &folder, const QString &siteFolder, int
                                     .arg(order)
                                     .arg(pass.sale ? number(fld::TotalValue)
                                                    : QStringLiteral("null"));
-        selects << columns + where(pass, day + QStringLiteral(" > :counted and ") + day +
-                                             QStringLiteral(" <= :date"));
+        // A line's stock day is never before its date: the index bounds its rows from above.
+        auto upTo = [&](const QString &bound) {
+            return day + QStringLiteral(" <= ") + bound +
+                   (pass.trade ? QStringLiteral(" and ") + indexDay + QStringLiteral(" <= ") + bound
+                               : QString());
+        };
+        selects << columns +
+                       where(pass, day + QStringLiteral(" > :counted and ") + upTo(QStringLiteral(":date")));
         // The rows of the pass's last day: found through the index from its end, or, by the
         // day a line was received or sent, as the greatest of the product's lines.
         const QString lastDay =
@@ -512,7 +518,7 @@ MovementSums::MovementSums(const QString &folder, const QString &siteFolder, int
                                       .arg(number(pass.valueField), pass.stdField);
             const QString positive = pass.stdField + QStringLiteral(" > 0 and ");
             priced << price + where(pass, pass.stdField + QStringLiteral(" > 0"));
-            outside << price + where(pass, positive + day + QStringLiteral(" <= :below"))
+            outside << price + where(pass, positive + upTo(QStringLiteral(":below")))
                     << price + where(pass, positive + day + QStringLiteral(" > :above"));
         }
     }

@@ -140,6 +140,17 @@ bool TMovementEntry::CanSave(const TTransacRec &entry) const
            value;
 }
 
+double TMovementEntry::AverageFor(const TProductRec &product, const TScaleRec &scale,
+                                  const TCheckInvRec &stock, double date)
+{
+    if (!(date > 0) || date >= stock.Date)
+        return stock.ValueStdUnit;
+    TCheckInvRec asAt;
+    if (m_data.FindInventory(product.ProdCode, scale, true, asAt, date) < 0)
+        return stock.ValueStdUnit;
+    return asAt.ValueStdUnit;
+}
+
 double TMovementEntry::OrdinaryAmount(const TCheckInvRec &stock, const TProductRec &product,
                                       double perAmount)
 {
@@ -242,6 +253,13 @@ bool TMovementEntry::Save(TTransacRec &entry, const TProductRec &product, const 
         core::ErrorSoundBox(QStringLiteral("ไม่มีสินค้าในสต๊อคให้ลงบันทึกเสียหายได้ครับ !!!"));
         return false;
     }
+    // A value that follows the average the screen proposed is taken at the average the stock
+    // holds at the movement's place when posted: another workstation may have posted since,
+    // and an entry dated before movements on file takes the average of its own place.
+    const bool atAverage =
+        m_kind != MovementKind::Return &&
+        std::fabs(entry.TotalValue - entry.PerAmount * AverageFor(product, scale, stock,
+                                                                  entry.Date)) < 0.005;
     StockChange change(m_data, {&m_data.TransacTB()});
     if (!change.ok()) {
         core::ErrorSoundBox(QStringLiteral("ไม่สามารถปรับสต๊อคได้ครับ !"));
@@ -249,12 +267,6 @@ bool TMovementEntry::Save(TTransacRec &entry, const TProductRec &product, const 
     }
     TCheckInvRec current;
     readRunningRow(current);
-    // A value that follows the average the screen showed is taken at the average the stock
-    // holds at the movement's place when posted: another workstation may have posted since,
-    // and an entry dated before movements on file takes the average of its own date.
-    const bool atAverage =
-        m_kind != MovementKind::Return &&
-        std::fabs(entry.TotalValue - entry.PerAmount * stock.ValueStdUnit) < 0.005;
     if (atAverage)
         entry.TotalValue = entry.PerAmount * current.ValueStdUnit;
     entry.Amount = ordinaryAmount(current, product, scale, entry.PerAmount);

@@ -511,3 +511,24 @@ TEST_F(DietMix, AMixerKilledBeforeItsMixingLandsLeavesNothing)
     EXPECT_TRUE(mix.Confirm(order, mix.Trial(order)));
     expectRunningEqualsRecomputed();
 }
+
+// A mixing entered after a later receipt of an ingredient at another price: the trial proposes
+// the average as at the mixing's date, the mixing draws the average at its place, and a value
+// the user typed stays as typed.
+TEST_F(DietMix, ABackDatedMixingTakesTheAverageOfItsDate)
+{
+    receive(maize, 1000, 1000, 12000, day(2026, 3, 1)); // the average is now 9.33
+    TInvData data(farm.ctx);
+    TDietMix mix(data);
+    ASSERT_TRUE(mix.Open());
+    const int dietNo = version(mix, day(2026, 1, 1), {{maize, 62.5}, {soy, 37.5}});
+    MixOrder order{feed, day(2026, 2, 1), dietNo, 1000, house};
+    QList<MixLine> lines = mix.Trial(order);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_DOUBLE_EQ(lines[0].ValueUsed, 625 * 8.0);
+    lines[1].ValueUsed = 6000; // typed
+    ASSERT_TRUE(mix.Confirm(order, lines));
+    EXPECT_NEAR(running(feed).value, 625 * 8.0 + 6000, 0.005);
+    EXPECT_NEAR(running(maize).value, 28000 - 625 * 8.0, 0.005);
+    expectRunningEqualsRecomputed();
+}

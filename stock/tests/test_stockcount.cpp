@@ -471,3 +471,52 @@ TEST(Withdrawals, ProductRatioReadsTheProductIndexes)
     }
     EXPECT_EQ(searches, 5); // Purchase, Return, TranSac, Lost and the counts
 }
+
+// A withdrawal or loss entered after a later return at another price: the value the screen
+// proposes is the quantity at the average as at the entry's date, and the movement draws the
+// average at its place; a value typed stays as typed.
+TEST(Withdrawals, ABackDatedEntryTakesTheAverageOfItsDate)
+{
+    const struct {
+        const char *name;
+        MovementKind kind;
+        bool typed;
+    } cases[] = {
+        {"withdrawal at the average", MovementKind::Withdrawal, false},
+        {"loss at the average", MovementKind::Loss, false},
+        {"withdrawal typed", MovementKind::Withdrawal, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        stocktest::StockFarm farm;
+        const CountProducts p = addProducts(farm);
+        TInvData inData(farm.ctx);
+        TMovementEntry in(inData, MovementKind::Return);
+        ASSERT_TRUE(in.Open());
+        const int sows = farm.unit(stocktest::Sow);
+        ASSERT_TRUE(enter(in, p.bottle, Day - 10, 100, 1000, sows)); // 10 a dose
+        ASSERT_TRUE(enter(in, p.bottle, Day - 2, 100, 3000, sows));  // 30: the average is 20
+        TInvData data(farm.ctx);
+        TMovementEntry out(data, c.kind);
+        ASSERT_TRUE(out.Open());
+        TProductRec product;
+        TScaleRec scale;
+        TCheckInvRec shown;
+        ASSERT_TRUE(out.ChooseProduct(p.bottle, product, scale, shown));
+        EXPECT_DOUBLE_EQ(shown.ValueStdUnit, 20);
+        EXPECT_DOUBLE_EQ(out.AverageFor(product, scale, shown, Day - 5), 10);
+        EXPECT_DOUBLE_EQ(out.AverageFor(product, scale, shown, Day), 20);
+        TTransacRec row;
+        row.Date = Day - 5;
+        row.ProdCode = p.bottle;
+        row.PerAmount = 40;
+        row.TotalValue = c.typed ? 360 : 40 * out.AverageFor(product, scale, shown, row.Date);
+        row.TargetUnit = c.kind == MovementKind::Loss ? out.LossUnit() : sows;
+        ASSERT_TRUE(out.Save(row, product, scale, shown));
+        EXPECT_NEAR(row.TotalValue, c.typed ? 360 : 400, 0.005);
+        EXPECT_NEAR(runningRow(farm, p.bottle).TotalValue, 4000 - row.TotalValue, 0.005);
+        TCheckInvRec replayed;
+        ASSERT_EQ(data.FindInventory(p.bottle, {}, false, replayed, Day + 1), 1);
+        EXPECT_NEAR(replayed.TotalValue, 4000 - row.TotalValue, 0.005);
+    }
+}
