@@ -25,12 +25,16 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
+
+#include <cmath>
 
 namespace stock {
 
@@ -56,7 +60,90 @@ void bindGrid(QTableView *view, db::Table &table, const QStringList &fields, db:
     view->verticalHeader()->setDefaultSectionSize(22);
 }
 
+// The figures of a list row the user overwrites.
+const QStringList TypedFigures{fld::TotalStdUnit, fld::TotalValue, fld::ValueStdUnit};
+
+// Figures shown with two decimals are the same when they show the same.
+bool sameFigure(double a, double b)
+{
+    return std::abs(a - b) < 0.005;
+}
+
+// Set on a cell editor once its figure changes after it was shown (typed or stepped).
+const char *const TypedProperty = "countTyped";
+
 } // namespace
+
+// The list's cell editor. Only an editor whose figure was changed writes it (which marks the
+// row as edited); one opened and left as it was leaves the row alone. Esc on a typed count keeps
+// the count and goes on to the window, which asks before the list is thrown away; Esc on an
+// untouched cell only leaves it.
+class TCountCells : public QStyledItemDelegate {
+public:
+    TCountCells(QTableView *grid, std::function<void()> escape)
+        : QStyledItemDelegate(grid), m_grid(grid), m_escape(std::move(escape))
+    {
+    }
+
+    // Writes the open editor's figure into the list and closes the editor.
+    void commitOpen()
+    {
+        if (QWidget *editor = m_grid->indexWidget(m_grid->currentIndex()))
+            finish(editor);
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line && editor)
+            line = editor->findChild<QLineEdit *>(); // a spin box's own line
+        if (line)
+            connect(line, &QLineEdit::textChanged, editor,
+                    [editor] { editor->setProperty(TypedProperty, true); });
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::setEditorData(editor, index);
+        editor->setProperty(TypedProperty, false); // showing the cell's figure is no typing
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        if (typed(editor))
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->matches(QKeySequence::Cancel) && typed(editor) &&
+            m_grid->indexWidget(m_grid->currentIndex()) == editor) {
+            finish(editor);
+            m_escape();
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    static bool typed(const QWidget *editor) { return editor->property(TypedProperty).toBool(); }
+
+    void finish(QWidget *editor)
+    {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+    QTableView *m_grid;
+    std::function<void()> m_escape;
+};
 
 TCheck::TCheck(core::GlobalContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_cost(std::make_unique<TCostData>(ctx)),
@@ -86,6 +173,39 @@ TCheck::TCheck(core::GlobalContext &ctx, QWidget *parent)
     connect(m_pages, &QTabWidget::currentChanged, this, &TCheck::setButtons);
     if (!m_ready)
         lockOut();
+}
+
+void TCheck::done(int result)
+{
+    if (typedCountsMayGo())
+        QDialog::done(result);
+}
+
+bool TCheck::typedCountsMayGo()
+{
+    m_listCells->commitOpen();
+    return !unsavedCounts() ||
+           core::ConfirmedDiscard(QStringLiteral("ข้อมูลที่ป้อนไว้ยังไม่ได้บันทึก ต้องการยกเลิกหรือไม่ ?"));
+}
+
+// Typed counts not yet saved: a row marked as edited (posting a row of the list marks it, and
+// "บันทึกแก้ไข" saves those), or the row open for editing holding a figure other than its
+// stored one.
+bool TCheck::unsavedCounts()
+{
+    db::Table &list = m_inv->TempInvTB();
+    if (!m_ready || !list.isOpen() || list.isEmpty())
+        return false;
+    if (list.state() == db::TableState::Edit) {
+        const QVariantList stored = list.lookup(fld::InvNo, {list.fieldByName(fld::InvNo).value()},
+                                                TypedFigures.join(QLatin1Char(';')))
+                                        .toList();
+        for (int i = 0; i < TypedFigures.size(); ++i)
+            if (!sameFigure(list.fieldByName(TypedFigures[i]).asFloat(),
+                            stored.value(i).toDouble()))
+                return true;
+    }
+    return list.lookup(fld::ActionCode, {1}, fld::InvNo).isValid();
 }
 
 TCheck::~TCheck()
@@ -133,6 +253,27 @@ void TCheck::setUpConfirmPage()
              {fld::ProdCode, fld::ProdName, fld::TotalStdUnit, fld::TotalValue, fld::ValueStdUnit,
               fld::StdUnitName, fld::WasEdit, fld::InvNo},
              m_listModel);
+    m_listCells = new TCountCells(m_listGrid, [this] { reject(); });
+    m_listGrid->setItemDelegate(m_listCells);
+    // A typed count is posted while its editor is still the grid's; re-reading the whole list
+    // on that post would take the editor from the grid and the count with it. The list's rows
+    // change only by this screen, which reads them again after each such change.
+    disconnect(&m_inv->TempInvTB(), &db::Table::rowsChanged, m_listModel, nullptr);
+    // The figures are never cut short: the product name takes the room they leave, and a
+    // count typed wider than its column widens it.
+    const int name = m_listModel->columnOf(fld::ProdName);
+    if (name >= 0) {
+        m_listGrid->horizontalHeader()->setStretchLastSection(false);
+        m_listGrid->horizontalHeader()->setSectionResizeMode(name, QHeaderView::Stretch);
+    }
+    connect(m_listModel, &QAbstractItemModel::dataChanged, this,
+            [this, name](const QModelIndex &from, const QModelIndex &to) {
+                const QAbstractItemView *grid = m_listGrid; // the width wanted is public there
+                for (int column = from.column(); column <= to.column(); ++column)
+                    if (column != name &&
+                        grid->sizeHintForColumn(column) > m_listGrid->columnWidth(column))
+                        m_listGrid->resizeColumnToContents(column);
+            });
     using Nav = core::TDBNavigator;
     m_listNav = new Nav({Nav::First, Nav::Prior, Nav::Next, Nav::Last, Nav::Delete, Nav::Edit,
                          Nav::Post, Nav::Cancel, Nav::Refresh},
@@ -141,12 +282,20 @@ void TCheck::setUpConfirmPage()
     ui->AddCkSteerBox->addWidget(m_listNav);
     QWidget::setTabOrder(m_addDone, m_listNav);
     core::SyncGridWithTable(m_listGrid, m_listModel);
+    connect(m_listNav, &core::TDBNavigator::clicked, this,
+            [this](core::TDBNavigator::Button which) {
+                if (which == core::TDBNavigator::Delete || which == core::TDBNavigator::Refresh)
+                    reloadList();
+            });
 
     connect(m_countDate, &QLineEdit::editingFinished, this, &TCheck::dateExit);
     connect(m_fill, &QPushButton::clicked, this, &TCheck::fillClick);
     connect(m_saveSome, &QPushButton::clicked, this, [this] { saveClick(false); });
     connect(m_saveAll, &QPushButton::clicked, this, [this] { saveClick(true); });
-    connect(m_cancel, &QPushButton::clicked, this, &TCheck::cancelClick);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (typedCountsMayGo())
+            cancelClick();
+    });
     connect(m_print, &QPushButton::clicked, this, &TCheck::PrintDataClick);
     connect(m_addDone, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_byCode, &QRadioButton::toggled, this, [this](bool on) {
@@ -279,12 +428,24 @@ void TCheck::fillClick()
         cancelClick();
         return;
     }
+    m_listGrid->resizeColumnsToContents();
     m_listGrid->setFocus();
     m_listGrid->setCurrentIndex(m_listModel->index(0, 2));
 }
 
+// After a change of the list's rows: read it again and stand on the table's row.
+void TCheck::reloadList()
+{
+    m_listModel->reload();
+    const int row = m_listModel->currentRow();
+    if (row >= 0)
+        m_listGrid->setCurrentIndex(
+            m_listModel->index(row, m_listModel->columnOf(fld::TotalStdUnit)));
+}
+
 void TCheck::saveClick(bool allRows)
 {
+    m_listCells->commitOpen();
     if (allRows && core::ConfirmOkCancelBox(
                        QStringLiteral("ระบบจะทำการยันยอดปัจจัยการผลิตทุกตัวที่ปรากฏอยู่ในรายการนี้\r\n"
                                       "โปรดยืนยันการทำงานโดยการกดปุ่ม \"ตกลง\"\r\n\r\n"
@@ -325,6 +486,7 @@ void TCheck::orderList(bool byCode)
 
 void TCheck::PrintDataClick()
 {
+    m_listCells->commitOpen();
     db::Table &list = m_inv->TempInvTB();
     core::PrintColumnList columns;
     qint16 count = 0;

@@ -34,15 +34,20 @@ struct StockCountOptions;
 class TCostData;
 class TInvData;
 class TStockCount;
+class TCountCells;
 
 // The stock count screen: prepares the list of every input's stock as at a count date,
 // lets the user overwrite the counted figures and saves them; its second page corrects or
-// deletes the saved counts of one product.
+// deletes the saved counts of one product. Closing the screen (Esc, the window's close
+// button, "เสร็จแล้ว") or "ยกเลิก" with typed counts not yet saved asks first.
 class TCheck : public QDialog {
     Q_OBJECT
 public:
     explicit TCheck(core::GlobalContext &ctx, QWidget *parent = nullptr);
     ~TCheck() override;
+
+    // Esc, the close button and "เสร็จแล้ว" end here: typed counts are not thrown away unasked.
+    void done(int result) override;
 
     // Exposed for the tests, which work the screen by keyboard.
     QTabWidget *pages() const { return m_pages; }
@@ -53,6 +58,7 @@ public:
     QPushButton *saveAllButton() const { return m_saveAll; }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *printButton() const { return m_print; }
+    QPushButton *doneButton() const { return m_addDone; }
     QComboBox *productBox() const { return m_product; }
     QTableView *countGrid() const { return m_countGrid; }
     QPushButton *editButton() const { return m_edit; }
@@ -79,6 +85,11 @@ private:
     QString emptyListReason(const StockCountOptions &options);
     void saveClick(bool allRows);
     void cancelClick();
+    // True when no typed count would be lost, or the user agreed to lose them; a count still
+    // in the grid's open editor is written into the list first.
+    bool typedCountsMayGo();
+    bool unsavedCounts();
+    void reloadList();
     void setUpperHalf(bool enabled);
     void orderList(bool byCode);
     void productChosen();
@@ -114,6 +125,7 @@ private:
     QPushButton *m_fill = nullptr;
     QTableView *m_listGrid = nullptr;
     db::TableModel *m_listModel = nullptr;
+    TCountCells *m_listCells = nullptr;
     QRadioButton *m_byCode = nullptr;
     QRadioButton *m_byName = nullptr;
     QPushButton *m_saveSome = nullptr;

@@ -1,7 +1,9 @@
 // The stock count screen worked by keyboard on a small farm: prepare the list, overwrite a
 // counted amount, save the edited row, print the list without a printer, then correct and
 // delete the count on the second page; the running stock follows each step. Also the list's
-// navigator bar, the "*" figures of a correction, and a second counter shut out.
+// navigator bar, the "*" figures of a correction, a second counter shut out, typed counts
+// kept against Esc, "ยกเลิก", the close button and "เสร็จแล้ว", counts typed through the
+// grid's own editor, and list columns that show names and figures whole.
 #include "core/forms/dbnavigator.h"
 #include "core/forms/maincommands.h"
 #include "db/query.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -26,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +98,97 @@ double listFigure(const TCheck &form, const QString &field)
 {
     return form.listNavigator()->table()->fieldByName(field).asFloat();
 }
+
+const QString UnsavedCountsQuestion = QStringLiteral("ข้อมูลที่ป้อนไว้ยังไม่ได้บันทึก ต้องการยกเลิกหรือไม่ ?");
+constexpr int StdAmountColumn = 2;
+
+// What Qt reports while it lives (warnings and worse), e.g. a grid handed an editor it no
+// longer knows.
+class QtWarningLog {
+public:
+    QtWarningLog() { s_lines.clear(), m_previous = qInstallMessageHandler(&collect); }
+    ~QtWarningLog() { qInstallMessageHandler(m_previous); }
+    QStringList containing(const QString &part) const { return s_lines.filter(part); }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            s_lines << message;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+// The screen shown and active, so keys reach it as a user's do.
+void openCheckForm(TCheck &form)
+{
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+}
+
+// A cell's figure as the list holds it.
+double cellFigure(const TCheck &form, int row, int column = StdAmountColumn)
+{
+    const QAbstractItemModel *model = form.listGrid()->model();
+    return model->data(model->index(row, column), Qt::EditRole).toDouble();
+}
+
+// Types a count over a cell through the grid's own editor, opened by a double click. Enter
+// writes it; without Enter the editor stays open with the count in it. The editor.
+QWidget *typeCountInGrid(TCheck &form, int row, const QString &count, bool enter,
+                         int column = StdAmountColumn)
+{
+    QTableView *list = form.listGrid();
+    const QModelIndex cell = list->model()->index(row, column);
+    list->scrollTo(cell);
+    const QPoint at = list->visualRect(cell).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QWidget *editor = list->indexWidget(cell);
+    if (!editor)
+        return nullptr;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, count);
+    if (enter) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(); // the grid writes the cell after the key
+    }
+    return editor;
+}
+
+// The ways out of the list: Esc, "ยกเลิก", the window's close button, "เสร็จแล้ว".
+enum class LeaveBy { Esc, Cancel, CloseButton, Done };
+
+void leaveBy(TCheck &form, LeaveBy how)
+{
+    switch (how) {
+    case LeaveBy::Esc:
+        QTest::keyClick(form.windowHandle(), Qt::Key_Escape); // to the focused control
+        break;
+    case LeaveBy::Cancel:
+        press(form.cancelButton());
+        break;
+    case LeaveBy::CloseButton:
+        form.close();
+        break;
+    case LeaveBy::Done:
+        press(form.doneButton());
+        break;
+    }
+}
+
+// The farm of the leaving cases: two products with stock.
+struct TwoStocked {
+    stocktest::StockFarm farm;
+    TwoStocked()
+    {
+        farm.ctx.today = Day + 30;
+        stockedProduct(farm, QStringLiteral("อาหารหมูขุน"), 50, 500);
+        stockedProduct(farm, QStringLiteral("อาหารหมูเล็ก"), 20, 300);
+    }
+};
 
 } // namespace
 
@@ -476,4 +571,188 @@ TEST(CheckForm, EmptyListSaysWhy)
     press(form.fillButton()); // only products with a running row: none has one yet
     ASSERT_FALSE(farm.messages.shownTexts().isEmpty());
     EXPECT_TRUE(farm.messages.shownTexts().last().contains(QStringLiteral("เงื่อนไข")));
+}
+
+// A typed count is not thrown away unasked: Esc, "ยกเลิก", the close button and "เสร็จแล้ว"
+// ask (Enter answers "ไม่ใช่"), also while the count is still in the open editor. "ไม่ใช่"
+// keeps the window and every typed count; "ใช่" does what the way out does.
+TEST(CheckForm, TypedCountsAreKeptUnlessTheUserAgrees)
+{
+    TwoStocked f;
+    struct Case {
+        const char *name;
+        LeaveBy how;
+        bool editorOpen; // typed, Enter not pressed
+    };
+    const Case cases[] = {
+        {"Esc", LeaveBy::Esc, false},
+        {"cancel", LeaveBy::Cancel, false},
+        {"close button", LeaveBy::CloseButton, false},
+        {"done", LeaveBy::Done, false},
+        {"Esc in the open editor", LeaveBy::Esc, true},
+        {"cancel from the open editor", LeaveBy::Cancel, true},
+        {"close button over the open editor", LeaveBy::CloseButton, true},
+        {"done from the open editor", LeaveBy::Done, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCheck form(f.farm.ctx);
+        openCheckForm(form);
+        press(form.fillButton());
+        ASSERT_EQ(form.listGrid()->model()->rowCount(), 2);
+        typeCountInGrid(form, 0, QStringLiteral("35"), true);
+        ASSERT_NE(typeCountInGrid(form, 1, QStringLiteral("1150"), !c.editorOpen), nullptr);
+
+        f.farm.messages.clear();
+        f.farm.messages.queueAnswer(core::Answer::No);
+        leaveBy(form, c.how);
+        const auto asked = f.farm.messages.shown();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, UnsavedCountsQuestion);
+        EXPECT_EQ(asked[0].buttons, core::Buttons::YesNo);
+        EXPECT_TRUE(asked[0].defaultNegative) << "Enter never throws the counts away";
+        EXPECT_TRUE(form.isVisible());
+        ASSERT_EQ(form.listGrid()->model()->rowCount(), 2);
+        EXPECT_DOUBLE_EQ(cellFigure(form, 0), 35);
+        EXPECT_DOUBLE_EQ(cellFigure(form, 1), 1150);
+        EXPECT_TRUE(form.saveSomeButton()->isEnabled());
+
+        f.farm.messages.clear();
+        f.farm.messages.queueAnswer(core::Answer::Yes);
+        leaveBy(form, c.how);
+        EXPECT_EQ(f.farm.messages.shownTexts(), QStringList(UnsavedCountsQuestion));
+        if (c.how == LeaveBy::Cancel) {
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(form.listGrid()->model()->rowCount(), 0);
+            EXPECT_TRUE(form.fillButton()->isEnabled());
+        } else {
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_EQ(form.result(),
+                      c.how == LeaveBy::Done ? QDialog::Accepted : QDialog::Rejected);
+        }
+        EXPECT_EQ(counts(f.farm), 0);
+    }
+}
+
+// Nothing typed, nothing asked: with no list, an untouched list or an editor opened and left
+// as it was, every way out goes at once.
+TEST(CheckForm, UntouchedListGoesWithoutAQuestion)
+{
+    TwoStocked f;
+    struct Case {
+        const char *name;
+        LeaveBy how;
+        bool fill;
+        bool openEditor; // opened on a figure, nothing typed
+    };
+    const Case cases[] = {
+        {"Esc without a list", LeaveBy::Esc, false, false},
+        {"close button without a list", LeaveBy::CloseButton, false, false},
+        {"done without a list", LeaveBy::Done, false, false},
+        {"Esc", LeaveBy::Esc, true, false},
+        {"cancel", LeaveBy::Cancel, true, false},
+        {"close button", LeaveBy::CloseButton, true, false},
+        {"done", LeaveBy::Done, true, false},
+        {"close button over an untouched editor", LeaveBy::CloseButton, true, true},
+        {"cancel from an untouched editor", LeaveBy::Cancel, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCheck form(f.farm.ctx);
+        openCheckForm(form);
+        if (c.fill)
+            press(form.fillButton());
+        if (c.openEditor) {
+            QTableView *list = form.listGrid();
+            list->setCurrentIndex(list->model()->index(0, StdAmountColumn));
+            QTest::keyClick(list, Qt::Key_F2);
+            ASSERT_NE(list->indexWidget(list->currentIndex()), nullptr);
+        }
+        f.farm.messages.clear();
+        leaveBy(form, c.how);
+        EXPECT_TRUE(f.farm.messages.shown().empty());
+        EXPECT_EQ(form.isVisible(), c.how == LeaveBy::Cancel);
+        if (c.how == LeaveBy::Cancel)
+            EXPECT_EQ(form.listGrid()->model()->rowCount(), 0);
+    }
+}
+
+// Counts typed through the grid's own editor (a double click, the keys, Enter or Tab to the
+// next figure) reach the list, mark their rows as edited and are saved by "บันทึกแก้ไข"; the
+// grid never loses track of its editor on the way.
+TEST(CheckForm, CountTypedInTheGridReachesTheListAndIsSaved)
+{
+    QtWarningLog qt;
+    TwoStocked f;
+    TCheck form(f.farm.ctx);
+    openCheckForm(form);
+    press(form.fillButton());
+    QAbstractItemModel *list = form.listGrid()->model();
+    ASSERT_EQ(list->rowCount(), 2);
+    const int wasEdit = 6;
+    ASSERT_EQ(list->headerData(wasEdit, Qt::Horizontal).toString(), QStringLiteral("ถูกแก้ไข"));
+
+    // The first row's amount, then Tab on to its value, typed and entered there.
+    QWidget *editor = typeCountInGrid(form, 0, QStringLiteral("1150"), false);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    const QModelIndex value = list->index(0, StdAmountColumn + 1);
+    editor = form.listGrid()->indexWidget(value);
+    ASSERT_NE(editor, nullptr) << "Tab opens the next figure";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("2300"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    // The second row's amount, typed and left in the open editor.
+    typeCountInGrid(form, 1, QStringLiteral("75"), false);
+    EXPECT_DOUBLE_EQ(cellFigure(form, 0), 1150);
+    EXPECT_DOUBLE_EQ(cellFigure(form, 0, StdAmountColumn + 1), 2300);
+    EXPECT_EQ(list->index(0, wasEdit).data().toString(), QStringLiteral("ใช่"));
+    const int first = list->index(0, 0).data().toInt();
+    const int second = list->index(1, 0).data().toInt();
+
+    form.saveSomeButton()->click(); // as by a shortcut: the editor keeps the focus
+    EXPECT_EQ(counts(f.farm), 2);
+    EXPECT_DOUBLE_EQ(runningStd(f.farm, first), 1150 * Kilo);
+    EXPECT_DOUBLE_EQ(runningStd(f.farm, second), 75 * Kilo);
+    EXPECT_EQ(qt.containing(QStringLiteral("does not belong to this view")), QStringList());
+}
+
+// On the smallest screen the prepared list shows a long product name and a large figure
+// whole, every column as wide as what it shows, inside the window.
+TEST(CheckForm, ListColumnsShowNamesAndFiguresWhole)
+{
+    stocktest::StockFarm farm;
+    farm.ctx.today = Day + 30;
+    stockedProduct(farm, QStringLiteral("วัคซีนโรคปากและเท้าเปื่อย"), 18000000, 99000000);
+    stockedProduct(farm, QStringLiteral("อาหารหมูเล็ก"), 20, 300);
+
+    TCheck form(farm.ctx);
+    openCheckForm(form);
+    EXPECT_LE(form.frameGeometry().width(), testsupport::SmallestScreen.width());
+    EXPECT_LE(form.frameGeometry().height(),
+              testsupport::SmallestScreen.height() - testsupport::TitleAndTaskbarHeight);
+    press(form.fillButton());
+    QTableView *list = form.listGrid();
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    QCoreApplication::sendPostedEvents();
+
+    const QAbstractItemView *view = list; // the widths wanted are public there
+    int used = 0;
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+        SCOPED_TRACE(list->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+        EXPECT_GE(list->columnWidth(column), view->sizeHintForColumn(column));
+        EXPECT_GE(list->columnWidth(column), list->horizontalHeader()->sectionSizeHint(column));
+        used += list->columnWidth(column);
+    }
+    EXPECT_LE(used, list->viewport()->width()) << "the columns stay inside the window";
+    const int name = 1;
+    EXPECT_GT(list->columnWidth(name), view->sizeHintForColumn(name))
+        << "the name takes the room left";
+    ASSERT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("TCheck_list")));
+
+    // A count typed wider than its column widens it.
+    typeCountInGrid(form, 1, QStringLiteral("88000000"), true);
+    EXPECT_GE(list->columnWidth(StdAmountColumn), view->sizeHintForColumn(StdAmountColumn));
+    press(form.cancelButton());
 }
