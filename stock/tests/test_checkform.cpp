@@ -752,7 +752,39 @@ TEST(CheckForm, ListColumnsShowNamesAndFiguresWhole)
     ASSERT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("TCheck_list")));
 
     // A count typed wider than its column widens it.
-    typeCountInGrid(form, 1, QStringLiteral("88000000"), true);
+    typeCountInGrid(form, 1, QStringLiteral("880000000"), true);
+    ASSERT_DOUBLE_EQ(cellFigure(form, 1), 880000000);
     EXPECT_GE(list->columnWidth(StdAmountColumn), view->sizeHintForColumn(StdAmountColumn));
-    press(form.cancelButton());
+}
+
+// A row the bar opened for editing holds a typed count until it is posted: Esc asks while
+// its figure differs from the stored one, and goes at once once the bar cancelled the edit.
+TEST(CheckForm, RowOpenedByTheBarHoldsATypedCount)
+{
+    using Nav = core::TDBNavigator;
+    TwoStocked f;
+    TCheck form(f.farm.ctx);
+    openCheckForm(form);
+    press(form.fillButton());
+    press(form, Nav::Edit);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, form.listGrid()) << "Edit opens the cell";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("12"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(form.listNavigator()->table()->state(), db::TableState::Edit);
+
+    f.farm.messages.clear();
+    f.farm.messages.queueAnswer(core::Answer::No);
+    leaveBy(form, LeaveBy::Esc);
+    EXPECT_EQ(f.farm.messages.shownTexts(), QStringList(UnsavedCountsQuestion));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_DOUBLE_EQ(listFigure(form, fld::TotalStdUnit), 12);
+
+    press(form, Nav::Cancel);
+    f.farm.messages.clear();
+    leaveBy(form, LeaveBy::Esc);
+    EXPECT_TRUE(f.farm.messages.shown().empty());
+    EXPECT_FALSE(form.isVisible());
 }
