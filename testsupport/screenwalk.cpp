@@ -1,5 +1,7 @@
 #include "testsupport/screenwalk.h"
 
+#include <QGuiApplication>
+
 #include "core/forms/windowskeys.h"
 
 #include <QAbstractButton>
@@ -514,6 +516,15 @@ bool SaveScreenshot(QWidget &widget, const QString &name)
     if (!QDir().mkpath(folder))
         return false;
     return widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QString ShownTitle(const QWidget &window)
+{
+    QString shown = window.windowTitle();
+    const QString display = QGuiApplication::applicationDisplayName();
+    if (!display.isEmpty() && !shown.endsWith(display))
+        shown += QStringLiteral(" — ") + display;
+    return shown;
 }
 
 } // namespace testsupport

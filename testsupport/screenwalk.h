@@ -93,6 +93,9 @@ QStringList WalkScreens(WalkChecks checks = WalkChecks::Layout);
 // Saves a picture of the widget as it is painted now into build/artifacts/<name>.png;
 // false when it could not be written.
 bool SaveScreenshot(QWidget &widget, const QString &name);
+// A window's title as the desktop shows it: followed by the application's display name,
+// unless the title already ends with it.
+QString ShownTitle(const QWidget &window);
 
 } // namespace testsupport
 

@@ -186,4 +186,36 @@ QString readFromParent()
     return QString::fromStdString(line).trimmed();
 }
 
+namespace {
+
+QStringList &qtWarnings()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void collectQtWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        qtWarnings() << message;
+}
+
+} // namespace
+
+QtWarningLog::QtWarningLog()
+{
+    qtWarnings().clear();
+    m_previous = qInstallMessageHandler(&collectQtWarning);
+}
+
+QtWarningLog::~QtWarningLog()
+{
+    qInstallMessageHandler(m_previous);
+}
+
+QStringList QtWarningLog::lines() const
+{
+    return qtWarnings();
+}
+
 } // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QtGlobal>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,21 @@ private:
 // In a child: print a line to the parent and flush; read one line from the parent.
 void tellParent(const QString &line);
 QString readFromParent();
+
+// What Qt reports while it lives (warnings and worse): a grid handed an editor it no longer
+// knows, a model QAbstractItemModelTester finds broken.
+class QtWarningLog {
+public:
+    QtWarningLog();
+    ~QtWarningLog();
+    QtWarningLog(const QtWarningLog &) = delete;
+    QtWarningLog &operator=(const QtWarningLog &) = delete;
+    QStringList lines() const;
+    QStringList containing(const QString &part) const { return lines().filter(part); }
+
+private:
+    QtMessageHandler m_previous;
+};
 
 } // namespace testsupport
 

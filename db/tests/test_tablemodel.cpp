@@ -19,22 +19,8 @@ namespace {
 
 using testfixture::runSql;
 
-// Collects what QAbstractItemModelTester reports, so a broken model fails the test.
-class TesterMessages {
-public:
-    TesterMessages() { s_messages.clear(), m_previous = qInstallMessageHandler(&collect); }
-    ~TesterMessages() { qInstallMessageHandler(m_previous); }
-    QStringList failures() const { return s_messages; }
-
-private:
-    static void collect(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            s_messages << message;
-    }
-    static inline QStringList s_messages;
-    QtMessageHandler m_previous;
-};
+// What QAbstractItemModelTester reports, so a broken model fails the test.
+using TesterMessages = testsupport::QtWarningLog;
 
 class TableModelTest : public ::testing::Test {
 protected:
@@ -127,7 +113,7 @@ TEST_F(TableModelTest, ReadsWindowsAndLeavesTheCurrentRecordAlone)
     EXPECT_LE(model.cachedRows(), 4 * 16);
     EXPECT_EQ(m_table.bookmark(), current);
     EXPECT_EQ(m_table.fieldByName("Code").asInteger(), 150);
-    EXPECT_TRUE(messages.failures().isEmpty()) << messages.failures().join('\n').toStdString();
+    EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join('\n').toStdString();
 }
 
 TEST_F(TableModelTest, FollowsRangeFilterAndChangedRows)
@@ -162,7 +148,7 @@ TEST_F(TableModelTest, FollowsRangeFilterAndChangedRows)
     m_table.deleteRecord();
     EXPECT_EQ(model.rowCount(), Rows);
     EXPECT_EQ(code(model, 0), 2);
-    EXPECT_TRUE(messages.failures().isEmpty()) << messages.failures().join('\n').toStdString();
+    EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join('\n').toStdString();
 }
 
 TEST_F(TableModelTest, ShowsTheEditBufferOfTheCurrentRecord)
@@ -241,5 +227,5 @@ TEST_F(TableModelTest, DetailModelFollowsItsMaster)
         }
         master.next();
     }
-    EXPECT_TRUE(messages.failures().isEmpty()) << messages.failures().join('\n').toStdString();
+    EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join('\n').toStdString();
 }

@@ -19,6 +19,7 @@
 #include "entryfixture.h"
 #include "rules_sow.h"
 #include "testsupport/pdftarget.h"
+#include "testsupport/screenwalk.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -323,10 +324,8 @@ TEST_F(EntryDialogs, EachWindowsTitleNamesTheProgramOnce)
              std::make_unique<TPigHeader>(*m_data, entryfixture::Today)},
             {QStringLiteral("สวัสดี"), std::make_unique<TGoodBye>(*m_data)}};
         for (const auto &[own, window] : windows) {
-            QString shown = window->windowTitle();
+            const QString shown = testsupport::ShownTitle(*window);
             EXPECT_TRUE(shown.contains(own)) << shown.toStdString();
-            if (!display.isEmpty() && !shown.endsWith(display))
-                shown += QStringLiteral(" — ") + display;
             EXPECT_EQ(shown.count(core::productName()), 1) << shown.toStdString();
         }
     }

@@ -102,23 +102,7 @@ double listFigure(const TCheck &form, const QString &field)
 const QString UnsavedCountsQuestion = QStringLiteral("ข้อมูลที่ป้อนไว้ยังไม่ได้บันทึก ต้องการยกเลิกหรือไม่ ?");
 constexpr int StdAmountColumn = 2;
 
-// What Qt reports while it lives (warnings and worse), e.g. a grid handed an editor it no
-// longer knows.
-class QtWarningLog {
-public:
-    QtWarningLog() { s_lines.clear(), m_previous = qInstallMessageHandler(&collect); }
-    ~QtWarningLog() { qInstallMessageHandler(m_previous); }
-    QStringList containing(const QString &part) const { return s_lines.filter(part); }
-
-private:
-    static void collect(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            s_lines << message;
-    }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous;
-};
+using testsupport::QtWarningLog;
 
 // The screen shown and active, so keys reach it as a user's do.
 void openCheckForm(TCheck &form)

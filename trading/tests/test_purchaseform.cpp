@@ -253,10 +253,8 @@ TEST(PurchaseScreens, TheTitleNamesTheProgramOnce)
                                    : trading::CreatePurchaseForm(nullptr, f.farm.ctx);
             const QString own =
                 sale ? QStringLiteral("ขายสุกร/ปัจจัยการผลิต") : QStringLiteral("ซื้อปัจจัยการผลิต");
-            QString shown = form->windowTitle();
+            const QString shown = testsupport::ShownTitle(*form);
             EXPECT_TRUE(shown.contains(own)) << shown.toStdString();
-            if (!display.isEmpty() && !shown.endsWith(display))
-                shown += QStringLiteral(" — ") + display;
             EXPECT_EQ(shown.count(core::productName()), 1) << shown.toStdString();
         }
     }
