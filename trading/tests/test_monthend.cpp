@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <iostream>
+#include <random>
 
 using namespace trading;
 namespace fld = farmtables::fld;
@@ -262,4 +265,106 @@ TEST(MonthEnd, FiguresAgreeWithTheStoreWhateverTheOrderOfThePaperwork)
         EXPECT_NEAR(line.adjustment.quantity, c.reconcile.quantity, 1e-9);
         EXPECT_NEAR(line.adjustment.value, c.reconcile.value, 0.005);
     }
+}
+
+// Random month ends: purchases and sales saved now or received and sent later (also after a
+// count dated between the order and the receipt), withdrawals at the proposed value, back-dated
+// paperwork and counts. After every step the running row is what both stocks as at a date
+// recompute, and holds what the store does: the latest count and every movement of stock on a
+// later day.
+TEST(MonthEnd, RandomPaperworkKeepsTheRunningRowOnBothRecomputations)
+{
+    using monthend::Day0;
+    using monthend::Figure;
+    using monthend::Office;
+    constexpr int Sequences = 6;
+    constexpr int Steps = 16;
+    std::mt19937 rng(60);
+    auto between = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    int receivedAfterACount = 0, sentAfterACount = 0, backDated = 0;
+    for (int n = 0; n < Sequences; ++n) {
+        SCOPED_TRACE(n);
+        Office o(Day0 + 200);
+        double latest = Day0 + 1;
+        double lastCount = 0;
+        struct Pending {
+            bool sale;
+            int no;
+            double day;
+            double quantity;
+        };
+        std::vector<Pending> pending;
+        // The store: goods in (+) and out (-) on the day they moved, and the latest count.
+        std::vector<std::pair<double, double>> moved;
+        double counted = 0;
+        auto store = [&] {
+            double quantity = lastCount > 0 ? counted : 0;
+            for (const auto &[day, change] : moved)
+                if (day > lastCount)
+                    quantity += change;
+            return quantity;
+        };
+        for (int step = 0; step < Steps; ++step) {
+            SCOPED_TRACE(step);
+            const int what = between(0, 10); // 9, 10: a count
+            const double day = between(0, 3) == 0 && latest > Day0 + 2
+                                   ? (++backDated, Day0 + between(1, int(latest - Day0) - 1))
+                                   : (latest += between(0, 2));
+            if (what <= 2 || step == 0) {
+                const double quantity = between(1, 50);
+                const bool later = between(0, 2) == 0;
+                const int no = o.trade(false, day, later ? 0 : day, quantity,
+                                       quantity * between(10, 30));
+                if (later)
+                    pending.push_back({false, no, day, quantity});
+                else
+                    moved.push_back({day, quantity});
+            } else if (what <= 4) {
+                const double quantity = between(1, 20);
+                const bool later = between(0, 2) == 0;
+                const int no = o.trade(true, day, later ? 0 : day, quantity, quantity * 40);
+                if (later)
+                    pending.push_back({true, no, day, quantity});
+                else
+                    moved.push_back({day, -quantity});
+            } else if (what <= 6 && !pending.empty()) {
+                const Pending p = pending.front();
+                pending.erase(pending.begin());
+                const double got = std::max(p.day, latest += between(0, 3));
+                if (lastCount > p.day && lastCount < got)
+                    ++(p.sale ? sentAfterACount : receivedAfterACount);
+                o.arrive(p.sale, p.no, got);
+                moved.push_back({got, p.sale ? -p.quantity : p.quantity});
+            } else if (what <= 8 && what >= 7) {
+                if (o.running().quantity > 0) {
+                    const double quantity = between(1, 10);
+                    o.takeOut(stock::MovementKind::Withdrawal, day, quantity,
+                              o.farm.unit(stocktest::Sow));
+                    moved.push_back({day, -quantity});
+                }
+            } else {
+                const Figure held = o.entrySideAt(latest + 1);
+                lastCount = latest += 1;
+                counted = std::max(0.0, held.quantity + between(-3, 3));
+                o.count(lastCount, counted, std::max(0.0, held.value + between(-50, 50)));
+            }
+            const Figure running = o.running();
+            EXPECT_NEAR(running.quantity, store(), 1e-6);
+            for (const Figure &f : {o.entrySideAt(Day0 + 100000), o.reportSideAt(Day0 + 100000)}) {
+                EXPECT_NEAR(f.quantity, running.quantity, 1e-6);
+                EXPECT_NEAR(f.value, running.value, 1e-6 * std::max(1.0, std::fabs(f.value)));
+            }
+        }
+        const cashreports::StockSummaryLine line = o.report250(Day0 + 1, Day0 + 100000);
+        EXPECT_NEAR(line.closing.quantity, o.running().quantity, 1e-6);
+        EXPECT_NEAR(line.closing.value, o.running().value,
+                    1e-6 * std::max(1.0, std::fabs(line.closing.value)));
+    }
+    std::cout << Sequences << " random month ends: " << receivedAfterACount
+              << " purchases received and " << sentAfterACount << " sales sent after a count "
+              << "dated after their order, " << backDated << " entries dated back\n";
+    EXPECT_GT(receivedAfterACount + sentAfterACount, 0);
+    EXPECT_GT(backDated, 0);
 }
