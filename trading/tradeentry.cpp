@@ -99,6 +99,11 @@ double DrawnValue(double perAmount, const stock::TCheckInvRec &stock)
     return perAmount * stock.ValueStdUnit;
 }
 
+bool PaymentRevaluesLine(double amount, double value)
+{
+    return std::fabs(amount - value) >= 0.005;
+}
+
 // --- The core ------------------------------------------------------------------------------------
 
 TTradeEntry::TTradeEntry(TTradeData &data, TradeKind kind) : m_data(data), m_kind(kind) {}
@@ -339,7 +344,7 @@ bool TTradeEntry::Pay(TradeLine &entry, const db::FieldValues &seen, bool withBi
         core::ErrorSoundBox(db::changedElsewhereText());
         return false;
     }
-    if (std::fabs(entry.pay.Amount - stored.TotalValue) >= 0.005) {
+    if (PaymentRevaluesLine(entry.pay.Amount, stored.TotalValue)) {
         if (!isSale() && stored.ProcStatus == ProcStatus::Posted) {
             // The posted value follows the price paid: out at the old value, in at the new,
             // both at the receive date.

@@ -57,6 +57,8 @@ double StrictAmount(double perAmount, const stock::TCheckInvRec &stock);
 QString WeightWarning(const farmtables::TPigPriceRec &price, double amount, double perAmount);
 // The stock value a sale of `perAmount` standard units draws at the running row's average.
 double DrawnValue(double perAmount, const stock::TCheckInvRec &stock);
+// Whether an amount paid or collected for a line makes another value of it (a satang apart).
+bool PaymentRevaluesLine(double amount, double value);
 
 class TTradeEntry {
 public:

@@ -1193,7 +1193,7 @@ void TTradeForm::paySaveClick()
         return;
     // Another amount becomes the line's value, so a part payment would close the line with
     // the rest owed gone: the clerk says so first, and No goes back to the amount.
-    if (std::fabs(m_buf.pay.Amount - m_buf.line.TotalValue) >= 0.005 &&
+    if (PaymentRevaluesLine(m_buf.pay.Amount, m_buf.line.TotalValue) &&
         !core::ConfirmedDiscard(
             QStringLiteral("มูลค่าของรายการนี้จะเปลี่ยนจาก %1 บาท เป็น %2 บาท ตามจำนวนที่%3 "
                            "ต้องการบันทึกหรือไม่ ?")
