@@ -11,11 +11,14 @@
 #include "db/tablemodel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QFocusEvent>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -28,12 +31,24 @@ namespace core {
 namespace {
 
 const char *const TagProperty = "Tag";
+const char *const WatchedProperty = "EntryGuardWatched";
+const char *const LookupProperty = "EntryGuardLookup";
+
+// Marks the object watched; false when it already was.
+bool firstWatch(QObject *object)
+{
+    if (object->property(WatchedProperty).toBool())
+        return false;
+    object->setProperty(WatchedProperty, true);
+    return true;
+}
 
 } // namespace
 
 TEntryBrowseForm::TEntryBrowseForm(GlobalContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx)
 {
+    m_entry.onKept([this] { entryKept(); });
 }
 
 TEntryBrowseForm::~TEntryBrowseForm()
@@ -43,6 +58,8 @@ TEntryBrowseForm::~TEntryBrowseForm()
 
 void TEntryBrowseForm::done(int result)
 {
+    if (result == Accepted && !m_closing && !m_entry.discardConfirmed())
+        return;
     m_closing = true;
     QDialog::done(result);
 }
@@ -51,7 +68,6 @@ void TEntryBrowseForm::tagField(QWidget *field, int tag)
 {
     field->setProperty(TagProperty, tag);
     field->installEventFilter(this);
-    m_entry.watch(field);
 }
 
 void TEntryBrowseForm::reject()
@@ -66,49 +82,123 @@ void TEntryBrowseForm::setUpEntry(QWidget *page, QAbstractButton *save, QAbstrac
     m_entry.setEntry(page, save, cancel, std::move(clear));
 }
 
+void TEntryBrowseForm::entryKept()
+{
+    QWidget *field = m_leftQuietly;
+    m_leftQuietly = nullptr;
+    if (!field || !field->isVisible() || !field->isEnabled() || m_closing)
+        return;
+    {
+        const QScopedValueRollback<bool> checking(m_checking, true);
+        const QScopedValueRollback<QWidget *> leaving(m_leavingTo, field);
+        fieldExit(field->property(TagProperty).toInt(), false);
+    }
+    // Back where the user typed, unless the check has said where the user goes.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || isQuiet(focus))
+        field->setFocus(Qt::OtherFocusReason);
+}
+
 EntryGuard::EntryGuard(QDialog &dialog) : m_dialog(dialog)
 {
     dialog.installEventFilter(this);
 }
 
-void EntryGuard::setEntry(QWidget *page, const QAbstractButton *save, QAbstractButton *cancel,
+void EntryGuard::setEntry(QWidget *area, const QAbstractButton *save, QAbstractButton *cancel,
                           std::function<void()> clear)
 {
-    m_page = page;
-    m_save = save;
-    connect(cancel, &QAbstractButton::clicked, this, [this, clear = std::move(clear)] {
-        if (!discardConfirmed())
+    m_entries.push_back({area, save});
+    watchArea(area);
+    if (!cancel)
+        return;
+    connect(cancel, &QAbstractButton::clicked, this, [this, area, clear = std::move(clear)] {
+        if (!discardConfirmed(area))
             return;
-        clear();
-        cleared();
+        if (clear)
+            clear();
+        cleared(area);
     });
+}
+
+void EntryGuard::lookup(QWidget *field)
+{
+    field->setProperty(LookupProperty, true);
+}
+
+void EntryGuard::watchArea(QWidget *area)
+{
+    watch(area);
+    for (QWidget *field : area->findChildren<QWidget *>())
+        watch(field);
 }
 
 void EntryGuard::watch(QWidget *field)
 {
-    auto typed = [this, field] {
-        if (std::find(m_typed.begin(), m_typed.end(), field) == m_typed.end())
-            m_typed.push_back(field);
+    if (field->window() != &m_dialog)
+        return; // the drop-down list of a box
+    auto typedIn = [this, field] {
+        if (!field->property(LookupProperty).toBool())
+            typed(field);
     };
-    auto *box = qobject_cast<QComboBox *>(field);
-    auto *edit = box ? box->lineEdit() : qobject_cast<QLineEdit *>(field);
-    if (edit)
-        connect(edit, &QLineEdit::textEdited, this, typed);
-    if (box)
-        connect(box, &QComboBox::activated, this, typed);
+    if (auto *box = qobject_cast<QComboBox *>(field)) {
+        if (firstWatch(box))
+            connect(box, &QComboBox::activated, this, typedIn);
+        // The box's line edit may come later, when it is made editable.
+        if (QLineEdit *edit = box->lineEdit(); edit && firstWatch(edit))
+            connect(edit, &QLineEdit::textEdited, this, typedIn);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        if (!qobject_cast<QComboBox *>(edit->parentWidget()) && firstWatch(edit))
+            connect(edit, &QLineEdit::textEdited, this, typedIn);
+    } else if (qobject_cast<QCheckBox *>(field) || qobject_cast<QRadioButton *>(field)) {
+        if (firstWatch(field))
+            connect(static_cast<QAbstractButton *>(field), &QAbstractButton::clicked, this,
+                    typedIn);
+    } else if (auto *grid = qobject_cast<QAbstractItemView *>(field)) {
+        // A cell typed in is committed through the grid's delegates, which may be replaced.
+        std::vector<QAbstractItemDelegate *> delegates{grid->itemDelegate()};
+        if (const QAbstractItemModel *model = grid->model())
+            for (int column = 0; column < model->columnCount(); ++column)
+                delegates.push_back(grid->itemDelegateForColumn(column));
+        for (QAbstractItemDelegate *delegate : delegates)
+            if (delegate && firstWatch(delegate))
+                connect(delegate, &QAbstractItemDelegate::commitData, this, typedIn);
+    }
 }
 
-bool EntryGuard::discardConfirmed() const
+void EntryGuard::typed(QWidget *field)
 {
-    const QWidget *page = m_page;
-    if (!page)
-        return true;
-    const bool typed = std::any_of(m_typed.begin(), m_typed.end(), [page](const QWidget *field) {
-        return page->isAncestorOf(field);
+    if (std::find(m_typed.begin(), m_typed.end(), field) == m_typed.end())
+        m_typed.emplace_back(field);
+}
+
+void EntryGuard::cleared(const QWidget *area)
+{
+    std::erase_if(m_typed, [area](const QPointer<QWidget> &field) {
+        return !field || !area || area->isAncestorOf(field);
     });
-    if (!typed && !(m_save && m_save->isEnabled()))
+}
+
+bool EntryGuard::atStake(const Entry &entry) const
+{
+    if (entry.save && entry.save->isEnabled())
         return true;
-    return ConfirmedDiscard(QStringLiteral("ข้อมูลที่ป้อนไว้ยังไม่ได้บันทึก ต้องการยกเลิกหรือไม่ ?"));
+    return std::any_of(m_typed.begin(), m_typed.end(), [&entry](const QPointer<QWidget> &field) {
+        return field && entry.area->isAncestorOf(field);
+    });
+}
+
+bool EntryGuard::discardConfirmed(const QWidget *area) const
+{
+    const bool stake = std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry &entry) {
+        return (!area || entry.area == area) && atStake(entry);
+    });
+    if (!stake)
+        return true;
+    if (ConfirmedDiscard(QStringLiteral("ข้อมูลที่ป้อนไว้ยังไม่ได้บันทึก ต้องการยกเลิกหรือไม่ ?")))
+        return true;
+    if (m_kept)
+        m_kept();
+    return false;
 }
 
 bool EntryGuard::eventFilter(QObject *watched, QEvent *event)
@@ -116,6 +206,9 @@ bool EntryGuard::eventFilter(QObject *watched, QEvent *event)
     if (watched == &m_dialog && event->type() == QEvent::Show) {
         for (QComboBox *box : m_dialog.findChildren<QComboBox *>())
             box->view()->installEventFilter(this);
+        // Fields, delegates and line edits the dialog made after its entries were set up.
+        for (const Entry &entry : m_entries)
+            watchArea(entry.area);
     } else if (event->type() == QEvent::ShortcutOverride && watched != &m_dialog) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->matches(QKeySequence::Cancel) && static_cast<QWidget *>(watched)->isVisible())
@@ -137,6 +230,11 @@ void TEntryBrowseForm::setQuietTargets(std::initializer_list<QWidget *> targets)
     m_quiet.assign(targets.begin(), targets.end());
 }
 
+bool TEntryBrowseForm::isQuiet(const QWidget *target) const
+{
+    return std::find(m_quiet.begin(), m_quiet.end(), target) != m_quiet.end();
+}
+
 bool TEntryBrowseForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::FocusOut || m_closing)
@@ -150,7 +248,8 @@ bool TEntryBrowseForm::eventFilter(QObject *watched, QEvent *event)
     // A check may move the focus itself: the fields passed on the way are not being left.
     const QScopedValueRollback<bool> checking(m_checking, true);
     QWidget *next = QApplication::focusWidget();
-    const bool quiet = std::find(m_quiet.begin(), m_quiet.end(), next) != m_quiet.end();
+    const bool quiet = isQuiet(next);
+    m_leftQuietly = quiet ? static_cast<QWidget *>(watched) : nullptr;
     const QScopedValueRollback<QWidget *> leaving(m_leavingTo, next);
     fieldExit(tagged.toInt(), quiet);
     return QDialog::eventFilter(watched, event);
@@ -196,7 +295,8 @@ bool TEntryBrowseForm::focusNextPrevChild(bool next)
     {
         const QScopedValueRollback<bool> checking(m_checking, true);
         QWidget *target = tabTarget(field, next);
-        const bool quiet = std::find(m_quiet.begin(), m_quiet.end(), target) != m_quiet.end();
+        const bool quiet = isQuiet(target);
+        m_leftQuietly = quiet ? field : nullptr;
         const QScopedValueRollback<QWidget *> leaving(m_leavingTo, target);
         fieldExit(field->property(TagProperty).toInt(), quiet);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -39,32 +40,50 @@ db::TableModel *ShowTableInGrid(QTableView *grid, db::Table *table, const QStrin
 // desktop, so there the own title stands alone.
 QString CaptionedTitle(const QString &own);
 
-// What a dialog's typed entry needs against Esc: the fields typed in since the entry was last
-// cleared, the question before it is thrown away, and Esc on an open drop-down list of the
-// dialog closing only the list (Qt hands that key press on to the dialog, which would close).
+// What a dialog's typed entries need against Esc, the close button, "เสร็จแล้ว" and "ยกเลิก":
+// the fields typed in since each entry was last saved or cleared, the question before what
+// was typed is thrown away, and Esc on an open drop-down list of the dialog closing only the
+// list (Qt hands that key press on to the dialog, which would close).
 class EntryGuard : public QObject {
 public:
     explicit EntryGuard(QDialog &dialog);
 
-    // The entry page with its save button (nullptr: none) and "ยกเลิก", which clears the
-    // entry through `clear` once discardConfirmed.
-    void setEntry(QWidget *page, const QAbstractButton *save, QAbstractButton *cancel,
+    // An entry (a dialog may have several: one call each): the area its fields are in, its
+    // save button (nullptr: none) and its "ยกเลิก" (nullptr: none), which clears the entry
+    // through `clear` once discardConfirmed(area). Every field of the area is watched.
+    void setEntry(QWidget *area, const QAbstractButton *save, QAbstractButton *cancel,
                   std::function<void()> clear);
-    // Typing in the field, or picking from its list, types an entry.
+    // Typing in the field, picking from its list, ticking it (a check box, a radio button) or
+    // typing in a cell of its grid types an entry.
     void watch(QWidget *field);
-    void cleared() { m_typed.clear(); }
-    // True when nothing typed on the entry page is lost (no field of it typed in since the
-    // entry was last cleared and its save button not enabled) or the user agreed to lose it.
-    bool discardConfirmed() const;
+    // A field of an entry's area that only finds something (a date a total is shown at):
+    // typing in it types no entry.
+    void lookup(QWidget *field);
+    // The field holds what is to be saved though it was not typed (a row deleted back into it).
+    void typed(QWidget *field);
+    // What was typed within `area` (nullptr: anywhere) was saved or cleared.
+    void cleared(const QWidget *area = nullptr);
+    // True when nothing typed is lost (no field of the entry of `area`, or of any entry for
+    // nullptr, typed in since it was cleared, and its save button not enabled) or the user
+    // agreed to lose it. Answered "ไม่ใช่", the `kept` handler runs.
+    bool discardConfirmed(const QWidget *area = nullptr) const;
+    void onKept(std::function<void()> kept) { m_kept = std::move(kept); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Entry {
+        QWidget *area;
+        const QAbstractButton *save;
+    };
+    void watchArea(QWidget *area);
+    bool atStake(const Entry &entry) const;
+
     QDialog &m_dialog;
-    QWidget *m_page = nullptr;
-    const QAbstractButton *m_save = nullptr;
-    std::vector<QWidget *> m_typed;
+    std::vector<Entry> m_entries;
+    std::vector<QPointer<QWidget>> m_typed;
+    std::function<void()> m_kept;
     // The time of the Esc press that closed a drop-down list of the dialog.
     std::optional<quint64> m_listClosedBy;
 };
@@ -75,8 +94,9 @@ public:
     explicit TEntryBrowseForm(GlobalContext &ctx, QWidget *parent = nullptr);
     ~TEntryBrowseForm() override;
 
+    // "เสร็จแล้ว" (accept) and Esc or the close button (reject): a typed entry is not thrown
+    // away unasked. A dialog whose OK hands its entry back clears the entry before accept().
     void done(int result) override;
-    // Esc: a typed entry is not thrown away unasked.
     void reject() override;
 
     TDBNavigator *navigator() const { return m_navigator; }
@@ -91,13 +111,20 @@ protected:
     virtual void fieldExit(int tag, bool towardsQuiet) = 0;
     // While fieldExit runs: the widget the focus goes to (nullptr when none).
     QWidget *leavingTo() const { return m_leavingTo; }
-    // The entry page: "ยกเลิก" (`cancel`) clears it through `clear`, and Esc or the window's
-    // close shuts the screen, each only when what was typed on `page` is not lost unasked
-    // (EntryGuard::discardConfirmed with `save`).
+    // An entry page (a screen may have several): "ยกเลิก" (`cancel`, nullptr: none) clears it
+    // through `clear`, and Esc, the window's close or "เสร็จแล้ว" shuts the screen, each only
+    // when what was typed on `page` is not lost unasked (EntryGuard::setEntry). When the user
+    // keeps the entry, the check of the field left for "ยกเลิก" or "เสร็จแล้ว" runs after all,
+    // so that the entry kept is what the screen shows.
     void setUpEntry(QWidget *page, QAbstractButton *save, QAbstractButton *cancel,
                     std::function<void()> clear);
-    // The entry was saved or cleared: what was typed is no longer at stake.
-    void entryCleared() { m_entry.cleared(); }
+    // A field of an entry page that only finds something: typing in it types no entry.
+    void lookupField(QWidget *field) { m_entry.lookup(field); }
+    // The field holds what is to be saved though not typed (a row deleted back into it).
+    void entryTyped(QWidget *field) { m_entry.typed(field); }
+    // The entry was saved or cleared (only what is within `area`; nullptr: every entry):
+    // what was typed is no longer at stake.
+    void entryCleared(const QWidget *area = nullptr) { m_entry.cleared(area); }
     // A check that refuses what was typed keeps the user on `field`, also against a Tab.
     void stayOn(QWidget *field);
     // A shortcut presses a button without leaving the field typed in: check it first.
@@ -142,7 +169,12 @@ protected:
     GlobalContext &m_ctx;
 
 private:
+    bool isQuiet(const QWidget *target) const;
+    void entryKept();
+
     std::vector<QWidget *> m_quiet;
+    // The field last left for a quiet button, its check skipped.
+    QPointer<QWidget> m_leftQuietly;
     EntryGuard m_entry{*this};
     QTableView *m_grid = nullptr;
     TDBNavigator *m_navigator = nullptr;

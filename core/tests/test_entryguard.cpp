@@ -1,0 +1,288 @@
+// The guard of the entry screens on a small form of two entries: every kind of field a clerk
+// fills in counts as typed (and what the screen fills in itself does not), a field that only
+// finds counts as nothing, "ยกเลิก" asks about its own entry only, "เสร็จแล้ว" asks as Esc
+// does, and an entry kept after "ยกเลิก" or "เสร็จแล้ว" is checked as if its field had been left.
+#include "core/forms/entrybrowse.h"
+#include "core/global.h"
+#include "core/scriptedmessages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString GuardQuestion = QStringLiteral("ข้อมูลที่ป้อนไว้ยังไม่ได้บันทึก ต้องการยกเลิกหรือไม่ ?");
+
+// An entry of one field of each kind, with its save, "ยกเลิก" and "เสร็จแล้ว", a field that
+// only finds, and a second entry of one note with its own "ยกเลิก". The amount's check (run
+// when it is left) opens "บันทึก" for an amount, and is skipped towards the quiet buttons.
+class GuardedForm : public core::TEntryBrowseForm {
+public:
+    explicit GuardedForm(core::GlobalContext &ctx) : core::TEntryBrowseForm(ctx)
+    {
+        auto *layout = new QVBoxLayout(this);
+        entry = new QGroupBox(this);
+        auto *fields = new QVBoxLayout(entry);
+        amount = add<QLineEdit>(fields, "amount");
+        kind = add<QComboBox>(fields, "kind");
+        kind->addItems({QString(), QStringLiteral("ก"), QStringLiteral("ข")});
+        name = add<QComboBox>(fields, "name");
+        name->setEditable(true);
+        name->addItems({QString(), QStringLiteral("ค")});
+        sure = add<QCheckBox>(fields, "sure");
+        one = add<QRadioButton>(fields, "one");
+        two = add<QRadioButton>(fields, "two");
+        cells = add<QTableWidget>(fields, "cells");
+        cells->setRowCount(1);
+        cells->setColumnCount(1);
+        cells->setItem(0, 0, new QTableWidgetItem(QStringLiteral("1")));
+        find = add<QLineEdit>(fields, "find");
+        save = add<QPushButton>(fields, "save");
+        cancel = add<QPushButton>(fields, "cancel");
+        done = add<QPushButton>(fields, "done");
+        second = new QGroupBox(this);
+        auto *notes = new QVBoxLayout(second);
+        note = add<QLineEdit>(notes, "note");
+        secondCancel = add<QPushButton>(notes, "secondCancel");
+        layout->addWidget(entry);
+        layout->addWidget(second);
+
+        save->setEnabled(false);
+        tagField(amount, 0);
+        setQuietTargets({cancel, done});
+        setUpEntry(entry, save, cancel, [this] {
+            amount->clear();
+            save->setEnabled(false);
+        });
+        setUpEntry(second, nullptr, secondCancel, [this] { note->clear(); });
+        lookupField(find);
+        connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    }
+
+    void entryHandedBack()
+    {
+        entryCleared();
+        accept();
+    }
+    void forget(const QWidget *area) { entryCleared(area); }
+    void holds(QWidget *field) { entryTyped(field); }
+
+    QGroupBox *entry, *second;
+    QLineEdit *amount, *find, *note;
+    QComboBox *kind, *name;
+    QCheckBox *sure;
+    QRadioButton *one, *two;
+    QTableWidget *cells;
+    QPushButton *save, *cancel, *done, *secondCancel;
+    std::vector<bool> checks; // each check of the amount: towards a quiet button?
+
+protected:
+    void fieldExit(int, bool towardsQuiet) override
+    {
+        checks.push_back(towardsQuiet);
+        if (!towardsQuiet)
+            save->setEnabled(!amount->text().isEmpty());
+    }
+
+private:
+    template <class W> W *add(QVBoxLayout *layout, const char *objectName)
+    {
+        auto *w = new W(this);
+        w->setObjectName(QString::fromLatin1(objectName));
+        if (auto *button = qobject_cast<QPushButton *>(w))
+            button->setAutoDefault(false);
+        layout->addWidget(w);
+        return w;
+    }
+};
+
+struct GuardFixture {
+    core::ScriptedMessageScope messages;
+    core::GlobalContext ctx;
+    GuardedForm form{ctx};
+
+    GuardFixture()
+    {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    void key(Qt::Key which) { QTest::keyClick(form.windowHandle(), which); }
+    // A button pressed as by the keyboard: the focus goes to it first.
+    void press(QPushButton *button)
+    {
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+    }
+    // Esc, a question answered "ไม่ใช่" (the answer of a question not scripted): what was asked.
+    QStringList escKept()
+    {
+        messages.clear();
+        key(Qt::Key_Escape);
+        return messages.shownTexts();
+    }
+};
+
+} // namespace
+
+TEST(EntryGuard, EveryKindOfFieldFilledInCountsAsTyped)
+{
+    struct Case {
+        const char *what;
+        std::function<void(GuardedForm &)> fill;
+        bool typed;
+    };
+    const Case cases[] = {
+        {"text typed", [](GuardedForm &f) { QTest::keyClicks(f.amount, QStringLiteral("5")); },
+         true},
+        {"a pick from a list",
+         [](GuardedForm &f) {
+             f.kind->setFocus();
+             QTest::keyClick(f.kind, Qt::Key_Down);
+         },
+         true},
+        {"text typed in a name box",
+         [](GuardedForm &f) { QTest::keyClicks(f.name->lineEdit(), QStringLiteral("x")); }, true},
+        {"a check box ticked",
+         [](GuardedForm &f) {
+             f.sure->setFocus();
+             QTest::keyClick(f.sure, Qt::Key_Space);
+         },
+         true},
+        {"a radio button chosen",
+         [](GuardedForm &f) {
+             f.two->setFocus();
+             QTest::keyClick(f.two, Qt::Key_Space);
+         },
+         true},
+        {"a grid cell typed in",
+         [](GuardedForm &f) {
+             f.cells->setFocus();
+             f.cells->setCurrentCell(0, 0);
+             QTest::keyClick(f.cells, Qt::Key_F2);
+             auto *editor = f.cells->viewport()->findChild<QLineEdit *>();
+             ASSERT_NE(editor, nullptr);
+             editor->selectAll();
+             QTest::keyClicks(editor, QStringLiteral("7"));
+             QTest::keyClick(editor, Qt::Key_Return);
+             QCoreApplication::sendPostedEvents(); // Enter commits the cell a moment later
+             ASSERT_EQ(f.cells->item(0, 0)->text(), QStringLiteral("7"));
+         },
+         true},
+        {"a field that only finds",
+         [](GuardedForm &f) { QTest::keyClicks(f.find, QStringLiteral("5")); }, false},
+        {"what the screen fills in itself",
+         [](GuardedForm &f) {
+             f.amount->setText(QStringLiteral("5"));
+             f.kind->setCurrentIndex(1);
+             f.sure->setChecked(true);
+             f.two->setChecked(true);
+             f.cells->item(0, 0)->setText(QStringLiteral("9"));
+         },
+         false},
+        {"a row deleted back into the entry", [](GuardedForm &f) { f.holds(f.amount); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GuardFixture f;
+        c.fill(f.form);
+        const QStringList asked = f.escKept();
+        if (c.typed) {
+            EXPECT_EQ(asked, QStringList{GuardQuestion});
+            EXPECT_TRUE(f.form.isVisible());
+        } else {
+            EXPECT_EQ(asked, QStringList());
+            EXPECT_FALSE(f.form.isVisible());
+        }
+    }
+}
+
+// Esc and "เสร็จแล้ว" ask about every entry of the screen; each "ยกเลิก" about its own.
+TEST(EntryGuard, CancelAsksAboutItsOwnEntryAndDoneAboutAll)
+{
+    GuardFixture f;
+    QTest::keyClicks(f.form.note, QStringLiteral("n"));
+    f.press(f.form.cancel); // the first entry holds nothing: cleared unasked
+    EXPECT_EQ(f.messages.shownTexts(), QStringList());
+    EXPECT_EQ(f.form.note->text(), QStringLiteral("n"));
+
+    f.messages.queueAnswer(core::Answer::No);
+    f.press(f.form.done);
+    EXPECT_EQ(f.messages.shownTexts(), QStringList{GuardQuestion});
+    EXPECT_TRUE(f.form.isVisible());
+
+    f.messages.clear();
+    f.messages.queueAnswer(core::Answer::Yes);
+    f.press(f.form.secondCancel);
+    EXPECT_EQ(f.messages.shownTexts(), QStringList{GuardQuestion});
+    EXPECT_EQ(f.form.note->text(), QString());
+    // Nothing typed is left: Done closes at once, accepted.
+    f.messages.clear();
+    f.press(f.form.done);
+    EXPECT_EQ(f.messages.shownTexts(), QStringList());
+    EXPECT_FALSE(f.form.isVisible());
+    EXPECT_EQ(f.form.result(), QDialog::Accepted);
+}
+
+// What a screen saves or clears within one entry leaves the other's typing at stake; an entry
+// handed back by the dialog's OK closes it unasked.
+TEST(EntryGuard, ClearedWithinAnAreaAndHandedBack)
+{
+    {
+        GuardFixture f;
+        QTest::keyClicks(f.form.note, QStringLiteral("n"));
+        f.form.sure->setFocus();
+        QTest::keyClick(f.form.sure, Qt::Key_Space);
+        f.form.forget(f.form.entry);
+        EXPECT_EQ(f.escKept(), QStringList{GuardQuestion});
+        f.form.forget(f.form.second);
+        EXPECT_EQ(f.escKept(), QStringList());
+    }
+    {
+        GuardFixture f;
+        QTest::keyClicks(f.form.amount, QStringLiteral("5"));
+        f.form.entryHandedBack();
+        EXPECT_EQ(f.messages.shownTexts(), QStringList());
+        EXPECT_EQ(f.form.result(), QDialog::Accepted);
+    }
+}
+
+// "500" typed, then "ยกเลิก" or "เสร็จแล้ว": leaving for them skips the amount's check. Kept
+// by "ไม่ใช่", the entry is checked as if the amount had been left, so "บันทึก" opens for what
+// the screen shows, and the clerk is back in the amount.
+TEST(EntryGuard, AnEntryKeptIsCheckedAsItShows)
+{
+    for (const bool viaDone : {false, true}) {
+        SCOPED_TRACE(viaDone ? "done" : "cancel");
+        GuardFixture f;
+        f.form.amount->setFocus();
+        QTest::keyClicks(f.form.amount, QStringLiteral("500"));
+        f.messages.queueAnswer(core::Answer::No);
+        f.press(viaDone ? f.form.done : f.form.cancel);
+        EXPECT_EQ(f.messages.shownTexts(), QStringList{GuardQuestion});
+        EXPECT_TRUE(f.form.isVisible());
+        EXPECT_EQ(f.form.checks, (std::vector<bool>{true, false}));
+        EXPECT_EQ(f.form.amount->text(), QStringLiteral("500"));
+        EXPECT_TRUE(f.form.save->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), f.form.amount);
+    }
+    // Agreed to: cleared, and nothing is checked.
+    GuardFixture f;
+    f.form.amount->setFocus();
+    QTest::keyClicks(f.form.amount, QStringLiteral("500"));
+    f.messages.queueAnswer(core::Answer::Yes);
+    f.press(f.form.cancel);
+    EXPECT_EQ(f.form.checks, std::vector<bool>{true});
+    EXPECT_EQ(f.form.amount->text(), QString());
+    EXPECT_FALSE(f.form.save->isEnabled());
+}
