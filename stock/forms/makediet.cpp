@@ -13,17 +13,13 @@
 #include "stock/forms/stockwidgets.h"
 #include "stock/invdata.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScopedValueRollback>
 
 namespace stock {
 
 namespace {
 
-const char *const TagProperty = "Tag";
 constexpr double LeastKilograms = 5;
 
 // Fills a read-only grid: one row a record, its key kept in the first cell.
@@ -50,7 +46,7 @@ void setRows(QTableWidget *grid, const QStringList &headers, const QList<QString
 } // namespace
 
 TMakeDiet::TMakeDiet(core::GlobalContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TMakeDiet>()),
+    : core::TEntryBrowseForm(ctx, parent), m_ui(std::make_unique<Ui::TMakeDiet>()),
       m_data(std::make_unique<TInvData>(ctx)), m_mix(std::make_unique<TDietMix>(*m_data))
 {
     m_ui->setupUi(this);
@@ -71,13 +67,16 @@ TMakeDiet::TMakeDiet(core::GlobalContext &ctx, QWidget *parent)
     FillNames(m_ui->MixNameDBCB, formulas);
     FillNames(m_ui->IngredNameDBCB, m_mix->IngredientNames());
     FillNames(m_ui->UnitNameDBCB, m_mix->FeedHouseNames());
-    tag(m_ui->DietNameDBCB, Field::DietName);
-    tag(m_ui->DateEd, Field::Date);
-    tag(m_ui->MixNameDBCB, Field::MixName);
-    tag(m_ui->DateMixed, Field::DateMixed);
-    tag(m_ui->MDietNoEd, Field::DietNo);
-    tag(m_ui->KgMixed, Field::Kg);
-    tag(m_ui->UnitNameDBCB, Field::FeedHouse);
+    const std::pair<QWidget *, Field> fields[] = {
+        {m_ui->DietNameDBCB, Field::DietName}, {m_ui->DateEd, Field::Date},
+        {m_ui->MixNameDBCB, Field::MixName},   {m_ui->DateMixed, Field::DateMixed},
+        {m_ui->MDietNoEd, Field::DietNo},      {m_ui->KgMixed, Field::Kg},
+        {m_ui->UnitNameDBCB, Field::FeedHouse}};
+    for (const auto &[field, tag] : fields)
+        tagField(field, int(tag));
+    setQuietTargets({m_ui->Done, m_ui->DoneMix});
+    setUpEntry(m_ui->AddDietPage, nullptr, nullptr, {});
+    setUpEntry(m_ui->AddMixDietPage, nullptr, nullptr, {});
     m_ui->MixBodyGrid->installEventFilter(this);
     m_ui->DietNameDBCB->lineEdit()->setMaxLength(30);
 
@@ -107,10 +106,7 @@ TMakeDiet::TMakeDiet(core::GlobalContext &ctx, QWidget *parent)
     disableEditPanel();
 }
 
-TMakeDiet::~TMakeDiet()
-{
-    m_closing = true;
-}
+TMakeDiet::~TMakeDiet() = default;
 
 bool TMakeDiet::hasTables() const
 {
@@ -119,18 +115,13 @@ bool TMakeDiet::hasTables() const
 
 void TMakeDiet::done(int result)
 {
-    // A version open for editing is closed first.
+    core::TEntryBrowseForm::done(result);
+    if (!closing())
+        return; // the user keeps what was typed
+    // A version open for editing is closed.
     if (m_openDiet > 0)
         closeHeadClick();
-    m_closing = true;
     m_mix->Close();
-    QDialog::done(result);
-}
-
-void TMakeDiet::tag(QWidget *widget, Field field)
-{
-    widget->setProperty(TagProperty, int(field));
-    widget->installEventFilter(this);
 }
 
 bool TMakeDiet::eventFilter(QObject *watched, QEvent *event)
@@ -143,24 +134,14 @@ bool TMakeDiet::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (event->type() != QEvent::FocusOut || m_closing || m_checking)
-        return QDialog::eventFilter(watched, event);
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    const QVariant tagged = watched->property(TagProperty);
-    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
-        !tagged.isValid())
-        return QDialog::eventFilter(watched, event);
-    const QWidget *next = QApplication::focusWidget();
-    if (next == m_ui->Done || next == m_ui->DoneMix)
-        return QDialog::eventFilter(watched, event);
-    const QScopedValueRollback<bool> checking(m_checking, true);
-    fieldExit(Field(tagged.toInt()));
-    return QDialog::eventFilter(watched, event);
+    return core::TEntryBrowseForm::eventFilter(watched, event);
 }
 
-void TMakeDiet::fieldExit(Field field)
+void TMakeDiet::fieldExit(int tag, bool towardsQuiet)
 {
-    switch (field) {
+    if (towardsQuiet)
+        return; // towards Done nothing is checked
+    switch (Field(tag)) {
     case Field::DietName:
         return dietNameExit();
     case Field::Date:
@@ -213,8 +194,10 @@ void TMakeDiet::openHeadClick()
             return;
         }
     }
-    if (dietNo > 0)
+    if (dietNo > 0) {
         enableEditPanel(dietNo);
+        entryCleared(m_ui->AddDietPage); // the version is on file
+    }
 }
 
 void TMakeDiet::enableEditPanel(int dietNo)
@@ -252,8 +235,10 @@ void TMakeDiet::addIngredClick()
 {
     const QString name = CompleteName(m_ui->IngredNameDBCB);
     ShowName(m_ui->IngredNameDBCB, name);
-    if (m_mix->AddIngredient(m_openDiet, m_dietFeed, name, m_ui->PercInDietEd->text()))
+    if (m_mix->AddIngredient(m_openDiet, m_dietFeed, name, m_ui->PercInDietEd->text())) {
         m_ui->PercInDietEd->clear();
+        entryCleared(m_ui->AddDietPage);
+    }
     loadIngredients();
     m_ui->IngredNameDBCB->setFocus();
 }
@@ -266,7 +251,8 @@ void TMakeDiet::delBodyClick()
     const int row = m_ui->DietBodyGrid->currentRow();
     ShowName(m_ui->IngredNameDBCB, m_ui->DietBodyGrid->item(row, 0)->text());
     m_ui->PercInDietEd->setText(m_ui->DietBodyGrid->item(row, 1)->text());
-    m_mix->RemoveIngredient(bodyNo);
+    if (m_mix->RemoveIngredient(bodyNo))
+        entryTyped(m_ui->PercInDietEd); // to be added again, corrected
     loadIngredients();
     m_ui->IngredNameDBCB->setFocus();
 }
@@ -277,6 +263,7 @@ void TMakeDiet::closeHeadClick()
         m_mix->CloseVersion(m_openDiet);
     disableEditPanel();
     loadVersions();
+    entryCleared(m_ui->AddDietPage);
 }
 
 void TMakeDiet::delHeadClick()
@@ -293,6 +280,7 @@ void TMakeDiet::delHeadClick()
     m_ui->DateEd->clear();
     disableEditPanel();
     loadVersions();
+    entryCleared(m_ui->AddDietPage);
 }
 
 void TMakeDiet::pageChanged(int)
@@ -398,8 +386,10 @@ void TMakeDiet::saveMixClick()
     TShowMix confirm(lines, this);
     if (core::MainCommands::ExecModal(confirm) != QDialog::Accepted)
         return;
-    if (m_mix->Confirm(m_order, confirm.lines()))
+    if (m_mix->Confirm(m_order, confirm.lines())) {
         m_ui->KgMixed->setText(Number2(m_order.Kilograms));
+        entryCleared(m_ui->AddMixDietPage);
+    }
     loadMixings();
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/forms/entrybrowse.h"
 #include "stock/dietmix.h"
-
-#include <QDialog>
 
 #include <memory>
 
@@ -12,17 +11,15 @@ class QTableWidget;
 namespace Ui {
 class TMakeDiet;
 }
-namespace core {
-struct GlobalContext;
-}
 
 namespace stock {
 
 class TInvData;
 
 // Feed formulas and feed mixing: dated versions of each mixed feed with their ingredients,
-// and the mixings made from them. One workstation of the network at a time.
-class TMakeDiet : public QDialog {
+// and the mixings made from them. One workstation of the network at a time. Each page is an
+// entry: the formula (its name, start date and the ingredient typed) and the mixing.
+class TMakeDiet : public core::TEntryBrowseForm {
     Q_OBJECT
 public:
     explicit TMakeDiet(core::GlobalContext &ctx, QWidget *parent = nullptr);
@@ -35,12 +32,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void fieldExit(int tag, bool towardsQuiet) override;
 
 private:
     enum class Field { DietName, Date, MixName, DateMixed, DietNo, Kg, FeedHouse };
 
-    void tag(QWidget *widget, Field field);
-    void fieldExit(Field field);
     void dietNameExit();
     void dateExit();
     void mixNameExit();
@@ -66,7 +62,6 @@ private:
     void loadMixedIngredients();
     int currentKey(QTableWidget *grid) const;
 
-    core::GlobalContext &m_ctx;
     std::unique_ptr<Ui::TMakeDiet> m_ui;
     std::unique_ptr<TInvData> m_data;
     std::unique_ptr<TDietMix> m_mix;
@@ -74,8 +69,6 @@ private:
     double m_dietDate = 0;
     int m_openDiet = 0;
     MixOrder m_order;
-    bool m_closing = false;
-    bool m_checking = false;
 };
 
 std::unique_ptr<QDialog> CreateMakeDietForm(QWidget *owner, core::GlobalContext &ctx);

@@ -18,11 +18,8 @@
 #include "stock/forms/stockwidgets.h"
 #include "stock/invdata.h"
 
-#include <QApplication>
 #include <QButtonGroup>
-#include <QFocusEvent>
 #include <QRadioButton>
-#include <QScopedValueRollback>
 
 namespace stock {
 
@@ -30,13 +27,12 @@ using namespace farmtables;
 
 namespace {
 
-const char *const TagProperty = "Tag";
 constexpr int ProdNameTyped = 29;
 
 } // namespace
 
 TMakeName::TMakeName(core::GlobalContext &ctx, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_ui(std::make_unique<Ui::TMakeName>()),
+    : core::TEntryBrowseForm(ctx, parent), m_ui(std::make_unique<Ui::TMakeName>()),
       m_data(std::make_unique<TInvData>(ctx)),
       m_catalogue(std::make_unique<TProductCatalogue>(*m_data))
 {
@@ -66,15 +62,16 @@ TMakeName::TMakeName(core::GlobalContext &ctx, QWidget *parent)
     connect(m_feedTypes, &QButtonGroup::idClicked, this, &TMakeName::feedTypeClicked);
     setFeedGroup(false, 0);
 
-    m_entry = std::make_unique<core::EntryGuard>(*this);
-    tag(m_ui->ProdNameDBCB, Field::Name);
-    tag(m_ui->ProdClassCB, Field::Class);
-    tag(m_ui->StdUnitDBCB, Field::StdUnit);
-    tag(m_ui->RedLevelEd, Field::RedLevel);
-    tag(m_ui->StdPriceEd, Field::StdPrice);
-    tag(m_ui->EdProdNameDBCB, Field::OldName);
-    tag(m_ui->EdNewProdName, Field::NewName);
-    tag(m_ui->ShowProdClassEd, Field::SearchClass);
+    const std::pair<QWidget *, Field> fields[] = {
+        {m_ui->ProdNameDBCB, Field::Name},       {m_ui->ProdClassCB, Field::Class},
+        {m_ui->StdUnitDBCB, Field::StdUnit},     {m_ui->RedLevelEd, Field::RedLevel},
+        {m_ui->StdPriceEd, Field::StdPrice},     {m_ui->EdProdNameDBCB, Field::OldName},
+        {m_ui->EdNewProdName, Field::NewName},   {m_ui->ShowProdClassEd, Field::SearchClass}};
+    for (const auto &[field, tag] : fields)
+        tagField(field, int(tag));
+    // Leaving for Done or Cancel checks nothing.
+    setQuietTargets({m_ui->MnDoneButton, m_ui->AddEditCancelButton, m_ui->DoneChange,
+                     m_ui->DoneButton});
     connect(m_ui->ProdClassCB, &QComboBox::activated, this, [this] {
         // A class picked from the list: the feed-type group follows it at once.
         const QString name = m_ui->ProdClassCB->currentText();
@@ -91,8 +88,9 @@ TMakeName::TMakeName(core::GlobalContext &ctx, QWidget *parent)
         setOkButton();
     });
     connect(m_ui->AddEditOkButton, &QPushButton::clicked, this, &TMakeName::okClick);
-    m_entry->setEntry(m_ui->AddEditPage, m_ui->AddEditOkButton, m_ui->AddEditCancelButton,
-                      [this] { cancelClick(); });
+    setUpEntry(m_ui->AddEditPage, m_ui->AddEditOkButton, m_ui->AddEditCancelButton,
+               [this] { cancelClick(); });
+    setUpEntry(m_ui->EditNamePage, nullptr, nullptr, {});
     connect(m_ui->MnDoneButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->SaveChange, &QPushButton::clicked, this, &TMakeName::saveChangeClick);
     connect(m_ui->DoneChange, &QPushButton::clicked, this, &QDialog::accept);
@@ -144,51 +142,15 @@ TMakeName::TMakeName(core::GlobalContext &ctx, QWidget *parent)
 
 TMakeName::~TMakeName()
 {
-    m_closing = true;
-    bindGrid(false);
+    bindProducts(false);
     m_catalogue->Close();
 }
 
-void TMakeName::done(int result)
+void TMakeName::fieldExit(int tag, bool towardsQuiet)
 {
-    m_closing = true;
-    QDialog::done(result);
-}
-
-void TMakeName::tag(QWidget *widget, Field field)
-{
-    widget->setProperty(TagProperty, int(field));
-    widget->installEventFilter(this);
-    m_entry->watch(widget);
-}
-
-void TMakeName::reject()
-{
-    if (m_entry->discardConfirmed())
-        QDialog::reject();
-}
-
-bool TMakeName::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::FocusOut || m_closing || m_checking)
-        return QDialog::eventFilter(watched, event);
-    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-    const QVariant tagged = watched->property(TagProperty);
-    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
-        !tagged.isValid())
-        return QDialog::eventFilter(watched, event);
-    const QScopedValueRollback<bool> checking(m_checking, true);
-    const QWidget *next = QApplication::focusWidget();
-    // Leaving for Done or Cancel checks nothing.
-    if (next == m_ui->MnDoneButton || next == m_ui->AddEditCancelButton ||
-        next == m_ui->DoneChange || next == m_ui->DoneButton)
-        return QDialog::eventFilter(watched, event);
-    fieldExit(Field(tagged.toInt()));
-    return QDialog::eventFilter(watched, event);
-}
-
-void TMakeName::fieldExit(Field field)
-{
+    if (towardsQuiet)
+        return;
+    const auto field = Field(tag);
     switch (field) {
     case Field::Name:
         nameExit();
@@ -358,7 +320,7 @@ void TMakeName::resetAddEdit()
     m_ui->StdPriceEd->clear();
     m_ui->AddEditOkButton->setEnabled(false);
     m_ui->ProdNameDBCB->setFocus();
-    m_entry->cleared();
+    entryCleared(m_ui->AddEditPage);
 }
 
 void TMakeName::fillNames()
@@ -378,7 +340,7 @@ void TMakeName::fillNames()
 void TMakeName::pageChanged(int)
 {
     const QWidget *page = m_ui->MakeNamePage->currentWidget();
-    bindGrid(false);
+    bindProducts(false);
     m_ui->IndexOnProdName->setChecked(true);
     m_ui->IndexOnProdCode->setChecked(false);
     if (page == m_ui->AddEditPage) {
@@ -393,15 +355,16 @@ void TMakeName::pageChanged(int)
         m_ui->EdNewProdName->clear();
         m_ui->SaveChange->setEnabled(false);
         m_ui->EdProdNameDBCB->setFocus();
+        entryCleared(m_ui->EditNamePage);
     } else {
         m_catalogue->ShowPage(TProductCatalogue::Page::Delete);
-        bindGrid(true);
+        bindProducts(true);
         showCurrentRow();
         m_ui->DelProdGrid->setFocus();
     }
 }
 
-void TMakeName::bindGrid(bool bound)
+void TMakeName::bindProducts(bool bound)
 {
     m_navigator->setTable(nullptr);
     QItemSelectionModel *selection = m_ui->DelProdGrid->selectionModel();
@@ -462,6 +425,7 @@ void TMakeName::saveChangeClick()
         return;
     if (m_catalogue->Rename(m_renameRec.ProdCode, name)) {
         m_ui->EdNewProdName->clear();
+        entryCleared(m_ui->EditNamePage);
         fillNames();
     }
     m_ui->EdProdNameDBCB->setFocus();

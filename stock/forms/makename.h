@@ -1,8 +1,7 @@
 #pragma once
 
+#include "core/forms/entrybrowse.h"
 #include "stock/stockrecords.h"
-
-#include <QDialog>
 
 #include <memory>
 
@@ -13,8 +12,6 @@ namespace Ui {
 class TMakeName;
 }
 namespace core {
-class EntryGuard;
-struct GlobalContext;
 class TDBNavigator;
 } // namespace core
 namespace db {
@@ -28,8 +25,8 @@ class TProductCatalogue;
 
 // The product catalogue: adds and edits products, renames them, marks them deleted or in use
 // again, finds and prints the list. Each action writes one Product.DB row through the
-// catalogue's data side.
-class TMakeName : public QDialog {
+// catalogue's data side. The product and its renaming are entries.
+class TMakeName : public core::TEntryBrowseForm {
     Q_OBJECT
 public:
     explicit TMakeName(core::GlobalContext &ctx, QWidget *parent = nullptr);
@@ -38,18 +35,13 @@ public:
     const TProductRec &workingRecord() const { return m_rec; }
     core::TDBNavigator *navigator() const { return m_navigator; }
     void MNPrintButtonClick();
-    void done(int result) override;
-    // Esc: a typed product is not thrown away unasked.
-    void reject() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void fieldExit(int tag, bool towardsQuiet) override;
 
 private:
     enum class Field { Name, Class, StdUnit, RedLevel, StdPrice, OldName, NewName, SearchClass };
 
-    void tag(QWidget *widget, Field field);
-    void fieldExit(Field field);
     void nameExit();
     void classExit();
     void stdUnitExit();
@@ -64,7 +56,7 @@ private:
     void resetAddEdit();
     void fillNames();
     void pageChanged(int page);
-    void bindGrid(bool bound);
+    void bindProducts(bool bound);
     void showCurrentRow();
     void renameOldNameExit();
     void saveChangeClick();
@@ -72,7 +64,6 @@ private:
     void undoClick();
     void resetTableClick();
 
-    core::GlobalContext &m_ctx;
     std::unique_ptr<Ui::TMakeName> m_ui;
     std::unique_ptr<TInvData> m_data;
     std::unique_ptr<TProductCatalogue> m_catalogue;
@@ -81,9 +72,6 @@ private:
     db::TableModel *m_model = nullptr;
     core::TDBNavigator *m_navigator = nullptr;
     QButtonGroup *m_feedTypes = nullptr;
-    std::unique_ptr<core::EntryGuard> m_entry;
-    bool m_closing = false;
-    bool m_checking = false;
 };
 
 std::unique_ptr<QDialog> CreateMakeNameForm(QWidget *owner, core::GlobalContext &ctx);

@@ -337,9 +337,9 @@ void TMovementForm::productExit()
         stayOn(ui->AddTsProdNameDBCB);
     }
     showStock();
+    ui->AmountLb->setText(WithUnit(QStringLiteral("จำนวนเพิ่มเติม"), m_prodRec.UnitCall));
+    ui->PerAmountLb->setText(WithUnit(QStringLiteral("จำนวนมาตรฐานรวม"), m_scaleRec.ScaleName));
     if (m_rec.ProdCode > 0) {
-        ui->AmountLb->setText(QStringLiteral("จำนวนเพิ่มเติม (%1)").arg(m_prodRec.UnitCall));
-        ui->PerAmountLb->setText(QStringLiteral("จำนวนมาตรฐานรวม (%1)").arg(m_scaleRec.ScaleName));
         m_rec.Amount = 0;
         ui->AddTsAmountEd->clear();
     }
@@ -391,17 +391,16 @@ void TMovementForm::unitExit()
 void TMovementForm::showEntry()
 {
     ui->AddTsDateEd->setText(m_rec.Date > 0 ? ZqDate::ThaiDateText(1, m_rec.Date) : QString());
+    QString name;
+    QString scaleName;
     if (m_rec.ProdCode >= 1) {
-        QString name;
-        QString scaleName;
         m_data->ProdName(m_rec.ProdCode, m_prodRec, name, true);
         m_data->ScaleName(m_prodRec.StdUnit, m_scaleRec, scaleName, true);
-        ShowName(ui->AddTsProdNameDBCB, name);
-        ui->AmountLb->setText(QStringLiteral("จำนวนสามัญ (%1)").arg(m_prodRec.UnitCall));
-        ui->PerAmountLb->setText(QStringLiteral("จำนวนมาตรฐาน (%1)").arg(scaleName));
-    } else {
-        ShowName(ui->AddTsProdNameDBCB, QString());
     }
+    ShowName(ui->AddTsProdNameDBCB, name);
+    ui->AmountLb->setText(
+        WithUnit(QStringLiteral("จำนวนสามัญ"), m_rec.ProdCode >= 1 ? m_prodRec.UnitCall : QString()));
+    ui->PerAmountLb->setText(WithUnit(QStringLiteral("จำนวนมาตรฐาน"), scaleName));
     ui->AddTsAmountEd->setText(amountText(m_rec.Amount));
     ui->AddTsPerAmountEd->setText(amountText(m_rec.PerAmount));
     ui->AddTsTotalValueEd->setText(amountText(m_rec.TotalValue));

@@ -13,6 +13,12 @@ QString Number2(double value)
     return QString::number(value, 'f', 2);
 }
 
+QString WithUnit(const QString &label, const QString &unit)
+{
+    return unit.trimmed().isEmpty() ? label
+                                    : label + QStringLiteral(" (") + unit + QLatin1Char(')');
+}
+
 QLineEdit *ReadOnlyEdit(QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);

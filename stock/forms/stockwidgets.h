@@ -15,6 +15,9 @@ class Table;
 namespace stock {
 
 QString Number2(double value);            // two decimals
+// A quantity's label with its unit in brackets; a unit name that is empty (most products but
+// pigs, or no product chosen yet) leaves no empty brackets behind.
+QString WithUnit(const QString &label, const QString &unit);
 QLineEdit *ReadOnlyEdit(QWidget *parent); // shown only; the Tab key passes it by
 QPushButton *Button(const QString &text, const QString &hint, QWidget *parent); // no auto-default
 

@@ -86,6 +86,9 @@ void TCreditDebit::setUpPage(Page &p, const QString &prefix)
     p.doSearch = qobject_cast<QPushButton *>(w("DoSearch"));
     p.done = qobject_cast<QPushButton *>(w("Done"));
     p.grid = qobject_cast<QTableView *>(w("BodyGrid"));
+    p.page = p.side == BankSide::Deposit ? ui->CreditPage : ui->DebitPage;
+    p.head = w("HeadBox");
+    p.body = w("BodyBox");
     p.balanceArea = {p.grid, p.date, p.amount, w("DateLb"), w("AmountLb"), p.delBody, p.saveBody};
 
     SetUpNameBox(p.name);
@@ -106,9 +109,10 @@ void TCreditDebit::setUpPage(Page &p, const QString &prefix)
     tagField(p.amount, base + AmountField);
     tagField(p.searchDate, base + SearchDateField);
     setQuietTargets({ui->Done, ui->DDone, ui->CancelHead, ui->DCancelHead});
+    setUpEntry(p.page, nullptr, p.cancelHead, [this, &p] { clearAccountArea(p); });
+    lookupField(p.searchDate);
 
     connect(p.saveHead, &QPushButton::clicked, this, [this, &p] { saveHead(p); });
-    connect(p.cancelHead, &QPushButton::clicked, this, [this, &p] { clearAccountArea(p); });
     connect(p.delHead, &QPushButton::clicked, this, [this, &p] { delHead(p); });
     connect(p.saveBody, &QPushButton::clicked, this, [this, &p] { saveBody(p); });
     connect(p.delBody, &QPushButton::clicked, this, [this, &p] { delBody(p); });
@@ -147,6 +151,7 @@ void TCreditDebit::clearAccountArea(Page &p)
     // With no account chosen there is nothing to hold balances.
     setBalanceArea(p, false);
     p.name->setFocus();
+    entryCleared(p.page);
 }
 
 void TCreditDebit::setBalanceArea(Page &p, bool on)
@@ -183,6 +188,8 @@ void TCreditDebit::chooseAccount(Page &p)
         if (p.term)
             p.term->setText(QString::number(account.Term));
         setBalanceArea(p, true);
+        // An account on file chosen by its name: nothing of it is typed.
+        entryCleared(p.head);
     } else {
         // A new account: the typed name stays.
         p.account = 0;
@@ -273,6 +280,7 @@ void TCreditDebit::saveBody(Page &p)
     BankAccount account;
     m_bank->SelectAccount(p.side, p.account, account);
     showBalances(p);
+    entryCleared(p.body);
     p.date->setFocus();
 }
 
@@ -288,6 +296,7 @@ void TCreditDebit::delBody(Page &p)
         p.amountValue = amount;
         p.date->setText(DateText(date));
         p.amount->setText(Number2(amount));
+        entryTyped(p.amount);
     }
     BankAccount account;
     m_bank->SelectAccount(p.side, p.account, account);

@@ -42,6 +42,8 @@ private:
                     *saveBody = nullptr, *delBody = nullptr, *doSearch = nullptr,
                     *done = nullptr;
         QTableView *grid = nullptr;
+        // The page is one entry: the account (head) and the balance typed for it (body).
+        QWidget *page = nullptr, *head = nullptr, *body = nullptr;
         QList<QWidget *> balanceArea;
         int account = 0; // selected, 0 for none
         double dateValue = 0, amountValue = 0, searchValue = 0;

@@ -28,10 +28,14 @@ TGetBill::TGetBill(core::GlobalContext &ctx, QWidget *parent)
     tagField(ui->BillRefEd, BillRef);
     tagField(ui->TotalValueEd, TotalValue);
     setQuietTargets({ui->CancelButton});
+    // The whole dialog is the entry; "ยกเลิก" is Esc, and OK hands the entry back.
+    setUpEntry(this, nullptr, nullptr, {});
     connect(ui->OkButton, &QPushButton::clicked, this, [this] {
         checkFocusedField();
-        if (BillDataComplete(m_bill))
-            accept();
+        if (!BillDataComplete(m_bill))
+            return;
+        entryCleared();
+        accept();
     });
     connect(ui->CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     ui->OkButton->setEnabled(false);

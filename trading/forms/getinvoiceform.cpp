@@ -31,10 +31,14 @@ TGetInvoice::TGetInvoice(core::GlobalContext &ctx, QWidget *parent)
     tagField(ui->PerAmountEd, PerAmount);
     tagField(ui->TotalValueEd, TotalValue);
     setQuietTargets({ui->CancelButton});
+    // The whole dialog is the entry; "ยกเลิก" is Esc, and OK hands the entry back.
+    setUpEntry(this, nullptr, nullptr, {});
     connect(ui->OkButton, &QPushButton::clicked, this, [this] {
         checkFocusedField();
-        if (InvoiceDataComplete(m_invoice))
-            accept();
+        if (!InvoiceDataComplete(m_invoice))
+            return;
+        entryCleared();
+        accept();
     });
     connect(ui->CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     ui->OkButton->setEnabled(false);
@@ -72,12 +76,11 @@ void TGetInvoice::SetInvoiceData(const farmtables::TPurchaseRec &line,
     m_product = product;
     m_invoice = StartInvoice(line, product, invoice, purchaseNo, m_ctx.today);
     const bool pig = IsPigClass(product.ProdClass);
-    ui->AmountLb->setText(pig ? QStringLiteral("จำนวนเพิ่มเติม (") + product.UnitCall +
-                                    QLatin1Char(')')
-                              : QStringLiteral("จำนวนเพิ่มเติม"));
+    ui->AmountLb->setText(
+        stock::WithUnit(QStringLiteral("จำนวนเพิ่มเติม"), pig ? product.UnitCall : QString()));
     ui->AmountLb->setEnabled(pig);
     ui->AmountEd->setEnabled(pig);
-    ui->PerAmountLb->setText(QStringLiteral("จำนวนมาตรฐาน (") + scale.ScaleName + QLatin1Char(')'));
+    ui->PerAmountLb->setText(stock::WithUnit(QStringLiteral("จำนวนมาตรฐาน"), scale.ScaleName));
     showRecord();
     ui->CancelButton->setEnabled(true);
     ui->OkButton->setEnabled(false);

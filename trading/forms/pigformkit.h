@@ -23,6 +23,7 @@ using stock::CompleteName;
 using stock::Number2;
 using stock::SetUpNameBox;
 using stock::ShowName;
+using stock::WithUnit;
 
 // Fills the box with an empty line and the `field` of every row of the table, sorted.
 void FillNames(QComboBox *box, db::Table &table, const QString &field);

@@ -90,7 +90,9 @@ TPigPrice::TPigPrice(core::GlobalContext &ctx, QWidget *parent)
     setUpEntry(ui->AddPage, ui->AddSave, ui->AddCancel, [this] { addCancelClick(); });
     connect(ui->EditEdit, &QPushButton::clicked, this, &TPigPrice::editEditClick);
     connect(ui->EditSave, &QPushButton::clicked, this, &TPigPrice::editSaveClick);
-    connect(ui->EditCancel, &QPushButton::clicked, this, &TPigPrice::editCancelClick);
+    // A price row taken to be corrected is the edit page's entry; its product only finds rows.
+    setUpEntry(ui->EditPage, ui->EditSave, ui->EditCancel, [this] { editCancelClick(); });
+    lookupField(ui->EditProdNameDBCB);
     connect(ui->EditDel, &QPushButton::clicked, this, &TPigPrice::editDelClick);
     connect(ui->PageControl, &QTabWidget::currentChanged, this, &TPigPrice::pageChanged);
 
@@ -292,6 +294,7 @@ void TPigPrice::editCancelClick()
     setButton();
     ui->EditProdNameDBCB->setEnabled(true);
     ui->EditProdNameDBCB->setFocus();
+    entryCleared(ui->EditPage);
 }
 
 void TPigPrice::editDelClick()

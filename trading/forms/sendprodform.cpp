@@ -116,10 +116,8 @@ void TSendProd::fillAddData()
 void TSendProd::showProductFields()
 {
     const bool pig = IsPigClass(m_prod.ProdClass);
-    ui->AddAmountLb->setText(QStringLiteral("จำนวนเพิ่มเติม(") + m_prod.UnitCall +
-                             QStringLiteral(")"));
-    ui->AddPerAmountLb->setText(QStringLiteral("จำนวนมาตรฐาน(") + m_scale.ScaleName +
-                                QStringLiteral(")"));
+    ui->AddAmountLb->setText(WithUnit(QStringLiteral("จำนวนเพิ่มเติม"), m_prod.UnitCall));
+    ui->AddPerAmountLb->setText(WithUnit(QStringLiteral("จำนวนมาตรฐาน"), m_scale.ScaleName));
     if (!pig)
         m_rec.Amount = 0;
     ShowField(ui->AddAmountEd, ui->AddAmountLb, pig, Number2(m_rec.Amount));

@@ -121,12 +121,22 @@ TEST(EscapeKey, ATypedEntryIsKeptUnlessTheUserAgreesAsOnCancel)
         // "ยกเลิก" asks the same question.
         farm.messages.queueAnswer(core::Answer::No);
         press(*form, s.cancel);
-        ASSERT_FALSE(farm.messages.shown().empty());
-        const core::ShownMessage onCancel = farm.messages.shown().back();
-        EXPECT_EQ(onCancel.text, asked[0].text);
-        EXPECT_EQ(onCancel.buttons, asked[0].buttons);
-        EXPECT_EQ(onCancel.defaultNegative, asked[0].defaultNegative);
+        // The check of the field left may tell of it too, before (towards "ยกเลิก") or after
+        // (once the entry is kept).
+        const auto shown = farm.messages.shown();
+        const auto onCancel =
+            std::find_if(shown.begin() + std::ptrdiff_t(asked.size()), shown.end(),
+                         [](const core::ShownMessage &m) { return m.buttons != core::Buttons::Ok; });
+        ASSERT_NE(onCancel, shown.end());
+        EXPECT_EQ(onCancel->text, asked[0].text);
+        EXPECT_EQ(onCancel->buttons, asked[0].buttons);
+        EXPECT_EQ(onCancel->defaultNegative, asked[0].defaultNegative);
         EXPECT_TRUE(form->isVisible());
+        // Kept, the field is checked as when it is left: a start of several names drops
+        // their list, which Esc closes.
+        if (auto *box = qobject_cast<QComboBox *>(child(*form, s.field));
+            box && box->view()->isVisible())
+            keyToWindow(*form, Qt::Key_Escape);
 
         farm.messages.queueAnswer(core::Answer::Yes);
         child(*form, s.field)->setFocus();
