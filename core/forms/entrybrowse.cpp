@@ -134,8 +134,6 @@ void EntryGuard::watchArea(QWidget *area)
 
 void EntryGuard::watch(QWidget *field)
 {
-    if (field->window() != &m_dialog)
-        return; // the drop-down list of a box
     auto typedIn = [this, field] {
         if (!field->property(LookupProperty).toBool())
             typed(field);

@@ -67,6 +67,10 @@ public:
         setUpEntry(second, nullptr, secondCancel, [this] { note->clear(); });
         lookupField(find);
         connect(done, &QPushButton::clicked, this, &QDialog::accept);
+        // A field the screen makes once its entries are set up; Tab goes from the amount
+        // straight to "ยกเลิก".
+        late = add<QLineEdit>(fields, "late");
+        QWidget::setTabOrder(amount, cancel);
     }
 
     void entryHandedBack()
@@ -78,7 +82,7 @@ public:
     void holds(QWidget *field) { entryTyped(field); }
 
     QGroupBox *entry, *second;
-    QLineEdit *amount, *find, *note;
+    QLineEdit *amount, *find, *note, *late;
     QComboBox *kind, *name;
     QCheckBox *sure;
     QRadioButton *one, *two;
@@ -191,6 +195,10 @@ TEST(EntryGuard, EveryKindOfFieldFilledInCountsAsTyped)
          },
          false},
         {"a row deleted back into the entry", [](GuardedForm &f) { f.holds(f.amount); }, true},
+        {"an entry the screen offers to save", [](GuardedForm &f) { f.save->setEnabled(true); },
+         true},
+        {"a field made after the entry was set up",
+         [](GuardedForm &f) { QTest::keyClicks(f.late, QStringLiteral("5")); }, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,18 +265,25 @@ TEST(EntryGuard, ClearedWithinAnAreaAndHandedBack)
     }
 }
 
-// "500" typed, then "ยกเลิก" or "เสร็จแล้ว": leaving for them skips the amount's check. Kept
-// by "ไม่ใช่", the entry is checked as if the amount had been left, so "บันทึก" opens for what
-// the screen shows, and the clerk is back in the amount.
+// "500" typed, then "ยกเลิก" or "เสร็จแล้ว" (clicked, or reached by Tab): leaving for them
+// skips the amount's check. Kept by "ไม่ใช่", the entry is checked as if the amount had been
+// left, so "บันทึก" opens for what the screen shows, and the clerk is back in the amount.
 TEST(EntryGuard, AnEntryKeptIsCheckedAsItShows)
 {
-    for (const bool viaDone : {false, true}) {
-        SCOPED_TRACE(viaDone ? "done" : "cancel");
+    enum class Leave { ForCancel, ForDone, TabToCancel };
+    for (const Leave leave : {Leave::ForCancel, Leave::ForDone, Leave::TabToCancel}) {
+        SCOPED_TRACE(int(leave));
         GuardFixture f;
         f.form.amount->setFocus();
         QTest::keyClicks(f.form.amount, QStringLiteral("500"));
         f.messages.queueAnswer(core::Answer::No);
-        f.press(viaDone ? f.form.done : f.form.cancel);
+        if (leave == Leave::TabToCancel) {
+            f.key(Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), f.form.cancel);
+            f.key(Qt::Key_Space);
+        } else {
+            f.press(leave == Leave::ForDone ? f.form.done : f.form.cancel);
+        }
         EXPECT_EQ(f.messages.shownTexts(), QStringList{GuardQuestion});
         EXPECT_TRUE(f.form.isVisible());
         EXPECT_EQ(f.form.checks, (std::vector<bool>{true, false}));

@@ -5,12 +5,14 @@
 // "ไม่ใช่" the screen saves what it shows, on the withdrawal and purchase screens; and the
 // bank balances, the receipt and delivery note dialogs, and the quantity labels of the
 // withdrawal screen.
+#include "core/forms/maincommands.h"
 #include "core/zqdate.h"
 #include "farmtables/farmtables.h"
 #include "stock/forms/checkform.h"
 #include "stock/forms/makediet.h"
 #include "stock/forms/makename.h"
 #include "stock/forms/movementform.h"
+#include "stock/forms/showmix.h"
 #include "stock/invdata.h"
 #include "stock/movemententry.h"
 #include "trading/forms/checkpigform.h"
@@ -76,6 +78,7 @@ QString day(double date)
 farmtables::TPurchaseRec documentLine()
 {
     farmtables::TPurchaseRec line;
+    line.ProdCode = 1;
     line.PerAmount = 10;
     line.TotalValue = 1000;
     return line;
@@ -522,16 +525,27 @@ TEST(KeptEntries, TheWithdrawalLabelsShowNoEmptyBrackets)
     EXPECT_FALSE(labels().contains(empty)) << labels().toStdString();
 }
 
-// The bank balances: an account on file chosen by its name is no typing; a balance typed
-// for it is, until it is saved.
+// The bank balances: an account saved, or one on file chosen by its name, and a date typed
+// to total on are no typing; a balance typed is, until it is saved, and so is one deleted
+// back into the entry.
 TEST(KeptEntries, ABalanceTypedIsAtStakeUntilSaved)
 {
     WalkFarm f;
     auto form = openScreen(trading::CreateCreditDebitForm, f.farm.ctx);
-    chooseAccount(*form);
+    enter(*form, "NameDBCB", QStringLiteral("กสิกรไทย"));
+    enter(*form, "KindCB", QStringLiteral("เงินฝากออม"));
+    press(*form, "SaveHead");
+    ASSERT_EQ(rows(f.farm, File::CreditHead, fld::Name).size(), 1);
     f.farm.messages.clear();
     form->close();
-    EXPECT_EQ(f.farm.messages.shownTexts(), QStringList());
+    EXPECT_EQ(f.farm.messages.shownTexts(), QStringList()) << said(f.farm);
+    EXPECT_FALSE(form->isVisible());
+
+    form = openScreen(trading::CreateCreditDebitForm, f.farm.ctx);
+    enter(*form, "NameDBCB", QStringLiteral("กสิกรไทย"));
+    enter(*form, "DateSearchEd", day(Today - 1));
+    form->close();
+    EXPECT_EQ(f.farm.messages.shownTexts(), QStringList()) << said(f.farm);
     EXPECT_FALSE(form->isVisible());
 
     form = openScreen(trading::CreateCreditDebitForm, f.farm.ctx);
@@ -544,41 +558,238 @@ TEST(KeptEntries, ABalanceTypedIsAtStakeUntilSaved)
     EXPECT_EQ(text(*form, "AmountEd"), QStringLiteral("1500.00"));
     press(*form, "SaveBody");
     EXPECT_EQ(rows(f.farm, File::CreditBody, fld::Amount).size(), 1);
-    f.farm.messages.clear();
-    escape(*form);
-    EXPECT_EQ(f.farm.messages.shownTexts(), QStringList());
-    EXPECT_FALSE(form->isVisible());
-}
-
-// The feed formula: a version opened and its ingredients added leave nothing at stake; an
-// ingredient typed and not added is, and Esc, which would close the version, asks first.
-TEST(KeptEntries, AFormulaIngredientNotAddedIsAtStake)
-{
-    WalkFarm f;
-    {
-        stock::TInvData data(f.farm.ctx);
-        ASSERT_TRUE(data.OpenProductFile());
-        stocktest::addProduct(data, QStringLiteral("ข้าวโพด"), 611, 2);
-        data.CloseProductFile();
-    }
-    auto form = openScreen(stock::CreateMakeDietForm, f.farm.ctx);
-    auto &diet = static_cast<stock::TMakeDiet &>(*form);
-    enter(*form, "DietNameDBCB", QStringLiteral("อาหารผสม"));
-    enter(*form, "DateEd", day(Today));
-    press(*form, "OpenHead");
-    ASSERT_GT(diet.openVersion(), 0);
-    enter(*form, "IngredNameDBCB", QStringLiteral("ข้าวโพด"));
-    type(*form, "PercInDietEd", QStringLiteral("100"));
+    // Deleted, the balance is back in the entry to be saved again.
+    child(*form, "BodyGrid")->setFocus();
+    press(*form, "DelBody");
+    ASSERT_EQ(rows(f.farm, File::CreditBody, fld::Amount).size(), 0);
     f.farm.messages.clear();
     escape(*form);
     EXPECT_EQ(f.farm.messages.shownTexts(), QStringList{KeepQuestion}) << said(f.farm);
-    EXPECT_TRUE(form->isVisible());
-    ASSERT_GT(diet.openVersion(), 0);
+    press(*form, "SaveBody");
+    EXPECT_EQ(rows(f.farm, File::CreditBody, fld::Amount).size(), 1);
     f.farm.messages.clear();
-    press(*form, "AddIngred");
-    EXPECT_EQ(child<QTableWidget>(*form, "DietBodyGrid")->rowCount(), 1) << said(f.farm);
     escape(*form);
     EXPECT_EQ(f.farm.messages.shownTexts(), QStringList()) << said(f.farm);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(diet.openVersion(), 0); // closed with the screen
+}
+
+namespace {
+
+// The formula screen with the mixed feed's version of the day open.
+std::unique_ptr<QDialog> openFormula(WalkFarm &f)
+{
+    auto form = openScreen(stock::CreateMakeDietForm, f.farm.ctx);
+    enter(*form, "DietNameDBCB", QStringLiteral("อาหารผสม"));
+    enter(*form, "DateEd", day(Today - 1));
+    press(*form, "OpenHead");
+    EXPECT_GT(static_cast<stock::TMakeDiet &>(*form).openVersion(), 0);
+    return form;
+}
+
+// Esc: what was asked; the screen closes when nothing is at stake.
+QStringList escapeAsked(QDialog &form, stocktest::StockFarm &farm)
+{
+    farm.messages.clear();
+    escape(form);
+    return farm.messages.shownTexts();
+}
+
+void addMaize(WalkFarm &f)
+{
+    stock::TInvData data(f.farm.ctx);
+    ASSERT_TRUE(data.OpenProductFile());
+    const int maize = stocktest::addProduct(data, QStringLiteral("ข้าวโพด"), 611, 2);
+    data.CloseProductFile();
+    stock::TMovementEntry in(data, stock::MovementKind::Return);
+    ASSERT_TRUE(in.Open());
+    stock::TProductRec product;
+    stock::TScaleRec scale;
+    stock::TCheckInvRec running;
+    ASSERT_TRUE(in.ChooseProduct(maize, product, scale, running));
+    stock::TTransacRec row{0, Today - 30, maize, 0, 1000, 8000, f.farm.unit(stocktest::Sow), 0};
+    ASSERT_TRUE(in.Save(row, product, scale, running));
+}
+
+} // namespace
+
+// The feed formula: a version opened, an ingredient added, the version closed leave nothing
+// at stake; an ingredient typed and not added is, and one deleted back into the entry.
+TEST(KeptEntries, AFormulaIngredientNotAddedIsAtStake)
+{
+    WalkFarm f;
+    addMaize(f);
+    auto form = openFormula(f);
+    EXPECT_EQ(escapeAsked(*form, f.farm), QStringList());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(static_cast<stock::TMakeDiet &>(*form).openVersion(), 0); // closed with the screen
+
+    form = openFormula(f);
+    enter(*form, "IngredNameDBCB", QStringLiteral("ข้าวโพด"));
+    type(*form, "PercInDietEd", QStringLiteral("100"));
+    EXPECT_EQ(escapeAsked(*form, f.farm), QStringList{KeepQuestion});
+    EXPECT_TRUE(form->isVisible());
+    press(*form, "AddIngred");
+    ASSERT_EQ(child<QTableWidget>(*form, "DietBodyGrid")->rowCount(), 1) << said(f.farm);
+    EXPECT_EQ(escapeAsked(*form, f.farm), QStringList());
+    EXPECT_FALSE(form->isVisible());
+
+    form = openFormula(f);
+    child<QTableWidget>(*form, "DietBodyGrid")->setCurrentCell(0, 0);
+    press(*form, "DelBody");
+    ASSERT_EQ(child<QTableWidget>(*form, "DietBodyGrid")->rowCount(), 0);
+    EXPECT_EQ(escapeAsked(*form, f.farm), QStringList{KeepQuestion});
+    press(*form, "CloseHead");
+    EXPECT_EQ(escapeAsked(*form, f.farm), QStringList());
+    EXPECT_FALSE(form->isVisible());
+}
+
+// A mixing typed: "เสร็จแล้ว" answered "ไม่ใช่" keeps the screen with its tables; once the
+// mixing is saved nothing is at stake.
+TEST(KeptEntries, AMixingSavedIsNoLongerAtStake)
+{
+    WalkFarm f;
+    addMaize(f);
+    auto form = openFormula(f);
+    enter(*form, "IngredNameDBCB", QStringLiteral("ข้าวโพด"));
+    enter(*form, "PercInDietEd", QStringLiteral("100"));
+    press(*form, "AddIngred");
+    press(*form, "CloseHead");
+    auto &diet = static_cast<stock::TMakeDiet &>(*form);
+    child<QTabWidget>(*form, "DietPages")->setCurrentWidget(child(*form, "AddMixDietPage"));
+    enter(*form, "UnitNameDBCB", stocktest::FeedHouse);
+    enter(*form, "KgMixed", QStringLiteral("200"));
+    ASSERT_GT(diet.order().DietNo, 0) << said(f.farm);
+    f.farm.messages.clear();
+    f.farm.messages.queueAnswer(core::Answer::No);
+    press(*form, "DoneMix");
+    EXPECT_EQ(f.farm.messages.shownTexts(), QStringList{KeepQuestion}) << said(f.farm);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(diet.hasTables());
+
+    core::MainCommands::ScopedModalRunner confirm([](QDialog &dialog) {
+        auto *show = qobject_cast<stock::TShowMix *>(&dialog);
+        if (!show)
+            return int(QDialog::Rejected);
+        show->findChild<QPushButton *>(QStringLiteral("Right"))->click();
+        return dialog.result();
+    });
+    press(*form, "SaveMix");
+    ASSERT_EQ(rows(f.farm, File::MixHead, fld::HeadRef).size(), 1) << said(f.farm);
+    EXPECT_EQ(escapeAsked(*form, f.farm), QStringList());
+    EXPECT_FALSE(form->isVisible());
+}
+
+// Leaving a field for "ยกเลิก" or "เสร็จแล้ว" checks nothing: agreed to, the question is all
+// the clerk sees, not the refusal of what was typed.
+TEST(KeptEntries, LeavingForCancelOrDoneChecksNothing)
+{
+    struct Case {
+        const char *name;
+        WindowFactory make;
+        const char *page, *field;
+        QString typed;
+        const char *button;
+    };
+    const Case cases[] = {
+        {"product catalogue", stock::CreateMakeNameForm, nullptr, "ProdClassCB",
+         QStringLiteral("ไม่มีกลุ่มนี้"), "AddEditCancelButton"},
+        {"product catalogue", stock::CreateMakeNameForm, nullptr, "ProdClassCB",
+         QStringLiteral("ไม่มีกลุ่มนี้"), "MnDoneButton"},
+        {"mixing", stock::CreateMakeDietForm, "AddMixDietPage", "KgMixed", QStringLiteral("3"),
+         "DoneMix"},
+        {"withdrawal", stock::CreateTranForm, nullptr, "AddTsPerAmountEd", QStringLiteral("abc"),
+         "AddTsCancelButton"},
+    };
+    WalkFarm f;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.button);
+        auto form = openScreen(c.make, f.farm.ctx);
+        if (c.page)
+            child<QTabWidget>(*form, "DietPages")->setCurrentWidget(child(*form, c.page));
+        type(*form, c.field, c.typed);
+        f.farm.messages.clear();
+        f.farm.messages.queueAnswer(core::Answer::Yes);
+        press(*form, c.button);
+        EXPECT_EQ(f.farm.messages.shownTexts(), QStringList{KeepQuestion}) << said(f.farm);
+    }
+}
+
+// The product catalogue: a product saved, or a product renamed, is no longer at stake; a new
+// name typed for a product is.
+TEST(KeptEntries, ACatalogueEntryIsAtStakeUntilSaved)
+{
+    WalkFarm f;
+    auto form = openScreen(stock::CreateMakeNameForm, f.farm.ctx);
+    enter(*form, "ProdNameDBCB", QStringLiteral("ปลายข้าว"));
+    enter(*form, "ProdClassCB", QStringLiteral("วัตถุดิบ"));
+    enter(*form, "StdUnitDBCB", QStringLiteral("กิโล"));
+    ASSERT_TRUE(enabled(*form, "AddEditOkButton")) << said(f.farm);
+    press(*form, "AddEditOkButton");
+    EXPECT_EQ(escapeAsked(*form, f.farm), QStringList());
+    EXPECT_FALSE(form->isVisible());
+
+    form = openScreen(stock::CreateMakeNameForm, f.farm.ctx);
+    child<QTabWidget>(*form, "MakeNamePage")->setCurrentWidget(child(*form, "EditNamePage"));
+    enter(*form, "EdProdNameDBCB", QStringLiteral("อาหารหมู"));
+    enter(*form, "EdNewProdName", QStringLiteral("อาหารหมูสาว"));
+    EXPECT_EQ(escapeAsked(*form, f.farm), QStringList{KeepQuestion});
+    ASSERT_TRUE(enabled(*form, "SaveChange"));
+    press(*form, "SaveChange");
+    const auto names = rows(f.farm, File::Product, fld::ProdName);
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const QVariantList &row) {
+        return row[0].toString() == QStringLiteral("อาหารหมูสาว");
+    }));
+    EXPECT_EQ(escapeAsked(*form, f.farm), QStringList());
+    EXPECT_FALSE(form->isVisible());
+}
+
+// The pig price correction: the product that finds its rows is no typing; a row taken to be
+// corrected and changed is, until it is saved.
+TEST(KeptEntries, APriceCorrectionIsAtStakeUntilSaved)
+{
+    WalkFarm f;
+    auto form = openScreen(trading::CreatePigPriceForm, f.farm.ctx);
+    page(*form, "AddPage");
+    enter(*form, "AddDateEd", QString());
+    enter(*form, "AddProdNameDBCB", QStringLiteral("สุกรขุน"));
+    enter(*form, "AddPerAmountPriceEd", QStringLiteral("62"));
+    press(*form, "AddSave");
+    ASSERT_EQ(rows(f.farm, File::PigPrice, fld::PriceNo).size(), 1);
+    page(*form, "EditPage");
+    enter(*form, "EditProdNameDBCB", QStringLiteral("สุกรขุน"));
+    EXPECT_EQ(escapeAsked(*form, f.farm), QStringList());
+    EXPECT_FALSE(form->isVisible());
+
+    form = openScreen(trading::CreatePigPriceForm, f.farm.ctx);
+    page(*form, "EditPage");
+    enter(*form, "EditProdNameDBCB", QStringLiteral("สุกรขุน"));
+    press(*form, "EditEdit");
+    enter(*form, "EditPerAmountPriceEd", QStringLiteral("64"));
+    EXPECT_EQ(escapeAsked(*form, f.farm), QStringList{KeepQuestion});
+    press(*form, "EditSave");
+    EXPECT_DOUBLE_EQ(rows(f.farm, File::PigPrice, fld::PerAmountPrice).value(0).value(0).toDouble(),
+                     64);
+    EXPECT_EQ(escapeAsked(*form, f.farm), QStringList());
+    EXPECT_FALSE(form->isVisible());
+}
+
+// The receipt and the delivery note hand their entry back by their OK, unasked.
+TEST(KeptEntries, TheDialogsOkHandsTheEntryBackUnasked)
+{
+    struct Dialog {
+        WindowFactory make;
+        const char *number;
+    };
+    WalkFarm f;
+    for (const Dialog &d : {Dialog{makeReceipt, "BillNoEd"}, Dialog{makeDeliveryNote, "InvoiceNoEd"}}) {
+        SCOPED_TRACE(d.number);
+        auto form = openScreen(d.make, f.farm.ctx);
+        enter(*form, d.number, QStringLiteral("N-1"));
+        ASSERT_TRUE(enabled(*form, "OkButton"));
+        f.farm.messages.clear();
+        press(*form, "OkButton");
+        EXPECT_EQ(f.farm.messages.shownTexts(), QStringList());
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_FALSE(form->isVisible());
+    }
 }
