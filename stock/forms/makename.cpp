@@ -63,15 +63,15 @@ TMakeName::TMakeName(core::GlobalContext &ctx, QWidget *parent)
     setFeedGroup(false, 0);
 
     const std::pair<QWidget *, Field> fields[] = {
-        {m_ui->ProdNameDBCB, Field::Name},       {m_ui->ProdClassCB, Field::Class},
-        {m_ui->StdUnitDBCB, Field::StdUnit},     {m_ui->RedLevelEd, Field::RedLevel},
-        {m_ui->StdPriceEd, Field::StdPrice},     {m_ui->EdProdNameDBCB, Field::OldName},
-        {m_ui->EdNewProdName, Field::NewName},   {m_ui->ShowProdClassEd, Field::SearchClass}};
+        {m_ui->ProdNameDBCB, Field::Name},     {m_ui->ProdClassCB, Field::Class},
+        {m_ui->StdUnitDBCB, Field::StdUnit},   {m_ui->RedLevelEd, Field::RedLevel},
+        {m_ui->StdPriceEd, Field::StdPrice},   {m_ui->EdProdNameDBCB, Field::OldName},
+        {m_ui->EdNewProdName, Field::NewName}, {m_ui->ShowProdClassEd, Field::SearchClass}};
     for (const auto &[field, tag] : fields)
         tagField(field, int(tag));
     // Leaving for Done or Cancel checks nothing.
-    setQuietTargets({m_ui->MnDoneButton, m_ui->AddEditCancelButton, m_ui->DoneChange,
-                     m_ui->DoneButton});
+    setQuietTargets(
+        {m_ui->MnDoneButton, m_ui->AddEditCancelButton, m_ui->DoneChange, m_ui->DoneButton});
     connect(m_ui->ProdClassCB, &QComboBox::activated, this, [this] {
         // A class picked from the list: the feed-type group follows it at once.
         const QString name = m_ui->ProdClassCB->currentText();

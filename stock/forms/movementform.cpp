@@ -398,8 +398,8 @@ void TMovementForm::showEntry()
         m_data->ScaleName(m_prodRec.StdUnit, m_scaleRec, scaleName, true);
     }
     ShowName(ui->AddTsProdNameDBCB, name);
-    ui->AmountLb->setText(
-        WithUnit(QStringLiteral("จำนวนสามัญ"), m_rec.ProdCode >= 1 ? m_prodRec.UnitCall : QString()));
+    ui->AmountLb->setText(WithUnit(QStringLiteral("จำนวนสามัญ"),
+                                   m_rec.ProdCode >= 1 ? m_prodRec.UnitCall : QString()));
     ui->PerAmountLb->setText(WithUnit(QStringLiteral("จำนวนมาตรฐาน"), scaleName));
     ui->AddTsAmountEd->setText(amountText(m_rec.Amount));
     ui->AddTsPerAmountEd->setText(amountText(m_rec.PerAmount));

@@ -124,9 +124,9 @@ TEST(EscapeKey, ATypedEntryIsKeptUnlessTheUserAgreesAsOnCancel)
         // The check of the field left may tell of it too, before (towards "ยกเลิก") or after
         // (once the entry is kept).
         const auto shown = farm.messages.shown();
-        const auto onCancel =
-            std::find_if(shown.begin() + std::ptrdiff_t(asked.size()), shown.end(),
-                         [](const core::ShownMessage &m) { return m.buttons != core::Buttons::Ok; });
+        const auto onCancel = std::find_if(
+            shown.begin() + std::ptrdiff_t(asked.size()), shown.end(),
+            [](const core::ShownMessage &m) { return m.buttons != core::Buttons::Ok; });
         ASSERT_NE(onCancel, shown.end());
         EXPECT_EQ(onCancel->text, asked[0].text);
         EXPECT_EQ(onCancel->buttons, asked[0].buttons);

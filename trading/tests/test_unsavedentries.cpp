@@ -147,116 +147,230 @@ const char *const CountAwaitsMerge = "its guard comes with the stock count's own
 const std::vector<EntryWindow> &entryWindows()
 {
     static const std::vector<EntryWindow> windows = {
-        {"purchase", trading::CreatePurchaseForm, nullptr, nullptr,
+        {"purchase",
+         trading::CreatePurchaseForm,
+         nullptr,
+         nullptr,
          {{Fill::Text, "AddctProdNameDBCB", QStringLiteral("อาหาร")},
           {Fill::Pick, "AddctProdNameDBCB", {}}},
-         "AddCancelButton", "AddDoneButton"},
-        {"purchase, product chosen", trading::CreatePurchaseForm, nullptr, chooseProduct,
+         "AddCancelButton",
+         "AddDoneButton"},
+        {"purchase, product chosen",
+         trading::CreatePurchaseForm,
+         nullptr,
+         chooseProduct,
          {{Fill::Tick, "AddctGetGoodyCk", {}},
           {Fill::Date, "AddctDateEd", day(Today - 1)},
           {Fill::Text, "AddctPerAmountEd", QStringLiteral("10")}},
-         "AddCancelButton", "AddDoneButton"},
-        {"sale", trading::CreateSoldForm, nullptr, nullptr,
+         "AddCancelButton",
+         "AddDoneButton"},
+        {"sale",
+         trading::CreateSoldForm,
+         nullptr,
+         nullptr,
          {{Fill::Text, "AddctProdNameDBCB", QStringLiteral("อาหาร")},
           {Fill::Pick, "AddctProdNameDBCB", {}}},
-         "AddCancelButton", "AddDoneButton"},
-        {"receipt", makeReceipt, nullptr, nullptr,
+         "AddCancelButton",
+         "AddDoneButton"},
+        {"receipt",
+         makeReceipt,
+         nullptr,
+         nullptr,
          {{Fill::Text, "BillNoEd", QStringLiteral("B-1")}, {Fill::Date, "DateEd", day(Today - 1)}},
-         "CancelButton", nullptr},
-        {"delivery note", makeDeliveryNote, nullptr, nullptr,
+         "CancelButton",
+         nullptr},
+        {"delivery note",
+         makeDeliveryNote,
+         nullptr,
+         nullptr,
          {{Fill::Text, "InvoiceNoEd", QStringLiteral("I-1")},
           {Fill::Date, "DateEd", day(Today - 1)}},
-         "CancelButton", nullptr},
-        {"payment", trading::CreatePayForm, nullptr, nullptr,
+         "CancelButton",
+         nullptr},
+        {"payment",
+         trading::CreatePayForm,
+         nullptr,
+         nullptr,
          {{Fill::Text, "PaypytPayToEd", QStringLiteral("การประปา")},
           {Fill::Pick, "PaypytPayClassCB", {}},
           {Fill::Date, "PaypytDateEd", day(Today - 1)}},
-         "CancelButton", "DoneButton"},
-        {"payment by cheque", trading::CreatePayForm, nullptr, payByCheque,
-         {{Fill::Tick, "PaypdtCrossCk", {}}}, "CancelButton", "DoneButton"},
-        {"partner", trading::CreateClientsForm, nullptr, nullptr,
+         "CancelButton",
+         "DoneButton"},
+        {"payment by cheque",
+         trading::CreatePayForm,
+         nullptr,
+         payByCheque,
+         {{Fill::Tick, "PaypdtCrossCk", {}}},
+         "CancelButton",
+         "DoneButton"},
+        {"partner",
+         trading::CreateClientsForm,
+         nullptr,
+         nullptr,
          {{Fill::Text, "AgencyNameEd", QStringLiteral("ร้านค้า")}, {Fill::Tick, "ClientType2", {}}},
-         "Cancel", "Done"},
-        {"bank balances", trading::CreateCreditDebitForm, nullptr, nullptr,
+         "Cancel",
+         "Done"},
+        {"bank balances",
+         trading::CreateCreditDebitForm,
+         nullptr,
+         nullptr,
          {{Fill::Text, "AccountNoEd", QStringLiteral("123-4")}, {Fill::Pick, "KindCB", {}}},
-         "CancelHead", "Done"},
-        {"bank balances, account chosen", trading::CreateCreditDebitForm, nullptr, chooseAccount,
+         "CancelHead",
+         "Done"},
+        {"bank balances, account chosen",
+         trading::CreateCreditDebitForm,
+         nullptr,
+         chooseAccount,
          {{Fill::Text, "AmountEd", QStringLiteral("1500")}, {Fill::Date, "DateEd", day(Today - 1)}},
-         "CancelHead", "Done"},
-        {"pig in/out", trading::CreateRunPigForm, nullptr, nullptr,
+         "CancelHead",
+         "Done"},
+        {"pig in/out",
+         trading::CreateRunPigForm,
+         nullptr,
+         nullptr,
          {{Fill::Text, "UnitNameDBCB", QStringLiteral("FI")},
           {Fill::Pick, "UnitNameDBCB", {}},
           {Fill::Date, "DateEd", day(Today - 1)}},
-         "AddCancel", "AddDone"},
-        {"pig move", trading::CreateMovePigForm, nullptr, nullptr,
+         "AddCancel",
+         "AddDone"},
+        {"pig move",
+         trading::CreateMovePigForm,
+         nullptr,
+         nullptr,
          {{Fill::Text, "FromUnitDBCB", QStringLiteral("NU")},
           {Fill::Pick, "ToUnitDBCB", {}},
           {Fill::Date, "DateEd", day(Today - 1)}},
-         "Cancel", "Done"},
-        {"pig count", trading::CreateCheckPigForm, "AddPage", nullptr,
+         "Cancel",
+         "Done"},
+        {"pig count",
+         trading::CreateCheckPigForm,
+         "AddPage",
+         nullptr,
          {{Fill::Text, "UnitNumberDBCB", QStringLiteral("FI")},
           {Fill::Pick, "UnitNumberDBCB", {}},
           {Fill::Date, "DateEd", day(Today - 1)}},
-         "AddCancel", "AddDone"},
-        {"pig price", trading::CreatePigPriceForm, "AddPage", nullptr,
+         "AddCancel",
+         "AddDone"},
+        {"pig price",
+         trading::CreatePigPriceForm,
+         "AddPage",
+         nullptr,
          {{Fill::Text, "AddProdNameDBCB", QStringLiteral("สุกร")},
           {Fill::Pick, "AddProdNameDBCB", {}},
           {Fill::Date, "AddDateEd", day(Today - 1)}},
-         "AddCancel", "AddDone"},
-        {"transfer", trading::CreateSendProdForm, nullptr, nullptr,
+         "AddCancel",
+         "AddDone"},
+        {"transfer",
+         trading::CreateSendProdForm,
+         nullptr,
+         nullptr,
          {{Fill::Text, "AddPerAmountEd", QStringLiteral("5")},
           {Fill::Pick, "AddSendUnitDBCB", {}},
           {Fill::Date, "AddDateEd", day(Today - 1)}},
-         "AddCancel", "AddDone"},
-        {"weight test", trading::CreateTestWtForm, nullptr, nullptr,
+         "AddCancel",
+         "AddDone"},
+        {"weight test",
+         trading::CreateTestWtForm,
+         nullptr,
+         nullptr,
          {{Fill::Text, "NumberEd", QStringLiteral("10")},
           {Fill::Pick, "UnitNameDBCB", {}},
           {Fill::Date, "DateEd", day(Today - 1)}},
-         "Cancel", "Done"},
-        {"carcass test", trading::CreateTestP2Form, nullptr, nullptr,
+         "Cancel",
+         "Done"},
+        {"carcass test",
+         trading::CreateTestP2Form,
+         nullptr,
+         nullptr,
          {{Fill::Text, "CarcusEd", QStringLiteral("70")},
           {Fill::Pick, "UnitNameDBCB", {}},
           {Fill::Date, "DateEd", day(Today - 1)}},
-         "Cancel", "Done"},
-        {"withdrawal", stock::CreateTranForm, nullptr, nullptr,
+         "Cancel",
+         "Done"},
+        {"withdrawal",
+         stock::CreateTranForm,
+         nullptr,
+         nullptr,
          {{Fill::Text, "AddTsPerAmountEd", QStringLiteral("500")},
           {Fill::Pick, "AddTsProdNameDBCB", {}},
           {Fill::Date, "AddTsDateEd", day(Today - 1)}},
-         "AddTsCancelButton", "AddTsDoneButton"},
-        {"return", stock::CreateReturnForm, nullptr, nullptr,
+         "AddTsCancelButton",
+         "AddTsDoneButton"},
+        {"return",
+         stock::CreateReturnForm,
+         nullptr,
+         nullptr,
          {{Fill::Text, "AddTsTotalValueEd", QStringLiteral("100")},
           {Fill::Pick, "AddTsTargetUnitDBCB", {}},
           {Fill::Date, "AddTsDateEd", day(Today - 1)}},
-         "AddTsCancelButton", "AddTsDoneButton"},
-        {"loss", stock::CreateLostForm, nullptr, nullptr,
+         "AddTsCancelButton",
+         "AddTsDoneButton"},
+        {"loss",
+         stock::CreateLostForm,
+         nullptr,
+         nullptr,
          {{Fill::Text, "AddTsPerAmountEd", QStringLiteral("5")},
           {Fill::Pick, "AddTsProdNameDBCB", {}},
           {Fill::Date, "AddTsDateEd", day(Today - 1)}},
-         "AddTsCancelButton", "AddTsDoneButton"},
-        {"product catalogue", stock::CreateMakeNameForm, nullptr, nullptr,
+         "AddTsCancelButton",
+         "AddTsDoneButton"},
+        {"product catalogue",
+         stock::CreateMakeNameForm,
+         nullptr,
+         nullptr,
          {{Fill::Text, "RedLevelEd", QStringLiteral("50")},
           {Fill::Pick, "StdUnitDBCB", {}},
           {Fill::Tick, "CanBeSoldCk", {}}},
-         "AddEditCancelButton", "MnDoneButton"},
-        {"product catalogue, a feed", stock::CreateMakeNameForm, nullptr, feedClass,
-         {{Fill::Tick, "rbFeed3", {}}}, "AddEditCancelButton", "MnDoneButton"},
-        {"feed formula", stock::CreateMakeDietForm, nullptr, nullptr,
+         "AddEditCancelButton",
+         "MnDoneButton"},
+        {"product catalogue, a feed",
+         stock::CreateMakeNameForm,
+         nullptr,
+         feedClass,
+         {{Fill::Tick, "rbFeed3", {}}},
+         "AddEditCancelButton",
+         "MnDoneButton"},
+        {"feed formula",
+         stock::CreateMakeDietForm,
+         nullptr,
+         nullptr,
          {{Fill::Text, "DietNameDBCB", QStringLiteral("อาหาร")},
           {Fill::Pick, "DietNameDBCB", {}},
           {Fill::Date, "DateEd", day(Today - 1)}},
-         nullptr, "Done"},
-        {"mixing", stock::CreateMakeDietForm, "AddMixDietPage", nullptr,
+         nullptr,
+         "Done"},
+        {"mixing",
+         stock::CreateMakeDietForm,
+         "AddMixDietPage",
+         nullptr,
          {{Fill::Text, "KgMixed", QStringLiteral("200")},
           {Fill::Pick, "UnitNameDBCB", {}},
           {Fill::Date, "DateMixed", day(Today - 1)}},
-         nullptr, "DoneMix"},
-        {"stock count", stock::CreateCheckForm, nullptr, nullptr,
-         {{Fill::Date, "AddCkDateEd", day(Today - 1)}}, "AddCkCancel", "AddCkDone",
+         nullptr,
+         "DoneMix"},
+        {"stock count",
+         stock::CreateCheckForm,
+         nullptr,
+         nullptr,
+         {{Fill::Date, "AddCkDateEd", day(Today - 1)}},
+         "AddCkCancel",
+         "AddCkDone",
          CountAwaitsMerge},
-        {"stock count, list filled", stock::CreateCheckForm, nullptr, fillCountList,
-         {{Fill::Cell, "AddCkDBGrid", QStringLiteral("7")}}, "AddCkCancel", "AddCkDone",
+        {"stock count, list filled",
+         stock::CreateCheckForm,
+         nullptr,
+         fillCountList,
+         {{Fill::Cell, "AddCkDBGrid", QStringLiteral("7")}},
+         "AddCkCancel",
+         "AddCkDone",
          CountAwaitsMerge},
-        {"sow entry", nullptr, nullptr, nullptr, {}, nullptr, nullptr,
+        {"sow entry",
+         nullptr,
+         nullptr,
+         nullptr,
+         {},
+         nullptr,
+         nullptr,
          "Esc steps back a row there, by that screen's own keyboard design (sowentry tests)"},
     };
     return windows;
@@ -287,12 +401,19 @@ struct WalkFarm {
     }
 };
 
-std::unique_ptr<QDialog> openWindow(const EntryWindow &w, core::GlobalContext &ctx)
+// Shown in front, as the main window opens it.
+std::unique_ptr<QDialog> openScreen(WindowFactory make, core::GlobalContext &ctx)
 {
-    auto form = w.make(nullptr, ctx);
+    auto form = make(nullptr, ctx);
     form->show();
     QApplication::setActiveWindow(form.get());
     EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    return form;
+}
+
+std::unique_ptr<QDialog> openWindow(const EntryWindow &w, core::GlobalContext &ctx)
+{
+    auto form = openScreen(w.make, ctx);
     if (w.page) {
         QWidget *shown = child(*form, w.page);
         for (QWidget *p = shown; p; p = p->parentWidget())
@@ -326,7 +447,7 @@ QString fillIn(QDialog &form, const Filled &f)
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Space);
         return qobject_cast<QAbstractButton *>(field)->isChecked() ? QStringLiteral("ticked")
-                                                                    : QStringLiteral("clear");
+                                                                   : QStringLiteral("clear");
     }
     case Fill::Cell: {
         auto *grid = qobject_cast<QAbstractItemView *>(field);
@@ -359,7 +480,7 @@ QString shownIn(QDialog &form, const Filled &f)
     QWidget *field = child(form, f.field);
     if (f.how == Fill::Tick)
         return qobject_cast<QAbstractButton *>(field)->isChecked() ? QStringLiteral("ticked")
-                                                                    : QStringLiteral("clear");
+                                                                   : QStringLiteral("clear");
     if (f.how == Fill::Cell) {
         auto *grid = qobject_cast<QAbstractItemView *>(field);
         return grid->currentIndex().data().toString();
@@ -431,19 +552,6 @@ TEST(EntryWindows, EscAsksBeforeAnythingFilledInIsThrownAwayAndNoKeepsIt)
     }
 }
 
-namespace {
-
-std::unique_ptr<QDialog> openScreen(WindowFactory make, core::GlobalContext &ctx)
-{
-    auto form = make(nullptr, ctx);
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    return form;
-}
-
-} // namespace
-
 // The quantity typed last is not taken until its field is left; "ยกเลิก" answered "ไม่ใช่"
 // takes it as leaving would, so "บันทึก" saves the 500 the screen shows. On the withdrawal
 // screen, and on the purchase screen through the same base.
@@ -457,15 +565,23 @@ TEST(KeptEntries, CancelAnsweredNoLeavesTheEntryAsShownToSave)
         QString file;
     };
     const Screen screens[] = {
-        {"withdrawal", stock::CreateTranForm,
+        {"withdrawal",
+         stock::CreateTranForm,
          {{"AddTsProdNameDBCB", QStringLiteral("อาหารหมู")},
           {"AddTsTargetUnitDBCB", stocktest::Sow}},
-         "AddTsPerAmountEd", "AddTsSaveButton", "AddTsCancelButton", File::TranSac},
-        {"purchase", trading::CreatePurchaseForm,
+         "AddTsPerAmountEd",
+         "AddTsSaveButton",
+         "AddTsCancelButton",
+         File::TranSac},
+        {"purchase",
+         trading::CreatePurchaseForm,
          {{"AddctProdNameDBCB", QStringLiteral("อาหารหมู")},
           {"AddctRemarkEd", QStringLiteral("ร้านค้า")},
           {"AddctTotalValueEd", QStringLiteral("1000")}},
-         "AddctPerAmountEd", "AddOkButton", "AddCancelButton", File::Purchase},
+         "AddctPerAmountEd",
+         "AddOkButton",
+         "AddCancelButton",
+         File::Purchase},
     };
     WalkFarm f;
     for (const Screen &s : screens) {
@@ -781,7 +897,8 @@ TEST(KeptEntries, TheDialogsOkHandsTheEntryBackUnasked)
         const char *number;
     };
     WalkFarm f;
-    for (const Dialog &d : {Dialog{makeReceipt, "BillNoEd"}, Dialog{makeDeliveryNote, "InvoiceNoEd"}}) {
+    for (const Dialog &d :
+         {Dialog{makeReceipt, "BillNoEd"}, Dialog{makeDeliveryNote, "InvoiceNoEd"}}) {
         SCOPED_TRACE(d.number);
         auto form = openScreen(d.make, f.farm.ctx);
         enter(*form, d.number, QStringLiteral("N-1"));
