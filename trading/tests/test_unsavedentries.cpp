@@ -265,27 +265,37 @@ const std::vector<EntryWindow> &entryWindows()
     return windows;
 }
 
-// A farm with its units, a feed in stock (1,000 kg returned a month ago, before the end of
-// the month a count is at) and a mixed feed, so that every list has a name to pick.
+// A product of the farm with 1,000 kg in stock, returned a month ago (before the end of the
+// month a count is at).
+int stockedProduct(stocktest::StockFarm &farm, const QString &name, int prodClass)
+{
+    stock::TInvData data(farm.ctx);
+    EXPECT_TRUE(data.OpenProductFile());
+    const int code = stocktest::addProduct(data, name, prodClass, 2);
+    data.CloseProductFile();
+    stock::TMovementEntry in(data, stock::MovementKind::Return);
+    EXPECT_TRUE(in.Open());
+    stock::TProductRec product;
+    stock::TScaleRec scale;
+    stock::TCheckInvRec running;
+    EXPECT_TRUE(in.ChooseProduct(code, product, scale, running));
+    stock::TTransacRec row{0, Today - 30, code, 0, 1000, 10000, farm.unit(stocktest::Sow), 0};
+    EXPECT_TRUE(in.Save(row, product, scale, running));
+    return code;
+}
+
+// A farm with its units, a feed in stock and a mixed feed, so that every list has a name to
+// pick.
 struct WalkFarm {
     stocktest::StockFarm farm;
-    int feed = 0;
     WalkFarm()
     {
         farm.ctx.today = Today;
+        stockedProduct(farm, QStringLiteral("อาหารหมู"), 601);
         stock::TInvData data(farm.ctx);
         EXPECT_TRUE(data.OpenProductFile());
-        feed = stocktest::addProduct(data, QStringLiteral("อาหารหมู"), 601, 2);
         stocktest::addProduct(data, QStringLiteral("อาหารผสม"), 615, 2);
         data.CloseProductFile();
-        stock::TMovementEntry in(data, stock::MovementKind::Return);
-        EXPECT_TRUE(in.Open());
-        stock::TProductRec product;
-        stock::TScaleRec scale;
-        stock::TCheckInvRec running;
-        EXPECT_TRUE(in.ChooseProduct(feed, product, scale, running));
-        stock::TTransacRec row{0, Today - 30, feed, 0, 1000, 10000, farm.unit(stocktest::Sow), 0};
-        EXPECT_TRUE(in.Save(row, product, scale, running));
         farm.messages.clear();
     }
 };
@@ -601,18 +611,7 @@ QStringList escapeAsked(QDialog &form, stocktest::StockFarm &farm)
 
 void addMaize(WalkFarm &f)
 {
-    stock::TInvData data(f.farm.ctx);
-    ASSERT_TRUE(data.OpenProductFile());
-    const int maize = stocktest::addProduct(data, QStringLiteral("ข้าวโพด"), 611, 2);
-    data.CloseProductFile();
-    stock::TMovementEntry in(data, stock::MovementKind::Return);
-    ASSERT_TRUE(in.Open());
-    stock::TProductRec product;
-    stock::TScaleRec scale;
-    stock::TCheckInvRec running;
-    ASSERT_TRUE(in.ChooseProduct(maize, product, scale, running));
-    stock::TTransacRec row{0, Today - 30, maize, 0, 1000, 8000, f.farm.unit(stocktest::Sow), 0};
-    ASSERT_TRUE(in.Save(row, product, scale, running));
+    stockedProduct(f.farm, QStringLiteral("ข้าวโพด"), 611);
 }
 
 } // namespace
