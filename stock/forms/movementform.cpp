@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <cmath>
+
 namespace stock {
 
 using namespace farmtables;
@@ -302,9 +304,22 @@ void TMovementForm::entryExit(Field field)
 void TMovementForm::dateExit()
 {
     QString typed = ui->AddTsDateEd->text();
+    const double before = m_rec.Date;
     ZqDate::ValidateDateText(typed, m_rec.Date, false, m_ctx.EarliestEntryDate, m_ctx.today,
                              m_ctx.today);
     ui->AddTsDateEd->setText(typed);
+    // A value proposed at the average of the date before follows the new date.
+    if (m_rec.Date != before && m_rec.PerAmount > 0 && m_rec.ProdCode > 0 &&
+        std::fabs(m_rec.TotalValue - proposedValue(before)) < 0.005) {
+        m_rec.TotalValue = proposedValue(m_rec.Date);
+        ui->AddTsTotalValueEd->setText(Number2(m_rec.TotalValue));
+    }
+}
+
+// The quantity at the average the stock held on `date` (the running row's for the latest).
+double TMovementForm::proposedValue(double date)
+{
+    return m_rec.PerAmount * m_entry->AverageFor(m_prodRec, m_scaleRec, m_stock, date);
 }
 
 void TMovementForm::productExit()
@@ -355,7 +370,7 @@ void TMovementForm::perAmountExit()
     // The ordinary amount goes with the standard one at the running row's ratio.
     m_rec.Amount = TMovementEntry::OrdinaryAmount(m_stock, m_prodRec, m_rec.PerAmount);
     ui->AddTsAmountEd->setText(amountText(m_rec.Amount));
-    m_rec.TotalValue = m_rec.PerAmount * m_stock.ValueStdUnit;
+    m_rec.TotalValue = proposedValue(m_rec.Date);
     ui->AddTsTotalValueEd->setText(Number2(m_rec.TotalValue));
 }
 

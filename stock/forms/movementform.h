@@ -82,6 +82,7 @@ private:
     void dateExit();
     void productExit();
     void perAmountExit();
+    double proposedValue(double date);
     void valueExit();
     void unitExit();
     void showEntry();

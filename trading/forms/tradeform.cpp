@@ -92,14 +92,6 @@ QString pick(bool sale, const Texts &texts)
     return QString::fromUtf8(sale ? texts.sale : texts.purchase);
 }
 
-// A quantity label with its unit in brackets; a unit name that is empty (most products but
-// pigs) leaves no empty brackets behind.
-QString withUnit(const QString &label, const QString &unit)
-{
-    return unit.trimmed().isEmpty() ? label
-                                    : label + QStringLiteral(" (") + unit + QLatin1Char(')');
-}
-
 // Baht named in a sentence: thousands separated, two decimals.
 QString moneyText(double value)
 {
@@ -349,10 +341,15 @@ void TTradeForm::setUpFields()
     connect(ui->ShowCodeEd, &QLineEdit::textEdited, this, [this] { searchExit(SearchCode); });
     connect(ui->GetGoodyButton, &QPushButton::clicked, this, &TTradeForm::getGoodyClick);
     connect(ui->GdSaveButton, &QPushButton::clicked, this, &TTradeForm::getSaveClick);
-    connect(ui->GdCancelButton, &QPushButton::clicked, this, &TTradeForm::getCancelClick);
+    setUpEntry(ui->GetGoodyPage, ui->GdSaveButton, ui->GdCancelButton,
+               [this] { getCancelClick(); });
     connect(ui->PayGoodyButton, &QPushButton::clicked, this, &TTradeForm::payGoodyClick);
     connect(ui->PaySaveButton, &QPushButton::clicked, this, &TTradeForm::paySaveClick);
-    connect(ui->PayCancelButton, &QPushButton::clicked, this, &TTradeForm::payCancelClick);
+    setUpEntry(ui->PayGoodyPage, ui->PaySaveButton, ui->PayCancelButton,
+               [this] { payCancelClick(); });
+    // Nothing is received or paid until a line is picked on its page.
+    for (QPushButton *save : {ui->GdSaveButton, ui->PaySaveButton})
+        save->setEnabled(false);
 }
 
 void TTradeForm::fillBoxes()
@@ -564,8 +561,8 @@ void TTradeForm::productStep()
         line.Amount = 0;
         ui->AddctAmountEd->clear();
     }
-    ui->AmountLb->setText(withUnit(QStringLiteral("จำนวนเพิ่มเติม"), m_product.UnitCall));
-    ui->PerAmountLb->setText(withUnit(QStringLiteral("จำนวนมาตรฐานรวม"), m_scale.ScaleName));
+    ui->AmountLb->setText(stock::WithUnit(QStringLiteral("จำนวนเพิ่มเติม"), m_product.UnitCall));
+    ui->PerAmountLb->setText(stock::WithUnit(QStringLiteral("จำนวนมาตรฐานรวม"), m_scale.ScaleName));
     // Told once per product: the entry may go on, so a second Tab does not hold the user.
     if (sale && keep && !(m_stock.TotalStdUnit > 0) && m_emptyTold != code) {
         m_emptyTold = code;
@@ -959,8 +956,8 @@ void TTradeForm::deleteClick()
         m_buf = back;
         m_buf.pay.PayClass = m_entry->payClass();
         m_entry->ReadProduct(back.line.ProdCode, m_product, m_scale, m_stock);
-        ui->AmountLb->setText(withUnit(QStringLiteral("จำนวนสามัญรวม"), m_product.UnitCall));
-        ui->PerAmountLb->setText(withUnit(QStringLiteral("จำนวนมาตรฐานรวม"), m_scale.ScaleName));
+        ui->AmountLb->setText(stock::WithUnit(QStringLiteral("จำนวนสามัญรวม"), m_product.UnitCall));
+        ui->PerAmountLb->setText(stock::WithUnit(QStringLiteral("จำนวนมาตรฐานรวม"), m_scale.ScaleName));
         core::messages().beep(core::Beep::Default);
         core::InfoBox(m_entry->DeletedText());
     }
@@ -1094,6 +1091,7 @@ void TTradeForm::getSaveClick()
 
 void TTradeForm::getCancelClick()
 {
+    entryCleared(ui->GetGoodyPage);
     ClearEntryBuffers();
     for (QLineEdit *edit : {ui->GdDateGetEd, ui->GdAmountEd, ui->GdPerAmountEd, ui->GdTotalValueEd})
         edit->clear();
@@ -1216,6 +1214,7 @@ void TTradeForm::paySaveClick()
 
 void TTradeForm::payCancelClick()
 {
+    entryCleared(ui->PayGoodyPage);
     ClearEntryBuffers();
     showPayment();
     for (QWidget *w :

@@ -141,9 +141,6 @@ void fillCountList(QDialog &form)
     ASSERT_GT(count.listGrid()->model()->rowCount(), 0);
 }
 
-// The stock count's guard is another change's: its rows are walked once that is merged.
-const char *const CountAwaitsMerge = "its guard comes with the stock count's own change";
-
 const std::vector<EntryWindow> &entryWindows()
 {
     // A row a window.
@@ -252,12 +249,9 @@ const std::vector<EntryWindow> &entryWindows()
           {Fill::Pick, "UnitNameDBCB", {}},
           {Fill::Date, "DateMixed", day(Today - 1)}},
          nullptr, "DoneMix"},
-        {"stock count", stock::CreateCheckForm, nullptr, nullptr,
-         {{Fill::Date, "AddCkDateEd", day(Today - 1)}}, "AddCkCancel", "AddCkDone",
-         CountAwaitsMerge},
+        // The count's date only chooses the list to prepare: what is at stake is typed counts.
         {"stock count, list filled", stock::CreateCheckForm, nullptr, fillCountList,
-         {{Fill::Cell, "AddCkDBGrid", QStringLiteral("7")}}, "AddCkCancel", "AddCkDone",
-         CountAwaitsMerge},
+         {{Fill::Cell, "AddCkDBGrid", QStringLiteral("7")}}, "AddCkCancel", "AddCkDone"},
         {"sow entry", nullptr, nullptr, nullptr, {}, nullptr, nullptr,
          "Esc steps back a row there, by that screen's own keyboard design (sowentry tests)"},
     };
