@@ -1,8 +1,10 @@
 #include "testsupport/screenwalk.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 #include "core/forms/windowskeys.h"
+#include "core/product.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -414,6 +416,10 @@ QStringList CheckScreen(QWidget &window, const QString &name)
 {
     QStringList problems;
     checkSize(window, name, problems);
+    // The desktop shows the program's name after the title: the title names it no more.
+    if (ShownTitle(window).count(core::productName()) > 1)
+        problems << name + QStringLiteral(": the title names the program twice: ") +
+                        ShownTitle(window);
     checkControls(window, name, problems);
     checkEnterFromFields(window, name, problems);
     // Every page of every tab widget, in turn.
@@ -492,6 +498,10 @@ QStringList CheckFocusOfForms(const std::vector<FocusForm> &forms)
 QStringList WalkScreens(WalkChecks checks)
 {
     QStringList problems;
+    // As the main program runs: the desktop shows its name after every title.
+    const QString display = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(core::productCaption());
+    const auto restore = qScopeGuard([&] { QGuiApplication::setApplicationDisplayName(display); });
     for (auto it = screens().cbegin(); it != screens().cend(); ++it) {
         ScreenFixture fixture;
         std::unique_ptr<QWidget> window = it.value()(fixture);

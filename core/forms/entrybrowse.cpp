@@ -357,13 +357,6 @@ void TEntryBrowseForm::setUpBrowse(QTableView *grid, QWidget *steer, QAbstractBu
         deleteButton->setEnabled(false);
 }
 
-QString CaptionedTitle(const QString &own)
-{
-    if (QGuiApplication::applicationDisplayName().contains(productName()))
-        return own;
-    return productCaption() + QStringLiteral(": ") + own;
-}
-
 void PrepareReadOnlyGrid(QTableView *grid)
 {
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/product.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QStringList>
@@ -35,10 +37,6 @@ void PrepareReadOnlyGrid(QTableView *grid);
 QString TwoDecimalNumbers(const db::FieldDef &field, const QVariant &value);
 db::TableModel *ShowTableInGrid(QTableView *grid, db::Table *table, const QStringList &fields = {},
                                 const std::vector<int> &widths = {});
-// A window's title from its own: headed by the product caption, which the title carries once.
-// A program whose display name names the product has it shown after every title by the
-// desktop, so there the own title stands alone.
-QString CaptionedTitle(const QString &own);
 
 // What a dialog's typed entries need against Esc, the close button, "เสร็จแล้ว" and "ยกเลิก":
 // the fields typed in since each entry was last saved or cleared, the question before what

@@ -332,7 +332,7 @@ bool TMain::FormCreate(const StartupOptions &options)
         if (!loggedIn) {
             messages().beep(Beep::Question);
             messages().message({MessageKind::Plain,
-                                productCaption() + SignOnText::LoginRefusedCaptionTail,
+                                CaptionedTitle(SignOnText::LoginRefusedCaptionTail),
                                 SignOnText::LoginRefused, Buttons::Ok});
         } else {
             m_ctx.UserRecords.clear();

@@ -66,7 +66,7 @@ TPickList::TPickList(const PickRequest &request, QWidget *parent)
       m_fieldName(request.fieldName), m_canCancel(request.canCancel)
 {
     m_ui->setupUi(this);
-    setWindowTitle(productCaption() + QStringLiteral(": ") + QStringLiteral("ตัวเลือก"));
+    setWindowTitle(CaptionedTitle(QStringLiteral("ตัวเลือก")));
     m_model = new PickSourceModel(*m_table, m_fieldName, this);
     m_ui->LookupList->setModel(m_model);
     m_ui->LookupLb->setText(m_table->fieldByName(m_fieldName).displayLabel());

@@ -133,7 +133,7 @@ TPreviewTB::TPreviewTB(QWidget *parent)
       m_ui(std::make_unique<Ui::TPreviewTB>())
 {
     m_ui->setupUi(this);
-    setWindowTitle(productCaption() + QStringLiteral(": ") + TablePrint::TitleText);
+    setWindowTitle(CaptionedTitle(TablePrint::TitleText));
     m_ui->AbortButton->setEnabled(false);
     connect(m_ui->FontButton, &QPushButton::clicked, this, &TPreviewTB::FontButtonClick);
     connect(m_ui->SetFieldButton, &QPushButton::clicked, this, &TPreviewTB::SetFieldButtonClick);
@@ -238,8 +238,7 @@ void TPreviewTB::SetPrintIndex(const QString &name)
 void TPreviewTB::SetPrintTitle(const QString &title)
 {
     m_printTitle = title;
-    setWindowTitle(productCaption() + QStringLiteral(": ") + TablePrint::TitleText +
-                   QLatin1Char(' ') + title);
+    setWindowTitle(CaptionedTitle(TablePrint::TitleText + QLatin1Char(' ') + title));
 }
 
 void TPreviewTB::LockFilterAndIndex()

@@ -12,8 +12,7 @@ namespace core {
 TfmResult::TfmResult(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<Ui::TfmResult>())
 {
     m_ui->setupUi(this);
-    setWindowTitle(productCaption() + QStringLiteral(": ") +
-                   QStringLiteral("รายงานการตรวจสอบและแก้ไขแฟ้มข้อมูล"));
+    setWindowTitle(CaptionedTitle(QStringLiteral("รายงานการตรวจสอบและแก้ไขแฟ้มข้อมูล")));
     // Long names and results scroll sideways rather than being cut off.
     for (QListWidget *list : {m_ui->lbFile, m_ui->lbResult})
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

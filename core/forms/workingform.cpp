@@ -19,7 +19,7 @@ TWorking::TWorking(QWidget *parent)
     m_ui->setupUi(this);
     setFixedSize(466, 120);
     setModal(false);
-    setWindowTitle(productCaption() + QStringLiteral(": ") + QStringLiteral("โปรดรอสักครู่ครับ..."));
+    setWindowTitle(CaptionedTitle(QStringLiteral("โปรดรอสักครู่ครับ...")));
     const QStringList designTexts{QStringLiteral("สถานที่:"), QStringLiteral("ฟาร์ม:"),
                                   QStringLiteral("ยูนิต:"), QStringLiteral("เบอร์ ID:")};
     const int quarter = m_ui->StatusBar->width() / 4;

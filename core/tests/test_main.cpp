@@ -581,7 +581,8 @@ TEST_F(MainFixture, OnlyTheHostOffersUsersReportPasswordsAndProducts)
 TEST_F(MainFixture, RefusedStartUpsEndTheProgramAndLeaveNoConnection)
 {
     storeAdminPassword();
-    const QString loginRefusedCaption = productCaption() + QStringLiteral("ต้องขออภัยครับ");
+    // Its caption names the program once, where the desktop shows the program's name too.
+    const QString loginRefusedCaption = CaptionedTitle(QStringLiteral("ต้องขออภัยครับ"));
     struct Case {
         const char *title;
         std::function<void()> prepare;

@@ -32,8 +32,7 @@ TSowTool::TSowTool(core::GlobalContext &ctx, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TSowTool>())
 {
     m_ui->setupUi(this);
-    setWindowTitle(core::productCaption() + QStringLiteral(": ") +
-                   QStringLiteral("เปลี่ยนเบอร์/ลบสุกรพันธุ์"));
+    setWindowTitle(core::CaptionedTitle(QStringLiteral("เปลี่ยนเบอร์/ลบสุกรพันธุ์")));
     SowContext &sow = sowContext();
     sow.RecordKind = 0;
     sow.SowUnitName.clear();
