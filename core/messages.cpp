@@ -165,6 +165,11 @@ bool ConfirmedDiscard(const QString &text)
     return messages().message(message) == Answer::Yes;
 }
 
+bool ConfirmedDiscardOfTyped()
+{
+    return ConfirmedDiscard(QStringLiteral("ข้อมูลที่ป้อนไว้ยังไม่ได้บันทึก ต้องการยกเลิกหรือไม่ ?"));
+}
+
 Answer ConfirmOkCancelBox(const QString &text)
 {
     return show(MessageKind::Question, Buttons::OkCancel, text) == Answer::Ok ? Answer::Ok

@@ -168,6 +168,8 @@ inline bool Confirmed(const QString &text)
 // A question whose Yes throws typed or saved data away or replaces it: "ไม่ใช่" is its
 // default button.
 bool ConfirmedDiscard(const QString &text);
+// The same question of typed work not yet saved, asked as every entry screen asks it.
+bool ConfirmedDiscardOfTyped();
 
 // The pick list. An empty (or missing) table shows the warning naming the field and
 // returns empty without opening the list. Returns the picked text or empty.

@@ -192,7 +192,7 @@ bool EntryGuard::discardConfirmed(const QWidget *area) const
     });
     if (!stake)
         return true;
-    if (ConfirmedDiscard(QStringLiteral("ข้อมูลที่ป้อนไว้ยังไม่ได้บันทึก ต้องการยกเลิกหรือไม่ ?")))
+    if (ConfirmedDiscardOfTyped())
         return true;
     if (m_kept)
         m_kept();

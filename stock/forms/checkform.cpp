@@ -185,7 +185,7 @@ bool TCheck::typedCountsMayGo()
 {
     m_listCells->commitOpen();
     return !unsavedCounts() ||
-           core::ConfirmedDiscard(QStringLiteral("ข้อมูลที่ป้อนไว้ยังไม่ได้บันทึก ต้องการยกเลิกหรือไม่ ?"));
+           core::ConfirmedDiscardOfTyped();
 }
 
 // Typed counts not yet saved: a row marked as edited (posting a row of the list marks it, and
