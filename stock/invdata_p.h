@@ -48,6 +48,7 @@ struct MovementSums {
     static bool samePrice(double stored, double price);
 
     db::Query rows;
+    std::vector<int> tradePasses; // the passes of `rows` that read a trade line's every row
     db::Query prices;
     db::Query last;
     db::Query units;

@@ -503,8 +503,15 @@ MovementSums::MovementSums(const QString &folder, const QString &siteFolder, int
                    (pass.trade ? QStringLiteral(" and ") + indexDay + QStringLiteral(" <= ") + bound
                                : QString());
         };
-        selects << columns +
-                       where(pass, day + QStringLiteral(" > :counted and ") + upTo(QStringLiteral(":date")));
+        // A trade line's rows: every one the index holds up to the date, in one range; the
+        // program keeps those whose stock day falls in the window and takes the prices of the
+        // others, so no second pass over them is made for the range.
+        selects << columns + where(pass, pass.trade
+                                             ? indexDay + QStringLiteral(" <= :date")
+                                             : day + QStringLiteral(" > :counted and ") +
+                                                   upTo(QStringLiteral(":date")));
+        if (pass.trade)
+            tradePasses.push_back(order);
         // The rows of the pass's last day: found through the index from its end, or, by the
         // day a line was received or sent, as the greatest of the product's lines.
         const QString lastDay =
@@ -518,8 +525,11 @@ MovementSums::MovementSums(const QString &folder, const QString &siteFolder, int
                                       .arg(number(pass.valueField), pass.stdField);
             const QString positive = pass.stdField + QStringLiteral(" > 0 and ");
             priced << price + where(pass, pass.stdField + QStringLiteral(" > 0"));
-            outside << price + where(pass, positive + upTo(QStringLiteral(":below")))
-                    << price + where(pass, positive + day + QStringLiteral(" > :above"));
+            if (pass.trade) // the rows after the date by the index; the others are read
+                outside << price + where(pass, positive + indexDay + QStringLiteral(" > :above"));
+            else
+                outside << price + where(pass, positive + upTo(QStringLiteral(":below")))
+                        << price + where(pass, positive + day + QStringLiteral(" > :above"));
         }
     }
     // Counts value the stock too.
@@ -563,7 +573,11 @@ namespace {
 // quantity, value, date, pass, row number, a sale's own value) in replay order; rows alike
 // stand in the order of the passes and of their files. The engine gives each pass's rows in
 // date order, so each run is nearly sorted already and the runs are merged.
-std::vector<StockMovement> readMovements(db::Query &query, PostedPrices *outside = nullptr)
+// Rows of the passes in `trade` are every row up to the date: only those after `counted` and
+// up to `date` by their stock day are kept, the prices of the others join `outside`.
+std::vector<StockMovement> readMovements(db::Query &query, PostedPrices *outside = nullptr,
+                                         const std::vector<int> &trade = {},
+                                         double counted = 0, double date = 0)
 {
     constexpr size_t Columns = 8;
     std::vector<double> cells = query.execNumbers();
@@ -597,6 +611,12 @@ std::vector<StockMovement> readMovements(db::Query &query, PostedPrices *outside
         r.row.stdUnit = number(c[2]);
         r.row.value = number(c[3]);
         r.row.day = number(c[4]);
+        if (std::find(trade.begin(), trade.end(), int(c[5])) != trade.end() &&
+            !(r.row.day > counted && r.row.day <= date)) {
+            if (outside && r.row.sign > 0)
+                outside->add(r.row.value, r.row.stdUnit);
+            continue;
+        }
         if (!std::isnan(c[7]))
             r.row.saleValue = c[7];
         read.push_back(r);
@@ -681,7 +701,7 @@ std::vector<StockMovement> MovementSums::movements(int prodCode, double counted,
     constexpr double end = std::numeric_limits<double>::max();
     rows.bindValue(QStringLiteral("below"), outside ? counted : -end);
     rows.bindValue(QStringLiteral("above"), outside ? date : end);
-    return readMovements(rows, outside);
+    return readMovements(rows, outside, tradePasses, counted, date);
 }
 
 std::optional<StockMovement> MovementSums::lastMovement(int prodCode, PostedPrices &range)
