@@ -47,16 +47,14 @@ StockMovements::StockMovements(const QString &farmFolder, const QString &siteFol
     : m_first(firstDay), m_after(lastDay + 1)
 {
     // Which units' losses leave stock, as the units stand for this run.
-    namespace Unit = farmdata::UnitNameFields;
     db::Query units(siteFolder);
     units.setReadOnly(true);
-    for (const QVariantList &row :
-         units.selectAll(QStringLiteral("select %1, %2 from {%3} where %4 = ?")
-                             .arg(Unit::UnitNumber, Unit::UnitType, farmtables::File::UnitName,
-                                  Unit::HerdNumber),
-                         {herdRef}))
-        if (farmtables::LossLeavesStock(row[1].toInt()))
-            m_offices.insert(row[0].toInt());
+    units.prepare(farmdata::HerdUnitTypesSql());
+    units.bindValue(QStringLiteral("herd"), herdRef);
+    const std::vector<double> cells = units.execNumbers();
+    for (size_t i = 0; i + 2 <= cells.size(); i += 2)
+        if (farmtables::LossLeavesStock(int(db::Query::orZero(cells[i + 1]))))
+            m_offices.insert(int(cells[i]));
     namespace File = farmtables::File;
     struct Def {
         int event;

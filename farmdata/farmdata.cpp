@@ -310,6 +310,13 @@ QString FarmNameError(const QString &name)
     return {};
 }
 
+QString HerdUnitTypesSql()
+{
+    namespace U = UnitNameFields;
+    return QStringLiteral("select %1, %2 from {%3} where %4 = :herd")
+        .arg(U::UnitNumber, U::UnitType, UnitNameFile, U::HerdNumber);
+}
+
 QString UnitNameError(const QString &name, bool allowMark)
 {
     const QString plain = allowMark ? UnmarkedUnitName(name) : name;

@@ -180,6 +180,9 @@ inline const QString DateDelete = QStringLiteral("DateDelete");
 inline const QString UnitTypeStr = QStringLiteral("UnitTypeStr");
 inline const QString uType = QStringLiteral("uType");
 } // namespace UnitNameFields
+// Every unit of the herd bound as ":herd", whatever its status: its number and its type, from
+// the site's "UnitName.DB".
+QString HerdUnitTypesSql();
 // The field names of "UnitEquip.DB".
 namespace UnitEquipFields {
 inline const QString EquipNumber = QStringLiteral("EquipNumber");

@@ -550,9 +550,7 @@ MovementSums::MovementSums(const QString &folder, const QString &siteFolder, int
     lasts << QStringLiteral("select 0, min(p), max(p), count(p), 0, 0, 0, null from (") +
                  allPrices + QLatin1Char(')');
     last.prepare(lasts.join(QStringLiteral(" union all ")));
-    namespace Unit = farmdata::UnitNameFields;
-    units.prepare(QStringLiteral("select %1, %2 from {%3} where %4 = :herd")
-                      .arg(Unit::UnitNumber, Unit::UnitType, File::UnitName, Unit::HerdNumber));
+    units.prepare(farmdata::HerdUnitTypesSql());
     units.bindValue(QStringLiteral("herd"), herdRef);
 }
 
