@@ -117,6 +117,17 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
         appendEvent(body, p.prodCode, first);
         for (const StockEvent &e : movements.Of(p.prodCode, true))
             appendEvent(body, p.prodCode, e);
+        // What the stock's rule set that no row carries, on its day: the card closes at the
+        // running row.
+        for (const stock::RuleValue &v :
+             data.RuleValues(p.prodCode, params.firstDay, params.lastDay)) {
+            StockEvent e;
+            e.event = farmtables::StockCardEvent::RuleValue;
+            e.date = v.day;
+            e.amount = v.stdUnit;
+            e.value = v.value;
+            appendEvent(body, p.prodCode, e);
+        }
     }
 
     gathering.commit();

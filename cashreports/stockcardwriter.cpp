@@ -40,6 +40,8 @@ QString eventName(int event)
         return QStringLiteral("สูญหาย");
     case Ev::MixUsed:
         return QStringLiteral("ใช้ในอาหาร");
+    case Ev::RuleValue:
+        return QStringLiteral("ปรับมูลค่า");
     default:
         return QStringLiteral("ยันยอด");
     }
@@ -141,6 +143,9 @@ private:
             if (e.incoming())
                 line += figureCells(p, {e.amount, e.value}, 12) + gap +
                         LeftCell(10, unitName(e.targetUnit));
+            else if (e.event == Ev::RuleValue) // what it changed, as the card's reconciliation
+                line += figureCells(p, {e.amount, e.value}, 12) + gap +
+                        LeftCell(10, QStringLiteral("กระทบยอด"));
             else
                 line += RightCell(10, dot) + RightCell(12, dot) + RightCell(10, dot) + gap +
                         LeftCell(10, dot);
@@ -190,6 +195,10 @@ private:
             break;
         case Ev::Count:
             balance = {e.amount, e.value};
+            break;
+        case Ev::RuleValue: // neither received nor issued: the reconciliation shows it
+            balance.quantity += e.amount;
+            balance.value += e.value;
             break;
         default:
             if (!e.moves())
