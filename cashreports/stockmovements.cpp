@@ -52,7 +52,7 @@ StockMovements::StockMovements(const QString &farmFolder, const QString &siteFol
     : m_after(firstDay - 1), m_upTo(lastDay)
 {
     // Which units' losses leave stock, as the units stand for this run.
-    for (const int unit : farmdata::StockLossUnits(siteFolder, herdRef))
+    for (const int unit : farmdata::StockLossUnits(siteFolder, herdRef).read())
         m_offices.insert(unit);
     namespace File = farmtables::File;
     struct Def {

@@ -673,6 +673,14 @@ void Query::exec()
 
 std::vector<double> Query::execNumbers()
 {
+    std::vector<double> cells;
+    execNumbers(cells);
+    return cells;
+}
+
+void Query::execNumbers(std::vector<double> &cells)
+{
+    cells.clear();
     if (!d->statement)
         throw DbError(ErrorCode::General, QStringLiteral("ยังไม่ได้เตรียมคำสั่ง SQL"));
     if (d->changesTables)
@@ -681,7 +689,6 @@ std::vector<double> Query::execNumbers()
     sqlite3_reset(d->statement);
     d->rowsAffected = 0;
     ++t_reads.statements;
-    std::vector<double> cells;
     const int count = int(d->columns.size());
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(d->statement)) == SQLITE_ROW) {
@@ -699,7 +706,6 @@ std::vector<double> Query::execNumbers()
         storage::raiseSqlite(d->db, rc, QString());
     }
     sqlite3_reset(d->statement); // ends the read: others may write
-    return cells;
 }
 
 Query::Reads Query::readsSoFar()

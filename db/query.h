@@ -72,6 +72,8 @@ public:
     // NULL): for the readers of many numeric rows, without a QVariant per cell. The read ends
     // before it returns, as exec()'s does.
     std::vector<double> execNumbers();
+    // The same into `cells` (emptied first), whose room a reader of many runs keeps.
+    void execNumbers(std::vector<double> &cells);
     // A cell of execNumbers with NULL read as 0.
     static double orZero(double cell) { return std::isnan(cell) ? 0.0 : cell; }
 

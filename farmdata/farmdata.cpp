@@ -311,15 +311,21 @@ QString FarmNameError(const QString &name)
     return {};
 }
 
-std::vector<int> StockLossUnits(const QString &siteFolder, int herdRef)
+StockLossUnits::StockLossUnits(const QString &siteFolder, int herdRef)
+    : m_query(std::make_unique<db::Query>(siteFolder))
 {
     namespace U = UnitNameFields;
-    db::Query units(siteFolder);
-    units.setReadOnly(true);
-    units.prepare(QStringLiteral("select %1, %2 from {%3} where %4 = :herd order by 1")
-                      .arg(U::UnitNumber, U::UnitType, UnitNameFile, U::HerdNumber));
-    units.bindValue(QStringLiteral("herd"), herdRef);
-    const std::vector<double> cells = units.execNumbers();
+    m_query->setReadOnly(true);
+    m_query->prepare(QStringLiteral("select %1, %2 from {%3} where %4 = :herd order by 1")
+                         .arg(U::UnitNumber, U::UnitType, UnitNameFile, U::HerdNumber));
+    m_query->bindValue(QStringLiteral("herd"), herdRef);
+}
+
+StockLossUnits::~StockLossUnits() = default;
+
+std::vector<int> StockLossUnits::read()
+{
+    const std::vector<double> cells = m_query->execNumbers();
     std::vector<int> found;
     for (size_t i = 0; i + 2 <= cells.size(); i += 2)
         if (farmtables::LossLeavesStock(int(db::Query::orZero(cells[i + 1]))))

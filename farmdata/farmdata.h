@@ -9,10 +9,15 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace core {
 struct GlobalContext;
+}
+
+namespace db {
+class Query;
 }
 
 namespace farmdata {
@@ -182,9 +187,18 @@ inline const QString UnitTypeStr = QStringLiteral("UnitTypeStr");
 inline const QString uType = QStringLiteral("uType");
 } // namespace UnitNameFields
 // The herd's units whose losses leave stock (farmtables::LossLeavesStock), whatever their
-// status, as the site's "UnitName.DB" holds them now: the one reading of that rule for the
-// stock's postings, its recomputations and the stock reports. Ascending.
-std::vector<int> StockLossUnits(const QString &siteFolder, int herdRef);
+// status, as the site's "UnitName.DB" holds them when read: the one reading of that rule for
+// the stock's postings, its recomputations and the stock reports. The statement is prepared
+// once; each read asks the table afresh. Ascending.
+class StockLossUnits {
+public:
+    StockLossUnits(const QString &siteFolder, int herdRef);
+    ~StockLossUnits();
+    std::vector<int> read();
+
+private:
+    std::unique_ptr<db::Query> m_query;
+};
 // The field names of "UnitEquip.DB".
 namespace UnitEquipFields {
 inline const QString EquipNumber = QStringLiteral("EquipNumber");

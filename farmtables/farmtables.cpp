@@ -86,8 +86,9 @@ double StockDay(double date, double dateGet)
 
 namespace {
 
-// The index keys of a trade line's date and receiving date.
+// The index keys of a trade line's product, date and receiving date.
 struct TradeDayKeys {
+    QString product;
     QString date;
     QString received;
 };
@@ -95,7 +96,8 @@ const TradeDayKeys &tradeDayKeys()
 {
     static const TradeDayKeys keys = [] {
         const db::TableDef def = purchaseTableDef(File::Purchase);
-        return TradeDayKeys{db::storage::keyExpression(*def.field(fld::Date), false),
+        return TradeDayKeys{db::storage::keyExpression(*def.field(fld::ProdCode), false),
+                            db::storage::keyExpression(*def.field(fld::Date), false),
                             db::storage::keyExpression(*def.field(fld::DateGet), false)};
     }();
     return keys;
@@ -117,8 +119,11 @@ StockDayRanges StockDayRange(const QString &lower, bool lowerIncluded, const QSt
     StockDayRanges r;
     // On its own date: the date in the range, the receipt not after its end.
     r.byDate = k.date + from + lower;
-    // Received or sent later: the receipt in the range, the date before it.
-    r.byReceipt = k.received + from + lower + QStringLiteral(" and ") + k.date + before + lower;
+    // Received or sent later: the receipt in the range, the date before it. None can be when
+    // the range starts at day 0 (no count yet), before every date: a condition on the bounds
+    // alone, which the engine decides once, before it walks the receipt index.
+    r.byReceipt = k.received + from + lower + QStringLiteral(" and ") + k.date + before + lower +
+                  QStringLiteral(" and ") + lower + QStringLiteral(" > 0");
     if (!upper.isEmpty()) {
         const QString upTo = QStringLiteral(" and %1 <= ") + upper;
         r.byDate += upTo.arg(k.date) + upTo.arg(k.received);

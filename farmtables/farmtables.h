@@ -354,10 +354,12 @@ QString FeedTypeName(int subClass);
 double StockDay(double date, double dateGet);
 QString StockDaySql();
 // The rows of "Purchase.DB" or "Sold.DB" whose stock day lies in a range, as two conditions
-// that share no row, each a range of one index: the product-and-date index (`byDate`), and
-// the product-and-receipt index for the lines received or sent after their own date
-// (`byReceipt`). The range starts after `lower` (or at it, `lowerIncluded`) and ends at
-// `upper`; an empty `upper` bounds nothing above. Both are SQL expressions (bound values).
+// that share no row, each a range of one index:
+// the product-and-date index (`byDate`), and the product-and-receipt index for the lines
+// received or sent after their own date (`byReceipt`). The range starts after `lower` (or at
+// it, `lowerIncluded`) and ends at `upper`; an empty `upper` bounds nothing above. Both are
+// SQL expressions (bound values). A range that starts at day 0 or before holds only lines on
+// their own date: a line has a date.
 struct StockDayRanges {
     QString byDate;
     QString byReceipt;

@@ -6,9 +6,14 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
+
+namespace farmdata {
+class StockLossUnits;
+}
 
 // Helpers shared by the stock data module's source files.
 namespace stock {
@@ -20,6 +25,7 @@ namespace stock {
 struct MovementSums {
     // The movement tables of the farm folder; the herd's units in the site folder.
     MovementSums(const QString &folder, const QString &siteFolder, int herdRef);
+    ~MovementSums();
 
     // Which of the herd's units' losses leave stock, as read for one run (a change, a stock as
     // at a date): every read of the movements takes it, so none can miss a unit changed on
@@ -27,7 +33,7 @@ struct MovementSums {
     struct LossUnits {
         QString list; // ",3,7,"
     };
-    LossUnits readLossUnits() const;
+    LossUnits readLossUnits();
 
     // The product's movements dated after `after` up to `upTo`, in replay order.
     std::vector<StockMovement> movements(const LossUnits &units, int prodCode, double after,
@@ -48,13 +54,15 @@ struct MovementSums {
     // The same prices one by one, for a change that took one of them away.
     std::vector<double> storedPrices(int prodCode);
 
-    QString siteFolder;
-    int herdRef = 0;
+    std::unique_ptr<farmdata::StockLossUnits> lossUnits;
     db::Query rows;
     db::Query last;
     db::Query from;
     db::Query highest;
     db::Query prices;
+    // The room of the reads, kept between them.
+    std::vector<double> cells;
+    std::vector<StockMovement> merged;
 };
 
 // What one change knows of a product's stock: read once under the change's locks (so another

@@ -471,15 +471,17 @@ struct Pass {
     bool trade = false; // a purchase or sale line: it moves stock on its stock day
 };
 
-// The columns a read of movements gives, in this order: sign, ordinary and standard quantity,
-// value, day, pass, row number, a sale's own value.
-constexpr size_t Columns = 8;
+// The columns a read of movements gives, in this order: the pass (its number, negative for a
+// movement out), ordinary and standard quantity, value, day, a sale's own value (NoSale for
+// the others).
+constexpr size_t Columns = 6;
+constexpr double NoSale = -1e300;
 
 } // namespace
 
 MovementSums::MovementSums(const QString &folder, const QString &site, int herd)
-    : siteFolder(site), herdRef(herd), rows(folder), last(folder), from(folder), highest(folder),
-      prices(folder)
+    : lossUnits(std::make_unique<farmdata::StockLossUnits>(site, herd)), rows(folder), last(folder),
+      from(folder), highest(folder), prices(folder)
 {
     for (db::Query *q : {&rows, &last, &from, &highest, &prices})
         q->setReadOnly(true);
@@ -522,11 +524,10 @@ MovementSums::MovementSums(const QString &folder, const QString &site, int herd)
             return field.isEmpty() ? QStringLiteral("0") : field;
         };
         auto columns = [&](const QString &day) {
-            return QStringLiteral("select %1, %2, %3, %4, %5, %6, rowid, %7")
-                .arg(pass.sign)
-                .arg(raw(pass.unitField), raw(pass.stdField), raw(pass.valueField), day)
-                .arg(++order)
-                .arg(pass.sale ? number(fld::TotalValue) : QStringLiteral("null"));
+            return QStringLiteral("select %1, %2, %3, %4, %5, %6")
+                .arg(++order * pass.sign)
+                .arg(raw(pass.unitField), raw(pass.stdField), raw(pass.valueField), day,
+                     pass.sale ? number(fld::TotalValue) : QString::number(NoSale));
         };
         if (pass.trade) {
             // A purchase or sale moves stock on its stock day: one range of the date index
@@ -595,72 +596,77 @@ MovementSums::MovementSums(const QString &folder, const QString &site, int herd)
     from.prepare(QStringLiteral("select ") + pricedFrom.join(QStringLiteral(" or ")));
 }
 
-MovementSums::LossUnits MovementSums::readLossUnits() const
+MovementSums::~MovementSums() = default;
+
+MovementSums::LossUnits MovementSums::readLossUnits()
 {
     LossUnits units{QStringLiteral(",")};
-    for (const int unit : farmdata::StockLossUnits(siteFolder, herdRef))
+    for (const int unit : lossUnits->read())
         units.list += QString::number(unit) + QLatin1Char(',');
     return units;
 }
 
 namespace {
 
-// Reads the rows of a prepared movement statement in replay order; rows alike stand in the
-// order of the passes and of their files. The engine gives each pass's rows in date order,
-// so each run is nearly sorted already and the runs are merged.
-std::vector<StockMovement> readMovements(db::Query &query)
+// Reads the rows of a prepared movement statement in replay order (`cells` and `merged` are
+// the reader's room, kept between reads); rows alike stand in the order of the passes and of
+// their files. The engine gives each pass's rows in the order of its index (date, then the
+// row's number), so each run is nearly sorted already: each is sorted in place, keeping that
+// order among rows alike, and the runs are merged one after the other.
+std::vector<StockMovement> readMovements(db::Query &query, std::vector<double> &cells,
+                                         std::vector<StockMovement> &merged)
 {
-    const std::vector<double> cells = query.execNumbers();
+    query.execNumbers(cells);
     const auto number = &db::Query::orZero;
-    struct Read {
-        StockMovement row;
-        double rowNo;
-    };
-    std::vector<Read> read;
-    read.reserve(cells.size() / Columns);
+    std::vector<StockMovement> found;
+    found.reserve(cells.size() / Columns);
     std::vector<size_t> runs; // where each pass's rows start
     double pass = std::numeric_limits<double>::quiet_NaN();
     for (size_t i = 0; i + Columns <= cells.size(); i += Columns) {
         const double *c = &cells[i];
-        if (c[5] != pass) {
-            pass = c[5];
-            runs.push_back(read.size());
+        if (c[0] != pass) {
+            pass = c[0];
+            runs.push_back(found.size());
         }
-        Read r{{}, c[6]};
-        r.row.sign = c[0];
-        r.row.unit = number(c[1]);
-        r.row.stdUnit = number(c[2]);
-        r.row.value = number(c[3]);
-        r.row.day = number(c[4]);
-        if (!std::isnan(c[7]))
-            r.row.saleValue = c[7];
-        read.push_back(r);
+        StockMovement &row = found.emplace_back();
+        row.sign = c[0] < 0 ? -1 : 1;
+        row.unit = number(c[1]);
+        row.stdUnit = number(c[2]);
+        row.value = number(c[3]);
+        row.day = number(c[4]);
+        if (c[5] > NoSale)
+            row.saleValue = c[5];
     }
-    runs.push_back(read.size());
-    auto inRun = [](const Read &a, const Read &b) {
-        if (ReplaysBefore(a.row, b.row))
-            return true;
-        return !ReplaysBefore(b.row, a.row) && a.rowNo < b.rowNo;
-    };
-    auto acrossRuns = [](const Read &a, const Read &b) { return ReplaysBefore(a.row, b.row); };
-    // Each run in order by insertion (it is nearly so), then the runs merged in pass order:
-    // a merge keeps the earlier run's rows first among rows alike.
-    for (size_t k = 0; k + 1 < runs.size(); ++k) {
+    runs.push_back(found.size());
+    for (size_t k = 0; k + 1 < runs.size(); ++k)
         for (size_t i = runs[k] + 1; i < runs[k + 1]; ++i) {
-            Read moving = read[i];
+            if (!ReplaysBefore(found[i], found[i - 1]))
+                continue;
+            const StockMovement moving = found[i];
             size_t j = i;
-            for (; j > runs[k] && inRun(moving, read[j - 1]); --j)
-                read[j] = read[j - 1];
-            read[j] = moving;
+            for (; j > runs[k] && ReplaysBefore(moving, found[j - 1]); --j)
+                found[j] = found[j - 1];
+            found[j] = moving;
         }
-        if (k > 0)
-            std::inplace_merge(read.begin(), read.begin() + std::ptrdiff_t(runs[k]),
-                               read.begin() + std::ptrdiff_t(runs[k + 1]), acrossRuns);
+    if (runs.size() <= 2)
+        return found;
+    // The runs' heads, each taken in turn when it comes first (the earlier run among rows
+    // alike).
+    std::vector<std::pair<size_t, size_t>> heads; // next, end
+    for (size_t k = 0; k + 1 < runs.size(); ++k)
+        heads.emplace_back(runs[k], runs[k + 1]);
+    merged.clear();
+    merged.reserve(found.size());
+    while (!heads.empty()) {
+        size_t best = 0;
+        for (size_t h = 1; h < heads.size(); ++h)
+            if (ReplaysBefore(found[heads[h].first], found[heads[best].first]))
+                best = h;
+        merged.push_back(found[heads[best].first]);
+        if (++heads[best].first == heads[best].second)
+            heads.erase(heads.begin() + std::ptrdiff_t(best));
     }
-    std::vector<StockMovement> found;
-    found.reserve(read.size());
-    for (const Read &r : read)
-        found.push_back(r.row);
+    found.swap(merged);
     return found;
 }
 
@@ -673,14 +679,14 @@ std::vector<StockMovement> MovementSums::movements(const LossUnits &units, int p
     rows.bindValue(QStringLiteral("product"), prodCode);
     rows.bindValue(QStringLiteral("after"), after);
     rows.bindValue(QStringLiteral("upTo"), upTo);
-    return readMovements(rows);
+    return readMovements(rows, cells, merged);
 }
 
 std::optional<StockMovement> MovementSums::lastMovement(const LossUnits &units, int prodCode)
 {
     last.bindValue(QStringLiteral("offices"), units.list);
     last.bindValue(QStringLiteral("product"), prodCode);
-    const std::vector<StockMovement> found = readMovements(last);
+    const std::vector<StockMovement> found = readMovements(last, cells, merged);
     if (found.empty())
         return std::nullopt;
     return found.back();

@@ -164,7 +164,7 @@ Figure storedSince(const StockFarm &farm, int product, double after)
     namespace fld = farmtables::fld;
     namespace File = farmtables::File;
     QStringList offices;
-    for (const int unit : farmdata::StockLossUnits(farm.siteFolder(), farm.ctx.HerdRef))
+    for (const int unit : farmdata::StockLossUnits(farm.siteFolder(), farm.ctx.HerdRef).read())
         offices << QString::number(unit);
     const QString received =
         QStringLiteral("%1 <> 0 and %2 <> 0 and max(%3, coalesce(%4, 0)) > :after")
