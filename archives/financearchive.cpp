@@ -5,6 +5,7 @@
 #include "db/errors.h"
 #include "db/fileset.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include "db/storage.h"
 #include "db/table.h"
 #include "db/tableswap.h"
@@ -293,17 +294,27 @@ QString before(const QString &alias, const QString &field)
     return QStringLiteral("%1.%2 > %3 and %1.%2 < :cut").arg(alias, quoted(field), emptyDay());
 }
 
+// The same of a row of the table a statement deletes from, on the key expression its date
+// index holds, so that the engine reads only the rows before the cut-off.
+QString keyBefore(const QString &table, const QString &field)
+{
+    const db::TableDef *def = db::SchemaRegistry::find(table);
+    const db::FieldDef *date = def ? def->field(field) : nullptr;
+    const QString key = date ? db::storage::keyExpression(*date, false) : quoted(field);
+    return QStringLiteral("%1 > %2 and %1 < :cut").arg(key, emptyDay());
+}
+
 // The date is the cut-off day or later, or there is none.
 QString notBefore(const QString &alias, const QString &field)
 {
     return QStringLiteral("coalesce((") + before(alias, field) + QStringLiteral("), 0) = 0");
 }
 
-// An item that goes: started before the cut-off and closed before it.
-QString closedItem(const QString &alias, const OpenItems &item)
+// An item that goes: started before the cut-off and closed before it (`endBefore`: its
+// closing date is a date before the cut-off).
+QString closedItem(const QString &alias, const OpenItems &item, const QString &endBefore)
 {
-    return QStringLiteral("%1.%2 < :cut and ").arg(alias, quoted(item.start)) +
-           before(alias, item.end);
+    return QStringLiteral("%1.%2 < :cut and ").arg(alias, quoted(item.start)) + endBefore;
 }
 
 // A line, its payment and cheque rows, its receipt and delivery note.
@@ -315,13 +326,21 @@ const TradeTables tradeTables[] = {
     {File::Sold, File::Recvable, File::RecvData, File::SBill, File::SInvoice},
 };
 
-// A payment (alias d) made, or its cheque dated, on the cut-off day or later: the cash flow
-// of the kept period counts it, with its line.
-QString paidFromCut(const TradeTables &t)
+// The lines (by number) with paperwork from the cut-off on: a payment made, or its cheque
+// dated, on the cut-off day or later (the cash flow of the kept time counts it, with its
+// line), or a receipt or delivery note dated so. One set, so that a line looks once.
+QString paperFromCut(const TradeTables &t)
 {
-    return notBefore(QStringLiteral("d"), fld::Date) +
-           QStringLiteral(" or d.%1 in (select c.%1 from {%2} c where c.%3 >= :cut)")
-               .arg(quoted(fld::PayNo), t.cheques, quoted(fld::CheckDate));
+    const QString d = QStringLiteral("d");
+    const QString line = quoted(fld::PurchaseNo);
+    return QStringLiteral("select d.%1 from {%2} d where d.%1 > 0 and (").arg(line, t.pays) +
+           notBefore(d, fld::Date) +
+           QStringLiteral(" or d.%1 in (select c.%1 from {%2} c where c.%3 >= :cut))")
+               .arg(quoted(fld::PayNo), t.cheques, quoted(fld::CheckDate)) +
+           QStringLiteral(" union select d.%1 from {%2} d where ").arg(line, t.bills) +
+           notBefore(d, fld::Date) +
+           QStringLiteral(" union select d.%1 from {%2} d where ").arg(line, t.notes) +
+           notBefore(d, fld::Date);
 }
 
 // A purchase or sale line is closed business when it was received or sent (its stock day)
@@ -336,18 +355,11 @@ QString openLine(const TradeTables &t)
                                        "coalesce(x.%4, 0) end) + coalesce(x.%5, 0)")
                             .arg(quoted(fld::DateGet), emptyDay(), quoted(fld::Date),
                                  quoted(fld::DaysToGet), quoted(fld::CreditTerm));
-    // "x.<field> in (select d.<field> from {<table>} d where <condition>)"
-    auto among = [](const QString &field, const QString &table, const QString &condition) {
-        return QStringLiteral("x.%1 in (select d.%1 from {%2} d where %3)")
-            .arg(quoted(field), table, condition);
-    };
     const QStringList open = {
         QStringLiteral("coalesce(x.%1, 0) = 0").arg(quoted(fld::GetGoody)),
         StockDaySql() + QStringLiteral(" >= :cut"),
         QStringLiteral("(coalesce(x.%1, 0) = 0 and %2 >= :cut)").arg(quoted(fld::Paid), due),
-        among(fld::PayNo, t.pays, paidFromCut(t)),
-        among(fld::PurchaseNo, t.bills, notBefore(QStringLiteral("d"), fld::Date)),
-        among(fld::PurchaseNo, t.notes, notBefore(QStringLiteral("d"), fld::Date)),
+        QStringLiteral("x.%1 in (").arg(quoted(fld::PurchaseNo)) + paperFromCut(t) + u')',
     };
     return open.join(QStringLiteral(" or "));
 }
@@ -372,11 +384,17 @@ const UnitRows groupRows[] = {
 
 // A group that stays (it is open at the cut-off or starts later) keeps its unit's rows from
 // its start on, so its figures are whole.
+QString keptGroup()
+{
+    const QString g = QStringLiteral("g");
+    return QStringLiteral("coalesce((") + closedItem(g, groupItems, before(g, groupItems.end)) +
+           QStringLiteral("), 0) = 0");
+}
+
 QString groupRow(const QStringList &unitFields)
 {
     const OpenItems &groups = groupItems;
-    const QString stays = QStringLiteral("coalesce((") + closedItem(QStringLiteral("g"), groups) +
-                          QStringLiteral("), 0) = 0");
+    const QString stays = keptGroup();
     QStringList any;
     for (const QString &unit : unitFields)
         any << QStringLiteral("(x.%1 in (select g.%2 from {%3} g where %4) and x.%5 >= "
@@ -398,8 +416,8 @@ QString inForceAtCut(const QString &table)
 }
 
 // Why a row of a table purged by date stays although it is dated before the cut-off; empty
-// where every such row goes.
-QString keptBeforeCut(const QString &table)
+// where every such row goes. `groupsSpanCut`: a group that stays began before the cut-off.
+QString keptBeforeCut(const QString &table, bool groupsSpanCut)
 {
     QStringList kept;
     auto is = [&](const QString &name) { return table.compare(name, Qt::CaseInsensitive) == 0; };
@@ -413,7 +431,7 @@ QString keptBeforeCut(const QString &table)
                             .arg(quoted(fld::PurchaseNo), t.lines);
     }
     for (const UnitRows &rows : groupRows)
-        if (is(rows.table))
+        if (groupsSpanCut && is(rows.table))
             kept << groupRow(rows.unitFields);
     for (const QString &prices : inForceTables)
         if (is(prices))
@@ -427,8 +445,8 @@ QString keptItem(const OpenItems &item)
 {
     for (const TradeTables &t : tradeTables)
         if (item.table.compare(t.pays, Qt::CaseInsensitive) == 0)
-            return QStringLiteral("x.%1 in (select l.%1 from {%2} l where l.%1 > 0) or x.%1 in "
-                                  "(select c.%1 from {%3} c where c.%4 >= :cut)")
+            return QStringLiteral("x.%1 in (select l.%1 from {%2} l where l.%1 > 0 union select "
+                                  "c.%1 from {%3} c where c.%4 >= :cut)")
                 .arg(quoted(fld::PayNo), t.lines, t.cheques, quoted(fld::CheckDate));
     return {};
 }
@@ -460,15 +478,27 @@ void purgeOldRows(const QString &staging, double arcDate, Meter &meter)
         }
     };
     const QVariantMap cut{{QStringLiteral("cut"), arcDate}};
+    bool groupsSpanCut = false;
+    {
+        db::Query q(staging);
+        q.setReadOnly(true);
+        groupsSpanCut =
+            !q.selectAll(QStringLiteral("select 1 from {%1} g where g.%2 < :cut and %3 limit 1")
+                             .arg(groupItems.table, quoted(groupItems.start), keptGroup()),
+                         {}, cut)
+                 .isEmpty();
+    }
     meter.start(FinanceText::Deleting, 26);
     for (const DatedTable &pair : PurgeTables())
         remove(pair.table, [&](db::Query &q) {
-            q.exec(deletion(pair.table, before(x, pair.dateField), keptBeforeCut(pair.table)), {},
-                   cut);
+            q.exec(deletion(pair.table, keyBefore(pair.table, pair.dateField),
+                            keptBeforeCut(pair.table, groupsSpanCut)),
+                   {}, cut);
         });
     for (const OpenItems &o : openItemTables)
         remove(o.table, [&](db::Query &q) {
-            q.exec(deletion(o.table, closedItem(x, o), keptItem(o)), {}, cut);
+            q.exec(deletion(o.table, closedItem(x, o, keyBefore(o.table, o.end)), keptItem(o)), {},
+                   cut);
         });
     for (const Orphans &o : orphanTables)
         remove(o.lines, [&](db::Query &q) {
