@@ -393,14 +393,12 @@ QString keptGroup()
 
 QString groupRow(const QStringList &unitFields)
 {
-    const OpenItems &groups = groupItems;
-    const QString stays = keptGroup();
     QStringList any;
     for (const QString &unit : unitFields)
         any << QStringLiteral("(x.%1 in (select g.%2 from {%3} g where %4) and x.%5 >= "
                               "(select min(g.%6) from {%3} g where g.%2 = x.%1 and %4))")
-                   .arg(quoted(unit), quoted(fld::UnitNumber), groups.table, stays,
-                        quoted(fld::Date), quoted(groups.start));
+                   .arg(quoted(unit), quoted(fld::UnitNumber), groupItems.table, keptGroup(),
+                        quoted(fld::Date), quoted(groupItems.start));
     return any.join(QStringLiteral(" or "));
 }
 
