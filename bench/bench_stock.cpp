@@ -122,11 +122,17 @@ void benchPostings(const Options &o, core::GlobalContext &ctx)
                 line.Amount = rng.between(1, 20);
                 line.PerAmount = line.Amount;
                 line.TotalValue = line.Amount * rng.between(50, 150);
-                TCheckInvRec row;
-                if (data.AdJustInventory(p, {}, row, line.Date, line.Amount, line.PerAmount,
-                                         line.TotalValue, receipts ? 1 : -1, true, !receipts) != 1)
+                StockPosting posting;
+                posting.date = line.Date;
+                posting.amount = line.Amount;
+                posting.stdAmount = line.PerAmount;
+                posting.value = line.TotalValue;
+                posting.sign = receipts ? 1 : -1;
+                posting.averagePrice = !receipts;
+                const PostingResult posted = data.AdJustInventory(p, {}, posting);
+                if (!posted)
                     throw db::DbError(0, QStringLiteral("a posting was refused"));
-                line.TotalValue = std::abs(data.LastPostedValue());
+                line.TotalValue = posted.rowValue;
                 data.AddTransacRecord(line, false);
             }
             change.commit();

@@ -63,6 +63,44 @@ void emptyWorkTables(cashreports::TReportData &data)
 
 } // namespace
 
+void StockCardFigures::apply(const StockEvent &e)
+{
+    namespace Ev = farmtables::StockCardEvent;
+    switch (e.event) {
+    case StockCardOpening:
+        balance = opening = {e.amount, e.value};
+        break;
+    case Ev::Count:
+        balance = {e.amount, e.value};
+        break;
+    case Ev::RuleValue:
+        balance.quantity += e.amount;
+        balance.value += e.value;
+        break;
+    default:
+        if (!e.moves())
+            break;
+        if (e.incoming()) {
+            balance.quantity += e.amount;
+            balance.value += e.value;
+            received.quantity += e.amount;
+            received.value += e.value;
+        } else if (e.outgoing()) {
+            const double value = e.valueOut();
+            balance.quantity -= e.amount;
+            balance.value -= value;
+            issued.quantity += e.amount;
+            issued.value += value;
+        }
+    }
+}
+
+StockCardFigures::Figures StockCardFigures::adjustment() const
+{
+    return {balance.quantity - (opening.quantity + received.quantity - issued.quantity),
+            balance.value - (opening.value + received.value - issued.value)};
+}
+
 StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportParams &params,
                                  const reporting::KeepGoing &keepGoing)
 {
@@ -117,6 +155,17 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
         appendEvent(body, p.prodCode, first);
         for (const StockEvent &e : movements.Of(p.prodCode, true))
             appendEvent(body, p.prodCode, e);
+        // What the stock's rule set that no row carries, on its day: the card closes at the
+        // running row.
+        for (const stock::RuleValue &v :
+             data.RuleValues(p.prodCode, params.firstDay, params.lastDay)) {
+            StockEvent e;
+            e.event = farmtables::StockCardEvent::RuleValue;
+            e.date = v.day;
+            e.amount = v.stdUnit;
+            e.value = v.value;
+            appendEvent(body, p.prodCode, e);
+        }
     }
 
     gathering.commit();

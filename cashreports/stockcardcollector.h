@@ -25,6 +25,19 @@ struct StockCardProduct {
     std::vector<StockEvent> events; // in date and event order; none without an opening
 };
 
+// One product's card as its lines add up: the opening, what was received and issued (a sale
+// at the value it drew), the balance after each line (a count sets it; a value the stock's
+// rule set moves it, neither received nor issued), and what counts and the rule changed.
+struct StockCardFigures {
+    struct Figures {
+        double quantity = 0;
+        double value = 0;
+    };
+    Figures opening, received, issued, balance;
+    void apply(const StockEvent &e);
+    Figures adjustment() const; // the balance less opening + received - issued
+};
+
 struct StockCardResult {
     std::vector<StockCardProduct> products; // in the order taken
     QHash<int, QString> unitNames;          // the site's units by number

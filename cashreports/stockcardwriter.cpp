@@ -40,15 +40,14 @@ QString eventName(int event)
         return QStringLiteral("สูญหาย");
     case Ev::MixUsed:
         return QStringLiteral("ใช้ในอาหาร");
+    case Ev::RuleValue:
+        return QStringLiteral("ปรับมูลค่า");
     default:
         return QStringLiteral("ยันยอด");
     }
 }
 
-struct Figures {
-    double quantity = 0;
-    double value = 0;
-};
+using Figures = StockCardFigures::Figures;
 
 class CardWriter {
 public:
@@ -126,11 +125,10 @@ private:
         const QString unit = p.unitName.left(5);
         m_out.Write(LeftCell(5, QString::number(p.prodCode)) + LeftCell(18, p.prodName.left(18)) +
                     LeftCell(1) + LeftCell(5, unit));
-        Figures figures[5];
-        Figures balance;
+        StockCardFigures card;
         bool firstLine = true;
         for (const StockEvent &e : p.events) {
-            apply(e, balance, figures);
+            card.apply(e);
             if (!firstLine)
                 m_out.Write(CenterCell(29));
             firstLine = false;
@@ -141,6 +139,9 @@ private:
             if (e.incoming())
                 line += figureCells(p, {e.amount, e.value}, 12) + gap +
                         LeftCell(10, unitName(e.targetUnit));
+            else if (e.event == Ev::RuleValue) // what it changed, as the card's reconciliation
+                line += figureCells(p, {e.amount, e.value}, 12) + gap +
+                        LeftCell(10, QStringLiteral("กระทบยอด"));
             else
                 line += RightCell(10, dot) + RightCell(12, dot) + RightCell(10, dot) + gap +
                         LeftCell(10, dot);
@@ -152,63 +153,30 @@ private:
             else
                 line += RightCell(10, dot) + RightCell(12, dot) + RightCell(10, dot) +
                         RightCell(12, dot) + gap + LeftCell(10, dot);
-            m_out.Write(line + gap + figureCells(p, balance, 13));
+            m_out.Write(line + gap + figureCells(p, card.balance, 13));
             endLine();
         }
+        m_totals[Opening] += card.opening.value;
+        m_totals[Received] += card.received.value;
+        m_totals[Issued] += card.issued.value;
         if (p.events.empty()) {
             endLine();
+            card.balance = {};
         } else {
-            figures[Closing] = balance;
-            m_totals[Closing] += balance.value;
+            m_totals[Closing] += card.balance.value;
         }
-        Figures &adjust = figures[Adjustment];
-        adjust.quantity =
-            figures[Closing].quantity -
-            (figures[Opening].quantity + figures[Received].quantity - figures[Issued].quantity);
-        adjust.value = figures[Closing].value -
-                       (figures[Opening].value + figures[Received].value - figures[Issued].value);
         m_out.Write(LeftCell(5, QStringLiteral("รวม")) +
                     LeftCell(18, QString::number(p.prodCode) + QStringLiteral(" - ") +
                                      p.prodName.left(30) + QStringLiteral(" (") + unit +
                                      QLatin1Char(')')) +
                     LeftCell(1) + LeftCell(5) + gap + LeftCell(11) + LeftCell(12) + gap +
-                    figureCells(p, figures[Received], 12) + gap + LeftCell(10, dot) + gap +
-                    figureCells(p, figures[Issued], 12) + RightCell(12, dot) + gap +
-                    LeftCell(10, QStringLiteral("กระทบยอด")) + gap + figureCells(p, adjust, 13));
+                    figureCells(p, card.received, 12) + gap + LeftCell(10, dot) + gap +
+                    figureCells(p, card.issued, 12) + RightCell(12, dot) + gap +
+                    LeftCell(10, QStringLiteral("กระทบยอด")) + gap +
+                    figureCells(p, card.adjustment(), 13));
         endLine();
         m_out.Write(MakeLineCell(StockReportWidth));
         endLine();
-    }
-
-    void apply(const StockEvent &e, Figures &balance, Figures *figures)
-    {
-        switch (e.event) {
-        case StockCardOpening:
-            balance = {e.amount, e.value};
-            figures[Opening] = balance;
-            m_totals[Opening] += e.value;
-            break;
-        case Ev::Count:
-            balance = {e.amount, e.value};
-            break;
-        default:
-            if (!e.moves())
-                break;
-            if (e.incoming()) {
-                balance.quantity += e.amount;
-                balance.value += e.value;
-                figures[Received].quantity += e.amount;
-                figures[Received].value += e.value;
-                m_totals[Received] += e.value;
-            } else if (e.outgoing()) {
-                const double value = e.valueOut();
-                balance.quantity -= e.amount;
-                balance.value -= value;
-                figures[Issued].quantity += e.amount;
-                figures[Issued].value += value;
-                m_totals[Issued] += value;
-            }
-        }
     }
 
     void totals()

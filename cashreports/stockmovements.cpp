@@ -21,40 +21,39 @@ struct StockMovements::Source {
         const QString zero = QStringLiteral("0");
         const QString yes = QStringLiteral("1");
         // The index's own key expressions, so the (product, date) index serves the range.
-        // A purchase or sale moves stock on the day it was received or sent: its lines are the
-        // product's range of the index, taken by that day.
         const db::TableDef def = farmtables::transacTableDef(farmtables::File::TranSac);
         const QString product = db::storage::keyExpression(*def.field(fld::ProdCode), false);
         const QString indexDay = db::storage::keyExpression(*def.field(fld::Date), false);
-        const QString day = trade ? farmtables::StockDaySql() : indexDay;
-        query.prepare(
+        const QString columns =
             QStringLiteral("select %1, %2, %3, %4, %5, %6, %7 from {%8} where ")
-                .arg(trade ? day : fld::Date, amount, value,
+                .arg(trade ? farmtables::StockDaySql() : fld::Date, amount, value,
                      trade && ev == Ev::Sale ? fld::ValueDrawn : zero,
                      trade ? QStringLiteral("coalesce(%1, 0)").arg(fld::GetGoody) : yes,
                      trade ? QStringLiteral("coalesce(%1, 0)").arg(fld::GoInvt) : yes,
                      unit ? fld::TargetUnit : zero, file) +
-            product + QStringLiteral(" = :product and ") + day + QStringLiteral(" >= :first and ") +
-            day + QStringLiteral(" < :after") +
-            // A line's stock day is never before its date: the index bounds it from above.
-            (trade ? QStringLiteral(" and ") + indexDay + QStringLiteral(" < :after") : QString()) +
-            QStringLiteral(" order by ") + product + QStringLiteral(", ") + day);
+            product + QStringLiteral(" = :product and ");
+        if (trade) {
+            // A purchase or sale moves stock on the day it was received or sent: one range of
+            // its date index and one of its receipt index.
+            const farmtables::StockDayRanges window =
+                farmtables::StockDayRange(QStringLiteral(":after"), false, QStringLiteral(":upTo"));
+            query.prepare(columns + window.byDate + QStringLiteral(" union all ") + columns +
+                          window.byReceipt + QStringLiteral(" order by 1"));
+        } else {
+            query.prepare(columns + indexDay + QStringLiteral(" > :after and ") + indexDay +
+                          QStringLiteral(" <= :upTo order by ") + product + QStringLiteral(", ") +
+                          indexDay);
+        }
     }
 };
 
-StockMovements::StockMovements(const QString &farmFolder, const QString &siteFolder,
-                               int herdRef, double firstDay, double lastDay)
-    : m_first(firstDay), m_after(lastDay + 1)
+StockMovements::StockMovements(const QString &farmFolder, const QString &siteFolder, int herdRef,
+                               double firstDay, double lastDay)
+    : m_after(firstDay - 1), m_upTo(lastDay)
 {
     // Which units' losses leave stock, as the units stand for this run.
-    db::Query units(siteFolder);
-    units.setReadOnly(true);
-    units.prepare(farmdata::HerdUnitTypesSql());
-    units.bindValue(QStringLiteral("herd"), herdRef);
-    const std::vector<double> cells = units.execNumbers();
-    for (size_t i = 0; i + 2 <= cells.size(); i += 2)
-        if (farmtables::LossLeavesStock(int(db::Query::orZero(cells[i + 1]))))
-            m_offices.insert(int(cells[i]));
+    for (const int unit : farmdata::StockLossUnits(siteFolder, herdRef))
+        m_offices.insert(unit);
     namespace File = farmtables::File;
     struct Def {
         int event;
@@ -74,8 +73,8 @@ StockMovements::StockMovements(const QString &farmFolder, const QString &siteFol
         {Ev::Count, File::CheckInv, fld::TotalStdUnit, fld::TotalValue, false, false},
     };
     for (const Def &d : defs)
-        m_sources.push_back(std::make_unique<Source>(farmFolder, d.event, d.file, d.amount,
-                                                     d.value, d.trade, d.unit));
+        m_sources.push_back(std::make_unique<Source>(farmFolder, d.event, d.file, d.amount, d.value,
+                                                     d.trade, d.unit));
 }
 
 StockMovements::~StockMovements() = default;
@@ -88,8 +87,8 @@ std::vector<StockEvent> StockMovements::Of(int prodCode, bool counts)
             continue;
         db::Query &q = source->query;
         q.bindValue(QStringLiteral("product"), prodCode);
-        q.bindValue(QStringLiteral("first"), m_first);
         q.bindValue(QStringLiteral("after"), m_after);
+        q.bindValue(QStringLiteral("upTo"), m_upTo);
         // Numbers only, an empty field as 0.
         constexpr size_t Columns = 7;
         const std::vector<double> cells = q.execNumbers();

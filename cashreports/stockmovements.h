@@ -11,7 +11,8 @@
 namespace cashreports {
 
 // One movement; `event` is the stock card's event code (11 purchase, 12 return, 13 feed
-// made, 21 sale, 22 withdrawal, 23 loss, 24 used in feed, 99 stock count).
+// made, 21 sale, 22 withdrawal, 23 loss, 24 used in feed, 98 a value the stock's rule set,
+// 99 stock count).
 struct StockEvent {
     int event = 0;
     double date = 0;
@@ -46,8 +47,8 @@ private:
     struct Source;
     std::vector<std::unique_ptr<Source>> m_sources;
     QSet<int> m_offices;
-    double m_first;
-    double m_after;
+    double m_after; // the day before the first
+    double m_upTo;
 };
 
 } // namespace cashreports

@@ -7,6 +7,7 @@
 #include "core/zqdate.h"
 #include "core/zqutil.h"
 #include "db/errors.h"
+#include "db/query.h"
 #include "db/transaction.h"
 #include "farmdata/codebook.h"
 #include "farmdata/sowrecords.h"
@@ -310,11 +311,20 @@ QString FarmNameError(const QString &name)
     return {};
 }
 
-QString HerdUnitTypesSql()
+std::vector<int> StockLossUnits(const QString &siteFolder, int herdRef)
 {
     namespace U = UnitNameFields;
-    return QStringLiteral("select %1, %2 from {%3} where %4 = :herd")
-        .arg(U::UnitNumber, U::UnitType, UnitNameFile, U::HerdNumber);
+    db::Query units(siteFolder);
+    units.setReadOnly(true);
+    units.prepare(QStringLiteral("select %1, %2 from {%3} where %4 = :herd order by 1")
+                      .arg(U::UnitNumber, U::UnitType, UnitNameFile, U::HerdNumber));
+    units.bindValue(QStringLiteral("herd"), herdRef);
+    const std::vector<double> cells = units.execNumbers();
+    std::vector<int> found;
+    for (size_t i = 0; i + 2 <= cells.size(); i += 2)
+        if (farmtables::LossLeavesStock(int(db::Query::orZero(cells[i + 1]))))
+            found.push_back(int(cells[i]));
+    return found;
 }
 
 QString UnitNameError(const QString &name, bool allowMark)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 namespace core {
 struct GlobalContext;
@@ -180,9 +181,10 @@ inline const QString DateDelete = QStringLiteral("DateDelete");
 inline const QString UnitTypeStr = QStringLiteral("UnitTypeStr");
 inline const QString uType = QStringLiteral("uType");
 } // namespace UnitNameFields
-// Every unit of the herd bound as ":herd", whatever its status: its number and its type, from
-// the site's "UnitName.DB".
-QString HerdUnitTypesSql();
+// The herd's units whose losses leave stock (farmtables::LossLeavesStock), whatever their
+// status, as the site's "UnitName.DB" holds them now: the one reading of that rule for the
+// stock's postings, its recomputations and the stock reports. Ascending.
+std::vector<int> StockLossUnits(const QString &siteFolder, int herdRef);
 // The field names of "UnitEquip.DB".
 namespace UnitEquipFields {
 inline const QString EquipNumber = QStringLiteral("EquipNumber");
@@ -286,7 +288,7 @@ public:
     int GetUnit(TUnitRec &record, int unitNumber);
     int AddUnit(const QString &farmFolder, TUnitRec &record,
                 int herdNumber);                                      // new UnitNumber or -1
-    int PutUnit(const QString &farmFolder, TUnitRec &record);   // UnitNumber or -1
+    int PutUnit(const QString &farmFolder, TUnitRec &record);         // UnitNumber or -1
     int ConnectFarmToUnit(const QString &farmFolder, int herdNumber); // office UnitNumber or -1
     bool ReconnectFarmToUnit(const QString &farmFolder, int herdNumber);
     // Marks the unit deleted; false when it is not a unit in use of the farm or the change

@@ -1,5 +1,7 @@
 #include "farmtables/farmtables.h"
 
+#include "db/storage.h"
+
 #include <algorithm>
 #include <array>
 
@@ -82,10 +84,47 @@ double StockDay(double date, double dateGet)
     return std::max(date, dateGet);
 }
 
+namespace {
+
+// The index keys of a trade line's date and receiving date.
+struct TradeDayKeys {
+    QString date;
+    QString received;
+};
+const TradeDayKeys &tradeDayKeys()
+{
+    static const TradeDayKeys keys = [] {
+        const db::TableDef def = purchaseTableDef(File::Purchase);
+        return TradeDayKeys{db::storage::keyExpression(*def.field(fld::Date), false),
+                            db::storage::keyExpression(*def.field(fld::DateGet), false)};
+    }();
+    return keys;
+}
+
+} // namespace
+
 QString StockDaySql()
 {
-    return QStringLiteral("max(coalesce(%1, -1e308), coalesce(%2, -1e308))")
-        .arg(fld::Date, fld::DateGet);
+    const TradeDayKeys &k = tradeDayKeys();
+    return QStringLiteral("max(%1, %2)").arg(k.date, k.received);
+}
+
+StockDayRanges StockDayRange(const QString &lower, bool lowerIncluded, const QString &upper)
+{
+    const TradeDayKeys &k = tradeDayKeys();
+    const QString from = lowerIncluded ? QStringLiteral(" >= ") : QStringLiteral(" > ");
+    const QString before = lowerIncluded ? QStringLiteral(" < ") : QStringLiteral(" <= ");
+    StockDayRanges r;
+    // On its own date: the date in the range, the receipt not after its end.
+    r.byDate = k.date + from + lower;
+    // Received or sent later: the receipt in the range, the date before it.
+    r.byReceipt = k.received + from + lower + QStringLiteral(" and ") + k.date + before + lower;
+    if (!upper.isEmpty()) {
+        const QString upTo = QStringLiteral(" and %1 <= ") + upper;
+        r.byDate += upTo.arg(k.date) + upTo.arg(k.received);
+        r.byReceipt += upTo.arg(k.received);
+    }
+    return r;
 }
 
 QString FeedTypeName(int subClass)
@@ -306,7 +345,10 @@ db::TableDef purchaseTableDef(const QString &fileName)
                      f(fld::Gref, T::Long, QStringLiteral("อ้างอิงขุน")),
                  },
                  {index(ind::DateInd, {fld::Date}), movementsByProduct(),
-                  index(ind::EndInUnitDateInd, {fld::EndInUnit, fld::Date})});
+                  index(ind::EndInUnitDateInd, {fld::EndInUnit, fld::Date}),
+                  // The lines received or sent after their date, by that day: the stock
+                  // reads a product's lines by the day they moved stock through both indexes.
+                  index(ind::ProdCodeDateGetInd, {fld::ProdCode, fld::DateGet, fld::Date})});
 }
 
 db::TableDef payTableDef(const QString &fileName)

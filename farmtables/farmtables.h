@@ -285,6 +285,7 @@ inline const QString ProdCodeInd = QStringLiteral("ProdCodeInd");
 inline const QString ScaleNameInd = QStringLiteral("ScaleNameInd");
 inline const QString DateInd = QStringLiteral("DateInd");
 inline const QString ProdCodeDateInd = QStringLiteral("ProdCodeDateInd");
+inline const QString ProdCodeDateGetInd = QStringLiteral("ProdCodeDateGetInd");
 inline const QString TargetUnitDateInd = QStringLiteral("TargetUnitDateInd");
 inline const QString DietNameInd = QStringLiteral("DietNameInd");
 inline const QString DietNoInd = QStringLiteral("DietNoInd");
@@ -352,10 +353,23 @@ QString FeedTypeName(int subClass);
 // before the row's key of its date, so the product-and-date index bounds it from above.
 double StockDay(double date, double dateGet);
 QString StockDaySql();
+// The rows of "Purchase.DB" or "Sold.DB" whose stock day lies in a range, as two conditions
+// that share no row, each a range of one index: the product-and-date index (`byDate`), and
+// the product-and-receipt index for the lines received or sent after their own date
+// (`byReceipt`). The range starts after `lower` (or at it, `lowerIncluded`) and ends at
+// `upper`; an empty `upper` bounds nothing above. Both are SQL expressions (bound values).
+struct StockDayRanges {
+    QString byDate;
+    QString byReceipt;
+};
+StockDayRanges StockDayRange(const QString &lower, bool lowerIncluded, const QString &upper = {});
 // Whether a loss recorded at a unit of this type leaves stock: the office's losses do, whatever
 // the unit's status now; elsewhere a loss is a record only.
 constexpr int OfficeUnitType = 51;
-constexpr bool LossLeavesStock(int unitType) { return unitType == OfficeUnitType; }
+constexpr bool LossLeavesStock(int unitType)
+{
+    return unitType == OfficeUnitType;
+}
 
 // Status codes of the stock tables.
 namespace ActionCode {
@@ -414,6 +428,7 @@ constexpr int Sale = 21;
 constexpr int Withdrawal = 22;
 constexpr int Loss = 23;
 constexpr int MixUsed = 24;
+constexpr int RuleValue = 98; // a value the stock rule set that no stored row carries
 constexpr int Count = 99;
 } // namespace StockCardEvent
 // Kinds of feed mixing rows ("ProdType" of "FeedMix.DB").

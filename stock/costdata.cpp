@@ -30,20 +30,24 @@ using farmdata::UnitType;
 // the reports give the figure the running row holds.
 struct TCostData::StockStatements {
     StockStatements(const QString &folder, const QString &siteFolder, int herdRef)
-        : count(folder), moves(folder, siteFolder, herdRef)
+        : count(folder), counts(folder), moves(folder, siteFolder, herdRef)
     {
         count.setReadOnly(true);
         const db::TableDef checks = checkInvTableDef();
         const QString cp = db::storage::keyExpression(*checks.field(fld::ProdCode), false);
         const QString cd = db::storage::keyExpression(*checks.field(fld::Date), false);
-        count.prepare(QStringLiteral("select %1 from {%2} where ")
-                          .arg(selectList(stockRowLayout()), File::CheckInv) +
-                      cp + QStringLiteral(" = :product and ") + cd +
-                      QStringLiteral(" <= :date order by ") + cp + QStringLiteral(" desc, ") + cd +
-                      QStringLiteral(" desc limit 1"));
+        const QString rows = QStringLiteral("select %1 from {%2} where ")
+                                 .arg(selectList(stockRowLayout()), File::CheckInv) +
+                             cp + QStringLiteral(" = :product and ");
+        count.prepare(rows + cd + QStringLiteral(" <= :date order by ") + cp +
+                      QStringLiteral(" desc, ") + cd + QStringLiteral(" desc limit 1"));
+        counts.setReadOnly(true);
+        counts.prepare(rows + cd + QStringLiteral(" > :after and ") + cd +
+                       QStringLiteral(" <= :upTo order by ") + cp + QStringLiteral(", ") + cd);
     }
 
-    db::Query count;
+    db::Query count;  // the latest count on or before a date
+    db::Query counts; // the counts of a period, in date order
     MovementSums moves;
 };
 
@@ -627,11 +631,10 @@ void TCostData::FilterStageData(int section)
     }
 }
 
-int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
+bool TCostData::stockProduct(int prodCode)
 {
-    record = TCheckInvRec{};
     if (!m_stock || !m_product.isOpen())
-        return -1;
+        return false;
     // Every move of the product takes its movement views along: move only when it is
     // elsewhere, and read the table again only for a product added since.
     const bool there =
@@ -639,11 +642,15 @@ int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
     if (!there && !m_product.locate(fld::ProdCode, {prodCode})) {
         m_product.refresh();
         if (!m_product.locate(fld::ProdCode, {prodCode}))
-            return -1;
+            return false;
     }
-    StockStatements &s = *m_stock;
+    return true;
+}
 
-    // The latest count on or before the date.
+void TCostData::latestCount(int prodCode, double date, TCheckInvRec &record)
+{
+    StockStatements &s = *m_stock;
+    record = TCheckInvRec{};
     s.count.bindValue(QStringLiteral("product"), prodCode);
     s.count.bindValue(QStringLiteral("date"), date);
     s.count.exec();
@@ -653,12 +660,51 @@ int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
         record.ProdCode = prodCode;
         record.ActionCode = ActionCode::Movement;
     }
+}
+
+int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
+{
+    record = TCheckInvRec{};
+    if (!stockProduct(prodCode))
+        return -1;
+    StockStatements &s = *m_stock;
+    latestCount(prodCode, date, record);
     // Which losses leave stock, as the units stand now. Sales written without the value they
     // drew go at the average before them, as the reports have always taken them.
-    s.moves.readOffices();
-    s.moves.replay(prodCode, record.Date, date, record, true);
+    s.moves.replay(s.moves.readLossUnits(), prodCode, record.Date, date, record, true);
     record.Date = date;
     return 1;
+}
+
+std::vector<RuleValue> TCostData::RuleValues(int prodCode, double firstDay, double lastDay)
+{
+    std::vector<RuleValue> shown;
+    if (!stockProduct(prodCode))
+        return shown;
+    StockStatements &s = *m_stock;
+    const MovementSums::LossUnits units = s.moves.readLossUnits();
+    // From the count before the period, each count of the period starting the replay again.
+    TCheckInvRec figure;
+    latestCount(prodCode, firstDay - 1, figure);
+    std::vector<TCheckInvRec> counts;
+    s.counts.bindValue(QStringLiteral("product"), prodCode);
+    s.counts.bindValue(QStringLiteral("after"), firstDay - 1);
+    s.counts.bindValue(QStringLiteral("upTo"), lastDay);
+    s.counts.exec();
+    while (s.counts.next()) {
+        TCheckInvRec count;
+        readColumns(stockRowLayout(), count, [&s](int i) { return s.counts.value(i); });
+        counts.push_back(count);
+    }
+    double after = figure.Date;
+    for (const TCheckInvRec &count : counts) {
+        s.moves.replay(units, prodCode, after, count.Date, figure, true, &shown);
+        figure = count;
+        after = count.Date;
+    }
+    s.moves.replay(units, prodCode, after, lastDay, figure, true, &shown);
+    std::erase_if(shown, [firstDay](const RuleValue &v) { return v.day < firstDay; });
+    return shown;
 }
 
 void TCostData::GetPigInventory(int unitNumber, qint16 unitType, TCheckPigRec &record, double date)

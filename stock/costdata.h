@@ -4,6 +4,7 @@
 #include "db/table.h"
 #include "farmtables/farmrecords.h"
 #include "stock/stockrecords.h"
+#include "stock/stockrule.h"
 
 #include <QObject>
 #include <QSet>
@@ -131,6 +132,11 @@ public:
     // replayed through the running stock's rule (stock/stockrule.h), as TInvData::FindInventory
     // does; a sale without drawn value takes the average price before it.
     int FindInventory(int prodCode, TCheckInvRec &record, double date);
+    // The values the running stock's rule set (stock/stockrule.h) on the product's movements
+    // from `firstDay` to `lastDay`, in replay order: what its stock card shows as lines of
+    // their own, so that the card closes at the running row. Empty when the product is not in
+    // the open stock set.
+    std::vector<RuleValue> RuleValues(int prodCode, double firstDay, double lastDay);
     // The pig count of the unit (of the given type) as at the date.
     void GetPigInventory(int unitNumber, qint16 unitType, farmtables::TCheckPigRec &record,
                          double date);
@@ -211,6 +217,11 @@ private:
     std::vector<std::pair<db::Table *, RecordFilter>> stageTables();
     bool unitOfSection(db::Table &unit, int section) const;
     bool rowInSection(db::Table &row, const QString &unitField) const;
+    // Stands the product table on the product of the open stock set; false when it is not.
+    bool stockProduct(int prodCode);
+    // The product's latest count on or before the date (an empty figure of the product
+    // without one).
+    void latestCount(int prodCode, double date, TCheckInvRec &record);
 
     std::array<db::Table *, 4> m_sources{};
     QSet<int> m_sectionUnits; // units of the section last applied (sections 2 to 6)

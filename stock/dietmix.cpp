@@ -499,34 +499,25 @@ bool TDietMix::runningRow(TCheckInvRec &row, bool convert)
     return m_data.GetInvRecord(row, running.fieldByName(fld::InvNo).asInteger(), convert) > 0;
 }
 
-bool TDietMix::averageSource(int prodCode, double date, TCheckInvRec &row)
-{
-    if (!runningRow(row, false))
-        return false;
-    if (date < row.Date) {
-        TScaleRec scale;
-        m_data.ProdCodeGetScaleRec(prodCode, scale);
-        m_data.FindInventory(prodCode, scale, false, row, date);
-        // FindInventory moved the product table's views: back on the running row.
-        TProductRec product;
-        readProduct(prodCode, product, scale);
-    }
-    return true;
-}
-
 // Posts kilograms of the product to its running row, the ordinary amount at the row's ratio
 // (as withdrawals do), so that products kept in strict units are accepted and keep their
 // ratio.
-bool TDietMix::post(const TProductRec &product, const TScaleRec &scale, double date,
-                    double kilograms, double value, qint16 sign, bool takeBack, bool atAverage)
+std::optional<double> TDietMix::post(const TProductRec &product, const TScaleRec &scale,
+                                     double date, double kilograms, double value, qint16 sign,
+                                     bool takeBack, bool atAverage)
 {
-    const double stdAmount = kilograms / scale.StdUnit;
+    StockPosting posting;
+    posting.date = date;
+    posting.stdAmount = kilograms / scale.StdUnit;
     TCheckInvRec stock;
     runningRow(stock, true);
-    const double amount = TMovementEntry::OrdinaryAmount(stock, product, stdAmount);
-    TCheckInvRec posted;
-    return m_data.AdJustInventory(product, scale, posted, date, amount, stdAmount, value, sign,
-                                  true, atAverage, takeBack) == 1;
+    posting.amount = TMovementEntry::OrdinaryAmount(stock, product, posting.stdAmount);
+    posting.value = value;
+    posting.sign = sign;
+    posting.takeBack = takeBack;
+    posting.averagePrice = atAverage;
+    const PostingResult posted = m_data.AdJustInventory(product, scale, posting);
+    return posted ? std::optional(posted.rowValue) : std::nullopt;
 }
 
 QList<MixLine> TDietMix::Trial(const MixOrder &order)
@@ -540,24 +531,24 @@ QList<MixLine> TDietMix::Trial(const MixOrder &order)
     for (const DietIngredientRow &ingredient : Ingredients(order.DietNo)) {
         TProductRec product;
         TScaleRec scale;
-        TCheckInvRec perBase, shown;
-        if (!readProduct(ingredient.ProdCode, product, scale) ||
-            (m_data.InventorTB().refresh(), !averageSource(product.ProdCode, order.Date, perBase))) {
+        TCheckInvRec shown;
+        if (!readProduct(ingredient.ProdCode, product, scale) || !(scale.StdUnit > 0) ||
+            (m_data.InventorTB().refresh(), !runningRow(shown, true))) {
             MixInfoBox(QStringLiteral("ไม่มีสต๊อคของ ") + ingredient.ProdName +
                        QStringLiteral(" ให้ตัดครับ !!!"));
             break;
         }
-        runningRow(shown, true);
         MixLine line;
         line.ProdCode = product.ProdCode;
         line.ProdName = product.ProdName;
         line.AmountUsed = order.Kilograms * ingredient.PercInDiet / 100;
-        line.ValueUsed = line.AmountUsed * perBase.ValueStdUnit;
+        // What the mixing will draw at its place, as the withdrawal screen proposes it.
+        line.ValueUsed =
+            m_data.ProposedValue(product, order.Date, line.AmountUsed / scale.StdUnit, -1);
         line.TrialValue = line.ValueUsed;
-        line.AmountLeft =
-            scale.StdUnit > 0
-                ? (shown.TotalStdUnit - line.AmountUsed / scale.StdUnit) * scale.StdUnit
-                : perBase.TotalStdUnit - line.AmountUsed;
+        line.AmountLeft = (shown.TotalStdUnit - line.AmountUsed / scale.StdUnit) * scale.StdUnit;
+        // ProposedValue moved the product table's views: back on the ingredient.
+        readProduct(ingredient.ProdCode, product, scale);
         lines << line;
     }
     return lines;
@@ -624,12 +615,14 @@ bool TDietMix::Confirm(MixOrder &order, const QList<MixLine> &lines, int *headRe
     double total = 0;
     for (Posting &p : postings) {
         readProduct(p.product.ProdCode, p.product, p.scale);
-        if (!post(p.product, p.scale, order.Date, p.kilograms, p.value, -1, false, p.atAverage)) {
+        const std::optional<double> drawn =
+            post(p.product, p.scale, order.Date, p.kilograms, p.value, -1, false, p.atAverage);
+        if (!drawn) {
             core::ErrorSoundBox(QStringLiteral("ตัดสต๊อคของ ") + p.product.ProdName +
                                 QStringLiteral(" ไม่ได้ จึงไม่ได้บันทึกการผสมอาหารครั้งนี้ครับ !!!"));
             return false;
         }
-        p.value = m_data.PostedRowValue();
+        p.value = *drawn;
         total += p.value;
     }
     readProduct(order.Feed, feed, feedScale);
@@ -719,15 +712,16 @@ bool TDietMix::DeleteMixing(int headRef)
     return true;
 }
 
-bool TDietMix::CorrectIngredient(const MixedIngredientRow &seen, double amount,
-                                 double totalValue)
+bool TDietMix::CorrectIngredient(const MixedIngredientRow &seen, double amount, double totalValue)
 {
     if (amount < 0 || totalValue < 0)
         return false;
     db::Table &heads = m_data.MixHeadTB();
     db::Table &bodies = m_data.MixBodyTB();
-    const auto lock = lockAndRead({&heads, &bodies}, m_data.context());
-    if (!lock)
+    // The rows and the stock they moved change together: the ingredient's draw and the feed
+    // made are taken back as stored and posted again as corrected.
+    StockChange change(m_data, {&heads, &bodies});
+    if (!change.ok())
         return false;
     if (!bodies.locate(fld::BodyRef, {seen.BodyRef})) {
         core::ErrorSoundBox(QStringLiteral("รายการวัตถุดิบนี้ถูกลบไปแล้วครับ !!!"));
@@ -739,9 +733,31 @@ bool TDietMix::CorrectIngredient(const MixedIngredientRow &seen, double amount,
         return false;
     }
     const int headRef = bodies.fieldByName(fld::HeadRef).asInteger();
+    const int ingredient = bodies.fieldByName(fld::ProdCode).asInteger();
+    if (!heads.locate(fld::HeadRef, {headRef})) {
+        core::ErrorSoundBox(QStringLiteral("ข้อมูลการผสมอาหารนี้ถูกลบไปแล้วครับ !!!"));
+        return false;
+    }
+    const double date = heads.fieldByName(fld::Date).asDateTime();
+    const int feedCode = heads.fieldByName(fld::ProdCode).asInteger();
+    const double feedKilograms = heads.fieldByName(fld::Amount).asFloat();
+    const double feedValue = heads.fieldByName(fld::TotalValue).asFloat();
+    TProductRec product;
+    TScaleRec scale;
+    std::optional<double> drawn;
+    if (readProduct(ingredient, product, scale) && scale.StdUnit > 0 &&
+        post(product, scale, date, seen.Amount, seen.TotalValue, 1, true))
+        drawn = post(product, scale, date, amount, totalValue, -1);
+    if (!drawn) {
+        core::ErrorSoundBox(QStringLiteral("ตัดสต๊อคของ ") + ProductName(ingredient) +
+                            QStringLiteral(" ไม่ได้ จึงแก้ไขรายการนี้ไม่ได้ครับ !!!"));
+        return false;
+    }
+    if (!bodies.locate(fld::BodyRef, {seen.BodyRef}))
+        return false;
     bodies.edit();
     bodies.fieldByName(fld::Amount).setAsFloat(amount);
-    bodies.fieldByName(fld::TotalValue).setAsFloat(totalValue);
+    bodies.fieldByName(fld::TotalValue).setAsFloat(*drawn);
     bodies.post();
     double kilograms = 0;
     double total = 0;
@@ -752,6 +768,15 @@ bool TDietMix::CorrectIngredient(const MixedIngredientRow &seen, double amount,
             total += bodies.fieldByName(fld::TotalValue).asFloat();
         }
     }
+    TProductRec feed;
+    TScaleRec feedScale;
+    if (!readProduct(feedCode, feed, feedScale) || !(feedScale.StdUnit > 0) ||
+        !post(feed, feedScale, date, feedKilograms, feedValue, -1, true) ||
+        !post(feed, feedScale, date, kilograms, total, 1)) {
+        core::ErrorSoundBox(QStringLiteral("ปรับสต๊อคของ ") + ProductName(feedCode) +
+                            QStringLiteral(" ไม่ได้ จึงแก้ไขรายการนี้ไม่ได้ครับ !!!"));
+        return false;
+    }
     if (!heads.locate(fld::HeadRef, {headRef})) {
         core::ErrorSoundBox(QStringLiteral("ข้อมูลการผสมอาหารนี้ถูกลบไปแล้วครับ !!!"));
         return false;
@@ -760,7 +785,7 @@ bool TDietMix::CorrectIngredient(const MixedIngredientRow &seen, double amount,
     heads.fieldByName(fld::Amount).setAsFloat(kilograms);
     heads.fieldByName(fld::TotalValue).setAsFloat(total);
     heads.post();
-    lock->commit();
+    change.commit();
     return true;
 }
 

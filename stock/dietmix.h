@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace stock {
 
@@ -127,9 +128,11 @@ public:
     bool Confirm(MixOrder &order, const QList<MixLine> &lines, int *headRef = nullptr);
     // Reverses a mixing's postings and removes its rows as one change.
     bool DeleteMixing(int headRef);
-    // Rewrites one ingredient of a recorded mixing and the mixing's sums as one change; the
-    // running stock is left alone. `seen` is the row as the screen showed it: a row changed
-    // since (another program, a restore) is refused and told, not written over.
+    // Rewrites one ingredient of a recorded mixing and the mixing's sums as one change, with
+    // the stock they moved: the ingredient draws the corrected amount at the value given (at
+    // most at the highest price it was posted in at) and the feed made is the mixing's new
+    // sums. `seen` is the row as the screen showed it: a row changed since (another program,
+    // a restore) is refused and told, not written over.
     bool CorrectIngredient(const MixedIngredientRow &seen, double amount, double totalValue);
 
     // Runs just before a confirmed mixing lands, with every row of it written (the crash
@@ -143,12 +146,11 @@ public:
 private:
     bool readProduct(int prodCode, TProductRec &product, TScaleRec &scale);
     bool runningRow(TCheckInvRec &row, bool convert);
-    // `atAverage`: a movement out valued at the average at its place (PostedRowValue).
-    bool post(const TProductRec &product, const TScaleRec &scale, double date, double kilograms,
-              double value, qint16 sign, bool takeBack = false, bool atAverage = false);
-    // The ingredient's stock whose average a trial proposes: as at the mixing's date when it
-    // falls before the product's last movement, else the running row (in stored units).
-    bool averageSource(int prodCode, double date, TCheckInvRec &row);
+    // `atAverage`: a movement out valued at the average at its place. The value its row
+    // carries, or none when refused.
+    std::optional<double> post(const TProductRec &product, const TScaleRec &scale, double date,
+                               double kilograms, double value, qint16 sign, bool takeBack = false,
+                               bool atAverage = false);
     void rebuildFormulaNames();
     QString folder() const;
     QList<QVariantList> select(const QString &sql, const QVariantList &values = {});

@@ -27,6 +27,34 @@ struct MovementSums;
 struct ChangeStock;
 class ProductLedger;
 
+// One movement posted to a product's running stock: amounts and value positive, standard
+// amounts in the unit of the product's scale.
+struct StockPosting {
+    double date = 0;
+    double amount = 0;    // ordinary units
+    double stdAmount = 0; // standard units
+    double value = 0;
+    qint16 sign = 1;  // +1 into stock, -1 out
+    bool post = true; // false: a dry run that only tells the row as it would be
+    // A movement out valued at the average the stock held at its own place in replay order
+    // (the running row's for one that comes last), not at `value`.
+    bool averagePrice = false;
+    // Takes back a movement on file that the change deletes (or corrects): its row as stored,
+    // `sign` the opposite of the row's direction. The caller deletes or rewrites the row in
+    // the same change.
+    bool takeBack = false;
+    std::optional<double> saleValue; // a sale's own value, which its row carries beside
+};
+
+// What AdJustInventory made of a posting.
+struct PostingResult {
+    bool accepted = false;
+    TCheckInvRec stock;    // the running row as posted or as it would be (the scale's unit)
+    double rowValue = 0;   // the value the movement's own row carries (positive)
+    double addedValue = 0; // what it added to the running row (signed; 0 when a count holds it)
+    explicit operator bool() const { return accepted; }
+};
+
 // One active unit of the current farm as the unit query gives it.
 struct ActiveUnitRow {
     qint32 UnitNumber = 0;
@@ -179,32 +207,21 @@ public:
     double ProdCodeScaleUnit(int prodCode); // the factor when above 0, else -1
 
     // --- Running stock ------------------------------------------------------------------------
-    // The running row and the stock as at a date follow one rule at and below zero as above
-    // it: stock::PostToStock (stock/stockrule.h), where it is written down.
+    // The running row and the stock as at a date follow one rule: stock::PostToStock
+    // (stock/stockrule.h), where it is written down.
     //
-    // Posts one movement of the product to its running row at moving average cost (amounts
-    // and value positive, `sign` +1 into stock, -1 out). 1 when accepted (posted; in a dry
-    // run postable; or dated on or before the last count, which leaves the row alone), 0
-    // when refused. The stock record receives the row as posted or as it would be. Inside a
-    // StockChange the posting joins the change; otherwise it is a change of its own.
-    // `takeBack`: the posting takes back a movement on file that the change deletes (or
-    // corrects): its row as stored, `sign` the opposite of the row's direction. The caller
-    // writes (or deletes) the movement's row in the same change.
-    // `averagePrice` (a movement out): the value is the standard quantity at the average the
-    // stock held at the movement's own place in replay order (the running row's for one that
-    // comes last), not `value`; PostedRowValue tells it, for the caller's row.
-    // `saleValue`: a sale's own value, which its row carries beside the value it drew.
-    int AdJustInventory(const TProductRec &product, const TScaleRec &scale, TCheckInvRec &stock,
-                        double date, double amount, double stdAmount, double value, qint16 sign,
-                        bool post, bool averagePrice, bool takeBack = false,
-                        std::optional<double> saleValue = std::nullopt);
-    // The value the last accepted posting added to the running row (signed): the given value,
-    // or the average-price value when that flag was set. 0 after a refusal or a posting on or
-    // before the last count.
-    double LastPostedValue() const { return m_lastPostedValue; }
-    // The value the last accepted posting's own row carries (positive): the given value, or
-    // with `averagePrice` the value at the average at its place. 0 after a refusal.
-    double PostedRowValue() const { return m_postedRowValue; }
+    // Posts one movement of the product to its running row at moving average cost. Inside a
+    // StockChange the posting joins the change; otherwise it is a change of its own. Accepted
+    // when posted, in a dry run postable, or dated on or before the product's latest count
+    // (which holds it: the row is left alone); refused (told) otherwise.
+    PostingResult AdJustInventory(const TProductRec &product, const TScaleRec &scale,
+                                  const StockPosting &posting);
+    // The value a movement of `stdAmount` (in the unit of the product's scale) dated `date`
+    // is proposed at: the quantity at the average the stock holds at its place. A draw
+    // (`sign` -1) is proposed as AdJustInventory would store it with `averagePrice` now: all
+    // that is left's value for all that is left, at most the quantity at the highest price
+    // posted in. Reads without locks; 0 for a product without a running row.
+    double ProposedValue(const TProductRec &product, double date, double stdAmount, qint16 sign);
 
     // Stock of a product as at a date, from its latest count on or before the date and the
     // movements after it replayed in date order through the running row's rule (standard
@@ -212,6 +229,10 @@ public:
     // zeroed record when the product is not in ProductTB's current set.
     int FindInventory(int prodCode, const TScaleRec &scale, bool convert, TCheckInvRec &record,
                       double date);
+
+    // The day of the product's last movement of stock on file (a purchase or sale by the day it
+    // moved stock), whatever its date; 0 without one.
+    double LastMovementDay(int prodCode);
 
     // The pig count of a unit as at a date (the same rules as the report data module's).
     void GetPigInventory(int unitNumber, qint16 unitType, farmtables::TCheckPigRec &record,
@@ -316,12 +337,26 @@ protected:
     // before it lands); made on the change's first posting, dropped when it ends.
     std::unique_ptr<ChangeStock> m_changeStock;
     ProductLedger &ledgerOf(int prodCode);
+    // Where a movement of the product dated `date` stands: the latest count and the running
+    // row (stored units). False (told) when a row cannot be read.
+    struct Place {
+        TCheckInvRec counted; // the latest count, where a replay starts (empty without one)
+        TCheckInvRec running;
+        int invNo = 0;     // the running row's, 0 without one
+        bool held = false; // dated on or before the latest count, which holds it
+    };
+    bool placeOf(int prodCode, double date, Place &place);
+    // The stock (stored units) just before the movement `edit` at its place in replay order.
+    TCheckInvRec figureBefore(ProductLedger &ledger, const Place &place, const MovementEdit &edit);
+    // The value (positive, stored units) a draw `edit` is stored at: its value, or with
+    // `atAverage` the value at the average at its place; at most the quantity at the highest
+    // price posted in.
+    double drawValue(ProductLedger &ledger, const Place &place, const MovementEdit &edit,
+                     bool atAverage);
     // The movements up to `day` after the product's latest count before it (`start`, or an
     // empty figure), with the change's rows: where a movement held by a later count stood.
     std::vector<StockMovement> rowsBeforeCount(ProductLedger &ledger, int prodCode, double day,
                                                TCheckInvRec &start);
-    double m_lastPostedValue = 0;
-    double m_postedRowValue = 0;
 };
 
 } // namespace stock

@@ -140,15 +140,9 @@ bool TMovementEntry::CanSave(const TTransacRec &entry) const
            value;
 }
 
-double TMovementEntry::AverageFor(const TProductRec &product, const TScaleRec &scale,
-                                  const TCheckInvRec &stock, double date)
+double TMovementEntry::ProposedValue(const TProductRec &product, double date, double perAmount)
 {
-    if (!(date > 0) || date >= stock.Date)
-        return stock.ValueStdUnit;
-    TCheckInvRec asAt;
-    if (m_data.FindInventory(product.ProdCode, scale, true, asAt, date) < 0)
-        return stock.ValueStdUnit;
-    return asAt.ValueStdUnit;
+    return perAmount > 0 ? m_data.ProposedValue(product, date, perAmount, qint16(sign())) : 0;
 }
 
 double TMovementEntry::OrdinaryAmount(const TCheckInvRec &stock, const TProductRec &product,
@@ -253,13 +247,14 @@ bool TMovementEntry::Save(TTransacRec &entry, const TProductRec &product, const 
         core::ErrorSoundBox(QStringLiteral("ไม่มีสินค้าในสต๊อคให้ลงบันทึกเสียหายได้ครับ !!!"));
         return false;
     }
-    // A value that follows the average the screen proposed is taken at the average the stock
-    // holds at the movement's place when posted: another workstation may have posted since,
-    // and an entry dated before movements on file takes the average of its own place.
+    // A value that follows what the screen proposed (at the average of the running row it
+    // showed, or what it proposes now) is proposed again when posted, under the locks: another
+    // workstation may have posted since. A value typed stays as typed.
+    auto proposed = [&](double value) { return std::fabs(entry.TotalValue - value) < 0.005; };
     const bool atAverage =
         m_kind != MovementKind::Return &&
-        std::fabs(entry.TotalValue - entry.PerAmount * AverageFor(product, scale, stock,
-                                                                  entry.Date)) < 0.005;
+        ((entry.Date >= stock.Date && proposed(entry.PerAmount * stock.ValueStdUnit)) ||
+         proposed(ProposedValue(product, entry.Date, entry.PerAmount)));
     StockChange change(m_data, {&m_data.TransacTB()});
     if (!change.ok()) {
         core::ErrorSoundBox(QStringLiteral("ไม่สามารถปรับสต๊อคได้ครับ !"));
@@ -267,18 +262,23 @@ bool TMovementEntry::Save(TTransacRec &entry, const TProductRec &product, const 
     }
     TCheckInvRec current;
     readRunningRow(current);
-    if (atAverage)
-        entry.TotalValue = entry.PerAmount * current.ValueStdUnit;
     entry.Amount = ordinaryAmount(current, product, scale, entry.PerAmount);
     entry.Gref = 0;
     if (post) {
-        if (m_data.AdJustInventory(product, scale, stock, entry.Date, entry.Amount,
-                                   entry.PerAmount, entry.TotalValue, qint16(sign()), true,
-                                   atAverage) == 0) {
+        StockPosting posting;
+        posting.date = entry.Date;
+        posting.amount = entry.Amount;
+        posting.stdAmount = entry.PerAmount;
+        posting.value = entry.TotalValue;
+        posting.sign = qint16(sign());
+        posting.averagePrice = atAverage;
+        const PostingResult posted = m_data.AdJustInventory(product, scale, posting);
+        if (!posted) {
             core::ErrorSoundBox(QStringLiteral("ไม่สามารถปรับสต๊อคได้ครับ !"));
             return false;
         }
-        entry.TotalValue = m_data.PostedRowValue();
+        stock = posted.stock;
+        entry.TotalValue = posted.rowValue;
     }
     if (m_data.AddTransacRecord(entry, true) < 0)
         return false;
@@ -321,12 +321,18 @@ bool TMovementEntry::Delete(int itemNo, TTransacRec &entry)
         core::ErrorSoundBox(db::changedElsewhereText());
         return false;
     }
-    TCheckInvRec stock;
-    if ((post &&
-         m_data.AdJustInventory(product, scale, stock, entry.Date, entry.Amount, entry.PerAmount,
-                                entry.TotalValue, qint16(-sign()), true, false, true) == 0)) {
-        core::ErrorSoundBox(QStringLiteral("ไม่สามารถลบบันทึกเบิกได้ครับ !"));
-        return false;
+    if (post) {
+        StockPosting posting;
+        posting.date = entry.Date;
+        posting.amount = entry.Amount;
+        posting.stdAmount = entry.PerAmount;
+        posting.value = entry.TotalValue;
+        posting.sign = qint16(-sign());
+        posting.takeBack = true;
+        if (!m_data.AdJustInventory(product, scale, posting)) {
+            core::ErrorSoundBox(QStringLiteral("ไม่สามารถลบบันทึกเบิกได้ครับ !"));
+            return false;
+        }
     }
     m_data.DelTranSacRecord(itemNo);
     change.commit();

@@ -36,11 +36,9 @@ public:
     int LossUnit();
     // Whether the entry is complete enough to save.
     bool CanSave(const TTransacRec &entry) const;
-    // The unit price a value at the average takes (in the product's shown unit): the running
-    // row's `stock`, or, for an entry dated before the product's last movement, the stock's
-    // as at that date.
-    double AverageFor(const TProductRec &product, const TScaleRec &scale,
-                      const TCheckInvRec &stock, double date);
+    // The value the entry of `perAmount` dated `date` is proposed at (TInvData::ProposedValue):
+    // a withdrawal or loss that keeps it is stored at it, as proposed again when saved.
+    double ProposedValue(const TProductRec &product, double date, double perAmount);
     // The ordinary amount of a standard amount at the running row's ratio (0 without one).
     static double OrdinaryAmount(const TCheckInvRec &stock, const TProductRec &product,
                                  double perAmount);

@@ -365,7 +365,7 @@ void TStockCount::rebuildRunningRow(int prodCode, const TScaleRec &scale)
     db::Table &counts = m_inv.CheckInvTB(); // the product's counts
     counts.last();
     const double counted = counts.isEmpty() ? 0 : counts.fieldByName(fld::Date).asFloat();
-    stock.Date = std::max({m_inv.context().today, latestMovementDate(prodCode), counted});
+    stock.Date = std::max({m_inv.context().today, m_inv.LastMovementDay(prodCode), counted});
     db::Table &running = m_inv.InventorTB(); // the product's running row
     if (running.isEmpty()) {
         m_inv.AddInvRecord(stock, false);
@@ -375,27 +375,6 @@ void TStockCount::rebuildRunningRow(int prodCode, const TScaleRec &scale)
         stock.InvNo = invNo;
         m_inv.PutInvRecord(stock, invNo, false);
     }
-}
-
-double TStockCount::latestMovementDate(int prodCode)
-{
-    const db::TableDef moves = transacTableDef(File::TranSac);
-    const QString product = db::storage::keyExpression(*moves.field(fld::ProdCode), false);
-    const QString day = db::storage::keyExpression(*moves.field(fld::Date), false);
-    QStringList parts;
-    for (const QString &file : {File::Purchase, File::Return, File::Sold, File::TranSac, File::Lost,
-                                File::MixHead, File::MixBody}) {
-        const bool trade = file == File::Purchase || file == File::Sold;
-        parts << QStringLiteral("select max(%1) as d from {%2} where %3 = :product")
-                     .arg(trade ? StockDaySql() : day, file, product);
-    }
-    db::Query q(m_inv.context().zqFarmFilePath);
-    q.setReadOnly(true);
-    q.prepare(QStringLiteral("select max(d) from (") + parts.join(QStringLiteral(" union all ")) +
-              QLatin1Char(')'));
-    q.bindValue(QStringLiteral("product"), prodCode);
-    q.exec();
-    return q.next() ? std::max(0.0, q.value(0).toDouble()) : 0;
 }
 
 } // namespace stock

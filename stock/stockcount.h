@@ -74,7 +74,6 @@ private:
     bool changeCount(int invNo, const std::function<bool(TCheckInvRec &, const TScaleRec &)> &edit);
     bool isLatestCount(int prodCode, int invNo);
     void rebuildRunningRow(int prodCode, const TScaleRec &scale);
-    double latestMovementDate(int prodCode);
     bool scaleOf(int prodCode, TProductRec &product, TScaleRec &scale);
 
     TInvData &m_inv;

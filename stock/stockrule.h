@@ -4,56 +4,42 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
-// The one rule of the running stock at moving average cost, at and below zero as above it.
-// The stock as at a date (TInvData::FindInventory, TCostData::FindInventory) replays the
-// movements after the latest count through it in replay order (ReplaysBefore). The running
-// row ("Inventor.DB", TInvData::AdJustInventory) is that replay's figure after every change:
-// a movement that comes last in replay order (or alike the last) is applied to the row; any
-// other (one that replays before a movement on file or of the change, one taken back by a
-// delete or a correction, and a movement in, or its delete, that moves the ends of the range
-// of prices when that changes how the movements since the count are valued) makes the row
-// the replay from the count with the change's rows, under the same locks. The row's
-// ordinary quantity adds up as posted. Quantities are in standard units as stored (the base
-// unit of a weight or volume scale); the value follows the standard quantity.
-//
-// - A movement into stock that holds something adds its quantities and value. One into zero
-//   or negative stock sets the average from its own price: the stock afterwards, whatever
-//   its sign, is valued at that price.
-// - A movement out of stock takes the value it is given (the forms give the quantity at the
-//   average), never more than its quantity at the highest unit price the product was posted
-//   in at (its movements in and counts whatever their date, and the average held). Past
-//   zero it leaves negative stock valued negative.
-// - A quantity within QuantityTolerance of zero is zero, and so is the value of a zero
-//   standard quantity.
-// - The value of a quantity other than zero has its sign: a movement that would leave it
-//   otherwise leaves the quantity valued at the last valid average, the unit price before
-//   the movement. And its unit price stays within the range of those prices: one that would
-//   fall outside is taken to the nearer end.
-// - At zero the unit prices keep the last valid average: what a withdrawal from empty stock
-//   is valued at.
+// The one rule of the running stock at moving average cost. The stock's value is what was
+// posted in less what was drawn, set anew only by a count: the running row ("Inventor.DB")
+// and the stock as at a date are the latest count plus the stored rows after it. Every
+// judgement about a value is made when a row is stored (TInvData::AdJustInventory), so the
+// row carries what it drew. Two rare cases set a value that no stored row carries, each one
+// shown (report 251 prints it as a line of its day, report 250 counts it in the
+// reconciliation):
+// - a standard quantity within QuantityTolerance of zero is zero, worth zero;
+// - a value of the wrong sign for its quantity goes to the quantity at the last valid
+//   average, the unit price before the movement.
+// At zero the unit prices keep the last valid average, at which a draw from empty stock is
+// proposed. Quantities are in standard units as stored (the base unit of a weight or volume
+// scale); the value follows the standard quantity. Because those two cases depend on the
+// order of the movements, the replay takes them in one order (ReplaysBefore).
 namespace stock {
 
 constexpr double QuantityTolerance = 1e-6;
 
-// The unit prices (per standard unit) the product was posted in at: movements in and counts.
-struct PostedPrices {
-    double lowest = 0;
-    double highest = 0;
-    bool known = false;
-    void add(double value, double stdQuantity); // a quantity of 0 or below adds nothing
-    double clamp(double price) const;
+// What the rule set beyond the sum of the rows, on a movement's day: the standard and
+// ordinary quantities it took to zero and the value it added (negative when it took value
+// away).
+struct RuleValue {
+    double day = 0;
+    double stdUnit = 0;
+    double unit = 0;
+    double value = 0;
+    bool any() const { return stdUnit != 0 || unit != 0 || value != 0; }
 };
 
 // Applies one movement (signed quantities and value: into stock positive, out negative) to
-// `figure` and sets its unit prices. `prices` holds the movements in and counts; the average
-// of the stock held and the price of a movement in count as posted too. Returns
-// the value the movement added (signed).
-// `held`, when given, is set when the range decided anything of the result (a withdrawal
-// capped, a price taken to an end): a wider range can change only such a movement.
-double PostToStock(TCheckInvRec &figure, double unit, double stdUnit, double value,
-                   PostedPrices prices, bool *held = nullptr);
+// `figure` as a sum, then the rule's two cases, and sets its unit prices. Returns what the
+// rule set beyond the sum (`day` left 0).
+RuleValue PostToStock(TCheckInvRec &figure, double unit, double stdUnit, double value);
 
 // One movement of a product as the replay takes it: quantities and value as stored
 // (positive), `sign` +1 into stock, -1 out.
@@ -64,7 +50,6 @@ struct StockMovement {
     double stdUnit = 0;
     double value = 0;
     std::optional<double> saleValue; // a sale's own value, besides the value it drew
-    bool posting = false; // the movement being posted: the replay tells the value it added
 };
 
 // The replay order: by date; within a day the movements in first, then by standard quantity
@@ -87,14 +72,12 @@ struct MovementEdit {
 // place of the row it added, or -1 when it took one away.
 std::ptrdiff_t ApplyEdit(std::vector<StockMovement> &rows, const MovementEdit &edit);
 
-// Replays rows in replay order onto `figure` (a count, or nothing) through PostToStock with
-// the range `prices`. `saleAtAverage`: a sale written without the value it drew is taken at
-// the average before it (or, with none, at its own value), as the reports have always taken
-// it. Returns the value the row marked `posting` added (0 without one).
-// `held` as for PostToStock, over every row.
-double ReplayMovements(TCheckInvRec &figure, const std::vector<StockMovement> &rows,
-                       const PostedPrices &prices, bool saleAtAverage = false,
-                       bool *held = nullptr);
+// Replays rows in replay order onto `figure` (a count, or nothing) through PostToStock.
+// `saleAtAverage`: a sale written without the value it drew is taken at the average before
+// it (or, with none, at its own value), as the reports have always taken it. `shown`, when
+// given, receives every value the rule set, dated by its movement.
+void ReplayMovements(TCheckInvRec &figure, std::span<const StockMovement> rows,
+                     bool saleAtAverage = false, std::vector<RuleValue> *shown = nullptr);
 
 // The running row after a movement of `unit` ordinary units whose figure came from the
 // replay: the standard quantity, the value and its price are the replay's, the ordinary
@@ -104,6 +87,23 @@ void TakeReplayed(TCheckInvRec &running, const TCheckInvRec &replayed, double un
 // The unit prices of a figure a replay starts from (a count, or nothing): from its totals,
 // or as they are for a quantity of 0.
 void StartFigure(TCheckInvRec &figure);
+
+// The value a draw of `stdUnit` (stored units, positive) is proposed at from the stock it
+// leaves, `before` (the figure at its place): all that is left takes all that is left's
+// value, so rounding leaves no residue; any other draw, the quantity at the average (at zero
+// and below, the last valid average).
+double DrawAtAverage(const TCheckInvRec &before, double stdUnit);
+
+// The unit prices (per standard unit as stored) the product was posted in at: its movements in
+// and its counts, whatever their date. A draw is never stored above its quantity at the
+// highest of them.
+struct PostedPrices {
+    double highest = 0;
+    bool known = false;
+    void add(double value, double stdQuantity); // a quantity of 0 or below adds nothing
+    // `value` (positive) of a draw of `stdQuantity`, at most the quantity at the highest price.
+    double cap(double value, double stdQuantity) const;
+};
 
 // Converts a stock figure's standard quantity and price between the stored base unit and the
 // unit of the product's scale (`factor` base units each): to it when `toShown`, else back.

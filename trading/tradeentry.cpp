@@ -186,8 +186,8 @@ double TTradeEntry::postedValue(const farmtables::TPurchaseRec &line) const
 // order and the receipt does not hold goods that were not yet on the farm. A sale posted
 // with `drawAtAverage` draws at the average the stock held at its place, which becomes its
 // drawn value. False when the running stock refused it (told).
-bool TTradeEntry::post(farmtables::TPurchaseRec &line, qint16 direction,
-                       stock::TCheckInvRec &stock, bool drawAtAverage)
+bool TTradeEntry::post(farmtables::TPurchaseRec &line, qint16 direction, stock::TCheckInvRec &stock,
+                       bool drawAtAverage)
 {
     stock::TProductRec product;
     stock::TScaleRec scale;
@@ -198,15 +198,23 @@ bool TTradeEntry::post(farmtables::TPurchaseRec &line, qint16 direction,
         return false;
     }
     m_data.ScaleName(product.StdUnit, scale, name, true);
-    const bool posted =
-        m_data.AdJustInventory(product, scale, stock, farmtables::StockDay(line.Date, line.DateGet),
-                               line.Amount, line.PerAmount, postedValue(line),
-                               qint16(sign() * direction), true, drawAtAverage, direction < 0,
-                               isSale() ? std::optional<double>(line.TotalValue)
-                                        : std::nullopt) != 0;
-    if (posted && drawAtAverage)
-        line.ValueDrawn = m_data.PostedRowValue();
-    return posted;
+    stock::StockPosting posting;
+    posting.date = farmtables::StockDay(line.Date, line.DateGet);
+    posting.amount = line.Amount;
+    posting.stdAmount = line.PerAmount;
+    posting.value = postedValue(line);
+    posting.sign = qint16(sign() * direction);
+    posting.averagePrice = drawAtAverage;
+    posting.takeBack = direction < 0;
+    if (isSale())
+        posting.saleValue = line.TotalValue;
+    const stock::PostingResult posted = m_data.AdJustInventory(product, scale, posting);
+    if (!posted)
+        return false;
+    stock = posted.stock;
+    if (drawAtAverage)
+        line.ValueDrawn = posted.rowValue;
+    return true;
 }
 
 // Posts a line received (delivered) now; a sale draws at the average the stock held at its

@@ -142,12 +142,11 @@ TEST(CostReports, FarmReportsMatchTheirReferences)
         WriteFarmCostReport(base + QStringLiteral(".txt"), result);
         if (!expense) {
             // 31 January: the feed counted (120,000), bought for stock (11,000) and drawn
-            // (5,000); the mixed feed: 3,000 drawn before any was mixed, at no more than the
-            // only price it was posted in at (10), then 10,000 mixed at 10 into that negative
-            // stock, which its price values: 7,000 worth 70,000; the ingredients (40,000) and
-            // consumables (2,000) drawn without stock.
-            EXPECT_DOUBLE_EQ(result.state->Lines[101][1], 154000);
-            EXPECT_DOUBLE_EQ(result.state->Lines[102][1], 1540);
+            // (5,000); the mixed feed: 3,000 drawn before any was mixed, at the 36,000 its row
+            // carries, then 10,000 mixed worth 100,000: 7,000 worth 64,000; the ingredients
+            // (40,000) and consumables (2,000) drawn without stock.
+            EXPECT_DOUBLE_EQ(result.state->Lines[101][1], 148000);
+            EXPECT_DOUBLE_EQ(result.state->Lines[102][1], 1480);
         }
         expectGolden(base + QStringLiteral(".txt"), name + QStringLiteral(".txt"));
     }

@@ -319,7 +319,7 @@ void TMovementForm::dateExit()
 // The quantity at the average the stock held on `date` (the running row's for the latest).
 double TMovementForm::proposedValue(double date)
 {
-    return m_rec.PerAmount * m_entry->AverageFor(m_prodRec, m_scaleRec, m_stock, date);
+    return m_entry->ProposedValue(m_prodRec, date, m_rec.PerAmount);
 }
 
 void TMovementForm::productExit()

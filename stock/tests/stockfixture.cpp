@@ -1,6 +1,7 @@
 #include "stock/tests/stockfixture.h"
 
 #include "db/errors.h"
+#include "db/query.h"
 #include "db/schema.h"
 #include "db/table.h"
 #include "farmdata/farmdata.h"
@@ -158,6 +159,47 @@ int appendRow(const QString &folder, const QString &file,
     return t.field(0).asInteger();
 }
 
+Figure storedSince(const StockFarm &farm, int product, double after)
+{
+    namespace fld = farmtables::fld;
+    namespace File = farmtables::File;
+    QStringList offices;
+    for (const int unit : farmdata::StockLossUnits(farm.siteFolder(), farm.ctx.HerdRef))
+        offices << QString::number(unit);
+    const QString received =
+        QStringLiteral("%1 <> 0 and %2 <> 0 and max(%3, coalesce(%4, 0)) > :after")
+            .arg(fld::GetGoody, fld::GoInvt, fld::Date, fld::DateGet);
+    const QString dated = fld::Date + QStringLiteral(" > :after");
+    struct Source {
+        const QString &file;
+        double sign;
+        const QString &quantity;
+        const QString &value;
+        QString condition;
+    };
+    const Source sources[] = {
+        {File::Purchase, 1, fld::PerAmount, fld::TotalValue, received},
+        {File::Sold, -1, fld::PerAmount, fld::ValueDrawn, received},
+        {File::Return, 1, fld::PerAmount, fld::TotalValue, dated},
+        {File::TranSac, -1, fld::PerAmount, fld::TotalValue, dated},
+        {File::Lost, -1, fld::PerAmount, fld::TotalValue,
+         dated + QStringLiteral(" and %1 in (%2)").arg(fld::TargetUnit, offices.join(','))},
+        {File::MixHead, 1, fld::Amount, fld::TotalValue, dated},
+        {File::MixBody, -1, fld::Amount, fld::TotalValue, dated},
+    };
+    Figure sum;
+    db::Query q(farm.farmFolder());
+    for (const Source &source : sources) {
+        const auto rows = q.selectAll(
+            QStringLiteral("select total(%1), total(%2) from {%3} where %4 = :product and %5")
+                .arg(source.quantity, source.value, source.file, fld::ProdCode, source.condition),
+            {}, {{QStringLiteral("product"), product}, {QStringLiteral("after"), after}});
+        sum.quantity += source.sign * rows[0][0].toDouble();
+        sum.value += source.sign * rows[0][1].toDouble();
+    }
+    return sum;
+}
+
 int addProduct(stock::TInvData &data, const QString &name, int prodClass, int scaleCode,
                bool strictUnit, bool priceStd)
 {
@@ -172,6 +214,26 @@ int addProduct(stock::TInvData &data, const QString &name, int prodClass, int sc
     product.StrictUnit = strictUnit;
     product.Deleted = 1;
     return data.AddProdRecord(product);
+}
+
+int adjust(stock::TInvData &data, const stock::TProductRec &product, stock::TCheckInvRec &stock,
+           double date, double amount, double stdAmount, double value, int sign, bool post,
+           bool averagePrice, bool takeBack, stock::PostingResult *result)
+{
+    stock::StockPosting posting;
+    posting.date = date;
+    posting.amount = amount;
+    posting.stdAmount = stdAmount;
+    posting.value = value;
+    posting.sign = qint16(sign);
+    posting.post = post;
+    posting.averagePrice = averagePrice;
+    posting.takeBack = takeBack;
+    const stock::PostingResult posted = data.AdJustInventory(product, {}, posting);
+    stock = posted.stock;
+    if (result)
+        *result = posted;
+    return posted ? 1 : 0;
 }
 
 } // namespace stocktest

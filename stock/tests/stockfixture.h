@@ -13,9 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace stock {
-class TInvData;
-}
+#include "stock/invdata.h"
 
 // Fixtures of the stock tests: a program folder of templates written from the table
 // definitions, and a site with one farm made through the structure editor's logic.
@@ -72,6 +70,24 @@ core::GlobalContext childContext(const QStringList &args, double today, int time
 // Appends one row to a table of the folder; the new row's first field (its number).
 int appendRow(const QString &folder, const QString &file,
               const std::vector<std::pair<QString, QVariant>> &values);
+
+// One posting to the running stock as the entry routines make it (amounts and value
+// positive, in the order of the posting's fields): 1 when accepted, else 0. `stock` receives
+// the running row as posted; `result`, when given, all of it.
+int adjust(stock::TInvData &data, const stock::TProductRec &product, stock::TCheckInvRec &stock,
+           double date, double amount, double stdAmount, double value, int sign, bool post,
+           bool averagePrice, bool takeBack = false, stock::PostingResult *result = nullptr);
+
+// A quantity (standard units as stored) and a value.
+struct Figure {
+    double quantity = 0;
+    double value = 0;
+};
+// What the rows on file moved into the product's stock (less what they moved out) after the
+// day `after`, summed straight from the tables as the store sees it: purchases received and
+// sales sent on the day they moved, returns and feed made; withdrawals, losses at the units
+// whose losses leave stock, feed used. A sale counts at the value it drew.
+Figure storedSince(const StockFarm &farm, int product, double after);
 
 // A product of the farm, appended through the record layer of an open product set.
 int addProduct(stock::TInvData &data, const QString &name, int prodClass, int scaleCode,

@@ -80,8 +80,7 @@ double priceOf(double value, double quantity)
 // The stock as at the date by hand: the latest count, then the movements after it in date
 // order (within a day those in first: purchases, returns, mixes made; then sales,
 // withdrawals, losses, mixes used; each by standard quantity and value) through the running
-// stock's rule, with the prices the product was posted in at whenever dated. A sale without
-// drawn value goes at the average.
+// stock's rule. A sale without drawn value goes at the average.
 TCheckInvRec byHand(const Product &p, double date)
 {
     TCheckInvRec r;
@@ -97,16 +96,11 @@ TCheckInvRec byHand(const Product &p, double date)
     }
     const double counted = r.Date;
     constexpr int Order[PassCount] = {1, 2, 4, 5, 6, 3, 7}; // by Pass: ins 1-3, outs 4-7
-    PostedPrices prices;
-    for (const TCheckInvRec &c : p.counts)
-        prices.add(c.TotalValue, c.TotalStdUnit);
     std::vector<std::pair<int, const Movement *>> walk;
     for (int pass = 0; pass < PassCount; ++pass) {
         for (const Movement &m : p.rows[size_t(pass)]) {
             if (!m.taken)
                 continue;
-            if (Order[pass] <= 3)
-                prices.add(m.value, m.per);
             if (m.date > counted && m.date <= date)
                 walk.emplace_back(Order[pass], &m);
         }
@@ -128,7 +122,7 @@ TCheckInvRec byHand(const Product &p, double date)
             value = m->drawn > 0         ? m->drawn
                     : r.ValueStdUnit > 0 ? m->per * r.ValueStdUnit
                                          : m->value;
-        PostToStock(r, sign * m->amount, sign * m->per, sign * value, prices);
+        PostToStock(r, sign * m->amount, sign * m->per, sign * value);
     }
     r.Date = date;
     return r;

@@ -70,8 +70,8 @@ protected:
         StockChange change(data, {&data.TransacTB()});
         ASSERT_TRUE(change.ok());
         TCheckInvRec row;
-        ASSERT_EQ(
-            data.AdJustInventory(product, scale, row, date, amount, kg, value, 1, true, false), 1);
+        ASSERT_EQ(stocktest::adjust(data, product, row, date, amount, kg, value, 1, true, false),
+                  1);
         TTransacRec line;
         line.Date = date;
         line.ProdCode = code;
@@ -250,17 +250,22 @@ TEST_F(DietMix, MixingThenDeletingKeepsTheRunningRowsRight)
     expectRunningEqualsRecomputed();
     EXPECT_FALSE(mix.DeleteMixing(headRef));
 
-    // A correction rewrites the row and the mixing's sums, not the running stock.
+    // A correction rewrites the row and the mixing's sums, and the stock they moved: the
+    // ingredient draws what the row now says, the feed made is the mixing's new sums.
     ASSERT_TRUE(mix.Confirm(order, mix.Trial(order), &headRef));
     const QList<MixedIngredientRow> used = mix.MixedIngredients(headRef);
     ASSERT_EQ(used.size(), 3);
     const Figures before = running(maize);
+    const Figures feedBefore = running(feed);
     ASSERT_TRUE(mix.CorrectIngredient(used[0], 590, 4720));
     const MixingRow head = mix.Mixings(feed).first();
     EXPECT_DOUBLE_EQ(head.Amount, 590 + used[1].Amount + used[2].Amount);
     EXPECT_NEAR(head.TotalValue, 4720 + used[1].TotalValue + used[2].TotalValue, 0.005);
-    EXPECT_DOUBLE_EQ(running(maize).stdUnit, before.stdUnit);
-    EXPECT_DOUBLE_EQ(running(maize).value, before.value);
+    EXPECT_NEAR(running(maize).stdUnit, before.stdUnit + used[0].Amount - 590, 1e-9);
+    EXPECT_NEAR(running(maize).value, before.value + used[0].TotalValue - 4720, 0.005);
+    EXPECT_NEAR(running(feed).stdUnit, feedBefore.stdUnit - used[0].Amount + 590, 1e-9);
+    EXPECT_NEAR(running(feed).value, feedBefore.value - used[0].TotalValue + 4720, 0.005);
+    expectRunningEqualsRecomputed();
 
     // A correction made from what the screen showed before that one is refused and told;
     // the row keeps the first correction.
@@ -526,9 +531,9 @@ TEST_F(DietMix, ABackDatedMixingTakesTheAverageOfItsDate)
     QList<MixLine> lines = mix.Trial(order);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_DOUBLE_EQ(lines[0].ValueUsed, 625 * 8.0);
-    lines[1].ValueUsed = 6000; // typed
+    lines[1].ValueUsed = 5000; // typed
     ASSERT_TRUE(mix.Confirm(order, lines));
-    EXPECT_NEAR(running(feed).value, 625 * 8.0 + 6000, 0.005);
+    EXPECT_NEAR(running(feed).value, 625 * 8.0 + 5000, 0.005);
     EXPECT_NEAR(running(maize).value, 28000 - 625 * 8.0, 0.005);
     expectRunningEqualsRecomputed();
 }

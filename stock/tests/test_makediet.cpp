@@ -176,8 +176,16 @@ TEST(MakeDietForm, AFormulaAndAMixingByKeyboard)
     const auto head = q.selectAll(
         QStringLiteral("select %1, %2 from {%3}").arg(fld::Amount, fld::TotalValue, File::MixHead));
     EXPECT_DOUBLE_EQ(head[0][0].toDouble(), 200);
-    EXPECT_NEAR(head[0][1].toDouble(), 1200 + 1000, 0.005);
-    Q_UNUSED(maize);
+    // Typed at 12 a kilogram, the maize draws no more than the 10 it was posted in at.
+    EXPECT_NEAR(head[0][1].toDouble(), 1000 + 1000, 0.005);
+    // The stock follows the correction: the maize and the feed made.
+    const auto running =
+        q.selectAll(QStringLiteral("select %1, %2 from {%3} where %4 = ?")
+                        .arg(fld::TotalStdUnit, fld::TotalValue, File::Inventor, fld::ProdCode),
+                    {maize});
+    ASSERT_EQ(running.size(), 1);
+    EXPECT_NEAR(running[0][0].toDouble(), 900, 1e-9);
+    EXPECT_NEAR(running[0][1].toDouble(), 9000, 0.005);
 }
 
 TEST(MakeDietForm, TheCorrectionDialogWorksInTotalsOrUnitPrices)

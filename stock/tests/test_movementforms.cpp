@@ -392,9 +392,9 @@ TEST(MovementForms, TypedNamesCompleteAndStarMultiplies)
     QTest::keyClick(form.perAmountEdit(), Qt::Key_Tab);
     EXPECT_EQ(form.valueEdit()->text(), QStringLiteral("40.00"));
     // ...and a typed unit price with "*" is times the standard amount.
-    typeInto(form.valueEdit(), QStringLiteral("12*"));
+    typeInto(form.valueEdit(), QStringLiteral("8*"));
     QTest::keyClick(form.valueEdit(), Qt::Key_Tab);
-    EXPECT_EQ(form.valueEdit()->text(), QStringLiteral("48.00"));
+    EXPECT_EQ(form.valueEdit()->text(), QStringLiteral("32.00"));
     // The feed house takes no fattening feed: told, the box is emptied, Save stays off.
     farm.messages.clear();
     form.unitBox()->setFocus();
@@ -413,7 +413,7 @@ TEST(MovementForms, TypedNamesCompleteAndStarMultiplies)
     const auto rows = movements(farm, File::TranSac);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][0].toInt(), p.feed);
-    EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 48);
+    EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 32);
     EXPECT_EQ(rows[0][3].toInt(), farm.unit(stocktest::Sow));
 }
 

@@ -1,7 +1,8 @@
 // What a posting reads of the movement tables, counted as the statements run and the rows
-// handed to the program (not as time): a posting that comes last reads a few aggregate rows
-// once per product and change, and nothing for the product after that; a back-dated one
-// reads the product's movements once for the change.
+// handed to the program (not as time): a posting that comes last reads the product's last
+// movement (and, for a draw, whether a price posted in reaches its own) once per product and
+// change, and nothing for the product after that; a back-dated one reads the product's
+// movements once for the change. And the highest price a draw is stored at.
 #include "db/query.h"
 #include "db/table.h"
 #include "db/transaction.h"
@@ -78,8 +79,8 @@ protected:
     {
         const db::Query::Reads before = db::Query::readsSoFar();
         TCheckInvRec row;
-        EXPECT_EQ(data->AdJustInventory(feed, {}, row, date, quantity, quantity,
-                                        quantity * 10, -1, true, false),
+        EXPECT_EQ(stocktest::adjust(*data, feed, row, date, quantity, quantity, quantity * 10, -1,
+                                    true, false),
                   1);
         const db::Query::Reads after = db::Query::readsSoFar();
         return {after.statements - before.statements, after.rows - before.rows};
@@ -90,13 +91,13 @@ protected:
     void warmUp()
     {
         TCheckInvRec row;
-        ASSERT_EQ(data->AdJustInventory(other, {}, row, Day + 5000, 1, 1, 5, 1, true, false), 1);
+        ASSERT_EQ(stocktest::adjust(*data, other, row, Day + 5000, 1, 1, 5, 1, true, false), 1);
     }
 };
 
 } // namespace
 
-TEST_F(PostingReads, LastInOrderReadsAggregateRowsOnceAndThenNothing)
+TEST_F(PostingReads, LastInOrderReadsItsPlaceOnceAndThenNothing)
 {
     StockChange change(*data, {&data->TransacTB()});
     ASSERT_TRUE(change.ok());
@@ -104,8 +105,8 @@ TEST_F(PostingReads, LastInOrderReadsAggregateRowsOnceAndThenNothing)
     TCheckInvRec row;
 
     const db::Query::Reads first = withdraw(Day + HistoryRows, 5);
-    EXPECT_LE(first.statements, 1u) << "the range and the last movement, in one statement";
-    EXPECT_LE(first.rows, 8u) << "a handful of aggregate rows, not the product's movements";
+    EXPECT_LE(first.statements, 2u) << "the last movement, and a price posted in at 10";
+    EXPECT_LE(first.rows, 8u) << "a handful of rows, not the product's movements";
     const db::Query::Reads second = withdraw(Day + HistoryRows + 1, 4);
     EXPECT_EQ(second.statements, 0u);
     EXPECT_EQ(second.rows, 0u);
@@ -113,16 +114,16 @@ TEST_F(PostingReads, LastInOrderReadsAggregateRowsOnceAndThenNothing)
     const db::Query::Reads alike = withdraw(Day + HistoryRows + 1, 4);
     EXPECT_EQ(alike.statements, 0u);
     EXPECT_EQ(alike.rows, 0u);
-    // A return at a price above the range moves its end; the history was valued within it.
-    const db::Query::Reads wider = [&] {
+    // A return at a new price that comes last is a sum: nothing to read.
+    const db::Query::Reads in = [&] {
         const db::Query::Reads before = db::Query::readsSoFar();
-        EXPECT_EQ(data->AdJustInventory(feed, {}, row, Day + HistoryRows + 2, 1, 1, 50, 1, true,
-                                        false),
-                  1);
+        EXPECT_EQ(
+            stocktest::adjust(*data, feed, row, Day + HistoryRows + 2, 1, 1, 50, 1, true, false),
+            1);
         const db::Query::Reads after = db::Query::readsSoFar();
         return db::Query::Reads{after.statements - before.statements, after.rows - before.rows};
     }();
-    EXPECT_LE(wider.statements, 1u);
+    EXPECT_EQ(in.statements, 0u);
     const db::Query::Reads third = withdraw(Day + HistoryRows + 3, 1);
     EXPECT_EQ(third.statements, 0u);
     EXPECT_EQ(third.rows, 0u);
@@ -167,9 +168,9 @@ TEST_F(PostingReads, ManyPostingsOfAProductInOneChangeKeepTheRunningRowOnTheRepl
                 if (!live.empty() && between(0, 4) == 0) {
                     const size_t pick = size_t(between(0, int(live.size()) - 1));
                     const TTransacRec gone = live[pick];
-                    ASSERT_EQ(data->AdJustInventory(feed, {}, row, gone.Date, gone.Amount,
-                                                    gone.PerAmount, gone.TotalValue,
-                                                    in ? -1 : 1, true, false, true),
+                    ASSERT_EQ(stocktest::adjust(*data, feed, row, gone.Date, gone.Amount,
+                                                gone.PerAmount, gone.TotalValue, in ? -1 : 1, true,
+                                                false, true),
                               1);
                     data->DelTranSacRecord(gone.ItemNo);
                     live.erase(live.begin() + std::ptrdiff_t(pick));
@@ -182,11 +183,12 @@ TEST_F(PostingReads, ManyPostingsOfAProductInOneChangeKeepTheRunningRowOnTheRepl
                 line.Amount = line.PerAmount = 100 * between(1, 4);
                 line.TotalValue = line.PerAmount * 10 * between(1, 4);
                 line.TargetUnit = farm.unit(stocktest::Sow);
-                ASSERT_EQ(data->AdJustInventory(feed, {}, row, line.Date, line.Amount,
-                                                line.PerAmount, line.TotalValue, in ? 1 : -1,
-                                                true, false),
+                PostingResult posting;
+                ASSERT_EQ(stocktest::adjust(*data, feed, row, line.Date, line.Amount,
+                                            line.PerAmount, line.TotalValue, in ? 1 : -1, true,
+                                            false, false, &posting),
                           1);
-                line.TotalValue = std::fabs(data->LastPostedValue());
+                line.TotalValue = posting.rowValue;
                 line.ItemNo = data->AddTransacRecord(line, false);
                 ASSERT_GT(line.ItemNo, 0);
                 live.push_back(line);
@@ -195,9 +197,8 @@ TEST_F(PostingReads, ManyPostingsOfAProductInOneChangeKeepTheRunningRowOnTheRepl
             TCheckInvRec running;
             TCheckInvRec replayed;
             data->InventorTB().refresh();
-            ASSERT_EQ(data->GetInvRecord(running,
-                                         data->InventorTB().fieldByName(fld::InvNo).asInteger(),
-                                         false),
+            ASSERT_EQ(data->GetInvRecord(
+                          running, data->InventorTB().fieldByName(fld::InvNo).asInteger(), false),
                       data->InventorTB().fieldByName(fld::InvNo).asInteger());
             ASSERT_EQ(data->FindInventory(feed.ProdCode, {}, false, replayed, Day + 100000), 1);
             EXPECT_NEAR(running.TotalStdUnit, replayed.TotalStdUnit, 1e-6);
@@ -210,67 +211,22 @@ TEST_F(PostingReads, ManyPostingsOfAProductInOneChangeKeepTheRunningRowOnTheRepl
     }
 }
 
-// A withdrawal typed above every price posted in is valued at the highest; a movement in at a
-// still higher price values it again, also when the change has read the product's rows for an
-// earlier posting of it.
-TEST_F(PostingReads, AWiderRangeRevaluesAWithdrawalItCapped)
+// A draw is stored at no more than its quantity at the highest price the product was posted
+// in at (movements in and counts, whatever their date, those of the change too): the row
+// carries what it drew, and later movements leave it as it is. The highest price is read only
+// when no price posted in reaches the draw's own.
+TEST_F(PostingReads, ADrawIsStoredAtMostAtTheHighestPricePostedIn)
 {
-    // One change a step, each in its set: (in or out, date, quantity, value).
-    struct Move {
-        bool in;
-        double day;
-        double quantity;
-        double value;
-    };
-    auto post = [&](std::initializer_list<Move> moves) {
-        const bool in = moves.begin()->in;
-        ASSERT_TRUE(in ? data->OpenReturnFile() : data->OpenTransacFile());
-        StockChange change(*data, {&data->TransacTB()});
-        ASSERT_TRUE(change.ok());
-        for (const Move &m : moves) {
-            TCheckInvRec row;
-            ASSERT_EQ(data->AdJustInventory(other, {}, row, Day + m.day, m.quantity, m.quantity,
-                                            m.value, m.in ? 1 : -1, true, false),
-                      1);
-            // The row keeps the value typed, as the entry screens write it.
-            TTransacRec line{0, Day + m.day, other.ProdCode, m.quantity, m.quantity, m.value,
-                             farm.unit(stocktest::Sow)};
-            ASSERT_GT(data->AddTransacRecord(line, false), 0);
-        }
-        change.commit();
-        in ? data->CloseReturnFile() : data->CloseTransacFile();
-    };
-    post({{true, 1, 10, 100}, {true, 2, 10, 300}});
-    post({{false, 3, 5, 175}}); // above the highest price, 30: valued 150
-    // Back-dated (the rows are read and replayed), then at 50, last in order: the withdrawal
-    // now takes what was typed.
-    post({{true, 0, 1, 20}, {true, 4, 1, 50}});
-    ASSERT_TRUE(data->OpenTransacFile());
-    TCheckInvRec replayed;
-    ASSERT_EQ(data->FindInventory(other.ProdCode, {}, false, replayed, Day + 100000), 1);
-    EXPECT_NEAR(replayed.TotalStdUnit, 17, 1e-9);
-    EXPECT_NEAR(replayed.TotalValue, 420 - 175 + 50, 1e-6);
-    TCheckInvRec running;
-    data->InventorTB().refresh();
-    const int invNo = data->InventorTB().fieldByName(fld::InvNo).asInteger();
-    ASSERT_EQ(data->GetInvRecord(running, invNo, false), invNo);
-    EXPECT_NEAR(running.TotalStdUnit, replayed.TotalStdUnit, 1e-9);
-    EXPECT_NEAR(running.TotalValue, replayed.TotalValue, 1e-6);
-}
-
-// Two postings whose rows the change need not replay, as long as the range of prices decides
-// nothing they stand on: a movement in that a later count holds, and one that comes last. Each
-// time the range had decided a withdrawal's value (capped it at the highest price), and the
-// movement's price widens the range: the withdrawal is valued again.
-TEST_F(PostingReads, ARangeThatDecidedAValueIsReplayedWhenAHeldOrLastMovementWidensIt)
-{
-    // In one change: movements in to the returns, out to the withdrawals, and counts.
+    // One change a step: (in, out or count, date, quantity, value); the rows as the entry
+    // screens write them, with the value the posting stored.
     struct Move {
         enum Kind { In, Out, Count } kind;
         double day;
         double quantity;
         double value;
     };
+    std::vector<double> stored; // the draws' values as their rows carry them
+    db::Query::Reads reads{};
     auto post = [&](std::initializer_list<Move> moves) {
         ASSERT_TRUE(data->OpenReturnFile());
         db::Table draws;
@@ -292,16 +248,19 @@ TEST_F(PostingReads, ARangeThatDecidedAValueIsReplayedWhenAHeldOrLastMovementWid
             }
             const bool in = m.kind == Move::In;
             TCheckInvRec row;
-            ASSERT_EQ(data->AdJustInventory(other, {}, row, Day + m.day, m.quantity, m.quantity,
-                                            m.value, in ? 1 : -1, true, false),
+            PostingResult posting;
+            const db::Query::Reads before = db::Query::readsSoFar();
+            ASSERT_EQ(stocktest::adjust(*data, other, row, Day + m.day, m.quantity, m.quantity,
+                                        m.value, in ? 1 : -1, true, false, false, &posting),
                       1);
-            // The row keeps the value typed, as the entry screens write it.
-            TTransacRec line{0, Day + m.day, other.ProdCode, m.quantity, m.quantity, m.value,
-                             farm.unit(stocktest::Sow)};
+            reads = {db::Query::readsSoFar().statements - before.statements, 0};
+            TTransacRec line{0,          Day + m.day,      other.ProdCode,           m.quantity,
+                             m.quantity, posting.rowValue, farm.unit(stocktest::Sow)};
             if (in) {
                 ASSERT_GT(data->AddTransacRecord(line, false), 0);
                 continue;
             }
+            stored.push_back(posting.rowValue);
             draws.append();
             draws.fieldByName(fld::ProdCode).setAsInteger(line.ProdCode);
             draws.fieldByName(fld::Date).setAsFloat(line.Date);
@@ -328,23 +287,25 @@ TEST_F(PostingReads, ARangeThatDecidedAValueIsReplayedWhenAHeldOrLastMovementWid
         EXPECT_NEAR(running.TotalValue, value, 1e-6);
         data->CloseTransacFile();
     };
-    // 5 at 10 and 5 at 40, counted as they are (10 worth 250); 2 typed at 100 go at the
-    // highest price, 40.
+    // 5 at 10 and 5 at 40, counted at 25; 2 typed at 100 each are stored at 40 each.
     post({{Move::In, 1, 5, 50}, {Move::In, 1, 5, 200}, {Move::Count, 5, 10, 250}});
-    post({{Move::Out, 6, 2, 100}});
+    post({{Move::Out, 6, 2, 200}});
+    EXPECT_NEAR(stored.back(), 80, 1e-9);
+    EXPECT_EQ(reads.statements, 4u)
+        << "the units whose losses leave stock, its place, no price at 100, the highest";
     expectRunningIs(8, 170);
-    {
-        SCOPED_TRACE("held by the count");
-        // A return before the count at 60: the 100 typed is within the range now.
-        post({{Move::In, 2, 1, 60}});
-        expectRunningIs(8, 150);
-    }
-    {
-        SCOPED_TRACE("last in the change");
-        // A return on the withdrawal's day goes before it (the change replays the rows: the
-        // range decided nothing of them), 1 typed at 80 comes last and goes at 60, then a
-        // return at 100 comes last and widens the range over it.
-        post({{Move::In, 6, 1, 20}, {Move::Out, 8, 1, 80}, {Move::In, 9, 1, 100}});
-        expectRunningIs(9, 190);
-    }
+    // A return at 60 after it leaves the draw as stored: the stock is the rows' sum.
+    post({{Move::In, 7, 1, 60}});
+    expectRunningIs(9, 230);
+    // 1 typed at 45 stays, found through the return at 60, not the highest.
+    post({{Move::Out, 9, 1, 45}});
+    EXPECT_NEAR(stored.back(), 45, 1e-9);
+    EXPECT_EQ(reads.statements, 3u)
+        << "the units whose losses leave stock, its place, a price posted in at 45 or more";
+    expectRunningIs(8, 185);
+    // In one change: a return at 70, then 1 typed at 90 goes at 70; both back-dated before
+    // the count, which holds them: the running row stays.
+    post({{Move::In, 3, 1, 70}, {Move::Out, 4, 1, 90}});
+    EXPECT_NEAR(stored.back(), 70, 1e-9);
+    expectRunningIs(8, 185);
 }

@@ -91,10 +91,11 @@ TELLORN_CHILD(poster)
         if (!change.ok())
             continue; // told through the lock message; nothing written
         TCheckInvRec row;
-        if (data.AdJustInventory(product, {}, row, line.Date, line.Amount, line.PerAmount,
-                                 line.TotalValue, in ? 1 : -1, true, !in) != 1)
+        PostingResult posting;
+        if (stocktest::adjust(data, product, row, line.Date, line.Amount, line.PerAmount,
+                              line.TotalValue, in ? 1 : -1, true, !in, false, &posting) != 1)
             return 3;
-        line.TotalValue = std::fabs(data.LastPostedValue());
+        line.TotalValue = posting.rowValue;
         if (data.AddTransacRecord(line, false) < 0)
             return 4;
         if (stall && posted == 4) {
@@ -136,8 +137,8 @@ TEST(StockReliability, ConcurrentPostersAndKilledOnesKeepTheStockRight)
             StockChange change(data, {&data.TransacTB()});
             ASSERT_TRUE(change.ok());
             TCheckInvRec row;
-            ASSERT_EQ(data.AdJustInventory(product, {}, row, line.Date, line.Amount, line.PerAmount,
-                                           line.TotalValue, 1, true, false),
+            ASSERT_EQ(stocktest::adjust(data, product, row, line.Date, line.Amount, line.PerAmount,
+                                        line.TotalValue, 1, true, false),
                       1);
             ASSERT_GT(data.AddTransacRecord(line, false), 0);
             change.commit();

@@ -213,9 +213,8 @@ TEST_F(RunningStock, HistoriesAtMovingAverageCost)
         for (const Step &s : h.steps) {
             farm.messages.clear();
             TCheckInvRec posted;
-            const int result =
-                data->AdJustInventory(p, {}, posted, s.date, s.amount, s.stdAmount, s.value,
-                                      qint16(s.sign), s.post, s.averagePrice);
+            const int result = stocktest::adjust(*data, p, posted, s.date, s.amount, s.stdAmount,
+                                                 s.value, qint16(s.sign), s.post, s.averagePrice);
             EXPECT_EQ(result, s.result) << s.date;
             QString expectedBox = s.message;
             expectedBox.replace(QStringLiteral("อาหาร"), p.ProdName);
@@ -257,13 +256,13 @@ TEST_F(RunningStock, WorkedExamplePricesAndDryRunRecord)
 {
     const TProductRec p = product(QStringLiteral("รำ"), 611, Kilogram);
     TCheckInvRec row;
-    ASSERT_EQ(data->AdJustInventory(p, {}, row, Day, 10, 500, 5000, 1, true, false), 1);
-    ASSERT_EQ(data->AdJustInventory(p, {}, row, Day + 1, 4, 200, 2400, 1, true, false), 1);
+    ASSERT_EQ(stocktest::adjust(*data, p, row, Day, 10, 500, 5000, 1, true, false), 1);
+    ASSERT_EQ(stocktest::adjust(*data, p, row, Day + 1, 4, 200, 2400, 1, true, false), 1);
     EXPECT_NEAR(row.ValueUnit, 528.5714285714, 1e-9);
     EXPECT_NEAR(row.ValueStdUnit, 10.5714285714, 1e-9); // per kg: the record is in the scale's unit
     // A dry run fills the would-be row and leaves the stored one.
     TCheckInvRec trial;
-    ASSERT_EQ(data->AdJustInventory(p, {}, trial, Day + 2, 14, 700, 7400, -1, false, false), 1);
+    ASSERT_EQ(stocktest::adjust(*data, p, trial, Day + 2, 14, 700, 7400, -1, false, false), 1);
     EXPECT_NEAR(trial.TotalStdUnit, 0, 1e-9);
     TCheckInvRec reread;
     ASSERT_GT(row.InvNo, 0);
@@ -305,7 +304,7 @@ TEST_F(RunningStock, RefusalsChangeNothing)
         }
         farm.messages.clear();
         TCheckInvRec row;
-        EXPECT_EQ(data->AdJustInventory(p, {}, row, Day, 1, 1, 10, 1, true, false), 0);
+        EXPECT_EQ(stocktest::adjust(*data, p, row, Day, 1, 1, 10, 1, true, false), 0);
         EXPECT_EQ(farm.messages.shownTexts(),
                   c.message.isEmpty() ? QStringList{} : QStringList{c.message});
         TCheckInvRec stored;
@@ -318,8 +317,8 @@ TEST_F(RunningStock, EarlierMovementAfterTheCountKeepsTheRowDate)
     const TProductRec p = product(QStringLiteral("ยา"), 601, Piece);
     addCount(p, Day, 0, 0, 0);
     TCheckInvRec row;
-    ASSERT_EQ(data->AdJustInventory(p, {}, row, Day + 5, 1, 1, 10, 1, true, false), 1);
-    ASSERT_EQ(data->AdJustInventory(p, {}, row, Day + 3, 1, 1, 10, 1, true, false), 1);
+    ASSERT_EQ(stocktest::adjust(*data, p, row, Day + 5, 1, 1, 10, 1, true, false), 1);
+    ASSERT_EQ(stocktest::adjust(*data, p, row, Day + 3, 1, 1, 10, 1, true, false), 1);
     TCheckInvRec stored;
     ASSERT_TRUE(storedRow(p.ProdCode, stored));
     EXPECT_EQ(stored.Date, Day + 5);
@@ -335,7 +334,7 @@ TEST_F(RunningStock, WithdrawalSavedAndDeletedAsOneChange)
     TCheckInvRec row;
     // The opening stock counted (the running row is the replay of the count and the rows).
     addCount(p, Day - 1, 10, 20, 200);
-    ASSERT_EQ(data->AdJustInventory(p, {}, row, Day - 1, 10, 20, 200, 1, true, false), 1);
+    ASSERT_EQ(stocktest::adjust(*data, p, row, Day - 1, 10, 20, 200, 1, true, false), 1);
 
     TTransacRec line;
     line.Date = Day + 1;
@@ -348,8 +347,8 @@ TEST_F(RunningStock, WithdrawalSavedAndDeletedAsOneChange)
     {
         StockChange change(*data, {&data->TransacTB()});
         ASSERT_TRUE(change.ok());
-        ASSERT_EQ(data->AdJustInventory(p, {}, row, line.Date, line.Amount, line.PerAmount,
-                                        line.TotalValue, -1, true, false),
+        ASSERT_EQ(stocktest::adjust(*data, p, row, line.Date, line.Amount, line.PerAmount,
+                                    line.TotalValue, -1, true, false),
                   1);
         itemNo = data->AddTransacRecord(line, true);
         ASSERT_GT(itemNo, 0);
@@ -366,7 +365,7 @@ TEST_F(RunningStock, WithdrawalSavedAndDeletedAsOneChange)
     try {
         StockChange change(*data, {&data->TransacTB()});
         ASSERT_TRUE(change.ok());
-        ASSERT_EQ(data->AdJustInventory(p, {}, row, Day + 2, 1, 2, 20, -1, true, false), 1);
+        ASSERT_EQ(stocktest::adjust(*data, p, row, Day + 2, 1, 2, 20, -1, true, false), 1);
         ASSERT_GT(data->AddTransacRecord(line, true), 0);
         throw std::runtime_error("the form failed");
     } catch (const std::runtime_error &) {
@@ -381,8 +380,8 @@ TEST_F(RunningStock, WithdrawalSavedAndDeletedAsOneChange)
         StockChange change(*data, {&data->TransacTB()});
         ASSERT_TRUE(change.ok());
         ASSERT_EQ(data->GetTransacRecord(read, itemNo, true), itemNo);
-        ASSERT_EQ(data->AdJustInventory(p, {}, row, farm.ctx.today, read.Amount, read.PerAmount,
-                                        read.TotalValue, 1, true, false),
+        ASSERT_EQ(stocktest::adjust(*data, p, row, farm.ctx.today, read.Amount, read.PerAmount,
+                                    read.TotalValue, 1, true, false),
                   1);
         data->DelTranSacRecord(itemNo);
         change.commit();

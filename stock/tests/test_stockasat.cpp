@@ -101,12 +101,12 @@ TEST(StockAsAt, CountThenMovementsUpToTheDate)
         {Day, 0, 0, 0, ActionCode::Movement},
         {Day + 1, 10, 500000, 5000, ActionCode::Movement},
         {Day + 3, 11, 550000, 5400, ActionCode::Movement},
-        // The sale draws its ValueDrawn; one with none draws nothing, but the 400 t left
-        // are worth no more than at the highest price posted in (0.01 a kilogram).
-        {Day + 4, 8, 400000, 4000, ActionCode::Movement},
-        {Day + 6, 6, 300000, 3000, ActionCode::Movement},
-        // The mixing used 100 t valued at 0.008: the 500 t left again at 0.01 at most.
-        {Day + 8, 6, 500000, 5000, ActionCode::Movement},
+        // The sale draws its ValueDrawn; one with none draws nothing: the stock is what the
+        // rows carry.
+        {Day + 4, 8, 400000, 4400, ActionCode::Movement},
+        {Day + 6, 6, 300000, 3400, ActionCode::Movement},
+        // The mixing made 300 t worth 3,000 and used 100 t worth 800.
+        {Day + 8, 6, 500000, 5600, ActionCode::Movement},
         // The count holds everything up to its day, its own day's movements too.
         {Day + 20, 7, 350000, 3500, ActionCode::Count},
         {Day + 21, 6, 300000, 3000, ActionCode::Count},

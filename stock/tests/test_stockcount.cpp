@@ -24,9 +24,9 @@ using namespace farmtables;
 
 namespace {
 
-using stocktest::Day;
 using farmtables::ScaleCode::Kilogram;
 using farmtables::ScaleCode::Piece;
+using stocktest::Day;
 
 // The running row of a product as the table holds it (base units).
 TCheckInvRec runningRow(const stocktest::StockFarm &farm, int prodCode)
@@ -92,8 +92,7 @@ bool postWithRow(TInvData &data, const TProductRec &product, const TScaleRec &sc
                  TCheckInvRec &stock, double amount, double perAmount, double value, int unit)
 {
     StockChange change(data, {&data.TransacTB()});
-    if (data.AdJustInventory(product, scale, stock, Day, amount, perAmount, value, 1, true,
-                             false) != 1)
+    if (stocktest::adjust(data, product, stock, Day, amount, perAmount, value, 1, true, false) != 1)
         return false;
     TTransacRec row;
     row.Date = Day;
@@ -325,7 +324,8 @@ TELLORN_CHILD(actOnRow)
     core::ScriptedMessageScope messages;
     core::GlobalContext ctx = stocktest::childContext(args, Day, 2000);
     TInvData data(ctx);
-    const bool done = openFor(data, args.value(5)) && actOnRow(data, args.value(5), args.value(6).toInt());
+    const bool done =
+        openFor(data, args.value(5)) && actOnRow(data, args.value(5), args.value(6).toInt());
     testsupport::tellParent(done ? QStringLiteral("done") : QStringLiteral("refused"));
     testsupport::tellParent(messages.shownTexts().join(QLatin1Char('|')));
     return 0;
@@ -374,8 +374,9 @@ TEST(TwoWorkstations, TheSecondChangeOfARowIsRefusedAndTold)
         ASSERT_TRUE(openFor(mine, c.what));
         auto hold = std::make_unique<StockChange>(mine);
         ASSERT_TRUE(hold->ok());
-        testsupport::ChildProcess other(QStringLiteral("actOnRow"),
-                                        stocktest::contextArgs(farm) << c.what << QString::number(number));
+        testsupport::ChildProcess other(QStringLiteral("actOnRow"), stocktest::contextArgs(farm)
+                                                                        << c.what
+                                                                        << QString::number(number));
         db::TableLocks probe(QDir(farm.farmFolder()).filePath(File::Inventor));
         const QDeadlineTimer deadline(30000);
         while (!probe.askedElsewhere() && !deadline.hasExpired())
@@ -460,9 +461,9 @@ TEST(Withdrawals, ProductRatioReadsTheProductIndexes)
 {
     stocktest::StockFarm farm;
     db::Query q(farm.farmFolder());
-    const auto plan = q.selectAll(QStringLiteral("explain query plan ") +
-                                      TMovementEntry::ProductRatioSql(),
-                                  {}, {{QStringLiteral("product"), 1}});
+    const auto plan =
+        q.selectAll(QStringLiteral("explain query plan ") + TMovementEntry::ProductRatioSql(), {},
+                    {{QStringLiteral("product"), 1}});
     int searches = 0;
     for (const QVariantList &row : plan) {
         const QString detail = row.value(3).toString();
@@ -504,13 +505,13 @@ TEST(Withdrawals, ABackDatedEntryTakesTheAverageOfItsDate)
         TCheckInvRec shown;
         ASSERT_TRUE(out.ChooseProduct(p.bottle, product, scale, shown));
         EXPECT_DOUBLE_EQ(shown.ValueStdUnit, 20);
-        EXPECT_DOUBLE_EQ(out.AverageFor(product, scale, shown, Day - 5), 10);
-        EXPECT_DOUBLE_EQ(out.AverageFor(product, scale, shown, Day), 20);
+        EXPECT_DOUBLE_EQ(out.ProposedValue(product, Day - 5, 40), 400);
+        EXPECT_DOUBLE_EQ(out.ProposedValue(product, Day, 40), 800);
         TTransacRec row;
         row.Date = Day - 5;
         row.ProdCode = p.bottle;
         row.PerAmount = 40;
-        row.TotalValue = c.typed ? 360 : 40 * out.AverageFor(product, scale, shown, row.Date);
+        row.TotalValue = c.typed ? 360 : out.ProposedValue(product, row.Date, 40);
         row.TargetUnit = c.kind == MovementKind::Loss ? out.LossUnit() : sows;
         ASSERT_TRUE(out.Save(row, product, scale, shown));
         EXPECT_NEAR(row.TotalValue, c.typed ? 360 : 400, 0.005);

@@ -84,20 +84,21 @@ public:
         StockChange change(returnsData, {&returnsData.TransacTB(), &drawRows});
         EXPECT_TRUE(change.ok());
         TCheckInvRec row;
-        EXPECT_EQ(returnsData.AdJustInventory(p, scale, row, date, quantity, quantity, value, 1,
-                                              true, false),
-                  1);
+        EXPECT_EQ(
+            stocktest::adjust(returnsData, p, row, date, quantity, quantity, value, 1, true, false),
+            1);
         TTransacRec back{0, date, product, quantity, quantity, value, sows};
         const int in = returnsData.AddTransacRecord(back, false);
-        EXPECT_EQ(returnsData.AdJustInventory(p, scale, row, date, drawn, drawn, 0, -1, true,
-                                              true),
+        PostingResult drawing;
+        EXPECT_EQ(stocktest::adjust(returnsData, p, row, date, drawn, drawn, 0, -1, true, true,
+                                    false, &drawing),
                   1);
         drawRows.append();
         drawRows.fieldByName(fld::ProdCode).setAsInteger(product);
         drawRows.fieldByName(fld::Date).setAsFloat(date);
         drawRows.fieldByName(fld::Amount).setAsFloat(drawn);
         drawRows.fieldByName(fld::PerAmount).setAsFloat(drawn);
-        drawRows.fieldByName(fld::TotalValue).setAsFloat(returnsData.PostedRowValue());
+        drawRows.fieldByName(fld::TotalValue).setAsFloat(drawing.rowValue);
         drawRows.fieldByName(fld::TargetUnit).setAsInteger(sows);
         drawRows.post();
         const int out = drawRows.fieldByName(fld::ItemNo).asInteger();
@@ -128,6 +129,76 @@ public:
         list.fieldByName(fld::TotalValue).setAsFloat(value);
         list.post();
         ASSERT_EQ(counting.Save(false), 1);
+    }
+
+    // Corrects or deletes a count as the count screen does.
+    void correctCount(int invNo, double quantity, double value)
+    {
+        TStockCount counting(checkData, cost);
+        EXPECT_TRUE(counting.Correct(invNo, quantity, value));
+    }
+    void deleteCount(int invNo)
+    {
+        TStockCount counting(checkData, cost);
+        EXPECT_TRUE(counting.Delete(invNo));
+    }
+    // The product's counts on file, and its latest (an empty figure without one).
+    std::vector<int> countRows()
+    {
+        db::Query q(farm.farmFolder());
+        std::vector<int> rows;
+        for (const QVariantList &row :
+             q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
+                             .arg(fld::InvNo, File::CheckInv, fld::ProdCode),
+                         {product}))
+            rows.push_back(row[0].toInt());
+        return rows;
+    }
+    TCheckInvRec latestCount()
+    {
+        db::Query q(farm.farmFolder());
+        const auto rows = q.selectAll(
+            QStringLiteral("select %1, %2, %3 from {%4} where %5 = ? order by %1 desc limit 1")
+                .arg(fld::Date, fld::TotalStdUnit, fld::TotalValue, File::CheckInv, fld::ProdCode),
+            {product});
+        TCheckInvRec count;
+        if (!rows.isEmpty()) {
+            count.Date = rows[0][0].toDouble();
+            count.TotalStdUnit = rows[0][1].toDouble();
+            count.TotalValue = rows[0][2].toDouble();
+        }
+        return count;
+    }
+    // The highest price posted in: the returns and the counts on file.
+    double highestPostedIn()
+    {
+        db::Query q(farm.farmFolder());
+        return q
+            .selectAll(QStringLiteral("select max(p) from (select %1 / %2 as p from {%3} "
+                                      "where %4 = :p and %2 > 0 union all select %1 / %5 "
+                                      "from {%6} where %4 = :p and %5 > 0)")
+                           .arg(fld::TotalValue, fld::PerAmount, File::Return, fld::ProdCode,
+                                fld::TotalStdUnit, File::CheckInv),
+                       {}, {{QStringLiteral("p"), product}})[0][0]
+            .toDouble();
+    }
+    // The value a withdrawal's row carries.
+    double drawn(int itemNo)
+    {
+        db::Query q(farm.farmFolder());
+        return q
+            .selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
+                           .arg(fld::TotalValue, File::TranSac, fld::ItemNo),
+                       {itemNo})[0][0]
+            .toDouble();
+    }
+    // The values the rule set on the product's movements from `first` on.
+    std::vector<RuleValue> ruleValues(double first)
+    {
+        EXPECT_TRUE(cost.OpenInventory());
+        std::vector<RuleValue> set = cost.RuleValues(product, first, Day + 100000);
+        cost.CloseInventory();
+        return set;
     }
 
     // The running row as stored, and the stock recomputed as at a date after every movement.
@@ -261,18 +332,18 @@ TEST(StockRule, SequencesAtAndBelowZero)
              {Step::In, 10, 100, 0, 10, 100, 10},
              {Step::In, 5, 100, 0, 15, 200, 200.0 / 15},
              {Step::Out, 6, 0, 0, 9, 120, 200.0 / 15},
-             // The withdrawal (80) is worth 6 at 10 at most once the return at 20 is gone.
-             {Step::UndoIn, 0, 0, 1, 4, 40, 10},
-             {Step::Out, 4, 0, 0, 0, 0, 10},
+             // Paid in 100, drawn 80: 20 stay in stock.
+             {Step::UndoIn, 0, 0, 1, 4, 20, 5},
+             {Step::Out, 4, 0, 0, 0, 0, 5},
          }},
         {"a return at the highest price deleted after a withdrawal below zero",
          {
              {Step::In, 10, 100, 0, 10, 100, 10},
              {Step::In, 5, 100, 0, 15, 200, 200.0 / 15},
              {Step::Out, 20, 0, 0, -5, -200.0 / 3, 200.0 / 15},
-             {Step::UndoIn, 0, 0, 1, -10, -100, 10},
-             // Into negative stock: its own price values what is left, 2 at 30.
-             {Step::In, 12, 360, 0, 2, 60, 30},
+             {Step::UndoIn, 0, 0, 1, -10, -500.0 / 3, 50.0 / 3},
+             // Into negative stock: a sum, so what was drawn beyond the stock is paid for.
+             {Step::In, 12, 360, 0, 2, 580.0 / 3, 290.0 / 3},
          }},
         {"a withdrawal deleted after a return at another price",
          {
@@ -285,7 +356,8 @@ TEST(StockRule, SequencesAtAndBelowZero)
          {
              {Step::In, 10, 100, 0, 10, 100, 10, 1},
              {Step::Out, 15, 0, 0, -5, -50, 10, 3},
-             // Replayed in date order: 15 worth 250, then the withdrawal of 150 leaves none.
+             // Replayed in date order: 15 worth 250, then the withdrawal of 150 leaves none,
+             // worth nothing (the 100 left over is the rule's, shown on the card).
              {Step::In, 5, 150, 0, 0, 0, 250.0 / 15, 2},
              {Step::Out, 1, 0, 0, -1, -250.0 / 15, 250.0 / 15, 4},
          }},
@@ -303,30 +375,25 @@ TEST(StockRule, SequencesAtAndBelowZero)
              {Step::In, 2, 30, 0, 2, 30, 15},
              {Step::Typed, 2, 20, 0, 0, 0, 15},
          }},
-        {"a withdrawal typed above the highest price posted in takes that price",
+        {"a withdrawal typed above the highest price posted in is stored at that price",
          {
              {Step::In, 10, 100, 0, 10, 100, 10},
              {Step::In, 10, 200, 0, 20, 300, 15},
-             // 5 typed at 100 each: taken at 20 each, the highest.
+             // 5 typed at 100 each: stored at 20 each, the highest.
              {Step::Typed, 5, 500, 0, 15, 200, 200.0 / 15},
-         }},
-        {"a return at a new highest price values again a withdrawal typed above the highest",
-         {
-             {Step::In, 10, 100, 0, 10, 100, 10},
-             {Step::In, 10, 200, 0, 20, 300, 15},
-             {Step::Typed, 5, 500, 0, 15, 200, 200.0 / 15},
-             // With 50 posted in, the withdrawal takes 250: 50 left for 15 is below the
-             // lowest price, so 150; then the return: 16 worth 200.
-             {Step::In, 1, 50, 0, 16, 200, 12.5},
+             // A return at a new highest price leaves it as stored.
+             {Step::In, 1, 50, 0, 16, 250, 250.0 / 16},
          }},
         {"withdrawals to zero and beyond, then a return into negative stock",
          {
              {Step::In, 10, 150, 0, 10, 150, 15},
              {Step::Out, 10, 0, 0, 0, 0, 15},
              {Step::Out, 4, 0, 0, -4, -60, 15},
-             // Into negative stock: its own price values what is left, 2 at 20.
-             {Step::In, 6, 120, 0, 2, 40, 20},
-             {Step::Out, 2, 0, 0, 0, 0, 20},
+             // Into negative stock: a sum, 2 worth 60.
+             {Step::In, 6, 120, 0, 2, 60, 30},
+             // All that is left, at no more than the highest price posted in (20): 40 drawn,
+             // what rounds to nothing is worth nothing.
+             {Step::Out, 2, 0, 0, 0, 0, 30},
          }},
         {"counts between movements, a movement dated before the count deleted",
          {
@@ -337,9 +404,9 @@ TEST(StockRule, SequencesAtAndBelowZero)
              {Step::Out, 40, 0, 0, 0, 0, 2.5},
              {Step::Count, 10, 40, 0, 10, 40, 4},
              {Step::Out, 13, 0, 0, -3, -12, 4},
-             {Step::In, 5, 25, 0, 2, 10, 5},
+             {Step::In, 5, 25, 0, 2, 13, 6.5},
              // Counted since: the count holds it, the row and the recomputation stay.
-             {Step::UndoIn, 0, 0, 3, 2, 10, 5},
+             {Step::UndoIn, 0, 0, 3, 2, 13, 6.5},
          }},
     };
     Farm farm;
@@ -393,8 +460,11 @@ TEST(StockRule, SequencesAtAndBelowZero)
 
 // Random sequences of returns at random prices, withdrawals at the average (part of the stock,
 // all of it or more) or typed above every price, a return and a withdrawal in one change,
-// deletes of any of them and counts (some of nothing). A movement goes on the day of the one
-// before, the next day, or back to any earlier day (also before the latest count).
+// deletes of any of them, counts (some of nothing) and corrections and deletes of any count. A
+// movement goes on the day of the one before, the next day, or back to any earlier day (also
+// before the latest count). After every step every baht is accounted for: the running row is
+// both recomputations and the latest count plus the rows after it plus the values the rule
+// set; a draw is stored at no more than its quantity at the highest price posted in.
 TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
 {
     constexpr int Sequences = 24;
@@ -403,18 +473,15 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
     auto between = [&rng](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(rng);
     };
-    int checked = 0, deletes = 0, backDated = 0, sameDay = 0, atZero = 0, belowZero = 0,
-        counts = 0, typedAbove = 0, bothWays = 0;
+    int checked = 0, deletes = 0, backDated = 0, sameDay = 0, atZero = 0, belowZero = 0, counts = 0,
+        countsChanged = 0, typedAbove = 0, bothWays = 0, ruleValues = 0;
     Farm farm;
     for (int n = 0; n < Sequences; ++n) {
         SCOPED_TRACE(n);
         Books books(farm);
-        // The prices posted in: of the counts, and of the returns still on file.
-        std::vector<double> counted;
         struct Row {
             int itemNo;
             bool in;
-            double price;
         };
         std::vector<Row> live;
         double latest = Day;
@@ -432,11 +499,22 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
             }
             return latest += 1;
         };
+        // A draw's row carries no more than its quantity at the highest price posted in when
+        // it was stored (where any price was).
+        auto out = [&](double date, double quantity, double typed = -1) {
+            const double highest = books.highestPostedIn();
+            const int itemNo = books.out(date, quantity, typed);
+            if (highest > 0)
+                EXPECT_LE(books.drawn(itemNo), quantity * highest * (1 + 1e-9) + 1e-9);
+            live.push_back({itemNo, false});
+        };
         for (int step = 0; step < Steps; ++step) {
             SCOPED_TRACE(step);
             const double held = books.running().TotalStdUnit;
-            const int what = between(0, 13); // 11: a count, 12: both ways, 13: typed above
+            // 11: a count, 12: both ways, 13: typed above, 14: a count corrected or deleted
+            const int what = between(0, 14);
             const bool undo = what >= 8 && what < 11 && !live.empty();
+            const std::vector<int> countRows = books.countRows();
             if (undo) {
                 const size_t pick = size_t(between(0, int(live.size()) - 1));
                 if (live[pick].in)
@@ -451,39 +529,37 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
                 const double drawn = between(1, 400) / 4.0;
                 const double date = movementDate();
                 const auto [in, out] = books.inAndOut(date, quantity, value, drawn);
-                live.push_back({in, true, value / quantity});
-                live.push_back({out, false, 0});
+                live.push_back({in, true});
+                live.push_back({out, false});
                 ++bothWays;
             } else if (what == 13) {
-                // Typed above the highest price posted in: the rule caps it.
-                double highest = 0;
-                for (const double price : counted)
-                    highest = std::max(highest, price);
-                for (const Row &row : live)
-                    if (row.in)
-                        highest = std::max(highest, row.price);
+                // Typed above the highest price posted in: stored at it.
                 const double quantity = between(1, 40) / 2.0;
-                live.push_back({books.out(movementDate(), quantity,
-                                          std::round(quantity * (highest + 10) * 100) / 100),
-                                false, 0});
+                out(movementDate(), quantity,
+                    std::round(quantity * (books.highestPostedIn() + 10) * 100) / 100);
                 ++typedAbove;
+            } else if (what == 14 && !countRows.empty()) {
+                const int invNo = countRows[size_t(between(0, int(countRows.size()) - 1))];
+                if (between(0, 1) == 0)
+                    books.correctCount(invNo, between(0, 200) / 2.0, between(0, 500000) / 100.0);
+                else
+                    books.deleteCount(invNo);
+                ++countsChanged;
             } else if (what < 4 || (held <= 0 && what < 6) || (what >= 8 && what < 11)) {
                 const double quantity = between(1, 400) / 4.0;
                 const double value = quantity * between(100, 5000) / 100.0;
-                live.push_back({books.in(movementDate(), quantity, value), true, value / quantity});
+                live.push_back({books.in(movementDate(), quantity, value), true});
             } else if (what < 8) {
                 const int share = between(0, 3);
                 const double quantity = held > 0 && share == 0   ? held
                                         : held > 0 && share == 1 ? held + between(1, 40)
                                         : held > 0 ? std::max(0.25, held * between(1, 99) / 100.0)
                                                    : between(1, 40);
-                live.push_back(
-                    {books.out(movementDate(), std::round(quantity * 100) / 100), false, 0});
+                out(movementDate(), std::round(quantity * 100) / 100);
             } else {
                 const double quantity = between(0, 3) == 0 ? 0 : between(0, 200) / 2.0;
                 const double value = quantity * between(100, 5000) / 100.0;
                 books.count(latest += 1, quantity, value);
-                counted.push_back(books.running().ValueStdUnit);
                 ++counts;
             }
             const TCheckInvRec running = books.running();
@@ -491,22 +567,26 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
             expectSame(running, books.reported(latest));
             if (step == Steps - 1)
                 expectSame(running, books.listed(latest));
-            std::vector<double> prices = counted;
-            for (const Row &row : live)
-                if (row.in)
-                    prices.push_back(row.price);
-            if (running.TotalStdUnit != 0) {
+            // The latest count, the rows after it and the values the rule set.
+            const TCheckInvRec counted = books.latestCount();
+            const stocktest::Figure stored =
+                stocktest::storedSince(farm, books.product, counted.Date);
+            const std::vector<RuleValue> set = books.ruleValues(counted.Date + 1);
+            ruleValues += int(set.size());
+            double setQuantity = 0, setValue = 0;
+            for (const RuleValue &v : set) {
+                setQuantity += v.stdUnit;
+                setValue += v.value;
+            }
+            EXPECT_NEAR(running.TotalStdUnit, counted.TotalStdUnit + stored.quantity + setQuantity,
+                        1e-6);
+            EXPECT_NEAR(running.TotalValue, counted.TotalValue + stored.value + setValue,
+                        1e-6 * std::max(1.0, std::fabs(stored.value)));
+            if (running.TotalStdUnit != 0)
                 EXPECT_GE(running.TotalValue * running.TotalStdUnit, 0)
                     << "value of the wrong sign";
-                if (!prices.empty()) {
-                    const auto [lowest, highest] =
-                        std::minmax_element(prices.begin(), prices.end());
-                    EXPECT_GE(running.ValueStdUnit, *lowest - 1e-9 * *highest);
-                    EXPECT_LE(running.ValueStdUnit, *highest * (1 + 1e-9));
-                }
-            } else {
+            else
                 EXPECT_EQ(running.TotalValue, 0);
-            }
             atZero += running.TotalStdUnit == 0;
             belowZero += running.TotalStdUnit < 0;
             ++checked;
@@ -515,13 +595,17 @@ TEST(StockRule, RandomSequencesKeepTheRunningRowOnTheRecomputation)
     std::cout << Sequences << " random sequences, " << checked << " steps checked (" << deletes
               << " deletes, " << backDated << " movements dated back, " << sameDay
               << " on the day of the one before, " << atZero << " at zero, " << belowZero
-              << " below it, " << typedAbove << " typed above the range, " << bothWays
-              << " changes both ways)\n";
-    // The sequences reach what the rule is about: stock at zero and below it, counts, values
-    // the range decides, and changes that move stock both ways.
+              << " below it, " << typedAbove << " typed above the highest price, " << bothWays
+              << " changes both ways, " << counts << " counts and " << countsChanged
+              << " corrected or deleted; " << ruleValues << " values the rule set)\n";
+    // The sequences reach what the rule is about: stock at zero and below it, counts and
+    // their changes, values the rule sets, draws typed above every price, and changes that
+    // move stock both ways.
     EXPECT_GT(atZero, 0);
     EXPECT_GT(belowZero, 0);
     EXPECT_GT(counts, 0);
+    EXPECT_GT(countsChanged, 0);
+    EXPECT_GT(ruleValues, 0);
     EXPECT_GT(typedAbove, 0);
     EXPECT_GT(bothWays, 0);
     EXPECT_GT(deletes, 0);
