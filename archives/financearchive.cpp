@@ -5,6 +5,7 @@
 #include "db/errors.h"
 #include "db/fileset.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include "db/storage.h"
 #include "db/table.h"
 #include "db/tableswap.h"
@@ -102,10 +103,11 @@ const Orphans orphanTables[] = {
 struct OpenItems {
     QString table, start, end;
 };
+const OpenItems groupItems{File::GrowView, fld::BeginDate, fld::EndDate};
 const OpenItems openItemTables[] = {
     {File::Payable, fld::Date, fld::End},
     {File::Recvable, fld::Date, fld::End},
-    {File::GrowView, fld::BeginDate, fld::EndDate},
+    groupItems,
 };
 
 // Every table the run changes.
@@ -275,11 +277,192 @@ void addCounts(const QString &staging, const QList<TCheckInvRec> &stock,
     pigChecks.close();
 }
 
-// Deletes the old rows from the staged tables (every one of them is there).
+// --- What stays although it is dated before the cut-off --------------------------------------
+//
+// The count rows carry the balances; a row dated before the cut-off goes unless something
+// after the cut-off still reads it. Each rule is a condition on the row (alias x) that keeps
+// it; `:cut` is the cut-off. A row without a date is never old.
+
+QString emptyDay()
+{
+    return QString::number(OpenItemDay, 'f', 0);
+}
+
+// "<alias>.<field> is a date before the cut-off" (false for a row without the date).
+QString before(const QString &alias, const QString &field)
+{
+    return QStringLiteral("%1.%2 > %3 and %1.%2 < :cut").arg(alias, quoted(field), emptyDay());
+}
+
+// The same of a row of the table a statement deletes from, on the key expression its date
+// index holds, so that the engine reads only the rows before the cut-off.
+QString keyBefore(const QString &table, const QString &field)
+{
+    const db::TableDef *def = db::SchemaRegistry::find(table);
+    const db::FieldDef *date = def ? def->field(field) : nullptr;
+    const QString key = date ? db::storage::keyExpression(*date, false) : quoted(field);
+    return QStringLiteral("%1 > %2 and %1 < :cut").arg(key, emptyDay());
+}
+
+// The date is the cut-off day or later, or there is none.
+QString notBefore(const QString &alias, const QString &field)
+{
+    return QStringLiteral("coalesce((") + before(alias, field) + QStringLiteral("), 0) = 0");
+}
+
+// An item that goes: started before the cut-off and closed before it (`endBefore`: its
+// closing date is a date before the cut-off).
+QString closedItem(const QString &alias, const OpenItems &item, const QString &endBefore)
+{
+    return QStringLiteral("%1.%2 < :cut and ").arg(alias, quoted(item.start)) + endBefore;
+}
+
+// A line, its payment and cheque rows, its receipt and delivery note.
+struct TradeTables {
+    QString lines, pays, cheques, bills, notes;
+};
+const TradeTables tradeTables[] = {
+    {File::Purchase, File::Payable, File::PayData, File::PBill, File::PInvoice},
+    {File::Sold, File::Recvable, File::RecvData, File::SBill, File::SInvoice},
+};
+
+// The lines (by number) with paperwork from the cut-off on: a payment made, or its cheque
+// dated, on the cut-off day or later (the cash flow of the kept time counts it, with its
+// line), or a receipt or delivery note dated so. One set, so that a line looks once.
+QString paperFromCut(const TradeTables &t)
+{
+    const QString d = QStringLiteral("d");
+    const QString line = quoted(fld::PurchaseNo);
+    return QStringLiteral("select d.%1 from {%2} d where d.%1 > 0 and (").arg(line, t.pays) +
+           notBefore(d, fld::Date) +
+           QStringLiteral(" or d.%1 in (select c.%1 from {%2} c where c.%3 >= :cut))")
+               .arg(quoted(fld::PayNo), t.cheques, quoted(fld::CheckDate)) +
+           QStringLiteral(" union select d.%1 from {%2} d where ").arg(line, t.bills) +
+           notBefore(d, fld::Date) +
+           QStringLiteral(" union select d.%1 from {%2} d where ").arg(line, t.notes) +
+           notBefore(d, fld::Date);
+}
+
+// A purchase or sale line is closed business when it was received or sent (its stock day)
+// before the cut-off, is paid or fell due before it, and no payment, cheque, receipt or
+// delivery note of it is dated from the cut-off on. A line not yet received or sent, or
+// received after the cut-off, moves stock after the count and stays.
+QString openLine(const TradeTables &t)
+{
+    // The day the line falls due, as the cash flow takes it: received (or ordered and the
+    // days to get) and the credit term.
+    const QString due = QStringLiteral("(case when coalesce(x.%1, 0) > %2 then x.%1 else x.%3 + "
+                                       "coalesce(x.%4, 0) end) + coalesce(x.%5, 0)")
+                            .arg(quoted(fld::DateGet), emptyDay(), quoted(fld::Date),
+                                 quoted(fld::DaysToGet), quoted(fld::CreditTerm));
+    const QStringList open = {
+        QStringLiteral("coalesce(x.%1, 0) = 0").arg(quoted(fld::GetGoody)),
+        StockDaySql() + QStringLiteral(" >= :cut"),
+        QStringLiteral("(coalesce(x.%1, 0) = 0 and %2 >= :cut)").arg(quoted(fld::Paid), due),
+        QStringLiteral("x.%1 in (").arg(quoted(fld::PurchaseNo)) + paperFromCut(t) + u')',
+    };
+    return open.join(QStringLiteral(" or "));
+}
+
+// The rows that a group's figures read: a unit's rows of a table by one of its unit fields.
+struct UnitRows {
+    QString table;
+    QStringList unitFields;
+};
+const UnitRows groupRows[] = {
+    {File::Purchase, {fld::EndInUnit}},
+    {File::Sold, {fld::EndInUnit}},
+    {File::TranSac, {fld::TargetUnit}},
+    {File::Return, {fld::TargetUnit}},
+    {File::SendProd, {fld::GetUnit, fld::SendUnit}},
+    {File::MovePig, {fld::ToUnit, fld::FromUnit}},
+    {File::RunPigInv, {fld::UnitNumber}},
+    {File::TestWt, {fld::UnitNumber}},
+    {File::TestP2, {fld::UnitNumber}},
+    {File::CheckPigInv, {fld::UnitNumber}},
+};
+
+// A group that stays (it is open at the cut-off or starts later) keeps its unit's rows from
+// its start on, so its figures are whole.
+QString keptGroup()
+{
+    const QString g = QStringLiteral("g");
+    return QStringLiteral("coalesce((") + closedItem(g, groupItems, before(g, groupItems.end)) +
+           QStringLiteral("), 0) = 0");
+}
+
+QString groupRow(const QStringList &unitFields)
+{
+    QStringList any;
+    for (const QString &unit : unitFields)
+        any << QStringLiteral("(x.%1 in (select g.%2 from {%3} g where %4) and x.%5 >= "
+                              "(select min(g.%6) from {%3} g where g.%2 = x.%1 and %4))")
+                   .arg(quoted(unit), quoted(fld::UnitNumber), groupItems.table, keptGroup(),
+                        quoted(fld::Date), quoted(groupItems.start));
+    return any.join(QStringLiteral(" or "));
+}
+
+// Formulas and pig prices: those in force at the cut-off (a product's of the latest date on
+// or before it) stay, or a mixing or price list after it finds none.
+const QString inForceTables[] = {File::DietHead, File::PigPrice};
+
+QString inForceAtCut(const QString &table)
+{
+    return QStringLiteral("x.%1 = (select max(f.%1) from {%2} f where f.%3 = x.%3 and f.%1 <= "
+                          ":cut)")
+        .arg(quoted(fld::Date), table, quoted(fld::ProdCode));
+}
+
+// Why a row of a table purged by date stays although it is dated before the cut-off; empty
+// where every such row goes. `groupsSpanCut`: a group that stays began before the cut-off.
+QString keptBeforeCut(const QString &table, bool groupsSpanCut)
+{
+    QStringList kept;
+    auto is = [&](const QString &name) { return table.compare(name, Qt::CaseInsensitive) == 0; };
+    for (const TradeTables &t : tradeTables) {
+        if (is(t.lines))
+            kept << openLine(t);
+        // A receipt or delivery note stays with its line.
+        for (const QString &docs : {t.bills, t.notes})
+            if (is(docs))
+                kept << QStringLiteral("x.%1 in (select l.%1 from {%2} l)")
+                            .arg(quoted(fld::PurchaseNo), t.lines);
+    }
+    for (const UnitRows &rows : groupRows)
+        if (groupsSpanCut && is(rows.table))
+            kept << groupRow(rows.unitFields);
+    for (const QString &prices : inForceTables)
+        if (is(prices))
+            kept << inForceAtCut(table);
+    return kept.join(QStringLiteral(" or "));
+}
+
+// Why a payable or receivable that is closed stays: a kept line is paid by it, or its
+// cheque is dated from the cut-off on.
+QString keptItem(const OpenItems &item)
+{
+    for (const TradeTables &t : tradeTables)
+        if (item.table.compare(t.pays, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("x.%1 in (select l.%1 from {%2} l where l.%1 > 0 union select "
+                                  "c.%1 from {%3} c where c.%4 >= :cut)")
+                .arg(quoted(fld::PayNo), t.lines, t.cheques, quoted(fld::CheckDate));
+    return {};
+}
+
+// "delete the rows `goes` names unless `kept` holds", on the table as x.
+QString deletion(const QString &table, const QString &goes, const QString &kept)
+{
+    QString sql = QStringLiteral("delete from {%1} as x where ").arg(table) + goes;
+    if (!kept.isEmpty())
+        sql += QStringLiteral(" and coalesce((") + kept + QStringLiteral("), 0) = 0");
+    return sql;
+}
+
+// Deletes the old rows from the staged tables (every one of them is there): the trade lines
+// first, so that their documents and payments see which lines stay.
 void purgeOldRows(const QString &staging, double arcDate, Meter &meter)
 {
-    const QString dated = QStringLiteral("%1 > %2 and %1 < :cut");
-    const QString empty = QString::number(OpenItemDay, 'f', 0);
+    const QString x = QStringLiteral("x");
     // Each statement on its own query, so that only its tables are attached.
     int position = 0;
     auto remove = [&](const QString &table, const std::function<void(db::Query &)> &statement) {
@@ -293,20 +476,27 @@ void purgeOldRows(const QString &staging, double arcDate, Meter &meter)
         }
     };
     const QVariantMap cut{{QStringLiteral("cut"), arcDate}};
+    bool groupsSpanCut = false;
+    {
+        db::Query q(staging);
+        q.setReadOnly(true);
+        groupsSpanCut =
+            !q.selectAll(QStringLiteral("select 1 from {%1} g where g.%2 < :cut and %3 limit 1")
+                             .arg(groupItems.table, quoted(groupItems.start), keptGroup()),
+                         {}, cut)
+                 .isEmpty();
+    }
     meter.start(FinanceText::Deleting, 26);
     for (const DatedTable &pair : PurgeTables())
         remove(pair.table, [&](db::Query &q) {
-            // A row without a date is kept: nothing says it is old.
-            q.exec(QStringLiteral("delete from {%1} where ").arg(pair.table) +
-                       dated.arg(quoted(pair.dateField), empty),
+            q.exec(deletion(pair.table, keyBefore(pair.table, pair.dateField),
+                            keptBeforeCut(pair.table, groupsSpanCut)),
                    {}, cut);
         });
     for (const OpenItems &o : openItemTables)
         remove(o.table, [&](db::Query &q) {
-            q.exec(QStringLiteral("delete from {%1} where %2 < :cut and ")
-                           .arg(o.table, quoted(o.start)) +
-                       dated.arg(quoted(o.end), empty),
-                   {}, cut);
+            q.exec(deletion(o.table, closedItem(x, o, keyBefore(o.table, o.end)), keptItem(o)), {},
+                   cut);
         });
     for (const Orphans &o : orphanTables)
         remove(o.lines, [&](db::Query &q) {
@@ -401,8 +591,8 @@ Outcome TArcDMFin::RunFinanceArchive(double arcDate, const QString &arcFolder,
             return failed(BackupText::TableInUse(QFileInfo(target).fileName()));
 
     // Work folders of runs that were killed: no run can be at work now, the tables are ours.
-    for (const QString &stale :
-         QDir(farm).entryList({QStringLiteral(".finance-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QString &stale : QDir(farm).entryList(
+             {QStringLiteral(".finance-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         QDir(QDir(farm).filePath(stale)).removeRecursively();
 
     Meter meter(m_ctx);

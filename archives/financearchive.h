@@ -12,7 +12,12 @@ struct GlobalContext;
 }
 
 // The finance archive: old money, stock and pig-stock rows leave the farm's tables after the
-// site and the farm have been saved whole; count rows at the cut-off carry the balances.
+// site and the farm have been saved whole; count rows at the cut-off carry the balances. A row
+// dated before the cut-off stays while the kept time still reads it: a purchase or sale line
+// not received or sent before the cut-off (stock moves on its stock day), or paid, falling
+// due or with a receipt or delivery note from the cut-off on, stays with its paperwork; an
+// open group keeps its unit's rows since it began; the formula and pig price in force at the
+// cut-off stay.
 namespace archives {
 
 // A transaction table and the date field its rows go by: what the archive purges by date.

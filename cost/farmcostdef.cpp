@@ -388,7 +388,7 @@ void FinishFarmTable(FcostState &def)
             t[IncomeOverExpenses][c] = t[TotalSales][c] - t[TotalCost][c];
         } else {
             // Gilts and boars bought enter through the breeding stock's depreciation.
-            double total = t[StockHoldingCost][c];
+            double total = 0;
             for (int l = SemenBoughtCost; l <= OtherPayments; ++l)
                 total += t[size_t(l)][c];
             t[TotalCost][c] += total;
@@ -404,6 +404,10 @@ void FinishFarmTable(FcostState &def)
                 if (!(l >= NurseryPigsAtEnd && l <= SowsAtEnd) && l != StockValue &&
                     l != StockHoldingCost)
                     t[size_t(l)][c] = t[size_t(l)][c] / window * days;
+        // The holding cost joins the total as printed, after the scaling, so the total is the
+        // sum of the lines above it.
+        if (!def.ExpenseMode)
+            t[TotalCost][c] += t[StockHoldingCost][c];
     }
     const auto total = size_t(n + 1);
     for (int l = 0; l <= LastSummed; ++l) {

@@ -6,6 +6,7 @@
 #include "archives/financearchive.h"
 
 #include "core/global.h"
+#include "db/query.h"
 #include "db/transaction.h"
 #include "stock/costdata.h"
 #include "stock/invdata.h"
@@ -31,11 +32,13 @@ using Values = std::vector<std::pair<QString, QVariant>>;
 
 // A product weighed in tons and one counted in pieces, stock movements around the cut-off,
 // a count the user entered on the cut-off day, pig counts and moves in two units, open and
-// closed payables with their cheque rows, an open and a closed group.
+// closed payables with their cheque rows, an open group begun before the cut-off (its moves
+// since then stay) and a closed one.
 struct FinanceFarm {
     stocktest::StockFarm farm;
     int feed = 0, drug = 0, idle = 0, nursery = 0, finisher = 0;
     int openPay = 0, laterPay = 0, closedPay = 0;
+    double groupStart = 0; // the open nursery group's
     QString arc, work;
 
     explicit FinanceFarm(quint32 seed = 0)
@@ -129,7 +132,8 @@ struct FinanceFarm {
         closedPay = add(File::Payable, {{fld::Date, Day + 30}, {fld::End, Day + 60}});
         for (int pay : {openPay, laterPay, closedPay})
             add(File::PayData, {{fld::PayNo, pay}});
-        add(File::GrowView, {{fld::UnitNumber, nursery}, {fld::BeginDate, Day + 5}});
+        groupStart = Cut - pick(60, 20, 120);
+        add(File::GrowView, {{fld::UnitNumber, nursery}, {fld::BeginDate, groupStart}});
         add(File::GrowView,
             {{fld::UnitNumber, finisher}, {fld::BeginDate, Day + 5}, {fld::EndDate, Day + 90}});
 
@@ -197,6 +201,34 @@ struct FinanceFarm {
         return lines;
     }
 
+    // How many rows of the table lie before the cut-off, other than the moves out of the open
+    // nursery group since it began (which stay).
+    int oldRows(const QString &table) const
+    {
+        db::Query q(farm.farmFolder());
+        const QString group =
+            table == File::MovePig
+                ? QStringLiteral(" and not (\"FromUnit\" = %1 and \"Date\" >= %2)")
+                      .arg(nursery)
+                      .arg(groupStart)
+                : QString();
+        return int(
+            q.selectAll(
+                 QStringLiteral("select 1 from {%1} where \"Date\" < %2").arg(table).arg(Cut) +
+                 group)
+                .size());
+    }
+    // The open nursery group's moves before the cut-off.
+    QList<QVariantList> groupMoves() const
+    {
+        db::Query q(farm.farmFolder());
+        return q.selectAll(QStringLiteral("select * from {MovePig.DB} where \"FromUnit\" = %1 "
+                                          "and \"Date\" >= %2 and \"Date\" < %3 order by 1")
+                               .arg(nursery)
+                               .arg(groupStart)
+                               .arg(Cut));
+    }
+
     // Every row of every table the run may change.
     QStringList snapshot() const
     {
@@ -208,7 +240,10 @@ struct FinanceFarm {
         return rows;
     }
 
-    archives::Outcome run() { return archives::TArcDMFin(farm.ctx).RunFinanceArchive(Cut, arc, work); }
+    archives::Outcome run()
+    {
+        return archives::TArcDMFin(farm.ctx).RunFinanceArchive(Cut, arc, work);
+    }
 };
 
 // What runs leave in the farm folder that nothing needs.

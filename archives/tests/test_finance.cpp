@@ -2,6 +2,10 @@
 // two archives giving back the earlier farm, and a failure or a busy table changing nothing.
 #include "archives/financearchive.h"
 #include "archives/tests/financefarm.h"
+#include "cashreports/cashflowcollector.h"
+#include "cashreports/stockcardcollector.h"
+#include "cashreports/stockreportparams.h"
+#include "cashreports/sumstockcollector.h"
 
 #include "core/global.h"
 #include "db/errors.h"
@@ -15,6 +19,8 @@
 #include "stock/invdata.h"
 #include "stock/tests/stockfixture.h"
 #include "testsupport/testsupport.h"
+#include "trading/tradedata.h"
+#include "trading/tradeentry.h"
 
 #include <QDir>
 #include <QDateTime>
@@ -60,6 +66,7 @@ TEST(FinanceArchive, BalancesFromTheCutOffOnStayAndOldRowsGo)
             QStringLiteral("select * from {Purchase.DB} where \"Date\" = %1").arg(Cut));
     };
     const auto cutDayRows = onCutDay();
+    const auto groupMoves = f.groupMoves();
 
     const Outcome outcome = f.run();
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
@@ -70,11 +77,12 @@ TEST(FinanceArchive, BalancesFromTheCutOffOnStayAndOldRowsGo)
     {
         db::Query q(f.farm.farmFolder());
         auto rows = [&](const QString &sql) { return q.selectAll(sql).size(); };
-        // The cut-off day stays, the day before goes.
-        EXPECT_EQ(rows(QStringLiteral("select 1 from {Purchase.DB} where \"Date\" < %1").arg(Cut)),
-                  0);
-        EXPECT_EQ(rows(QStringLiteral("select 1 from {MovePig.DB} where \"Date\" < %1").arg(Cut)),
-                  0);
+        // The cut-off day stays, the day before goes, but for the open group's moves since
+        // it began.
+        EXPECT_EQ(f.oldRows(File::Purchase), 0);
+        EXPECT_EQ(f.oldRows(File::MovePig), 0);
+        EXPECT_EQ(f.groupMoves(), groupMoves);
+        EXPECT_FALSE(groupMoves.isEmpty());
         // One count per product at the cut-off, the user's own kept; one per active unit.
         EXPECT_EQ(
             q.selectAll(QStringLiteral("select \"ProdCode\", \"TotalValue\" from {CheckInv.DB} "
@@ -85,10 +93,11 @@ TEST(FinanceArchive, BalancesFromTheCutOffOnStayAndOldRowsGo)
             rows(QStringLiteral("select 1 from {CheckInv.DB} where \"ProdCode\" = %1").arg(f.feed)),
             1);
         // A product that never moved gets its row of zeros.
-        EXPECT_EQ(q.selectAll(QStringLiteral("select \"Date\", \"ActionCode\", \"TotalUnit\", "
-                                             "\"TotalValue\" from {CheckInv.DB} where \"ProdCode\" = %1")
-                                  .arg(f.idle)),
-                  (QList<QVariantList>{{Cut, ActionCode::Count, 0.0, 0.0}}));
+        EXPECT_EQ(
+            q.selectAll(QStringLiteral("select \"Date\", \"ActionCode\", \"TotalUnit\", "
+                                       "\"TotalValue\" from {CheckInv.DB} where \"ProdCode\" = %1")
+                            .arg(f.idle)),
+            (QList<QVariantList>{{Cut, ActionCode::Count, 0.0, 0.0}}));
         EXPECT_EQ(
             rows(QStringLiteral(
                      "select 1 from {CheckPigInv.DB} where \"UnitNumber\" = %1 and \"Date\" = %2")
@@ -186,8 +195,8 @@ TEST(FinanceArchive, AKilledRunLeavesTheOldFarmOrTheNewOneWhole)
 
     killedAt(db::TableSetReplacement::Step::Committed);
     EXPECT_EQ(f.figures().join(u'\n').toStdString(), figuresBefore.toStdString());
+    EXPECT_EQ(f.oldRows(File::Purchase), 0);
     db::Query q(f.farm.farmFolder());
-    EXPECT_EQ(q.selectAll(QStringLiteral("select 1 from {Purchase.DB} where \"Date\" < %1").arg(Cut)).size(), 0);
     EXPECT_EQ(q.selectAll(QStringLiteral("select \"PayNo\" from {Payable.DB} order by 1")),
               (QList<QVariantList>{{f.openPay}, {f.laterPay}}));
     q.detachAll();
@@ -254,11 +263,13 @@ TEST(FinanceArchive, RandomFarmsKeepTheirBalancesFromTheCutOffOn)
         const QString before = f.figures(dates).join(u'\n');
         db::Query before0(f.farm.farmFolder());
         const auto onCut = [&](db::Query &q, const QString &table) {
-            return q.selectAll(QStringLiteral("select * from {%1} where \"Date\" = %2").arg(table).arg(Cut));
+            return q.selectAll(
+                QStringLiteral("select * from {%1} where \"Date\" = %2").arg(table).arg(Cut));
         };
         const auto purchasesOnCut = onCut(before0, File::Purchase);
         const auto movesOnCut = onCut(before0, File::MovePig);
         before0.detachAll();
+        const auto groupMoves = f.groupMoves();
 
         const Outcome outcome = f.run();
         ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
@@ -268,12 +279,8 @@ TEST(FinanceArchive, RandomFarmsKeepTheirBalancesFromTheCutOffOn)
             EXPECT_EQ(onCut(q, File::Purchase), purchasesOnCut);
             EXPECT_EQ(onCut(q, File::MovePig), movesOnCut);
             for (const QString &table : {File::Purchase, File::TranSac, File::Sold, File::MovePig})
-                EXPECT_EQ(q.selectAll(QStringLiteral("select 1 from {%1} where \"Date\" < %2")
-                                          .arg(table)
-                                          .arg(Cut))
-                              .size(),
-                          0)
-                    << table.toStdString();
+                EXPECT_EQ(f.oldRows(table), 0) << table.toStdString();
+            EXPECT_EQ(f.groupMoves(), groupMoves);
             EXPECT_EQ(q.selectAll(QStringLiteral("select \"PayNo\" from {Payable.DB} order by 1")),
                       (QList<QVariantList>{{f.openPay}, {f.laterPay}}));
             q.detachAll();
@@ -285,5 +292,410 @@ TEST(FinanceArchive, RandomFarmsKeepTheirBalancesFromTheCutOffOn)
                             f.farm.siteFolder())
                         .ok);
         EXPECT_EQ(f.snapshot().join(u'\n').toStdString(), tablesBefore.join(u'\n').toStdString());
+    }
+}
+
+namespace {
+
+// The issue's farm and office paperwork around a cut-off: lines entered through the trade
+// routines (with their receiving or sending day, payments, cheques, receipts and delivery
+// notes), and the figures of the kept period.
+namespace paperwork {
+
+constexpr double Base = 45000;
+constexpr double Cut = Base + 200;
+constexpr double Today = Base + 300;
+
+// A purchase or sale line and its paperwork; days after Base, 0 for none.
+struct Line {
+    const char *what;
+    bool sale;
+    int product; // 0 the bags of the issue, 1 the drug of the paperwork cases
+    int ordered, got;
+    double quantity, value;
+    int paid = 0;   // the payment's day
+    int cheque = 0; // the cheque's day (a cash payment without)
+    int payEnd = 0; // the payment's closing day
+    int credit = 0; // the credit term in days
+    int bill = 0, note = 0;
+    bool stays = false;
+};
+
+struct Office {
+    stocktest::StockFarm farm;
+    int products[2] = {0, 0};
+
+    Office()
+    {
+        farm.ctx.today = Today;
+        trading::TTradeData data(farm.ctx);
+        EXPECT_TRUE(data.OpenProductFile());
+        products[0] =
+            stocktest::addProduct(data, QStringLiteral("อาหารหมูขุน"), 610, ScaleCode::Piece);
+        products[1] = stocktest::addProduct(data, QStringLiteral("ยาถ่าย"), 605, ScaleCode::Piece);
+        data.CloseProductFile();
+    }
+
+    trading::TradeKind kind(bool sale) const
+    {
+        return sale ? trading::TradeKind::Sale : trading::TradeKind::Purchase;
+    }
+
+    // Saves the line (received or sent when `got`, paid when `paid`) with its documents;
+    // its number.
+    int enter(const Line &l)
+    {
+        trading::TTradeData data(farm.ctx);
+        trading::TTradeEntry entry(data, kind(l.sale));
+        EXPECT_TRUE(entry.Open());
+        trading::TradeLine e;
+        e.line.Date = Base + l.ordered;
+        e.line.ProdCode = products[l.product];
+        e.line.Amount = l.quantity;
+        e.line.PerAmount = l.quantity;
+        e.line.TotalValue = l.value;
+        e.line.GoInvt = true;
+        e.line.GetGoody = l.got > 0;
+        e.line.DateGet = l.got > 0 ? Base + l.got : 0;
+        e.line.CreditTerm = qint16(l.credit);
+        e.line.Remark = QStringLiteral("ร้านค้า");
+        e.line.Paid = l.paid > 0;
+        if (e.line.Paid) {
+            e.pay.Date = Base + l.paid;
+            e.pay.End = l.payEnd > 0 ? Base + l.payEnd : 0;
+            e.pay.PayType = l.cheque > 0 ? trading::PayTypeNoCrossing : trading::PayTypeCash;
+            e.pay.PayTo = QStringLiteral("ร้านค้า");
+            e.pay.Amount = l.value;
+            e.cheque.Banking = QStringLiteral("ธนาคาร");
+            e.cheque.CheckNo = QStringLiteral("0001");
+            e.cheque.CheckDate = l.cheque > 0 ? Base + l.cheque : 0;
+        }
+        stock::TCheckInvRec shown;
+        const int no = entry.Save(e, shown);
+        EXPECT_GT(no, 0) << l.what;
+        if (l.bill > 0) {
+            farmtables::TBillRec bill;
+            bill.Date = Base + l.bill;
+            bill.BillNo = QStringLiteral("B%1").arg(no);
+            bill.TotalValue = l.value;
+            EXPECT_TRUE(entry.SaveBill(no, bill)) << l.what;
+        }
+        if (l.note > 0) {
+            farmtables::TInvoiceRec note;
+            note.Date = Base + l.note;
+            note.InvoiceNo = QStringLiteral("N%1").arg(no);
+            note.TotalValue = l.value;
+            EXPECT_TRUE(entry.SaveInvoice(no, note)) << l.what;
+        }
+        return no;
+    }
+
+    // The goods of a saved line received (sent) on the day.
+    void receive(bool sale, int no, double day)
+    {
+        trading::TTradeData data(farm.ctx);
+        trading::TTradeEntry entry(data, kind(sale));
+        ASSERT_TRUE(entry.Open());
+        farmtables::TPurchaseRec line;
+        db::FieldValues seen;
+        ASSERT_TRUE(entry.Pick(no, line, seen));
+        line.DateGet = day;
+        stock::TCheckInvRec shown;
+        ASSERT_TRUE(entry.Receive(line, seen, shown));
+    }
+
+    // Every row of a line's paperwork ("" when it has none), by its number.
+    QStringList paperOf(bool sale, int no)
+    {
+        const QString lines = sale ? File::Sold : File::Purchase;
+        const QString pays = sale ? File::Recvable : File::Payable;
+        const QString cheques = sale ? File::RecvData : File::PayData;
+        const QString bills = sale ? File::SBill : File::PBill;
+        const QString notes = sale ? File::SInvoice : File::PInvoice;
+        db::Query q(farm.farmFolder());
+        auto rows = [&](const QString &table, const QString &key, const QVariant &value) {
+            QStringList text;
+            for (const QVariantList &row :
+                 q.selectAll(QStringLiteral("select * from {%1} where \"%2\" = ?").arg(table, key),
+                             {value}))
+                for (const QVariant &cell : row)
+                    text << cell.toString();
+            return text.join(u'|');
+        };
+        const QList<QVariantList> line = q.selectAll(
+            QStringLiteral("select \"PayNo\" from {%1} where \"PurchaseNo\" = ?").arg(lines), {no});
+        const QVariant payNo = line.isEmpty() ? QVariant(-1) : line[0][0];
+        return {rows(lines, fld::PurchaseNo, no), rows(pays, fld::PayNo, payNo),
+                rows(cheques, fld::PayNo, payNo), rows(bills, fld::PurchaseNo, no),
+                rows(notes, fld::PurchaseNo, no)};
+    }
+
+    // The kept period's figures of both products: the running row, both stocks as at every
+    // tenth day from the cut-off, report 250 and the stock card 251 from the day after the
+    // cut-off to the working date, and the cash flow 219 of that time.
+    QStringList figures()
+    {
+        QStringList lines;
+        auto number = [](double v) { return QString::number(v, 'f', 6); };
+        for (int p : products) {
+            db::Query q(farm.farmFolder());
+            for (const QVariantList &row :
+                 q.selectAll(QStringLiteral("select \"TotalStdUnit\", \"TotalValue\" from "
+                                            "{Inventor.DB} where \"ProdCode\" = ?"),
+                             {p}))
+                lines << QStringLiteral("running %1: %2 %3")
+                             .arg(p)
+                             .arg(number(row[0].toDouble()), number(row[1].toDouble()));
+        }
+        {
+            stock::TInvData inv(farm.ctx);
+            stock::TCostData cost(farm.ctx);
+            EXPECT_TRUE(inv.OpenCheckFile());
+            EXPECT_TRUE(cost.OpenInventory());
+            for (double d = Cut; d <= Today; d += 10)
+                for (int p : products) {
+                    stock::TScaleRec scale;
+                    inv.ProdCodeGetScaleRec(p, scale);
+                    stock::TCheckInvRec entrySide, reportSide;
+                    inv.FindInventory(p, scale, false, entrySide, d);
+                    EXPECT_EQ(cost.FindInventory(p, reportSide, d), 1);
+                    lines << QStringLiteral("%1 %2: entry %3 %4, report %5 %6")
+                                 .arg(d)
+                                 .arg(p)
+                                 .arg(number(entrySide.TotalStdUnit), number(entrySide.TotalValue),
+                                      number(reportSide.TotalStdUnit),
+                                      number(reportSide.TotalValue));
+                }
+        }
+        cashreports::StockReportParams params;
+        params.firstDay = Cut + 1;
+        params.lastDay = Today;
+        params.choice = cashreports::StockChoice::FromSet;
+        params.setCodes = {products[0], products[1]};
+        const cashreports::SumStockResult summary = cashreports::CollectSumStock(farm.ctx, params);
+        for (const cashreports::StockSummaryLine &l : summary.lines)
+            for (const cashreports::StockFigures *f :
+                 {&l.opening, &l.received, &l.issued, &l.adjustment, &l.closing})
+                lines << QStringLiteral("250 %1: %2 %3")
+                             .arg(l.prodCode)
+                             .arg(number(f->quantity), number(f->value));
+        const cashreports::StockCardResult card = cashreports::CollectStockCard(farm.ctx, params);
+        for (const cashreports::StockCardProduct &p : card.products)
+            for (const cashreports::StockEvent &e : p.events)
+                lines << QStringLiteral("251 %1: %2 %3 %4 %5 %6")
+                             .arg(p.prodCode)
+                             .arg(e.event)
+                             .arg(e.date)
+                             .arg(number(e.amount), number(e.value), number(e.valueDrawn));
+        cashreports::CashFlowParams cash;
+        cash.farmName = farm.ctx.FarmName;
+        cash.today = Today;
+        cash.lastDay = Today;
+        cash.periodUnit = 1; // days
+        cash.periodLength = 20;
+        cash.periods = 5;
+        cash.forecast = false;
+        const cashreports::CashFlowResult flow =
+            cashreports::CollectCashFlow(cash, farm.ctx, nullptr);
+        for (size_t c = 0; c < flow.historyTable.size(); ++c)
+            for (size_t r = 0; r < flow.historyTable[c].size(); ++r)
+                if (flow.historyTable[c][r] != 0)
+                    lines << QStringLiteral("219 %1 %2: ").arg(c).arg(r) +
+                                 number(flow.historyTable[c][r]);
+        return lines;
+    }
+
+    archives::Outcome archive()
+    {
+        const QString arc = farm.farmFolder() + QStringLiteral("ArcData");
+        const QString work = farm.farmFolder() + QStringLiteral("../work");
+        QDir().mkpath(arc);
+        QDir().mkpath(work);
+        return archives::TArcDMFin(farm.ctx).RunFinanceArchive(Cut, arc, work);
+    }
+};
+
+} // namespace paperwork
+
+} // namespace
+
+// The issue's case: cut-off day 200; 10 bought and received day 150, 20 ordered day 195 and
+// received day 205, 4 sold (ordered day 196) and sent day 206. Lines go by the day they
+// moved stock, and a line stays with its paperwork while anything of it lies from the
+// cut-off on: the count at the cut-off, the running row, both stocks as at a date and the
+// kept period's reports 250, 251 and 219 are as before, and the open lines can be received.
+TEST(FinanceArchive, LinesGoByTheDayTheyMovedStockAndStayWithTheirPaperwork)
+{
+    using paperwork::Line;
+    const Line lines[] = {
+        {"bags bought and received before the cut-off", false, 0, 150, 150, 10, 1000},
+        {"bags ordered before the cut-off, received after it", false, 0, 195, 205, 20, 2000, 0, 0,
+         0, 0, 0, 0, true},
+        {"bags sold before the cut-off, sent after it", true, 0, 196, 206, 4, 600, 0, 0, 0, 0, 0, 0,
+         true},
+        {"paid before the cut-off, with its receipt and delivery note", false, 1, 100, 100, 50,
+         5000, 120, 0, 0, 0, 120, 100},
+        {"paid after the cut-off", false, 1, 120, 130, 3, 330, 202, 0, 0, 0, 0, 0, true},
+        {"paid before the cut-off by a cheque dated after it", false, 1, 100, 110, 2, 200, 150, 203,
+         0, 0, 0, 0, true},
+        {"unpaid, falling due after the cut-off", false, 1, 140, 140, 1, 90, 0, 0, 0, 90, 0, 0,
+         true},
+        {"unpaid, fallen due before the cut-off", false, 1, 60, 60, 1, 110, 0, 0, 0, 30},
+        {"not yet received", false, 1, 190, 0, 5, 500, 0, 0, 0, 0, 0, 0, true},
+        {"received after the cut-off, paid before it on a payment closed before it", false, 1, 195,
+         205, 2, 240, 198, 198, 198, 0, 198, 198, true},
+        {"its delivery note dated after the cut-off", false, 1, 150, 150, 1, 100, 160, 0, 0, 0, 0,
+         201, true},
+        {"its receipt dated after the cut-off", false, 1, 150, 150, 1, 100, 160, 0, 0, 0, 201, 0,
+         true},
+        {"sent and paid before the cut-off", true, 1, 170, 170, 1, 150, 175},
+        {"ordered before the cut-off, not yet sent", true, 1, 198, 0, 1, 150, 0, 0, 0, 0, 0, 0,
+         true},
+    };
+    paperwork::Office o;
+    std::vector<int> numbers;
+    for (const Line &l : lines)
+        numbers.push_back(o.enter(l));
+    // Salaries and bills (no line) paid and closed before the cut-off by cheque: the one whose
+    // cheque is dated after it is money of the kept period.
+    struct Other {
+        int cheque;
+        bool stays;
+        int payNo = 0;
+    } others[] = {{205, true}, {165, false}};
+    for (Other &other : others) {
+        const QString farm = o.farm.farmFolder();
+        other.payNo = stocktest::appendRow(farm, File::Payable,
+                                           {{fld::Date, paperwork::Base + 150},
+                                            {fld::End, paperwork::Base + 160},
+                                            {fld::PayClass, 805},
+                                            {fld::PayType, trading::PayTypeNoCrossing},
+                                            {fld::Amount, 700},
+                                            {fld::CauseUnit, o.farm.unit(stocktest::Sow)}});
+        const int cheque = stocktest::appendRow(
+            farm, File::PayData,
+            {{fld::PayNo, other.payNo}, {fld::CheckDate, paperwork::Base + other.cheque}});
+        db::Query q(farm);
+        q.exec(QStringLiteral("update {Payable.DB} set \"PayDataNo\" = ? where \"PayNo\" = ?"),
+               {cheque, other.payNo});
+    }
+    std::vector<QStringList> paper;
+    for (size_t i = 0; i < std::size(lines); ++i)
+        paper.push_back(o.paperOf(lines[i].sale, numbers[i]));
+    const QStringList before = o.figures();
+    // The issue's figures: 26 bags everywhere from day 206, 10 at the cut-off.
+    EXPECT_TRUE(
+        before.contains(QStringLiteral("running %1: 26.000000 2600.000000").arg(o.products[0])))
+        << before.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        before
+            .filter(QStringLiteral("%1 %2: entry 10.000000").arg(paperwork::Cut).arg(o.products[0]))
+            .size() == 1);
+
+    const archives::Outcome outcome = o.archive();
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(o.figures().join(u'\n').toStdString(), before.join(u'\n').toStdString());
+    {
+        db::Query q(o.farm.farmFolder());
+        EXPECT_EQ(
+            q.selectAll(QStringLiteral("select \"TotalStdUnit\", \"TotalValue\" from "
+                                       "{CheckInv.DB} where \"ProdCode\" = ? and \"Date\" = ?"),
+                        {o.products[0], paperwork::Cut}),
+            (QList<QVariantList>{{10.0, 1000.0}}));
+    }
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        SCOPED_TRACE(lines[i].what);
+        const QStringList now = o.paperOf(lines[i].sale, numbers[i]);
+        if (lines[i].stays) {
+            EXPECT_EQ(now, paper[i]);
+        } else {
+            // The line goes with its receipt and delivery note.
+            EXPECT_EQ(now[0], QString());
+            EXPECT_EQ(now[3], QString());
+            EXPECT_EQ(now[4], QString());
+        }
+    }
+
+    for (const Other &other : others) {
+        db::Query q(o.farm.farmFolder());
+        for (const QString &table : {File::Payable, File::PayData})
+            EXPECT_EQ(
+                q.selectAll(QStringLiteral("select 1 from {%1} where \"PayNo\" = ?").arg(table),
+                            {other.payNo})
+                    .size(),
+                other.stays ? 1 : 0)
+                << other.cheque;
+    }
+
+    // The open lines are received and sent after the archive: the running row and both stocks
+    // as at a date agree, 5 in and 1 out of the drug.
+    auto numberOf = [&](const char *what) {
+        for (size_t i = 0; i < std::size(lines); ++i)
+            if (QLatin1String(lines[i].what) == QLatin1String(what))
+                return numbers[i];
+        return 0;
+    };
+    o.receive(false, numberOf("not yet received"), paperwork::Base + 250);
+    o.receive(true, numberOf("ordered before the cut-off, not yet sent"), paperwork::Base + 251);
+    const QStringList after = o.figures();
+    const QString drugRunning = QStringLiteral("running %1: ").arg(o.products[1]);
+    const QString drugToday = QStringLiteral("%1 %2: ").arg(paperwork::Today).arg(o.products[1]);
+    const QString running = after.filter(drugRunning).value(0).mid(drugRunning.size());
+    const QString atToday = after.filter(drugToday).value(0).mid(drugToday.size());
+    const QString runningBefore = before.filter(drugRunning).value(0).mid(drugRunning.size());
+    EXPECT_EQ(atToday, QStringLiteral("entry %1, report %1").arg(running));
+    EXPECT_NEAR(running.section(u' ', 0, 0).toDouble(),
+                runningBefore.section(u' ', 0, 0).toDouble() + 4, 1e-9);
+}
+
+// A formula or pig price dated before the cut-off is still in force after it when it is its
+// product's latest on or before the cut-off: a mixing or price list of the kept period finds
+// it there. Earlier ones go, a formula's ingredients with it.
+TEST(FinanceArchive, FormulasAndPigPricesInForceAtTheCutOffStay)
+{
+    FinanceFarm f;
+    struct Row {
+        const char *what;
+        QString table;
+        int product;
+        double date;
+        bool stays;
+        int number = 0;
+    };
+    Row rows[] = {
+        {"an older formula", File::DietHead, f.feed, Cut - 100, false},
+        {"the formula in force", File::DietHead, f.feed, Cut - 50, true},
+        {"a formula after the cut-off", File::DietHead, f.feed, Cut + 10, true},
+        {"a formula replaced on the cut-off day", File::DietHead, f.drug, Cut - 30, false},
+        {"the formula of the cut-off day", File::DietHead, f.drug, Cut, true},
+        {"an older price", File::PigPrice, f.feed, Cut - 40, false},
+        {"a price in force", File::PigPrice, f.feed, Cut - 5, true},
+        {"another price of that day", File::PigPrice, f.feed, Cut - 5, true},
+        {"the only price, long ago", File::PigPrice, f.drug, Cut - 300, true},
+    };
+    {
+        db::Transaction change;
+        for (Row &r : rows) {
+            r.number = f.add(r.table, {{fld::ProdCode, r.product}, {fld::Date, r.date}});
+            if (r.table == File::DietHead)
+                f.add(File::DietBody,
+                      {{fld::DietNo, r.number}, {fld::ProdCode, f.idle}, {fld::PercInDiet, 100}});
+        }
+        change.commit();
+    }
+    ASSERT_TRUE(f.run().ok);
+    db::Query q(f.farm.farmFolder());
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString key = r.table == File::DietHead ? fld::DietNo : fld::PriceNo;
+        auto count = [&](const QString &table) {
+            return q
+                .selectAll(QStringLiteral("select 1 from {%1} where \"%2\" = ?").arg(table, key),
+                           {r.number})
+                .size();
+        };
+        EXPECT_EQ(count(r.table), r.stays ? 1 : 0);
+        if (r.table == File::DietHead)
+            EXPECT_EQ(count(File::DietBody), r.stays ? 1 : 0);
     }
 }

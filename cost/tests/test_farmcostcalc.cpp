@@ -165,3 +165,84 @@ TEST(FarmLines, WindowsScaleFlowsButNotLevels)
     EXPECT_DOUBLE_EQ(def.Lines[98][1], 100);
     EXPECT_DOUBLE_EQ(def.Lines[102][1], 1200.0 * 5);
 }
+
+// Report 206's totals are the sums of the lines it prints above them, whatever the window:
+// the cost lines of the first three groups (but the head counts bought and the stock value,
+// a level) make the total cost; the net cost, the cost per head and per kilogram follow from
+// the printed total, early income and output. The holding cost is a level of the period, as
+// the stock value: February 2024 with a 148-day window, a barn's 2,900 and a holding cost of
+// 960 (1% of 96,000) make 3,860.
+TEST(FarmLines, TotalsAreTheSumsOfThePrintedLines)
+{
+    struct Case {
+        const char *what;
+        int periods;
+        double lastDay;
+        int lag;      // the window starts lag - 1 days before each period
+        double total; // the first period's total cost, when given
+    };
+    const Case cases[] = {
+        {"February with a window of 148 days", 1, day(2024, 2, 29), 120, 3860},
+        {"three months, each its own window", 3, day(2025, 3, 31), 1, 0},
+        {"two months with windows", 2, day(2025, 2, 28), 31, 0},
+    };
+    CostLayout layout;
+    FcostDef::BuildFarmCostLayout(layout);
+    std::vector<int> costLines;
+    for (int g = 1; g <= 3; ++g)
+        for (int pos = layout.LineGroups[size_t(g)].FirstLine;
+             pos <= layout.LineGroups[size_t(g)].LastLine; ++pos) {
+            const int line = layout.LineOrder[size_t(pos)];
+            if (!(line >= FarmLine::SemenBought && line <= FarmLine::FinishersBought) &&
+                line != FarmLine::StockValue && line != FarmLine::TotalCost)
+                costLines.push_back(line);
+        }
+    ASSERT_NE(std::find(costLines.begin(), costLines.end(), FarmLine::StockHoldingCost),
+              costLines.end());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        FcostState def = farmState(c.periods, c.lastDay, 1, false);
+        UcostProc::SetStagePeriods(def.Farm.Periods, c.periods, c.lag, 1, Months, c.lastDay);
+        UcostProc::SetTotalColumn(def.Farm.Periods, c.periods + 1);
+        const PeriodRecord &p = def.Farm.Periods;
+        CostFarm farm = costtest::smallFarm();
+        // The barn's payment over the first window: 2,900 of it falls in February 2024.
+        farm.payments = {
+            {p.WindowStart[1], p.EndDate[1], costtest::Finisher, 808,
+             2900.0 * (p.EndDate[1] - p.WindowStart[1] + 1) / (p.EndDate[1] - p.StartDate[1] + 1)}};
+        for (int k = 1; k <= c.periods; ++k) {
+            const double mid = p.StartDate[size_t(k)] + 9;
+            if (c.total == 0) {
+                farm.withdrawals.push_back({mid, costtest::Finisher, 601, 1, 10, 700.0 * k});
+                farm.purchases.push_back({mid, costtest::Finisher, 610, 2, 2000, 1300, false});
+            }
+            farm.sales.push_back({mid + 1, costtest::Finisher, 623, 90.0 + k, 9500, 450000});
+            farm.sales.push_back({mid + 2, costtest::Sow, 621, 40, 300, 20000});
+        }
+        farm.sortByDate();
+        FakeServices services;
+        if (c.total == 0)
+            services.pigs[costtest::Sow].Sow = 100;
+        def.StockRate = 12;
+        ASSERT_TRUE(ComputeFarm(def, farm, services, [](int, double) { return 19200.0; }));
+        const auto &t = def.Lines;
+        for (size_t col = 1; col <= size_t(c.periods + 1); ++col) {
+            SCOPED_TRACE(col);
+            double printed = 0;
+            for (int line : costLines)
+                printed += t[size_t(line)][col];
+            EXPECT_NEAR(t[FarmLine::TotalCost][col], printed, 1e-6);
+            EXPECT_NEAR(t[FarmLine::NetCost][col],
+                        t[FarmLine::TotalCost][col] - t[FarmLine::EarlyIncome][col], 1e-6);
+            EXPECT_NEAR(t[FarmLine::CostPerHead][col],
+                        t[FarmLine::NetCost][col] / t[FarmLine::OutputHead][col], 1e-9);
+            EXPECT_NEAR(t[FarmLine::CostPerWeight][col],
+                        t[FarmLine::NetCost][col] / t[FarmLine::OutputWeight][col], 1e-9);
+        }
+        EXPECT_DOUBLE_EQ(t[FarmLine::StockHoldingCost][1], 960);
+        if (c.total > 0) {
+            EXPECT_NEAR(t[FarmLine::OtherPayments][1], 2900, 1e-6);
+            EXPECT_NEAR(t[FarmLine::TotalCost][1], c.total, 1e-6);
+        }
+    }
+}
