@@ -3,7 +3,8 @@
 // into the entry page and saved again, a line paid later with its receipt, a sale from
 // stock, and bad input on the pages answered with nothing stored. Another amount paid later
 // asks before it becomes the line's value; the unit list holds the farm's units in use; the
-// quantity labels name a unit only while a product is chosen.
+// quantity labels name a unit only while a product is chosen. The receive and pay pages keep
+// the line chosen, and refuse a receipt dated before its line.
 #include "core/forms/maincommands.h"
 #include "core/product.h"
 #include "core/zqdate.h"

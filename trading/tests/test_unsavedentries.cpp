@@ -1,7 +1,9 @@
 // Every entry window of the system, walked as a clerk fills it in: one field of each kind the
 // window has (text, a pick from a list, a check box or radio button, a date, a grid cell)
 // filled in, then Esc asks before anything typed is thrown away and "ไม่ใช่" keeps what was
-// typed; "เสร็จแล้ว" asks the same. Then what a kept entry is: after "ยกเลิก" answered
+// typed; "เสร็จแล้ว" asks the same; a field changed and put back as it was asks nothing. Each
+// kind of field set with the mouse, "บันทึก" clicked at once saves what the window shows, and
+// its list grids show every column whole. Then what a kept entry is: after "ยกเลิก" answered
 // "ไม่ใช่" the screen saves what it shows, on the withdrawal and purchase screens; and the
 // bank balances, the receipt and delivery note dialogs, and the quantity labels of the
 // withdrawal screen.
@@ -812,9 +814,12 @@ TEST(EntryWindows, FieldsSetWithTheMouseAreSavedAsShownByAClickOnSave)
             for (const Set &s : w.mouse)
                 stored.push_back(handedBack(*form, QString::fromLatin1(s.column)));
         } else {
-            const QStringList cut =
-                cutListColumns(*form, QString::fromLatin1(form->metaObject()->className()) +
-                                          QStringLiteral("_lists"));
+            // Pictures named by the window as the program calls it (TPurchase, TSold...).
+            const QString window = form->objectName().isEmpty()
+                                       ? QString::fromLatin1(form->metaObject()->className())
+                                             .section(QStringLiteral("::"), -1)
+                                       : form->objectName();
+            const QStringList cut = cutListColumns(*form, window + QStringLiteral("_lists"));
             EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
         }
         // Read once the window has let go of its tables.
