@@ -1,6 +1,7 @@
 #include "core/forms/entrybrowse.h"
 
 #include "core/forms/dbnavigator.h"
+#include "core/forms/gridcolumns.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/previewtb.h"
 #include "core/tableprintlayout.h"
@@ -14,6 +15,7 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -43,6 +45,81 @@ bool firstWatch(QObject *object)
     return true;
 }
 
+// What a field shows, as its check and the guard compare it.
+QVariant shownValue(const QWidget *field)
+{
+    if (const auto *box = qobject_cast<const QComboBox *>(field))
+        return box->currentText();
+    if (const auto *edit = qobject_cast<const QLineEdit *>(field))
+        return edit->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(field))
+        return button->isChecked();
+    return {};
+}
+
+// The radio buttons one choice is made among (a button group, else the auto-exclusive radio
+// buttons of one parent): a choice changes each of them. Any other field: itself.
+QList<QWidget *> choiceOf(QWidget *field)
+{
+    auto *radio = qobject_cast<QRadioButton *>(field);
+    if (!radio)
+        return {field};
+    QList<QWidget *> choice;
+    if (const QButtonGroup *group = radio->group()) {
+        for (QAbstractButton *button : group->buttons())
+            choice << button;
+    } else if (radio->autoExclusive() && radio->parentWidget()) {
+        for (QRadioButton *other : radio->parentWidget()->findChildren<QRadioButton *>(
+                 QString(), Qt::FindDirectChildrenOnly))
+            if (other->autoExclusive() && !other->group())
+                choice << other;
+    }
+    return choice.isEmpty() ? QList<QWidget *>{field} : choice;
+}
+
+// The events by which a user's hand changes a field (or opens and chooses from its list).
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The tagged field a focused part belongs to (the combo of its line edit), below `form`.
+QWidget *taggedField(QWidget *widget, const QWidget *form)
+{
+    for (QWidget *w = widget; w && w != form; w = w->parentWidget()) {
+        if (w->property(TagProperty).isValid())
+            return w;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+// An item of a drop-down list chosen: a click in it, or Enter.
+bool choosesFromList(const QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease)
+        return true;
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 } // namespace
 
 TEntryBrowseForm::TEntryBrowseForm(GlobalContext &ctx, QWidget *parent)
@@ -68,6 +145,59 @@ void TEntryBrowseForm::tagField(QWidget *field, int tag)
 {
     field->setProperty(TagProperty, tag);
     field->installEventFilter(this);
+    if (auto *box = qobject_cast<QComboBox *>(field)) {
+        // Installed after the list's own filter, this one sees the choice first.
+        for (QObject *part : {static_cast<QObject *>(box->view()),
+                              static_cast<QObject *>(box->view()->viewport())}) {
+            m_listOf.insert(part, box);
+            part->installEventFilter(this);
+        }
+        connect(box, &QComboBox::activated, this, [this, box] {
+            if (m_listPick == box)
+                picked(box);
+        });
+    } else if (qobject_cast<QCheckBox *>(field) || qobject_cast<QRadioButton *>(field)) {
+        connect(static_cast<QAbstractButton *>(field), &QAbstractButton::clicked, this,
+                [this, field] { picked(field); });
+    }
+}
+
+void TEntryBrowseForm::picked(QWidget *field)
+{
+    m_listPick = nullptr;
+    if (m_closing || m_checking || !field->isVisible() || !field->isEnabled())
+        return;
+    checkNow(field, nullptr);
+}
+
+void TEntryBrowseForm::checkNow(QWidget *field, QWidget *to)
+{
+    const QScopedValueRollback<bool> checking(m_checking, true);
+    m_stay = false;
+    // What the check refused is checked again when the field is left.
+    if (check(field, to, false) && !m_stay) {
+        m_checkedField = field;
+        m_checkedValue = shownValue(field);
+    }
+}
+
+bool TEntryBrowseForm::check(QWidget *field, QWidget *to, bool quiet)
+{
+    if (m_checkedField == field && shownValue(field) == m_checkedValue)
+        return false;
+    m_checkedField = nullptr;
+    const QScopedValueRollback<QWidget *> leaving(m_leavingTo, to);
+    fieldExit(field->property(TagProperty).toInt(), quiet);
+    return true;
+}
+
+void TEntryBrowseForm::holdClickOf(QWidget *target)
+{
+    if (!qobject_cast<QAbstractButton *>(target))
+        return;
+    m_heldButton = target;
+    m_heldPressed = false;
+    target->installEventFilter(this);
 }
 
 void TEntryBrowseForm::reject()
@@ -80,6 +210,10 @@ void TEntryBrowseForm::setUpEntry(QWidget *page, QAbstractButton *save, QAbstrac
                                   std::function<void()> clear)
 {
     m_entry.setEntry(page, save, cancel, std::move(clear));
+    if (save) {
+        m_saveButtons.push_back(save);
+        save->installEventFilter(this);
+    }
 }
 
 void TEntryBrowseForm::entryKept()
@@ -90,8 +224,7 @@ void TEntryBrowseForm::entryKept()
         return;
     {
         const QScopedValueRollback<bool> checking(m_checking, true);
-        const QScopedValueRollback<QWidget *> leaving(m_leavingTo, field);
-        fieldExit(field->property(TagProperty).toInt(), false);
+        check(field, field, false);
     }
     // Back where the user typed, unless the check has said where the user goes.
     QWidget *focus = QApplication::focusWidget();
@@ -132,47 +265,134 @@ void EntryGuard::watchArea(QWidget *area)
         watch(field);
 }
 
+void EntryGuard::watchPart(QObject *part, QWidget *field)
+{
+    m_fieldOf.insert(part, field);
+    part->installEventFilter(this);
+}
+
 void EntryGuard::watch(QWidget *field)
 {
-    auto typedIn = [this, field] {
-        if (!field->property(LookupProperty).toBool())
-            typed(field);
-    };
+    auto byUser = [this, field] { changedByUser(field); };
+    auto settled = [this, field] { settle(field); };
     if (auto *box = qobject_cast<QComboBox *>(field)) {
-        if (firstWatch(box))
-            connect(box, &QComboBox::activated, this, typedIn);
+        if (firstWatch(box)) {
+            connect(box, &QComboBox::activated, this, byUser);
+            connect(box, &QComboBox::currentTextChanged, this, settled);
+            watchPart(box, box);
+            watchPart(box->view(), box);
+            watchPart(box->view()->viewport(), box);
+        }
         // The box's line edit may come later, when it is made editable.
-        if (QLineEdit *edit = box->lineEdit(); edit && firstWatch(edit))
-            connect(edit, &QLineEdit::textEdited, this, typedIn);
+        if (QLineEdit *edit = box->lineEdit(); edit && firstWatch(edit)) {
+            connect(edit, &QLineEdit::textEdited, this, byUser);
+            watchPart(edit, box);
+        }
     } else if (auto *edit = qobject_cast<QLineEdit *>(field)) {
-        if (!qobject_cast<QComboBox *>(edit->parentWidget()) && firstWatch(edit))
-            connect(edit, &QLineEdit::textEdited, this, typedIn);
+        if (!qobject_cast<QComboBox *>(edit->parentWidget()) && firstWatch(edit)) {
+            connect(edit, &QLineEdit::textEdited, this, byUser);
+            connect(edit, &QLineEdit::textChanged, this, settled);
+            watchPart(edit, edit);
+        }
     } else if (qobject_cast<QCheckBox *>(field) || qobject_cast<QRadioButton *>(field)) {
-        if (firstWatch(field))
-            connect(static_cast<QAbstractButton *>(field), &QAbstractButton::clicked, this,
-                    typedIn);
+        if (firstWatch(field)) {
+            auto *button = static_cast<QAbstractButton *>(field);
+            connect(button, &QAbstractButton::clicked, this, byUser);
+            connect(button, &QAbstractButton::toggled, this, settled);
+            watchPart(button, button);
+        }
     } else if (auto *grid = qobject_cast<QAbstractItemView *>(field)) {
+        if (firstWatch(grid)) {
+            watchPart(grid, grid);
+            watchPart(grid->viewport(), grid);
+        }
         // A cell typed in is committed through the grid's delegates, which may be replaced.
         std::vector<QAbstractItemDelegate *> delegates{grid->itemDelegate()};
-        if (const QAbstractItemModel *model = grid->model())
+        if (QAbstractItemModel *model = grid->model()) {
             for (int column = 0; column < model->columnCount(); ++column)
                 delegates.push_back(grid->itemDelegateForColumn(column));
+            if (firstWatch(model))
+                connect(model, &QAbstractItemModel::dataChanged, this, settled);
+        }
         for (QAbstractItemDelegate *delegate : delegates)
             if (delegate && firstWatch(delegate))
-                connect(delegate, &QAbstractItemDelegate::commitData, this, typedIn);
+                connect(delegate, &QAbstractItemDelegate::commitData, this, byUser);
     }
+}
+
+void EntryGuard::inputOn(QWidget *field)
+{
+    for (QWidget *one : choiceOf(field)) {
+        Seen seen;
+        if (const auto *grid = qobject_cast<const QAbstractItemView *>(one)) {
+            seen.cell = grid->currentIndex();
+            seen.value = seen.cell.data(Qt::EditRole);
+        } else {
+            seen.value = shownValue(one);
+        }
+        // A field changed already is measured from what it held before that change.
+        for (const Changed &changed : m_changed)
+            if (changed.field == one && changed.cell == seen.cell && changed.before)
+                seen.value = *changed.before;
+        m_seen.insert(one, seen);
+    }
+}
+
+void EntryGuard::changedByUser(QWidget *field)
+{
+    if (field->property(LookupProperty).toBool())
+        return;
+    for (QWidget *one : choiceOf(field)) {
+        const auto seen = m_seen.constFind(one);
+        QPersistentModelIndex cell;
+        if (const auto *grid = qobject_cast<const QAbstractItemView *>(one))
+            cell = seen != m_seen.cend() && seen->cell.isValid()
+                       ? seen->cell
+                       : QPersistentModelIndex(grid->currentIndex());
+        const bool known = std::any_of(m_changed.begin(), m_changed.end(), [&](const Changed &c) {
+            return c.field == one && c.cell == cell;
+        });
+        if (known)
+            continue;
+        std::optional<QVariant> before;
+        if (seen != m_seen.cend() && seen->cell == cell)
+            before = seen->value;
+        m_changed.push_back({one, cell, before});
+    }
+    for (QWidget *one : choiceOf(field))
+        settle(one);
+}
+
+bool EntryGuard::differs(const Changed &changed) const
+{
+    if (!changed.field)
+        return false;
+    if (!changed.before)
+        return true;
+    if (qobject_cast<const QAbstractItemView *>(changed.field)) {
+        // A row gone from the grid takes what was typed in it along.
+        return changed.cell.isValid() && changed.cell.data(Qt::EditRole) != *changed.before;
+    }
+    return shownValue(changed.field) != *changed.before;
+}
+
+void EntryGuard::settle(QWidget *field)
+{
+    std::erase_if(m_changed, [this, field](const Changed &changed) {
+        return changed.field == field && !differs(changed);
+    });
 }
 
 void EntryGuard::typed(QWidget *field)
 {
-    if (std::find(m_typed.begin(), m_typed.end(), field) == m_typed.end())
-        m_typed.emplace_back(field);
+    std::erase_if(m_changed, [field](const Changed &changed) { return changed.field == field; });
+    m_changed.push_back({field, {}, std::nullopt});
 }
 
 void EntryGuard::cleared(const QWidget *area)
 {
-    std::erase_if(m_typed, [area](const QPointer<QWidget> &field) {
-        return !field || !area || area->isAncestorOf(field);
+    std::erase_if(m_changed, [area](const Changed &changed) {
+        return !changed.field || !area || area->isAncestorOf(changed.field);
     });
 }
 
@@ -180,8 +400,8 @@ bool EntryGuard::atStake(const Entry &entry) const
 {
     if (entry.save && entry.save->isEnabled())
         return true;
-    return std::any_of(m_typed.begin(), m_typed.end(), [&entry](const QPointer<QWidget> &field) {
-        return field && entry.area->isAncestorOf(field);
+    return std::any_of(m_changed.begin(), m_changed.end(), [&](const Changed &changed) {
+        return changed.field && entry.area->isAncestorOf(changed.field) && differs(changed);
     });
 }
 
@@ -201,6 +421,11 @@ bool EntryGuard::discardConfirmed(const QWidget *area) const
 
 bool EntryGuard::eventFilter(QObject *watched, QEvent *event)
 {
+    // What the field holds as the user's hand reaches it: what a change is measured from.
+    if (isInput(event->type())) {
+        if (const auto field = m_fieldOf.value(watched))
+            inputOn(field);
+    }
     if (watched == &m_dialog && event->type() == QEvent::Show) {
         for (QComboBox *box : m_dialog.findChildren<QComboBox *>())
             box->view()->installEventFilter(this);
@@ -208,8 +433,11 @@ bool EntryGuard::eventFilter(QObject *watched, QEvent *event)
         for (const Entry &entry : m_entries)
             watchArea(entry.area);
     } else if (event->type() == QEvent::ShortcutOverride && watched != &m_dialog) {
+        // Esc in a dropped-down list (a popup of its own) closes the list only.
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Cancel) && static_cast<QWidget *>(watched)->isVisible())
+        const auto *list = qobject_cast<const QAbstractItemView *>(watched);
+        if (key->matches(QKeySequence::Cancel) && list && list->isVisible() &&
+            list->window()->windowType() == Qt::Popup)
             m_listClosedBy = key->timestamp();
     } else if (watched == &m_dialog && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -235,37 +463,59 @@ bool TEntryBrowseForm::isQuiet(const QWidget *target) const
 
 bool TEntryBrowseForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (const QPointer<QWidget> box = m_listOf.value(watched)) {
+        // The choice is made while this input is handled; a later activation is the keyboard's.
+        if (box && choosesFromList(event)) {
+            m_listPick = box;
+            QMetaObject::invokeMethod(
+                this, [this] { m_listPick = nullptr; }, Qt::QueuedConnection);
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonPress && !m_closing && !m_checking) {
+        // A grey "บันทึก" clicked right after typing: the field typed in is checked first, as
+        // leaving it would be; a "บันทึก" that the check opens takes the click.
+        auto *save = qobject_cast<QAbstractButton *>(watched);
+        if (save && !save->isEnabled() &&
+            std::find(m_saveButtons.begin(), m_saveButtons.end(), save) != m_saveButtons.end()) {
+            if (QWidget *field = taggedField(QApplication::focusWidget(), this))
+                checkNow(field, save);
+        }
+    }
+    if (watched == m_heldButton) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            // A second press: the release of the first went elsewhere.
+            if (m_heldPressed)
+                m_heldButton = nullptr;
+            m_heldPressed = true;
+        } else if (event->type() == QEvent::MouseButtonRelease && m_heldPressed) {
+            static_cast<QAbstractButton *>(m_heldButton.data())->setDown(false);
+            m_heldButton = nullptr;
+            return true;
+        }
+    }
     if (event->type() != QEvent::FocusOut || m_closing)
         return QDialog::eventFilter(watched, event);
     // A list dropping down or another window in front does not leave the field.
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     const QVariant tagged = watched->property(TagProperty);
+    QWidget *next = QApplication::focusWidget();
     if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
-        !tagged.isValid() || m_checking || watched == m_checkedByTab)
+        (next && next->window()->windowType() == Qt::Popup) || !tagged.isValid() || m_checking ||
+        watched == m_checkedByTab)
         return QDialog::eventFilter(watched, event);
     // A check may move the focus itself: the fields passed on the way are not being left.
     const QScopedValueRollback<bool> checking(m_checking, true);
-    QWidget *next = QApplication::focusWidget();
+    auto *field = static_cast<QWidget *>(watched);
     const bool quiet = isQuiet(next);
-    m_leftQuietly = quiet ? static_cast<QWidget *>(watched) : nullptr;
-    const QScopedValueRollback<QWidget *> leaving(m_leavingTo, next);
-    fieldExit(tagged.toInt(), quiet);
+    m_leftQuietly = quiet ? field : nullptr;
+    m_stay = false;
+    if (check(field, next, quiet) && m_stay && reason == Qt::MouseFocusReason)
+        holdClickOf(next);
     return QDialog::eventFilter(watched, event);
 }
 
 namespace {
-
-// The tagged field a focused part belongs to (the combo of its line edit), below `form`.
-QWidget *taggedField(QWidget *widget, const QWidget *form)
-{
-    for (QWidget *w = widget; w && w != form; w = w->parentWidget()) {
-        if (w->property(TagProperty).isValid())
-            return w;
-        if (w->isWindow())
-            break;
-    }
-    return nullptr;
-}
 
 // Where Tab (Shift+Tab) goes from the field as the form stands now.
 QWidget *tabTarget(QWidget *field, bool next)
@@ -295,8 +545,7 @@ bool TEntryBrowseForm::focusNextPrevChild(bool next)
         QWidget *target = tabTarget(field, next);
         const bool quiet = isQuiet(target);
         m_leftQuietly = quiet ? field : nullptr;
-        const QScopedValueRollback<QWidget *> leaving(m_leavingTo, target);
-        fieldExit(field->property(TagProperty).toInt(), quiet);
+        check(field, target, quiet);
     }
     // A check that put the focus somewhere itself has said where the user goes.
     if (m_stay || QApplication::focusWidget() != typing)
@@ -316,11 +565,11 @@ void TEntryBrowseForm::checkFocusedField()
     QWidget *typing = QApplication::focusWidget();
     if (!typing || m_checking)
         return;
-    const QVariant tagged = typing->property(TagProperty);
-    if (!tagged.isValid())
+    QWidget *field = taggedField(typing, this);
+    if (!field)
         return;
     const QScopedValueRollback<bool> checking(m_checking, true);
-    fieldExit(tagged.toInt(), false);
+    check(field, nullptr, false);
 }
 
 void TEntryBrowseForm::setUpBrowse(QTableView *grid, QWidget *steer, QAbstractButton *highlight,
@@ -388,14 +637,8 @@ db::TableModel *ShowTableInGrid(QTableView *grid, db::Table *table, const QStrin
         model->setFormatter(TwoDecimalNumbers);
         grid->setModel(model);
         SyncGridWithTable(grid, model);
-        // A width given is a least width: a column is never narrower than its title.
-        QHeaderView *header = grid->horizontalHeader();
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const int given = size_t(column) < widths.size() ? widths[size_t(column)] : 0;
-            const int title = header->sectionSizeHint(column);
-            if (given > 0 || grid->columnWidth(column) < title)
-                grid->setColumnWidth(column, qMax(given, title));
-        }
+        // A width given is a least width: a column is never narrower than its title or cells.
+        FitGridColumns(grid, widths);
     } else {
         grid->setModel(nullptr);
     }

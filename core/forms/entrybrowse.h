@@ -3,8 +3,11 @@
 #include "core/product.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -29,19 +32,21 @@ class TDBNavigator;
 // left, by one exit handler that tells them apart by their tag, and a browse-and-delete page
 // with a grid on a table, a navigator bar, a highlight switch and a delete button. A screen
 // lays its pages out in its .ui file and hands the controls to this base.
-// Shows the table's fields in a read-only grid (numbers with two decimals), the grid and
-// the table keeping one current row; nullptr clears the grid. The model, owned by the grid.
 // Read-only, one row selected, Tab leaves the grid.
 void PrepareReadOnlyGrid(QTableView *grid);
 // A grid's text of a field: numbers and money with two decimals, the rest as they are.
 QString TwoDecimalNumbers(const db::FieldDef &field, const QVariant &value);
+// Shows the table's fields in a read-only grid (numbers with two decimals), the grid and
+// the table keeping one current row, every column as wide as its title and cells
+// (FitGridColumns, `widths` the least); nullptr clears the grid. The model, owned by the grid.
 db::TableModel *ShowTableInGrid(QTableView *grid, db::Table *table, const QStringList &fields = {},
                                 const std::vector<int> &widths = {});
 
 // What a dialog's typed entries need against Esc, the close button, "เสร็จแล้ว" and "ยกเลิก":
-// the fields typed in since each entry was last saved or cleared, the question before what
-// was typed is thrown away, and Esc on an open drop-down list of the dialog closing only the
-// list (Qt hands that key press on to the dialog, which would close).
+// which fields the user changed from what the screen filled in since each entry was last saved
+// or cleared, the question before that is thrown away, and Esc on an open drop-down list of
+// the dialog closing only the list (Qt hands that key press on to the dialog, which would
+// close).
 class EntryGuard : public QObject {
 public:
     explicit EntryGuard(QDialog &dialog);
@@ -52,7 +57,9 @@ public:
     void setEntry(QWidget *area, const QAbstractButton *save, QAbstractButton *cancel,
                   std::function<void()> clear);
     // Typing in the field, picking from its list, ticking it (a check box, a radio button) or
-    // typing in a cell of its grid types an entry.
+    // typing in a cell of its grid changes the entry, for as long as the field (the cell)
+    // differs from what it held before the user's hand touched it. What the screen puts into
+    // a field itself changes nothing.
     void watch(QWidget *field);
     // A field of an entry's area that only finds something (a date a total is shown at):
     // typing in it types no entry.
@@ -62,8 +69,8 @@ public:
     // What was typed within `area` (nullptr: anywhere) was saved or cleared.
     void cleared(const QWidget *area = nullptr);
     // True when nothing typed is lost (no field of the entry of `area`, or of any entry for
-    // nullptr, typed in since it was cleared, and its save button not enabled) or the user
-    // agreed to lose it. Answered "ไม่ใช่", the `kept` handler runs.
+    // nullptr, differs from what the screen filled in, and its save button is not enabled) or
+    // the user agreed to lose it. Answered "ไม่ใช่", the `kept` handler runs.
     bool discardConfirmed(const QWidget *area = nullptr) const;
     void onKept(std::function<void()> kept) { m_kept = std::move(kept); }
 
@@ -75,12 +82,32 @@ private:
         QWidget *area;
         const QAbstractButton *save;
     };
+    // A field (a grid by its cell) the user changed, with what it held before; a change no
+    // input was seen for (made by a program's click) has no `before` and counts until cleared.
+    struct Changed {
+        QPointer<QWidget> field;
+        QPersistentModelIndex cell;
+        std::optional<QVariant> before;
+    };
+    // A field as it stood at the user's latest input on it (a grid: its current cell).
+    struct Seen {
+        QPersistentModelIndex cell;
+        QVariant value;
+    };
     void watchArea(QWidget *area);
+    void watchPart(QObject *part, QWidget *field);
+    void inputOn(QWidget *field);
+    void changedByUser(QWidget *field);
+    void settle(QWidget *field);
+    bool differs(const Changed &changed) const;
     bool atStake(const Entry &entry) const;
 
     QDialog &m_dialog;
     std::vector<Entry> m_entries;
-    std::vector<QPointer<QWidget>> m_typed;
+    std::vector<Changed> m_changed;
+    QHash<const QWidget *, Seen> m_seen;
+    // The parts that take the input of a field (its list, its line edit, its grid's viewport).
+    QHash<const QObject *, QPointer<QWidget>> m_fieldOf;
     std::function<void()> m_kept;
     // The time of the Esc press that closed a drop-down list of the dialog.
     std::optional<quint64> m_listClosedBy;
@@ -104,6 +131,14 @@ protected:
     // --- Fields ------------------------------------------------------------------------------
     // Leaving `field` calls fieldExit(tag, towardsQuiet); `towardsQuiet` is set when the focus
     // goes to one of the quiet buttons (Done, Cancel), where most fields skip their check.
+    // A pick counts at once: an item chosen from the field's drop-down list, a tick of its
+    // check box or a choice of its radio button runs the check (towards nowhere, the focus
+    // staying), and the field left unchanged afterwards is not checked again. (Stepping
+    // through a closed list with the arrow keys is checked when the field is left.)
+    // A check that refuses what the field holds (stayOn) while the focus leaves for a button
+    // by the mouse keeps that button's click from happening: the user stays, as on Tab. A
+    // click on an entry's grey save button checks the field typed in first, as leaving it
+    // would; a save button the check opens takes the click.
     void tagField(QWidget *field, int tag);
     void setQuietTargets(std::initializer_list<QWidget *> targets);
     virtual void fieldExit(int tag, bool towardsQuiet) = 0;
@@ -169,6 +204,14 @@ protected:
 private:
     bool isQuiet(const QWidget *target) const;
     void entryKept();
+    void picked(QWidget *field);
+    // Runs the check of `field` as left for `to`; false when skipped, the field still showing
+    // what its last check (checkNow) left.
+    bool check(QWidget *field, QWidget *to, bool quiet);
+    // Checks the field the user is still in, as left for `to`: unless refused, it is not
+    // checked again while it shows the same.
+    void checkNow(QWidget *field, QWidget *to);
+    void holdClickOf(QWidget *target);
 
     std::vector<QWidget *> m_quiet;
     // The field last left for a quiet button, its check skipped.
@@ -185,6 +228,17 @@ private:
     bool m_checking = false;
     QObject *m_checkedByTab = nullptr;
     bool m_stay = false;
+    // The drop-down list whose item the user is choosing now (reset once the input is done).
+    QPointer<QWidget> m_listPick;
+    QHash<const QObject *, QPointer<QWidget>> m_listOf;
+    // The field checked while the user stayed in it, and what it showed then.
+    QPointer<QWidget> m_checkedField;
+    QVariant m_checkedValue;
+    // The entries' save buttons.
+    std::vector<QAbstractButton *> m_saveButtons;
+    // The button whose press took the user out of a refused field: its release is no click.
+    QPointer<QWidget> m_heldButton;
+    bool m_heldPressed = false;
 };
 
 } // namespace core

@@ -3,6 +3,7 @@
 
 #include "core/forms/dbnavigator.h"
 #include "core/forms/entrybrowse.h"
+#include "core/forms/gridcolumns.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/previewtb.h"
 #include "core/forms/zqutilcombo.h"
@@ -51,12 +52,12 @@ void bindGrid(QTableView *view, db::Table &table, const QStringList &fields, db:
     // A table left closed (another counter holds the list) shows an empty grid.
     if (table.isOpen())
         model->setFieldNames(fields);
-    // Prices and amounts with two decimals, in columns wide enough to show them whole.
+    // Prices and amounts with two decimals, in columns wide enough to show them whole (a count
+    // typed wider than its column widens it); the product name takes the room they leave.
     model->setFormatter(core::TwoDecimalNumbers);
     view->setModel(model);
-    view->resizeColumnsToContents();
+    core::FitGridColumns(view);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->horizontalHeader()->setStretchLastSection(true);
     view->verticalHeader()->setDefaultSectionSize(22);
 }
 
@@ -184,8 +185,7 @@ void TCheck::done(int result)
 bool TCheck::typedCountsMayGo()
 {
     m_listCells->commitOpen();
-    return !unsavedCounts() ||
-           core::ConfirmedDiscardOfTyped();
+    return !unsavedCounts() || core::ConfirmedDiscardOfTyped();
 }
 
 // Typed counts not yet saved: a row marked as edited (posting a row of the list marks it, and
@@ -259,21 +259,6 @@ void TCheck::setUpConfirmPage()
     // on that post would take the editor from the grid and the count with it. The list's rows
     // change only by this screen, which reads them again after each such change.
     disconnect(&m_inv->TempInvTB(), &db::Table::rowsChanged, m_listModel, nullptr);
-    // The figures are never cut short: the product name takes the room they leave, and a
-    // count typed wider than its column widens it.
-    const int name = m_listModel->columnOf(fld::ProdName);
-    if (name >= 0) {
-        m_listGrid->horizontalHeader()->setStretchLastSection(false);
-        m_listGrid->horizontalHeader()->setSectionResizeMode(name, QHeaderView::Stretch);
-    }
-    connect(m_listModel, &QAbstractItemModel::dataChanged, this,
-            [this, name](const QModelIndex &from, const QModelIndex &to) {
-                const QAbstractItemView *grid = m_listGrid; // the width wanted is public there
-                for (int column = from.column(); column <= to.column(); ++column)
-                    if (column != name &&
-                        grid->sizeHintForColumn(column) > m_listGrid->columnWidth(column))
-                        m_listGrid->resizeColumnToContents(column);
-            });
     using Nav = core::TDBNavigator;
     m_listNav = new Nav({Nav::First, Nav::Prior, Nav::Next, Nav::Last, Nav::Delete, Nav::Edit,
                          Nav::Post, Nav::Cancel, Nav::Refresh},
@@ -428,7 +413,6 @@ void TCheck::fillClick()
         cancelClick();
         return;
     }
-    m_listGrid->resizeColumnsToContents();
     m_listGrid->setFocus();
     m_listGrid->setCurrentIndex(m_listModel->index(0, 2));
 }

@@ -2,6 +2,7 @@
 
 #include "ui_makediet.h"
 
+#include "core/forms/gridcolumns.h"
 #include "core/forms/maincommands.h"
 #include "core/global.h"
 #include "core/messages.h"
@@ -13,7 +14,6 @@
 #include "stock/forms/stockwidgets.h"
 #include "stock/invdata.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
 
 namespace stock {
@@ -38,7 +38,7 @@ void setRows(QTableWidget *grid, const QStringList &headers, const QList<QString
                 item->setData(Qt::UserRole, keys[r]);
             grid->setItem(r, c, item);
         }
-    grid->horizontalHeader()->setStretchLastSection(true);
+    core::FitGridColumns(grid);
     if (!rows.isEmpty())
         grid->setCurrentCell(qBound(0, current, int(rows.size()) - 1), 0);
 }

@@ -4,6 +4,7 @@
 
 #include "core/forms/dbnavigator.h"
 #include "core/forms/entrybrowse.h"
+#include "core/forms/gridcolumns.h"
 #include "core/forms/maincommands.h"
 #include "core/forms/previewtb.h"
 #include "core/global.h"
@@ -387,7 +388,7 @@ void TMakeName::bindProducts(bool bound)
         });
         m_ui->DelProdGrid->setModel(m_model);
         core::SyncGridWithTable(m_ui->DelProdGrid, m_model);
-        m_ui->DelProdGrid->setColumnWidth(1, 220);
+        core::FitGridColumns(m_ui->DelProdGrid, {0, 220});
         m_model->reload();
         m_navigator->setTable(&products, m_ui->DelProdGrid);
     } else {

@@ -469,8 +469,7 @@ void TTradeForm::entryExit(int tag)
         unitExit();
         break;
     case DateGet:
-        validateDate(ui->AddctDateGetEd, line.DateGet, !line.GetGoody, line.Date, m_ctx.today,
-                     m_ctx.today);
+        checkDateGet(ui->AddctDateGetEd, !line.GetGoody);
         break;
     case PayType:
         payTypeExit(ui->AddpytPayTypeCB, ui->AddpdtCrossCk, ui->AddpdtPayYeeCk, ui->AddpdtBankingEd,
@@ -780,6 +779,29 @@ void TTradeForm::FillInventor()
     ui->ShowValueStdUnitEd->setText(Number2(ratio(m_stock.TotalValue, m_stock.TotalStdUnit)));
 }
 
+bool TTradeForm::receivedBeforeLine(QLineEdit *dateGet)
+{
+    const farmtables::TPurchaseRec &line = m_buf.line;
+    if (!(line.DateGet > 0) || !(line.DateGet < line.Date))
+        return false;
+    core::ErrorSoundBox(pick(m_entry->isSale(), {"วันที่รับของต้องไม่ก่อนวันที่ซื้อ %1 ครับ !",
+                                                 "วันที่ส่งของต้องไม่ก่อนวันที่สั่งขาย %1 ครับ !"})
+                            .arg(dateText(line.Date)));
+    stayOn(dateGet);
+    return true;
+}
+
+void TTradeForm::checkDateGet(QLineEdit *edit, bool permitEmpty)
+{
+    farmtables::TPurchaseRec &line = m_buf.line;
+    validateDate(edit, line.DateGet, permitEmpty, m_ctx.EarliestEntryDate, m_ctx.today,
+                 m_ctx.today);
+    if (receivedBeforeLine(edit)) {
+        line.DateGet = m_ctx.today;
+        edit->setText(dateText(line.DateGet));
+    }
+}
+
 void TTradeForm::setSave()
 {
     ui->AddOkButton->setEnabled(EntryComplete(m_buf));
@@ -792,6 +814,9 @@ void TTradeForm::saveClick()
         setSave();
         return;
     }
+    // The line's date may have moved past its receipt since the receipt was typed.
+    if (m_buf.line.GetGoody && receivedBeforeLine(ui->AddctDateGetEd))
+        return;
     const bool invoice = ui->AddHasInvoiceDataCk->isChecked();
     const bool bill = ui->AddHasBillDataCk->isChecked();
     const int no = m_entry->Save(m_buf, m_stock);
@@ -957,7 +982,8 @@ void TTradeForm::deleteClick()
         m_buf.pay.PayClass = m_entry->payClass();
         m_entry->ReadProduct(back.line.ProdCode, m_product, m_scale, m_stock);
         ui->AmountLb->setText(stock::WithUnit(QStringLiteral("จำนวนสามัญรวม"), m_product.UnitCall));
-        ui->PerAmountLb->setText(stock::WithUnit(QStringLiteral("จำนวนมาตรฐานรวม"), m_scale.ScaleName));
+        ui->PerAmountLb->setText(
+            stock::WithUnit(QStringLiteral("จำนวนมาตรฐานรวม"), m_scale.ScaleName));
         core::messages().beep(core::Beep::Default);
         core::InfoBox(m_entry->DeletedText());
     }
@@ -1021,10 +1047,19 @@ void TTradeForm::documentClick(bool invoice)
 
 // --- Receive page -------------------------------------------------------------------------
 
-void TTradeForm::getGoodyClick()
+bool TTradeForm::pickCurrentLine()
 {
     const int no = currentNo();
     if (no <= 0 || !m_entry->Pick(no, m_buf.line, m_seen))
+        return false;
+    // Reading the line runs over every line: the grid stands on the chosen one again.
+    m_data->PurchaseTB().locate(fld::PurchaseNo, {no});
+    return true;
+}
+
+void TTradeForm::getGoodyClick()
+{
+    if (!pickCurrentLine())
         return;
     farmtables::TPurchaseRec &line = m_buf.line;
     line.DateGet = m_ctx.today;
@@ -1057,8 +1092,7 @@ void TTradeForm::getExit(int tag)
     farmtables::TPurchaseRec &line = m_buf.line;
     switch (tag) {
     case GdDateGet:
-        validateDate(ui->GdDateGetEd, line.DateGet, false, m_ctx.EarliestEntryDate, m_ctx.today,
-                     m_ctx.today);
+        checkDateGet(ui->GdDateGetEd, false);
         break;
     case GdAmount:
         validateFloat(ui->GdAmountEd, line.Amount, 0, 1000000, line.Amount);
@@ -1078,7 +1112,7 @@ void TTradeForm::getExit(int tag)
 void TTradeForm::getSaveClick()
 {
     checkFocusedField();
-    if (m_buf.line.PurchaseNo <= 0)
+    if (m_buf.line.PurchaseNo <= 0 || receivedBeforeLine(ui->GdDateGetEd))
         return;
     const int no = m_buf.line.PurchaseNo;
     if (m_entry->Receive(m_buf.line, m_seen, m_stock) && ui->HasInvoiceCk->isChecked()) {
@@ -1113,8 +1147,7 @@ void TTradeForm::getCancelClick()
 
 void TTradeForm::payGoodyClick()
 {
-    const int no = currentNo();
-    if (no <= 0 || !m_entry->Pick(no, m_buf.line, m_seen))
+    if (!pickCurrentLine())
         return;
     m_entry->ReadProduct(m_buf.line.ProdCode, m_product, m_scale, m_stock);
     m_buf.line.Paid = true;

@@ -58,6 +58,10 @@ private:
     void showEntry();
     void FillInventor();
     void setSave();
+    // A receipt (delivery) dated before its line is told and kept on `dateGet`: true then.
+    bool receivedBeforeLine(QLineEdit *dateGet);
+    // The receiving (sending) date: a date up to the working date, never before the line's.
+    void checkDateGet(QLineEdit *edit, bool permitEmpty);
     void saveClick();
     void cancelClick();
     void addDocuments(int purchaseNo, bool invoice, bool bill);
@@ -75,6 +79,8 @@ private:
     int currentNo();
 
     // Receive and pay pages.
+    // Reads the line the page's grid stands on into the entry; false when there is none.
+    bool pickCurrentLine();
     void getGoodyClick();
     void getExit(int tag);
     void getSaveClick();

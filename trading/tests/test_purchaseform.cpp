@@ -3,13 +3,15 @@
 // into the entry page and saved again, a line paid later with its receipt, a sale from
 // stock, and bad input on the pages answered with nothing stored. Another amount paid later
 // asks before it becomes the line's value; the unit list holds the farm's units in use; the
-// quantity labels name a unit only while a product is chosen.
+// quantity labels name a unit only while a product is chosen. The receive and pay pages keep
+// the line chosen, and refuse a receipt dated before its line.
 #include "core/forms/maincommands.h"
 #include "core/product.h"
 #include "core/zqdate.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
 #include "trading/tradedata.h"
+#include "testsupport/mousework.h"
 #include "testsupport/screenwalk.h"
 #include "trading/forms/getbillform.h"
 #include "trading/forms/getinvoiceform.h"
@@ -114,6 +116,23 @@ int addUnpaidLine(Farm &f, bool sale, double value)
     const int no = entry.Save(line, stock);
     entry.Close();
     return no;
+}
+
+// 100 units of feed bought and received five days ago, for sales to draw on.
+void stockFeed(Farm &f)
+{
+    trading::TTradeData data(f.farm.ctx);
+    trading::TTradeEntry entry(data, trading::TradeKind::Purchase);
+    ASSERT_TRUE(entry.Open());
+    trading::TradeLine line;
+    line.line.Date = line.line.DateGet = Today - 5;
+    line.line.ProdCode = f.feed;
+    line.line.PerAmount = 100;
+    line.line.TotalValue = 10000;
+    line.line.GoInvt = line.line.GetGoody = true;
+    stock::TCheckInvRec stock;
+    ASSERT_GT(entry.Save(line, stock), 0);
+    entry.Close();
 }
 
 std::unique_ptr<QDialog> openTradeForm(bool sale, core::GlobalContext &ctx)
@@ -637,5 +656,92 @@ TEST(PurchaseScreens, QuantityLabelsNameNoUnitWithoutAProduct)
         press(*form, "AddCancelButton");
         EXPECT_EQ(text(*form, "AddctProdNameDBCB"), QString());
         EXPECT_EQ(labels(), bare) << "cancelled";
+    }
+}
+
+// The receive and pay pages stay on the line the clerk chose: with the third of three lines
+// chosen, "รับสินค้า" and "จ่ายค่าสินค้า" ("ลงรายการส่งสินค้า" and "รับค่าสินค้า" on the sale
+// screen) show its figures and keep it highlighted.
+TEST(PurchaseScreens, TheReceiveAndPayPagesKeepTheLineChosen)
+{
+    struct Case {
+        bool sale;
+        const char *page, *grid, *button, *field;
+    };
+    const Case cases[] = {
+        {false, "GetGoodyPage", "GetGoodyGrid", "GetGoodyButton", "GdTotalValueEd"},
+        {false, "PayGoodyPage", "PayGoodyGrid", "PayGoodyButton", "PaypytAmountEd"},
+        {true, "GetGoodyPage", "GetGoodyGrid", "GetGoodyButton", "GdTotalValueEd"},
+        {true, "PayGoodyPage", "PayGoodyGrid", "PayGoodyButton", "PaypytAmountEd"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sale ? "sale " : "purchase ") + c.page);
+        Farm f;
+        if (c.sale)
+            stockFeed(f);
+        for (const double value : {12000, 13000, 14000})
+            ASSERT_GT(addUnpaidLine(f, c.sale, value), 0);
+        auto form = openTradeForm(c.sale, f.farm.ctx);
+        page(*form, c.page);
+        auto *grid = child<QTableView>(*form, c.grid);
+        ASSERT_EQ(grid->model()->rowCount(), 3);
+        const QModelIndex third = grid->model()->index(2, 0);
+        testsupport::Click(grid->viewport(), grid->visualRect(third).center());
+        const QVariant chosen = third.data(); // its number
+        press(*form, c.button);
+        EXPECT_EQ(grid->currentIndex().row(), 2);
+        EXPECT_EQ(grid->currentIndex().sibling(2, 0).data(), chosen);
+        EXPECT_TRUE(grid->selectionModel()->isSelected(grid->currentIndex()));
+        const QList<QVariantList> line = rows(f.farm, c.sale ? File::Sold : File::Purchase,
+                                              fld::PurchaseNo + QLatin1Char(',') + fld::TotalValue);
+        const auto it = std::find_if(line.begin(), line.end(), [&](const QVariantList &row) {
+            return row[0].toString() == chosen.toString();
+        });
+        ASSERT_NE(it, line.end());
+        EXPECT_EQ(text(*form, c.field), QString::number((*it)[1].toDouble(), 'f', 2));
+    }
+}
+
+// A receipt (a delivery) is never dated before its line: the date typed on the receive page
+// is refused, naming the line's date, whether it is left by Tab or by a click on "บันทึก"
+// right after it, and nothing is received; the clerk stays on the date, which shows the
+// working date again.
+TEST(PurchaseScreens, AReceiptBeforeTheLinesDateIsRefused)
+{
+    struct Case {
+        bool sale;
+        bool click; // left by a click on "บันทึก", else by Tab
+        QString told;
+    };
+    const QString lineDay = ZqDate::ThaiDateText(1, Today - 1);
+    const Case cases[] = {
+        {false, false, QStringLiteral("วันที่รับของต้องไม่ก่อนวันที่ซื้อ %1 ครับ !").arg(lineDay)},
+        {false, true, QStringLiteral("วันที่รับของต้องไม่ก่อนวันที่ซื้อ %1 ครับ !").arg(lineDay)},
+        {true, false, QStringLiteral("วันที่ส่งของต้องไม่ก่อนวันที่สั่งขาย %1 ครับ !").arg(lineDay)},
+        {true, true, QStringLiteral("วันที่ส่งของต้องไม่ก่อนวันที่สั่งขาย %1 ครับ !").arg(lineDay)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.sale ? "sale" : "purchase") + (c.click ? ", click" : ", Tab"));
+        Farm f;
+        if (c.sale)
+            stockFeed(f);
+        ASSERT_GT(addUnpaidLine(f, c.sale, 1000), 0);
+        auto form = openTradeForm(c.sale, f.farm.ctx);
+        page(*form, "GetGoodyPage");
+        press(*form, "GetGoodyButton");
+        ASSERT_TRUE(enabled(*form, "GdSaveButton"));
+        f.farm.messages.clear();
+        type(*form, "GdDateGetEd", ZqDate::ThaiDateText(1, Today - 2));
+        if (c.click)
+            testsupport::Click(child(*form, "GdSaveButton"));
+        else
+            tab();
+        EXPECT_EQ(f.farm.messages.shownTexts(), QStringList{c.told});
+        EXPECT_EQ(focused(), QStringLiteral("GdDateGetEd"));
+        EXPECT_EQ(text(*form, "GdDateGetEd"), ZqDate::ThaiDateText(1, Today));
+        const auto got = rows(f.farm, c.sale ? File::Sold : File::Purchase,
+                              fld::GetGoody + QLatin1Char(',') + fld::DateGet);
+        ASSERT_FALSE(got.isEmpty());
+        EXPECT_FALSE(got.last()[0].toBool()) << "nothing received";
     }
 }

@@ -1,13 +1,18 @@
 // Every entry window of the system, walked as a clerk fills it in: one field of each kind the
 // window has (text, a pick from a list, a check box or radio button, a date, a grid cell)
 // filled in, then Esc asks before anything typed is thrown away and "ไม่ใช่" keeps what was
-// typed; "เสร็จแล้ว" asks the same. Then what a kept entry is: after "ยกเลิก" answered
+// typed; "เสร็จแล้ว" asks the same; a field changed and put back as it was asks nothing. Each
+// kind of field set with the mouse, "บันทึก" clicked at once saves what the window shows, and
+// its list grids show every column whole. Then what a kept entry is: after "ยกเลิก" answered
 // "ไม่ใช่" the screen saves what it shows, on the withdrawal and purchase screens; and the
 // bank balances, the receipt and delivery note dialogs, and the quantity labels of the
 // withdrawal screen.
+#include "core/codebooktable.h"
 #include "core/forms/maincommands.h"
 #include "core/zqdate.h"
+#include "db/query.h"
 #include "farmtables/farmtables.h"
+#include "stock/catalogue.h"
 #include "stock/forms/checkform.h"
 #include "stock/forms/makediet.h"
 #include "stock/forms/makename.h"
@@ -15,6 +20,9 @@
 #include "stock/forms/showmix.h"
 #include "stock/invdata.h"
 #include "stock/movemententry.h"
+#include "testsupport/mousework.h"
+#include "testsupport/screenwalk.h"
+#include "trading/clients.h"
 #include "trading/forms/checkpigform.h"
 #include "trading/forms/clientsform.h"
 #include "trading/forms/creditdebitform.h"
@@ -29,9 +37,11 @@
 #include "trading/forms/testwtform.h"
 #include "trading/forms/tradeform.h"
 #include "trading/tests/pigscreenkit.h"
+#include "trading/tradedata.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 
@@ -49,16 +59,35 @@ using WindowFactory = std::unique_ptr<QDialog> (*)(QWidget *, core::GlobalContex
 
 enum class Fill { Text, Pick, Tick, Date, Cell };
 
-// One field filled in: how, which, and what is typed (Text, Date, Cell).
+// One field filled in: how, which, and what is typed (Text, Date, Cell) or picked (Pick; empty:
+// the first name of the list).
 struct Filled {
     Fill how;
     const char *field;
     QString typed;
 };
 
+// How a saved row holds what a field showed: a figure, a text, a date, a unit, a product, a
+// tick, a code-book name, a unit of measure, or the choice (a number) a radio button stands for.
+enum class Reads { Number, Text, Date, Unit, Product, Ticked, Code, Scale, Choice };
+
+// A field set with the mouse: how, which, what is typed or picked (Pick; empty: the first name
+// of the list; a radio button: the choice it stands for), and the column of the saved row
+// (in `file`, else the window's) that holds what it showed.
+struct Set {
+    Fill how;
+    const char *field;
+    QString value;
+    const char *column;
+    Reads reads;
+    QString file = {};
+};
+
 // An entry window: how it opens, the page turned to (nullptr: the one it opens on), what is
 // filled in first for its fields to open (nullptr: nothing), the fields, its "ยกเลิก" and
-// "เสร็จแล้ว" (nullptr: none); and why a row is not walked.
+// "เสร็จแล้ว" (nullptr: none); its "บันทึก", the file its row goes to (empty: a dialog that
+// hands its record back) and the fields set with the mouse, in turn, before "บันทึก" is
+// clicked at once; and why a row is not walked.
 struct EntryWindow {
     const char *name;
     WindowFactory make;
@@ -67,6 +96,9 @@ struct EntryWindow {
     std::vector<Filled> fields;
     const char *cancel;
     const char *done;
+    const char *save = nullptr;
+    QString file = {};
+    std::vector<Set> mouse = {};
     const char *notWalked = nullptr;
 };
 
@@ -141,6 +173,29 @@ void fillCountList(QDialog &form)
     ASSERT_GT(count.listGrid()->model()->rowCount(), 0);
 }
 
+// The mixed feed's formula of yesterday open for its ingredients.
+void openFormulaVersion(QDialog &form)
+{
+    enter(form, "DietNameDBCB", QStringLiteral("อาหารผสม"));
+    enter(form, "DateEd", day(Today - 1));
+    press(form, "OpenHead");
+    ASSERT_GT(static_cast<stock::TMakeDiet &>(form).openVersion(), 0);
+}
+
+// The mixed feed's formula made of maize alone, closed, and the mixing page turned to.
+void readyFormula(QDialog &form)
+{
+    openFormulaVersion(form);
+    enter(form, "IngredNameDBCB", QStringLiteral("ข้าวโพด"));
+    enter(form, "PercInDietEd", QStringLiteral("100"));
+    press(form, "AddIngred");
+    press(form, "CloseHead");
+    child<QTabWidget>(form, "DietPages")->setCurrentWidget(child(form, "AddMixDietPage"));
+}
+
+// The widest date the lists show (25 November, the month with the longest name).
+constexpr double LongDay = Today - 110;
+
 const std::vector<EntryWindow> &entryWindows()
 {
     // A row a window.
@@ -149,94 +204,201 @@ const std::vector<EntryWindow> &entryWindows()
         {"purchase", trading::CreatePurchaseForm, nullptr, nullptr,
          {{Fill::Text, "AddctProdNameDBCB", QStringLiteral("อาหาร")},
           {Fill::Pick, "AddctProdNameDBCB", {}}},
-         "AddCancelButton", "AddDoneButton"},
+         "AddCancelButton", "AddDoneButton",
+         "AddOkButton", File::Purchase,
+         {{Fill::Pick, "AddctProdNameDBCB", QStringLiteral("อาหารหมู"), "ProdCode", Reads::Product},
+          {Fill::Text, "AddctPerAmountEd", QStringLiteral("12"), "PerAmount", Reads::Number},
+          {Fill::Date, "AddctDateEd", day(LongDay), "Date", Reads::Date},
+          {Fill::Tick, "AddctGetGoodyCk", {}, "GetGoody", Reads::Ticked},
+          {Fill::Pick, "AddctRemarkEd", QStringLiteral("ร้านค้า"), "Remark", Reads::Text}}},
         {"purchase, product chosen", trading::CreatePurchaseForm, nullptr, chooseProduct,
          {{Fill::Tick, "AddctGetGoodyCk", {}},
           {Fill::Date, "AddctDateEd", day(Today - 1)},
           {Fill::Text, "AddctPerAmountEd", QStringLiteral("10")}},
-         "AddCancelButton", "AddDoneButton"},
+         "AddCancelButton", "AddDoneButton",
+         "AddOkButton", File::Purchase,
+         {{Fill::Text, "AddctPerAmountEd", QStringLiteral("10"), "PerAmount", Reads::Number},
+          {Fill::Tick, "AddctGoInvtCk", {}, "GoInvt", Reads::Ticked},
+          {Fill::Pick, "AddctEndInUnitDBCB", stocktest::Finisher, "EndInUnit", Reads::Unit}}},
         {"sale", trading::CreateSoldForm, nullptr, nullptr,
          {{Fill::Text, "AddctProdNameDBCB", QStringLiteral("อาหาร")},
           {Fill::Pick, "AddctProdNameDBCB", {}}},
-         "AddCancelButton", "AddDoneButton"},
+         "AddCancelButton", "AddDoneButton",
+         "AddOkButton", File::Sold,
+         {{Fill::Pick, "AddctProdNameDBCB", QStringLiteral("อาหารหมู"), "ProdCode", Reads::Product},
+          {Fill::Text, "AddctPerAmountEd", QStringLiteral("12"), "PerAmount", Reads::Number},
+          {Fill::Date, "AddctDateEd", day(LongDay), "Date", Reads::Date},
+          {Fill::Tick, "AddctGetGoodyCk", {}, "GetGoody", Reads::Ticked},
+          {Fill::Pick, "AddctRemarkEd", QStringLiteral("ร้านค้า"), "Remark", Reads::Text}}},
         {"receipt", makeReceipt, nullptr, nullptr,
          {{Fill::Text, "BillNoEd", QStringLiteral("B-1")}, {Fill::Date, "DateEd", day(Today - 1)}},
-         "CancelButton", nullptr},
+         "CancelButton", nullptr,
+         "OkButton", {},
+         {{Fill::Text, "BillNoEd", QStringLiteral("B-1"), "BillNo", Reads::Text},
+          {Fill::Date, "DateEd", day(LongDay), "Date", Reads::Date}}},
         {"delivery note", makeDeliveryNote, nullptr, nullptr,
          {{Fill::Text, "InvoiceNoEd", QStringLiteral("I-1")},
           {Fill::Date, "DateEd", day(Today - 1)}},
-         "CancelButton", nullptr},
+         "CancelButton", nullptr,
+         "OkButton", {},
+         {{Fill::Text, "InvoiceNoEd", QStringLiteral("I-1"), "InvoiceNo", Reads::Text},
+          {Fill::Date, "DateEd", day(LongDay), "Date", Reads::Date}}},
         {"payment", trading::CreatePayForm, nullptr, nullptr,
          {{Fill::Text, "PaypytPayToEd", QStringLiteral("การประปา")},
           {Fill::Pick, "PaypytPayClassCB", {}},
           {Fill::Date, "PaypytDateEd", day(Today - 1)}},
-         "CancelButton", "DoneButton"},
+         "CancelButton", "DoneButton",
+         "SaveButton", File::Payable,
+         {{Fill::Pick, "PaypytPayClassCB", {}, "PayClass", Reads::Code},
+          {Fill::Text, "PaypytPayToEd", QStringLiteral("การประปา"), "PayTo", Reads::Text},
+          {Fill::Text, "PaypytAmountEd", QStringLiteral("150"), "Amount", Reads::Number},
+          {Fill::Date, "PaypytDateEd", day(LongDay), "Date", Reads::Date},
+          {Fill::Pick, "PaypytPayTypeCB", QStringLiteral("เงินสด"), "PayType", Reads::Code}}},
         {"payment by cheque", trading::CreatePayForm, nullptr, payByCheque,
-         {{Fill::Tick, "PaypdtCrossCk", {}}}, "CancelButton", "DoneButton"},
+         {{Fill::Tick, "PaypdtCrossCk", {}}}, "CancelButton", "DoneButton",
+         "SaveButton", File::Payable,
+         {{Fill::Pick, "PaypytPayClassCB", {}, "PayClass", Reads::Code},
+          {Fill::Text, "PaypytAmountEd", QStringLiteral("150"), "Amount", Reads::Number},
+          {Fill::Text, "PaypdtBankingEd", QStringLiteral("กรุงไทย"), "Banking", Reads::Text,
+           File::PayData},
+          {Fill::Text, "PaypdtCheckNoEd", QStringLiteral("123456"), "CheckNo", Reads::Text,
+           File::PayData},
+          {Fill::Date, "PaypdtCheckDateEd", day(Today + 10), "CheckDate", Reads::Date,
+           File::PayData},
+          {Fill::Tick, "PaypdtCrossCk", {}, "Cross", Reads::Ticked, File::PayData}}},
         {"partner", trading::CreateClientsForm, nullptr, nullptr,
          {{Fill::Text, "AgencyNameEd", QStringLiteral("ร้านค้า")}, {Fill::Tick, "ClientType2", {}}},
-         "Cancel", "Done"},
+         "Cancel", "Done",
+         "Save", File::Clients,
+         {{Fill::Text, "AgencyNameEd", QStringLiteral("ร้านใหม่"), "AgencyName", Reads::Text},
+          {Fill::Tick, "ClientType2", QStringLiteral("2"), "ClientType", Reads::Choice}}},
         {"bank balances", trading::CreateCreditDebitForm, nullptr, nullptr,
          {{Fill::Text, "AccountNoEd", QStringLiteral("123-4")}, {Fill::Pick, "KindCB", {}}},
-         "CancelHead", "Done"},
+         "CancelHead", "Done",
+         "SaveHead", File::CreditHead,
+         {{Fill::Text, "NameDBCB", QStringLiteral("กรุงเทพ"), "Name", Reads::Text},
+          {Fill::Text, "AccountNoEd", QStringLiteral("123-4"), "AccountNo", Reads::Text},
+          {Fill::Pick, "KindCB", QStringLiteral("เงินฝากออมทรัพย์"), "Kind", Reads::Code}}},
         {"bank balances, account chosen", trading::CreateCreditDebitForm, nullptr, chooseAccount,
          {{Fill::Text, "AmountEd", QStringLiteral("1500")}, {Fill::Date, "DateEd", day(Today - 1)}},
-         "CancelHead", "Done"},
+         "CancelHead", "Done",
+         "SaveBody", File::CreditBody,
+         {{Fill::Text, "AmountEd", QStringLiteral("1500"), "Amount", Reads::Number},
+          {Fill::Date, "DateEd", day(LongDay), "Date", Reads::Date}}},
         {"pig in/out", trading::CreateRunPigForm, nullptr, nullptr,
          {{Fill::Text, "UnitNameDBCB", QStringLiteral("FI")},
           {Fill::Pick, "UnitNameDBCB", {}},
           {Fill::Date, "DateEd", day(Today - 1)}},
-         "AddCancel", "AddDone"},
+         "AddCancel", "AddDone",
+         "AddSave", File::RunPigInv,
+         {{Fill::Pick, "UnitNameDBCB", stocktest::Finisher, "UnitNumber", Reads::Unit},
+          {Fill::Date, "DateEd", day(LongDay), "Date", Reads::Date},
+          {Fill::Text, "FinisherOutEd", QStringLiteral("5"), "FinisherOut", Reads::Number}}},
         {"pig move", trading::CreateMovePigForm, nullptr, nullptr,
          {{Fill::Text, "FromUnitDBCB", QStringLiteral("NU")},
           {Fill::Pick, "ToUnitDBCB", {}},
           {Fill::Date, "DateEd", day(Today - 1)}},
-         "Cancel", "Done"},
+         "Cancel", "Done",
+         "Save", File::MovePig,
+         {{Fill::Pick, "FromUnitDBCB", stocktest::Sow, "FromUnit", Reads::Unit},
+          {Fill::Text, "SowEd", QStringLiteral("2"), "Sow", Reads::Number},
+          {Fill::Date, "DateEd", day(LongDay), "Date", Reads::Date},
+          {Fill::Pick, "ToUnitDBCB", stocktest::Boar, "ToUnit", Reads::Unit}}},
         {"pig count", trading::CreateCheckPigForm, "AddPage", nullptr,
          {{Fill::Text, "UnitNumberDBCB", QStringLiteral("FI")},
           {Fill::Pick, "UnitNumberDBCB", {}},
           {Fill::Date, "DateEd", day(Today - 1)}},
-         "AddCancel", "AddDone"},
+         "AddCancel", "AddDone",
+         "AddSave", File::CheckPigInv,
+         {{Fill::Pick, "UnitNumberDBCB", stocktest::Finisher, "UnitNumber", Reads::Unit},
+          {Fill::Date, "DateEd", day(LongDay), "Date", Reads::Date},
+          {Fill::Text, "FinisherEd", QStringLiteral("250"), "Finisher", Reads::Number}}},
         {"pig price", trading::CreatePigPriceForm, "AddPage", nullptr,
          {{Fill::Text, "AddProdNameDBCB", QStringLiteral("สุกร")},
           {Fill::Pick, "AddProdNameDBCB", {}},
           {Fill::Date, "AddDateEd", day(Today - 1)}},
-         "AddCancel", "AddDone"},
+         "AddCancel", "AddDone",
+         "AddSave", File::PigPrice,
+         {{Fill::Pick, "AddProdNameDBCB", QStringLiteral("สุกรขุน"), "ProdCode", Reads::Product},
+          {Fill::Text, "AddPerAmountPriceEd", QStringLiteral("62"), "PerAmountPrice",
+           Reads::Number},
+          {Fill::Date, "AddDateEd", day(LongDay), "Date", Reads::Date}}},
         {"transfer", trading::CreateSendProdForm, nullptr, nullptr,
          {{Fill::Text, "AddPerAmountEd", QStringLiteral("5")},
           {Fill::Pick, "AddSendUnitDBCB", {}},
           {Fill::Date, "AddDateEd", day(Today - 1)}},
-         "AddCancel", "AddDone"},
+         "AddCancel", "AddDone",
+         "AddSave", File::SendProd,
+         {{Fill::Pick, "AddSendUnitDBCB", stocktest::Nursery, "SendUnit", Reads::Unit},
+          {Fill::Pick, "AddProdNameDBCB", QStringLiteral("สุกรอนุบาล"), "ProdCode", Reads::Product},
+          {Fill::Text, "AddAmountEd", QStringLiteral("10"), "Amount", Reads::Number},
+          {Fill::Text, "AddPerAmountEd", QStringLiteral("950"), "PerAmount", Reads::Number},
+          {Fill::Date, "AddDateEd", day(LongDay), "Date", Reads::Date},
+          {Fill::Pick, "AddGetUnitDBCB", stocktest::Finisher, "GetUnit", Reads::Unit}}},
         {"weight test", trading::CreateTestWtForm, nullptr, nullptr,
          {{Fill::Text, "NumberEd", QStringLiteral("10")},
           {Fill::Pick, "UnitNameDBCB", {}},
           {Fill::Date, "DateEd", day(Today - 1)}},
-         "Cancel", "Done"},
+         "Cancel", "Done",
+         "Save", File::TestWt,
+         {{Fill::Date, "DateEd", day(LongDay), "Date", Reads::Date},
+          {Fill::Text, "NumberEd", QStringLiteral("20"), "Number", Reads::Number},
+          {Fill::Text, "AveAgeEd", QStringLiteral("120"), "AveAge", Reads::Number},
+          {Fill::Text, "AveWtEd", QStringLiteral("85.5"), "AveWt", Reads::Number},
+          {Fill::Pick, "UnitNameDBCB", stocktest::Finisher, "UnitNumber", Reads::Unit}}},
         {"carcass test", trading::CreateTestP2Form, nullptr, nullptr,
          {{Fill::Text, "CarcusEd", QStringLiteral("70")},
           {Fill::Pick, "UnitNameDBCB", {}},
           {Fill::Date, "DateEd", day(Today - 1)}},
-         "Cancel", "Done"},
+         "Cancel", "Done",
+         "Save", File::TestP2,
+         {{Fill::Date, "DateEd", day(LongDay), "Date", Reads::Date},
+          {Fill::Text, "AveWtEd", QStringLiteral("105"), "AveWt", Reads::Number},
+          {Fill::Text, "CarcusEd", QStringLiteral("70"), "Carcus", Reads::Number},
+          {Fill::Pick, "UnitNameDBCB", stocktest::SaleHouse, "UnitNumber", Reads::Unit}}},
         {"withdrawal", stock::CreateTranForm, nullptr, nullptr,
          {{Fill::Text, "AddTsPerAmountEd", QStringLiteral("500")},
           {Fill::Pick, "AddTsProdNameDBCB", {}},
           {Fill::Date, "AddTsDateEd", day(Today - 1)}},
-         "AddTsCancelButton", "AddTsDoneButton"},
+         "AddTsCancelButton", "AddTsDoneButton",
+         "AddTsSaveButton", File::TranSac,
+         {{Fill::Pick, "AddTsProdNameDBCB", QStringLiteral("อาหารหมู"), "ProdCode", Reads::Product},
+          {Fill::Text, "AddTsPerAmountEd", QStringLiteral("50"), "PerAmount", Reads::Number},
+          {Fill::Date, "AddTsDateEd", day(Today - 1), "Date", Reads::Date},
+          {Fill::Pick, "AddTsTargetUnitDBCB", stocktest::Sow, "TargetUnit", Reads::Unit}}},
         {"return", stock::CreateReturnForm, nullptr, nullptr,
          {{Fill::Text, "AddTsTotalValueEd", QStringLiteral("100")},
           {Fill::Pick, "AddTsTargetUnitDBCB", {}},
           {Fill::Date, "AddTsDateEd", day(Today - 1)}},
-         "AddTsCancelButton", "AddTsDoneButton"},
+         "AddTsCancelButton", "AddTsDoneButton",
+         "AddTsSaveButton", File::Return,
+         {{Fill::Pick, "AddTsProdNameDBCB", QStringLiteral("อาหารหมู"), "ProdCode", Reads::Product},
+          {Fill::Text, "AddTsPerAmountEd", QStringLiteral("5"), "PerAmount", Reads::Number},
+          {Fill::Text, "AddTsTotalValueEd", QStringLiteral("100"), "TotalValue", Reads::Number},
+          {Fill::Date, "AddTsDateEd", day(Today - 1), "Date", Reads::Date},
+          {Fill::Pick, "AddTsTargetUnitDBCB", stocktest::Sow, "TargetUnit", Reads::Unit}}},
         {"loss", stock::CreateLostForm, nullptr, nullptr,
          {{Fill::Text, "AddTsPerAmountEd", QStringLiteral("5")},
           {Fill::Pick, "AddTsProdNameDBCB", {}},
           {Fill::Date, "AddTsDateEd", day(Today - 1)}},
-         "AddTsCancelButton", "AddTsDoneButton"},
+         "AddTsCancelButton", "AddTsDoneButton",
+         "AddTsSaveButton", File::Lost, // kept at the office unit
+         {{Fill::Pick, "AddTsProdNameDBCB", QStringLiteral("อาหารหมู"), "ProdCode", Reads::Product},
+          {Fill::Text, "AddTsPerAmountEd", QStringLiteral("5"), "PerAmount", Reads::Number},
+          {Fill::Date, "AddTsDateEd", day(Today - 1), "Date", Reads::Date}}},
         {"product catalogue", stock::CreateMakeNameForm, nullptr, nullptr,
          {{Fill::Text, "RedLevelEd", QStringLiteral("50")},
-          {Fill::Pick, "StdUnitDBCB", {}},
+          {Fill::Pick, "StdUnitDBCB", QStringLiteral("กิโลกรัม")},
           {Fill::Tick, "CanBeSoldCk", {}}},
-         "AddEditCancelButton", "MnDoneButton"},
+         "AddEditCancelButton", "MnDoneButton",
+         "AddEditOkButton", File::Product,
+         {{Fill::Text, "ProdNameDBCB", QStringLiteral("อาหารใหม่"), "ProdName", Reads::Text},
+          {Fill::Text, "RedLevelEd", QStringLiteral("50"), "RedLevel", Reads::Number},
+          {Fill::Tick, "CanBeSoldCk", {}, "CanBeSold", Reads::Ticked},
+          {Fill::Pick, "StdUnitDBCB", QStringLiteral("กิโลกรัม"), "StdUnit", Reads::Scale},
+          {Fill::Pick, "ProdClassCB", stock::CatalogueRule::FeedMadeName, "ProdClass",
+           Reads::Code},
+          {Fill::Tick, "rbFeed3", QStringLiteral("3"), "SubClass", Reads::Choice}}},
         {"product catalogue, a feed", stock::CreateMakeNameForm, nullptr, feedClass,
          {{Fill::Tick, "rbFeed3", {}}}, "AddEditCancelButton", "MnDoneButton"},
         {"feed formula", stock::CreateMakeDietForm, nullptr, nullptr,
@@ -244,15 +406,32 @@ const std::vector<EntryWindow> &entryWindows()
           {Fill::Pick, "DietNameDBCB", {}},
           {Fill::Date, "DateEd", day(Today - 1)}},
          nullptr, "Done"},
+        {"feed formula, a version open", stock::CreateMakeDietForm, nullptr, openFormulaVersion,
+         {{Fill::Pick, "IngredNameDBCB", QStringLiteral("ข้าวโพด")},
+          {Fill::Text, "PercInDietEd", QStringLiteral("100")}},
+         nullptr, nullptr, // a version open is closed by its own button, not left by "เสร็จแล้ว"
+         "AddIngred", File::DietBody,
+         {{Fill::Pick, "IngredNameDBCB", QStringLiteral("ข้าวโพด"), "ProdCode", Reads::Product},
+          {Fill::Text, "PercInDietEd", QStringLiteral("100"), "PercInDiet", Reads::Number}}},
         {"mixing", stock::CreateMakeDietForm, "AddMixDietPage", nullptr,
          {{Fill::Text, "KgMixed", QStringLiteral("200")},
           {Fill::Pick, "UnitNameDBCB", {}},
           {Fill::Date, "DateMixed", day(Today - 1)}},
          nullptr, "DoneMix"},
+        {"mixing, its formula ready", stock::CreateMakeDietForm, nullptr, readyFormula,
+         {{Fill::Text, "KgMixed", QStringLiteral("200")},
+          {Fill::Date, "DateMixed", day(Today - 1)}},
+         nullptr, "DoneMix",
+         "SaveMix", File::MixHead,
+         {{Fill::Text, "KgMixed", QStringLiteral("200"), "Amount", Reads::Number},
+          {Fill::Date, "DateMixed", day(Today - 1), "Date", Reads::Date},
+          {Fill::Pick, "UnitNameDBCB", stocktest::FeedHouse, "UnitNumber", Reads::Unit}}},
         // The count's date only chooses the list to prepare: what is at stake is typed counts.
         {"stock count, list filled", stock::CreateCheckForm, nullptr, fillCountList,
-         {{Fill::Cell, "AddCkDBGrid", QStringLiteral("7")}}, "AddCkCancel", "AddCkDone"},
-        {"sow entry", nullptr, nullptr, nullptr, {}, nullptr, nullptr,
+         {{Fill::Cell, "AddCkDBGrid", QStringLiteral("7")}}, "AddCkCancel", "AddCkDone",
+         "AddCkSaveSome", File::CheckInv,
+         {{Fill::Cell, "AddCkDBGrid", QStringLiteral("7"), "TotalStdUnit", Reads::Number}}},
+        {"sow entry", nullptr, nullptr, nullptr, {}, nullptr, nullptr, nullptr, {}, {},
          "Esc steps back a row there, by that screen's own keyboard design (sowentry tests)"},
     };
     // clang-format on
@@ -278,18 +457,25 @@ int stockedProduct(stocktest::StockFarm &farm, const QString &name, int prodClas
     return code;
 }
 
-// A farm with its units, a feed in stock and a mixed feed, so that every list has a name to
-// pick.
+// A farm with its units, a feed and maize in stock, a mixed feed and a partner, so that every
+// list has a name to pick.
 struct WalkFarm {
     stocktest::StockFarm farm;
     WalkFarm()
     {
         farm.ctx.today = Today;
         stockedProduct(farm, QStringLiteral("อาหารหมู"), 601);
+        stockedProduct(farm, QStringLiteral("ข้าวโพด"), 611);
         stock::TInvData data(farm.ctx);
         EXPECT_TRUE(data.OpenProductFile());
         stocktest::addProduct(data, QStringLiteral("อาหารผสม"), 615, 2);
         data.CloseProductFile();
+        trading::TTradeData trade(farm.ctx);
+        EXPECT_TRUE(trade.OpenClientsFiles());
+        farmtables::TClientRec partner;
+        partner.AgencyName = QStringLiteral("ร้านค้า");
+        partner.ClientType = 3; // buys and sells: listed on both screens
+        EXPECT_GT(trading::SaveClient(trade, partner), 0);
         farm.messages.clear();
     }
 };
@@ -333,6 +519,9 @@ QString fillIn(QDialog &form, const Filled &f)
         auto *box = qobject_cast<QComboBox *>(field);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Down);
+        for (int i = 0; i < box->count() && !f.typed.isEmpty() && box->currentText() != f.typed;
+             ++i)
+            QTest::keyClick(box, Qt::Key_Down);
         EXPECT_FALSE(box->currentText().isEmpty()) << "nothing to pick in " << f.field;
         return box->currentText();
     }
@@ -441,6 +630,278 @@ TEST(EntryWindows, EscAsksBeforeAnythingFilledInIsThrownAwayAndNoKeepsIt)
                 if (QWidget *list = QApplication::activePopupWidget())
                     list->close();
             }
+        }
+    }
+}
+
+namespace {
+
+QString ticked(const QWidget *field)
+{
+    return qobject_cast<const QAbstractButton *>(field)->isChecked() ? QStringLiteral("ticked")
+                                                                     : QStringLiteral("clear");
+}
+
+// The first cell of the grid's first row that takes a figure.
+QModelIndex firstEditableCell(const QAbstractItemView &grid)
+{
+    const QAbstractItemModel *model = grid.model();
+    for (int column = 0; model && column < model->columnCount(); ++column)
+        if (model->flags(model->index(0, column)) & Qt::ItemIsEditable)
+            return model->index(0, column);
+    return {};
+}
+
+// Sets the field as a mouse user does, with no Tab: a click into it and typing over what it
+// shows, an item chosen from its drop-down list, a click on its box, or a double click on the
+// first cell that takes a figure and typing. What it shows then.
+QString setByMouse(QDialog &form, const Set &s)
+{
+    QWidget *field = child(form, s.field);
+    switch (s.how) {
+    case Fill::Text:
+    case Fill::Date: {
+        auto *box = qobject_cast<QComboBox *>(field);
+        QWidget *typing = box && box->lineEdit() ? box->lineEdit() : field;
+        testsupport::Click(typing);
+        EXPECT_TRUE(typing->hasFocus()) << s.field << " takes no click";
+        QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+        keys(s.value);
+        return text(form, s.field);
+    }
+    case Fill::Pick: {
+        auto *box = qobject_cast<QComboBox *>(field);
+        QStringList names;
+        for (int i = 0; i < box->count(); ++i)
+            names << box->itemText(i);
+        EXPECT_TRUE(testsupport::PickFromList(box, s.value))
+            << s.field << " has no " << s.value.toStdString() << " to pick among "
+            << names.join(QLatin1Char('|')).toStdString() << " (shows "
+            << box->currentText().toStdString() << ")";
+        return text(form, s.field);
+    }
+    case Fill::Tick:
+        testsupport::Click(field);
+        return ticked(field);
+    case Fill::Cell: {
+        auto *grid = qobject_cast<QAbstractItemView *>(field);
+        const QModelIndex cell = firstEditableCell(*grid);
+        const QPoint at = grid->visualRect(cell).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QWidget *editor = QApplication::focusWidget();
+        EXPECT_NE(editor, grid) << "the cell opens no editor";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        keys(s.value);
+        return s.value;
+    }
+    }
+    return {};
+}
+
+// What a dialog that hands its record back holds in a field.
+QVariant handedBack(QDialog &form, const QString &column)
+{
+    if (const auto *receipt = dynamic_cast<trading::TGetBill *>(&form))
+        return column == QLatin1String("BillNo") ? QVariant(receipt->bill().BillNo)
+                                                 : QVariant(receipt->bill().Date);
+    if (const auto *note = dynamic_cast<trading::TGetInvoice *>(&form))
+        return column == QLatin1String("InvoiceNo") ? QVariant(note->invoice().InvoiceNo)
+                                                    : QVariant(note->invoice().Date);
+    return {};
+}
+
+// The one value of a table of a folder that the statement selects.
+QVariant valueIn(const QString &folder, const QString &sql, const QVariant &key)
+{
+    db::Query q(folder);
+    return q.selectAll(sql, {key}).value(0).value(0);
+}
+
+// Whether a stored value reads as the field showed.
+bool holdsShown(const WalkFarm &f, const Set &s, const QVariant &stored, const QString &shown)
+{
+    switch (s.reads) {
+    case Reads::Number:
+        return qRound64(stored.toDouble() * 100) ==
+               qRound64(QString(shown).remove(QLatin1Char(',')).toDouble() * 100);
+    case Reads::Text:
+        return stored.toString().trimmed() == shown.trimmed();
+    case Reads::Date:
+        return day(stored.toDouble()) == shown;
+    case Reads::Unit:
+        return stored.toInt() == f.farm.unit(shown);
+    case Reads::Product:
+        return stored == valueIn(f.farm.farmFolder(),
+                                 QStringLiteral("select %1 from {%2} where %3 = ?")
+                                     .arg(fld::ProdCode, File::Product, fld::ProdName),
+                                 shown);
+    case Reads::Ticked:
+        return stored.toBool() == (shown == QLatin1String("ticked"));
+    case Reads::Code: {
+        db::Query q(f.farm.ctx.programpath);
+        const auto names = q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
+                                           .arg(core::CodeBookFields::Name, core::CodeBookFileName,
+                                                core::CodeBookFields::Code),
+                                       {stored});
+        return std::any_of(names.begin(), names.end(),
+                           [&](const QVariantList &row) { return row[0].toString() == shown; });
+    }
+    case Reads::Scale:
+        return shown == valueIn(f.farm.farmFolder(),
+                                QStringLiteral("select %1 from {%2} where %3 = ?")
+                                    .arg(fld::ScaleName, File::Scale, fld::ScaleCode),
+                                stored)
+                            .toString();
+    case Reads::Choice:
+        return shown == QLatin1String("ticked") && stored.toInt() == s.value.toInt();
+    }
+    return false;
+}
+
+// The columns of the window's list grids, on each of its pages, that are narrower than their
+// heading or their widest cell; a picture of each page with a grid that holds rows.
+QStringList cutListColumns(QDialog &form, const QString &shot)
+{
+    QStringList cut;
+    for (QTabWidget *pages : form.findChildren<QTabWidget *>()) {
+        for (int page = 0; page < pages->count(); ++page) {
+            if (!pages->isTabEnabled(page))
+                continue;
+            pages->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            for (QTableView *grid : form.findChildren<QTableView *>()) {
+                if (!grid->isVisible() || !grid->model())
+                    continue;
+                for (const QString &column : testsupport::CutColumns(*grid))
+                    cut << grid->objectName() + QStringLiteral(" / ") + column;
+                if (grid->model()->rowCount() > 0 && !shot.isEmpty())
+                    testsupport::SaveScreenshot(form, shot + QLatin1Char('_') + grid->objectName());
+            }
+        }
+    }
+    return cut;
+}
+
+} // namespace
+
+// For each kind of field a window has, set with the mouse as a clerk does (a click into a
+// field and typing, a name chosen from a drop-down list, a click on a box, a cell typed in),
+// with no Tab and no wait, "บันทึก" clicked at once saves what the screen shows: the saved row
+// holds each field as it was shown. The window's list grids then show the rows (dated in
+// November, the longest month name) with every column as wide as its heading and cells.
+TEST(EntryWindows, FieldsSetWithTheMouseAreSavedAsShownByAClickOnSave)
+{
+    WalkFarm f;
+    core::MainCommands::ScopedModalRunner confirm([](QDialog &dialog) {
+        if (auto *mixing = dynamic_cast<stock::TShowMix *>(&dialog))
+            mixing->findChild<QPushButton *>(QStringLiteral("Right"))->click();
+        return dialog.result();
+    });
+    for (const EntryWindow &w : entryWindows()) {
+        if (w.mouse.empty())
+            continue;
+        SCOPED_TRACE(w.name);
+        auto form = openWindow(w, f.farm.ctx);
+        f.farm.messages.clear();
+        std::vector<QString> shown;
+        for (const Set &s : w.mouse)
+            shown.push_back(setByMouse(*form, s));
+        testsupport::Click(child(*form, w.save));
+        std::vector<QVariant> stored;
+        if (w.file.isEmpty()) {
+            EXPECT_EQ(form->result(), QDialog::Accepted) << said(f.farm);
+            for (const Set &s : w.mouse)
+                stored.push_back(handedBack(*form, QString::fromLatin1(s.column)));
+        } else {
+            // Pictures named by the window as the program calls it (TPurchase, TSold...).
+            const QString window = form->objectName().isEmpty()
+                                       ? QString::fromLatin1(form->metaObject()->className())
+                                             .section(QStringLiteral("::"), -1)
+                                       : form->objectName();
+            const QStringList cut = cutListColumns(*form, window + QStringLiteral("_lists"));
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        }
+        // Read once the window has let go of its tables.
+        form.reset();
+        for (size_t i = 0; i < w.mouse.size() && !w.file.isEmpty(); ++i) {
+            const Set &s = w.mouse[i];
+            const auto saved =
+                rows(f.farm, s.file.isEmpty() ? w.file : s.file, QString::fromLatin1(s.column));
+            stored.push_back(saved.isEmpty() ? QVariant() : saved.last().value(0));
+        }
+        for (size_t i = 0; i < w.mouse.size(); ++i) {
+            const Set &s = w.mouse[i];
+            EXPECT_TRUE(holdsShown(f, s, stored[i], shown[i]))
+                << s.field << " showed \"" << shown[i].toStdString() << "\", " << s.column
+                << " holds \"" << stored[i].toString().toStdString() << "\"; " << said(f.farm);
+        }
+    }
+}
+
+// A field changed and put back as it was is no typing: Esc closes the window unasked. (A text:
+// a digit typed and erased; a list: the next name and back; a tick: twice; a radio button: and
+// the one chosen before again.) A window whose own opening steps leave typing is left out.
+TEST(EntryWindows, AFieldPutBackAsItWasAsksNothing)
+{
+    WalkFarm f;
+    for (const EntryWindow &w : entryWindows()) {
+        if (w.notWalked)
+            continue;
+        {
+            auto form = openWindow(w, f.farm.ctx);
+            f.farm.messages.clear();
+            f.farm.messages.queueAnswer(core::Answer::Yes);
+            escape(*form);
+            if (!f.farm.messages.shownTexts().isEmpty()) {
+                std::printf("  not put back: %s (its opening steps are typing)\n", w.name);
+                continue;
+            }
+        }
+        for (const Filled &filled : w.fields) {
+            // The count list compares its own figures (stock count tests).
+            if (filled.how == Fill::Cell)
+                continue;
+            SCOPED_TRACE(std::string(w.name) + " / " + filled.field);
+            auto form = openWindow(w, f.farm.ctx);
+            QWidget *field = child(*form, filled.field);
+            const QString before = shownIn(*form, filled);
+            if (filled.how == Fill::Tick) {
+                QAbstractButton *chosen = nullptr; // the radio button chosen before
+                for (auto *other : field->parentWidget()->findChildren<QRadioButton *>(
+                         QString(), Qt::FindDirectChildrenOnly))
+                    if (other->isChecked())
+                        chosen = other;
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_Space);
+                QAbstractButton *back = qobject_cast<QRadioButton *>(field)
+                                            ? chosen
+                                            : qobject_cast<QAbstractButton *>(field);
+                ASSERT_NE(back, nullptr);
+                back->setFocus();
+                QTest::keyClick(back, Qt::Key_Space);
+            } else if (auto *box = qobject_cast<QComboBox *>(field);
+                       box && filled.how == Fill::Pick && box->currentIndex() >= 0 &&
+                       box->itemText(box->currentIndex()) == before) {
+                box->setFocus();
+                const bool last = box->currentIndex() == box->count() - 1;
+                QTest::keyClick(box, last ? Qt::Key_Up : Qt::Key_Down);
+                ASSERT_NE(box->currentText(), before) << "no other name to step to";
+                QTest::keyClick(box, last ? Qt::Key_Down : Qt::Key_Up);
+            } else {
+                auto *names = qobject_cast<QComboBox *>(field);
+                QWidget *typing = names && names->lineEdit() ? names->lineEdit() : field;
+                typing->setFocus();
+                QTest::keyClick(typing, Qt::Key_End);
+                keys(QStringLiteral("5"));
+                QTest::keyClick(typing, Qt::Key_Backspace);
+            }
+            ASSERT_EQ(shownIn(*form, filled), before);
+            f.farm.messages.clear();
+            f.farm.messages.queueAnswer(core::Answer::No);
+            escape(*form);
+            EXPECT_EQ(f.farm.messages.shownTexts(), QStringList()) << said(f.farm);
+            EXPECT_FALSE(form->isVisible());
         }
     }
 }
@@ -603,11 +1064,6 @@ QStringList escapeAsked(QDialog &form, stocktest::StockFarm &farm)
     return farm.messages.shownTexts();
 }
 
-void addMaize(WalkFarm &f)
-{
-    stockedProduct(f.farm, QStringLiteral("ข้าวโพด"), 611);
-}
-
 } // namespace
 
 // The feed formula: a version opened, an ingredient added, the version closed leave nothing
@@ -615,7 +1071,6 @@ void addMaize(WalkFarm &f)
 TEST(KeptEntries, AFormulaIngredientNotAddedIsAtStake)
 {
     WalkFarm f;
-    addMaize(f);
     auto form = openFormula(f);
     EXPECT_EQ(escapeAsked(*form, f.farm), QStringList());
     EXPECT_FALSE(form->isVisible());
@@ -646,7 +1101,6 @@ TEST(KeptEntries, AFormulaIngredientNotAddedIsAtStake)
 TEST(KeptEntries, AMixingSavedIsNoLongerAtStake)
 {
     WalkFarm f;
-    addMaize(f);
     auto form = openFormula(f);
     enter(*form, "IngredNameDBCB", QStringLiteral("ข้าวโพด"));
     enter(*form, "PercInDietEd", QStringLiteral("100"));
