@@ -111,22 +111,28 @@ QString StockDaySql()
     return QStringLiteral("max(%1, %2)").arg(k.date, k.received);
 }
 
-StockDayRanges StockDayRange(const QString &lower, bool lowerIncluded, const QString &upper)
+StockDayRanges StockDayRange(const QString &lower, bool lowerIncluded, const QString &upper,
+                             bool upperIncluded)
 {
     const TradeDayKeys &k = tradeDayKeys();
     const QString from = lowerIncluded ? QStringLiteral(" >= ") : QStringLiteral(" > ");
     const QString before = lowerIncluded ? QStringLiteral(" < ") : QStringLiteral(" <= ");
+    // The other index's key is written "+key" where it only filters: the engine then walks
+    // the index of the range and no other.
+    const QString dateOnly = QStringLiteral("+") + k.date;
+    const QString receivedOnly = QStringLiteral("+") + k.received;
     StockDayRanges r;
     // On its own date: the date in the range, the receipt not after its end.
     r.byDate = k.date + from + lower;
     // Received or sent later: the receipt in the range, the date before it. None can be when
     // the range starts at day 0 (no count yet), before every date: a condition on the bounds
     // alone, which the engine decides once, before it walks the receipt index.
-    r.byReceipt = k.received + from + lower + QStringLiteral(" and ") + k.date + before + lower +
+    r.byReceipt = k.received + from + lower + QStringLiteral(" and ") + dateOnly + before + lower +
                   QStringLiteral(" and ") + lower + QStringLiteral(" > 0");
     if (!upper.isEmpty()) {
-        const QString upTo = QStringLiteral(" and %1 <= ") + upper;
-        r.byDate += upTo.arg(k.date) + upTo.arg(k.received);
+        const QString upTo =
+            (upperIncluded ? QStringLiteral(" and %1 <= ") : QStringLiteral(" and %1 < ")) + upper;
+        r.byDate += upTo.arg(k.date) + upTo.arg(receivedOnly);
         r.byReceipt += upTo.arg(k.received);
     }
     return r;

@@ -358,13 +358,14 @@ QString StockDaySql();
 // the product-and-date index (`byDate`), and the product-and-receipt index for the lines
 // received or sent after their own date (`byReceipt`). The range starts after `lower` (or at
 // it, `lowerIncluded`) and ends at `upper`; an empty `upper` bounds nothing above. Both are
-// SQL expressions (bound values). A range that starts at day 0 or before holds only lines on
-// their own date: a line has a date.
+// SQL expressions (bound values); the range ends before `upper` unless `upperIncluded`. A
+// range that starts at day 0 or before holds only lines on their own date: a line has a date.
 struct StockDayRanges {
     QString byDate;
     QString byReceipt;
 };
-StockDayRanges StockDayRange(const QString &lower, bool lowerIncluded, const QString &upper = {});
+StockDayRanges StockDayRange(const QString &lower, bool lowerIncluded, const QString &upper = {},
+                             bool upperIncluded = true);
 // Whether a loss recorded at a unit of this type leaves stock: the office's losses do, whatever
 // the unit's status now; elsewhere a loss is a record only.
 constexpr int OfficeUnitType = 51;

@@ -38,6 +38,16 @@ struct MovementSums {
     // The product's movements dated after `after` up to `upTo`, in replay order.
     std::vector<StockMovement> movements(const LossUnits &units, int prodCode, double after,
                                          double upTo);
+    // The product's movements dated `from` on, in replay order.
+    std::vector<StockMovement> movementsFrom(const LossUnits &units, int prodCode, double from);
+    // What the product's movements dated after `after` and before `before` add up to: in and
+    // out apart (quantities and values positive).
+    struct Sums {
+        double inUnit = 0, inStd = 0, inValue = 0;
+        double outUnit = 0, outStd = 0, outValue = 0;
+        void add(const StockMovement &row);
+    };
+    Sums sums(const LossUnits &units, int prodCode, double after, double before);
     // The product's greatest movement on file in replay order, whatever its date.
     std::optional<StockMovement> lastMovement(const LossUnits &units, int prodCode);
     // Replays the product's movements after `counted` up to `date` onto the record (the count,
@@ -56,6 +66,8 @@ struct MovementSums {
 
     std::unique_ptr<farmdata::StockLossUnits> lossUnits;
     db::Query rows;
+    db::Query rowsFrom;
+    db::Query sumsBefore;
     db::Query last;
     db::Query from;
     db::Query highest;
@@ -68,39 +80,60 @@ struct MovementSums {
 // What one change knows of a product's stock: read once under the change's locks (so another
 // workstation's posting before them is always seen), carried forward by each posting of the
 // change, and dropped with it (nothing is kept that could go stale). It answers the rule's
-// questions: where a posting stands in replay order, the rows a posting that does not come
-// last is replayed with, and the highest price a draw may be stored at.
+// questions: where a posting stands in replay order, the stock at its place, what the stock is
+// once it is on file, and the highest price a draw may be stored at.
+//
+// A posting that does not come last is replayed from its place. The ledger keeps the rows
+// from a day on (the tail) with the figure after each: the stock before the tail is the count
+// and the rows before it summed, when no draw could take the stock to zero or below before
+// it (the count holds more than all the draws of those days, worth more); else the tail is
+// every movement since the count.
 class ProductLedger {
 public:
     ProductLedger(MovementSums &sums, const MovementSums::LossUnits &units, int prodCode);
 
-    // Whether `row` comes after every movement after the count dated `counted` (one alike the
-    // last takes its place after it, as the replay puts it). A row taken back never does.
+    // Whether the edit's row comes after every movement on file and of the change (one alike
+    // the last takes its place after it, as the replay puts it). A row taken back never does.
     bool comesLast(const MovementEdit &edit, double counted);
-    // The movements after the count dated `counted` with the change's postings, in replay
-    // order: read once, kept while the count stands.
-    const std::vector<StockMovement> &rowsSince(double counted);
+    // The stock just before `row` at its place after the count `counted` (stored units).
+    TCheckInvRec figureBefore(const StockMovement &row, const TCheckInvRec &counted);
+    // The stock once the edit is on file, the count `counted` holding what is before it. A
+    // posting (`keep`) stays in the ledger; a dry run leaves it as it was.
+    TCheckInvRec figureWith(const MovementEdit &edit, const TCheckInvRec &counted, bool keep);
     // The movements after `after` up to `upTo` with the change's postings, read afresh.
     std::vector<StockMovement> rowsBetween(double after, double upTo);
     // `value` of a draw of `stdUnit` (positive, stored units), at most the quantity at the
     // highest price the product was posted in at (on file and in the change).
     double capped(double value, double stdUnit);
-    // A posting once it is on file; `replayed`, when given, are the rows since the count with
-    // it (what rowsSince gives from now on).
-    void record(const MovementEdit &edit, double counted,
-                std::optional<std::vector<StockMovement>> replayed = std::nullopt);
+    // A posting once it is on file (figureWith kept its row already).
+    void record(const MovementEdit &edit);
 
     std::optional<double> factor; // base units per standard unit of the product's scale
 
 private:
+    // Reads the tail so that it holds `day` after the count `counted`.
+    void holdDay(double day, const TCheckInvRec &counted);
+    // The figures after each row of the tail from row `place` on.
+    void replayFrom(size_t place);
+    const TCheckInvRec &figureAt(size_t place) const
+    {
+        return place == 0 ? m_base : m_after[place - 1];
+    }
+
     MovementSums &m_sums;
     const MovementSums::LossUnits &m_units;
     int m_prodCode = 0;
     std::vector<MovementEdit> m_edits;
     bool m_lastRead = false;
-    std::optional<StockMovement> m_last; // the greatest movement in replay order, while no rows
-    std::optional<double> m_rowsAfter;   // `m_rows` holds every movement after this count's date
-    std::vector<StockMovement> m_rows;   // in replay order, with the change's edits
+    std::optional<StockMovement> m_last; // the greatest movement in replay order
+    // The tail: the rows dated `m_tailFrom` on after the count dated `m_counted` (with the
+    // change's edits), the stock before them and after each.
+    std::optional<double> m_counted;
+    double m_tailFrom = 0;
+    TCheckInvRec m_base;
+    std::vector<StockMovement> m_rows;
+    std::vector<TCheckInvRec> m_after;
+    bool m_inTail = false; // the posting being recorded is in the tail already
     // What is known of the prices posted in: one at or above `m_pricedFrom` exists; the highest
     // once read; and whether the change took a movement in away (then prices are read one by one).
     double m_pricedFrom = 0;

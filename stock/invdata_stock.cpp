@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace stock {
 
@@ -86,12 +87,12 @@ TCheckInvRec TInvData::figureBefore(ProductLedger &ledger, const Place &place,
 {
     if (!place.held && ledger.comesLast(edit, place.counted.Date))
         return place.running;
-    TCheckInvRec figure = place.counted;
-    std::vector<StockMovement> held;
-    if (place.held)
-        held = rowsBeforeCount(ledger, edit.prodCode, edit.row.day, figure);
-    const std::vector<StockMovement> &rows =
-        place.held ? held : ledger.rowsSince(place.counted.Date);
+    if (!place.held)
+        return ledger.figureBefore(edit.row, place.counted);
+    // Held by the count: the stock at its place from the count before it.
+    TCheckInvRec figure;
+    const std::vector<StockMovement> rows =
+        rowsBeforeCount(ledger, edit.prodCode, edit.row.day, figure);
     const auto end = std::upper_bound(rows.begin(), rows.end(), edit.row, ReplaysBefore);
     ReplayMovements(figure, {rows.begin(), end});
     return figure;
@@ -169,22 +170,17 @@ PostingResult TInvData::AdJustInventory(const TProductRec &product, const TScale
         edit.row.value = drawValue(ledger, place, edit, m.averagePrice);
     }
     const double v = edit.row.value * direction;
-    std::optional<std::vector<StockMovement>> replayed;
     if (place.held) {
         // The count holds it: the running row is the count and the rows after it.
     } else if (ledger.comesLast(edit, place.counted.Date)) {
         PostToStock(row, a, s, v);
     } else {
-        // Placed before movements on file, or taken back: the product replays from its count
-        // with the change's rows (the rule's cases near zero depend on the order).
-        replayed = ledger.rowsSince(place.counted.Date);
-        ApplyEdit(*replayed, edit);
-        TCheckInvRec figure = place.counted;
-        ReplayMovements(figure, *replayed);
-        TakeReplayed(row, figure, a);
+        // Placed before movements on file, or taken back: the product replays from its place
+        // (the rule's cases near zero depend on the order).
+        TakeReplayed(row, ledger.figureWith(edit, place.counted, m.post), a);
     }
     if (m.post)
-        ledger.record(edit, place.counted.Date, std::move(replayed));
+        ledger.record(edit);
     result.stock = row;
     ConvertStockFigure(result.stock, factor, true);
     result.rowValue = edit.row.value;
@@ -284,7 +280,8 @@ ProductLedger &TInvData::ledgerOf(int prodCode)
 
 // --- The per-change ledger of a product --------------------------------------------------------
 
-ProductLedger::ProductLedger(MovementSums &sums, const MovementSums::LossUnits &units, int prodCode)
+ProductLedger::ProductLedger(MovementSums &sums, const MovementSums::LossUnits &units,
+                             int prodCode)
     : m_sums(sums), m_units(units), m_prodCode(prodCode)
 {
 }
@@ -293,17 +290,18 @@ bool ProductLedger::comesLast(const MovementEdit &edit, double counted)
 {
     if (edit.removes)
         return false;
-    // Where the product's last movement stands: its rows once read (a count written since
-    // reads them again), else the last one on file, read once, and the change's since.
+    // Where the product's last movement stands: the tail's when it holds the day (the rows
+    // from its first day on), else the last one on file, read once, and the change's since.
     std::optional<StockMovement> last;
-    if (m_rowsAfter) {
-        if (*m_rowsAfter != counted)
-            return false;
+    if (m_counted == counted && edit.row.day >= m_tailFrom) {
         if (!m_rows.empty())
             last = m_rows.back();
     } else {
         if (!m_lastRead) {
             m_last = m_sums.lastMovement(m_units, m_prodCode);
+            for (const MovementEdit &done : m_edits)
+                if (!done.removes && (!m_last || !ReplaysBefore(done.row, *m_last)))
+                    m_last = done.row;
             m_lastRead = true;
         }
         last = m_last;
@@ -311,13 +309,78 @@ bool ProductLedger::comesLast(const MovementEdit &edit, double counted)
     return !last || !ReplaysBefore(edit.row, *last);
 }
 
-const std::vector<StockMovement> &ProductLedger::rowsSince(double counted)
+void ProductLedger::holdDay(double day, const TCheckInvRec &counted)
 {
-    if (m_rowsAfter != counted) {
-        m_rows = rowsBetween(counted, std::numeric_limits<double>::max());
-        m_rowsAfter = counted;
+    if (m_counted == counted.Date && day >= m_tailFrom)
+        return;
+    m_counted = counted.Date;
+    m_base = counted;
+    StartFigure(m_base);
+    m_tailFrom = -std::numeric_limits<double>::max();
+    // Before the day, a sum: when the count holds more than every draw of those days takes
+    // (and is worth more), the stock never comes near zero there, whatever their order.
+    if (counted.TotalStdUnit > QuantityTolerance && counted.TotalValue >= 0 && day > counted.Date) {
+        MovementSums::Sums before = m_sums.sums(m_units, m_prodCode, counted.Date, day);
+        for (const MovementEdit &edit : m_edits)
+            if (edit.row.day > counted.Date && edit.row.day < day) {
+                StockMovement row = edit.row;
+                if (edit.removes)
+                    row.sign = -row.sign;
+                before.add(row);
+            }
+        if (counted.TotalStdUnit - before.outStd > QuantityTolerance &&
+            counted.TotalValue - before.outValue >= 0) {
+            PostToStock(m_base, before.inUnit, before.inStd, before.inValue);
+            PostToStock(m_base, -before.outUnit, -before.outStd, -before.outValue);
+            m_tailFrom = day;
+        }
     }
-    return m_rows;
+    if (m_tailFrom > counted.Date) {
+        m_rows = m_sums.movementsFrom(m_units, m_prodCode, m_tailFrom);
+    } else {
+        m_rows = m_sums.movements(m_units, m_prodCode, counted.Date,
+                                  std::numeric_limits<double>::max());
+    }
+    for (const MovementEdit &edit : m_edits)
+        if (edit.row.day > counted.Date && edit.row.day >= m_tailFrom)
+            ApplyEdit(m_rows, edit);
+    replayFrom(0);
+}
+
+void ProductLedger::replayFrom(size_t place)
+{
+    m_after.resize(m_rows.size());
+    TCheckInvRec figure = figureAt(place);
+    for (size_t i = place; i < m_rows.size(); ++i) {
+        const StockMovement &move = m_rows[i];
+        PostToStock(figure, move.sign * move.unit, move.sign * move.stdUnit,
+                    move.sign * move.value);
+        m_after[i] = figure;
+    }
+}
+
+TCheckInvRec ProductLedger::figureBefore(const StockMovement &row, const TCheckInvRec &counted)
+{
+    holdDay(row.day, counted);
+    const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), row, ReplaysBefore);
+    return figureAt(size_t(at - m_rows.begin()));
+}
+
+TCheckInvRec ProductLedger::figureWith(const MovementEdit &edit, const TCheckInvRec &counted,
+                                       bool keep)
+{
+    holdDay(edit.row.day, counted);
+    if (!keep) {
+        std::vector<StockMovement> rows = m_rows;
+        const std::ptrdiff_t at = ApplyEdit(rows, edit);
+        TCheckInvRec figure = figureAt(size_t(at));
+        ReplayMovements(figure, {rows.begin() + at, rows.end()});
+        return figure;
+    }
+    const size_t at = size_t(ApplyEdit(m_rows, edit));
+    replayFrom(at);
+    m_inTail = true;
+    return m_rows.empty() ? m_base : m_after.back();
 }
 
 std::vector<StockMovement> ProductLedger::rowsBetween(double after, double upTo)
@@ -375,8 +438,7 @@ double ProductLedger::capped(double value, double stdUnit)
     return capAt(m_highest);
 }
 
-void ProductLedger::record(const MovementEdit &edit, double counted,
-                           std::optional<std::vector<StockMovement>> replayed)
+void ProductLedger::record(const MovementEdit &edit)
 {
     m_edits.push_back(edit);
     if (edit.row.sign > 0 && edit.row.stdUnit > 0) {
@@ -389,11 +451,14 @@ void ProductLedger::record(const MovementEdit &edit, double counted,
                 m_highest = std::max(*m_highest, price);
         }
     }
-    if (replayed) {
-        m_rows = std::move(*replayed);
-        m_rowsAfter = counted;
-    } else if (m_rowsAfter && edit.row.day > *m_rowsAfter) {
-        ApplyEdit(m_rows, edit);
+    // The tail took a posting placed before others as it replayed it; one that comes last
+    // joins it here (its place is the end), one the count holds stays out of it.
+    if (std::exchange(m_inTail, false) || !m_counted || edit.row.day <= *m_counted) {
+        // nothing to add
+    } else if (edit.row.day >= m_tailFrom) {
+        replayFrom(size_t(ApplyEdit(m_rows, edit)));
+    } else {
+        m_counted.reset(); // before the tail: read again when next needed
     }
     if (m_lastRead && !edit.removes && (!m_last || !ReplaysBefore(edit.row, *m_last)))
         m_last = edit.row;
@@ -480,10 +545,11 @@ constexpr double NoSale = -1e300;
 } // namespace
 
 MovementSums::MovementSums(const QString &folder, const QString &site, int herd)
-    : lossUnits(std::make_unique<farmdata::StockLossUnits>(site, herd)), rows(folder), last(folder),
-      from(folder), highest(folder), prices(folder)
+    : lossUnits(std::make_unique<farmdata::StockLossUnits>(site, herd)), rows(folder),
+      rowsFrom(folder), sumsBefore(folder), last(folder), from(folder), highest(folder),
+      prices(folder)
 {
-    for (db::Query *q : {&rows, &last, &from, &highest, &prices})
+    for (db::Query *q : {&rows, &rowsFrom, &sumsBefore, &last, &from, &highest, &prices})
         q->setReadOnly(true);
     const QString received = QStringLiteral("coalesce(") + fld::GetGoody +
                              QStringLiteral(", 0) <> 0 and coalesce(") + fld::GoInvt +
@@ -516,7 +582,7 @@ MovementSums::MovementSums(const QString &folder, const QString &site, int herd)
     auto number = [](const QString &field) {
         return QStringLiteral("coalesce(") + field + QStringLiteral(", 0)");
     };
-    QStringList selects, lasts, priced, pricedFrom;
+    QStringList selects, selectsFrom, sums, lasts, priced, pricedFrom;
     int order = 0;
     for (const Pass &pass : passes) {
         // The fields as stored (an empty one reads as 0), a sale's own value as 0 when empty.
@@ -529,6 +595,10 @@ MovementSums::MovementSums(const QString &folder, const QString &site, int herd)
                 .arg(raw(pass.unitField), raw(pass.stdField), raw(pass.valueField), day,
                      pass.sale ? number(fld::TotalValue) : QString::number(NoSale));
         };
+        const QString totals = QStringLiteral("select %1, total(%2), total(%3), total(%4)")
+                                   .arg(pass.sign)
+                                   .arg(raw(pass.unitField), raw(pass.stdField),
+                                        raw(pass.valueField));
         if (pass.trade) {
             // A purchase or sale moves stock on its stock day: one range of the date index
             // and one of the receipt index.
@@ -537,6 +607,12 @@ MovementSums::MovementSums(const QString &folder, const QString &site, int herd)
                 StockDayRange(QStringLiteral(":after"), false, QStringLiteral(":upTo"));
             selects << columns(day) + where(pass, window.byDate)
                     << columns(day) + where(pass, window.byReceipt);
+            const StockDayRanges onward = StockDayRange(QStringLiteral(":from"), true);
+            selectsFrom << columns(day) + where(pass, onward.byDate)
+                        << columns(day) + where(pass, onward.byReceipt);
+            const StockDayRanges before = StockDayRange(QStringLiteral(":after"), false,
+                                                        QStringLiteral(":before"), false);
+            sums << totals + where(pass, before.byDate) << totals + where(pass, before.byReceipt);
             // The last day: the later of the last date and the last receipt, each found
             // from the end of its index.
             auto lastOf = [&](const QString &key) {
@@ -556,6 +632,9 @@ MovementSums::MovementSums(const QString &folder, const QString &site, int herd)
             selects << columns(fld::Date) +
                            where(pass, indexDay + QStringLiteral(" > :after and ") + indexDay +
                                            QStringLiteral(" <= :upTo"));
+            selectsFrom << columns(fld::Date) + where(pass, indexDay + QStringLiteral(" >= :from"));
+            sums << totals + where(pass, indexDay + QStringLiteral(" > :after and ") + indexDay +
+                                             QStringLiteral(" < :before"));
             // The rows of the pass's last day, found through the index from its end.
             lasts << columns(fld::Date) +
                          where(pass, indexDay + QStringLiteral(" = (select ") + indexDay +
@@ -588,6 +667,8 @@ MovementSums::MovementSums(const QString &folder, const QString &site, int herd)
                       QStringLiteral(" and abs(%1) >= :price * %2)")
                           .arg(number(fld::TotalValue), fld::TotalStdUnit);
     rows.prepare(selects.join(QStringLiteral(" union all ")));
+    rowsFrom.prepare(selectsFrom.join(QStringLiteral(" union all ")));
+    sumsBefore.prepare(sums.join(QStringLiteral(" union all ")));
     last.prepare(lasts.join(QStringLiteral(" union all ")));
     const QString allPrices = priced.join(QStringLiteral(" union all "));
     prices.prepare(allPrices);
@@ -680,6 +761,49 @@ std::vector<StockMovement> MovementSums::movements(const LossUnits &units, int p
     rows.bindValue(QStringLiteral("after"), after);
     rows.bindValue(QStringLiteral("upTo"), upTo);
     return readMovements(rows, cells, merged);
+}
+
+std::vector<StockMovement> MovementSums::movementsFrom(const LossUnits &units, int prodCode,
+                                                      double from)
+{
+    rowsFrom.bindValue(QStringLiteral("offices"), units.list);
+    rowsFrom.bindValue(QStringLiteral("product"), prodCode);
+    rowsFrom.bindValue(QStringLiteral("from"), from);
+    return readMovements(rowsFrom, cells, merged);
+}
+
+void MovementSums::Sums::add(const StockMovement &row)
+{
+    if (row.sign > 0) {
+        inUnit += row.unit;
+        inStd += row.stdUnit;
+        inValue += row.value;
+    } else {
+        outUnit += row.unit;
+        outStd += row.stdUnit;
+        outValue += row.value;
+    }
+}
+
+MovementSums::Sums MovementSums::sums(const LossUnits &units, int prodCode, double after,
+                                      double before)
+{
+    sumsBefore.bindValue(QStringLiteral("offices"), units.list);
+    sumsBefore.bindValue(QStringLiteral("product"), prodCode);
+    sumsBefore.bindValue(QStringLiteral("after"), after);
+    sumsBefore.bindValue(QStringLiteral("before"), before);
+    sumsBefore.execNumbers(cells);
+    Sums found;
+    const auto number = &db::Query::orZero;
+    for (size_t i = 0; i + 4 <= cells.size(); i += 4) {
+        StockMovement row;
+        row.sign = cells[i];
+        row.unit = number(cells[i + 1]);
+        row.stdUnit = number(cells[i + 2]);
+        row.value = number(cells[i + 3]);
+        found.add(row);
+    }
+    return found;
 }
 
 std::optional<StockMovement> MovementSums::lastMovement(const LossUnits &units, int prodCode)

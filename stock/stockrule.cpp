@@ -80,8 +80,9 @@ std::ptrdiff_t ApplyEdit(std::vector<StockMovement> &rows, const MovementEdit &e
                  std::fabs(r->day - row.day) < std::fabs(alike->day - row.day)))
                 alike = r;
         if (alike != rows.end()) {
+            const std::ptrdiff_t at = alike - rows.begin();
             rows.erase(alike);
-            return -1;
+            return at;
         }
         row.sign = -row.sign;
     }

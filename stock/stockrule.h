@@ -69,7 +69,7 @@ struct MovementEdit {
 // Applies an edit to a product's rows (in replay order, kept so): a row added takes its
 // place; one taken away is the row alike on file (same date, direction, standard quantity
 // and value), or, when none is, the reversal is added as a movement of its own. Returns the
-// place of the row it added, or -1 when it took one away.
+// place of the row added or taken away: the rows before it are as they were.
 std::ptrdiff_t ApplyEdit(std::vector<StockMovement> &rows, const MovementEdit &edit);
 
 // Replays rows in replay order onto `figure` (a count, or nothing) through PostToStock.

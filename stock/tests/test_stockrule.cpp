@@ -395,6 +395,16 @@ TEST(StockRule, SequencesAtAndBelowZero)
              // what rounds to nothing is worth nothing.
              {Step::Out, 2, 0, 0, 0, 0, 30},
          }},
+        {"a return placed after a count, the stock gone to nothing since",
+         {
+             {Step::Count, 10, 100, 0, 10, 100, 10, 1},
+             // 10 typed at 90: nothing left, worth nothing (the 10 left over is the rule's).
+             {Step::Typed, 10, 90, 0, 0, 0, 10, 2},
+             {Step::In, 5, 50, 0, 5, 50, 10, 3},
+             {Step::Out, 1, 0, 0, 4, 40, 10, 6},
+             // Before the withdrawal: replayed with the count's day, not summed past zero.
+             {Step::In, 1, 10, 0, 5, 50, 10, 5},
+         }},
         {"counts between movements, a movement dated before the count deleted",
          {
              {Step::In, 100, 200, 0, 100, 200, 2},
