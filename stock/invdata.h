@@ -252,6 +252,7 @@ public:
 protected:
     friend class StockChange;
     friend struct RecordLayer;
+    friend class ProductLedger;
     // What a set gives one of its tables.
     struct TableBinding {
         db::Table *table = nullptr;

@@ -93,8 +93,9 @@ public:
     ProductLedger(MovementSums &sums, const MovementSums::LossUnits &units, int prodCode);
 
     // Whether the edit's row comes after every movement on file and of the change (one alike
-    // the last takes its place after it, as the replay puts it). A row taken back never does.
-    bool comesLast(const MovementEdit &edit, double counted);
+    // the last takes its place after it, as the replay puts it), at `place`. A row taken back
+    // never does.
+    bool comesLast(const MovementEdit &edit, const TInvData::Place &place);
     // The stock just before `row` at its place after the count `counted` (stored units).
     TCheckInvRec figureBefore(const StockMovement &row, const TCheckInvRec &counted);
     // The stock once the edit is on file, the count `counted` holding what is before it. A
@@ -105,8 +106,9 @@ public:
     // `value` of a draw of `stdUnit` (positive, stored units), at most the quantity at the
     // highest price the product was posted in at (on file and in the change).
     double capped(double value, double stdUnit);
-    // A posting once it is on file (figureWith kept its row already).
-    void record(const MovementEdit &edit);
+    // A posting once it is on file (figureWith kept its row already); `cameLast` when it came
+    // after every movement, which it now is the last of.
+    void record(const MovementEdit &edit, bool cameLast);
 
     std::optional<double> factor; // base units per standard unit of the product's scale
 

@@ -85,7 +85,7 @@ bool TInvData::placeOf(int prodCode, double date, Place &place)
 TCheckInvRec TInvData::figureBefore(ProductLedger &ledger, const Place &place,
                                     const MovementEdit &edit)
 {
-    if (!place.held && ledger.comesLast(edit, place.counted.Date))
+    if (!place.held && ledger.comesLast(edit, place))
         return place.running;
     if (!place.held)
         return ledger.figureBefore(edit.row, place.counted);
@@ -170,9 +170,10 @@ PostingResult TInvData::AdJustInventory(const TProductRec &product, const TScale
         edit.row.value = drawValue(ledger, place, edit, m.averagePrice);
     }
     const double v = edit.row.value * direction;
+    const bool last = !place.held && ledger.comesLast(edit, place);
     if (place.held) {
         // The count holds it: the running row is the count and the rows after it.
-    } else if (ledger.comesLast(edit, place.counted.Date)) {
+    } else if (last) {
         PostToStock(row, a, s, v);
     } else {
         // Placed before movements on file, or taken back: the product replays from its place
@@ -180,7 +181,7 @@ PostingResult TInvData::AdJustInventory(const TProductRec &product, const TScale
         TakeReplayed(row, ledger.figureWith(edit, place.counted, m.post), a);
     }
     if (m.post)
-        ledger.record(edit);
+        ledger.record(edit, last);
     result.stock = row;
     ConvertStockFigure(result.stock, factor, true);
     result.rowValue = edit.row.value;
@@ -280,16 +281,23 @@ ProductLedger &TInvData::ledgerOf(int prodCode)
 
 // --- The per-change ledger of a product --------------------------------------------------------
 
-ProductLedger::ProductLedger(MovementSums &sums, const MovementSums::LossUnits &units,
-                             int prodCode)
+ProductLedger::ProductLedger(MovementSums &sums, const MovementSums::LossUnits &units, int prodCode)
     : m_sums(sums), m_units(units), m_prodCode(prodCode)
 {
 }
 
-bool ProductLedger::comesLast(const MovementEdit &edit, double counted)
+bool ProductLedger::comesLast(const MovementEdit &edit, const TInvData::Place &place)
 {
     if (edit.removes)
         return false;
+    // The running row is dated by the latest movement posted to it (or later): a day after it
+    // is after every movement posted; a day before it is taken as one before others, which the
+    // replay from its place values the same when it is not.
+    if (place.invNo == 0)
+        return true; // the product's first posting makes its running row
+    if (edit.row.day != place.running.Date)
+        return edit.row.day > place.running.Date;
+    const double counted = place.counted.Date;
     // Where the product's last movement stands: the tail's when it holds the day (the rows
     // from its first day on), else the last one on file, read once, and the change's since.
     std::optional<StockMovement> last;
@@ -338,13 +346,24 @@ void ProductLedger::holdDay(double day, const TCheckInvRec &counted)
     if (m_tailFrom > counted.Date) {
         m_rows = m_sums.movementsFrom(m_units, m_prodCode, m_tailFrom);
     } else {
-        m_rows = m_sums.movements(m_units, m_prodCode, counted.Date,
-                                  std::numeric_limits<double>::max());
+        m_rows =
+            m_sums.movements(m_units, m_prodCode, counted.Date, std::numeric_limits<double>::max());
     }
     for (const MovementEdit &edit : m_edits)
         if (edit.row.day > counted.Date && edit.row.day >= m_tailFrom)
             ApplyEdit(m_rows, edit);
     replayFrom(0);
+    // The prices the tail was posted in at are prices posted in: a draw within them needs no
+    // look for a higher one. Without a count the tail is every movement: its highest price is
+    // the highest.
+    std::optional<double> highest;
+    for (const StockMovement &row : m_rows)
+        if (row.sign > 0 && row.stdUnit > 0)
+            highest = std::max(highest.value_or(0), row.value / row.stdUnit);
+    if (highest)
+        m_pricedFrom = std::max(m_pricedFrom, *highest);
+    if (counted.InvNo == 0 && m_tailFrom <= counted.Date)
+        m_highest = highest;
 }
 
 void ProductLedger::replayFrom(size_t place)
@@ -438,7 +457,7 @@ double ProductLedger::capped(double value, double stdUnit)
     return capAt(m_highest);
 }
 
-void ProductLedger::record(const MovementEdit &edit)
+void ProductLedger::record(const MovementEdit &edit, bool cameLast)
 {
     m_edits.push_back(edit);
     if (edit.row.sign > 0 && edit.row.stdUnit > 0) {
@@ -460,8 +479,12 @@ void ProductLedger::record(const MovementEdit &edit)
     } else {
         m_counted.reset(); // before the tail: read again when next needed
     }
-    if (m_lastRead && !edit.removes && (!m_last || !ReplaysBefore(edit.row, *m_last)))
+    if (cameLast) {
         m_last = edit.row;
+        m_lastRead = true;
+    } else if (m_lastRead && !edit.removes && (!m_last || !ReplaysBefore(edit.row, *m_last))) {
+        m_last = edit.row;
+    }
 }
 
 int TInvData::FindInventory(int prodCode, const TScaleRec &scale, bool convert,
@@ -595,10 +618,10 @@ MovementSums::MovementSums(const QString &folder, const QString &site, int herd)
                 .arg(raw(pass.unitField), raw(pass.stdField), raw(pass.valueField), day,
                      pass.sale ? number(fld::TotalValue) : QString::number(NoSale));
         };
-        const QString totals = QStringLiteral("select %1, total(%2), total(%3), total(%4)")
-                                   .arg(pass.sign)
-                                   .arg(raw(pass.unitField), raw(pass.stdField),
-                                        raw(pass.valueField));
+        const QString totals =
+            QStringLiteral("select %1, total(%2), total(%3), total(%4)")
+                .arg(pass.sign)
+                .arg(raw(pass.unitField), raw(pass.stdField), raw(pass.valueField));
         if (pass.trade) {
             // A purchase or sale moves stock on its stock day: one range of the date index
             // and one of the receipt index.
@@ -610,8 +633,8 @@ MovementSums::MovementSums(const QString &folder, const QString &site, int herd)
             const StockDayRanges onward = StockDayRange(QStringLiteral(":from"), true);
             selectsFrom << columns(day) + where(pass, onward.byDate)
                         << columns(day) + where(pass, onward.byReceipt);
-            const StockDayRanges before = StockDayRange(QStringLiteral(":after"), false,
-                                                        QStringLiteral(":before"), false);
+            const StockDayRanges before =
+                StockDayRange(QStringLiteral(":after"), false, QStringLiteral(":before"), false);
             sums << totals + where(pass, before.byDate) << totals + where(pass, before.byReceipt);
             // The last day: the later of the last date and the last receipt, each found
             // from the end of its index.
@@ -764,7 +787,7 @@ std::vector<StockMovement> MovementSums::movements(const LossUnits &units, int p
 }
 
 std::vector<StockMovement> MovementSums::movementsFrom(const LossUnits &units, int prodCode,
-                                                      double from)
+                                                       double from)
 {
     rowsFrom.bindValue(QStringLiteral("offices"), units.list);
     rowsFrom.bindValue(QStringLiteral("product"), prodCode);
