@@ -3,6 +3,8 @@
 // losses, and report 250. Whatever order the paperwork comes in, the running row, the stock as
 // at a date of both data modules and the report's line agree with what the store holds, and
 // the report's reconciliation shows only what a count changed.
+#include "archives/financearchive.h"
+#include "cashreports/stockcardcollector.h"
 #include "cashreports/stockreportparams.h"
 #include "cashreports/sumstockcollector.h"
 #include "db/query.h"
@@ -19,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <random>
 
 using namespace trading;
@@ -109,24 +114,127 @@ public:
         ASSERT_EQ(counting.Save(false), 1);
         inv.CloseCheckFile();
     }
-    // A withdrawal or loss at `unit` at the value the screen proposes (the average shown).
-    void takeOut(stock::MovementKind kind, double day, double quantity, int unit)
+    // A withdrawal or loss at `unit` at the value the screen proposes (the average shown),
+    // or at `typed`; the value its row carries.
+    double takeOut(stock::MovementKind kind, double day, double quantity, int unit,
+                   std::optional<double> typed = std::nullopt)
     {
         stock::TInvData inv(farm.ctx);
         stock::TMovementEntry entry(inv, kind);
-        ASSERT_TRUE(entry.Open());
+        EXPECT_TRUE(entry.Open());
         stock::TProductRec product;
         stock::TScaleRec scale;
         stock::TCheckInvRec shown;
-        ASSERT_TRUE(entry.ChooseProduct(bags, product, scale, shown));
+        entry.ChooseProduct(bags, product, scale, shown);
         stock::TTransacRec row;
         row.Date = day;
         row.ProdCode = bags;
         row.PerAmount = quantity;
-        row.TotalValue = quantity * shown.ValueStdUnit;
+        row.TotalValue = typed ? *typed : quantity * shown.ValueStdUnit;
         row.TargetUnit = unit;
-        ASSERT_TRUE(entry.CanSave(row));
-        ASSERT_TRUE(entry.Save(row, product, scale, shown));
+        EXPECT_TRUE(entry.CanSave(row));
+        EXPECT_TRUE(entry.Save(row, product, scale, shown));
+        return row.TotalValue;
+    }
+    // What the withdrawal screen proposes for a withdrawal of `quantity` on `day`.
+    double proposal(double day, double quantity)
+    {
+        stock::TInvData inv(farm.ctx);
+        stock::TMovementEntry entry(inv, stock::MovementKind::Withdrawal);
+        EXPECT_TRUE(entry.Open());
+        stock::TProductRec product;
+        stock::TScaleRec scale;
+        stock::TCheckInvRec shown;
+        entry.ChooseProduct(bags, product, scale, shown);
+        return entry.ProposedValue(product, day, quantity);
+    }
+    // A saved purchase paid in cash, `amount` in all ("ใช่": a posted line takes it as its
+    // value).
+    void pay(int no, double day, double amount)
+    {
+        trading::TTradeData data(farm.ctx);
+        TTradeEntry entry(data, TradeKind::Purchase);
+        ASSERT_TRUE(entry.Open());
+        TradeLine e;
+        db::FieldValues seen;
+        ASSERT_TRUE(entry.Pick(no, e.line, seen));
+        e.pay.Date = day;
+        e.pay.PayClass = PurchasePayClass;
+        e.pay.PayType = PayTypeCash;
+        e.pay.Amount = amount;
+        ASSERT_TRUE(entry.Pay(e, seen, false));
+    }
+    // A saved purchase (`sale` false) or sale deleted with its posting.
+    void remove(bool sale, int no)
+    {
+        trading::TTradeData data(farm.ctx);
+        TTradeEntry entry(data, sale ? TradeKind::Sale : TradeKind::Purchase);
+        ASSERT_TRUE(entry.Open());
+        farmtables::TPurchaseRec line;
+        db::FieldValues seen;
+        ASSERT_TRUE(entry.Pick(no, line, seen));
+        TradeLine back;
+        ASSERT_TRUE(entry.Delete(no, seen, back));
+    }
+    // The product's counts, a count corrected or deleted as the count screen does it.
+    std::vector<int> counts()
+    {
+        db::Query q(farm.farmFolder());
+        std::vector<int> rows;
+        for (const QVariantList &row :
+             q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
+                             .arg(fld::InvNo, File::CheckInv, fld::ProdCode),
+                         {bags}))
+            rows.push_back(row[0].toInt());
+        return rows;
+    }
+    void correctCount(int invNo, double quantity, double value)
+    {
+        stock::TInvData inv(farm.ctx);
+        stock::TCostData cost(farm.ctx);
+        ASSERT_TRUE(inv.OpenCheckFile());
+        stock::TStockCount counting(inv, cost);
+        ASSERT_TRUE(counting.Correct(invNo, quantity, value));
+    }
+    void deleteCount(int invNo)
+    {
+        stock::TInvData inv(farm.ctx);
+        stock::TCostData cost(farm.ctx);
+        ASSERT_TRUE(inv.OpenCheckFile());
+        stock::TStockCount counting(inv, cost);
+        ASSERT_TRUE(counting.Delete(invNo));
+    }
+    // The latest count (its date 0 without one).
+    stock::TCheckInvRec latestCount()
+    {
+        db::Query q(farm.farmFolder());
+        const auto rows = q.selectAll(
+            QStringLiteral("select %1, %2, %3 from {%4} where %5 = ? order by %1 desc limit 1")
+                .arg(fld::Date, fld::TotalStdUnit, fld::TotalValue, File::CheckInv, fld::ProdCode),
+            {bags});
+        stock::TCheckInvRec count;
+        if (!rows.isEmpty()) {
+            count.Date = rows[0][0].toDouble();
+            count.TotalStdUnit = rows[0][1].toDouble();
+            count.TotalValue = rows[0][2].toDouble();
+        }
+        return count;
+    }
+    // The finance archive cut off at `cut`.
+    void archive(double cut)
+    {
+        const QString folder = QDir(farm.farmFolder()).filePath(QStringLiteral("ArcData"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const archives::Outcome out =
+            archives::TArcDMFin(farm.ctx).RunFinanceArchive(cut, folder, farm.ctx.zqPrivateDir);
+        ASSERT_TRUE(out.ok) << out.message.toStdString();
+    }
+    // The values the stock's rule set on the product's movements from `first` on.
+    std::vector<stock::RuleValue> ruleValues(double first, double last)
+    {
+        stock::TCostData cost(farm.ctx);
+        EXPECT_TRUE(cost.OpenInventory());
+        return cost.RuleValues(bags, first, last);
     }
     void setInactive(int unit)
     {
@@ -164,6 +272,17 @@ public:
         stock::TCheckInvRec r;
         EXPECT_EQ(cost.FindInventory(bags, r, day), 1);
         return {r.TotalStdUnit, r.TotalValue};
+    }
+    cashreports::StockCardProduct card251(double first, double last)
+    {
+        cashreports::StockReportParams params;
+        params.firstDay = first;
+        params.lastDay = last;
+        params.choice = cashreports::StockChoice::FromSet;
+        params.setCodes = {bags};
+        const cashreports::StockCardResult r = cashreports::CollectStockCard(farm.ctx, params);
+        EXPECT_EQ(r.products.size(), 1u);
+        return r.products.empty() ? cashreports::StockCardProduct{} : r.products[0];
     }
     cashreports::StockSummaryLine report250(double first, double last)
     {
@@ -264,6 +383,107 @@ TEST(MonthEnd, FiguresAgreeWithTheStoreWhateverTheOrderOfThePaperwork)
                     0.005);
         EXPECT_NEAR(line.adjustment.quantity, c.reconcile.quantity, 1e-9);
         EXPECT_NEAR(line.adjustment.value, c.reconcile.value, 0.005);
+    }
+}
+
+namespace monthend {
+
+// Whether every figure shows what the store holds at `last`: the running row, both stocks as
+// at a date, report 250 over the period (its line adds up, its reconciliation is what the
+// counts and the rule changed) and card 251 (it closes at the running row; the rule's values
+// are lines of their own, as many as `ruleLines`).
+void expectAccounted(Office &o, double first, double last, Figure store, Figure reconcile,
+                     int ruleLines)
+{
+    const Figure running = o.running();
+    for (const Figure &f : {running, o.entrySideAt(last), o.reportSideAt(last)}) {
+        EXPECT_NEAR(f.quantity, store.quantity, 1e-9);
+        EXPECT_NEAR(f.value, store.value, 0.005);
+    }
+    const cashreports::StockSummaryLine line = o.report250(first, last);
+    EXPECT_NEAR(line.closing.value, store.value, 0.005);
+    EXPECT_NEAR(line.closing.value, line.opening.value + line.received.value -
+                                        line.issued.value + line.adjustment.value,
+                0.005);
+    EXPECT_NEAR(line.adjustment.quantity, reconcile.quantity, 1e-9);
+    EXPECT_NEAR(line.adjustment.value, reconcile.value, 0.005);
+    const cashreports::StockCardProduct card = o.card251(first, last);
+    cashreports::StockCardFigures figures;
+    int lines = 0;
+    for (const cashreports::StockEvent &e : card.events) {
+        figures.apply(e);
+        lines += e.event == farmtables::StockCardEvent::RuleValue;
+    }
+    EXPECT_NEAR(figures.balance.quantity, store.quantity, 1e-9);
+    EXPECT_NEAR(figures.balance.value, store.value, 0.005);
+    EXPECT_NEAR(figures.adjustment().value, line.adjustment.value, 0.005);
+    EXPECT_EQ(lines, ruleLines);
+}
+
+} // namespace monthend
+
+// Every baht paid is in stock or drawn: a payment at another price after draws, a movement in
+// deleted after draws, stock drawn below zero and bought again, each through the routines the
+// screens call. The stock is what was posted in less what was drawn; a draw's row carries what
+// it drew (at the average of its place, at most its quantity at the highest price posted in);
+// where the rule sets a value no row carries, the card shows it as a line and report 250
+// counts it in the reconciliation.
+TEST(MonthEnd, EveryBahtPaidIsInStockOrDrawn)
+{
+    using monthend::Day0;
+    using monthend::Office;
+    using K = stock::MovementKind;
+    {
+        SCOPED_TRACE("an invoice paid at another price after a withdrawal");
+        Office o(Day0 + 30);
+        const int no = o.trade(false, Day0 + 1, Day0 + 1, 100, 1000);
+        EXPECT_NEAR(o.takeOut(K::Withdrawal, Day0 + 5, 50, o.farm.unit(stocktest::Sow)), 500,
+                    0.005);
+        o.pay(no, Day0 + 20, 1200);
+        monthend::expectAccounted(o, Day0 + 1, Day0 + 30, {50, 700}, {0, 0}, 0);
+    }
+    {
+        SCOPED_TRACE("a purchase deleted after a withdrawal and a sale");
+        Office o(Day0 + 30);
+        o.trade(false, Day0 + 1, Day0 + 1, 40, 400);
+        const int dearer = o.trade(false, Day0 + 2, Day0 + 2, 60, 900);
+        EXPECT_NEAR(o.takeOut(K::Withdrawal, Day0 + 3, 20, o.farm.unit(stocktest::Sow)), 260,
+                    0.005);
+        o.trade(true, Day0 + 4, Day0 + 4, 10, 400);
+        o.remove(false, dearer);
+        monthend::expectAccounted(o, Day0 + 1, Day0 + 30, {10, 10}, {0, 0}, 0);
+    }
+    {
+        SCOPED_TRACE("drawn below zero, bought again, drawn at the highest price posted in");
+        Office o(Day0 + 30);
+        o.trade(false, Day0 + 1, Day0 + 1, 10, 1000);
+        // 5 from empty stock at the last average, 100.
+        EXPECT_NEAR(o.takeOut(K::Withdrawal, Day0 + 2, 15, o.farm.unit(stocktest::Sow)), 1500,
+                    0.005);
+        o.trade(false, Day0 + 3, Day0 + 3, 20, 2400);
+        monthend::expectAccounted(o, Day0 + 1, Day0 + 30, {15, 1900}, {0, 0}, 0);
+        // The average is 126.67; the screen proposes what is stored: 3 at 120.
+        EXPECT_NEAR(o.proposal(Day0 + 4, 3), 360, 0.005);
+        EXPECT_NEAR(o.takeOut(K::Withdrawal, Day0 + 4, 3, o.farm.unit(stocktest::Sow)), 360,
+                    0.005);
+        monthend::expectAccounted(o, Day0 + 1, Day0 + 30, {12, 1540}, {0, 0}, 0);
+    }
+    {
+        SCOPED_TRACE("all that is left drawn at its value, nothing left over");
+        Office o(Day0 + 30);
+        o.trade(false, Day0 + 1, Day0 + 1, 3, 100);
+        EXPECT_NEAR(o.takeOut(K::Withdrawal, Day0 + 2, 1, o.farm.unit(stocktest::Sow)),
+                    100.0 / 3, 1e-9);
+        EXPECT_NEAR(o.proposal(Day0 + 3, 2), 100 - 100.0 / 3, 1e-9);
+        o.takeOut(K::Withdrawal, Day0 + 3, 2, o.farm.unit(stocktest::Sow));
+        monthend::expectAccounted(o, Day0 + 1, Day0 + 30, {0, 0}, {0, 0}, 0);
+    }
+    {
+        SCOPED_TRACE("a withdrawal typed below the value that empties the stock: shown");
+        Office o(Day0 + 30);
+        o.trade(false, Day0 + 1, Day0 + 1, 2, 30);
+        o.takeOut(K::Withdrawal, Day0 + 2, 2, o.farm.unit(stocktest::Sow), 20);
+        monthend::expectAccounted(o, Day0 + 1, Day0 + 30, {0, 0}, {0, -10}, 1);
     }
 }
 
