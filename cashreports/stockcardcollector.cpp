@@ -47,7 +47,8 @@ void appendEvent(db::Table &body, int prodCode, const StockEvent &e)
     body.fieldByName(fld::Event).setAsInteger(e.event);
     body.fieldByName(fld::Amount).setAsFloat(e.amount);
     body.fieldByName(fld::TotalValue).setAsFloat(e.value);
-    body.fieldByName(fld::ValueDrawn).setAsFloat(e.valueDrawn);
+    if (e.drawnStored)
+        body.fieldByName(fld::ValueDrawn).setAsFloat(e.valueDrawn);
     body.fieldByName(fld::GetGoody).setAsBoolean(e.getGoody);
     body.fieldByName(fld::GoInvt).setAsBoolean(e.goInvt);
     body.fieldByName(fld::TargetUnit).setAsInteger(e.targetUnit);
@@ -193,6 +194,7 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
         e.amount = body.fieldByName(fld::Amount).asFloat();
         e.value = body.fieldByName(fld::TotalValue).asFloat();
         e.valueDrawn = body.fieldByName(fld::ValueDrawn).asFloat();
+        e.drawnStored = !body.fieldByName(fld::ValueDrawn).isNull();
         e.getGoody = body.fieldByName(fld::GetGoody).asBoolean();
         e.goInvt = body.fieldByName(fld::GoInvt).asBoolean();
         e.targetUnit = body.fieldByName(fld::TargetUnit).asInteger();

@@ -5,6 +5,8 @@
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
 
+#include <cmath>
+
 namespace cashreports {
 
 namespace fld = farmtables::fld;
@@ -101,6 +103,7 @@ std::vector<StockEvent> StockMovements::Of(int prodCode, bool counts)
             e.amount = number(c[1]);
             e.value = number(c[2]);
             e.valueDrawn = number(c[3]);
+            e.drawnStored = !std::isnan(c[3]);
             e.getGoody = number(c[4]) != 0;
             e.goInvt = number(c[5]) != 0;
             e.targetUnit = int(number(c[6]));

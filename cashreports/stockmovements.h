@@ -19,6 +19,7 @@ struct StockEvent {
     double amount = 0; // base units (the counted stock for a count)
     double value = 0;
     double valueDrawn = 0;
+    bool drawnStored = false; // a sale that stored the value it drew (0 is a value drawn)
     bool getGoody = true;
     bool goInvt = true; // also false for a loss that does not leave stock
     int targetUnit = 0;
@@ -26,8 +27,9 @@ struct StockEvent {
     bool moves() const { return getGoody && goInvt; }
     bool incoming() const { return event >= 11 && event <= 13; }
     bool outgoing() const { return event >= 21 && event <= 24; }
-    // The value a movement takes out of stock: a sale's drawn value when there is one.
-    double valueOut() const { return event == 21 && valueDrawn != 0 ? valueDrawn : value; }
+    // The value a movement takes out of stock: a sale's drawn value when it stored one (older
+    // files may leave it empty: then its sale value).
+    double valueOut() const { return event == 21 && drawnStored ? valueDrawn : value; }
 };
 
 class StockMovements {

@@ -47,10 +47,7 @@ SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams
                 line.received.value += e.value;
             } else if (e.outgoing() && e.moves()) {
                 line.issued.quantity += e.amount;
-                // A sale without a drawn stock value counts at its sale value.
-                line.issued.value += e.event == farmtables::StockCardEvent::Sale && e.valueDrawn > 0
-                                         ? e.valueDrawn
-                                         : e.value;
+                line.issued.value += e.valueOut();
             }
         }
         if (data.FindInventory(p.prodCode, stockAt, params.lastDay) >= 0) {

@@ -43,7 +43,6 @@ struct StockPosting {
     // `sign` the opposite of the row's direction. The caller deletes or rewrites the row in
     // the same change.
     bool takeBack = false;
-    std::optional<double> saleValue; // a sale's own value, which its row carries beside
 };
 
 // What AdJustInventory made of a posting.

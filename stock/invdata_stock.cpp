@@ -160,7 +160,6 @@ PostingResult TInvData::AdJustInventory(const TProductRec &product, const TScale
     edit.row.unit = std::fabs(a);
     edit.row.stdUnit = std::fabs(s);
     edit.row.value = std::fabs(m.value);
-    edit.row.saleValue = m.saleValue;
     edit.removes = m.takeBack;
     // Every judgement about a draw's value is made now, so its row carries what it drew.
     if (direction < 0 && !m.takeBack) {
@@ -605,10 +604,15 @@ MovementSums::MovementSums(const QString &folder, const QString &site, int herd)
     auto number = [](const QString &field) {
         return QStringLiteral("coalesce(") + field + QStringLiteral(", 0)");
     };
+    // A sale's own value, for one that never stored the value it drew (an empty field, as
+    // older files leave it); a stored 0 is what it drew.
+    const QString neverDrawn = QStringLiteral("case when %1 is null then %2 else %3 end")
+                                   .arg(fld::ValueDrawn, number(fld::TotalValue),
+                                        QString::number(NoSale));
     QStringList selects, selectsFrom, sums, lasts, priced, pricedFrom;
     int order = 0;
     for (const Pass &pass : passes) {
-        // The fields as stored (an empty one reads as 0), a sale's own value as 0 when empty.
+        // The fields as stored (an empty one reads as 0).
         auto raw = [](const QString &field) {
             return field.isEmpty() ? QStringLiteral("0") : field;
         };
@@ -616,7 +620,7 @@ MovementSums::MovementSums(const QString &folder, const QString &site, int herd)
             return QStringLiteral("select %1, %2, %3, %4, %5, %6")
                 .arg(++order * pass.sign)
                 .arg(raw(pass.unitField), raw(pass.stdField), raw(pass.valueField), day,
-                     pass.sale ? number(fld::TotalValue) : QString::number(NoSale));
+                     pass.sale ? neverDrawn : QString::number(NoSale));
         };
         const QString totals =
             QStringLiteral("select %1, total(%2), total(%3), total(%4)")

@@ -98,7 +98,7 @@ void ReplayMovements(TCheckInvRec &figure, std::span<const StockMovement> rows, 
     StartFigure(figure);
     for (const StockMovement &move : rows) {
         double value = move.value;
-        if (saleAtAverage && move.saleValue && !(value > 0))
+        if (saleAtAverage && move.saleValue)
             value = figure.ValueStdUnit > 0 ? move.stdUnit * figure.ValueStdUnit : *move.saleValue;
         RuleValue set =
             PostToStock(figure, move.sign * move.unit, move.sign * move.stdUnit, move.sign * value);

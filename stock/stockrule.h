@@ -49,7 +49,7 @@ struct StockMovement {
     double unit = 0;
     double stdUnit = 0;
     double value = 0;
-    std::optional<double> saleValue; // a sale's own value, besides the value it drew
+    std::optional<double> saleValue; // a sale's own value, when it never stored what it drew
 };
 
 // The replay order: by date; within a day the movements in first, then by standard quantity
@@ -73,8 +73,9 @@ struct MovementEdit {
 std::ptrdiff_t ApplyEdit(std::vector<StockMovement> &rows, const MovementEdit &edit);
 
 // Replays rows in replay order onto `figure` (a count, or nothing) through PostToStock.
-// `saleAtAverage`: a sale written without the value it drew is taken at the average before
-// it (or, with none, at its own value), as the reports have always taken it. `shown`, when
+// `saleAtAverage`: a sale that never stored the value it drew (`saleValue` given) is taken
+// at the average before it (or, with none, at its own value), as the reports have always
+// taken it. `shown`, when
 // given, receives every value the rule set, dated by its movement.
 void ReplayMovements(TCheckInvRec &figure, std::span<const StockMovement> rows,
                      bool saleAtAverage = false, std::vector<RuleValue> *shown = nullptr);

@@ -206,8 +206,6 @@ bool TTradeEntry::post(farmtables::TPurchaseRec &line, qint16 direction, stock::
     posting.sign = qint16(sign() * direction);
     posting.averagePrice = drawAtAverage;
     posting.takeBack = direction < 0;
-    if (isSale())
-        posting.saleValue = line.TotalValue;
     const stock::PostingResult posted = m_data.AdJustInventory(product, scale, posting);
     if (!posted)
         return false;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace cashreports;
 namespace fld = farmtables::fld;
 namespace File = farmtables::File;
@@ -57,7 +59,7 @@ protected:
         trade(File::Purchase, Day0 - 4, corn, 1000, 120, false); // not yet received
         trade(File::Purchase, Day0 - 40, corn, 1000, 110, true); // before the period
         trade(File::Sold, Day0 - 2, corn, 500, 80, true, 55);
-        trade(File::Sold, Day0 - 1, corn, 500, 90, true, 0);
+        trade(File::Sold, Day0 - 1, corn, 500, 90, true);
         movement(File::TranSac, Day0 - 3, corn, 1500, 160, sow);
         movement(File::Lost, Day0 - 2, corn, 200, 20, sow); // away from the office
         movement(File::Return, Day0, corn, 500, 50, sow);
@@ -104,8 +106,9 @@ protected:
         stocktest::appendRow(s_farm->farmFolder(), File::Inventor,
                              {{fld::ProdCode, code}, {fld::Date, Day0 - 30}});
     }
+    // A sale without `drawn` never stored what it drew (older files leave it empty).
     static void trade(const QString &file, double date, int code, double amount, double value,
-               bool received, double drawn = 0)
+               bool received, std::optional<double> drawn = std::nullopt)
     {
         stocktest::appendRow(s_farm->farmFolder(), file,
                              {{fld::Date, date},
@@ -115,7 +118,7 @@ protected:
                               {fld::TotalValue, value},
                               {fld::GetGoody, received},
                               {fld::GoInvt, true},
-                              {fld::ValueDrawn, drawn}});
+                              {fld::ValueDrawn, drawn ? QVariant(*drawn) : QVariant()}});
     }
     static void movement(const QString &file, double date, int code, double amount, double value,
                          int unit)

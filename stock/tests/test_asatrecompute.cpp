@@ -80,7 +80,7 @@ double priceOf(double value, double quantity)
 // The stock as at the date by hand: the latest count, then the movements after it in date
 // order (within a day those in first: purchases, returns, mixes made; then sales,
 // withdrawals, losses, mixes used; each by standard quantity and value) through the running
-// stock's rule. A sale without drawn value goes at the average.
+// stock's rule. A sale that never stored its drawn value goes at the average.
 TCheckInvRec byHand(const Product &p, double date)
 {
     TCheckInvRec r;
@@ -105,11 +105,11 @@ TCheckInvRec byHand(const Product &p, double date)
                 walk.emplace_back(Order[pass], &m);
         }
     }
-    // A sale is ordered by the value it drew, then by its own.
+    // A sale is ordered by the value it drew, then, when it never stored one, by its own.
     auto key = [](int order, const Movement &m) {
         const bool sale = order == 4;
         return std::make_tuple(m.date, order <= 3 ? 0 : 1, m.per, sale ? m.drawn : m.value,
-                               sale ? m.value : -HUGE_VAL);
+                               sale && m.drawn == 0 ? m.value : -HUGE_VAL);
     };
     std::stable_sort(walk.begin(), walk.end(), [&key](const auto &x, const auto &y) {
         return key(x.first, *x.second) < key(y.first, *y.second);
@@ -188,7 +188,8 @@ TEST(AsAtRecompute, StockOfEveryProductAtManyDates)
                                    {&fld::TotalValue, m.value},
                                    {&fld::GetGoody, got},
                                    {&fld::GoInvt, kept},
-                                   {&fld::ValueDrawn, m.drawn}});
+                                   // a sale that never stored what it drew leaves it empty
+                                   {&fld::ValueDrawn, m.drawn > 0 ? QVariant(m.drawn) : QVariant()}});
                 break;
             }
             case Lost:

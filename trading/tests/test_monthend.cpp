@@ -23,6 +23,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -114,8 +115,8 @@ public:
         ASSERT_EQ(counting.Save(false), 1);
         inv.CloseCheckFile();
     }
-    // A withdrawal or loss at `unit` at the value the screen proposes (the average shown),
-    // or at `typed`; the value its row carries.
+    // A withdrawal or loss at `unit` at the value the screen proposes, or at `typed`; the
+    // value its row carries.
     double takeOut(stock::MovementKind kind, double day, double quantity, int unit,
                    std::optional<double> typed = std::nullopt)
     {
@@ -130,7 +131,7 @@ public:
         row.Date = day;
         row.ProdCode = bags;
         row.PerAmount = quantity;
-        row.TotalValue = typed ? *typed : quantity * shown.ValueStdUnit;
+        row.TotalValue = typed ? *typed : entry.ProposedValue(product, day, quantity);
         row.TargetUnit = unit;
         EXPECT_TRUE(entry.CanSave(row));
         EXPECT_TRUE(entry.Save(row, product, scale, shown));
@@ -176,16 +177,27 @@ public:
         TradeLine back;
         ASSERT_TRUE(entry.Delete(no, seen, back));
     }
-    // The product's counts, a count corrected or deleted as the count screen does it.
-    std::vector<int> counts()
+    // A trade line as stored.
+    farmtables::TPurchaseRec line(bool sale, int no)
+    {
+        trading::TTradeData data(farm.ctx);
+        TTradeEntry entry(data, sale ? TradeKind::Sale : TradeKind::Purchase);
+        farmtables::TPurchaseRec line;
+        db::FieldValues seen;
+        EXPECT_TRUE(entry.Open() && entry.Pick(no, line, seen));
+        return line;
+    }
+    // The product's counts (number, date), a count corrected or deleted as the count screen
+    // does it.
+    std::vector<std::pair<int, double>> counts()
     {
         db::Query q(farm.farmFolder());
-        std::vector<int> rows;
+        std::vector<std::pair<int, double>> rows;
         for (const QVariantList &row :
-             q.selectAll(QStringLiteral("select %1 from {%2} where %3 = ?")
-                             .arg(fld::InvNo, File::CheckInv, fld::ProdCode),
+             q.selectAll(QStringLiteral("select %1, %2 from {%3} where %4 = ?")
+                             .arg(fld::InvNo, fld::Date, File::CheckInv, fld::ProdCode),
                          {bags}))
-            rows.push_back(row[0].toInt());
+            rows.push_back({row[0].toInt(), row[1].toDouble()});
         return rows;
     }
     void correctCount(int invNo, double quantity, double value)
@@ -471,12 +483,22 @@ TEST(MonthEnd, EveryBahtPaidIsInStockOrDrawn)
     {
         SCOPED_TRACE("all that is left drawn at its value, nothing left over");
         Office o(Day0 + 30);
-        o.trade(false, Day0 + 1, Day0 + 1, 3, 100);
+        // 5 at the average of what is left would leave 1.4e-14 behind.
+        o.trade(false, Day0 + 1, Day0 + 1, 6, 100);
         EXPECT_NEAR(o.takeOut(K::Withdrawal, Day0 + 2, 1, o.farm.unit(stocktest::Sow)),
-                    100.0 / 3, 1e-9);
-        EXPECT_NEAR(o.proposal(Day0 + 3, 2), 100 - 100.0 / 3, 1e-9);
-        o.takeOut(K::Withdrawal, Day0 + 3, 2, o.farm.unit(stocktest::Sow));
+                    100.0 / 6, 1e-9);
+        EXPECT_EQ(o.proposal(Day0 + 3, 5), 100 - 100.0 / 6);
+        o.takeOut(K::Withdrawal, Day0 + 3, 5, o.farm.unit(stocktest::Sow));
         monthend::expectAccounted(o, Day0 + 1, Day0 + 30, {0, 0}, {0, 0}, 0);
+    }
+    {
+        SCOPED_TRACE("a sale after a count of nothing draws nothing, in every figure");
+        Office o(Day0 + 30);
+        o.trade(false, Day0 + 1, Day0 + 1, 10, 1000);
+        o.count(Day0 + 2, 0, 0);
+        const int sale = o.trade(true, Day0 + 3, Day0 + 3, 5, 200);
+        EXPECT_EQ(o.line(true, sale).ValueDrawn, 0);
+        monthend::expectAccounted(o, Day0 + 1, Day0 + 30, {-5, 0}, {-10, -1000}, 0);
     }
     {
         SCOPED_TRACE("a withdrawal typed below the value that empties the stock: shown");
@@ -587,4 +609,218 @@ TEST(MonthEnd, RandomPaperworkKeepsTheRunningRowOnBothRecomputations)
               << "dated after their order, " << backDated << " entries dated back\n";
     EXPECT_GT(receivedAfterACount + sentAfterACount, 0);
     EXPECT_GT(backDated, 0);
+}
+
+// Random month ends with money: purchases paid at another price after draws, lines and counts
+// corrected or deleted, back-dated paperwork, draws typed at another value and below zero, the
+// finance archive once. After every step the running row and both stocks as at a date hold
+// the latest count plus the rows stored after it plus the values the rule set; at times
+// report 250 adds up, its reconciliation is the card's, and card 251 closes at the running row.
+TEST(MonthEnd, RandomPaperworkKeepsEveryBahtInStockOrDrawn)
+{
+    using monthend::Day0;
+    using monthend::Figure;
+    using monthend::Office;
+    constexpr int Sequences = 5;
+    constexpr int Steps = 28;
+    constexpr double Far = Day0 + 100000;
+    std::mt19937 rng(64);
+    auto between = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    int paidAfterADraw = 0, deletedAfterADraw = 0, belowZero = 0, ruleValues = 0, countsChanged = 0;
+    for (int n = 0; n < Sequences; ++n) {
+        SCOPED_TRACE(n);
+        Office o(Day0 + 400);
+        double latest = Day0 + 1;
+        double cut = 0; // the archive's cut-off once it ran
+        // A movement of stock on its stock day; a trade line's value is read as stored.
+        struct Row {
+            double day;
+            double quantity;
+            double value; // a withdrawal's
+            bool sale = false;
+            int no = 0; // the trade line (0: a withdrawal)
+            bool paid = false;
+        };
+        std::vector<Row> moved;
+        std::vector<Row> pending; // lines saved, not yet received or sent
+        auto valueOf = [&o](const Row &r) {
+            if (r.no == 0)
+                return r.value;
+            const farmtables::TPurchaseRec line = o.line(r.sale, r.no);
+            return r.sale ? -line.ValueDrawn : line.TotalValue;
+        };
+        auto expected = [&] {
+            const stock::TCheckInvRec count = o.latestCount();
+            Figure f{count.TotalStdUnit, count.TotalValue};
+            for (const Row &r : moved)
+                if (r.day > count.Date) {
+                    f.quantity += r.quantity;
+                    f.value += valueOf(r);
+                }
+            for (const stock::RuleValue &v : o.ruleValues(count.Date + 1, Far)) {
+                f.quantity += v.stdUnit;
+                f.value += v.value;
+            }
+            return f;
+        };
+        auto drawnSince = [&](double day) {
+            return std::any_of(moved.begin(), moved.end(),
+                               [day](const Row &r) { return r.day >= day && r.quantity < 0; });
+        };
+        // A trade line to pay or delete: one not inside the archived period.
+        auto pickLine = [&](bool unpaidPurchase) -> std::pair<std::vector<Row> *, size_t> {
+            std::vector<std::pair<std::vector<Row> *, size_t>> lines;
+            for (std::vector<Row> *rows : {&moved, &pending})
+                for (size_t i = 0; i < rows->size(); ++i) {
+                    const Row &r = (*rows)[i];
+                    if (r.no > 0 && r.day > cut && !r.paid && (!unpaidPurchase || !r.sale))
+                        lines.push_back({rows, i});
+                }
+            if (lines.empty())
+                return {nullptr, 0};
+            return lines[size_t(between(0, int(lines.size()) - 1))];
+        };
+        for (int step = 0; step < Steps; ++step) {
+            SCOPED_TRACE(step);
+            const int what = step == 0 ? 0 : between(0, 15);
+            const double floor = std::max(Day0, cut);
+            const double day = between(0, 3) == 0 && latest > floor + 2
+                                   ? floor + between(1, int(latest - floor) - 1)
+                                   : (latest += between(0, 2));
+            if (what <= 2) {
+                const double quantity = between(1, 50);
+                const double value = quantity * between(10, 30);
+                const bool later = between(0, 2) == 0;
+                const int no = o.trade(false, day, later ? 0 : day, quantity, value);
+                (later ? pending : moved).push_back({day, quantity, 0, false, no});
+            } else if (what <= 3) {
+                const double quantity = between(1, 20);
+                const bool later = between(0, 2) == 0;
+                const int no = o.trade(true, day, later ? 0 : day, quantity, quantity * 40);
+                (later ? pending : moved).push_back({day, -quantity, 0, true, no});
+            } else if (what <= 4 && !pending.empty()) {
+                Row r = pending.front();
+                pending.erase(pending.begin());
+                r.day = std::max(r.day, latest += between(0, 3));
+                o.arrive(r.sale, r.no, r.day);
+                moved.push_back(r);
+            } else if (what <= 7) {
+                // Now and then more than the stock holds, or a value typed over the proposal.
+                const double quantity = between(1, 12);
+                const double held = o.entrySideAt(day).quantity;
+                if (held < quantity)
+                    ++belowZero;
+                std::optional<double> typed;
+                if (between(0, 3) == 0)
+                    typed = std::round(o.proposal(day, quantity) * between(50, 150)) / 100;
+                const double value = o.takeOut(stock::MovementKind::Withdrawal, day, quantity,
+                                               o.farm.unit(stocktest::Sow), typed);
+                moved.push_back({day, -quantity, -value});
+            } else if (what <= 9) {
+                const auto [rows, i] = pickLine(true);
+                if (rows) {
+                    Row &r = (*rows)[i];
+                    if (rows == &moved && drawnSince(r.day))
+                        ++paidAfterADraw;
+                    o.pay(r.no, latest, std::fabs(r.quantity) * between(8, 35));
+                    r.paid = true;
+                }
+            } else if (what <= 10) {
+                const auto [rows, i] = pickLine(false);
+                if (rows) {
+                    const Row r = (*rows)[i];
+                    if (rows == &moved && !r.sale && drawnSince(r.day))
+                        ++deletedAfterADraw;
+                    o.remove(r.sale, r.no);
+                    rows->erase(rows->begin() + std::ptrdiff_t(i));
+                }
+            } else if (what <= 12) {
+                const Figure held = o.entrySideAt(latest + 1);
+                latest += 1;
+                o.count(latest, std::max(0.0, held.quantity + between(-3, 3)),
+                        std::max(0.0, held.value + between(-50, 50)));
+            } else if (what <= 14) {
+                // Any count after the archive's, the latest or an older one.
+                std::vector<std::pair<int, double>> counts;
+                for (const auto &c : o.counts())
+                    if (c.second > cut)
+                        counts.push_back(c);
+                if (!counts.empty()) {
+                    const int invNo = counts[size_t(between(0, int(counts.size()) - 1))].first;
+                    ++countsChanged;
+                    if (what == 13)
+                        o.correctCount(invNo, between(0, 80), between(0, 2000));
+                    else
+                        o.deleteCount(invNo);
+                }
+            } else if (cut == 0 && latest > Day0 + 10) {
+                cut = latest - 3;
+                o.archive(cut);
+                // The lines received by the cut-off are in its count now.
+                std::erase_if(moved, [cut](const Row &r) { return r.day <= cut; });
+            }
+            const Figure running = o.running();
+            const Figure store = expected();
+            EXPECT_NEAR(running.quantity, store.quantity, 1e-6);
+            EXPECT_NEAR(running.value, store.value, 1e-6 * std::max(1.0, std::fabs(store.value)));
+            for (const Figure &f : {o.entrySideAt(Far), o.reportSideAt(Far)}) {
+                EXPECT_NEAR(f.quantity, running.quantity, 1e-6);
+                EXPECT_NEAR(f.value, running.value, 1e-6 * std::max(1.0, std::fabs(f.value)));
+            }
+            if (step % 7 == 6) {
+                const double first = cut > 0 ? cut + 1 : Day0 + 1;
+                const auto shown = o.ruleValues(first, Far);
+                ruleValues += int(shown.size());
+                double ruleSum = 0;
+                for (const stock::RuleValue &v : shown)
+                    ruleSum += v.value;
+                const cashreports::StockSummaryLine line = o.report250(first, Far);
+                EXPECT_NEAR(line.closing.value, running.value, 0.005);
+                EXPECT_NEAR(line.closing.value, line.opening.value + line.received.value -
+                                                    line.issued.value + line.adjustment.value,
+                            0.005);
+                cashreports::StockCardFigures card;
+                double ruleLines = 0;
+                for (const cashreports::StockEvent &e : o.card251(first, Far).events) {
+                    card.apply(e);
+                    if (e.event == farmtables::StockCardEvent::RuleValue)
+                        ruleLines += e.value;
+                }
+                EXPECT_NEAR(card.balance.value, running.value, 0.005);
+                EXPECT_NEAR(card.adjustment().value, line.adjustment.value, 0.005);
+                EXPECT_NEAR(ruleLines, ruleSum, 0.005);
+            }
+        }
+    }
+    std::cout << Sequences << " random month ends with money: " << paidAfterADraw
+              << " paid and " << deletedAfterADraw << " deleted after a draw, " << belowZero
+              << " draws below what was held, " << countsChanged << " counts changed, "
+              << ruleValues << " values set by the rule\n";
+    EXPECT_GT(paidAfterADraw, 0);
+    EXPECT_GT(deletedAfterADraw, 0);
+    EXPECT_GT(belowZero, 0);
+    EXPECT_GT(countsChanged, 0);
+}
+
+// A withdrawal on a count's own day comes before the count, so the screen proposes the average
+// of the stock the count replaced, and the row stores what was proposed; the day after, the
+// count's price.
+TEST(MonthEnd, OnACountsOwnDayTheWithdrawalIsStoredAsProposed)
+{
+    using monthend::Day0;
+    using monthend::Office;
+    Office o(Day0 + 30);
+    o.trade(false, Day0 + 1, Day0 + 1, 10, 1000);
+    o.trade(false, Day0 + 5, Day0 + 5, 10, 2000);
+    o.count(Day0 + 5, 10, 1000);
+    const int sows = o.farm.unit(stocktest::Sow);
+    for (const auto &[day, value] : {std::pair{Day0 + 5, 300.0}, std::pair{Day0 + 6, 200.0}}) {
+        SCOPED_TRACE(day - Day0);
+        const double proposed = o.proposal(day, 2);
+        EXPECT_NEAR(proposed, value, 0.005);
+        EXPECT_NEAR(o.takeOut(stock::MovementKind::Withdrawal, day, 2, sows), proposed, 0.005);
+    }
+    monthend::expectAccounted(o, Day0 + 1, Day0 + 30, {8, 800}, {-8, -1700}, 0);
 }
