@@ -678,17 +678,26 @@ int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
 
 std::vector<RuleValue> TCostData::RuleValues(int prodCode, double firstDay, double lastDay)
 {
+    TCheckInvRec opening;
+    if (FindInventory(prodCode, opening, firstDay - 1) < 0)
+        return {};
+    return RuleValues(prodCode, opening, lastDay);
+}
+
+std::vector<RuleValue> TCostData::RuleValues(int prodCode, const TCheckInvRec &opening,
+                                             double lastDay)
+{
     std::vector<RuleValue> shown;
     if (!stockProduct(prodCode))
         return shown;
     StockStatements &s = *m_stock;
     const MovementSums::LossUnits units = s.moves.readLossUnits();
-    // From the count before the period, each count of the period starting the replay again.
-    TCheckInvRec figure;
-    latestCount(prodCode, firstDay - 1, figure);
+    // From the stock before the period (the replay goes on as it stood), each count of the
+    // period starting it again.
+    TCheckInvRec figure = opening;
     std::vector<TCheckInvRec> counts;
     s.counts.bindValue(QStringLiteral("product"), prodCode);
-    s.counts.bindValue(QStringLiteral("after"), firstDay - 1);
+    s.counts.bindValue(QStringLiteral("after"), opening.Date);
     s.counts.bindValue(QStringLiteral("upTo"), lastDay);
     s.counts.exec();
     while (s.counts.next()) {
@@ -703,7 +712,6 @@ std::vector<RuleValue> TCostData::RuleValues(int prodCode, double firstDay, doub
         after = count.Date;
     }
     s.moves.replay(units, prodCode, after, lastDay, figure, true, &shown);
-    std::erase_if(shown, [firstDay](const RuleValue &v) { return v.day < firstDay; });
     return shown;
 }
 

@@ -137,6 +137,9 @@ public:
     // their own, so that the card closes at the running row. Empty when the product is not in
     // the open stock set.
     std::vector<RuleValue> RuleValues(int prodCode, double firstDay, double lastDay);
+    // The same from `opening`, the stock as at the day before the period as FindInventory
+    // gave it (its Date that day), so a caller that has it reads only the period.
+    std::vector<RuleValue> RuleValues(int prodCode, const TCheckInvRec &opening, double lastDay);
     // The pig count of the unit (of the given type) as at the date.
     void GetPigInventory(int unitNumber, qint16 unitType, farmtables::TCheckPigRec &record,
                          double date);

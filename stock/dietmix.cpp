@@ -26,6 +26,24 @@ using namespace farmtables;
 
 namespace {
 
+// A recorded mixing's head as stored; none, said, when another workstation deleted it.
+struct MixingHead {
+    double date = 0;
+    int feedCode = 0;
+    double kilograms = 0, value = 0;
+};
+std::optional<MixingHead> readHead(db::Table &heads, int headRef)
+{
+    if (!heads.locate(fld::HeadRef, {headRef})) {
+        core::ErrorSoundBox(QStringLiteral("ข้อมูลการผสมอาหารนี้ถูกลบไปแล้วครับ !!!"));
+        return std::nullopt;
+    }
+    return MixingHead{heads.fieldByName(fld::Date).asDateTime(),
+                      heads.fieldByName(fld::ProdCode).asInteger(),
+                      heads.fieldByName(fld::Amount).asFloat(),
+                      heads.fieldByName(fld::TotalValue).asFloat()};
+}
+
 // A feed's diet versions and mixings are ranges of their tables' product index when the
 // condition is the index's own key.
 QString productKey(const db::TableDef &def)
@@ -667,14 +685,10 @@ bool TDietMix::DeleteMixing(int headRef)
         return false;
     db::Table &heads = m_data.MixHeadTB();
     db::Table &bodies = m_data.MixBodyTB();
-    if (!heads.locate(fld::HeadRef, {headRef})) {
-        core::ErrorSoundBox(QStringLiteral("ข้อมูลการผสมอาหารนี้ถูกลบไปแล้วครับ !!!"));
+    const std::optional<MixingHead> head = readHead(heads, headRef);
+    if (!head)
         return false;
-    }
-    const double date = heads.fieldByName(fld::Date).asDateTime();
-    const int feedCode = heads.fieldByName(fld::ProdCode).asInteger();
-    const double feedKilograms = heads.fieldByName(fld::Amount).asFloat();
-    const double feedValue = heads.fieldByName(fld::TotalValue).asFloat();
+    const auto [date, feedCode, feedKilograms, feedValue] = *head;
     struct Row {
         int prodCode;
         double kilograms, value;
@@ -734,14 +748,10 @@ bool TDietMix::CorrectIngredient(const MixedIngredientRow &seen, double amount, 
     }
     const int headRef = bodies.fieldByName(fld::HeadRef).asInteger();
     const int ingredient = bodies.fieldByName(fld::ProdCode).asInteger();
-    if (!heads.locate(fld::HeadRef, {headRef})) {
-        core::ErrorSoundBox(QStringLiteral("ข้อมูลการผสมอาหารนี้ถูกลบไปแล้วครับ !!!"));
+    const std::optional<MixingHead> head = readHead(heads, headRef);
+    if (!head)
         return false;
-    }
-    const double date = heads.fieldByName(fld::Date).asDateTime();
-    const int feedCode = heads.fieldByName(fld::ProdCode).asInteger();
-    const double feedKilograms = heads.fieldByName(fld::Amount).asFloat();
-    const double feedValue = heads.fieldByName(fld::TotalValue).asFloat();
+    const auto [date, feedCode, feedKilograms, feedValue] = *head;
     TProductRec product;
     TScaleRec scale;
     std::optional<double> drawn;
@@ -777,10 +787,8 @@ bool TDietMix::CorrectIngredient(const MixedIngredientRow &seen, double amount, 
                             QStringLiteral(" ไม่ได้ จึงแก้ไขรายการนี้ไม่ได้ครับ !!!"));
         return false;
     }
-    if (!heads.locate(fld::HeadRef, {headRef})) {
-        core::ErrorSoundBox(QStringLiteral("ข้อมูลการผสมอาหารนี้ถูกลบไปแล้วครับ !!!"));
+    if (!readHead(heads, headRef))
         return false;
-    }
     heads.edit();
     heads.fieldByName(fld::Amount).setAsFloat(kilograms);
     heads.fieldByName(fld::TotalValue).setAsFloat(total);

@@ -35,6 +35,18 @@ QString classRefusal(MovementKind kind)
     return QStringLiteral("สินค้าชนิดนี้โปรแกรมไม่ได้เก็บสต๊อคครับ !!!");
 }
 
+// The posting of a movement row, `sign` +1 into stock.
+StockPosting postingOf(const TTransacRec &entry, int sign)
+{
+    StockPosting posting;
+    posting.date = entry.Date;
+    posting.amount = entry.Amount;
+    posting.stdAmount = entry.PerAmount;
+    posting.value = entry.TotalValue;
+    posting.sign = qint16(sign);
+    return posting;
+}
+
 } // namespace
 
 TMovementEntry::TMovementEntry(TInvData &data, MovementKind kind) : m_data(data), m_kind(kind) {}
@@ -265,12 +277,7 @@ bool TMovementEntry::Save(TTransacRec &entry, const TProductRec &product, const 
     entry.Amount = ordinaryAmount(current, product, scale, entry.PerAmount);
     entry.Gref = 0;
     if (post) {
-        StockPosting posting;
-        posting.date = entry.Date;
-        posting.amount = entry.Amount;
-        posting.stdAmount = entry.PerAmount;
-        posting.value = entry.TotalValue;
-        posting.sign = qint16(sign());
+        StockPosting posting = postingOf(entry, sign());
         posting.averagePrice = atAverage;
         const PostingResult posted = m_data.AdJustInventory(product, scale, posting);
         if (!posted) {
@@ -322,12 +329,7 @@ bool TMovementEntry::Delete(int itemNo, TTransacRec &entry)
         return false;
     }
     if (post) {
-        StockPosting posting;
-        posting.date = entry.Date;
-        posting.amount = entry.Amount;
-        posting.stdAmount = entry.PerAmount;
-        posting.value = entry.TotalValue;
-        posting.sign = qint16(-sign());
+        StockPosting posting = postingOf(entry, -sign());
         posting.takeBack = true;
         if (!m_data.AdJustInventory(product, scale, posting)) {
             core::ErrorSoundBox(QStringLiteral("ไม่สามารถลบบันทึกเบิกได้ครับ !"));

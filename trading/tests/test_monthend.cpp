@@ -285,25 +285,27 @@ public:
         EXPECT_EQ(cost.FindInventory(bags, r, day), 1);
         return {r.TotalStdUnit, r.TotalValue};
     }
-    cashreports::StockCardProduct card251(double first, double last)
+    // The stock reports of the feed from `first` to `last`.
+    cashreports::StockReportParams reportOf(double first, double last) const
     {
         cashreports::StockReportParams params;
         params.firstDay = first;
         params.lastDay = last;
         params.choice = cashreports::StockChoice::FromSet;
         params.setCodes = {bags};
-        const cashreports::StockCardResult r = cashreports::CollectStockCard(farm.ctx, params);
+        return params;
+    }
+    cashreports::StockCardProduct card251(double first, double last)
+    {
+        const cashreports::StockCardResult r =
+            cashreports::CollectStockCard(farm.ctx, reportOf(first, last));
         EXPECT_EQ(r.products.size(), 1u);
         return r.products.empty() ? cashreports::StockCardProduct{} : r.products[0];
     }
     cashreports::StockSummaryLine report250(double first, double last)
     {
-        cashreports::StockReportParams params;
-        params.firstDay = first;
-        params.lastDay = last;
-        params.choice = cashreports::StockChoice::FromSet;
-        params.setCodes = {bags};
-        const cashreports::SumStockResult r = cashreports::CollectSumStock(farm.ctx, params);
+        const cashreports::SumStockResult r =
+            cashreports::CollectSumStock(farm.ctx, reportOf(first, last));
         EXPECT_EQ(r.lines.size(), 1u);
         return r.lines.empty() ? cashreports::StockSummaryLine{} : r.lines[0];
     }
