@@ -158,8 +158,7 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
             appendEvent(body, p.prodCode, e);
         // What the stock's rule set that no row carries, on its day: the card closes at the
         // running row.
-        for (const stock::RuleValue &v :
-             data.RuleValues(p.prodCode, opening, params.lastDay)) {
+        for (const stock::RuleValue &v : data.RuleValues(p.prodCode, opening, params.lastDay)) {
             StockEvent e;
             e.event = farmtables::StockCardEvent::RuleValue;
             e.date = v.day;

@@ -38,10 +38,9 @@ std::optional<MixingHead> readHead(db::Table &heads, int headRef)
         core::ErrorSoundBox(QStringLiteral("ข้อมูลการผสมอาหารนี้ถูกลบไปแล้วครับ !!!"));
         return std::nullopt;
     }
-    return MixingHead{heads.fieldByName(fld::Date).asDateTime(),
-                      heads.fieldByName(fld::ProdCode).asInteger(),
-                      heads.fieldByName(fld::Amount).asFloat(),
-                      heads.fieldByName(fld::TotalValue).asFloat()};
+    return MixingHead{
+        heads.fieldByName(fld::Date).asDateTime(), heads.fieldByName(fld::ProdCode).asInteger(),
+        heads.fieldByName(fld::Amount).asFloat(), heads.fieldByName(fld::TotalValue).asFloat()};
 }
 
 // A feed's diet versions and mixings are ranges of their tables' product index when the

@@ -606,9 +606,9 @@ MovementSums::MovementSums(const QString &folder, const QString &site, int herd)
     };
     // A sale's own value, for one that never stored the value it drew (an empty field, as
     // older files leave it); a stored 0 is what it drew.
-    const QString neverDrawn = QStringLiteral("case when %1 is null then %2 else %3 end")
-                                   .arg(fld::ValueDrawn, number(fld::TotalValue),
-                                        QString::number(NoSale));
+    const QString neverDrawn =
+        QStringLiteral("case when %1 is null then %2 else %3 end")
+            .arg(fld::ValueDrawn, number(fld::TotalValue), QString::number(NoSale));
     QStringList selects, selectsFrom, sums, lasts, priced, pricedFrom;
     int order = 0;
     for (const Pass &pass : passes) {

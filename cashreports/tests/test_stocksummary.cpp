@@ -22,7 +22,7 @@ namespace {
 
 constexpr double Day0 = 45000; // 15 March 2023, the last day
 constexpr double First = Day0 - 9;
-constexpr int Fillers = 18;    // with the three inputs of the farm they fill a 26-line page
+constexpr int Fillers = 18; // with the three inputs of the farm they fill a 26-line page
 
 // FARM: corn on a kilogram of 1,000 base units with a count before and one inside the
 // period, a purchase not yet received, sales with and without a drawn value, a loss at the
@@ -39,9 +39,9 @@ protected:
         farm.ctx.today = Day0;
         const QString folder = farm.farmFolder();
         const int kiloScale = stocktest::appendRow(folder, File::Scale,
-                             {{fld::ScaleName, QStringLiteral("กิโลกรัม")},
-                              {fld::IsWeight, true},
-                              {fld::StdUnit, 1000}});
+                                                   {{fld::ScaleName, QStringLiteral("กิโลกรัม")},
+                                                    {fld::IsWeight, true},
+                                                    {fld::StdUnit, 1000}});
         corn = product(QStringLiteral("ข้าวโพดบดละเอียดพิเศษคัดเกรด"), 601, kiloScale);
         fish = product(QStringLiteral("ปลาป่น"), 602, farmtables::ScaleCode::Bag);
         vitamin = product(QStringLiteral("วิตามินรวม"), 605, farmtables::ScaleCode::Litre, false);
@@ -108,7 +108,7 @@ protected:
     }
     // A sale without `drawn` never stored what it drew (older files leave it empty).
     static void trade(const QString &file, double date, int code, double amount, double value,
-               bool received, std::optional<double> drawn = std::nullopt)
+                      bool received, std::optional<double> drawn = std::nullopt)
     {
         stocktest::appendRow(s_farm->farmFolder(), file,
                              {{fld::Date, date},
@@ -251,8 +251,8 @@ TEST(StockSummaryWriter, CellsAndPages)
         double shown;
     };
     const Case quantities[] = {
-        {2500, true, 1000, 2.5}, {2500, false, 1000, 2500}, {2500, true, 0, 0}, {0.004, false, 1, 0},
-        {0.005, false, 1, 0.01},
+        {2500, true, 1000, 2.5}, {2500, false, 1000, 2500}, {2500, true, 0, 0},
+        {0.004, false, 1, 0},    {0.005, false, 1, 0.01},
     };
     for (const Case &c : quantities)
         EXPECT_DOUBLE_EQ(ShownStockQuantity(c.quantity, c.weight, c.factor), c.shown) << c.quantity;
@@ -280,12 +280,14 @@ TEST(StockSummaryWriter, CellsAndPages)
         r.lines[0] = counted;
         const QString path = out.path() + QStringLiteral("/page.txt");
         WriteSumStock(path, params, r);
-        const QStringList pages = QString::fromUtf8(testsupport::readBytes(path)).split(QLatin1Char('\f'));
+        const QStringList pages =
+            QString::fromUtf8(testsupport::readBytes(path)).split(QLatin1Char('\f'));
         ASSERT_GE(pages.size(), 3);
         const QStringList first = pages[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         EXPECT_EQ(first.size(), 5 + page.perPage) << page.pageLength;
         // Adjustments: "0.00" for a product counted in the period, "." otherwise.
-        EXPECT_TRUE(first[5].contains(QStringLiteral("10>0.00|11>0.00|"))) << first[5].toStdString();
+        EXPECT_TRUE(first[5].contains(QStringLiteral("10>0.00|11>0.00|")))
+            << first[5].toStdString();
         EXPECT_TRUE(first[6].contains(QStringLiteral("10>.|11>.|"))) << first[6].toStdString();
     }
 }

@@ -183,13 +183,14 @@ TEST(AsAtRecompute, StockOfEveryProductAtManyDates)
                 const bool got = rng.chance(85), kept = rng.chance(90);
                 m.taken = got && kept;
                 m.drawn = pass == Sold && rng.chance(50) ? m.value * 0.8 : 0;
-                v.insert(v.end(), {{&fld::Amount, m.amount},
-                                   {&fld::PerAmount, m.per},
-                                   {&fld::TotalValue, m.value},
-                                   {&fld::GetGoody, got},
-                                   {&fld::GoInvt, kept},
-                                   // a sale that never stored what it drew leaves it empty
-                                   {&fld::ValueDrawn, m.drawn > 0 ? QVariant(m.drawn) : QVariant()}});
+                v.insert(v.end(),
+                         {{&fld::Amount, m.amount},
+                          {&fld::PerAmount, m.per},
+                          {&fld::TotalValue, m.value},
+                          {&fld::GetGoody, got},
+                          {&fld::GoInvt, kept},
+                          // a sale that never stored what it drew leaves it empty
+                          {&fld::ValueDrawn, m.drawn > 0 ? QVariant(m.drawn) : QVariant()}});
                 break;
             }
             case Lost:

@@ -260,12 +260,11 @@ public:
     Figure running()
     {
         db::Query q(farm.farmFolder());
-        const auto rows = q.selectAll(QStringLiteral("select %1, %2 from {%3} where %4 = ?")
-                                          .arg(fld::TotalStdUnit, fld::TotalValue, File::Inventor,
-                                               fld::ProdCode),
-                                      {bags});
-        return rows.isEmpty() ? Figure{}
-                              : Figure{rows[0][0].toDouble(), rows[0][1].toDouble()};
+        const auto rows =
+            q.selectAll(QStringLiteral("select %1, %2 from {%3} where %4 = ?")
+                            .arg(fld::TotalStdUnit, fld::TotalValue, File::Inventor, fld::ProdCode),
+                        {bags});
+        return rows.isEmpty() ? Figure{} : Figure{rows[0][0].toDouble(), rows[0][1].toDouble()};
     }
     Figure entrySideAt(double day)
     {
@@ -332,37 +331,50 @@ TEST(MonthEnd, FiguresAgreeWithTheStoreWhateverTheOrderOfThePaperwork)
         Figure reconcile; // what a count changed within the period
     };
     const Case cases[] = {
-        {"goods ordered before a count and received after it", Day0 + 35,
+        {"goods ordered before a count and received after it",
+         Day0 + 35,
          [](Office &o) {
              o.trade(false, Day0 + 5, Day0 + 5, 5, 500);
              const int order = o.trade(false, Day0 + 10, 0, 10, 1000);
              o.count(Day0 + 15, 5, 500);
              o.arrive(false, order, Day0 + 20);
          },
-         Day0 + 35, {15, 1500}, {0, 0}},
-        {"a sale ordered before a count and sent after it", Day0 + 35,
+         Day0 + 35,
+         {15, 1500},
+         {0, 0}},
+        {"a sale ordered before a count and sent after it",
+         Day0 + 35,
          [](Office &o) {
              o.trade(false, Day0 + 1, Day0 + 1, 20, 2000);
              const int sale = o.trade(true, Day0 + 25, 0, 4, 480);
              o.count(Day0 + 28, 20, 2000);
              o.arrive(true, sale, Day0 + 32);
          },
-         Day0 + 35, {16, 1600}, {0, 0}},
-        {"a count dated after the working day and every movement", Day0 + 45,
+         Day0 + 35,
+         {16, 1600},
+         {0, 0}},
+        {"a count dated after the working day and every movement",
+         Day0 + 45,
          [](Office &o) {
              o.trade(false, Day0 + 40, Day0 + 40, 10, 500);
              o.count(Day0 + 50, 10, 1000);
          },
-         Day0 + 60, {10, 1000}, {0, 500}},
-        {"a loss at the office, which is then set inactive", Day0 + 60,
+         Day0 + 60,
+         {10, 1000},
+         {0, 500}},
+        {"a loss at the office, which is then set inactive",
+         Day0 + 60,
          [](Office &o) {
              o.trade(false, Day0 + 1, Day0 + 1, 10, 1000);
              o.takeOut(K::Loss, Day0 + 50, 2, o.office);
              o.setInactive(o.office);
              o.takeOut(K::Withdrawal, Day0 + 60, 1, o.farm.unit(stocktest::Sow));
          },
-         Day0 + 60, {7, 700}, {0, 0}},
-        {"paperwork entered late", Day0 + 60,
+         Day0 + 60,
+         {7, 700},
+         {0, 0}},
+        {"paperwork entered late",
+         Day0 + 60,
          [](Office &o) {
              o.trade(false, Day0 + 60, Day0 + 60, 1000, 15000);
              o.trade(false, Day0 + 60, Day0 + 60, 500, 7500);
@@ -373,7 +385,9 @@ TEST(MonthEnd, FiguresAgreeWithTheStoreWhateverTheOrderOfThePaperwork)
          },
          // Day 30: 2,000 at 14; day 35: 300 drawn at 14 (4,200); day 60: 1,500 in at 15, then
          // the sale and the withdrawal at the 15 they were entered at (1,500 and 3,000).
-         Day0 + 60, {2900, 41800}, {0, 0}},
+         Day0 + 60,
+         {2900, 41800},
+         {0, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,11 +403,13 @@ TEST(MonthEnd, FiguresAgreeWithTheStoreWhateverTheOrderOfThePaperwork)
         const cashreports::StockSummaryLine line = o.report250(Day0 + 1, c.last);
         EXPECT_NEAR(line.closing.quantity, c.store.quantity, 1e-9);
         EXPECT_NEAR(line.closing.value, c.store.value, 0.005);
-        EXPECT_NEAR(line.closing.quantity, line.opening.quantity + line.received.quantity -
-                                               line.issued.quantity + line.adjustment.quantity,
+        EXPECT_NEAR(line.closing.quantity,
+                    line.opening.quantity + line.received.quantity - line.issued.quantity +
+                        line.adjustment.quantity,
                     1e-9);
-        EXPECT_NEAR(line.closing.value, line.opening.value + line.received.value -
-                                            line.issued.value + line.adjustment.value,
+        EXPECT_NEAR(line.closing.value,
+                    line.opening.value + line.received.value - line.issued.value +
+                        line.adjustment.value,
                     0.005);
         EXPECT_NEAR(line.adjustment.quantity, c.reconcile.quantity, 1e-9);
         EXPECT_NEAR(line.adjustment.value, c.reconcile.value, 0.005);
@@ -416,8 +432,9 @@ void expectAccounted(Office &o, double first, double last, Figure store, Figure 
     }
     const cashreports::StockSummaryLine line = o.report250(first, last);
     EXPECT_NEAR(line.closing.value, store.value, 0.005);
-    EXPECT_NEAR(line.closing.value, line.opening.value + line.received.value -
-                                        line.issued.value + line.adjustment.value,
+    EXPECT_NEAR(line.closing.value,
+                line.opening.value + line.received.value - line.issued.value +
+                    line.adjustment.value,
                 0.005);
     EXPECT_NEAR(line.adjustment.quantity, reconcile.quantity, 1e-9);
     EXPECT_NEAR(line.adjustment.value, reconcile.value, 0.005);
@@ -478,8 +495,7 @@ TEST(MonthEnd, EveryBahtPaidIsInStockOrDrawn)
         monthend::expectAccounted(o, Day0 + 1, Day0 + 30, {15, 1900}, {0, 0}, 0);
         // The average is 126.67; the screen proposes what is stored: 3 at 120.
         EXPECT_NEAR(o.proposal(Day0 + 4, 3), 360, 0.005);
-        EXPECT_NEAR(o.takeOut(K::Withdrawal, Day0 + 4, 3, o.farm.unit(stocktest::Sow)), 360,
-                    0.005);
+        EXPECT_NEAR(o.takeOut(K::Withdrawal, Day0 + 4, 3, o.farm.unit(stocktest::Sow)), 360, 0.005);
         monthend::expectAccounted(o, Day0 + 1, Day0 + 30, {12, 1540}, {0, 0}, 0);
     }
     {
@@ -487,8 +503,8 @@ TEST(MonthEnd, EveryBahtPaidIsInStockOrDrawn)
         Office o(Day0 + 30);
         // 5 at the average of what is left would leave 1.4e-14 behind.
         o.trade(false, Day0 + 1, Day0 + 1, 6, 100);
-        EXPECT_NEAR(o.takeOut(K::Withdrawal, Day0 + 2, 1, o.farm.unit(stocktest::Sow)),
-                    100.0 / 6, 1e-9);
+        EXPECT_NEAR(o.takeOut(K::Withdrawal, Day0 + 2, 1, o.farm.unit(stocktest::Sow)), 100.0 / 6,
+                    1e-9);
         EXPECT_EQ(o.proposal(Day0 + 3, 5), 100 - 100.0 / 6);
         o.takeOut(K::Withdrawal, Day0 + 3, 5, o.farm.unit(stocktest::Sow));
         monthend::expectAccounted(o, Day0 + 1, Day0 + 30, {0, 0}, {0, 0}, 0);
@@ -559,8 +575,8 @@ TEST(MonthEnd, RandomPaperworkKeepsTheRunningRowOnBothRecomputations)
             if (what <= 2 || step == 0) {
                 const double quantity = between(1, 50);
                 const bool later = between(0, 2) == 0;
-                const int no = o.trade(false, day, later ? 0 : day, quantity,
-                                       quantity * between(10, 30));
+                const int no =
+                    o.trade(false, day, later ? 0 : day, quantity, quantity * between(10, 30));
                 if (later)
                     pending.push_back({false, no, day, quantity});
                 else
@@ -780,8 +796,9 @@ TEST(MonthEnd, RandomPaperworkKeepsEveryBahtInStockOrDrawn)
                     ruleSum += v.value;
                 const cashreports::StockSummaryLine line = o.report250(first, Far);
                 EXPECT_NEAR(line.closing.value, running.value, 0.005);
-                EXPECT_NEAR(line.closing.value, line.opening.value + line.received.value -
-                                                    line.issued.value + line.adjustment.value,
+                EXPECT_NEAR(line.closing.value,
+                            line.opening.value + line.received.value - line.issued.value +
+                                line.adjustment.value,
                             0.005);
                 cashreports::StockCardFigures card;
                 double ruleLines = 0;
@@ -796,8 +813,8 @@ TEST(MonthEnd, RandomPaperworkKeepsEveryBahtInStockOrDrawn)
             }
         }
     }
-    std::cout << Sequences << " random month ends with money: " << paidAfterADraw
-              << " paid and " << deletedAfterADraw << " deleted after a draw, " << belowZero
+    std::cout << Sequences << " random month ends with money: " << paidAfterADraw << " paid and "
+              << deletedAfterADraw << " deleted after a draw, " << belowZero
               << " draws below what was held, " << countsChanged << " counts changed, "
               << ruleValues << " values set by the rule\n";
     EXPECT_GT(paidAfterADraw, 0);
