@@ -391,14 +391,33 @@ QString keptGroup()
            QStringLiteral("), 0) = 0");
 }
 
-QString groupRow(const QStringList &unitFields)
+// The start of each unit's earliest group that stays, among those begun before the cut-off
+// (read once: a row then compares with constants, not with the group table).
+using GroupStarts = QList<QPair<int, double>>;
+GroupStarts keptGroupStarts(const QString &staging, const QVariantMap &cut)
+{
+    db::Query q(staging);
+    q.setReadOnly(true);
+    GroupStarts starts;
+    for (const QVariantList &row :
+         q.selectAll(QStringLiteral("select g.%1, min(g.%2) from {%3} g where g.%2 < :cut and %4 "
+                                    "group by g.%1")
+                         .arg(quoted(fld::UnitNumber), quoted(groupItems.start),
+                              groupItems.table, keptGroup()),
+                     {}, cut))
+        starts.append({row.value(0).toInt(), row.value(1).toDouble()});
+    return starts;
+}
+
+QString groupRow(const QStringList &unitFields, const GroupStarts &starts)
 {
     QStringList any;
-    for (const QString &unit : unitFields)
-        any << QStringLiteral("(x.%1 in (select g.%2 from {%3} g where %4) and x.%5 >= "
-                              "(select min(g.%6) from {%3} g where g.%2 = x.%1 and %4))")
-                   .arg(quoted(unit), quoted(fld::UnitNumber), groupItems.table, keptGroup(),
-                        quoted(fld::Date), quoted(groupItems.start));
+    for (const QString &unit : unitFields) {
+        QString since = QStringLiteral("case x.%1").arg(quoted(unit));
+        for (const auto &[number, start] : starts)
+            since += QStringLiteral(" when %1 then %2").arg(number).arg(start, 0, 'g', 17);
+        any << QStringLiteral("x.%1 >= (%2 end)").arg(quoted(fld::Date), since);
+    }
     return any.join(QStringLiteral(" or "));
 }
 
@@ -414,8 +433,8 @@ QString inForceAtCut(const QString &table)
 }
 
 // Why a row of a table purged by date stays although it is dated before the cut-off; empty
-// where every such row goes. `groupsSpanCut`: a group that stays began before the cut-off.
-QString keptBeforeCut(const QString &table, bool groupsSpanCut)
+// where every such row goes. `groupStarts`: the groups that stay and began before the cut-off.
+QString keptBeforeCut(const QString &table, const GroupStarts &groupStarts)
 {
     QStringList kept;
     auto is = [&](const QString &name) { return table.compare(name, Qt::CaseInsensitive) == 0; };
@@ -429,8 +448,8 @@ QString keptBeforeCut(const QString &table, bool groupsSpanCut)
                             .arg(quoted(fld::PurchaseNo), t.lines);
     }
     for (const UnitRows &rows : groupRows)
-        if (groupsSpanCut && is(rows.table))
-            kept << groupRow(rows.unitFields);
+        if (!groupStarts.isEmpty() && is(rows.table))
+            kept << groupRow(rows.unitFields, groupStarts);
     for (const QString &prices : inForceTables)
         if (is(prices))
             kept << inForceAtCut(table);
@@ -476,21 +495,12 @@ void purgeOldRows(const QString &staging, double arcDate, Meter &meter)
         }
     };
     const QVariantMap cut{{QStringLiteral("cut"), arcDate}};
-    bool groupsSpanCut = false;
-    {
-        db::Query q(staging);
-        q.setReadOnly(true);
-        groupsSpanCut =
-            !q.selectAll(QStringLiteral("select 1 from {%1} g where g.%2 < :cut and %3 limit 1")
-                             .arg(groupItems.table, quoted(groupItems.start), keptGroup()),
-                         {}, cut)
-                 .isEmpty();
-    }
+    const GroupStarts groupStarts = keptGroupStarts(staging, cut);
     meter.start(FinanceText::Deleting, 26);
     for (const DatedTable &pair : PurgeTables())
         remove(pair.table, [&](db::Query &q) {
             q.exec(deletion(pair.table, keyBefore(pair.table, pair.dateField),
-                            keptBeforeCut(pair.table, groupsSpanCut)),
+                            keptBeforeCut(pair.table, groupStarts)),
                    {}, cut);
         });
     for (const OpenItems &o : openItemTables)

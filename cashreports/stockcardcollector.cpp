@@ -5,8 +5,12 @@
 #include "db/transaction.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
+#include "stock/stockrule.h"
 
 #include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace cashreports {
 
@@ -25,6 +29,47 @@ QHash<int, QString> siteUnitNames(const QString &siteFolder)
                          .arg(U::UnitNumber, U::UnitName, farmtables::File::UnitName)))
         names.insert(row.value(0).toInt(), row.value(1).toString());
     return names;
+}
+
+// Whether the stock's rule may have set a value in the period: only where the stock can come
+// within tolerance of zero or take the wrong sign, each day's draws taken before its receipts
+// (the replay's own order within a day is not needed then), or where a sale's value is left to
+// the average.
+bool mayHaveRuleValues(const stock::TCheckInvRec &opening, std::vector<StockEvent> events)
+{
+    std::stable_sort(events.begin(), events.end(),
+                     [](const StockEvent &a, const StockEvent &b) { return a.date < b.date; });
+    double quantity = opening.TotalStdUnit;
+    double value = opening.TotalValue;
+    for (size_t i = 0; i < events.size();) {
+        double in = 0, inValue = 0, out = 0, outValue = 0;
+        const StockEvent *count = nullptr; // the day's count, after the day's movements
+        size_t j = i;
+        for (; j < events.size() && events[j].date == events[i].date; ++j) {
+            const StockEvent &e = events[j];
+            if (e.event == farmtables::StockCardEvent::Count) {
+                count = &e;
+            } else if (e.moves() && e.incoming()) {
+                in += e.amount;
+                inValue += e.value;
+            } else if (e.moves() && e.outgoing()) {
+                if (e.event == farmtables::StockCardEvent::Sale && !e.drawnStored)
+                    return true;
+                out += e.amount;
+                outValue += e.valueOut();
+            }
+        }
+        if (!(quantity - out > stock::QuantityTolerance) || value - outValue < 0)
+            return true;
+        quantity += in - out;
+        value += inValue - outValue;
+        if (count) {
+            quantity = count->amount;
+            value = count->value;
+        }
+        i = j;
+    }
+    return false;
 }
 
 void appendHead(db::Table &head, const StockProduct &p)
@@ -154,10 +199,13 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
         first.amount = opening.TotalStdUnit;
         first.value = opening.TotalValue;
         appendEvent(body, p.prodCode, first);
-        for (const StockEvent &e : movements.Of(p.prodCode, true))
+        const std::vector<StockEvent> events = movements.Of(p.prodCode, true);
+        for (const StockEvent &e : events)
             appendEvent(body, p.prodCode, e);
         // What the stock's rule set that no row carries, on its day: the card closes at the
         // running row.
+        if (!mayHaveRuleValues(opening, events))
+            continue;
         for (const stock::RuleValue &v : data.RuleValues(p.prodCode, opening, params.lastDay)) {
             StockEvent e;
             e.event = farmtables::StockCardEvent::RuleValue;
