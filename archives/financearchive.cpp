@@ -402,8 +402,8 @@ GroupStarts keptGroupStarts(const QString &staging, const QVariantMap &cut)
     for (const QVariantList &row :
          q.selectAll(QStringLiteral("select g.%1, min(g.%2) from {%3} g where g.%2 < :cut and %4 "
                                     "group by g.%1")
-                         .arg(quoted(fld::UnitNumber), quoted(groupItems.start),
-                              groupItems.table, keptGroup()),
+                         .arg(quoted(fld::UnitNumber), quoted(groupItems.start), groupItems.table,
+                              keptGroup()),
                      {}, cut))
         starts.append({row.value(0).toInt(), row.value(1).toDouble()});
     return starts;

@@ -35,11 +35,13 @@ struct MovementSums {
     };
     LossUnits readLossUnits();
 
-    // The product's movements dated after `after` up to `upTo`, in replay order.
-    std::vector<StockMovement> movements(const LossUnits &units, int prodCode, double after,
-                                         double upTo);
-    // The product's movements dated `from` on, in replay order.
-    std::vector<StockMovement> movementsFrom(const LossUnits &units, int prodCode, double from);
+    // The product's movements dated after `after` up to `upTo`, in replay order (the rows
+    // stand until the next read).
+    const std::vector<StockMovement> &movements(const LossUnits &units, int prodCode, double after,
+                                                double upTo);
+    // The product's movements dated `from` on, in replay order (until the next read).
+    const std::vector<StockMovement> &movementsFrom(const LossUnits &units, int prodCode,
+                                                    double from);
     // What the product's movements dated after `after` and before `before` add up to: in and
     // out apart (quantities and values positive).
     struct Sums {
@@ -74,7 +76,7 @@ struct MovementSums {
     db::Query prices;
     // The room of the reads, kept between them.
     std::vector<double> cells;
-    std::vector<StockMovement> merged;
+    std::vector<StockMovement> found, merged;
 };
 
 // What one change knows of a product's stock: read once under the change's locks (so another

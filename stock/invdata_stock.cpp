@@ -716,17 +716,19 @@ MovementSums::LossUnits MovementSums::readLossUnits()
 
 namespace {
 
-// Reads the rows of a prepared movement statement in replay order (`cells` and `merged` are
-// the reader's room, kept between reads); rows alike stand in the order of the passes and of
-// their files. The engine gives each pass's rows in the order of its index (date, then the
-// row's number), so each run is nearly sorted already: each is sorted in place, keeping that
-// order among rows alike, and the runs are merged one after the other.
-std::vector<StockMovement> readMovements(db::Query &query, std::vector<double> &cells,
-                                         std::vector<StockMovement> &merged)
+// Reads the rows of a prepared movement statement in replay order into `found` (`cells`,
+// `found` and `merged` are the reader's room, kept between reads, so a long history is not
+// allocated afresh each time); rows alike stand in the order of the passes and of their files. The
+// engine gives each pass's rows in the order of its index (date, then the row's number), so each
+// run is nearly sorted already: each is sorted in place, keeping that order among rows alike, and
+// the runs are merged one after the other.
+const std::vector<StockMovement> &readMovements(db::Query &query, std::vector<double> &cells,
+                                                std::vector<StockMovement> &found,
+                                                std::vector<StockMovement> &merged)
 {
     query.execNumbers(cells);
     const auto number = &db::Query::orZero;
-    std::vector<StockMovement> found;
+    found.clear();
     found.reserve(cells.size() / Columns);
     std::vector<size_t> runs; // where each pass's rows start
     double pass = std::numeric_limits<double>::quiet_NaN();
@@ -780,23 +782,23 @@ std::vector<StockMovement> readMovements(db::Query &query, std::vector<double> &
 
 } // namespace
 
-std::vector<StockMovement> MovementSums::movements(const LossUnits &units, int prodCode,
-                                                   double after, double upTo)
+const std::vector<StockMovement> &MovementSums::movements(const LossUnits &units, int prodCode,
+                                                          double after, double upTo)
 {
     rows.bindValue(QStringLiteral("offices"), units.list);
     rows.bindValue(QStringLiteral("product"), prodCode);
     rows.bindValue(QStringLiteral("after"), after);
     rows.bindValue(QStringLiteral("upTo"), upTo);
-    return readMovements(rows, cells, merged);
+    return readMovements(rows, cells, found, merged);
 }
 
-std::vector<StockMovement> MovementSums::movementsFrom(const LossUnits &units, int prodCode,
-                                                       double from)
+const std::vector<StockMovement> &MovementSums::movementsFrom(const LossUnits &units, int prodCode,
+                                                              double from)
 {
     rowsFrom.bindValue(QStringLiteral("offices"), units.list);
     rowsFrom.bindValue(QStringLiteral("product"), prodCode);
     rowsFrom.bindValue(QStringLiteral("from"), from);
-    return readMovements(rowsFrom, cells, merged);
+    return readMovements(rowsFrom, cells, found, merged);
 }
 
 void MovementSums::Sums::add(const StockMovement &row)
@@ -837,10 +839,10 @@ std::optional<StockMovement> MovementSums::lastMovement(const LossUnits &units, 
 {
     last.bindValue(QStringLiteral("offices"), units.list);
     last.bindValue(QStringLiteral("product"), prodCode);
-    const std::vector<StockMovement> found = readMovements(last, cells, merged);
-    if (found.empty())
+    const std::vector<StockMovement> &rows = readMovements(last, cells, found, merged);
+    if (rows.empty())
         return std::nullopt;
-    return found.back();
+    return rows.back();
 }
 
 void MovementSums::replay(const LossUnits &units, int prodCode, double counted, double date,
