@@ -5,6 +5,7 @@
 #include "db/errors.h"
 #include "db/fileset.h"
 #include "db/query.h"
+#include "db/restructure.h"
 #include "db/schema.h"
 #include "db/storage.h"
 #include "db/table.h"
@@ -477,6 +478,14 @@ QString deletion(const QString &table, const QString &goes, const QString &kept)
     return sql;
 }
 
+bool bulkPurged(const QString &table)
+{
+    for (const QString &name : {File::Purchase, File::Sold, File::TranSac})
+        if (table.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // Deletes the old rows from the staged tables (every one of them is there): the trade lines
 // first, so that their documents and payments see which lines stay.
 void purgeOldRows(const QString &staging, double arcDate, Meter &meter)
@@ -497,12 +506,23 @@ void purgeOldRows(const QString &staging, double arcDate, Meter &meter)
     const QVariantMap cut{{QStringLiteral("cut"), arcDate}};
     const GroupStarts groupStarts = keptGroupStarts(staging, cut);
     meter.start(FinanceText::Deleting, 26);
-    for (const DatedTable &pair : PurgeTables())
+    for (const DatedTable &pair : PurgeTables()) {
+        // Most of a long table's old rows go: its indexes are made afresh over what stays
+        // rather than kept up row by row (the staged copy is the run's own).
+        const bool long_ = bulkPurged(pair.table);
+        const QString path = db::storage::resolveTablePath(staging, pair.table);
+        const QList<db::IndexDef> indexes =
+            long_ ? db::storage::readDefinition(path).indexes : QList<db::IndexDef>{};
+        if (long_)
+            db::dropAllIndexes(path);
         remove(pair.table, [&](db::Query &q) {
             q.exec(deletion(pair.table, keyBefore(pair.table, pair.dateField),
                             keptBeforeCut(pair.table, groupStarts)),
                    {}, cut);
         });
+        if (long_)
+            db::replaceIndexes(path, indexes);
+    }
     for (const OpenItems &o : openItemTables)
         remove(o.table, [&](db::Query &q) {
             q.exec(deletion(o.table, closedItem(x, o, keyBefore(o.table, o.end)), keptItem(o)), {},
