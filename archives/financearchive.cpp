@@ -509,18 +509,18 @@ void purgeOldRows(const QString &staging, double arcDate, Meter &meter)
     for (const DatedTable &pair : PurgeTables()) {
         // Most of a long table's old rows go: its indexes are made afresh over what stays
         // rather than kept up row by row (the staged copy is the run's own).
-        const bool long_ = bulkPurged(pair.table);
+        const bool bulk = bulkPurged(pair.table);
         const QString path = db::storage::resolveTablePath(staging, pair.table);
         const QList<db::IndexDef> indexes =
-            long_ ? db::storage::readDefinition(path).indexes : QList<db::IndexDef>{};
-        if (long_)
+            bulk ? db::storage::readDefinition(path).indexes : QList<db::IndexDef>{};
+        if (bulk)
             db::dropAllIndexes(path);
         remove(pair.table, [&](db::Query &q) {
             q.exec(deletion(pair.table, keyBefore(pair.table, pair.dateField),
                             keptBeforeCut(pair.table, groupStarts)),
                    {}, cut);
         });
-        if (long_)
+        if (bulk)
             db::replaceIndexes(path, indexes);
     }
     for (const OpenItems &o : openItemTables)
