@@ -259,20 +259,19 @@ bool TMovementEntry::Save(TTransacRec &entry, const TProductRec &product, const 
         core::ErrorSoundBox(QStringLiteral("ไม่มีสินค้าในสต๊อคให้ลงบันทึกเสียหายได้ครับ !!!"));
         return false;
     }
-    StockChange change(m_data, {&m_data.TransacTB()});
-    if (!change.ok()) {
-        core::ErrorSoundBox(QStringLiteral("ไม่สามารถปรับสต๊อคได้ครับ !"));
-        return false;
-    }
     // A value that follows what the screen proposed (at the average of the running row it
-    // showed, or what it proposes now, under the locks, through the change's own reading of
-    // the product) is proposed again when posted: another workstation may have posted since.
-    // A value typed stays as typed.
+    // showed, or what it proposes now) is proposed again when posted, under the locks: another
+    // workstation may have posted since. A value typed stays as typed.
     auto proposed = [&](double value) { return std::fabs(entry.TotalValue - value) < 0.005; };
     const bool atAverage =
         m_kind != MovementKind::Return &&
         ((entry.Date >= stock.Date && proposed(entry.PerAmount * stock.ValueStdUnit)) ||
          proposed(ProposedValue(product, entry.Date, entry.PerAmount)));
+    StockChange change(m_data, {&m_data.TransacTB()});
+    if (!change.ok()) {
+        core::ErrorSoundBox(QStringLiteral("ไม่สามารถปรับสต๊อคได้ครับ !"));
+        return false;
+    }
     TCheckInvRec current;
     readRunningRow(current);
     entry.Amount = ordinaryAmount(current, product, scale, entry.PerAmount);
