@@ -36,6 +36,19 @@ namespace File = farmtables::File;
 
 namespace monthend {
 
+// The random sequences' dice: between(low, high), both ends included.
+class Dice {
+public:
+    explicit Dice(unsigned seed) : m_rng(seed) {}
+    int operator()(int low, int high)
+    {
+        return std::uniform_int_distribution<int>(low, high)(m_rng);
+    }
+
+private:
+    std::mt19937 m_rng;
+};
+
 constexpr double Day0 = stocktest::Day - 100; // day 0 of each history
 constexpr int Feed = 601;
 constexpr int Piece = 2;
@@ -539,10 +552,7 @@ TEST(MonthEnd, RandomPaperworkKeepsTheRunningRowOnBothRecomputations)
     using monthend::Office;
     constexpr int Sequences = 6;
     constexpr int Steps = 16;
-    std::mt19937 rng(60);
-    auto between = [&rng](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(rng);
-    };
+    monthend::Dice between(60);
     int receivedAfterACount = 0, sentAfterACount = 0, backDated = 0;
     for (int n = 0; n < Sequences; ++n) {
         SCOPED_TRACE(n);
@@ -642,10 +652,7 @@ TEST(MonthEnd, RandomPaperworkKeepsEveryBahtInStockOrDrawn)
     constexpr int Sequences = 5;
     constexpr int Steps = 28;
     constexpr double Far = Day0 + 100000;
-    std::mt19937 rng(64);
-    auto between = [&rng](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(rng);
-    };
+    monthend::Dice between(64);
     int paidAfterADraw = 0, deletedAfterADraw = 0, belowZero = 0, ruleValues = 0, countsChanged = 0;
     for (int n = 0; n < Sequences; ++n) {
         SCOPED_TRACE(n);
