@@ -133,20 +133,6 @@ double DrawAtAverage(const TCheckInvRec &before, double stdUnit)
     return stdUnit * before.ValueStdUnit;
 }
 
-void PostedPrices::add(double value, double stdQuantity)
-{
-    if (!(stdQuantity > 0))
-        return;
-    const double price = std::fabs(value) / stdQuantity;
-    highest = known ? std::max(highest, price) : price;
-    known = true;
-}
-
-double PostedPrices::cap(double value, double stdQuantity) const
-{
-    return known && stdQuantity > 0 ? std::min(value, stdQuantity * highest) : value;
-}
-
 void ConvertStockFigure(TCheckInvRec &figure, double factor, bool toShown)
 {
     const double price = figure.ValueStdUnit;

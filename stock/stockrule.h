@@ -95,17 +95,6 @@ void StartFigure(TCheckInvRec &figure);
 // and below, the last valid average).
 double DrawAtAverage(const TCheckInvRec &before, double stdUnit);
 
-// The unit prices (per standard unit as stored) the product was posted in at: its movements in
-// and its counts, whatever their date. A draw is never stored above its quantity at the
-// highest of them.
-struct PostedPrices {
-    double highest = 0;
-    bool known = false;
-    void add(double value, double stdQuantity); // a quantity of 0 or below adds nothing
-    // `value` (positive) of a draw of `stdQuantity`, at most the quantity at the highest price.
-    double cap(double value, double stdQuantity) const;
-};
-
 // Converts a stock figure's standard quantity and price between the stored base unit and the
 // unit of the product's scale (`factor` base units each): to it when `toShown`, else back.
 // The price of a zero quantity (the last valid average) is converted with it.
