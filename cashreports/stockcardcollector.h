@@ -29,10 +29,7 @@ struct StockCardProduct {
 // at the value it drew), the balance after each line (a count sets it; a value the stock's
 // rule set moves it, neither received nor issued), and what counts and the rule changed.
 struct StockCardFigures {
-    struct Figures {
-        double quantity = 0;
-        double value = 0;
-    };
+    using Figures = StockFigures;
     Figures opening, received, issued, balance;
     void apply(const StockEvent &e);
     Figures adjustment() const; // the balance less opening + received - issued

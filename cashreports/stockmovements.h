@@ -10,6 +10,12 @@
 // table through its (product, date) index, so a run reads only the rows of its period.
 namespace cashreports {
 
+// A quantity (base units) and its value.
+struct StockFigures {
+    double quantity = 0;
+    double value = 0;
+};
+
 // One movement; `event` is the stock card's event code (11 purchase, 12 return, 13 feed
 // made, 21 sale, 22 withdrawal, 23 loss, 24 used in feed, 98 a value the stock's rule set,
 // 99 stock count).

@@ -1,6 +1,7 @@
 #include "cashreports/sumstockcollector.h"
 
 #include "cashreports/reportdata.h"
+#include "cashreports/stockcardcollector.h"
 #include "cashreports/stockmovements.h"
 #include "farmtables/farmtables.h"
 
@@ -39,17 +40,15 @@ SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams
         line.factor = p.factor;
         line.weightOrVolume = p.isWeight || p.isVolume;
         line.opening = {stockAt.TotalStdUnit, stockAt.TotalValue};
+        // Received and issued as the card adds them up (its balance is not the closing here:
+        // that is the stock as at the last day).
+        StockCardFigures walked;
         for (const StockEvent &e : movements.Of(p.prodCode, true)) {
-            if (e.event == farmtables::StockCardEvent::Count) {
-                line.counted = true;
-            } else if (e.incoming() && e.moves()) {
-                line.received.quantity += e.amount;
-                line.received.value += e.value;
-            } else if (e.outgoing() && e.moves()) {
-                line.issued.quantity += e.amount;
-                line.issued.value += e.valueOut();
-            }
+            line.counted = line.counted || e.event == farmtables::StockCardEvent::Count;
+            walked.apply(e);
         }
+        line.received = walked.received;
+        line.issued = walked.issued;
         if (data.FindInventory(p.prodCode, stockAt, params.lastDay) >= 0) {
             line.closing = {stockAt.TotalStdUnit, stockAt.TotalValue};
             line.adjustment.quantity =

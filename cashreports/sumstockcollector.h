@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cashreports/cashreportkit.h"
+#include "cashreports/stockmovements.h"
 #include "cashreports/stockproducts.h"
 #include "core/global.h"
 
@@ -11,11 +12,6 @@
 // with the stock counts and the stock at the end; quantities and values, the values
 // totalled. No widgets and no message boxes.
 namespace cashreports {
-
-struct StockFigures {
-    double quantity = 0; // in base units
-    double value = 0;
-};
 
 struct StockSummaryLine {
     int prodCode = 0;
