@@ -408,6 +408,64 @@ TELLORN_CHILD(stalledmixer)
     return 2;
 }
 
+// Corrects the first ingredient of a recorded mixing to the amount and value given; tells
+// whether it was taken.
+TELLORN_CHILD(corrector)
+{
+    core::ScriptedMessageScope messages;
+    core::GlobalContext ctx;
+    childContext(ctx, args);
+    TInvData data(ctx);
+    TDietMix mix(data);
+    if (!mix.Open())
+        return 1;
+    const QList<MixedIngredientRow> used = mix.MixedIngredients(args.value(5).toInt());
+    const bool taken = !used.isEmpty() && mix.CorrectIngredient(used[0], args.value(6).toDouble(),
+                                                                args.value(7).toDouble());
+    testsupport::tellParent(taken ? QStringLiteral("corrected") : QStringLiteral("refused"));
+    return 0;
+}
+
+// A correction made from the row as this workstation showed it, after another workstation
+// corrected that row, is refused under the locks and changes neither the rows nor the stock.
+TEST_F(DietMix, ACorrectionFromARowAnotherWorkstationChangedIsRefused)
+{
+    int headRef = 0;
+    QList<MixedIngredientRow> shown;
+    {
+        TInvData data(farm.ctx);
+        TDietMix mix(data);
+        ASSERT_TRUE(mix.Open());
+        const int dietNo = version(mix, day(2026, 1, 1), {{maize, 60}, {soy, 40}});
+        MixOrder order{feed, day(2026, 2, 1), dietNo, 100, house};
+        ASSERT_TRUE(mix.Confirm(order, mix.Trial(order), &headRef));
+        shown = mix.MixedIngredients(headRef);
+        ASSERT_FALSE(shown.isEmpty());
+    }
+    {
+        testsupport::ChildProcess b(QStringLiteral("corrector"),
+                                    childArgs(farm, {QString::number(headRef), QStringLiteral("55"),
+                                                     QStringLiteral("440")}));
+        ASSERT_EQ(b.readLine(), QStringLiteral("corrected"));
+        EXPECT_EQ(b.waitForExit(), 0);
+    }
+    const Figures maizeBefore = running(maize);
+    const Figures feedBefore = running(feed);
+    TInvData data(farm.ctx);
+    TDietMix mix(data);
+    ASSERT_TRUE(mix.Open());
+    farm.messages.clear();
+    EXPECT_FALSE(mix.CorrectIngredient(shown[0], 50, 400));
+    EXPECT_EQ(farm.messages.shownTexts(), QStringList{db::changedElsewhereText()});
+    const QList<MixedIngredientRow> after = mix.MixedIngredients(headRef);
+    EXPECT_DOUBLE_EQ(after[0].Amount, 55);
+    EXPECT_DOUBLE_EQ(after[0].TotalValue, 440);
+    EXPECT_NEAR(running(maize).value, maizeBefore.value, 1e-9);
+    EXPECT_NEAR(running(feed).value, feedBefore.value, 1e-9);
+    mix.Close();
+    expectRunningEqualsRecomputed();
+}
+
 TEST_F(DietMix, OneWorkstationAtATimeMixes)
 {
     const QString warning =
