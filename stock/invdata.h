@@ -221,6 +221,11 @@ public:
     // that is left's value for all that is left, at most the quantity at the highest price
     // posted in. Reads without locks; 0 for a product without a running row.
     double ProposedValue(const TProductRec &product, double date, double stdAmount, qint16 sign);
+    // The value a draw of `stdAmount` (in the unit of the product's scale) typed at `value` is
+    // stored at by AdJustInventory: `value`, or the quantity at the highest price the product
+    // was posted in at when `value` is above that (then the result over `stdAmount` is that
+    // price). Reads without locks, or inside the active change what it knows.
+    double StoredDrawValue(const TProductRec &product, double stdAmount, double value);
 
     // Stock of a product as at a date, from its latest count on or before the date and the
     // movements after it replayed in date order through the running row's rule (standard

@@ -237,6 +237,21 @@ double TInvData::ProposedValue(const TProductRec &product, double date, double s
     return edit.row.stdUnit * figureBefore(*ledger, place, edit).ValueStdUnit;
 }
 
+double TInvData::StoredDrawValue(const TProductRec &product, double stdAmount, double value)
+{
+    std::optional<MovementSums::LossUnits> units;
+    std::optional<ProductLedger> own;
+    ProductLedger *ledger = nullptr;
+    if (m_change) {
+        ledger = &ledgerOf(product.ProdCode);
+    } else {
+        units = movementSums().readLossUnits();
+        ledger = &own.emplace(movementSums(), *units, product.ProdCode);
+    }
+    const double stdUnit = std::fabs(stdAmount) * stdFactorOf(product.ProdCode);
+    return ledger->capped(std::fabs(value), stdUnit);
+}
+
 std::vector<StockMovement> TInvData::rowsBeforeCount(ProductLedger &ledger, int prodCode,
                                                      double day, TCheckInvRec &start)
 {
