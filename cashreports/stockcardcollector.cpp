@@ -5,11 +5,9 @@
 #include "db/transaction.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
-#include "stock/stockrule.h"
 
 #include <QSet>
 
-#include <algorithm>
 #include <vector>
 
 namespace cashreports {
@@ -29,47 +27,6 @@ QHash<int, QString> siteUnitNames(const QString &siteFolder)
                          .arg(U::UnitNumber, U::UnitName, farmtables::File::UnitName)))
         names.insert(row.value(0).toInt(), row.value(1).toString());
     return names;
-}
-
-// Whether the stock's rule may have set a value in the period: only where the stock can come
-// within tolerance of zero or take the wrong sign, each day's draws taken before its receipts
-// (the replay's own order within a day is not needed then), or where a sale's value is left to
-// the average.
-bool mayHaveRuleValues(const stock::TCheckInvRec &opening, std::vector<StockEvent> events)
-{
-    std::stable_sort(events.begin(), events.end(),
-                     [](const StockEvent &a, const StockEvent &b) { return a.date < b.date; });
-    double quantity = opening.TotalStdUnit;
-    double value = opening.TotalValue;
-    for (size_t i = 0; i < events.size();) {
-        double in = 0, inValue = 0, out = 0, outValue = 0;
-        const StockEvent *count = nullptr; // the day's count, after the day's movements
-        size_t j = i;
-        for (; j < events.size() && events[j].date == events[i].date; ++j) {
-            const StockEvent &e = events[j];
-            if (e.event == farmtables::StockCardEvent::Count) {
-                count = &e;
-            } else if (e.moves() && e.incoming()) {
-                in += e.amount;
-                inValue += e.value;
-            } else if (e.moves() && e.outgoing()) {
-                if (e.event == farmtables::StockCardEvent::Sale && !e.drawnStored)
-                    return true;
-                out += e.amount;
-                outValue += e.valueOut();
-            }
-        }
-        if (!(quantity - out > stock::QuantityTolerance) || value - outValue < 0)
-            return true;
-        quantity += in - out;
-        value += inValue - outValue;
-        if (count) {
-            quantity = count->amount;
-            value = count->value;
-        }
-        i = j;
-    }
-    return false;
 }
 
 void appendHead(db::Table &head, const StockProduct &p)
@@ -92,7 +49,8 @@ void appendEvent(db::Table &body, int prodCode, const StockEvent &e)
     body.fieldByName(fld::Event).setAsInteger(e.event);
     body.fieldByName(fld::Amount).setAsFloat(e.amount);
     body.fieldByName(fld::TotalValue).setAsFloat(e.value);
-    if (e.drawnStored)
+    // What a sale that moved stock drew; empty for the others.
+    if (e.event == farmtables::StockCardEvent::Sale && e.moves())
         body.fieldByName(fld::ValueDrawn).setAsFloat(e.valueDrawn);
     body.fieldByName(fld::GetGoody).setAsBoolean(e.getGoody);
     body.fieldByName(fld::GoInvt).setAsBoolean(e.goInvt);
@@ -175,8 +133,6 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
     bool anyProduct = false;
     const std::vector<StockProduct> products =
         ChosenStockProducts(ctx.zqFarmFilePath, params, anyProduct);
-    StockMovements movements(ctx.zqFarmFilePath, ctx.zqMainFilePath, ctx.HerdRef, params.firstDay,
-                             params.lastDay);
     QSet<int> taken; // a set may name one product twice: its card is printed once
     std::vector<const StockProduct *> order;
     db::Transaction gathering; // the work rows in one write
@@ -190,30 +146,19 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
         taken.insert(p.prodCode);
         appendHead(head, p);
         order.push_back(&p);
-        stock::TCheckInvRec opening;
-        if (data.FindInventory(p.prodCode, opening, params.firstDay - 1) < 0)
+        stock::StockPeriod period;
+        if (data.ReadStockPeriod(p.prodCode, params.firstDay, params.lastDay, period) < 0)
             continue;
         StockEvent first;
         first.event = StockCardOpening;
         first.date = params.firstDay - 1;
-        first.amount = opening.TotalStdUnit;
-        first.value = opening.TotalValue;
+        first.amount = period.opening.TotalStdUnit;
+        first.value = period.opening.TotalValue;
         appendEvent(body, p.prodCode, first);
-        const std::vector<StockEvent> events = movements.Of(p.prodCode, true);
-        for (const StockEvent &e : events)
+        // Its rows with what each took in or out, the counts, and the values the stock's rule
+        // set that no row carries, each a line of its day: the card closes at the running row.
+        for (const StockEvent &e : period.events)
             appendEvent(body, p.prodCode, e);
-        // What the stock's rule set that no row carries, on its day: the card closes at the
-        // running row.
-        if (!mayHaveRuleValues(opening, events))
-            continue;
-        for (const stock::RuleValue &v : data.RuleValues(p.prodCode, opening, params.lastDay)) {
-            StockEvent e;
-            e.event = farmtables::StockCardEvent::RuleValue;
-            e.date = v.day;
-            e.amount = v.stdUnit;
-            e.value = v.value;
-            appendEvent(body, p.prodCode, e);
-        }
     }
 
     gathering.commit();
@@ -241,7 +186,6 @@ StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportPara
         e.amount = body.fieldByName(fld::Amount).asFloat();
         e.value = body.fieldByName(fld::TotalValue).asFloat();
         e.valueDrawn = body.fieldByName(fld::ValueDrawn).asFloat();
-        e.drawnStored = !body.fieldByName(fld::ValueDrawn).isNull();
         e.getGoody = body.fieldByName(fld::GetGoody).asBoolean();
         e.goInvt = body.fieldByName(fld::GoInvt).asBoolean();
         e.targetUnit = body.fieldByName(fld::TargetUnit).asInteger();

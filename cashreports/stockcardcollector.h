@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cashreports/cashreportkit.h"
-#include "cashreports/stockmovements.h"
 #include "cashreports/stockproducts.h"
 #include "core/global.h"
+#include "stock/stockperiod.h"
 
 #include <QHash>
 
@@ -16,6 +16,14 @@ namespace cashreports {
 
 constexpr int StockCardOpening = 1; // the event of the opening line
 
+using stock::StockEvent;
+
+// A quantity (base units) and its value.
+struct StockFigures {
+    double quantity = 0;
+    double value = 0;
+};
+
 struct StockCardProduct {
     int prodCode = 0;
     QString prodName;
@@ -27,7 +35,8 @@ struct StockCardProduct {
 
 // One product's card as its lines add up: the opening, what was received and issued (a sale
 // at the value it drew), the balance after each line (a count sets it; a value the stock's
-// rule set moves it, neither received nor issued), and what counts and the rule changed.
+// rule set moves it, neither received nor issued), and what counts and the rule changed: the
+// reconciliation.
 struct StockCardFigures {
     using Figures = StockFigures;
     Figures opening, received, issued, balance;

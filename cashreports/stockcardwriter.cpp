@@ -7,6 +7,8 @@
 #include "reporting/repformhelpers.h"
 #include "reporting/textreport.h"
 
+#include <cmath>
+
 namespace cashreports {
 
 namespace Ev = farmtables::StockCardEvent;
@@ -106,6 +108,14 @@ private:
             return quantity;
         return p.factor != 0 ? quantity / p.factor : 0;
     }
+    // A value the stock's rule set that would print as 0.00 in every cell: the noise of a
+    // quantity drawn to exactly zero (0.3 - 0.1 - 0.1 - 0.1 kg). It stays in the balance and
+    // the reconciliation.
+    bool showsNothing(const StockCardProduct &p, const StockEvent &e) const
+    {
+        return e.event == Ev::RuleValue && std::fabs(shown(p, e.amount)) < 0.005 &&
+               std::fabs(e.value) < 0.005;
+    }
     QString unitName(int number) const
     {
         const auto name = m_result.unitNames.constFind(number);
@@ -129,6 +139,8 @@ private:
         bool firstLine = true;
         for (const StockEvent &e : p.events) {
             card.apply(e);
+            if (showsNothing(p, e))
+                continue;
             if (!firstLine)
                 m_out.Write(CenterCell(29));
             firstLine = false;
@@ -136,12 +148,11 @@ private:
                            LeftCell(12, eventName(e.event) +
                                             (e.moves() ? QString() : QStringLiteral(" ???"))) +
                            gap;
+            // A count and a value the stock's rule set fill only the balance: what they
+            // changed is the product's reconciliation, so the columns add up to its totals.
             if (e.incoming())
                 line += figureCells(p, {e.amount, e.value}, 12) + gap +
                         LeftCell(10, unitName(e.targetUnit));
-            else if (e.event == Ev::RuleValue) // what it changed, as the card's reconciliation
-                line += figureCells(p, {e.amount, e.value}, 12) + gap +
-                        LeftCell(10, QStringLiteral("กระทบยอด"));
             else
                 line += RightCell(10, dot) + RightCell(12, dot) + RightCell(10, dot) + gap +
                         LeftCell(10, dot);
@@ -165,15 +176,14 @@ private:
         } else {
             m_totals[Closing] += card.balance.value;
         }
-        m_out.Write(LeftCell(5, QStringLiteral("รวม")) +
-                    LeftCell(18, QString::number(p.prodCode) + QStringLiteral(" - ") +
-                                     p.prodName.left(30) + QStringLiteral(" (") + unit +
-                                     QLatin1Char(')')) +
-                    LeftCell(1) + LeftCell(5) + gap + LeftCell(11) + LeftCell(12) + gap +
-                    figureCells(p, card.received, 12) + gap + LeftCell(10, dot) + gap +
-                    figureCells(p, card.issued, 12) + RightCell(12, dot) + gap +
-                    LeftCell(10, QStringLiteral("กระทบยอด")) + gap +
-                    figureCells(p, card.adjustment(), 13));
+        m_out.Write(
+            LeftCell(5, QStringLiteral("รวม")) +
+            LeftCell(18, QString::number(p.prodCode) + QStringLiteral(" - ") + p.prodName.left(30) +
+                             QStringLiteral(" (") + unit + QLatin1Char(')')) +
+            LeftCell(1) + LeftCell(5) + gap + LeftCell(11) + LeftCell(12) + gap +
+            figureCells(p, card.received, 12) + gap + LeftCell(10, dot) + gap +
+            figureCells(p, card.issued, 12) + RightCell(12, dot) + gap +
+            LeftCell(10, QStringLiteral("กระทบยอด")) + gap + figureCells(p, card.adjustment(), 13));
         endLine();
         m_out.Write(MakeLineCell(StockReportWidth));
         endLine();

@@ -2,7 +2,6 @@
 
 #include "cashreports/reportdata.h"
 #include "cashreports/stockcardcollector.h"
-#include "cashreports/stockmovements.h"
 #include "farmtables/farmtables.h"
 
 namespace cashreports {
@@ -22,16 +21,14 @@ SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams
         cashreports::TReportData &data;
         ~Closer() { data.CloseSumStockFile(); }
     } closer{data};
-    StockMovements movements(ctx.zqFarmFilePath, ctx.zqMainFilePath, ctx.HerdRef, params.firstDay,
-                             params.lastDay);
     const bool stoppable = params.choice != StockChoice::FromSet;
     for (const StockProduct &p : products) {
         if (stoppable && !reporting::GoOn(keepGoing)) {
             r.cancelled = true;
             return r;
         }
-        stock::TCheckInvRec stockAt;
-        if (data.FindInventory(p.prodCode, stockAt, params.firstDay - 1) < 0)
+        stock::StockPeriod period;
+        if (data.ReadStockPeriod(p.prodCode, params.firstDay, params.lastDay, period) < 0)
             continue;
         StockSummaryLine line;
         line.prodCode = p.prodCode;
@@ -39,24 +36,21 @@ SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams
         line.unitName = p.scaleName.left(5);
         line.factor = p.factor;
         line.weightOrVolume = p.isWeight || p.isVolume;
-        line.opening = {stockAt.TotalStdUnit, stockAt.TotalValue};
-        // Received and issued as the card adds them up (its balance is not the closing here:
-        // that is the stock as at the last day).
+        line.opening = {period.opening.TotalStdUnit, period.opening.TotalValue};
+        // Received and issued as the card adds them up.
         StockCardFigures walked;
-        for (const StockEvent &e : movements.Of(p.prodCode, true)) {
+        for (const StockEvent &e : period.events) {
             line.counted = line.counted || e.event == farmtables::StockCardEvent::Count;
             walked.apply(e);
         }
         line.received = walked.received;
         line.issued = walked.issued;
-        if (data.FindInventory(p.prodCode, stockAt, params.lastDay) >= 0) {
-            line.closing = {stockAt.TotalStdUnit, stockAt.TotalValue};
-            line.adjustment.quantity =
-                line.closing.quantity -
-                (line.opening.quantity + line.received.quantity - line.issued.quantity);
-            line.adjustment.value =
-                line.closing.value - (line.opening.value + line.received.value - line.issued.value);
-        }
+        line.closing = {period.closing.TotalStdUnit, period.closing.TotalValue};
+        line.adjustment.quantity =
+            line.closing.quantity -
+            (line.opening.quantity + line.received.quantity - line.issued.quantity);
+        line.adjustment.value =
+            line.closing.value - (line.opening.value + line.received.value - line.issued.value);
         const StockFigures *parts[] = {&line.opening, &line.received, &line.issued,
                                        &line.adjustment, &line.closing};
         for (int k = 0; k < 5; ++k)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cashreports/cashreportkit.h"
-#include "cashreports/stockmovements.h"
+#include "cashreports/stockcardcollector.h"
 #include "cashreports/stockproducts.h"
 #include "core/global.h"
 

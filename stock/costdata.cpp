@@ -8,7 +8,7 @@
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
 #include "farmtables/recordlayout.h"
-#include "stock/invdata_p.h"
+#include "stock/productledger.h"
 #include "stock/pigcount.h"
 #include "stock/recordlayer.h"
 
@@ -48,7 +48,7 @@ struct TCostData::StockStatements {
 
     db::Query count;  // the latest count on or before a date
     db::Query counts; // the counts of a period, in date order
-    MovementSums moves;
+    MovementReader moves;
 };
 
 enum class TCostData::Set {
@@ -669,35 +669,21 @@ int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
         return -1;
     StockStatements &s = *m_stock;
     latestCount(prodCode, date, record);
-    // Which losses leave stock, as the units stand now. Sales written without the value they
-    // drew go at the average before them, as the reports have always taken them.
-    s.moves.replay(s.moves.readLossUnits(), prodCode, record.Date, date, record, true);
+    // Which losses leave stock, as the units stand now.
+    s.moves.replay(s.moves.readLossUnits(), prodCode, record.Date, date, record);
     record.Date = date;
     return 1;
 }
 
-std::vector<RuleValue> TCostData::RuleValues(int prodCode, double firstDay, double lastDay)
+int TCostData::ReadStockPeriod(int prodCode, double firstDay, double lastDay, StockPeriod &period)
 {
-    TCheckInvRec opening;
-    if (FindInventory(prodCode, opening, firstDay - 1) < 0)
-        return {};
-    return RuleValues(prodCode, opening, lastDay);
-}
-
-std::vector<RuleValue> TCostData::RuleValues(int prodCode, const TCheckInvRec &opening,
-                                             double lastDay)
-{
-    std::vector<RuleValue> shown;
-    if (!stockProduct(prodCode))
-        return shown;
+    period = StockPeriod{};
+    if (FindInventory(prodCode, period.opening, firstDay - 1) < 0)
+        return -1;
     StockStatements &s = *m_stock;
-    const MovementSums::LossUnits units = s.moves.readLossUnits();
-    // From the stock before the period (the replay goes on as it stood), each count of the
-    // period starting it again.
-    TCheckInvRec figure = opening;
     std::vector<TCheckInvRec> counts;
     s.counts.bindValue(QStringLiteral("product"), prodCode);
-    s.counts.bindValue(QStringLiteral("after"), opening.Date);
+    s.counts.bindValue(QStringLiteral("after"), period.opening.Date);
     s.counts.bindValue(QStringLiteral("upTo"), lastDay);
     s.counts.exec();
     while (s.counts.next()) {
@@ -705,14 +691,10 @@ std::vector<RuleValue> TCostData::RuleValues(int prodCode, const TCheckInvRec &o
         readColumns(stockRowLayout(), count, [&s](int i) { return s.counts.value(i); });
         counts.push_back(count);
     }
-    double after = figure.Date;
-    for (const TCheckInvRec &count : counts) {
-        s.moves.replay(units, prodCode, after, count.Date, figure, true, &shown);
-        figure = count;
-        after = count.Date;
-    }
-    s.moves.replay(units, prodCode, after, lastDay, figure, true, &shown);
-    return shown;
+    WalkPeriod(period, s.moves.periodRows(s.moves.readLossUnits(), prodCode, firstDay, lastDay),
+               counts);
+    period.closing.Date = lastDay;
+    return 1;
 }
 
 void TCostData::GetPigInventory(int unitNumber, qint16 unitType, TCheckPigRec &record, double date)

@@ -3,6 +3,7 @@
 #include "db/errors.h"
 #include "db/table.h"
 #include "farmtables/farmrecords.h"
+#include "stock/stockperiod.h"
 #include "stock/stockrecords.h"
 #include "stock/stockrule.h"
 
@@ -130,16 +131,14 @@ public:
     // Stock of the product as at the date in base units: 1, or -1 with a zeroed record when
     // the product is not in the open stock set. The latest count and the movements after it
     // replayed through the running stock's rule (stock/stockrule.h), as TInvData::FindInventory
-    // does; a sale without drawn value takes the average price before it.
+    // does.
     int FindInventory(int prodCode, TCheckInvRec &record, double date);
-    // The values the running stock's rule set (stock/stockrule.h) on the product's movements
-    // from `firstDay` to `lastDay`, in replay order: what its stock card shows as lines of
-    // their own, so that the card closes at the running row. Empty when the product is not in
-    // the open stock set.
-    std::vector<RuleValue> RuleValues(int prodCode, double firstDay, double lastDay);
-    // The same from `opening`, the stock as at the day before the period as FindInventory
-    // gave it (its Date that day), so a caller that has it reads only the period.
-    std::vector<RuleValue> RuleValues(int prodCode, const TCheckInvRec &opening, double lastDay);
+    // The product's stock from `firstDay` to `lastDay` as the stock reports show it
+    // (stock/stockperiod.h): the opening as at the day before (FindInventory), every row of
+    // its movement tables in the period valued as the running stock took it, the counts, the
+    // values the rule set that no row carries, and the closing (the stock as at the last day).
+    // 1, or -1 with nothing filled when the product is not in the open stock set.
+    int ReadStockPeriod(int prodCode, double firstDay, double lastDay, StockPeriod &period);
     // The pig count of the unit (of the given type) as at the date.
     void GetPigInventory(int unitNumber, qint16 unitType, farmtables::TCheckPigRec &record,
                          double date);

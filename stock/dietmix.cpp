@@ -564,8 +564,6 @@ QList<MixLine> TDietMix::Trial(const MixOrder &order)
             m_data.ProposedValue(product, order.Date, line.AmountUsed / scale.StdUnit, -1);
         line.TrialValue = line.ValueUsed;
         line.AmountLeft = (shown.TotalStdUnit - line.AmountUsed / scale.StdUnit) * scale.StdUnit;
-        // ProposedValue moved the product table's views: back on the ingredient.
-        readProduct(ingredient.ProdCode, product, scale);
         lines << line;
     }
     return lines;

@@ -11,7 +11,7 @@
 #include "farmdata/codebook.h"
 #include "farmdata/farmdata.h"
 #include "farmtables/farmtables.h"
-#include "stock/invdata_p.h"
+#include "stock/productledger.h"
 #include "stock/movementrules.h"
 #include "stock/stockchange.h"
 
@@ -335,7 +335,7 @@ void TInvData::closeTables(std::initializer_list<db::Table *> tables)
 {
     // A closed set keeps no hold on the movement tables either.
     if (!m_change)
-        m_sums.reset();
+        m_reader.reset();
     for (db::Table *table : tables)
         table->close();
 }
@@ -518,7 +518,7 @@ void TInvData::CloseLostFile()
 
 bool TInvData::OpenCheckFile()
 {
-    m_sums.reset();
+    m_reader.reset();
     bindLookups();
     bindCodeBook(true);
     bindScale(true);
@@ -554,7 +554,7 @@ bool TInvData::OpenCheckFile()
 
 void TInvData::CloseCheckFile()
 {
-    m_sums.reset();
+    m_reader.reset();
     for (db::Table *table : {&m_unit, &m_lost, &m_return, &m_transac, &m_sold, &m_bought,
                              &m_mixBody, &m_mixHead, &m_tempInv, &m_checkInv, &m_inventor,
                              &m_product, &m_scale, &m_code, &m_unitLookup, &m_productLookup}) {

@@ -2,6 +2,7 @@
 
 #include "db/table.h"
 #include "farmtables/farmrecords.h"
+#include "stock/movementreader.h"
 #include "stock/stockrecords.h"
 #include "stock/stockrule.h"
 
@@ -23,7 +24,6 @@ namespace stock {
 
 class StockChange;
 struct RecordLayer;
-struct MovementSums;
 struct ChangeStock;
 class ProductLedger;
 
@@ -336,12 +336,16 @@ protected:
     StockChange *m_change = nullptr;
     // The statements over the movement tables (the stock as at a date, the postings' reads),
     // prepared on first use and kept while the set is open.
-    std::unique_ptr<MovementSums> m_sums;
-    MovementSums &movementSums();
+    std::unique_ptr<MovementReader> m_reader;
+    MovementReader &movementReader();
     // What the active change read of its products' stock and posted to it (rows not on file
     // before it lands); made on the change's first posting, dropped when it ends.
     std::unique_ptr<ChangeStock> m_changeStock;
     ProductLedger &ledgerOf(int prodCode);
+    // The ledger a reading asks: inside a change, what the change knows; otherwise `own`, a
+    // reading of its own (with the losses' units read for it).
+    ProductLedger &readingLedger(int prodCode, std::optional<ProductLedger> &own);
+    std::optional<MovementReader::LossUnits> m_readingUnits;
     // Where a movement of the product dated `date` stands: the latest count and the running
     // row (stored units). False (told) when a row cannot be read.
     struct Place {

@@ -3,7 +3,7 @@
 #include "db/errors.h"
 #include "farmtables/farmtables.h"
 #include "stock/invdata.h"
-#include "stock/invdata_p.h"
+#include "stock/productledger.h"
 #include "stock/recordlayer.h"
 #include "stock/stockchange.h"
 #include "stock/stockrule.h"

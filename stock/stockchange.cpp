@@ -4,7 +4,7 @@
 #include "db/errors.h"
 #include "db/table.h"
 #include "stock/invdata.h"
-#include "stock/invdata_p.h"
+#include "stock/productledger.h"
 
 #include <algorithm>
 

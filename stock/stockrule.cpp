@@ -64,7 +64,15 @@ bool ReplaysBefore(const StockMovement &a, const StockMovement &b)
         return a.stdUnit < b.stdUnit;
     if (a.value != b.value)
         return a.value < b.value;
-    return a.saleValue < b.saleValue; // none first
+    return a.atAverage < b.atAverage; // a stored value first
+}
+
+RuleValue PostMovement(TCheckInvRec &figure, const StockMovement &move, double *taken)
+{
+    const double value = move.atAverage ? DrawAtAverage(figure, move.stdUnit) : move.value;
+    if (taken)
+        *taken = value;
+    return PostToStock(figure, move.sign * move.unit, move.sign * move.stdUnit, move.sign * value);
 }
 
 std::ptrdiff_t ApplyEdit(std::vector<StockMovement> &rows, const MovementEdit &edit)
@@ -92,16 +100,12 @@ std::ptrdiff_t ApplyEdit(std::vector<StockMovement> &rows, const MovementEdit &e
     return at;
 }
 
-void ReplayMovements(TCheckInvRec &figure, std::span<const StockMovement> rows, bool saleAtAverage,
+void ReplayMovements(TCheckInvRec &figure, std::span<const StockMovement> rows,
                      std::vector<RuleValue> *shown)
 {
     StartFigure(figure);
     for (const StockMovement &move : rows) {
-        double value = move.value;
-        if (saleAtAverage && move.saleValue)
-            value = figure.ValueStdUnit > 0 ? move.stdUnit * figure.ValueStdUnit : *move.saleValue;
-        RuleValue set =
-            PostToStock(figure, move.sign * move.unit, move.sign * move.stdUnit, move.sign * value);
+        RuleValue set = PostMovement(figure, move);
         if (shown && set.any()) {
             set.day = move.day;
             shown->push_back(set);

@@ -3,7 +3,6 @@
 #include "stock/stockrecords.h"
 
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -49,7 +48,9 @@ struct StockMovement {
     double unit = 0;
     double stdUnit = 0;
     double value = 0;
-    std::optional<double> saleValue; // a sale's own value, when it never stored what it drew
+    // A sale that never stored the value it drew (older files leave the field empty): it
+    // draws at the average at its place, which only the replay knows (`value` is 0).
+    bool atAverage = false;
 };
 
 // The replay order: by date; within a day the movements in first, then by standard quantity
@@ -57,6 +58,11 @@ struct StockMovement {
 // on file must find the place its row will take; rows alike stand together, so which of
 // them a delete takes away does not change the figure.
 bool ReplaysBefore(const StockMovement &a, const StockMovement &b);
+
+// Posts one movement to `figure` through PostToStock at the value the stock takes it at: its
+// stored value, or for a row left to the average the draw at the average of `figure`
+// (DrawAtAverage). The one place a row's value is decided; `taken`, when given, receives it.
+RuleValue PostMovement(TCheckInvRec &figure, const StockMovement &move, double *taken = nullptr);
 
 // A change to a product's movement rows not yet on file (written inside the change that
 // posts it): a row added, or one taken away.
@@ -72,13 +78,10 @@ struct MovementEdit {
 // place of the row added or taken away: the rows before it are as they were.
 std::ptrdiff_t ApplyEdit(std::vector<StockMovement> &rows, const MovementEdit &edit);
 
-// Replays rows in replay order onto `figure` (a count, or nothing) through PostToStock.
-// `saleAtAverage`: a sale that never stored the value it drew (`saleValue` given) is taken
-// at the average before it (or, with none, at its own value), as the reports have always
-// taken it. `shown`, when
-// given, receives every value the rule set, dated by its movement.
+// Replays rows in replay order onto `figure` (a count, or nothing) through PostMovement.
+// `shown`, when given, receives every value the rule set, dated by its movement.
 void ReplayMovements(TCheckInvRec &figure, std::span<const StockMovement> rows,
-                     bool saleAtAverage = false, std::vector<RuleValue> *shown = nullptr);
+                     std::vector<RuleValue> *shown = nullptr);
 
 // The running row after a movement of `unit` ordinary units whose figure came from the
 // replay: the standard quantity, the value and its price are the replay's, the ordinary

@@ -219,7 +219,10 @@ TEST_F(StockSummaryTest, StockSummaryFigures)
     EXPECT_DOUBLE_EQ(c.received.value, 350);
     // The loss of 200 at the sow unit is a record only: it leaves no stock.
     EXPECT_DOUBLE_EQ(c.issued.quantity, 500 + 500 + 1500 + 2000);
-    EXPECT_DOUBLE_EQ(c.issued.value, 55 + 90 + 160 + 200);
+    // The sale that never stored what it drew (0.5 kg sold for 90) draws at the average at its
+    // place, 885 for 8.5 kg.
+    const double atAverage = 0.5 * 885 / 8.5;
+    EXPECT_NEAR(c.issued.value, 55 + atAverage + 160 + 200, 1e-9);
     EXPECT_TRUE(c.counted);
     EXPECT_DOUBLE_EQ(c.adjustment.quantity,
                      c.closing.quantity - (c.opening.quantity + 3000 - 4500));
@@ -233,7 +236,7 @@ TEST_F(StockSummaryTest, StockSummaryFigures)
     params.firstDay = params.lastDay = Day0 - 1;
     const SumStockResult day = CollectSumStock(farm.ctx, params);
     ASSERT_EQ(day.lines.size(), 2u);
-    EXPECT_DOUBLE_EQ(day.lines[0].issued.value, 90);
+    EXPECT_NEAR(day.lines[0].issued.value, atAverage, 1e-9);
 
     // Esc stops every choice but the set, and leaves the totals out.
     StockReportParams all = paramsOf(StockChoice::All, 26);

@@ -236,4 +236,18 @@ int adjust(stock::TInvData &data, const stock::TProductRec &product, stock::TChe
     return posted ? 1 : 0;
 }
 
+std::vector<stock::RuleValue> ruleValues(stock::TCostData &cost, int product, double first,
+                                         double last)
+{
+    std::vector<stock::RuleValue> set;
+    EXPECT_TRUE(cost.OpenInventory());
+    stock::StockPeriod period;
+    EXPECT_EQ(cost.ReadStockPeriod(product, first, last, period), 1);
+    cost.CloseInventory();
+    for (const stock::StockEvent &e : period.events)
+        if (e.event == farmtables::StockCardEvent::RuleValue)
+            set.push_back({e.date, e.amount, 0, e.value});
+    return set;
+}
+
 } // namespace stocktest

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "stock/costdata.h"
 #include "stock/invdata.h"
 
 // Fixtures of the stock tests: a program folder of templates written from the table
@@ -88,6 +89,11 @@ struct Figure {
 // sales sent on the day they moved, returns and feed made; withdrawals, losses at the units
 // whose losses leave stock, feed used. A sale counts at the value it drew.
 Figure storedSince(const StockFarm &farm, int product, double after);
+
+// The values the stock's rule set on the product's movements from `first` to `last`, as the
+// stock reports read them (TCostData::ReadStockPeriod, the stock set opened for it).
+std::vector<stock::RuleValue> ruleValues(stock::TCostData &cost, int product, double first,
+                                         double last);
 
 // A product of the farm, appended through the record layer of an open product set.
 int addProduct(stock::TInvData &data, const QString &name, int prodClass, int scaleCode,

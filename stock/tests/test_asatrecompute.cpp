@@ -80,7 +80,7 @@ double priceOf(double value, double quantity)
 // The stock as at the date by hand: the latest count, then the movements after it in date
 // order (within a day those in first: purchases, returns, mixes made; then sales,
 // withdrawals, losses, mixes used; each by standard quantity and value) through the running
-// stock's rule. A sale that never stored its drawn value goes at the average.
+// stock's rule. A sale that never stored its drawn value draws at the average at its place.
 TCheckInvRec byHand(const Product &p, double date)
 {
     TCheckInvRec r;
@@ -105,11 +105,12 @@ TCheckInvRec byHand(const Product &p, double date)
                 walk.emplace_back(Order[pass], &m);
         }
     }
-    // A sale is ordered by the value it drew, then, when it never stored one, by its own.
+    // A sale is ordered by the value it drew (0 when it never stored one), after one alike
+    // that stored it.
     auto key = [](int order, const Movement &m) {
         const bool sale = order == 4;
         return std::make_tuple(m.date, order <= 3 ? 0 : 1, m.per, sale ? m.drawn : m.value,
-                               sale && m.drawn == 0 ? m.value : -HUGE_VAL);
+                               sale && m.drawn == 0);
     };
     std::stable_sort(walk.begin(), walk.end(), [&key](const auto &x, const auto &y) {
         return key(x.first, *x.second) < key(y.first, *y.second);
@@ -119,9 +120,7 @@ TCheckInvRec byHand(const Product &p, double date)
         const double sign = order <= 3 ? 1 : -1;
         double value = m->value;
         if (order == 4)
-            value = m->drawn > 0         ? m->drawn
-                    : r.ValueStdUnit > 0 ? m->per * r.ValueStdUnit
-                                         : m->value;
+            value = m->drawn > 0 ? m->drawn : DrawAtAverage(r, m->per);
         PostToStock(r, sign * m->amount, sign * m->per, sign * value);
     }
     r.Date = date;

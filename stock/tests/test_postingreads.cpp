@@ -196,6 +196,8 @@ TEST_F(PostingReads, ManyPostingsOfAProductInOneChangeKeepTheRunningRowOnTheRepl
             change.commit();
             TCheckInvRec running;
             TCheckInvRec replayed;
+            // The running row is a detail of its product.
+            ASSERT_TRUE(data->ProductTB().locate(fld::ProdCode, {feed.ProdCode}));
             data->InventorTB().refresh();
             ASSERT_EQ(data->GetInvRecord(
                           running, data->InventorTB().fieldByName(fld::InvNo).asInteger(), false),
@@ -308,4 +310,33 @@ TEST_F(PostingReads, ADrawIsStoredAtMostAtTheHighestPricePostedIn)
     post({{Move::In, 3, 1, 70}, {Move::Out, 4, 1, 90}});
     EXPECT_NEAR(stored.back(), 70, 1e-9);
     expectRunningIs(8, 185);
+}
+
+// Asking what a draw is proposed or stored at, and posting it, leave the caller's product (and
+// so its running row and counts) where the caller had it: a screen that stands on one product
+// while another is posted, as a mixing does with its ingredients, reads its own rows after.
+TEST_F(PostingReads, AskingAndPostingLeaveTheCallersProductWhereItWas)
+{
+    ASSERT_TRUE(data->ProductTB().locate(fld::ProdCode, {other.ProdCode}));
+    auto standsOnOther = [&] {
+        EXPECT_EQ(data->ProductTB().fieldByName(fld::ProdCode).asInteger(), other.ProdCode);
+        EXPECT_TRUE(data->InventorTB().isEmpty()) << "the running row shown is the feed's";
+    };
+    EXPECT_NEAR(data->ProposedValue(feed, Day + 500, 4, -1), 40, 1e-9);
+    standsOnOther();
+    EXPECT_NEAR(data->StoredDrawValue(feed, 4, 400), 40, 1e-9);
+    standsOnOther();
+    for (const bool inChange : {false, true}) {
+        SCOPED_TRACE(inChange);
+        std::optional<StockChange> change;
+        if (inChange) {
+            change.emplace(*data, std::initializer_list<db::Table *>{&data->TransacTB()});
+            ASSERT_TRUE(change->ok());
+        }
+        TCheckInvRec row;
+        ASSERT_EQ(stocktest::adjust(*data, feed, row, Day + 500, 2, 2, 20, -1, true, true), 1);
+        standsOnOther();
+        if (change)
+            change->commit();
+    }
 }

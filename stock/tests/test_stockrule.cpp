@@ -195,10 +195,7 @@ public:
     // The values the rule set on the product's movements from `first` on.
     std::vector<RuleValue> ruleValues(double first)
     {
-        EXPECT_TRUE(cost.OpenInventory());
-        std::vector<RuleValue> set = cost.RuleValues(product, first, Day + 100000);
-        cost.CloseInventory();
-        return set;
+        return stocktest::ruleValues(cost, product, first, Day + 100000);
     }
 
     // The running row as stored, and the stock recomputed as at a date after every movement.

@@ -5,6 +5,7 @@
 // the report's reconciliation shows only what a count changed.
 #include "archives/financearchive.h"
 #include "cashreports/stockcardcollector.h"
+#include "cashreports/stockcardwriter.h"
 #include "cashreports/stockreportparams.h"
 #include "cashreports/sumstockcollector.h"
 #include "db/query.h"
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -58,15 +61,16 @@ struct Figure {
     double value = 0;
 };
 
-// One farm with a feed in bags, and the office's screens as routines.
+// One farm with a feed in bags (or in another unit of measure), and the office's screens as
+// routines.
 class Office {
 public:
-    explicit Office(double today)
+    explicit Office(double today, int scale = Piece)
     {
         farm.ctx.today = today;
         trading::TTradeData data(farm.ctx);
         EXPECT_TRUE(data.OpenProductFile());
-        bags = stocktest::addProduct(data, QStringLiteral("อาหารหมูขุน"), Feed, Piece);
+        bags = stocktest::addProduct(data, QStringLiteral("อาหารหมูขุน"), Feed, scale);
         data.CloseProductFile();
         stock::TInvData inv(farm.ctx);
         stock::TMovementEntry losses(inv, stock::MovementKind::Loss);
@@ -190,6 +194,14 @@ public:
         TradeLine back;
         ASSERT_TRUE(entry.Delete(no, seen, back));
     }
+    // A sale as an older version left it: the value it drew never stored.
+    void forgetDrawnValue(int no)
+    {
+        db::Query q(farm.farmFolder());
+        q.exec(QStringLiteral("update {%1} set %2 = null where %3 = ?")
+                   .arg(File::Sold, fld::ValueDrawn, fld::PurchaseNo),
+               {no});
+    }
     // A trade line as stored.
     farmtables::TPurchaseRec line(bool sale, int no)
     {
@@ -258,8 +270,7 @@ public:
     std::vector<stock::RuleValue> ruleValues(double first, double last)
     {
         stock::TCostData cost(farm.ctx);
-        EXPECT_TRUE(cost.OpenInventory());
-        return cost.RuleValues(bags, first, last);
+        return stocktest::ruleValues(cost, bags, first, last);
     }
     void setInactive(int unit)
     {
@@ -454,7 +465,7 @@ void expectAccounted(Office &o, double first, double last, Figure store, Figure 
     const cashreports::StockCardProduct card = o.card251(first, last);
     cashreports::StockCardFigures figures;
     int lines = 0;
-    for (const cashreports::StockEvent &e : card.events) {
+    for (const stock::StockEvent &e : card.events) {
         figures.apply(e);
         lines += e.event == farmtables::StockCardEvent::RuleValue;
     }
@@ -700,7 +711,7 @@ TEST(MonthEnd, RandomPaperworkKeepsEveryBahtInStockOrDrawn)
             for (std::vector<Row> *rows : {&moved, &pending})
                 for (size_t i = 0; i < rows->size(); ++i) {
                     const Row &r = (*rows)[i];
-                    if (r.no > 0 && r.day > cut && !r.paid && (!unpaidPurchase || !r.sale))
+                    if (r.no > 0 && r.day >= cut && !r.paid && (!unpaidPurchase || !r.sale))
                         lines.push_back({rows, i});
                 }
             if (lines.empty())
@@ -783,8 +794,8 @@ TEST(MonthEnd, RandomPaperworkKeepsEveryBahtInStockOrDrawn)
             } else if (cut == 0 && latest > Day0 + 10) {
                 cut = latest - 3;
                 o.archive(cut);
-                // The lines received by the cut-off are in its count now.
-                std::erase_if(moved, [cut](const Row &r) { return r.day <= cut; });
+                // What moved before the cut-off is in the counts on its eve now.
+                std::erase_if(moved, [cut](const Row &r) { return r.day < cut; });
             }
             const Figure running = o.running();
             const Figure store = expected();
@@ -795,7 +806,7 @@ TEST(MonthEnd, RandomPaperworkKeepsEveryBahtInStockOrDrawn)
                 EXPECT_NEAR(f.value, running.value, 1e-6 * std::max(1.0, std::fabs(f.value)));
             }
             if (step % 7 == 6) {
-                const double first = cut > 0 ? cut + 1 : Day0 + 1;
+                const double first = cut > 0 ? cut : Day0 + 1;
                 const auto shown = o.ruleValues(first, Far);
                 ruleValues += int(shown.size());
                 double ruleSum = 0;
@@ -809,7 +820,7 @@ TEST(MonthEnd, RandomPaperworkKeepsEveryBahtInStockOrDrawn)
                             0.005);
                 cashreports::StockCardFigures card;
                 double ruleLines = 0;
-                for (const cashreports::StockEvent &e : o.card251(first, Far).events) {
+                for (const stock::StockEvent &e : o.card251(first, Far).events) {
                     card.apply(e);
                     if (e.event == farmtables::StockCardEvent::RuleValue)
                         ruleLines += e.value;
@@ -849,4 +860,212 @@ TEST(MonthEnd, OnACountsOwnDayTheWithdrawalIsStoredAsProposed)
         EXPECT_NEAR(o.takeOut(stock::MovementKind::Withdrawal, day, 2, sows), proposed, 0.005);
     }
     monthend::expectAccounted(o, Day0 + 1, Day0 + 30, {8, 800}, {-8, -1700}, 0);
+}
+
+// A sale whose drawn value an older version left empty is taken at the average at its place
+// in every figure: the running row as a posting before it replays it, both stocks as at a
+// date, report 250 and card 251 (its drawn value the one the stock gave).
+TEST(MonthEnd, ASaleWithoutItsDrawnValueDrawsAtTheAverageInEveryFigure)
+{
+    using monthend::Day0;
+    using monthend::Figure;
+    using monthend::Office;
+    using K = stock::MovementKind;
+    struct Case {
+        const char *name;
+        std::function<void(Office &, int sale)> after; // what the office does once it is old
+        Figure store;
+        Figure reconcile;
+        double drawn;  // what the sale drew
+        double issued; // report 250's issued value
+    };
+    const Case cases[] = {
+        {"a withdrawal dated before it",
+         [](Office &o, int) {
+             EXPECT_NEAR(o.takeOut(K::Withdrawal, Day0 + 5, 10, o.farm.unit(stocktest::Sow)), 100,
+                         0.005);
+         },
+         {40, 400},
+         {0, 0},
+         500,
+         600},
+        {"a count dated before it, then deleted",
+         [](Office &o, int) {
+             o.count(Day0 + 5, 100, 1000);
+             o.deleteCount(o.counts().front().first);
+         },
+         {50, 500},
+         {0, 0},
+         500,
+         500},
+        {"a count before it and a withdrawal between it and a later purchase",
+         [](Office &o, int) {
+             o.count(Day0 + 2, 100, 1000);
+             o.trade(false, Day0 + 20, Day0 + 20, 10, 200);
+             // The stock at its place: 50 worth 500 once the sale drew at the average.
+             EXPECT_NEAR(o.takeOut(K::Withdrawal, Day0 + 15, 10, o.farm.unit(stocktest::Sow)), 100,
+                         0.005);
+         },
+         {50, 600},
+         {0, 0},
+         500,
+         600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Office o(Day0 + 30);
+        o.trade(false, Day0 + 1, Day0 + 1, 100, 1000);
+        const int sale = o.trade(true, Day0 + 10, Day0 + 10, 50, 800);
+        o.forgetDrawnValue(sale);
+        c.after(o, sale);
+        monthend::expectAccounted(o, Day0 + 1, Day0 + 30, c.store, c.reconcile, 0);
+        const cashreports::StockSummaryLine line = o.report250(Day0 + 1, Day0 + 30);
+        EXPECT_NEAR(line.issued.value, c.issued, 0.005);
+        for (const stock::StockEvent &e : o.card251(Day0 + 1, Day0 + 30).events)
+            if (e.event == farmtables::StockCardEvent::Sale) {
+                EXPECT_NEAR(e.valueDrawn, c.drawn, 0.005);
+                EXPECT_NEAR(e.value, 800, 0.005);
+            }
+    }
+}
+
+namespace monthend {
+
+// Card 251 as printed, read back cell by cell.
+struct PrintedCard {
+    struct Line {
+        QString date, event;
+        double in = 0, inValue = 0, out = 0, outValue = 0, outReal = 0, balance = 0,
+               balanceValue = 0;
+        QStringList cells; // the whole line, the product cells too
+    };
+    std::vector<Line> lines; // the product's lines, in print order
+    Line total;              // its total line ("รวม")
+};
+
+// A figure as the card prints it: "1,300.00", "(5.00)" or "-5.00", "." for none.
+double printed(QString text)
+{
+    text = text.trimmed().remove(u',');
+    if (text == QStringLiteral(".") || text.isEmpty())
+        return 0;
+    if (text.startsWith(u'(') && text.endsWith(u')'))
+        return -text.mid(1, text.size() - 2).toDouble();
+    return text.toDouble();
+}
+
+// Reads the card's text file ("<width><align><text>|" cells, a line a row) of one product:
+// the header and rule lines of every page are passed over.
+PrintedCard readCard(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    PrintedCard card;
+    const QRegularExpression cell(QStringLiteral("^(\\d+)([<>^])(.*)$"));
+    for (const QString &raw : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"))) {
+        QStringList cells;
+        QStringList widths;
+        for (const QString &part : raw.split(u'|', Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch m = cell.match(part);
+            if (!m.hasMatch())
+                continue;
+            widths << m.captured(1);
+            cells << m.captured(3);
+        }
+        if (cells.isEmpty())
+            continue;
+        // A line after the product's first carries one blank cell for its four.
+        if (widths[0] == QStringLiteral("29") && cells[0].isEmpty())
+            cells = QStringList{QString(), QString(), QString()} + cells;
+        if (cells.size() != 24)
+            continue;
+        PrintedCard::Line line;
+        line.cells = cells;
+        line.date = cells[5];
+        line.event = cells[6].trimmed();
+        line.in = printed(cells[8]);
+        line.inValue = printed(cells[9]);
+        line.out = printed(cells[14]);
+        line.outValue = printed(cells[15]);
+        line.outReal = printed(cells[17]);
+        line.balance = printed(cells[21]);
+        line.balanceValue = printed(cells[22]);
+        if (cells[0] == QStringLiteral("รวม"))
+            card.total = line;
+        else if (!line.event.isEmpty() && line.event != QStringLiteral("รายการ"))
+            card.lines.push_back(line);
+    }
+    return card;
+}
+
+} // namespace monthend
+
+// Card 251 adds up as printed, with a page break anywhere: the receipt value cells add up to
+// the product's received total, the issue cells (a sale's under "มูลค่าจริง") to its issued
+// total, and opening + received - issued + reconciliation is the closing balance. A value the
+// stock's rule set prints as a count line does: only its balance, "ปรับมูลค่า" its text; the
+// noise of a quantity drawn to exactly zero prints no line.
+TEST(MonthEnd, TheStockCardAddsUpAsPrinted)
+{
+    using monthend::Day0;
+    using monthend::Office;
+    using K = stock::MovementKind;
+    // Vitamin C in kilograms: 0.3 kg drawn to exactly zero in three draws of 0.1 (the
+    // quantity left is 0.3 - 0.1 - 0.1 - 0.1, about 3e-17 kg), 0.2 kg drawn beyond the stock at
+    // the last average (100 a kg), 0.1 kg bought for 5 (-0.1 kg worth -15), 0.3 kg for 3: 0.2 kg
+    // worth -12, of the wrong sign, which the rule sets to 0.2 kg at 150 (30, a value of 42);
+    // then 0.1 kg sold for 50, drawing 10 (15 at the average, capped at the highest price
+    // posted in, 100 a kg).
+    Office o(Day0 + 30, farmtables::ScaleCode::Kilogram);
+    const int sows = o.farm.unit(stocktest::Sow);
+    o.trade(false, Day0 + 1, Day0 + 1, 0.3, 30);
+    for (int day = 2; day <= 4; ++day)
+        o.takeOut(K::Withdrawal, Day0 + day, 0.1, sows);
+    EXPECT_NEAR(o.takeOut(K::Withdrawal, Day0 + 5, 0.2, sows), 20, 0.005);
+    o.trade(false, Day0 + 6, Day0 + 6, 0.1, 5);
+    o.trade(false, Day0 + 7, Day0 + 7, 0.3, 3);
+    const int sale = o.trade(true, Day0 + 8, Day0 + 8, 0.1, 50);
+    EXPECT_NEAR(o.line(true, sale).ValueDrawn, 10, 0.005);
+    monthend::expectAccounted(o, Day0 + 1, Day0 + 30, {0.1, 20}, {0, 42}, 2);
+
+    for (const int pageLength : {26, 6, 7, 9}) {
+        SCOPED_TRACE(pageLength);
+        cashreports::StockReportParams params = o.reportOf(Day0 + 1, Day0 + 30);
+        params.pageLength = pageLength;
+        const cashreports::StockCardResult r = cashreports::CollectStockCard(o.farm.ctx, params);
+        testsupport::TempFolder out;
+        const QString path = out.path() + QStringLiteral("/card.txt");
+        cashreports::WriteStockCard(path, params, r);
+        const monthend::PrintedCard card = monthend::readCard(path);
+        ASSERT_FALSE(card.lines.empty());
+        double received = 0, issued = 0;
+        int ruleLines = 0;
+        for (const auto &line : card.lines) {
+            received += line.inValue;
+            issued += line.event == QStringLiteral("ขาย") ? line.outReal : line.outValue;
+            if (line.event != QStringLiteral("ปรับมูลค่า"))
+                continue;
+            ++ruleLines;
+            // As a count line: receipt, from, issue and to cells empty, the balance set.
+            for (const int c : {8, 9, 10, 12, 14, 15, 16, 17, 19})
+                EXPECT_EQ(line.cells[c].trimmed(), QStringLiteral(".")) << c;
+            EXPECT_NEAR(line.balance, 0.2, 0.005);
+            EXPECT_NEAR(line.balanceValue, 30, 0.005);
+        }
+        EXPECT_EQ(ruleLines, 1);
+        EXPECT_NEAR(received, card.total.inValue, 0.005);
+        EXPECT_NEAR(issued, card.total.outValue, 0.005);
+        EXPECT_NEAR(card.total.inValue, 38, 0.005);
+        EXPECT_NEAR(card.total.outValue, 60, 0.005);
+        EXPECT_NEAR(card.total.balanceValue, 42, 0.005); // the reconciliation
+        const auto &opening = card.lines.front();
+        const auto &closing = card.lines.back();
+        EXPECT_EQ(opening.event, QStringLiteral("ต้นงวด"));
+        EXPECT_NEAR(opening.balanceValue + card.total.inValue - card.total.outValue +
+                        card.total.balanceValue,
+                    closing.balanceValue, 0.005);
+        EXPECT_NEAR(opening.balance + card.total.in - card.total.out + card.total.balance,
+                    closing.balance, 0.005);
+        EXPECT_NEAR(closing.balanceValue, 20, 0.005);
+    }
 }
