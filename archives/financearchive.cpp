@@ -180,10 +180,20 @@ QSet<int> countedOn(const QString &staging, const QString &table, const QString 
     return keys;
 }
 
-// The stock of every input product at the cut-off, as the count rows to add.
+// The day the carried counts are dated: the eve of the cut-off. Each holds what moved up to
+// the end of that day, the last day whose rows go; the rows from the cut-off on post after it,
+// so a report or a stock as at a date of a period that begins on the cut-off day reads what
+// it read before the archive.
+double eveOf(double arcDate)
+{
+    return arcDate - 1;
+}
+
+// The stock of every input product on the eve of the cut-off, as the count rows to add.
 QList<TCheckInvRec> stockAt(TCostData &cost, const QString &staging, double arcDate, Meter &meter)
 {
-    const QSet<int> counted = countedOn(staging, File::CheckInv, fld::ProdCode, arcDate);
+    const double eve = eveOf(arcDate);
+    const QSet<int> counted = countedOn(staging, File::CheckInv, fld::ProdCode, eve);
     if (!cost.OpenInventory())
         cost.RaiseLastFailure();
     db::Table &products = cost.ProductTB();
@@ -201,10 +211,10 @@ QList<TCheckInvRec> stockAt(TCostData &cost, const QString &staging, double arcD
         if (counted.contains(codes[i]))
             continue;
         TCheckInvRec stock;
-        if (cost.FindInventory(codes[i], stock, arcDate) != 1)
+        if (cost.FindInventory(codes[i], stock, eve) != 1)
             throw db::DbError(db::ErrorCode::General, FinanceText::StockNotCarried(names[i]));
         stock.ProdCode = codes[i];
-        stock.Date = arcDate;
+        stock.Date = eve;
         stock.ActionCode = ActionCode::Count;
         rows << stock;
     }
@@ -212,11 +222,12 @@ QList<TCheckInvRec> stockAt(TCostData &cost, const QString &staging, double arcD
     return rows;
 }
 
-// The head counts of every active unit of the farm at the cut-off.
+// The head counts of every active unit of the farm on the eve of the cut-off.
 QList<TCheckPigRec> pigsAt(TInvData &inv, TCostData &cost, const QString &staging, double arcDate,
                            Meter &meter)
 {
-    const QSet<int> counted = countedOn(staging, File::CheckPigInv, fld::UnitNumber, arcDate);
+    const double eve = eveOf(arcDate);
+    const QSet<int> counted = countedOn(staging, File::CheckPigInv, fld::UnitNumber, eve);
     inv.RunUnitQuery();
     if (!cost.OpenPigInventory())
         cost.RaiseLastFailure();
@@ -230,9 +241,9 @@ QList<TCheckPigRec> pigsAt(TInvData &inv, TCostData &cost, const QString &stagin
         if (counted.contains(unit.UnitNumber))
             continue;
         TCheckPigRec pigs;
-        cost.GetPigInventory(unit.UnitNumber, unit.UnitType, pigs, arcDate);
+        cost.GetPigInventory(unit.UnitNumber, unit.UnitType, pigs, eve);
         pigs.UnitNumber = unit.UnitNumber;
-        pigs.Date = arcDate;
+        pigs.Date = eve;
         rows << pigs;
     }
     cost.ClosePigInventory();
@@ -454,6 +465,10 @@ QString keptBeforeCut(const QString &table, const GroupStarts &groupStarts)
     for (const QString &prices : inForceTables)
         if (is(prices))
             kept << inForceAtCut(table);
+    // The counts that carry the balances, dated the eve of the cut-off (eveOf).
+    for (const QString &counts : {File::CheckInv, File::CheckPigInv})
+        if (is(counts))
+            kept << QStringLiteral("x.%1 >= :cut - 1").arg(quoted(fld::Date));
     return kept.join(QStringLiteral(" or "));
 }
 

@@ -12,7 +12,8 @@ struct GlobalContext;
 }
 
 // The finance archive: old money, stock and pig-stock rows leave the farm's tables after the
-// site and the farm have been saved whole; count rows at the cut-off carry the balances. A row
+// site and the farm have been saved whole; count rows dated the eve of the cut-off carry the
+// balances (the rows from the cut-off day on post after them). A row
 // dated before the cut-off stays while the kept time still reads it: a purchase or sale line
 // not received or sent before the cut-off (stock moves on its stock day), or paid, falling
 // due or with a receipt or delivery note from the cut-off on, stays with its paperwork; an

@@ -161,12 +161,14 @@ struct FinanceFarm {
     }
 
     // Stock of both products and the pig counts of both units at the dates (every 15 days
-    // from the cut-off when none are given).
+    // from the cut-off when none are given) and on the eve of the cut-off, where a report of
+    // a period that begins on the cut-off day opens.
     QStringList figures(QList<double> dates = {})
     {
         if (dates.isEmpty())
             for (double d = Cut; d <= Today; d += 15)
                 dates << d;
+        dates.prepend(Cut - 1);
         QStringList lines;
         TCostData cost(farm.ctx);
         EXPECT_TRUE(cost.OpenInventory());

@@ -83,12 +83,19 @@ TEST(FinanceArchive, BalancesFromTheCutOffOnStayAndOldRowsGo)
         EXPECT_EQ(f.oldRows(File::MovePig), 0);
         EXPECT_EQ(f.groupMoves(), groupMoves);
         EXPECT_FALSE(groupMoves.isEmpty());
-        // One count per product at the cut-off, the user's own kept; one per active unit.
-        EXPECT_EQ(
-            q.selectAll(QStringLiteral("select \"ProdCode\", \"TotalValue\" from {CheckInv.DB} "
-                                       "where \"ProdCode\" = %1")
-                            .arg(f.drug)),
-            (QList<QVariantList>{{f.drug, 90.0}}));
+        // One count per product on the eve of the cut-off; the user's own of the cut-off day
+        // stays after it (and one on the eve would stand for the product's); one per active
+        // unit.
+        EXPECT_EQ(q.selectAll(QStringLiteral("select \"Date\", \"TotalValue\" from {CheckInv.DB} "
+                                             "where \"ProdCode\" = %1 order by 1")
+                                  .arg(f.drug))
+                      .size(),
+                  2);
+        EXPECT_EQ(q.selectAll(QStringLiteral("select \"TotalValue\" from {CheckInv.DB} "
+                                             "where \"ProdCode\" = %1 and \"Date\" = %2")
+                                  .arg(f.drug)
+                                  .arg(Cut)),
+                  (QList<QVariantList>{{90.0}}));
         EXPECT_EQ(
             rows(QStringLiteral("select 1 from {CheckInv.DB} where \"ProdCode\" = %1").arg(f.feed)),
             1);
@@ -97,12 +104,12 @@ TEST(FinanceArchive, BalancesFromTheCutOffOnStayAndOldRowsGo)
             q.selectAll(QStringLiteral("select \"Date\", \"ActionCode\", \"TotalUnit\", "
                                        "\"TotalValue\" from {CheckInv.DB} where \"ProdCode\" = %1")
                             .arg(f.idle)),
-            (QList<QVariantList>{{Cut, ActionCode::Count, 0.0, 0.0}}));
+            (QList<QVariantList>{{Cut - 1, ActionCode::Count, 0.0, 0.0}}));
         EXPECT_EQ(
             rows(QStringLiteral(
                      "select 1 from {CheckPigInv.DB} where \"UnitNumber\" = %1 and \"Date\" = %2")
                      .arg(f.nursery)
-                     .arg(Cut)),
+                     .arg(Cut - 1)),
             1);
         // Open payables and their cheque rows stay; the closed one goes with its cheque row.
         EXPECT_EQ(q.selectAll(QStringLiteral("select \"PayNo\" from {Payable.DB} order by 1")),
@@ -452,7 +459,11 @@ struct Office {
             stock::TCostData cost(farm.ctx);
             EXPECT_TRUE(inv.OpenCheckFile());
             EXPECT_TRUE(cost.OpenInventory());
+            // From the eve of the cut-off, where a period that begins on it opens.
+            QList<double> days{Cut - 1};
             for (double d = Cut; d <= Today; d += 10)
+                days << d;
+            for (const double d : days)
                 for (int p : products) {
                     stock::TScaleRec scale;
                     inv.ProdCodeGetScaleRec(p, scale);
@@ -467,26 +478,34 @@ struct Office {
                                       number(reportSide.TotalValue));
                 }
         }
-        cashreports::StockReportParams params;
-        params.firstDay = Cut + 1;
-        params.lastDay = Today;
-        params.choice = cashreports::StockChoice::FromSet;
-        params.setCodes = {products[0], products[1]};
-        const cashreports::SumStockResult summary = cashreports::CollectSumStock(farm.ctx, params);
-        for (const cashreports::StockSummaryLine &l : summary.lines)
-            for (const cashreports::StockFigures *f :
-                 {&l.opening, &l.received, &l.issued, &l.adjustment, &l.closing})
-                lines << QStringLiteral("250 %1: %2 %3")
-                             .arg(l.prodCode)
-                             .arg(number(f->quantity), number(f->value));
-        const cashreports::StockCardResult card = cashreports::CollectStockCard(farm.ctx, params);
-        for (const cashreports::StockCardProduct &p : card.products)
-            for (const cashreports::StockEvent &e : p.events)
-                lines << QStringLiteral("251 %1: %2 %3 %4 %5 %6")
-                             .arg(p.prodCode)
-                             .arg(e.event)
-                             .arg(e.date)
-                             .arg(number(e.amount), number(e.value), number(e.valueDrawn));
+        // Reports of a period that begins on the cut-off day (opening on its eve) and the day
+        // after.
+        for (const double first : {Cut, Cut + 1}) {
+            cashreports::StockReportParams params;
+            params.firstDay = first;
+            params.lastDay = Today;
+            params.choice = cashreports::StockChoice::FromSet;
+            params.setCodes = {products[0], products[1]};
+            const cashreports::SumStockResult summary =
+                cashreports::CollectSumStock(farm.ctx, params);
+            for (const cashreports::StockSummaryLine &l : summary.lines)
+                for (const cashreports::StockFigures *f :
+                     {&l.opening, &l.received, &l.issued, &l.adjustment, &l.closing})
+                    lines << QStringLiteral("250 from %1, %2: %3 %4")
+                                 .arg(first)
+                                 .arg(l.prodCode)
+                                 .arg(number(f->quantity), number(f->value));
+            const cashreports::StockCardResult card =
+                cashreports::CollectStockCard(farm.ctx, params);
+            for (const cashreports::StockCardProduct &p : card.products)
+                for (const stock::StockEvent &e : p.events)
+                    lines << QStringLiteral("251 from %1, %2: %3 %4 %5 %6 %7")
+                                 .arg(first)
+                                 .arg(p.prodCode)
+                                 .arg(e.event)
+                                 .arg(e.date)
+                                 .arg(number(e.amount), number(e.value), number(e.valueDrawn));
+        }
         cashreports::CashFlowParams cash;
         cash.farmName = farm.ctx.FarmName;
         cash.today = Today;
@@ -522,8 +541,9 @@ struct Office {
 // The case: cut-off day 200; 10 bought and received day 150, 20 ordered day 195 and
 // received day 205, 4 sold (ordered day 196) and sent day 206. Lines go by the day they
 // moved stock, and a line stays with its paperwork while anything of it lies from the
-// cut-off on: the count at the cut-off, the running row, both stocks as at a date and the
-// kept period's reports 250, 251 and 219 are as before, and the open lines can be received.
+// cut-off on: the count on the eve of the cut-off, the running row, both stocks as at a date
+// and the reports 250 and 251 of a period that begins on the cut-off day or the day after,
+// and 219, are as before, and the open lines can be received.
 TEST(FinanceArchive, LinesGoByTheDayTheyMovedStockAndStayWithTheirPaperwork)
 {
     using paperwork::Line;
@@ -598,10 +618,10 @@ TEST(FinanceArchive, LinesGoByTheDayTheyMovedStockAndStayWithTheirPaperwork)
     {
         db::Query q(o.farm.farmFolder());
         EXPECT_EQ(
-            q.selectAll(QStringLiteral("select \"TotalStdUnit\", \"TotalValue\" from "
-                                       "{CheckInv.DB} where \"ProdCode\" = ? and \"Date\" = ?"),
-                        {o.products[0], paperwork::Cut}),
-            (QList<QVariantList>{{10.0, 1000.0}}));
+            q.selectAll(QStringLiteral("select \"Date\", \"TotalStdUnit\", \"TotalValue\" from "
+                                       "{CheckInv.DB} where \"ProdCode\" = ?"),
+                        {o.products[0]}),
+            (QList<QVariantList>{{paperwork::Cut - 1, 10.0, 1000.0}}));
     }
     for (size_t i = 0; i < std::size(lines); ++i) {
         SCOPED_TRACE(lines[i].what);
