@@ -52,6 +52,9 @@ QString productKey(const db::TableDef &def)
 
 constexpr int FeedHouseType = 60;
 
+// The unit a mixing's kilograms are shown in, and an ingredient's price a unit of.
+const QString MixedKilogram = QStringLiteral("กิโลกรัม");
+
 const QString OneWorkstationOnly =
     QStringLiteral("กรุณาออกจากส่วนผสมอาหารทันทีที่หน้าจอปรากฏขึ้น เพราะอาจเกิดปัญหารุนแรงกับไฟล์ฐานข้อมูลได้ "
                    "เนื่องจากมีผู้ใช้อื่นกำลังลงบันทึกผสมอาหารเหมือนท่านอยู่ซึ่งโปรแกรมอนุญาตให้บันทึกผสมอาหารได้"
@@ -569,6 +572,24 @@ QList<MixLine> TDietMix::Trial(const MixOrder &order)
     return lines;
 }
 
+DrawCap TDietMix::IngredientCap(int prodCode, double kilograms, double value)
+{
+    TProductRec product;
+    TScaleRec scale;
+    if (!readProduct(prodCode, product, scale) || !(scale.StdUnit > 0))
+        return MakeDrawCap(product.ProdName, MixedKilogram, kilograms, value, value);
+    return TypedDrawCap(m_data, product, kilograms / scale.StdUnit, kilograms, MixedKilogram,
+                        value);
+}
+
+DrawCap TDietMix::LineCap(const MixLine &line)
+{
+    if (line.atTrialValue())
+        return MakeDrawCap(line.ProdName, MixedKilogram, line.AmountUsed, line.ValueUsed,
+                           line.ValueUsed);
+    return IngredientCap(line.ProdCode, line.AmountUsed, line.ValueUsed);
+}
+
 bool TDietMix::Confirm(MixOrder &order, const QList<MixLine> &lines, int *headRef)
 {
     if (order.Feed <= 0 || order.Date <= 0 || order.DietNo <= 0 || order.FeedHouse <= 0 ||
@@ -612,7 +633,7 @@ bool TDietMix::Confirm(MixOrder &order, const QList<MixLine> &lines, int *headRe
     QList<Posting> postings;
     double kilograms = 0;
     for (const MixLine &line : lines) {
-        Posting p{{}, {}, line.AmountUsed, line.ValueUsed, line.ValueUsed == line.TrialValue};
+        Posting p{{}, {}, line.AmountUsed, line.ValueUsed, line.atTrialValue()};
         if (!readProduct(line.ProdCode, p.product, p.scale) || !(p.scale.StdUnit > 0)) {
             core::ErrorSoundBox(
                 QStringLiteral("ไม่พบ ") + line.ProdName +
@@ -635,6 +656,11 @@ bool TDietMix::Confirm(MixOrder &order, const QList<MixLine> &lines, int *headRe
         if (!drawn) {
             core::ErrorSoundBox(QStringLiteral("ตัดสต๊อคของ ") + p.product.ProdName +
                                 QStringLiteral(" ไม่ได้ จึงไม่ได้บันทึกการผสมอาหารครั้งนี้ครับ !!!"));
+            return false;
+        }
+        if (!p.atAverage && !DrawCap::StoredAsTyped(p.value, *drawn)) {
+            core::ErrorSoundBox(CappedDrawRefusal(
+                MakeDrawCap(p.product.ProdName, MixedKilogram, p.kilograms, p.value, *drawn)));
             return false;
         }
         p.value = *drawn;
@@ -758,6 +784,11 @@ bool TDietMix::CorrectIngredient(const MixedIngredientRow &seen, double amount, 
     if (!drawn) {
         core::ErrorSoundBox(QStringLiteral("ตัดสต๊อคของ ") + ProductName(ingredient) +
                             QStringLiteral(" ไม่ได้ จึงแก้ไขรายการนี้ไม่ได้ครับ !!!"));
+        return false;
+    }
+    if (!DrawCap::StoredAsTyped(totalValue, *drawn)) {
+        core::ErrorSoundBox(CappedDrawRefusal(
+            MakeDrawCap(product.ProdName, MixedKilogram, amount, totalValue, *drawn)));
         return false;
     }
     if (!bodies.locate(fld::BodyRef, {seen.BodyRef}))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stock/drawcap.h"
 #include "stock/stockrecords.h"
 
 #include <QList>
@@ -35,6 +36,9 @@ struct MixLine {
     double ValueUsed = 0;
     double AmountLeft = 0; // kg left after the mixing, as the trial saw the stock
     double TrialValue = 0; // the value the trial gave; a line left at it is valued at posting
+
+    // Left at the trial's value: drawn at the average at the mixing's place when posted.
+    bool atTrialValue() const { return ValueUsed == TrialValue; }
 };
 
 // What the mixing page has gathered.
@@ -121,10 +125,17 @@ public:
     // from the running stock as it stands. Posts and locks nothing; stops (told) at an
     // ingredient without a running stock row.
     QList<MixLine> Trial(const MixOrder &order);
+    // What a value typed for an ingredient of `kilograms` is stored at (in kilograms; reads
+    // without locks): no more than its quantity at the highest price the ingredient was
+    // posted in at. A line of the trial left at its value is drawn at the average and stored
+    // as drawn (not capped).
+    DrawCap IngredientCap(int prodCode, double kilograms, double value);
+    DrawCap LineCap(const MixLine &line);
     // Records the confirmed mixing as one change: the feed posted in, every ingredient posted
     // out, the MixHead row and its MixBody rows. The feed's kilograms are the sum of the
-    // lines. False (told, nothing changed) when any part is refused. `headRef` receives the
-    // new mixing's number.
+    // lines. False (told, nothing changed) when any part is refused, also a value typed for a
+    // line that the stock would store at less (the screen asks first: LineCap). `headRef`
+    // receives the new mixing's number.
     bool Confirm(MixOrder &order, const QList<MixLine> &lines, int *headRef = nullptr);
     // Reverses a mixing's postings and removes its rows as one change.
     bool DeleteMixing(int headRef);
@@ -132,7 +143,8 @@ public:
     // the stock they moved: the ingredient draws the corrected amount at the value given (at
     // most at the highest price it was posted in at) and the feed made is the mixing's new
     // sums. `seen` is the row as the screen showed it: a row changed since (another program,
-    // a restore) is refused and told, not written over.
+    // a restore) is refused and told, not written over; so is a value the stock would store
+    // at less than `totalValue` (the screen asks first: IngredientCap).
     bool CorrectIngredient(const MixedIngredientRow &seen, double amount, double totalValue);
 
     // Runs just before a confirmed mixing lands, with every row of it written (the crash

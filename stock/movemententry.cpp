@@ -242,8 +242,19 @@ bool TMovementEntry::posts(int unitNumber, bool &known)
     return LossLeavesStock(type);
 }
 
+DrawCap TMovementEntry::ValueCap(const TTransacRec &entry, const TProductRec &product,
+                                 const TScaleRec &scale)
+{
+    bool known = true;
+    if (m_kind == MovementKind::Return || !posts(entry.TargetUnit, known) || !known)
+        return MakeDrawCap(product.ProdName, scale.ScaleName, entry.PerAmount, entry.TotalValue,
+                           entry.TotalValue);
+    return TypedDrawCap(m_data, product, entry.PerAmount, entry.PerAmount, scale.ScaleName,
+                        entry.TotalValue);
+}
+
 bool TMovementEntry::Save(TTransacRec &entry, const TProductRec &product, const TScaleRec &scale,
-                          TCheckInvRec &stock)
+                          TCheckInvRec &stock, bool asShown)
 {
     if (!KeepInStock(product.ProdClass)) {
         core::ErrorSoundBox(NotKeptInStock);
@@ -282,6 +293,12 @@ bool TMovementEntry::Save(TTransacRec &entry, const TProductRec &product, const 
         const PostingResult posted = m_data.AdJustInventory(product, scale, posting);
         if (!posted) {
             core::ErrorSoundBox(QStringLiteral("ไม่สามารถปรับสต๊อคได้ครับ !"));
+            return false;
+        }
+        if (asShown && !atAverage && !DrawCap::StoredAsTyped(entry.TotalValue, posted.rowValue)) {
+            core::ErrorSoundBox(
+                CappedDrawRefusal(MakeDrawCap(product.ProdName, scale.ScaleName, entry.PerAmount,
+                                              entry.TotalValue, posted.rowValue)));
             return false;
         }
         stock = posted.stock;

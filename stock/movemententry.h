@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/tableprintlayout.h"
+#include "stock/drawcap.h"
 #include "stock/stockrecords.h"
 
 #include <QString>
@@ -51,10 +52,17 @@ public:
     // ProductRatio's statement over the farm's tables (":product" bound).
     static QString ProductRatioSql();
 
+    // What the entry's value is stored at: a withdrawal's, or a loss's that leaves stock, at
+    // most its quantity at the highest price the product was posted in at; a return's, and a
+    // loss's kept at its unit, as it is. The screen asks before it saves a capped value.
+    DrawCap ValueCap(const TTransacRec &entry, const TProductRec &product, const TScaleRec &scale);
+
     // Saves the entry (Amount is set from PerAmount). True when saved; `stock` receives the
-    // running row as posted.
+    // running row as posted. With `asShown`, a value that does not follow the proposal and
+    // that the stock would store at less (ValueCap, as it stands under the locks) refuses the
+    // save, told, and nothing is stored: the screen stores what it shows or nothing.
     bool Save(TTransacRec &entry, const TProductRec &product, const TScaleRec &scale,
-              TCheckInvRec &stock);
+              TCheckInvRec &stock, bool asShown = false);
     // Deletes the row and reverses its posting; the row stays in `entry` for correction.
     bool Delete(int itemNo, TTransacRec &entry);
 

@@ -27,8 +27,9 @@ void takeNumber(QLineEdit *edit, double &value)
 
 } // namespace
 
-TChangeMixBody::TChangeMixBody(const IngredientRecord &record, QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TChangeMixBody>()), m_rec(record)
+TChangeMixBody::TChangeMixBody(const IngredientRecord &record, QWidget *parent, IngredientCap cap)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TChangeMixBody>()), m_rec(record),
+      m_cap(std::move(cap))
 {
     m_ui->setupUi(this);
     m_rec.UnitPrice = IngredientUnitPrice(m_rec);
@@ -39,11 +40,7 @@ TChangeMixBody::TChangeMixBody(const IngredientRecord &record, QWidget *parent)
     m_ui->fedAmount->installEventFilter(this);
     m_ui->fedValue->installEventFilter(this);
     connect(m_ui->rbTotalValue, &QRadioButton::toggled, this, &TChangeMixBody::showValue);
-    connect(m_ui->bbOK, &QPushButton::clicked, this, [this] {
-        amountExit();
-        valueExit();
-        accept();
-    });
+    connect(m_ui->bbOK, &QPushButton::clicked, this, &TChangeMixBody::okClick);
     connect(m_ui->bbCancel, &QPushButton::clicked, this, &QDialog::reject);
     m_ui->fedAmount->setFocus();
 }
@@ -77,15 +74,30 @@ void TChangeMixBody::valueExit()
     }
 }
 
+void TChangeMixBody::okClick()
+{
+    amountExit();
+    valueExit();
+    const DrawCap cap = m_cap ? m_cap(m_rec) : DrawCap{};
+    if (!CappedValueAgreed(cap, m_ui->fedValue))
+        return;
+    if (cap.capped()) {
+        m_rec.TotalValue = cap.storable;
+        m_rec.UnitPrice = IngredientUnitPrice(m_rec);
+        showValue();
+    }
+    accept();
+}
+
 void TChangeMixBody::showValue()
 {
     m_ui->fedValue->setText(
         Number2(m_ui->rbPerAmount->isChecked() ? m_rec.UnitPrice : m_rec.TotalValue));
 }
 
-bool EditMixIngredient(IngredientRecord &record, QWidget *parent)
+bool EditMixIngredient(IngredientRecord &record, QWidget *parent, TChangeMixBody::IngredientCap cap)
 {
-    TChangeMixBody dialog(record, parent);
+    TChangeMixBody dialog(record, parent, std::move(cap));
     if (core::MainCommands::ExecModal(dialog) != QDialog::Accepted)
         return false;
     record = dialog.record();

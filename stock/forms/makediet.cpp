@@ -383,7 +383,7 @@ void TMakeDiet::saveMixClick()
     if (lines.isEmpty())
         return;
     // Nothing is locked while the user reads the list: the change takes its locks after.
-    TShowMix confirm(lines, this);
+    TShowMix confirm(lines, this, [this](const MixLine &line) { return m_mix->LineCap(line); });
     if (core::MainCommands::ExecModal(confirm) != QDialog::Accepted)
         return;
     if (m_mix->Confirm(m_order, confirm.lines())) {
@@ -423,7 +423,10 @@ void TMakeDiet::correctIngredient()
         record.ProdName = used.ProdName;
         record.Amount = used.Amount;
         record.TotalValue = used.TotalValue;
-        if (EditMixIngredient(record, this) &&
+        const auto cap = [this, &used](const IngredientRecord &corrected) {
+            return m_mix->IngredientCap(used.ProdCode, corrected.Amount, corrected.TotalValue);
+        };
+        if (EditMixIngredient(record, this, cap) &&
             m_mix->CorrectIngredient(used, record.Amount, record.TotalValue)) {
             loadMixings();
             m_ui->MixHeadGrid->setCurrentCell(head, 0);

@@ -453,7 +453,16 @@ void TMovementForm::saveClick()
         setButtons();
         return;
     }
-    if (!m_entry->Save(m_rec, m_prodRec, m_scaleRec, m_stock)) {
+    // A value the stock would store at less is not changed without a word: asked, and stored
+    // as the field then shows it, or left for correction.
+    const DrawCap cap = m_entry->ValueCap(m_rec, m_prodRec, m_scaleRec);
+    if (!CappedValueAgreed(cap, ui->AddTsTotalValueEd))
+        return;
+    if (cap.capped()) {
+        m_rec.TotalValue = cap.storable;
+        ui->AddTsTotalValueEd->setText(Number2(cap.storable));
+    }
+    if (!m_entry->Save(m_rec, m_prodRec, m_scaleRec, m_stock, true)) {
         if (m_entry->kind() == MovementKind::Loss && !(m_stock.TotalStdUnit > 0))
             ui->AddTsProdNameDBCB->setFocus();
         return;

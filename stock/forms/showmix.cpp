@@ -27,8 +27,8 @@ QTableWidgetItem *cell(const QString &text, bool editable)
 
 } // namespace
 
-TShowMix::TShowMix(const QList<MixLine> &lines, QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TShowMix>()), m_lines(lines)
+TShowMix::TShowMix(const QList<MixLine> &lines, QWidget *parent, LineCap cap)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TShowMix>()), m_lines(lines), m_cap(std::move(cap))
 {
     m_ui->setupUi(this);
     QTableWidget *grid = m_ui->ShowMixGrid;
@@ -51,7 +51,7 @@ TShowMix::TShowMix(const QList<MixLine> &lines, QWidget *parent)
     grid->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
     grid->setCurrentCell(0, AmountUsed);
     connect(m_ui->Right, &QPushButton::clicked, this, [this] {
-        if (takeGrid())
+        if (takeGrid() && capsAgreed())
             accept();
     });
     connect(m_ui->Wrong, &QPushButton::clicked, this, &QDialog::reject);
@@ -79,6 +79,25 @@ bool TShowMix::takeGrid()
                 continue;
             (column == AmountUsed ? m_lines[row].AmountUsed : m_lines[row].ValueUsed) = value;
         }
+    }
+    return true;
+}
+
+bool TShowMix::capsAgreed()
+{
+    if (!m_cap)
+        return true;
+    QTableWidget *grid = m_ui->ShowMixGrid;
+    for (int row = 0; row < m_lines.size(); ++row) {
+        const DrawCap cap = m_cap(m_lines[row]);
+        if (!CappedValueAgreed(cap, grid)) {
+            grid->setCurrentCell(row, ValueUsed);
+            return false;
+        }
+        if (!cap.capped())
+            continue;
+        m_lines[row].ValueUsed = cap.storable;
+        grid->item(row, ValueUsed)->setText(Number2(cap.storable));
     }
     return true;
 }

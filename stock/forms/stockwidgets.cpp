@@ -1,6 +1,8 @@
 #include "stock/forms/stockwidgets.h"
 
 #include "core/forms/zqutilcombo.h"
+#include "core/messages.h"
+#include "stock/drawcap.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -73,6 +75,16 @@ QString NotInListMessage(const QString &what, const QString &name, int count)
                QStringLiteral("\" ไม่ได้ กรุณาเพิ่ม") + what + QStringLiteral("ในรายการก่อนครับ !");
     return QStringLiteral("ไม่มี") + what + QStringLiteral("ชื่อ \"") + name +
            QStringLiteral("\" ในรายการที่เลือกได้ครับ !");
+}
+
+bool CappedValueAgreed(const DrawCap &cap, QWidget *field)
+{
+    if (!cap.capped() || core::ConfirmedDiscard(CappedDrawQuestion(cap)))
+        return true;
+    field->setFocus();
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        edit->selectAll();
+    return false;
 }
 
 } // namespace stock

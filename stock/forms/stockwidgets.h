@@ -14,6 +14,8 @@ class Table;
 // Small pieces the stock and trading screens share.
 namespace stock {
 
+struct DrawCap;
+
 QString Number2(double value);            // two decimals
 // A quantity's label with its unit in brackets; a unit name that is empty (most products but
 // pigs, or no product chosen yet) leaves no empty brackets behind.
@@ -32,5 +34,11 @@ QString CompleteName(QComboBox *box, db::Table &table, const QString &field);
 // What to tell for a typed name that is not in a list of `count` names: that the list is
 // still empty (a new farm), else that the name is not one of them.
 QString NotInListMessage(const QString &what, const QString &name, int count);
+
+// A value typed for a draw that the stock would store at less (DrawCap) is asked about
+// before it is saved, "ไม่ใช่" the default: true when it is not capped or the user agreed to
+// the value that can be stored (the caller then shows and saves that value); false with the
+// focus back on `field` (a line edit with the value typed selected) to correct it.
+bool CappedValueAgreed(const DrawCap &cap, QWidget *field);
 
 } // namespace stock

@@ -159,6 +159,21 @@ int appendRow(const QString &folder, const QString &file,
     return t.field(0).asInteger();
 }
 
+bool saveMovement(StockFarm &farm, stock::MovementKind kind, int prodCode, double date,
+                  double perAmount, double value, int unit)
+{
+    stock::TInvData data(farm.ctx);
+    stock::TMovementEntry entry(data, kind);
+    if (!entry.Open())
+        return false;
+    stock::TProductRec product;
+    stock::TScaleRec scale;
+    stock::TCheckInvRec stock;
+    entry.ReadProduct(prodCode, product, scale, stock);
+    stock::TTransacRec row{0, date, prodCode, 0, perAmount, value, unit, 0};
+    return entry.Save(row, product, scale, stock);
+}
+
 Figure storedSince(const StockFarm &farm, int product, double after)
 {
     namespace fld = farmtables::fld;

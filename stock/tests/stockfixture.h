@@ -15,6 +15,7 @@
 
 #include "stock/costdata.h"
 #include "stock/invdata.h"
+#include "stock/movemententry.h"
 
 // Fixtures of the stock tests: a program folder of templates written from the table
 // definitions, and a site with one farm made through the structure editor's logic.
@@ -78,6 +79,11 @@ int appendRow(const QString &folder, const QString &file,
 int adjust(stock::TInvData &data, const stock::TProductRec &product, stock::TCheckInvRec &stock,
            double date, double amount, double stdAmount, double value, int sign, bool post,
            bool averagePrice, bool takeBack = false, stock::PostingResult *result = nullptr);
+
+// A withdrawal, return or loss of `perAmount` (in the product's scale) worth `value` saved
+// through its entry routine, as an earlier session of its screen would: true when saved.
+bool saveMovement(StockFarm &farm, stock::MovementKind kind, int prodCode, double date,
+                  double perAmount, double value, int unit);
 
 // A quantity (standard units as stored) and a value.
 struct Figure {

@@ -82,14 +82,8 @@ int stockedProduct(stocktest::StockFarm &farm, const QString &name, double kilog
     EXPECT_TRUE(data.OpenProductFile());
     const int code = stocktest::addProduct(data, name, 610, 1);
     data.CloseProductFile();
-    TMovementEntry in(data, MovementKind::Return);
-    EXPECT_TRUE(in.Open());
-    TProductRec product;
-    TScaleRec scale;
-    TCheckInvRec stock;
-    EXPECT_TRUE(in.ChooseProduct(code, product, scale, stock));
-    TTransacRec row{0, Day + 1, code, 0, kilograms, value, farm.unit(stocktest::Sow), 0};
-    EXPECT_TRUE(in.Save(row, product, scale, stock));
+    EXPECT_TRUE(stocktest::saveMovement(farm, MovementKind::Return, code, Day + 1, kilograms, value,
+                                        farm.unit(stocktest::Sow)));
     return code;
 }
 

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace stock;
@@ -593,5 +594,64 @@ TEST_F(DietMix, ABackDatedMixingTakesTheAverageOfItsDate)
     ASSERT_TRUE(mix.Confirm(order, lines));
     EXPECT_NEAR(running(feed).value, 625 * 8.0 + 5000, 0.005);
     EXPECT_NEAR(running(maize).value, 28000 - 625 * 8.0, 0.005);
+    expectRunningEqualsRecomputed();
+}
+
+// A value typed for an ingredient above its quantity at the highest price the ingredient came
+// in at is not stored at less without a word: the confirmation and the correction ask first
+// (LineCap, IngredientCap), and a mixing or a correction handed on with it all the same (the
+// prices posted in changed after the question) is refused whole, told, and changes nothing.
+TEST_F(DietMix, AValueTypedAboveTheCapIsToldNotStoredAtLess)
+{
+    TInvData data(farm.ctx);
+    TDietMix mix(data);
+    ASSERT_TRUE(mix.Open());
+    const int dietNo = version(mix, day(2026, 1, 1), {{maize, 50}, {soy, 50}});
+    MixOrder order{feed, day(2026, 2, 1), dietNo, 100, house};
+    QList<MixLine> lines = mix.Trial(order);
+    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines[0].ProdCode, maize);
+    // Left at the trial's value, a line is drawn at the average: never asked about.
+    EXPECT_FALSE(mix.LineCap(lines[0]).capped());
+    lines[0].ValueUsed = 600; // 50 kg of maize, which came in at 8 a kilogram
+    const DrawCap cap = mix.LineCap(lines[0]);
+    EXPECT_TRUE(cap.capped());
+    EXPECT_NEAR(cap.storable, 400, 1e-9);
+    EXPECT_NEAR(cap.price, 8, 1e-9);
+    EXPECT_EQ(cap.unit, QStringLiteral("กิโลกรัม"));
+    const Figures maizeBefore = running(maize);
+    farm.messages.clear();
+    EXPECT_FALSE(mix.Confirm(order, lines));
+    EXPECT_EQ(farm.messages.shownTexts(), QStringList{CappedDrawRefusal(cap)});
+    EXPECT_EQ(count(File::MixHead), 0);
+    EXPECT_EQ(count(File::MixBody), 0);
+    EXPECT_EQ(running(maize).value, maizeBefore.value);
+    EXPECT_EQ(running(feed).stdUnit, 0);
+
+    lines[0].ValueUsed = cap.storable;
+    int headRef = 0;
+    ASSERT_TRUE(mix.Confirm(order, lines, &headRef));
+    QList<MixedIngredientRow> used = mix.MixedIngredients(headRef);
+    const auto maizeRow = [&used, this] {
+        return *std::find_if(used.begin(), used.end(),
+                             [this](const MixedIngredientRow &r) { return r.ProdCode == maize; });
+    };
+    EXPECT_NEAR(maizeRow().TotalValue, 400, 1e-9);
+
+    // Corrected to 40 kg at 400, 10 a kilogram: at most 320.
+    const DrawCap corrected = mix.IngredientCap(maize, 40, 400);
+    EXPECT_TRUE(corrected.capped());
+    EXPECT_NEAR(corrected.storable, 320, 1e-9);
+    const Figures feedBefore = running(feed);
+    farm.messages.clear();
+    EXPECT_FALSE(mix.CorrectIngredient(maizeRow(), 40, 400));
+    EXPECT_EQ(farm.messages.shownTexts(), QStringList{CappedDrawRefusal(corrected)});
+    used = mix.MixedIngredients(headRef);
+    EXPECT_NEAR(maizeRow().Amount, 50, 1e-9);
+    EXPECT_NEAR(maizeRow().TotalValue, 400, 1e-9);
+    EXPECT_NEAR(running(feed).value, feedBefore.value, 1e-9);
+    ASSERT_TRUE(mix.CorrectIngredient(maizeRow(), 40, corrected.storable));
+    used = mix.MixedIngredients(headRef);
+    EXPECT_NEAR(maizeRow().TotalValue, 320, 1e-9);
     expectRunningEqualsRecomputed();
 }

@@ -48,24 +48,14 @@ TEST(MakeDietForm, AFormulaAndAMixingByKeyboard)
         TInvData data(farm.ctx);
         ASSERT_TRUE(data.OpenProductFile());
         maize = stocktest::addProduct(data, QStringLiteral("ข้าวโพด"), 611, ScaleCode::Kilogram);
-        stocktest::addProduct(data, QStringLiteral("กากถั่ว"), 611, ScaleCode::Kilogram);
+        const int soy =
+            stocktest::addProduct(data, QStringLiteral("กากถั่ว"), 611, ScaleCode::Kilogram);
         stocktest::addProduct(data, QStringLiteral("อาหารผสม"), 615, ScaleCode::Kilogram);
         data.CloseProductFile();
-        TMovementEntry returns(data, MovementKind::Return);
-        ASSERT_TRUE(returns.Open());
-        for (const QString &name : {QStringLiteral("ข้าวโพด"), QStringLiteral("กากถั่ว")}) {
-            TProductRec product;
-            TScaleRec scale;
-            TCheckInvRec stock;
-            returns.ReadProduct(data.ProdCode(name, product, false), product, scale, stock);
-            TTransacRec line;
-            line.Date = farm.ctx.today - 30;
-            line.ProdCode = product.ProdCode;
-            line.PerAmount = 1000;
-            line.TotalValue = 10000;
-            line.TargetUnit = farm.unit(stocktest::Sow);
-            ASSERT_TRUE(returns.Save(line, product, scale, stock));
-        }
+        for (const int code : {maize, soy})
+            ASSERT_TRUE(stocktest::saveMovement(farm, MovementKind::Return, code,
+                                                farm.ctx.today - 30, 1000, 10000,
+                                                farm.unit(stocktest::Sow)));
     }
 
     TMakeDiet form(farm.ctx);
@@ -135,7 +125,9 @@ TEST(MakeDietForm, AFormulaAndAMixingByKeyboard)
     ASSERT_GT(form.order().DietNo, 0);
     ASSERT_TRUE(testsupport::SaveScreenshot(form, QStringLiteral("TMakeDiet_Mixing")));
 
-    // The confirmation lists both ingredients; the first is corrected to 110 kg.
+    // The confirmation lists both ingredients; the first is corrected to 110 kg, and the
+    // second's 100 kg typed at 1500, above the 10 a kilogram it came in at: asked first
+    // ("ไม่ใช่" stays on its cell), then agreed to at 1,000.00, as the cell shows it.
     core::MainCommands::ScopedModalRunner confirm([&](QDialog &dialog) {
         auto *show = qobject_cast<TShowMix *>(&dialog);
         if (!show)
@@ -143,19 +135,44 @@ TEST(MakeDietForm, AFormulaAndAMixingByKeyboard)
         const QStringList problems = testsupport::CheckScreen(*show, QStringLiteral("TShowMix"));
         EXPECT_EQ(problems, QStringList()) << problems.join('\n').toStdString();
         EXPECT_TRUE(testsupport::SaveScreenshot(*show, QStringLiteral("TShowMix")));
-        EXPECT_EQ(show->findChild<QTableWidget *>(QStringLiteral("ShowMixGrid"))->rowCount(), 2);
-        show->findChild<QTableWidget *>(QStringLiteral("ShowMixGrid"))
-            ->item(0, 1)
-            ->setText(QStringLiteral("110"));
+        auto *grid = show->findChild<QTableWidget *>(QStringLiteral("ShowMixGrid"));
+        EXPECT_EQ(grid->rowCount(), 2);
+        grid->item(0, 1)->setText(QStringLiteral("110"));
+        grid->item(1, 2)->setText(QStringLiteral("1500"));
+        farm.messages.clear();
+        farm.messages.queueAnswer(core::Answer::No);
         show->findChild<QPushButton *>(QStringLiteral("Right"))->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_EQ(grid->currentColumn(), 2);
+        EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("1500"));
+        const QStringList asked = farm.messages.shownTexts();
+        EXPECT_EQ(asked.size(), 1);
+        for (const QString &named :
+             {QStringLiteral("กากถั่ว"), QStringLiteral("1,500.00 บาท"),
+              QStringLiteral("10.00 บาทต่อกิโลกรัม"), QStringLiteral("ไม่เกิน 1,000.00 บาท")})
+            EXPECT_TRUE(asked.value(0).contains(named)) << asked.join('\n').toStdString();
+        farm.messages.queueAnswer(core::Answer::Yes);
+        show->findChild<QPushButton *>(QStringLiteral("Right"))->click();
+        EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("1000.00"));
         return dialog.result();
     });
     SaveMix->click();
     EXPECT_EQ(rows(farm, File::MixHead), 1);
     EXPECT_EQ(rows(farm, File::MixBody), 2);
     EXPECT_EQ(KgMixed->text(), QStringLiteral("210.00"));
+    {
+        db::Query q(farm.farmFolder());
+        EXPECT_NEAR(q.selectAll(QStringLiteral("select %1 from {%2} where %3 <> ?")
+                                    .arg(fld::TotalValue, File::MixBody, fld::ProdCode),
+                                {maize})[0][0]
+                        .toDouble(),
+                    1000, 1e-9);
+    }
 
-    // Ctrl+Enter on an ingredient corrects it; the mixing's sums follow.
+    // Ctrl+Enter on an ingredient corrects it; the mixing's sums follow. Typed at 12 a
+    // kilogram, above the 10 the maize came in at, it is asked first: "ไม่ใช่" stays on the
+    // value typed, "ใช่" takes 10 a kilogram, as the dialog then shows.
     core::MainCommands::ScopedModalRunner correct([&](QDialog &dialog) {
         auto *change = qobject_cast<TChangeMixBody *>(&dialog);
         if (!change)
@@ -163,10 +180,24 @@ TEST(MakeDietForm, AFormulaAndAMixingByKeyboard)
         EXPECT_EQ(testsupport::CheckScreen(*change, QStringLiteral("TChangeMixBody")),
                   QStringList());
         EXPECT_TRUE(testsupport::SaveScreenshot(*change, QStringLiteral("TChangeMixBody")));
+        auto *value = change->findChild<QLineEdit *>(QStringLiteral("fedValue"));
         change->findChild<QLineEdit *>(QStringLiteral("fedAmount"))->setText(QStringLiteral("100"));
         change->findChild<QRadioButton *>(QStringLiteral("rbPerAmount"))->setChecked(true);
-        change->findChild<QLineEdit *>(QStringLiteral("fedValue"))->setText(QStringLiteral("12"));
+        value->setText(QStringLiteral("12"));
+        farm.messages.clear();
+        farm.messages.queueAnswer(core::Answer::No);
         change->findChild<QPushButton *>(QStringLiteral("bbOK"))->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(value->text(), QStringLiteral("12.00"));
+        const QStringList asked = farm.messages.shownTexts();
+        EXPECT_EQ(asked.size(), 1);
+        for (const QString &named :
+             {QStringLiteral("ข้าวโพด"), QStringLiteral("1,200.00 บาท"),
+              QStringLiteral("10.00 บาทต่อกิโลกรัม"), QStringLiteral("ไม่เกิน 1,000.00 บาท")})
+            EXPECT_TRUE(asked.value(0).contains(named)) << asked.join('\n').toStdString();
+        farm.messages.queueAnswer(core::Answer::Yes);
+        change->findChild<QPushButton *>(QStringLiteral("bbOK"))->click();
+        EXPECT_EQ(value->text(), QStringLiteral("10.00"));
         return dialog.result();
     });
     MixBodyGrid->setFocus();
@@ -176,7 +207,6 @@ TEST(MakeDietForm, AFormulaAndAMixingByKeyboard)
     const auto head = q.selectAll(
         QStringLiteral("select %1, %2 from {%3}").arg(fld::Amount, fld::TotalValue, File::MixHead));
     EXPECT_DOUBLE_EQ(head[0][0].toDouble(), 200);
-    // Typed at 12 a kilogram, the maize draws no more than the 10 it was posted in at.
     EXPECT_NEAR(head[0][1].toDouble(), 1000 + 1000, 0.005);
     // The stock follows the correction: the maize and the feed made.
     const auto running =

@@ -159,15 +159,7 @@ using stocktest::Day;
 void enter(stocktest::StockFarm &farm, MovementKind kind, int prodCode, double date,
            double perAmount, double value, int unit)
 {
-    TInvData data(farm.ctx);
-    TMovementEntry entry(data, kind);
-    ASSERT_TRUE(entry.Open());
-    TProductRec product;
-    TScaleRec scale;
-    TCheckInvRec stock;
-    ASSERT_TRUE(entry.ChooseProduct(prodCode, product, scale, stock));
-    TTransacRec row{0, date, prodCode, 0, perAmount, value, unit, 0};
-    ASSERT_TRUE(entry.Save(row, product, scale, stock));
+    ASSERT_TRUE(stocktest::saveMovement(farm, kind, prodCode, date, perAmount, value, unit));
 }
 
 // Types any text, Thai too, one key at a time.
@@ -453,4 +445,57 @@ TEST(MovementForms, NameNotInTheListIsTold)
     ASSERT_FALSE(farm.messages.shownTexts().isEmpty());
     EXPECT_TRUE(farm.messages.shownTexts().last().contains(QStringLiteral("ไม่มียูนิตชื่อ \"QQQ\"")));
     EXPECT_TRUE(form.unitBox()->currentText().isEmpty());
+}
+
+// By keyboard, a feed kept in tonnes that came in at 15 a kilogram: Enter on "บันทึก" asks
+// about a value typed above its quantity at that price (told a tonne's price), and stores
+// nothing; "ไม่ใช่" goes back to the value to correct, and a value within it is saved as
+// typed, unasked.
+TEST(MovementForms, AValueAboveTheCapIsAskedAndCorrectedByKeyboard)
+{
+    stocktest::StockFarm farm;
+    farm.ctx.today = Day + 30;
+    int feed = 0;
+    {
+        TInvData data(farm.ctx);
+        ASSERT_TRUE(data.OpenProductFile());
+        feed = stocktest::addProduct(data, QStringLiteral("อาหารหมูขุน"), 610, ScaleCode::Ton);
+        data.CloseProductFile();
+    }
+    enter(farm, MovementKind::Return, feed, Day + 1, 2, 30000, farm.unit(stocktest::Sow));
+
+    TTran form(farm.ctx);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.dateEdit()->setFocus();
+    QTest::keyClick(form.dateEdit(), Qt::Key_Tab);
+    ASSERT_TRUE(pickByKeys(form.productBox(), QStringLiteral("อาหารหมูขุน")));
+    typeInto(form.perAmountEdit(), QStringLiteral("0.1"));
+    QTest::keyClick(form.perAmountEdit(), Qt::Key_Tab);
+    EXPECT_EQ(form.valueEdit()->text(), QStringLiteral("1500.00"));
+    typeInto(form.valueEdit(), QStringLiteral("2000"));
+    ASSERT_TRUE(pickByKeys(form.unitBox(), stocktest::Sow));
+    QTest::keyClick(form.unitBox(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form.saveButton());
+
+    farm.messages.clear();
+    farm.messages.queueAnswer(core::Answer::No);
+    QTest::keyClick(form.saveButton(), Qt::Key_Return);
+    ASSERT_EQ(farm.messages.shown().size(), 1u);
+    const QString asked = farm.messages.shownTexts()[0];
+    for (const QString &named :
+         {QStringLiteral("2,000.00 บาท"), QStringLiteral("15,000.00 บาทต่อตัน"),
+          QStringLiteral("ไม่เกิน 1,500.00 บาท")})
+        EXPECT_TRUE(asked.contains(named)) << asked.toStdString();
+    EXPECT_TRUE(movements(farm, File::TranSac).isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), form.valueEdit());
+    EXPECT_EQ(form.valueEdit()->text(), QStringLiteral("2000.00"));
+
+    farm.messages.clear();
+    typeInto(form.valueEdit(), QStringLiteral("1400"));
+    press(form.saveButton(), Qt::Key_Return);
+    EXPECT_EQ(farm.messages.shownTexts(), QStringList());
+    const auto rows = movements(farm, File::TranSac);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 1400);
 }

@@ -8,6 +8,7 @@
 // bank balances, the receipt and delivery note dialogs, and the quantity labels of the
 // withdrawal screen.
 #include "core/codebooktable.h"
+#include "core/forms/formservices.h"
 #include "core/forms/maincommands.h"
 #include "core/zqdate.h"
 #include "db/query.h"
@@ -41,6 +42,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -446,14 +448,8 @@ int stockedProduct(stocktest::StockFarm &farm, const QString &name, int prodClas
     EXPECT_TRUE(data.OpenProductFile());
     const int code = stocktest::addProduct(data, name, prodClass, 2);
     data.CloseProductFile();
-    stock::TMovementEntry in(data, stock::MovementKind::Return);
-    EXPECT_TRUE(in.Open());
-    stock::TProductRec product;
-    stock::TScaleRec scale;
-    stock::TCheckInvRec running;
-    EXPECT_TRUE(in.ChooseProduct(code, product, scale, running));
-    stock::TTransacRec row{0, Today - 30, code, 0, 1000, 10000, farm.unit(stocktest::Sow), 0};
-    EXPECT_TRUE(in.Save(row, product, scale, running));
+    EXPECT_TRUE(stocktest::saveMovement(farm, stock::MovementKind::Return, code, Today - 30, 1000,
+                                        10000, farm.unit(stocktest::Sow)));
     return code;
 }
 
@@ -956,6 +952,113 @@ TEST(KeptEntries, CancelAnsweredNoLeavesTheEntryAsShownToSave)
         const auto saved = rows(f.farm, s.file, fld::PerAmount);
         ASSERT_EQ(saved.size(), 1);
         EXPECT_DOUBLE_EQ(saved[0][0].toDouble(), 500);
+    }
+}
+
+namespace {
+
+// A farm of the November: bran kept in kilograms came in at 15 and then at 9 a
+// kilogram, 100 kg each (the average 12, the highest price 15).
+struct CappedBranFarm {
+    stocktest::StockFarm farm;
+    CappedBranFarm()
+    {
+        farm.ctx.today = ZqDate::EncodeDate(2023, 11, 30);
+        stock::TInvData data(farm.ctx);
+        EXPECT_TRUE(data.OpenProductFile());
+        const int bran = stocktest::addProduct(data, QStringLiteral("รำข้าว"), 611,
+                                               farmtables::ScaleCode::Kilogram);
+        data.CloseProductFile();
+        for (const auto &[date, value] : {std::pair{ZqDate::EncodeDate(2023, 11, 1), 1500.0},
+                                          {ZqDate::EncodeDate(2023, 11, 2), 900.0}})
+            EXPECT_TRUE(stocktest::saveMovement(farm, stock::MovementKind::Return, bran, date, 100,
+                                                value, farm.unit(stocktest::Sow)));
+        farm.messages.clear();
+    }
+};
+
+// Clicks into a field of the form and types over what it shows, as a mouse user does.
+void typeOver(QDialog &form, const char *field, const QString &typed)
+{
+    testsupport::Click(child(form, field));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    keys(typed);
+}
+
+} // namespace
+
+// The withdrawal and loss screens worked with the mouse, the case: 100 kg of bran
+// dated 10 November proposed at 1,200.00, 2000 typed over it, "บันทึก" clicked. The screen
+// asks before anything is stored, naming the value typed, the highest price posted in and
+// the value that can be stored, "ไม่ใช่" its default. "ไม่ใช่" stores nothing and leaves the
+// 2000 typed in the field to correct; "ใช่" stores 1,500.00, as the field shows it then.
+TEST(KeptEntries, AValueTypedAboveTheCapIsAskedBeforeAnythingIsStored)
+{
+    struct Screen {
+        const char *name;
+        WindowFactory make;
+        QString file;
+        bool pickUnit; // the loss is kept at the office
+    };
+    const Screen screens[] = {
+        {"TTran", stock::CreateTranForm, File::TranSac, true},
+        {"TLost", stock::CreateLostForm, File::Lost, false},
+    };
+    for (const Screen &s : screens) {
+        SCOPED_TRACE(s.name);
+        CappedBranFarm f;
+        auto form = openScreen(s.make, f.farm.ctx);
+        auto *value = child<QLineEdit>(*form, "AddTsTotalValueEd");
+        typeOver(*form, "AddTsDateEd", day(ZqDate::EncodeDate(2023, 11, 10)));
+        ASSERT_TRUE(testsupport::PickFromList(child<QComboBox>(*form, "AddTsProdNameDBCB"),
+                                              QStringLiteral("รำข้าว")));
+        typeOver(*form, "AddTsPerAmountEd", QStringLiteral("100"));
+        testsupport::Click(value);
+        EXPECT_EQ(value->text().toDouble(), 1200) << value->text().toStdString();
+        QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+        keys(QStringLiteral("2000"));
+        if (s.pickUnit)
+            ASSERT_TRUE(testsupport::PickFromList(child<QComboBox>(*form, "AddTsTargetUnitDBCB"),
+                                                  stocktest::Sow));
+        // Every text the field shows from here on, the last before the screen clears for the
+        // next entry being what was stored.
+        QStringList shown;
+        QObject::connect(value, &QLineEdit::textChanged,
+                         [&shown](const QString &text) { shown << text; });
+
+        f.farm.messages.clear();
+        f.farm.messages.queueAnswer(core::Answer::No);
+        testsupport::Click(child(*form, "AddTsSaveButton"));
+        const auto asked = f.farm.messages.shown();
+        ASSERT_EQ(asked.size(), 1u) << said(f.farm);
+        EXPECT_EQ(asked[0].kind, core::MessageKind::Question);
+        EXPECT_TRUE(asked[0].defaultNegative) << "Enter alone never stores another value";
+        for (const QString &named :
+             {QStringLiteral("รำข้าว"), QStringLiteral("2,000.00 บาท"),
+              QStringLiteral("15.00 บาทต่อกิโลกรัม"), QStringLiteral("ไม่เกิน 1,500.00 บาท")})
+            EXPECT_TRUE(asked[0].text.contains(named)) << said(f.farm);
+        const auto box = core::CreateMessageBox(asked[0], form.get());
+        box->show();
+        EXPECT_TRUE(testsupport::SaveScreenshot(*box, QString::fromLatin1(s.name) +
+                                                          QStringLiteral("_capped_value")));
+        box->hide();
+        EXPECT_TRUE(rows(f.farm, s.file, fld::TotalValue).isEmpty());
+        EXPECT_EQ(value->text().toDouble(), 2000) << value->text().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), value); // there to correct
+        EXPECT_TRUE(enabled(*form, "AddTsSaveButton"));
+
+        f.farm.messages.clear();
+        f.farm.messages.queueAnswer(core::Answer::Yes);
+        testsupport::Click(child(*form, "AddTsSaveButton"));
+        EXPECT_EQ(f.farm.messages.shownTexts().size(), 1) << said(f.farm);
+        const auto saved = rows(f.farm, s.file, fld::TotalValue);
+        ASSERT_EQ(saved.size(), 1) << said(f.farm);
+        EXPECT_DOUBLE_EQ(saved[0][0].toDouble(), 1500);
+        // The field showed the value stored when it was stored, then cleared.
+        ASSERT_GE(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown.last().isEmpty());
+        EXPECT_EQ(shown[shown.size() - 2].toDouble(), saved[0][0].toDouble())
+            << shown.join(QLatin1Char('|')).toStdString();
     }
 }
 
