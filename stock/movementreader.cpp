@@ -116,10 +116,7 @@ StockMovement movementOf(const double *c, bool toAverage)
     return row;
 }
 
-const StockMovement &itself(const StockMovement &row)
-{
-    return row;
-}
+constexpr auto itself = [](const StockMovement &row) -> const StockMovement & { return row; };
 
 } // namespace
 

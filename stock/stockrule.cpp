@@ -29,7 +29,11 @@ bool near(double a, double b)
 
 } // namespace
 
-RuleValue PostToStock(TCheckInvRec &figure, double unit, double stdUnit, double value)
+namespace {
+
+// The rule's steps, here where the replay's loop can take them in (the exported routines may
+// be replaced from outside the library, so calls to them are not).
+RuleValue postToStock(TCheckInvRec &figure, double unit, double stdUnit, double value)
 {
     const double lastUnitPrice = figure.ValueUnit;
     const double lastStdPrice = figure.ValueStdUnit;
@@ -54,25 +58,24 @@ RuleValue PostToStock(TCheckInvRec &figure, double unit, double stdUnit, double 
     return set;
 }
 
-bool ReplaysBefore(const StockMovement &a, const StockMovement &b)
-{
-    if (a.day != b.day)
-        return a.day < b.day;
-    if (a.sign != b.sign)
-        return a.sign > b.sign;
-    if (a.stdUnit != b.stdUnit)
-        return a.stdUnit < b.stdUnit;
-    if (a.value != b.value)
-        return a.value < b.value;
-    return a.atAverage < b.atAverage; // a stored value first
-}
-
-RuleValue PostMovement(TCheckInvRec &figure, const StockMovement &move, double *taken)
+RuleValue postMovement(TCheckInvRec &figure, const StockMovement &move, double *taken)
 {
     const double value = move.atAverage ? DrawAtAverage(figure, move.stdUnit) : move.value;
     if (taken)
         *taken = value;
-    return PostToStock(figure, move.sign * move.unit, move.sign * move.stdUnit, move.sign * value);
+    return postToStock(figure, move.sign * move.unit, move.sign * move.stdUnit, move.sign * value);
+}
+
+} // namespace
+
+RuleValue PostToStock(TCheckInvRec &figure, double unit, double stdUnit, double value)
+{
+    return postToStock(figure, unit, stdUnit, value);
+}
+
+RuleValue PostMovement(TCheckInvRec &figure, const StockMovement &move, double *taken)
+{
+    return postMovement(figure, move, taken);
 }
 
 std::ptrdiff_t ApplyEdit(std::vector<StockMovement> &rows, const MovementEdit &edit)
@@ -105,7 +108,7 @@ void ReplayMovements(TCheckInvRec &figure, std::span<const StockMovement> rows,
 {
     StartFigure(figure);
     for (const StockMovement &move : rows) {
-        RuleValue set = PostMovement(figure, move);
+        RuleValue set = postMovement(figure, move, nullptr);
         if (shown && set.any()) {
             set.day = move.day;
             shown->push_back(set);

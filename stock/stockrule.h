@@ -57,7 +57,18 @@ struct StockMovement {
 // and value. Rows of different tables have no common order of writing, and a movement not yet
 // on file must find the place its row will take; rows alike stand together, so which of
 // them a delete takes away does not change the figure.
-bool ReplaysBefore(const StockMovement &a, const StockMovement &b);
+inline bool ReplaysBefore(const StockMovement &a, const StockMovement &b)
+{
+    if (a.day != b.day)
+        return a.day < b.day;
+    if (a.sign != b.sign)
+        return a.sign > b.sign;
+    if (a.stdUnit != b.stdUnit)
+        return a.stdUnit < b.stdUnit;
+    if (a.value != b.value)
+        return a.value < b.value;
+    return a.atAverage < b.atAverage; // a stored value first
+}
 
 // Posts one movement to `figure` through PostToStock at the value the stock takes it at: its
 // stored value, or for a row left to the average the draw at the average of `figure`

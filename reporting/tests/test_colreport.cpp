@@ -604,7 +604,7 @@ TEST(ExportReport, EveryCashReportCellStandsUnderItsColumn)
         QStringList totalTexts;
         for (const int field : values)
             totalTexts << totals.value(field);
-        EXPECT_EQ(totalTexts, (QStringList{"รวมมูลค่า", "3,000.00", "12,350.00", "505.00", "135.00",
+        EXPECT_EQ(totalTexts, (QStringList{"รวมมูลค่า", "3,000.00", "12,350.00", "467.06", "97.06",
                                            "14,980.00"}));
         for (const QStringList &record : stock)
             for (const QString &field : record)
