@@ -125,9 +125,6 @@ MovementReader::MovementReader(const QString &folder, const QString &site, int h
       m_rowsFrom(folder), m_sums(folder), m_last(folder), m_period(folder), m_from(folder),
       m_highest(folder), m_prices(folder)
 {
-    for (db::Query *q :
-         {&m_rows, &m_rowsFrom, &m_sums, &m_last, &m_period, &m_from, &m_highest, &m_prices})
-        q->setReadOnly(true);
     auto number = [](const QString &field) {
         return QStringLiteral("coalesce(") + field + QStringLiteral(", 0)");
     };
@@ -286,19 +283,32 @@ MovementReader::MovementReader(const QString &folder, const QString &site, int h
                       QStringLiteral(" and abs(%1) >= :price * %2)")
                           .arg(number(fld::TotalValue), fld::TotalStdUnit);
     const QString unionAll = QStringLiteral(" union all ");
-    m_rows.prepare(selects.join(unionAll));
-    m_rowsFrom.prepare(selectsFrom.join(unionAll));
-    m_sums.prepare(sums.join(unionAll));
-    m_last.prepare(lasts.join(unionAll));
-    m_period.prepare(period.join(unionAll));
+    m_rows.sql = selects.join(unionAll);
+    m_rowsFrom.sql = selectsFrom.join(unionAll);
+    m_sums.sql = sums.join(unionAll);
+    m_last.sql = lasts.join(unionAll);
+    m_period.sql = period.join(unionAll);
     const QString allPrices = priced.join(unionAll);
-    m_prices.prepare(allPrices);
-    m_highest.prepare(QStringLiteral("select max(p), count(p) from (") + allPrices +
-                      QLatin1Char(')'));
-    m_from.prepare(QStringLiteral("select ") + pricedFrom.join(QStringLiteral(" or ")));
+    m_prices.sql = allPrices;
+    m_highest.sql = QStringLiteral("select max(p), count(p) from (") + allPrices + QLatin1Char(')');
+    m_from.sql = QStringLiteral("select ") + pricedFrom.join(QStringLiteral(" or "));
 }
 
 MovementReader::~MovementReader() = default;
+
+MovementReader::Statement::Statement(const QString &folder) : query(folder)
+{
+    query.setReadOnly(true);
+}
+
+db::Query &MovementReader::Statement::operator()()
+{
+    if (!sql.isEmpty()) {
+        query.prepare(sql);
+        sql.clear();
+    }
+    return query;
+}
 
 MovementReader::LossUnits MovementReader::readLossUnits()
 {
@@ -308,44 +318,47 @@ MovementReader::LossUnits MovementReader::readLossUnits()
     return units;
 }
 
-const std::vector<StockMovement> &MovementReader::movements(const LossUnits &units, int prodCode,
-                                                            double after, double upTo)
+const std::vector<StockMovement> &MovementReader::readMovements(db::Query &query)
 {
-    m_rows.bindValue(QStringLiteral("offices"), units.list);
-    m_rows.bindValue(QStringLiteral("product"), prodCode);
-    m_rows.bindValue(QStringLiteral("after"), after);
-    m_rows.bindValue(QStringLiteral("upTo"), upTo);
     return readRows(
-        m_rows, MoveColumns, m_cells, m_found, m_merged,
+        query, MoveColumns, m_cells, m_found, m_merged,
         [this](const double *c, StockMovement &row) {
             row = movementOf(c, m_toAverage[size_t(std::abs(int(c[0])))]);
         },
         itself);
+}
+
+const std::vector<StockMovement> &MovementReader::movements(const LossUnits &units, int prodCode,
+                                                            double after, double upTo)
+{
+    db::Query &q = m_rows();
+    q.bindValue(QStringLiteral("offices"), units.list);
+    q.bindValue(QStringLiteral("product"), prodCode);
+    q.bindValue(QStringLiteral("after"), after);
+    q.bindValue(QStringLiteral("upTo"), upTo);
+    return readMovements(q);
 }
 
 const std::vector<StockMovement> &MovementReader::movementsFrom(const LossUnits &units,
                                                                 int prodCode, double from)
 {
-    m_rowsFrom.bindValue(QStringLiteral("offices"), units.list);
-    m_rowsFrom.bindValue(QStringLiteral("product"), prodCode);
-    m_rowsFrom.bindValue(QStringLiteral("from"), from);
-    return readRows(
-        m_rowsFrom, MoveColumns, m_cells, m_found, m_merged,
-        [this](const double *c, StockMovement &row) {
-            row = movementOf(c, m_toAverage[size_t(std::abs(int(c[0])))]);
-        },
-        itself);
+    db::Query &q = m_rowsFrom();
+    q.bindValue(QStringLiteral("offices"), units.list);
+    q.bindValue(QStringLiteral("product"), prodCode);
+    q.bindValue(QStringLiteral("from"), from);
+    return readMovements(q);
 }
 
 const std::vector<PeriodRow> &MovementReader::periodRows(const LossUnits &units, int prodCode,
                                                          double firstDay, double lastDay)
 {
-    m_period.bindValue(QStringLiteral("offices"), units.list);
-    m_period.bindValue(QStringLiteral("product"), prodCode);
-    m_period.bindValue(QStringLiteral("after"), firstDay - 1);
-    m_period.bindValue(QStringLiteral("upTo"), lastDay);
+    db::Query &q = m_period();
+    q.bindValue(QStringLiteral("offices"), units.list);
+    q.bindValue(QStringLiteral("product"), prodCode);
+    q.bindValue(QStringLiteral("after"), firstDay - 1);
+    q.bindValue(QStringLiteral("upTo"), lastDay);
     return readRows(
-        m_period, PeriodColumns, m_cells, m_periodFound, m_periodMerged,
+        q, PeriodColumns, m_cells, m_periodFound, m_periodMerged,
         [this](const double *c, PeriodRow &row) {
             const size_t pass = size_t(std::abs(int(c[0])));
             const auto number = &db::Query::orZero;
@@ -380,11 +393,12 @@ void MovementReader::Sums::add(const StockMovement &row)
 MovementReader::Sums MovementReader::sums(const LossUnits &units, int prodCode, double after,
                                           double before)
 {
-    m_sums.bindValue(QStringLiteral("offices"), units.list);
-    m_sums.bindValue(QStringLiteral("product"), prodCode);
-    m_sums.bindValue(QStringLiteral("after"), after);
-    m_sums.bindValue(QStringLiteral("before"), before);
-    m_sums.execNumbers(m_cells);
+    db::Query &q = m_sums();
+    q.bindValue(QStringLiteral("offices"), units.list);
+    q.bindValue(QStringLiteral("product"), prodCode);
+    q.bindValue(QStringLiteral("after"), after);
+    q.bindValue(QStringLiteral("before"), before);
+    q.execNumbers(m_cells);
     Sums found;
     const auto number = &db::Query::orZero;
     for (size_t i = 0; i + 5 <= m_cells.size(); i += 5) {
@@ -401,14 +415,10 @@ MovementReader::Sums MovementReader::sums(const LossUnits &units, int prodCode, 
 
 std::optional<StockMovement> MovementReader::lastMovement(const LossUnits &units, int prodCode)
 {
-    m_last.bindValue(QStringLiteral("offices"), units.list);
-    m_last.bindValue(QStringLiteral("product"), prodCode);
-    const std::vector<StockMovement> &rows = readRows(
-        m_last, MoveColumns, m_cells, m_found, m_merged,
-        [this](const double *c, StockMovement &row) {
-            row = movementOf(c, m_toAverage[size_t(std::abs(int(c[0])))]);
-        },
-        itself);
+    db::Query &q = m_last();
+    q.bindValue(QStringLiteral("offices"), units.list);
+    q.bindValue(QStringLiteral("product"), prodCode);
+    const std::vector<StockMovement> &rows = readMovements(q);
     if (rows.empty())
         return std::nullopt;
     return rows.back();
@@ -422,16 +432,18 @@ void MovementReader::replay(const LossUnits &units, int prodCode, double counted
 
 bool MovementReader::pricedFrom(int prodCode, double price)
 {
-    m_from.bindValue(QStringLiteral("product"), prodCode);
-    m_from.bindValue(QStringLiteral("price"), price);
-    const std::vector<double> found = m_from.execNumbers();
+    db::Query &q = m_from();
+    q.bindValue(QStringLiteral("product"), prodCode);
+    q.bindValue(QStringLiteral("price"), price);
+    const std::vector<double> found = q.execNumbers();
     return !found.empty() && db::Query::orZero(found[0]) != 0;
 }
 
 std::optional<double> MovementReader::highestPrice(int prodCode)
 {
-    m_highest.bindValue(QStringLiteral("product"), prodCode);
-    const std::vector<double> found = m_highest.execNumbers();
+    db::Query &q = m_highest();
+    q.bindValue(QStringLiteral("product"), prodCode);
+    const std::vector<double> found = q.execNumbers();
     if (found.size() < 2 || !(db::Query::orZero(found[1]) > 0))
         return std::nullopt;
     return found[0];
@@ -439,8 +451,9 @@ std::optional<double> MovementReader::highestPrice(int prodCode)
 
 std::vector<double> MovementReader::storedPrices(int prodCode)
 {
-    m_prices.bindValue(QStringLiteral("product"), prodCode);
-    return m_prices.execNumbers();
+    db::Query &q = m_prices();
+    q.bindValue(QStringLiteral("product"), prodCode);
+    return q.execNumbers();
 }
 
 } // namespace stock

@@ -75,8 +75,18 @@ public:
     std::vector<double> storedPrices(int prodCode);
 
 private:
+    // A statement prepared when it is first run: a posting runs only a few of them.
+    struct Statement {
+        explicit Statement(const QString &folder);
+        db::Query &operator()();
+        db::Query query;
+        QString sql; // until prepared
+    };
+    // The rows of a prepared statement of movements, in replay order.
+    const std::vector<StockMovement> &readMovements(db::Query &query);
+
     std::unique_ptr<farmdata::StockLossUnits> m_lossUnits;
-    db::Query m_rows, m_rowsFrom, m_sums, m_last, m_period, m_from, m_highest, m_prices;
+    Statement m_rows, m_rowsFrom, m_sums, m_last, m_period, m_from, m_highest, m_prices;
     std::vector<int> m_events;     // the card's event of each pass, by pass number
     std::vector<bool> m_toAverage; // whether a pass's empty value is left to the average
     // The room of the reads, kept between them, so that a long history is not allocated
