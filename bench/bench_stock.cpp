@@ -2,7 +2,8 @@
 //
 //   bench_stock [--folder DIR] [--products N] [--postings N] [--movements N] [--reuse]
 //
-// 1. Posting: N postings (default 100,000; half receipts, half issues) over the products
+// 1. Posting: N postings (default 100,000; half receipts, half issues) over the products, each
+//    on the product the loop stands on (as the screens post)
 //    (default 500), each a running-stock posting and its movement row, all under one write
 //    lock of the tables (one change). Bar: at least 30,000 postings a second.
 // 2. Stock as at a date: the movement tables hold N rows (default 1,000,000: purchases,
@@ -116,6 +117,10 @@ void benchPostings(const Options &o, core::GlobalContext &ctx)
                 throw db::DbError(0, QStringLiteral("the tables could not be locked"));
             for (int i = 0; i < half; ++i) {
                 const TProductRec &p = products[size_t(rng.between(1, o.products))];
+                // Stands on the product, as every screen does before it posts (the posting
+                // leaves the product table where its caller had it).
+                if (!data.ProductTB().locate(fld::ProdCode, {p.ProdCode}))
+                    throw db::DbError(0, QStringLiteral("a product was not found"));
                 TTransacRec line;
                 line.Date = FirstDay + i / 100;
                 line.ProdCode = p.ProdCode;
