@@ -212,14 +212,16 @@ public:
     // Posts one movement of the product to its running row at moving average cost. Inside a
     // StockChange the posting joins the change; otherwise it is a change of its own. Accepted
     // when posted, in a dry run postable, or dated on or before the product's latest count
-    // (which holds it: the row is left alone); refused (told) otherwise.
+    // (which holds it: the row is left alone); refused (told) otherwise. The product table,
+    // its running row and counts and the scale table stay where the caller had them.
     PostingResult AdJustInventory(const TProductRec &product, const TScaleRec &scale,
                                   const StockPosting &posting);
     // The value a movement of `stdAmount` (in the unit of the product's scale) dated `date`
     // is proposed at: the quantity at the average the stock holds at its place. A draw
     // (`sign` -1) is proposed as AdJustInventory would store it with `averagePrice` now: all
     // that is left's value for all that is left, at most the quantity at the highest price
-    // posted in. Reads without locks; 0 for a product without a running row.
+    // posted in. Reads without locks; 0 for a product without a running row. Leaves the
+    // cursors as AdJustInventory does.
     double ProposedValue(const TProductRec &product, double date, double stdAmount, qint16 sign);
     // The value a draw of `stdAmount` (in the unit of the product's scale) typed at `value` is
     // stored at by AdJustInventory: `value`, or the quantity at the highest price the product

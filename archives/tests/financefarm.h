@@ -151,24 +151,26 @@ struct FinanceFarm {
     }
     QString path(const QString &file) const { return farm.farmFolder() + file; }
 
+    // The eve of the cut-off (where a period that begins on the cut-off day opens), then
     // `count` dates spread evenly from the cut-off to the working date, both included.
     static QList<double> datesFromCut(int count)
     {
-        QList<double> dates;
+        QList<double> dates{Cut - 1};
         for (int i = 0; i < count; ++i)
             dates << std::floor(Cut + (Today - Cut) * i / (count - 1));
         return dates;
     }
 
-    // Stock of both products and the pig counts of both units at the dates (every 15 days
-    // from the cut-off when none are given) and on the eve of the cut-off, where a report of
-    // a period that begins on the cut-off day opens.
+    // Stock of both products and the pig counts of both units at the dates (when none are
+    // given, on the eve of the cut-off, where a period that begins on the cut-off day opens,
+    // and every 15 days from the cut-off).
     QStringList figures(QList<double> dates = {})
     {
-        if (dates.isEmpty())
+        if (dates.isEmpty()) {
+            dates << Cut - 1;
             for (double d = Cut; d <= Today; d += 15)
                 dates << d;
-        dates.prepend(Cut - 1);
+        }
         QStringList lines;
         TCostData cost(farm.ctx);
         EXPECT_TRUE(cost.OpenInventory());

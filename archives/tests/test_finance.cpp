@@ -302,6 +302,54 @@ TEST(FinanceArchive, RandomFarmsKeepTheirBalancesFromTheCutOffOn)
     }
 }
 
+// A farm archived by an earlier version: its counts are dated the cut-off day itself, each
+// holding that day's rows, and the rows before it are gone. Its figures from the day after
+// the cut-off read as they did before that archive.
+TEST(FinanceArchive, AFarmArchivedByAnEarlierVersionReadsRightFromTheDayAfter)
+{
+    FinanceFarm f;
+    QList<double> dates;
+    for (double d = Cut + 1; d <= Today; d += 15)
+        dates << d;
+    const QString before = f.figures(dates).join(u'\n');
+    const QString farm = f.farm.farmFolder();
+    {
+        TCostData cost(f.farm.ctx);
+        ASSERT_TRUE(cost.OpenInventory());
+        for (const int product : {f.feed, f.idle}) { // the drug was counted on that day
+            TCheckInvRec r;
+            ASSERT_EQ(cost.FindInventory(product, r, Cut), 1);
+            f.add(File::CheckInv, {{fld::ProdCode, product},
+                                   {fld::Date, Cut},
+                                   {fld::ActionCode, ActionCode::Count},
+                                   {fld::TotalUnit, r.TotalUnit},
+                                   {fld::TotalStdUnit, r.TotalStdUnit},
+                                   {fld::TotalValue, r.TotalValue}});
+        }
+        cost.CloseInventory();
+        ASSERT_TRUE(cost.OpenPigInventory());
+        for (const int unit : {f.nursery, f.finisher}) {
+            TCheckPigRec r;
+            cost.GetPigInventory(unit, qint16(cost.GetUnitType(unit)), r, Cut);
+            f.add(File::CheckPigInv, {{fld::UnitNumber, unit},
+                                      {fld::Date, Cut},
+                                      {fld::Sow, r.Sow},
+                                      {fld::Boar, r.Boar},
+                                      {fld::Suckling, r.Suckling},
+                                      {fld::Nursery, r.Nursery},
+                                      {fld::Finisher, r.Finisher},
+                                      {fld::Gilt, r.Gilt}});
+        }
+        cost.ClosePigInventory();
+    }
+    db::Query q(farm);
+    for (const QString &table : {File::CheckInv, File::CheckPigInv, File::Purchase, File::Sold,
+                                 File::TranSac, File::MovePig})
+        q.exec(QStringLiteral("delete from {%1} where \"Date\" < ?").arg(table), {Cut});
+    q.detachAll();
+    EXPECT_EQ(f.figures(dates).join(u'\n').toStdString(), before.toStdString());
+}
+
 namespace {
 
 // The farm and office paperwork around a cut-off: lines entered through the trade
