@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -140,7 +141,7 @@ struct ListGrid {
 };
 
 // The headings and the cells in view that their columns cut, with the width each needs.
-QStringList cutCells(const ListGrid &list)
+std::string cutCells(const ListGrid &list)
 {
     const QTableView &grid = list.grid;
     const QAbstractItemView &view = grid; // the width a cell wants is public there
@@ -164,7 +165,7 @@ QStringList cutCells(const ListGrid &list)
                            .arg(needed);
         }
     }
-    return cut;
+    return cut.join(u'\n').toStdString();
 }
 
 int columnsWidth(const QTableView &grid)
@@ -191,12 +192,17 @@ TEST(GridColumns, ReadsTheRowsShownOnceEach)
         ListGrid::settle();
         return lines.rowsRead;
     };
+    // The first and the last row read (-1: none).
+    const auto lowest = [&lines] { return lines.rowsRead.empty() ? -1 : *lines.rowsRead.begin(); };
+    const auto highest = [&lines] {
+        return lines.rowsRead.empty() ? -1 : *lines.rowsRead.rbegin();
+    };
 
     lines.readAgain();
     settled();
     EXPECT_FALSE(lines.rowsRead.empty()) << "a reset measures the rows in view";
     EXPECT_LE(lines.rowsRead.size(), size_t(page + page / 2)) << "a reset measures what is shown";
-    EXPECT_LT(*lines.rowsRead.rbegin(), page + page / 2);
+    EXPECT_LT(highest(), page + page / 2);
 
     lines.forget();
     lines.readAgain();
@@ -215,8 +221,8 @@ TEST(GridColumns, ReadsTheRowsShownOnceEach)
     lines.forget();
     list.scrollTo(ListRows / 2);
     EXPECT_LE(settled().size(), size_t(2 * page)) << "a jump measures the page shown";
-    EXPECT_GE(*lines.rowsRead.begin(), ListRows / 2 - page);
-    EXPECT_LE(*lines.rowsRead.rbegin(), ListRows / 2 + 2 * page);
+    EXPECT_GE(lowest(), ListRows / 2 - page);
+    EXPECT_LE(highest(), ListRows / 2 + 2 * page);
 
     lines.forget();
     list.scrollTo(1);
@@ -258,7 +264,7 @@ TEST(GridColumns, HeadingsAndTheWidestCellShownStayWhole)
     ListGrid::settle();
     const int fill = CountedLines::Name;
 
-    EXPECT_EQ(cutCells(list), QStringList()) << "as first shown";
+    EXPECT_EQ(cutCells(list), "") << "as first shown";
     EXPECT_EQ(columnsWidth(grid), grid.viewport()->width()) << "the name column fills the row";
     const int shortDay = grid.columnWidth(CountedLines::Day);
 
@@ -284,7 +290,7 @@ TEST(GridColumns, HeadingsAndTheWidestCellShownStayWhole)
         SCOPED_TRACE(step.what);
         step.act();
         ListGrid::settle();
-        EXPECT_EQ(cutCells(list), QStringList());
+        EXPECT_EQ(cutCells(list), "");
         EXPECT_GE(columnsWidth(grid), grid.viewport()->width());
         EXPECT_GE(grid.columnWidth(fill), grid.horizontalHeader()->sectionSizeHint(fill));
     }
@@ -300,7 +306,7 @@ TEST(GridColumns, HeadingsAndTheWidestCellShownStayWhole)
     lines.readAgain();
     list.scrollTo(0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(cutCells(list), QStringList()) << "read again";
+    EXPECT_EQ(cutCells(list), "") << "read again";
     EXPECT_LT(grid.columnWidth(CountedLines::No), wideNo) << "a reset measures afresh";
     EXPECT_LT(grid.columnWidth(CountedLines::Day), longDay);
     EXPECT_EQ(columnsWidth(grid), grid.viewport()->width());
