@@ -72,22 +72,10 @@ void makeFarm(const QString &root, core::GlobalContext &ctx, int lines)
     bench::makeStockFarmOfUnits(root, ctx, Units);
     ctx.today = Today;
     const QString farm = ctx.zqFarmFilePath;
-    {
-        bench::Rows products(farm + File::Product, productTableDef());
-        for (int feed = 1; feed <= Feeds; ++feed) {
-            products.set(fld::ProdCode, feed)
-                .set(fld::ProdClass, 601)
-                .set(fld::ProdName, QStringLiteral("อาหารสุกรขุนระยะที่ %1").arg(feed))
-                .set(fld::UnitCall, QStringLiteral("กระสอบ"))
-                .set(fld::StdUnit, ScaleCode::Piece)
-                .set(fld::PriceStd, true)
-                .set(fld::CanBeBought, true)
-                .set(fld::CanBeSold, true)
-                .set(fld::Deleted, 1);
-            products.next();
-        }
-        products.finish();
-    }
+    QStringList feeds;
+    for (int feed = 1; feed <= Feeds; ++feed)
+        feeds << QStringLiteral("อาหารสุกรขุนระยะที่ %1").arg(feed);
+    bench::writeFeeds(farm, feeds);
     bench::Rng rng(70);
     bench::Rows purchases(farm + File::Purchase, purchaseTableDef(File::Purchase));
     bench::Rows payments(farm + File::Payable, payTableDef(File::Payable));
