@@ -87,11 +87,12 @@ public:
         m_set.insert({m_next++, Value}, value);
         endInsertRows();
     }
-    // The rows read again, with the texts set by hand gone.
-    void readAgain()
+    // The rows read again; with `setTexts` false, the texts set by hand are gone.
+    void readAgain(bool setTexts = true)
     {
         beginResetModel();
-        m_set.clear();
+        if (!setTexts)
+            m_set.clear();
         endResetModel();
     }
     // Every row changed at once, as a model given another way of showing its values says.
@@ -250,9 +251,10 @@ TEST(GridColumns, ReadsTheRowsShownOnceEach)
     EXPECT_LE(lines.rowsRead.size(), 1u) << "at most the row pushed into view is measured";
 }
 
-// On a list of 5,000 rows with its widest texts far down, at each happening the headings and
-// every cell in view are whole (the long Thai date too), a cell made narrower leaves its column
-// as wide while the rows stay, and the name column takes the room the others leave.
+// On a list of 5,000 rows with its widest texts far down, at each happening (scrolls, an insert,
+// a change, a resize, a reset) the headings and every cell in view are whole (the long Thai
+// date too), a cell made narrower leaves its column as wide while the rows stay, a reset
+// measures afresh, and the name column takes the room the others leave.
 TEST(GridColumns, HeadingsAndTheWidestCellShownStayWhole)
 {
     ListGrid list(ListRows);
@@ -282,6 +284,7 @@ TEST(GridColumns, HeadingsAndTheWidestCellShownStayWhole)
          [&] { lines.insertLine(inView, QStringLiteral("98,765,432,109.00")); }},
         {"a cell in view made wider",
          [&] { lines.setText(inView + 1, CountedLines::No, QStringLiteral("1234567890123")); }},
+        {"the rows read again", [&] { lines.readAgain(); }},
         {"the grid made taller",
          [&] { list.grid.resize(1000, 700); QCoreApplication::processEvents(); }},
     };
@@ -303,7 +306,7 @@ TEST(GridColumns, HeadingsAndTheWidestCellShownStayWhole)
     ListGrid::settle();
     EXPECT_EQ(grid.columnWidth(CountedLines::No), wideNo) << "a narrower cell never narrows";
 
-    lines.readAgain();
+    lines.readAgain(false);
     list.scrollTo(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(cutCells(list), "") << "read again";
