@@ -89,20 +89,7 @@ struct History {
 History writeHistory(const Options &o, const core::GlobalContext &ctx)
 {
     const QString farm = ctx.zqFarmFilePath;
-    {
-        bench::Rows rows(farm + File::Product, productTableDef());
-        rows.set(fld::ProdCode, Feed)
-            .set(fld::ProdClass, 601)
-            .set(fld::ProdName, QStringLiteral("อาหารสุกรขุน"))
-            .set(fld::UnitCall, QStringLiteral("กระสอบ"))
-            .set(fld::StdUnit, ScaleCode::Piece)
-            .set(fld::PriceStd, true)
-            .set(fld::CanBeBought, true)
-            .set(fld::CanBeSold, true)
-            .set(fld::Deleted, 1);
-        rows.next();
-        rows.finish();
-    }
+    bench::writeFeeds(farm, {QStringLiteral("อาหารสุกรขุน")}); // numbered 1: the Feed
     const double days = 365.0 * o.years;
     bench::Rng rng(64);
     struct Line {

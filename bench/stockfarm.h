@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/bulkrows.h"
 #include "bench/datagen.h"
 
 #include "core/global.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QStringList>
 #include <QVariantList>
 
 // The farm the stock benchmarks share: a program folder with the code book and the units of
@@ -91,6 +93,27 @@ inline void makeStockFarmOfUnits(const QString &root, core::GlobalContext &ctx, 
     for (const db::TableDef &def : db::SchemaRegistry::templates())
         if (!QFile::exists(ctx.programpath + def.fileName))
             db::Table::createTable(ctx.programpath + def.fileName, def);
+}
+
+// Writes the farm's product table: a feed for each name, numbered from 1 (class 601, counted
+// by the sack, bought and sold, in use).
+inline void writeFeeds(const QString &farmFolder, const QStringList &names)
+{
+    namespace fld = farmtables::fld;
+    Rows rows(farmFolder + farmtables::File::Product, farmtables::productTableDef());
+    for (int i = 0; i < names.size(); ++i) {
+        rows.set(fld::ProdCode, i + 1)
+            .set(fld::ProdClass, 601)
+            .set(fld::ProdName, names[i])
+            .set(fld::UnitCall, QStringLiteral("กระสอบ"))
+            .set(fld::StdUnit, farmtables::ScaleCode::Piece)
+            .set(fld::PriceStd, true)
+            .set(fld::CanBeBought, true)
+            .set(fld::CanBeSold, true)
+            .set(fld::Deleted, 1);
+        rows.next();
+    }
+    rows.finish();
 }
 
 } // namespace bench

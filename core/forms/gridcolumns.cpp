@@ -7,8 +7,10 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
-#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace core {
 
@@ -37,13 +39,19 @@ int nameColumn(const QAbstractItemModel &model)
     return columns - 1;
 }
 
-// Fits the grid's columns whenever its rows, its cells or its size change.
+// Fits the grid's columns to the rows it shows. Each row is measured once (a cell's width asks
+// the delegate, which reads the model), so a model that reads its rows from a table reads
+// only the rows in view. What the model, a scroll or a resize changes is noted at once and
+// measured when the burst is over, by a queued call that runs before the grid paints: the
+// resets of one save, or a grid's cells set one by one, are measured once.
 class ColumnFitter : public QObject {
 public:
     explicit ColumnFitter(QTableView *grid) : QObject(grid), m_grid(grid)
     {
         setObjectName(QStringLiteral("ColumnFitter"));
         grid->viewport()->installEventFilter(this);
+        connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                &ColumnFitter::settleSoon);
     }
 
     void follow(const std::vector<int> &least, int fill)
@@ -56,60 +64,187 @@ public:
                 disconnect(m_model, nullptr, this, nullptr);
             m_model = model;
             if (model) {
-                connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::fit);
-                connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFitter::fit);
-                connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::fit);
-                connect(model, &QAbstractItemModel::dataChanged, this, &ColumnFitter::fit);
-                connect(model, &QAbstractItemModel::headerDataChanged, this, &ColumnFitter::fit);
+                using Model = QAbstractItemModel;
+                connect(model, &Model::modelReset, this, &ColumnFitter::readAgain);
+                connect(model, &Model::layoutChanged, this, &ColumnFitter::readAgain);
+                connect(model, &Model::rowsMoved, this, &ColumnFitter::readAgain);
+                connect(model, &Model::columnsInserted, this, &ColumnFitter::readAgain);
+                connect(model, &Model::columnsRemoved, this, &ColumnFitter::readAgain);
+                connect(model, &Model::columnsMoved, this, &ColumnFitter::readAgain);
+                connect(model, &Model::headerDataChanged, this, &ColumnFitter::readAgain);
+                connect(model, &Model::rowsInserted, this, &ColumnFitter::rowsInserted);
+                connect(model, &Model::rowsRemoved, this, &ColumnFitter::rowsRemoved);
+                connect(model, &Model::dataChanged, this, &ColumnFitter::cellsChanged);
             }
         }
-        fit();
-    }
-
-    void fit()
-    {
-        // A grid being destroyed is a plain widget by now, while its model still says it resets.
-        if (m_fitting || !m_model || !qobject_cast<QTableView *>(parent()))
-            return;
-        const QScopedValueRollback<bool> fitting(m_fitting, true);
-        QHeaderView *header = m_grid->horizontalHeader();
-        header->setStretchLastSection(false);
-        const int columns = m_model->columnCount();
-        const int fill = m_fill >= 0 && m_fill < columns ? m_fill : nameColumn(*m_model);
-        const QAbstractItemView *view = m_grid; // the width a column's cells want is public there
-        std::vector<int> widths(size_t(qMax(0, columns)));
-        int others = 0;
-        for (int column = 0; column < columns; ++column) {
-            if (header->isSectionHidden(column))
-                continue;
-            const int least = size_t(column) < m_least.size() ? m_least[size_t(column)] : 0;
-            widths[size_t(column)] =
-                qMax(qMax(least, header->sectionSizeHint(column)), view->sizeHintForColumn(column));
-            if (column != fill)
-                others += widths[size_t(column)];
-        }
-        if (fill >= 0)
-            widths[size_t(fill)] = qMax(widths[size_t(fill)], m_grid->viewport()->width() - others);
-        for (int column = 0; column < columns; ++column)
-            if (!header->isSectionHidden(column) &&
-                header->sectionSize(column) != widths[size_t(column)])
-                header->resizeSection(column, widths[size_t(column)]);
+        m_afresh = true;
+        settle();
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Resize)
-            fit();
+            settleSoon();
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // The rows read again, sorted or given other columns or headings: what was measured is
+    // no longer what is shown.
+    void readAgain()
+    {
+        m_afresh = true;
+        settleSoon();
+    }
+
+    void rowsInserted(const QModelIndex &parent, int first, int last)
+    {
+        if (parent.isValid())
+            return;
+        const qint64 at = qBound(0, first, int(m_measured.size()));
+        m_measured.insert(m_measured.begin() + at, size_t(qMax(0, last - first + 1)), false);
+        settleSoon();
+    }
+
+    void rowsRemoved(const QModelIndex &parent, int first, int last)
+    {
+        if (parent.isValid())
+            return;
+        const int size = int(m_measured.size());
+        const int from = qBound(0, first, size);
+        m_measured.erase(m_measured.begin() + from,
+                         m_measured.begin() + qBound(from, last + 1, size));
+        settleSoon(); // rows below come up into view
+    }
+
+    // Changed rows are measured again when in view (a column widens, never narrows, for them).
+    void cellsChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+    {
+        if (!topLeft.isValid() || topLeft.parent().isValid())
+            return;
+        const int size = int(m_measured.size());
+        const int first = qBound(0, topLeft.row(), size);
+        const int last = qBound(first, bottomRight.row() + 1, size);
+        std::fill(m_measured.begin() + first, m_measured.begin() + last, false);
+        settleSoon();
+    }
+
+    void settleSoon()
+    {
+        if (m_pending || !m_model)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(this, &ColumnFitter::settle, Qt::QueuedConnection);
+    }
+
+    void settle()
+    {
+        m_pending = false;
+        // A grid being destroyed is a plain widget by now, while its model still says it resets.
+        if (!m_model || !qobject_cast<QTableView *>(parent()))
+            return;
+        const int columns = qMax(0, m_model->columnCount());
+        const size_t rows = size_t(qMax(0, m_model->rowCount()));
+        if (m_afresh || m_cells.size() != size_t(columns) || m_measured.size() != rows) {
+            m_afresh = false;
+            m_cells.assign(size_t(columns), 0);
+            m_measured.assign(rows, false);
+            m_nameColumn = m_fill >= 0 && m_fill < columns ? m_fill : nameColumn(*m_model);
+            const QHeaderView *header = m_grid->horizontalHeader();
+            m_headings.resize(size_t(columns));
+            for (int column = 0; column < columns; ++column)
+                m_headings[size_t(column)] = header->sectionSizeHint(column);
+        }
+        measureShown();
+        apply();
+    }
+
+    // Measures the rows in view and a few around them (a page of 16 rows at least, so that a
+    // grid not laid out yet measures a screenful) that are not measured yet.
+    void measureShown()
+    {
+        const QHeaderView *rows = m_grid->verticalHeader();
+        const int count = qMin(rows->count(), int(m_measured.size()));
+        if (count <= 0)
+            return;
+        const int height = m_grid->viewport()->height();
+        int first = rows->visualIndexAt(0);
+        // Scrolled past the rows left after a reset: the view moves back to the last page.
+        if (first < 0)
+            first = qMax(0, count - MinimumPage);
+        int last = rows->visualIndexAt(height - 1);
+        if (last < 0)
+            last = count - 1;
+        last = qMin(count - 1, qMax(last, first + MinimumPage - 1) + Margin);
+        for (int visual = qMax(0, first - Margin); visual <= last; ++visual) {
+            const int row = rows->logicalIndex(visual);
+            if (row < 0 || row >= count || m_measured[size_t(row)] || rows->isSectionHidden(row))
+                continue;
+            measureRow(row);
+            m_measured[size_t(row)] = true;
+        }
+    }
+
+    // The row's cells as the grid itself sizes them.
+    void measureRow(int row)
+    {
+        m_grid->ensurePolished();
+        const QHeaderView *header = m_grid->horizontalHeader();
+        const int line = m_grid->showGrid() ? 1 : 0;
+        for (int column = 0; column < int(m_cells.size()); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QModelIndex index = m_model->index(row, column);
+            int width = m_grid->sizeHintForIndex(index).width();
+            if (m_grid->isPersistentEditorOpen(index))
+                if (const QWidget *editor = m_grid->indexWidget(index))
+                    width = qMax(width, qBound(editor->minimumWidth(), editor->sizeHint().width(),
+                                               editor->maximumWidth()));
+            m_cells[size_t(column)] = qMax(m_cells[size_t(column)], width + line);
+        }
+    }
+
+    void apply()
+    {
+        QHeaderView *header = m_grid->horizontalHeader();
+        header->setStretchLastSection(false);
+        const int columns = int(m_cells.size());
+        std::vector<int> widths(static_cast<size_t>(columns));
+        int others = 0;
+        for (int column = 0; column < columns; ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const size_t at = size_t(column);
+            const int least = at < m_least.size() ? m_least[at] : 0;
+            widths[at] = qMax(qMax(least, m_headings[at]), m_cells[at]);
+            if (column != m_nameColumn)
+                others += widths[at];
+        }
+        if (m_nameColumn >= 0 && m_nameColumn < columns)
+            widths[size_t(m_nameColumn)] =
+                qMax(widths[size_t(m_nameColumn)], m_grid->viewport()->width() - others);
+        for (int column = 0; column < columns; ++column)
+            if (!header->isSectionHidden(column) &&
+                header->sectionSize(column) != widths[size_t(column)])
+                header->resizeSection(column, widths[size_t(column)]);
+    }
+
+    // Rows measured above and below those in view, so that a step of the arrow keys finds
+    // them measured.
+    static constexpr int Margin = 4;
+    static constexpr int MinimumPage = 16;
+
     QTableView *m_grid;
     QPointer<QAbstractItemModel> m_model;
     std::vector<int> m_least;
     int m_fill = -1;
-    bool m_fitting = false;
+    int m_nameColumn = -1;        // the column that takes the room left
+    std::vector<int> m_cells;     // the widest cell measured, per column
+    std::vector<int> m_headings;  // the heading's width, per column
+    std::vector<bool> m_measured; // per row of the model
+    bool m_afresh = true;         // measure every row again
+    bool m_pending = false;       // a settle is queued
 };
 
 } // namespace

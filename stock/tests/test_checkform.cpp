@@ -732,6 +732,7 @@ TEST(CheckForm, ListColumnsShowNamesAndFiguresWhole)
     // A count typed wider than its column widens it.
     typeCountInGrid(form, 1, QStringLiteral("880000000"), true);
     ASSERT_DOUBLE_EQ(cellFigure(form, 1), 880000000);
+    QCoreApplication::sendPostedEvents(); // the columns fit once the write is over
     EXPECT_GE(list->columnWidth(StdAmountColumn), view->sizeHintForColumn(StdAmountColumn));
 }
 
