@@ -79,6 +79,7 @@ struct Registry {
     std::deque<Entry> entries; // a deque keeps the pointers find() hands out valid
     std::vector<RegisteredTable> declared; // by the registrars, in load order
     size_t applied = 0;                    // of `declared`, added to `entries`
+    quint64 generation = 0;
 };
 
 Registry &registry()
@@ -89,6 +90,7 @@ Registry &registry()
 
 void addEntry(Registry &r, const Entry &entry)
 {
+    ++r.generation;
     // A second registration of the same file name replaces the first, so that registering
     // twice (tests, repeated start-up code) never yields two templates.
     for (Entry &e : r.entries) {
@@ -168,6 +170,15 @@ void clear()
     std::lock_guard lock(r.mutex);
     r.entries.clear();
     r.applied = 0;
+    ++r.generation;
+}
+
+quint64 generation()
+{
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    applyDeclared(r);
+    return r.generation;
 }
 
 } // namespace SchemaRegistry
