@@ -25,12 +25,13 @@ struct RegisteredIndexes {
     bool registered = false;
     bool hasKey = false;
     QList<IndexDef> primaryFirst; // the primary key (when there is one), then the others
+    QList<IndexDef> secondary;
 };
 
 struct UpgradeState {
     std::mutex mutex;
     quint64 generation = ~quint64(0);
-    QHash<QString, std::shared_ptr<const RegisteredIndexes>> byName; // lower-cased file name
+    QHash<QString, std::shared_ptr<const RegisteredIndexes>> byName; // file name as opened
     QSet<QString> failed; // absolute paths whose upgrade failed other than by being busy
     IndexUpgradeNotifier notifier;
 };
@@ -44,7 +45,7 @@ UpgradeState &upgradeState()
 std::shared_ptr<const RegisteredIndexes> registeredIndexes(const QString &fileName)
 {
     const quint64 generation = SchemaRegistry::generation();
-    const QString key = fileName.toLower();
+    const QString &key = fileName;
     UpgradeState &s = upgradeState();
     {
         std::lock_guard lock(s.mutex);
@@ -61,7 +62,8 @@ std::shared_ptr<const RegisteredIndexes> registeredIndexes(const QString &fileNa
         found->hasKey = def->hasPrimaryKey();
         if (found->hasKey)
             found->primaryFirst << def->primaryIndex();
-        found->primaryFirst << def->secondaryIndexes();
+        found->secondary = def->secondaryIndexes();
+        found->primaryFirst << found->secondary;
     }
     std::lock_guard lock(s.mutex);
     if (s.generation == generation)
@@ -76,6 +78,21 @@ bool hasFields(const TableDef &def, const IndexDef &index)
             return false;
     }
     return true;
+}
+
+// A file made from the definition carries its secondary indexes as written there, in order.
+bool carriedAsDefined(const TableDef &file, const QList<IndexDef> &defined)
+{
+    qsizetype at = 0;
+    for (const IndexDef &ix : file.indexes) {
+        if (ix.options.testFlag(IndexOption::Primary))
+            continue;
+        if (at == defined.size() || ix.name != defined.at(at).name ||
+            ix.fields != defined.at(at).fields || ix.options != defined.at(at).options)
+            return false;
+        ++at;
+    }
+    return at == defined.size();
 }
 
 bool sameIndex(const IndexDef &a, const IndexDef &b)
@@ -155,7 +172,8 @@ QList<IndexDef> definedIndexes(const QString &path)
 QList<IndexDef> lackingIndexes(const TableDef &fileDefinition)
 {
     const auto registered = registeredIndexes(fileDefinition.fileName);
-    if (!registered->registered || (registered->hasKey && !fileDefinition.primaryIndexEntry()))
+    if (!registered->registered || carriedAsDefined(fileDefinition, registered->secondary) ||
+        (registered->hasKey && !fileDefinition.primaryIndexEntry()))
         return {};
     QList<IndexDef> lacking;
     for (const IndexDef &ix : registered->primaryFirst) {

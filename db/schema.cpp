@@ -1,5 +1,6 @@
 #include "db/schema.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -79,7 +80,8 @@ struct Registry {
     std::deque<Entry> entries; // a deque keeps the pointers find() hands out valid
     std::vector<RegisteredTable> declared; // by the registrars, in load order
     size_t applied = 0;                    // of `declared`, added to `entries`
-    quint64 generation = 0;
+    // Read without the mutex: what is derived from the definitions checks it on every use.
+    std::atomic<quint64> generation = 0;
 };
 
 Registry &registry()
@@ -119,6 +121,7 @@ SchemaRegistrar::SchemaRegistrar(std::initializer_list<RegisteredTable> tables)
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
     r.declared.insert(r.declared.end(), tables.begin(), tables.end());
+    ++r.generation;
 }
 
 namespace SchemaRegistry {
@@ -175,10 +178,7 @@ void clear()
 
 quint64 generation()
 {
-    Registry &r = registry();
-    std::lock_guard lock(r.mutex);
-    applyDeclared(r);
-    return r.generation;
+    return registry().generation.load();
 }
 
 } // namespace SchemaRegistry
