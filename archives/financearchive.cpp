@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "db/errors.h"
 #include "db/fileset.h"
+#include "db/indexupgrade.h"
 #include "db/query.h"
 #include "db/restructure.h"
 #include "db/schema.h"
@@ -522,12 +523,12 @@ void purgeOldRows(const QString &staging, double arcDate, Meter &meter)
     const GroupStarts groupStarts = keptGroupStarts(staging, cut);
     meter.start(FinanceText::Deleting, 26);
     for (const DatedTable &pair : PurgeTables()) {
-        // Most of a long table's old rows go: its indexes are made afresh over what stays
-        // rather than kept up row by row (the staged copy is the run's own).
+        // Most of a long table's old rows go: its indexes, as this program defines them, are
+        // made afresh over what stays rather than kept up row by row (the staged copy is the
+        // run's own).
         const bool bulk = bulkPurged(pair.table);
         const QString path = db::storage::resolveTablePath(staging, pair.table);
-        const QList<db::IndexDef> indexes =
-            bulk ? db::storage::readDefinition(path).indexes : QList<db::IndexDef>{};
+        const QList<db::IndexDef> indexes = bulk ? db::definedIndexes(path) : QList<db::IndexDef>{};
         if (bulk)
             db::dropAllIndexes(path);
         remove(pair.table, [&](db::Query &q) {

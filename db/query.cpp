@@ -1,5 +1,6 @@
 #include "db/query.h"
 
+#include "db/indexupgrade.h"
 #include "db/recovery.h"
 
 #include "db/schema.h"
@@ -263,6 +264,7 @@ struct Query::Private {
             throw DbError(ErrorCode::FileBusy,
                           QStringLiteral("แฟ้ม %1 ถูกเปิดใช้แบบห้ามผู้อื่นใช้ร่วม").arg(path));
         entry.definition = storage::readDefinition(path); // damaged-table class when not a table
+        addLackingIndexes(path, entry.definition);
         runInternal(QStringLiteral("ATTACH DATABASE ? AS %1").arg(storage::quoteIdentifier(alias)),
                     path);
         attached.push_back(std::move(entry));

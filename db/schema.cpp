@@ -1,5 +1,6 @@
 #include "db/schema.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -79,6 +80,8 @@ struct Registry {
     std::deque<Entry> entries; // a deque keeps the pointers find() hands out valid
     std::vector<RegisteredTable> declared; // by the registrars, in load order
     size_t applied = 0;                    // of `declared`, added to `entries`
+    // Read without the mutex: what is derived from the definitions checks it on every use.
+    std::atomic<quint64> generation = 0;
 };
 
 Registry &registry()
@@ -89,6 +92,7 @@ Registry &registry()
 
 void addEntry(Registry &r, const Entry &entry)
 {
+    ++r.generation;
     // A second registration of the same file name replaces the first, so that registering
     // twice (tests, repeated start-up code) never yields two templates.
     for (Entry &e : r.entries) {
@@ -117,6 +121,7 @@ SchemaRegistrar::SchemaRegistrar(std::initializer_list<RegisteredTable> tables)
     Registry &r = registry();
     std::lock_guard lock(r.mutex);
     r.declared.insert(r.declared.end(), tables.begin(), tables.end());
+    ++r.generation;
 }
 
 namespace SchemaRegistry {
@@ -168,6 +173,12 @@ void clear()
     std::lock_guard lock(r.mutex);
     r.entries.clear();
     r.applied = 0;
+    ++r.generation;
+}
+
+quint64 generation()
+{
+    return registry().generation.load();
 }
 
 } // namespace SchemaRegistry

@@ -117,6 +117,9 @@ void add(const TableDef &def, bool programTemplate = true, bool perUnit = false)
 // longest per-unit suffix that ends the name. nullptr when none fits.
 const TableDef *find(const QString &fileName);
 QList<TableDef> templates(); // every definition registered with programTemplate
+// Moves on whenever a definition is declared or added or the registry is cleared, so that
+// what is derived from the definitions can be kept until then. Takes no lock.
+quint64 generation();
 // For tests: forgets what add() registered; the registrars' tables come back with the
 // next read.
 void clear();

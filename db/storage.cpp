@@ -1,5 +1,6 @@
 #include "db/storage.h"
 
+#include "db/indexupgrade.h"
 #include "db/recovery.h"
 #include "db/retry.h"
 #include "db/tablelocks.h"
@@ -1339,7 +1340,7 @@ std::shared_ptr<Connection> Connection::open(const QString &path, bool readOnly)
     // tables is read.
     recovery::prepareFolder(QFileInfo(path).absolutePath());
     ConnectionRegistry &r = connections();
-    std::lock_guard lock(r.mutex);
+    std::unique_lock lock(r.mutex);
     const std::string key = registryKey(path);
     const std::thread::id thread = std::this_thread::get_id();
     r.prune(key);
@@ -1398,6 +1399,10 @@ std::shared_ptr<Connection> Connection::open(const QString &path, bool readOnly)
     }
     auto connection = std::shared_ptr<Connection>(new Connection(std::move(p)));
     r.open[key].push_back(ConnectionRegistry::Entry{thread, connection});
+    // A file made before its program defined some of its indexes gets them now (see
+    // db/indexupgrade.h), while other threads open their files.
+    lock.unlock();
+    addLackingIndexes(*connection);
     return connection;
 }
 
