@@ -210,6 +210,13 @@ int TableModel::currentRow() const
 {
     if (!m_table || !m_table->isOpen() || m_table->isEmpty())
         return -1;
+    // A row read into the window already says where it stands; counting the rows before it
+    // costs a read of them all in a long table.
+    const Bookmark current = m_table->bookmark();
+    if (current >= 0)
+        for (const auto &[row, entry] : m_cache)
+            if (entry.bookmark == current)
+                return row;
     const int recNo = m_table->recNo();
     return recNo > 0 ? recNo - 1 : -1;
 }
@@ -254,24 +261,44 @@ const TableModel::Row *TableModel::fetch(int row) const
     if (m_table->state() != TableState::Browse)
         return nullptr;
 
-    // Reading forward from a little before the requested row serves both scroll directions.
+    // Reading from a little before the requested row serves both scroll directions. The
+    // window is reached from the nearer end of the rows: a row's place from the front is found
+    // by passing over every row before it, so near the end (where a list of dates stands
+    // after a save) it is read backwards from the last row.
     const int start = qMax(0, row - m_windowSize / 4);
     const int end = qMin(m_rowCount, start + m_windowSize);
     m_fetching = true;
     try {
         WindowRead guard(*m_table);
-        m_table->setRecNo(start + 1);
-        for (int r = start; r < end; ++r) {
-            if (r > start) {
-                m_table->next();
-                if (m_table->eof())
-                    break;
-            }
+        auto keep = [this](int r) {
             Row entry;
             entry.bookmark = m_table->bookmark();
             entry.values = currentValues();
             entry.lastUse = ++m_useCounter;
             m_cache[r] = std::move(entry);
+        };
+        if (start <= m_rowCount - end) {
+            m_table->setRecNo(start + 1);
+            for (int r = start; r < end; ++r) {
+                if (r > start) {
+                    m_table->next();
+                    if (m_table->eof())
+                        break;
+                }
+                keep(r);
+            }
+        } else {
+            m_table->last();
+            int r = m_rowCount - 1;
+            r += m_table->moveBy(end - 1 - r);
+            for (; r >= start; --r) {
+                if (r < end - 1) {
+                    m_table->prior();
+                    if (m_table->bof())
+                        break;
+                }
+                keep(r);
+            }
         }
     } catch (const DbError &) {
         // A damaged or vanished table shows empty cells; the table's owner reports the error

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QPointer>
 #include <QScrollBar>
@@ -68,15 +69,16 @@ public:
                 connect(model, &Model::modelReset, this, &ColumnFitter::readAgain);
                 connect(model, &Model::layoutChanged, this, &ColumnFitter::readAgain);
                 connect(model, &Model::rowsMoved, this, &ColumnFitter::readAgain);
-                connect(model, &Model::columnsInserted, this, &ColumnFitter::readAgain);
-                connect(model, &Model::columnsRemoved, this, &ColumnFitter::readAgain);
-                connect(model, &Model::columnsMoved, this, &ColumnFitter::readAgain);
+                connect(model, &Model::columnsInserted, this, &ColumnFitter::laidOutAgain);
+                connect(model, &Model::columnsRemoved, this, &ColumnFitter::laidOutAgain);
+                connect(model, &Model::columnsMoved, this, &ColumnFitter::laidOutAgain);
                 connect(model, &Model::headerDataChanged, this, &ColumnFitter::readAgain);
                 connect(model, &Model::rowsInserted, this, &ColumnFitter::rowsInserted);
                 connect(model, &Model::rowsRemoved, this, &ColumnFitter::rowsRemoved);
                 connect(model, &Model::dataChanged, this, &ColumnFitter::cellsChanged);
             }
         }
+        m_textWidths.clear();
         m_afresh = true;
         settle();
     }
@@ -84,7 +86,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            laidOutAgain();
+        else if (event->type() == QEvent::Resize)
             settleSoon();
         return QObject::eventFilter(watched, event);
     }
@@ -96,6 +100,13 @@ private:
     {
         m_afresh = true;
         settleSoon();
+    }
+
+    // Other columns, or another font: the widths of the texts met no longer hold.
+    void laidOutAgain()
+    {
+        m_textWidths.clear();
+        readAgain();
     }
 
     void rowsInserted(const QModelIndex &parent, int first, int last)
@@ -150,6 +161,7 @@ private:
             m_afresh = false;
             m_cells.assign(size_t(columns), 0);
             m_measured.assign(rows, false);
+            m_textWidths.resize(size_t(columns));
             m_nameColumn = m_fill >= 0 && m_fill < columns ? m_fill : nameColumn(*m_model);
             const QHeaderView *header = m_grid->horizontalHeader();
             m_headings.resize(size_t(columns));
@@ -196,13 +208,34 @@ private:
             if (header->isSectionHidden(column))
                 continue;
             const QModelIndex index = m_model->index(row, column);
-            int width = m_grid->sizeHintForIndex(index).width();
+            int width = cellWidth(column, index);
             if (m_grid->isPersistentEditorOpen(index))
                 if (const QWidget *editor = m_grid->indexWidget(index))
                     width = qMax(width, qBound(editor->minimumWidth(), editor->sizeHint().width(),
                                                editor->maximumWidth()));
             m_cells[size_t(column)] = qMax(m_cells[size_t(column)], width + line);
         }
+    }
+
+    // The width the grid gives a cell. A plain text cell (no font, icon or check of its own)
+    // is as wide as any other of its column with that text: each text is laid out once, so a
+    // list read again after a save measures little anew.
+    int cellWidth(int column, const QModelIndex &index)
+    {
+        const QVariant text = index.data(Qt::DisplayRole);
+        const bool plain =
+            text.typeId() == QMetaType::QString && !index.data(Qt::FontRole).isValid() &&
+            !index.data(Qt::DecorationRole).isValid() && !index.data(Qt::CheckStateRole).isValid();
+        if (!plain)
+            return m_grid->sizeHintForIndex(index).width();
+        QHash<QString, int> &widths = m_textWidths[size_t(column)];
+        const QString key = text.toString();
+        const auto known = widths.constFind(key);
+        if (known != widths.cend())
+            return *known;
+        const int width = m_grid->sizeHintForIndex(index).width();
+        widths.insert(key, width);
+        return width;
     }
 
     void apply()
@@ -243,8 +276,10 @@ private:
     std::vector<int> m_cells;     // the widest cell measured, per column
     std::vector<int> m_headings;  // the heading's width, per column
     std::vector<bool> m_measured; // per row of the model
-    bool m_afresh = true;         // measure every row again
-    bool m_pending = false;       // a settle is queued
+    // The width of each plain text met, per column: the grid's font and delegate stay.
+    std::vector<QHash<QString, int>> m_textWidths;
+    bool m_afresh = true;   // measure every row again
+    bool m_pending = false; // a settle is queued
 };
 
 } // namespace

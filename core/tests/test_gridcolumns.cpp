@@ -6,6 +6,7 @@
 #include "testsupport/screenwalk.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QHash>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -239,7 +240,9 @@ TEST(GridColumns, ReadsTheRowsShownOnceEach)
     lines.setText(inView + 1, CountedLines::Name, QStringLiteral("อาหารสุกรขุนพิเศษ"));
     lines.setText(inView + 1, CountedLines::Value, QStringLiteral("3,000.00"));
     EXPECT_EQ(settled(), std::set<int>{inView + 1}) << "a change measures its row";
-    EXPECT_EQ(lines.cellsRead, CountedLines::Columns) << "once";
+    // Each cell read once; the two new texts once more, laid out by the grid (a text met
+    // before is not laid out again).
+    EXPECT_EQ(lines.cellsRead, CountedLines::Columns + 2) << "once";
 
     lines.forget();
     lines.setText(10, CountedLines::Name, QStringLiteral("อาหารสุกรขุนพิเศษ"));
@@ -287,6 +290,13 @@ TEST(GridColumns, HeadingsAndTheWidestCellShownStayWhole)
         {"the rows read again", [&] { lines.readAgain(); }},
         {"the grid made taller",
          [&] { list.grid.resize(1000, 700); QCoreApplication::processEvents(); }},
+        {"a larger font: the texts met are laid out again",
+         [&] {
+             QFont font = list.grid.font();
+             font.setPointSizeF(font.pointSizeF() * 1.5);
+             list.grid.setFont(font);
+             QCoreApplication::processEvents();
+         }},
     };
     // clang-format on
     for (const Step &step : steps) {
