@@ -34,9 +34,6 @@ qint64 unitRatio(double stdAmount, double amount)
     return amount > 0 ? core::Round(stdAmount / amount) : 0;
 }
 
-// How far apart two prices may be and still be one, as values round.
-constexpr double PriceSlack = 1e-9;
-
 // The value at the average of `figure`, the stock just before the draw (all that is left's
 // value for all of it); `given` when that stock holds no average.
 double atAverageOf(const TCheckInvRec &figure, double stdUnit, double given)
