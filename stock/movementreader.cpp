@@ -27,9 +27,15 @@ struct Pass {
     const QString &stdField;
     const QString &valueField; // what the stock takes; a sale's drawn value
     QString moves;             // the condition on the pass's rows that move stock, or empty
-    bool sale = false;         // an empty value is left to the average
-    bool trade = false;        // a purchase or sale line: it moves stock on its stock day
-    bool atUnit = false;       // the row names the unit it came from or went to
+    unsigned kind = 0;         // PassKind flags
+    bool is(unsigned flag) const { return (kind & flag) != 0; }
+};
+
+// What sets a pass apart.
+enum PassKind : unsigned {
+    Trade = 1,  // a purchase or sale line: it moves stock on its stock day
+    Sale = 2,   // an empty value is left to the average
+    AtUnit = 4, // the row names the unit it came from or went to
 };
 
 // The columns of a read of movements, in this order: the pass (its number, negative for a
@@ -137,20 +143,11 @@ MovementReader::MovementReader(const QString &folder, const QString &site, int h
     namespace Ev = StockCardEvent;
     const Pass passes[] = {
         {Ev::Purchase, File::Purchase, 1, fld::Amount, fld::PerAmount, fld::TotalValue, received,
-         false, true},
-        {Ev::Return,
-         File::Return,
-         1,
-         fld::Amount,
-         fld::PerAmount,
-         fld::TotalValue,
-         {},
-         false,
-         false,
-         true},
+         Trade},
+        {Ev::Return, File::Return, 1, fld::Amount, fld::PerAmount, fld::TotalValue, {}, AtUnit},
         {Ev::MixMade, File::MixHead, 1, none, fld::Amount, fld::TotalValue, {}},
-        {Ev::Sale, File::Sold, -1, fld::Amount, fld::PerAmount, fld::ValueDrawn, received, true,
-         true},
+        {Ev::Sale, File::Sold, -1, fld::Amount, fld::PerAmount, fld::ValueDrawn, received,
+         Trade | Sale},
         {Ev::Withdrawal,
          File::TranSac,
          -1,
@@ -158,11 +155,8 @@ MovementReader::MovementReader(const QString &folder, const QString &site, int h
          fld::PerAmount,
          fld::TotalValue,
          {},
-         false,
-         false,
-         true},
-        {Ev::Loss, File::Lost, -1, fld::Amount, fld::PerAmount, fld::TotalValue, office, false,
-         false, true},
+         AtUnit},
+        {Ev::Loss, File::Lost, -1, fld::Amount, fld::PerAmount, fld::TotalValue, office, AtUnit},
         {Ev::MixUsed, File::MixBody, -1, none, fld::Amount, fld::TotalValue, {}},
     };
     // Each read is a range of a product index of each table (the key expressions of the
@@ -187,7 +181,7 @@ MovementReader::MovementReader(const QString &folder, const QString &site, int h
     for (const Pass &pass : passes) {
         const int order = int(m_events.size());
         m_events.push_back(pass.event);
-        m_toAverage.push_back(pass.sale);
+        m_toAverage.push_back(pass.is(Sale));
         // The fields as stored (an empty one reads as NULL).
         auto raw = [](const QString &field) {
             return field.isEmpty() ? QStringLiteral("0") : field;
@@ -199,20 +193,20 @@ MovementReader::MovementReader(const QString &folder, const QString &site, int h
         };
         auto shownColumns = [&](const QString &day) {
             const QString yes = QStringLiteral("1");
-            return columns(day) + QStringLiteral(", %1, %2, %3, %4")
-                                      .arg(fld::TotalValue,
-                                           pass.trade ? number(fld::GetGoody) : yes,
-                                           pass.trade ? number(fld::GoInvt)
-                                                      : (pass.moves.isEmpty() ? yes : pass.moves),
-                                           pass.atUnit ? fld::TargetUnit : QStringLiteral("0"));
+            return columns(day) +
+                   QStringLiteral(", %1, %2, %3, %4")
+                       .arg(fld::TotalValue, pass.is(Trade) ? number(fld::GetGoody) : yes,
+                            pass.is(Trade) ? number(fld::GoInvt)
+                                           : (pass.moves.isEmpty() ? yes : pass.moves),
+                            pass.is(AtUnit) ? fld::TargetUnit : QStringLiteral("0"));
         };
         const QString totals =
             QStringLiteral("select %1, total(%2), total(%3), total(%4), %5")
                 .arg(pass.sign)
                 .arg(raw(pass.unitField), raw(pass.stdField), raw(pass.valueField),
-                     pass.sale ? QStringLiteral("count(*) - count(%1)").arg(pass.valueField)
-                               : QStringLiteral("0"));
-        if (pass.trade) {
+                     pass.is(Sale) ? QStringLiteral("count(*) - count(%1)").arg(pass.valueField)
+                                   : QStringLiteral("0"));
+        if (pass.is(Trade)) {
             // A purchase or sale moves stock on its stock day: one range of the date index
             // and one of the receipt index.
             const QString day = StockDaySql();
