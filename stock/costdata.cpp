@@ -667,10 +667,15 @@ int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
     record = TCheckInvRec{};
     if (!stockProduct(prodCode))
         return -1;
-    StockStatements &s = *m_stock;
-    latestCount(prodCode, date, record);
     // Which losses leave stock, as the units stand now.
-    s.moves.replay(s.moves.readLossUnits(), prodCode, record.Date, date, record);
+    return stockAsAt(prodCode, record, date, m_stock->moves.readLossUnits());
+}
+
+int TCostData::stockAsAt(int prodCode, TCheckInvRec &record, double date,
+                         const MovementReader::LossUnits &units)
+{
+    latestCount(prodCode, date, record);
+    m_stock->moves.replay(units, prodCode, record.Date, date, record);
     record.Date = date;
     return 1;
 }
@@ -678,9 +683,12 @@ int TCostData::FindInventory(int prodCode, TCheckInvRec &record, double date)
 int TCostData::ReadStockPeriod(int prodCode, double firstDay, double lastDay, StockPeriod &period)
 {
     period = StockPeriod{};
-    if (FindInventory(prodCode, period.opening, firstDay - 1) < 0)
+    if (!stockProduct(prodCode))
         return -1;
     StockStatements &s = *m_stock;
+    // The opening and the period read with one reading of the losses' units.
+    const MovementReader::LossUnits units = s.moves.readLossUnits();
+    stockAsAt(prodCode, period.opening, firstDay - 1, units);
     std::vector<TCheckInvRec> counts;
     s.counts.bindValue(QStringLiteral("product"), prodCode);
     s.counts.bindValue(QStringLiteral("after"), period.opening.Date);
@@ -691,8 +699,7 @@ int TCostData::ReadStockPeriod(int prodCode, double firstDay, double lastDay, St
         readColumns(stockRowLayout(), count, [&s](int i) { return s.counts.value(i); });
         counts.push_back(count);
     }
-    WalkPeriod(period, s.moves.periodRows(s.moves.readLossUnits(), prodCode, firstDay, lastDay),
-               counts);
+    WalkPeriod(period, s.moves.periodRows(units, prodCode, firstDay, lastDay), counts);
     period.closing.Date = lastDay;
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "db/errors.h"
 #include "db/table.h"
 #include "farmtables/farmrecords.h"
+#include "stock/movementreader.h"
 #include "stock/stockperiod.h"
 #include "stock/stockrecords.h"
 #include "stock/stockrule.h"
@@ -224,6 +225,9 @@ private:
     // The product's latest count on or before the date (an empty figure of the product
     // without one).
     void latestCount(int prodCode, double date, TCheckInvRec &record);
+    // FindInventory with the losses' units read for the run.
+    int stockAsAt(int prodCode, TCheckInvRec &record, double date,
+                  const MovementReader::LossUnits &units);
 
     std::array<db::Table *, 4> m_sources{};
     QSet<int> m_sectionUnits; // units of the section last applied (sections 2 to 6)

@@ -44,7 +44,6 @@ void WalkPeriod(StockPeriod &period, const std::vector<PeriodRow> &rows,
                 period.events.push_back(line);
             }
         } else {
-            shown.valueDrawn = 0;
             period.events.push_back(shown);
         }
     }

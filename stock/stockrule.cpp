@@ -103,17 +103,11 @@ std::ptrdiff_t ApplyEdit(std::vector<StockMovement> &rows, const MovementEdit &e
     return at;
 }
 
-void ReplayMovements(TCheckInvRec &figure, std::span<const StockMovement> rows,
-                     std::vector<RuleValue> *shown)
+void ReplayMovements(TCheckInvRec &figure, std::span<const StockMovement> rows)
 {
     StartFigure(figure);
-    for (const StockMovement &move : rows) {
-        RuleValue set = postMovement(figure, move, nullptr);
-        if (shown && set.any()) {
-            set.day = move.day;
-            shown->push_back(set);
-        }
-    }
+    for (const StockMovement &move : rows)
+        postMovement(figure, move, nullptr);
 }
 
 void TakeReplayed(TCheckInvRec &running, const TCheckInvRec &replayed, double unit)

@@ -90,9 +90,7 @@ struct MovementEdit {
 std::ptrdiff_t ApplyEdit(std::vector<StockMovement> &rows, const MovementEdit &edit);
 
 // Replays rows in replay order onto `figure` (a count, or nothing) through PostMovement.
-// `shown`, when given, receives every value the rule set, dated by its movement.
-void ReplayMovements(TCheckInvRec &figure, std::span<const StockMovement> rows,
-                     std::vector<RuleValue> *shown = nullptr);
+void ReplayMovements(TCheckInvRec &figure, std::span<const StockMovement> rows);
 
 // The running row after a movement of `unit` ordinary units whose figure came from the
 // replay: the standard quantity, the value and its price are the replay's, the ordinary
