@@ -95,17 +95,6 @@ bool carriedAsDefined(const TableDef &file, const QList<IndexDef> &defined)
     return at == defined.size();
 }
 
-bool sameIndex(const IndexDef &a, const IndexDef &b)
-{
-    if (a.options != b.options || a.fields.size() != b.fields.size())
-        return false;
-    for (qsizetype i = 0; i < a.fields.size(); ++i) {
-        if (a.fields.at(i).compare(b.fields.at(i), Qt::CaseInsensitive) != 0)
-            return false;
-    }
-    return true;
-}
-
 QString upgradeKey(const QString &path)
 {
     return QFileInfo(path).absoluteFilePath();
@@ -179,10 +168,11 @@ QList<IndexDef> lackingIndexes(const TableDef &fileDefinition)
     for (const IndexDef &ix : registered->primaryFirst) {
         if (ix.options.testFlag(IndexOption::Primary) || !hasFields(fileDefinition, ix))
             continue;
-        const IndexDef *carried = fileDefinition.index(ix.name);
-        if (carried && (carried->options.testFlag(IndexOption::Primary) || sameIndex(*carried, ix)))
-            continue;
-        lacking << ix;
+        // One the file carries under that name, in whatever form, stays as it is: what other
+        // programs of the folder read and the file's own order rely on it (the index rebuild
+        // makes the indexes anew as this program defines them).
+        if (!fileDefinition.index(ix.name))
+            lacking << ix;
     }
     return lacking;
 }
@@ -231,17 +221,6 @@ bool addLackingIndexes(storage::Connection &connection)
             return false;
         }
         for (const IndexDef &ix : lacking) {
-            // One carried in another form goes first.
-            for (qsizetype i = def.indexes.size() - 1; i >= 0; --i) {
-                const IndexDef carried = def.indexes.at(i);
-                if (carried.name.compare(ix.name, Qt::CaseInsensitive) != 0)
-                    continue;
-                execOn(db,
-                       QStringLiteral("DROP INDEX IF EXISTS ") +
-                           storage::quoteIdentifier(storage::indexSqlName(carried)),
-                       file);
-                def.indexes.removeAt(i);
-            }
             execOn(db, storage::createIndexSql(def, ix), file);
             def.indexes << ix;
         }

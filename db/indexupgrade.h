@@ -12,13 +12,13 @@
 // Tables made by an earlier version: a table file carries the indexes it was made with, and
 // a later program may define more (a farm made before the stock-day index of the trade
 // tables). When a file is first opened in a process (by a cursor or a query) the secondary
-// indexes that its registered definition names and the file lacks, or carries in another
-// form, are made, under the table write lock and in one transaction of the file, so that a
-// process killed part way leaves the file as it was. Nothing is done, and the next opening
-// tries again, while another holds the table (its write lock, record locks, an exclusive
-// open, a write) or this thread is inside a change or a read snapshot; a failure of another
-// kind (rows that break a unique index, a damaged file) is logged and not tried again by
-// this process. Never raises: the open goes on with the file as it is. Left alone: tables
+// indexes that its registered definition names and the file lacks are made (one it carries
+// under that name in another form stays as it is), under the table write lock and in one
+// transaction of the file, so that a process killed part way leaves the file as it was. Nothing is
+// done, and the next opening tries again, while another holds the table (its write lock, record
+// locks, an exclusive open, a write) or this thread is inside a change or a read snapshot; a
+// failure of another kind (rows that break a unique index, a damaged file) is logged and not tried
+// again by this process. Never raises: the open goes on with the file as it is. Left alone: tables
 // that are not registered, files this process can only read, indexes naming a field the
 // file lacks, and a file without the primary key its definition has (its indexes are being
 // made again, as by the finance archive or data maintenance).
@@ -34,8 +34,8 @@ class Connection;
 // read.
 QList<IndexDef> definedIndexes(const QString &path);
 
-// The registered secondary indexes that a file of this definition lacks or carries in
-// another form (fields or options); empty when it has them all or is left alone (above).
+// The registered secondary indexes that a file of this definition lacks by name; empty when
+// it has them all or is left alone (above).
 QList<IndexDef> lackingIndexes(const TableDef &fileDefinition);
 
 // Makes what lackingIndexes() names on a connection just opened (see above). True when the

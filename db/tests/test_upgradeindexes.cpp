@@ -149,10 +149,11 @@ QString makeOlderTable(const QString &folder, const QList<db::IndexDef> &indexes
     return path;
 }
 
+// The indexes of the table before the product-and-receipt index was defined.
 QList<db::IndexDef> olderIndexes()
 {
-    // The name index in its earlier form, without its case-insensitive order.
-    return {index(QStringLiteral("DayInd"), {"Day"}), index(QStringLiteral("NameInd"), {"Name"})};
+    return {index(QStringLiteral("DayInd"), {"Day"}),
+            index(QStringLiteral("NameInd"), {"Name"}, IndexOption::CaseInsensitive)};
 }
 
 // Indexes as "name:fields:options", sorted, on one line.
@@ -246,6 +247,21 @@ TEST(IndexUpgrade, AnOlderTableGetsItsProgramsIndexesWhenFirstOpenedAndLaterOpen
             again.open(path);
         EXPECT_EQ(changeCounter(path), counter);
     }
+}
+
+// An index the file carries under a defined name in another form (here without its
+// case-insensitive order) stays as it is: only what is missing is added.
+TEST(IndexUpgrade, AnIndexCarriedInAnotherFormStaysAsItIs)
+{
+    testsupport::TempFolder folder;
+    const QList<db::IndexDef> older = {index(QStringLiteral("DayInd"), {"Day"}),
+                                       index(QStringLiteral("NameInd"), {"Name"})};
+    const QString path = makeOlderTable(folder.path(), older);
+    openers[0].open(path);
+    EXPECT_EQ(indexesOf(path), linesOf(QList<db::IndexDef>{upStockDef().primaryIndex(),
+                                                           index(QStringLiteral("CodeGotInd"),
+                                                                 {"Code", "Got", "Day"})} +
+                                       older));
 }
 
 TEST(IndexUpgrade, WhatMayNotBeChangedOnOpeningIsLeftAsItIs)
