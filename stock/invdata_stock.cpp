@@ -57,11 +57,11 @@ public:
         // The master first: its details are ranged on it again.
         for (const auto &[table, mark] : m_marks) {
             try {
-                if (mark >= 0 && table->isOpen() && table->bookmark() != mark &&
-                    table->bookmarkValid(mark))
+                if (mark >= 0 && table->isOpen() && table->bookmark() != mark)
                     table->gotoBookmark(mark);
             } catch (const db::DbError &) {
-                // the caller's row went with the change: it stays where the change left it
+                // The caller's row went with the change (gotoBookmark finds it gone): the
+                // table stays where the change left it.
             }
         }
     }
