@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 #include <vector>
 
 namespace cashreports {
@@ -103,6 +105,14 @@ StockCardFigures::Figures StockCardFigures::adjustment() const
 {
     return {balance.quantity - (opening.quantity + received.quantity - issued.quantity),
             balance.value - (opening.value + received.value - issued.value)};
+}
+
+bool StockCardLinePrints(const StockEvent &e, bool weightOrVolume, double factor)
+{
+    if (e.event != farmtables::StockCardEvent::RuleValue)
+        return true;
+    const double shown = !weightOrVolume ? e.amount : factor != 0 ? e.amount / factor : 0;
+    return std::fabs(shown) >= 0.005 || std::fabs(e.value) >= 0.005;
 }
 
 StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportParams &params,

@@ -44,6 +44,11 @@ struct StockCardFigures {
     Figures adjustment() const; // the balance less opening + received - issued
 };
 
+// Whether a line of the card prints: every line but a value the stock's rule set that would
+// print 0.00 in every cell, the noise of a quantity drawn to exactly zero (0.3 - 0.1 - 0.1 -
+// 0.1 kg), which stays in the balance and the reconciliation.
+bool StockCardLinePrints(const StockEvent &e, bool weightOrVolume, double factor);
+
 struct StockCardResult {
     std::vector<StockCardProduct> products; // in the order taken
     QHash<int, QString> unitNames;          // the site's units by number

@@ -108,14 +108,6 @@ private:
             return quantity;
         return p.factor != 0 ? quantity / p.factor : 0;
     }
-    // A value the stock's rule set that would print as 0.00 in every cell: the noise of a
-    // quantity drawn to exactly zero (0.3 - 0.1 - 0.1 - 0.1 kg). It stays in the balance and
-    // the reconciliation.
-    bool showsNothing(const StockCardProduct &p, const StockEvent &e) const
-    {
-        return e.event == Ev::RuleValue && std::fabs(shown(p, e.amount)) < 0.005 &&
-               std::fabs(e.value) < 0.005;
-    }
     QString unitName(int number) const
     {
         const auto name = m_result.unitNames.constFind(number);
@@ -139,7 +131,7 @@ private:
         bool firstLine = true;
         for (const StockEvent &e : p.events) {
             card.apply(e);
-            if (showsNothing(p, e))
+            if (!StockCardLinePrints(e, p.weightOrVolume, p.factor))
                 continue;
             if (!firstLine)
                 m_out.Write(CenterCell(29));

@@ -40,7 +40,10 @@ SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams
         // Received and issued as the card adds them up.
         StockCardFigures walked;
         for (const StockEvent &e : period.events) {
-            line.counted = line.counted || e.event == farmtables::StockCardEvent::Count;
+            namespace Ev = farmtables::StockCardEvent;
+            if (e.event == Ev::Count || e.event == Ev::RuleValue)
+                line.reconciled = line.reconciled ||
+                                  StockCardLinePrints(e, line.weightOrVolume, line.factor);
             walked.apply(e);
         }
         line.received = walked.received;

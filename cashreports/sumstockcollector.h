@@ -9,7 +9,7 @@
 
 // Report 250's collection, the stock summary of the inputs of one farm: for every chosen
 // input the stock at the start of a period, what came in and went out, the reconciliation
-// with the stock counts and the stock at the end; quantities and values, the values
+// (what the stock counts and the stock's rule set) and the stock at the end; quantities and values, the values
 // totalled. No widgets and no message boxes.
 namespace cashreports {
 
@@ -19,7 +19,9 @@ struct StockSummaryLine {
     QString unitName; // at most 5
     double factor = 0;
     bool weightOrVolume = false;
-    bool counted = false; // a stock count in the period
+    // A stock count in the period, or a value the stock's rule set that the card prints:
+    // the reconciliation cells show figures, "." otherwise.
+    bool reconciled = false;
     StockFigures opening, received, issued, adjustment, closing;
 };
 

@@ -69,8 +69,9 @@ void WriteSumStock(const QString &textFile, const StockReportParams &params,
                 LeftCell(5, QString::number(line.prodCode)) + LeftCell(18, line.prodName) + gap +
                 LeftCell(5, StockUnitText(line.unitName)) + gap + figureCells(line, line.opening) +
                 gap + figureCells(line, line.received) + gap + figureCells(line, line.issued) +
-                gap + RightCell(10, line.counted ? Money(adjusted) : QStringLiteral(".")) +
-                RightCell(11, line.counted ? Money(line.adjustment.value) : QStringLiteral(".")) +
+                gap + RightCell(10, line.reconciled ? Money(adjusted) : QStringLiteral(".")) +
+                RightCell(11,
+                          line.reconciled ? Money(line.adjustment.value) : QStringLiteral(".")) +
                 gap + figureCells(line, line.closing));
             if (out.Line() > params.pageLength) {
                 out.NewPage();

@@ -187,6 +187,12 @@ bool addLackingIndexes(storage::Connection &connection)
     const QString path = connection.path();
     if (failedBefore(path))
         return false;
+    // Nothing here waits for another process: a file read or written elsewhere is left as it
+    // is at once, and a later opening tries again. A look first, so that the index is not
+    // built only to be thrown away while a reader holds the file.
+    storage::Connection::NoWaits noWaits(connection);
+    if (!connection.idleElsewhere())
+        return false;
     sqlite3 *db = connection.handle();
     // Shown before the lock is taken: the window lets events run once, and nothing the user
     // does then may find the table locked by its own program.
@@ -225,19 +231,26 @@ bool addLackingIndexes(storage::Connection &connection)
             def.indexes << ix;
         }
         storage::writeDefinition(db, def);
+        // Refused while a reader came meanwhile; the rollback below lets its file go at once.
         connection.commit();
         changed = true;
         qCInfo(indexUpgradeLog).noquote()
             << "Indexes added to" << path << ":" << namesOf(lacking).join(u' ');
     } catch (const DbError &e) {
         connection.rollback();
-        if (!isBusy(e)) {
-            UpgradeState &s = upgradeState();
-            std::lock_guard lock(s.mutex);
-            s.failed.insert(upgradeKey(path));
+        if (isBusy(e)) {
+            qCInfo(indexUpgradeLog).noquote()
+                << "Indexes not added to" << path << "while it is used elsewhere";
+        } else {
+            {
+                UpgradeState &s = upgradeState();
+                std::lock_guard lock(s.mutex);
+                s.failed.insert(upgradeKey(path));
+            }
+            qCWarning(indexUpgradeLog).noquote()
+                << "Indexes not added to" << path << ":" << namesOf(lacking).join(u' ') << "-"
+                << e.message();
         }
-        qCWarning(indexUpgradeLog).noquote() << "Indexes not added to" << path << ":"
-                                             << namesOf(lacking).join(u' ') << "-" << e.message();
     }
     try {
         connection.reloadDefinition();

@@ -14,10 +14,12 @@
 // tables). When a file is first opened in a process (by a cursor or a query) the secondary
 // indexes that its registered definition names and the file lacks are made (one it carries
 // under that name in another form stays as it is), under the table write lock and in one
-// transaction of the file, so that a process killed part way leaves the file as it was. Nothing is
-// done, and the next opening tries again, while another holds the table (its write lock, record
-// locks, an exclusive open, a write) or this thread is inside a change or a read snapshot; a
-// failure of another kind (rows that break a unique index, a damaged file) is logged and not tried
+// transaction of the file, so that a process killed part way leaves the file as it was. It never
+// waits on another workstation: nothing is done, and the next opening tries again, while another
+// holds the table (its write lock, record locks, an exclusive open) or reads or writes the file
+// (any read or write transaction of the engine's, whatever program holds it: the index is built
+// while others may still read, and a commit that a reader refuses rolls back at once), or while
+// this thread is inside a change or a read snapshot; a failure of another kind (rows that break a unique index, a damaged file) is logged and not tried
 // again by this process. Never raises: the open goes on with the file as it is. Left alone: tables
 // that are not registered, files this process can only read, indexes naming a field the
 // file lacks, and a file without the primary key its definition has (its indexes are being

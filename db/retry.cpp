@@ -9,6 +9,24 @@
 
 namespace db {
 
+namespace {
+quint64 &waitsOnThread()
+{
+    thread_local quint64 waits = 0;
+    return waits;
+}
+} // namespace
+
+quint64 busyWaitCount()
+{
+    return waitsOnThread();
+}
+
+void noteBusyWait()
+{
+    ++waitsOnThread();
+}
+
 bool retry(int attempts, int maxPauseMs, const std::function<bool(int)> &attempt)
 {
     const int total = std::max(attempts, 1);
@@ -17,6 +35,7 @@ bool retry(int attempts, int maxPauseMs, const std::function<bool(int)> &attempt
             return true;
         if (n >= total)
             return false;
+        noteBusyWait();
         if (maxPauseMs > 0)
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(QRandomGenerator::global()->bounded(maxPauseMs)));

@@ -2,6 +2,8 @@
 
 #include "db/errors.h"
 
+#include <QtGlobal>
+
 #include <functional>
 
 namespace db {
@@ -12,6 +14,12 @@ namespace db {
 // one lock do not try again in step. True when an attempt succeeded; exceptions pass.
 // The program's callers take the counts from its settings (see core::retryWithSettings).
 bool retry(int attempts, int maxPauseMs, const std::function<bool(int attempt)> &attempt);
+
+// How many times this thread has waited for a file or lock that another held: the engine's
+// busy handler's sleeps and every attempt of retry() after the first. What a test of work
+// that must wait on no one counts.
+quint64 busyWaitCount();
+void noteBusyWait();
 
 // Whether an error says that another holds what was wanted (busy or locked), so that
 // trying again later may succeed.

@@ -1175,6 +1175,7 @@ struct Connection::Private {
         }
         if (!p->busyWaits || p->busyTimer.elapsed() >= BusyTimeoutMs)
             return 0;
+        noteBusyWait();
         std::this_thread::sleep_for(std::chrono::microseconds(100 << std::min(count, 4)));
         return 1;
     }
@@ -1292,11 +1293,11 @@ struct Connection::Private {
     }
 
     // Commits a transaction of this file's own (its write lock's), trying again while
-    // readers elsewhere keep the file.
+    // readers elsewhere keep the file; once, when it may not wait.
     void commitOwn()
     {
         const QString name = QFileInfo(path).fileName();
-        retryWhileBusy(CommitAttempts, CommitPauseMs, [&] {
+        retryWhileBusy(busyWaits ? CommitAttempts : 1, CommitPauseMs, [&] {
             const int rc = flushAutoInc();
             if (rc != SQLITE_OK)
                 raiseSqlite(db, rc, name);
@@ -1474,6 +1475,31 @@ bool Connection::readOnly() const
 void Connection::reloadDefinition()
 {
     d->def = readDefinitionFrom(d->db, d->path);
+}
+
+Connection::NoWaits::NoWaits(Connection &connection)
+    : m_connection(connection), m_waited(std::exchange(connection.d->busyWaits, false))
+{
+}
+
+Connection::NoWaits::~NoWaits()
+{
+    m_connection.d->busyWaits = m_waited;
+}
+
+bool Connection::idleElsewhere()
+{
+    checkThread(d->thread);
+    if (d->scope || d->depth > 0)
+        return false;
+    d->closeBatch();
+    const bool waited = std::exchange(d->busyWaits, false);
+    // Taken as a transaction's exclusive lock writes nothing: no journal is made.
+    const bool idle = sqlite3_exec(d->db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!sqlite3_get_autocommit(d->db))
+        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    d->busyWaits = waited;
+    return idle;
 }
 
 void Connection::noteChange()

@@ -115,6 +115,27 @@ public:
     // Raises the DbError class that fits the SQLite result code and message.
     [[noreturn]] void raise(int sqliteResult, const QString &context) const;
 
+    // Work the program does of itself (an older file's indexes) makes no one wait: while a
+    // NoWaits lives, a lock another process holds on the file fails this connection's
+    // statements at once as busy, and the outermost commit is tried once; a refused commit
+    // still holds the file's pending lock, which keeps new readers out, so the caller rolls
+    // back at once.
+    class NoWaits {
+    public:
+        explicit NoWaits(Connection &connection);
+        ~NoWaits();
+        NoWaits(const NoWaits &) = delete;
+        NoWaits &operator=(const NoWaits &) = delete;
+
+    private:
+        Connection &m_connection;
+        bool m_waited;
+    };
+    // Whether no other process reads or writes the file at this moment: the file's exclusive
+    // lock taken for an instant and let go, without waiting. False inside a transaction of
+    // this connection (an open read batch is ended first) and on a busy file.
+    bool idleElsewhere();
+
 private:
     friend class Scope;
     struct Private;

@@ -10,6 +10,8 @@
 #include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -223,12 +225,12 @@ TEST_F(StockSummaryTest, StockSummaryFigures)
     // place, 885 for 8.5 kg.
     const double atAverage = 0.5 * 885 / 8.5;
     EXPECT_NEAR(c.issued.value, 55 + atAverage + 160 + 200, 1e-9);
-    EXPECT_TRUE(c.counted);
+    EXPECT_TRUE(c.reconciled);
     EXPECT_DOUBLE_EQ(c.adjustment.quantity,
                      c.closing.quantity - (c.opening.quantity + 3000 - 4500));
     EXPECT_DOUBLE_EQ(ShownStockQuantity(2500, true, 1000), 2.5);
     const StockSummaryLine &f = r.lines[1];
-    EXPECT_FALSE(f.counted);
+    EXPECT_FALSE(f.reconciled);
     EXPECT_DOUBLE_EQ(f.opening.quantity, f.closing.quantity);
     EXPECT_DOUBLE_EQ(f.adjustment.value, 0);
 
@@ -277,7 +279,7 @@ TEST(StockSummaryWriter, CellsAndPages)
         SumStockResult r;
         r.listed = true;
         StockSummaryLine counted;
-        counted.counted = true;
+        counted.reconciled = true;
         StockSummaryLine plain;
         r.lines.assign(size_t(page.perPage + 1), plain);
         r.lines[0] = counted;
@@ -288,11 +290,134 @@ TEST(StockSummaryWriter, CellsAndPages)
         ASSERT_GE(pages.size(), 3);
         const QStringList first = pages[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         EXPECT_EQ(first.size(), 5 + page.perPage) << page.pageLength;
-        // Adjustments: "0.00" for a product counted in the period, "." otherwise.
+        // Adjustments: "0.00" for a product reconciled in the period, "." otherwise.
         EXPECT_TRUE(first[5].contains(QStringLiteral("10>0.00|11>0.00|")))
             << first[5].toStdString();
         EXPECT_TRUE(first[6].contains(QStringLiteral("10>.|11>.|"))) << first[6].toStdString();
     }
+}
+
+namespace {
+
+// A product line of 250 as printed: its cells' texts, read back from "<width><align><text>|".
+QStringList printedCells(const QString &line)
+{
+    static const QRegularExpression cell(QStringLiteral("^\\d+[<>^](.*)$"));
+    QStringList cells;
+    for (const QString &part : line.split(u'|', Qt::SkipEmptyParts))
+        cells << cell.match(part).captured(1);
+    return cells;
+}
+
+double printedFigure(QString text)
+{
+    text = text.trimmed().remove(u',');
+    return text == QStringLiteral(".") ? 0 : text.toDouble();
+}
+
+} // namespace
+
+// Vitamin C in kilograms, drawn beyond its stock and bought again (0.3 kg for 90; 0.1, 0.1,
+// 0.1 and 0.2 kg drawn; 0.3 kg for 30): the stock's rule sets 0.1 kg at the last average, 30,
+// which no row carries. Its line shows that reconciliation, as a line with a count does; salt,
+// with neither, shows "."; each printed line adds up, and its figures are the card's.
+TEST(StockSummaryWriter, AValueTheRuleSetIsReconciledOnItsLine)
+{
+    stocktest::StockFarm farm;
+    farm.ctx.ReportLevel = 2;
+    farm.ctx.ProgramVersion = 3.0;
+    farm.ctx.today = Day0;
+    const QString folder = farm.farmFolder();
+    const int kilo = stocktest::appendRow(folder, File::Scale,
+                                          {{fld::ScaleName, QStringLiteral("กิโลกรัม")},
+                                           {fld::IsWeight, true},
+                                           {fld::StdUnit, 1}});
+    const auto product = [&](const QString &name) {
+        return stocktest::appendRow(folder, File::Product,
+                                    {{fld::ProdName, name},
+                                     {fld::ProdClass, 605},
+                                     {fld::StdUnit, kilo},
+                                     {fld::Deleted, 1}});
+    };
+    const int vitamin = product(QStringLiteral("วิตามินซี"));
+    const int salt = product(QStringLiteral("เกลือ"));
+    const int sows = farm.unit(stocktest::Sow);
+    const auto row = [&](const QString &file, double date, int code, double amount,
+                         double value) {
+        std::vector<std::pair<QString, QVariant>> values{{fld::Date, date},
+                                                         {fld::ProdCode, code},
+                                                         {fld::Amount, amount},
+                                                         {fld::PerAmount, amount},
+                                                         {fld::TotalValue, value}};
+        if (file == File::Purchase)
+            values.insert(values.end(), {{fld::GetGoody, true}, {fld::GoInvt, true}});
+        else
+            values.push_back({fld::TargetUnit, sows});
+        stocktest::appendRow(folder, file, values);
+    };
+    row(File::Purchase, Day0 - 8, vitamin, 0.3, 90);
+    for (int day = 7; day >= 5; --day)
+        row(File::TranSac, Day0 - day, vitamin, 0.1, 30);
+    row(File::TranSac, Day0 - 4, vitamin, 0.2, 60); // beyond the stock, at the last average
+    row(File::Purchase, Day0 - 3, vitamin, 0.3, 30);
+    row(File::Purchase, Day0 - 40, salt, 10, 50);
+    row(File::TranSac, Day0 - 2, salt, 4, 20);
+
+    StockReportParams params = paramsOf(StockChoice::FromSet, 26);
+    params.setCodes = {vitamin, salt};
+    const SumStockResult result = CollectSumStock(farm.ctx, params);
+    testsupport::TempFolder out;
+    const QString base = out.path() + QStringLiteral("/250-rule");
+    WriteSumStock(base + QStringLiteral(".txt"), params, result);
+    reporting::TRepIniFile ini;
+    SetStockReportLayout(ini, SumStockReportTitle, params, farm.ctx);
+    ini.SetIniFileName(base + QStringLiteral(".ini"));
+    ini.WriteIni();
+    testsupport::expectGoldenFile(GOLDEN_FILE(QStringLiteral("250-rule.txt")),
+                                  base + QStringLiteral(".txt"));
+    testsupport::expectGoldenFile(GOLDEN_FILE(QStringLiteral("250-rule.ini")),
+                                  base + QStringLiteral(".ini"));
+
+    const StockCardResult card = CollectStockCard(farm.ctx, params);
+    ASSERT_EQ(card.products.size(), 2u);
+    QStringList lines;
+    for (const QString &line :
+         QString::fromUtf8(testsupport::readBytes(base + QStringLiteral(".txt")))
+             .split(QStringLiteral("\r\n")))
+        if (printedCells(line).size() == 23 && printedCells(line)[0] != QStringLiteral("รหัส"))
+            lines << line;
+    ASSERT_EQ(lines.size(), 2);
+    struct Expected {
+        int code;
+        bool reconciled;
+        double reconciliation;
+    };
+    const Expected expected[] = {{vitamin, true, 60}, {salt, false, 0}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QStringList cells = printedCells(lines[i]);
+        EXPECT_EQ(cells[0].toInt(), expected[i].code);
+        EXPECT_EQ(cells[18] != QStringLiteral("."), expected[i].reconciled);
+        const double shown[5] = {printedFigure(cells[6]), printedFigure(cells[10]),
+                                 printedFigure(cells[14]), printedFigure(cells[18]),
+                                 printedFigure(cells[21])};
+        EXPECT_NEAR(shown[3], expected[i].reconciliation, 0.005);
+        EXPECT_NEAR(shown[0] + shown[1] - shown[2] + shown[3], shown[4], 0.005);
+        EXPECT_NEAR(printedFigure(cells[5]) + printedFigure(cells[9]) - printedFigure(cells[13]) +
+                        printedFigure(cells[17]),
+                    printedFigure(cells[20]), 0.005);
+        // The card's figures of the same product.
+        StockCardFigures walked;
+        for (const StockEvent &e : card.products[size_t(i)].events)
+            walked.apply(e);
+        const StockSummaryLine &line = result.lines[size_t(i)];
+        EXPECT_NEAR(line.received.value, walked.received.value, 1e-9);
+        EXPECT_NEAR(line.issued.value, walked.issued.value, 1e-9);
+        EXPECT_NEAR(line.adjustment.value, walked.adjustment().value, 1e-9);
+        EXPECT_NEAR(line.closing.value, walked.balance.value, 1e-9);
+        EXPECT_NEAR(line.adjustment.quantity, walked.adjustment().quantity, 1e-9);
+    }
+    EXPECT_NEAR(result.totals[3].value, 60, 1e-9);
 }
 
 // The stock card of a set of three (corn with every kind of event, fish meal without

@@ -1,6 +1,7 @@
 // The table file: definitions round trip, value conversion, and damaged files that must
 // raise the damaged-table (or damaged-index) class instead of crashing.
 #include "db/query.h"
+#include "db/retry.h"
 #include "db/storage.h"
 #include "db/table.h"
 
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using db::DbError;
@@ -460,6 +462,88 @@ TEST(StorageReadBatch, WritesAndNestingBehaveAsWithoutIt)
     table.close(); // ends the table's batch and forgets it
     EXPECT_FALSE(table.readBatch());
     EXPECT_TRUE(connection->readBatchOpen());
+}
+
+// Another program's handle on the file, which never waits either.
+sqlite3 *openElsewhere(const QString &path)
+{
+    sqlite3 *handle = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    db::storage::registerCollations(handle);
+    return handle;
+}
+
+int rowsSeen(sqlite3 *handle)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(handle, "SELECT count(*) FROM data", -1, &st, nullptr);
+    const int rows = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    return rows;
+}
+
+bool refusedAsBusy(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DbError &e) {
+        return db::isBusy(e);
+    }
+    return false;
+}
+
+// Work that must make no one wait: a file another reads or writes is seen busy at once; a
+// change of the file's own commits once, and one that a reader refuses is rolled back,
+// which lets other readers in at once. Nothing waits, nothing is tried twice.
+TEST(StorageNoWaits, ABusyFileIsSeenAtOnceAndARefusedCommitLetsReadersIn)
+{
+    testsupport::TempFolder folder;
+    const QString path = makeStock(folder, 10);
+    const auto connection = db::storage::Connection::open(path, false);
+    sqlite3 *reader = openElsewhere(path);
+    sqlite3 *late = openElsewhere(path);
+    const auto insert = [&](int code) {
+        connection->begin(true);
+        ASSERT_EQ(sqlite3_exec(connection->handle(),
+                               QByteArray("INSERT INTO data(Code) VALUES (" +
+                                          QByteArray::number(code) + ")")
+                                   .constData(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    };
+    const quint64 waits = db::busyWaitCount();
+    {
+        db::storage::Connection::NoWaits noWaits(*connection);
+        EXPECT_TRUE(connection->idleElsewhere());
+
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM data", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        EXPECT_FALSE(connection->idleElsewhere());
+        insert(901); // built while the reader reads on
+        EXPECT_EQ(rowsSeen(reader), 10);
+        EXPECT_TRUE(refusedAsBusy([&] { connection->commit(); }));
+        // The refused commit holds the file's pending lock: a new reader is kept out until
+        // the rollback.
+        EXPECT_EQ(rowsSeen(late), -1);
+        connection->rollback();
+        EXPECT_EQ(rowsSeen(late), 10);
+        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+
+        insert(902);
+        connection->commit();
+        EXPECT_EQ(rowsSeen(late), 11);
+
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_FALSE(connection->idleElsewhere());
+        EXPECT_TRUE(refusedAsBusy([&] { connection->begin(true); }));
+        EXPECT_EQ(connection->transactionDepth(), 0);
+        sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+        EXPECT_TRUE(connection->idleElsewhere());
+    }
+    EXPECT_EQ(db::busyWaitCount(), waits);
+    sqlite3_close(reader);
+    sqlite3_close(late);
 }
 
 TEST(StorageDamage, FilesThatAreNotTablesRaiseTheDamagedTableClass)

@@ -1,10 +1,12 @@
 // A table file made before its program defined some of its indexes gets them when a process
 // first opens it, once, under the table's locks; a table held elsewhere or inside a change is
-// left for a later opening, and a process killed while adding leaves the table as it was.
+// left for a later opening at once, without waiting, and a process killed while adding leaves
+// the table as it was.
 #include "db/indexupgrade.h"
 #include "db/bulkwriter.h"
 #include "db/query.h"
 #include "db/restructure.h"
+#include "db/retry.h"
 #include "db/storage.h"
 #include "db/table.h"
 #include "db/transaction.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -364,21 +367,58 @@ TELLORN_CHILD(upgradeHoldLock)
     return 0;
 }
 
-TEST(IndexUpgrade, ATableAnotherProcessHoldsOpensAsItIsAndGetsItsIndexesLater)
+// args: path, "read" or "write". Another program's transaction on the file, held until told:
+// a read (a long report, an earlier version's read snapshot) or a write.
+TELLORN_CHILD(upgradeHoldFile)
 {
-    for (const char *hold : {"table", "record"}) {
-        SCOPED_TRACE(hold);
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(args.value(0).toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK)
+        return 1;
+    db::storage::registerCollations(handle);
+    const char *hold = args.value(1) == QLatin1String("read")
+                           ? "BEGIN; SELECT count(*) FROM data"
+                           : "BEGIN IMMEDIATE; DELETE FROM _meta WHERE key = 'none'";
+    if (sqlite3_exec(handle, hold, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 1;
+    testsupport::tellParent(QStringLiteral("held"));
+    testsupport::readFromParent();
+    sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+    return 0;
+}
+
+// Nothing the opening does waits for the holder: no busy wait, no second attempt, and the
+// rows read as they stand; the next opening after the hold adds the indexes.
+TEST(IndexUpgrade, ATableAnotherProcessHoldsOpensAtOnceAsItIsAndGetsItsIndexesLater)
+{
+    struct Case {
+        const char *hold;
+        const char *child;
+    };
+    const Case cases[] = {{"table", "upgradeHoldLock"},
+                          {"record", "upgradeHoldLock"},
+                          {"read", "upgradeHoldFile"},
+                          {"write", "upgradeHoldFile"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.hold);
         testsupport::TempFolder folder;
         const QString path = makeOlderTable(folder.path(), olderIndexes());
         const std::string older = indexesOf(path);
         {
-            ChildProcess child(QStringLiteral("upgradeHoldLock"),
-                               {path, QString::fromLatin1(hold)});
+            ChildProcess child(QString::fromLatin1(c.child), {path, QString::fromLatin1(c.hold)});
             ASSERT_EQ(child.readLine(), QStringLiteral("held"));
+            const quint64 waits = db::busyWaitCount();
+            for (const Opener &opener : openers) {
+                SCOPED_TRACE(opener.name);
+                opener.open(path);
+                EXPECT_EQ(db::busyWaitCount(), waits);
+            }
             Table t;
             openAt(t, path);
             EXPECT_EQ(walk(t, QStringLiteral("Id")).size(), RowCount);
             t.close();
+            EXPECT_EQ(db::busyWaitCount(), waits);
             EXPECT_EQ(indexesOf(path), older);
             child.writeLine(QStringLiteral("let go"));
             EXPECT_EQ(child.waitForExit(), 0);
@@ -386,6 +426,7 @@ TEST(IndexUpgrade, ATableAnotherProcessHoldsOpensAsItIsAndGetsItsIndexesLater)
         Table t;
         openAt(t, path);
         EXPECT_EQ(indexesOf(path), programIndexes());
+        EXPECT_EQ(idsBy(path, QStringLiteral("CodeGotInd")), idsByCodeGotDay());
     }
 }
 
