@@ -431,8 +431,7 @@ void printFigure(const char *what, std::vector<double> values, bool ms)
         return;
     std::sort(values.begin(), values.end());
     const size_t half = values.size() / 2;
-    const double median =
-        values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+    const double median = values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
     const int decimals = ms ? 1 : 0;
     std::printf("  %-30s %10.*f %10.*f %10.*f%s\n", what, decimals, values.front(), decimals,
                 median, decimals, values.back(), ms ? " ms" : "");
@@ -458,8 +457,8 @@ Figures firstOpenings(const Options &o, const QString &root, const QString &aged
 {
     Figures f;
     for (int run = 0; run < o.runs; ++run) {
-        const QString path = freshCopy(root, QStringLiteral("case%1-run%2").arg(number).arg(run),
-                                       aged);
+        const QString path =
+            freshCopy(root, QStringLiteral("case%1-run%2").arg(number).arg(run), aged);
         Opening opening;
         ReaderFigures readers;
         {
@@ -488,8 +487,7 @@ Figures laterOpenings(const Options &o, const QString &root, const QString &aged
     openCursor(upgraded);
     Figures f;
     for (int run = 0; run < o.runs; ++run) {
-        const QString path =
-            freshCopy(root, QStringLiteral("case5-run%1").arg(run), upgraded);
+        const QString path = freshCopy(root, QStringLiteral("case5-run%1").arg(run), upgraded);
         const Opening opening = openCursor(path);
         f.opening.push_back(opening.ms);
         f.added += opening.added ? 1 : 0;
@@ -536,8 +534,8 @@ int main(int argc, char **argv)
         std::printf("%s of %d lines without %s, made in %.1f s (%.1f MB); runs a case: %d, "
                     "readers' pause: %d ms (load %s)\n",
                     qPrintable(File::Purchase), o.lines, qPrintable(ind::ProdCodeDateGetInd),
-                    made.elapsed() / 1000.0, QFileInfo(aged).size() / 1048576.0, o.runs,
-                    o.pauseMs, qPrintable(bench::loadAverage()));
+                    made.elapsed() / 1000.0, QFileInfo(aged).size() / 1048576.0, o.runs, o.pauseMs,
+                    qPrintable(bench::loadAverage()));
         if (hasStockDayIndex(aged))
             throw db::DbError(0, QStringLiteral("the aged file carries the index"));
         std::printf("  %-30s %10s %10s %10s\n", "", "min", "median", "max");

@@ -111,8 +111,8 @@ bool StockCardLinePrints(const StockEvent &e, bool weightOrVolume, double factor
 {
     if (e.event != farmtables::StockCardEvent::RuleValue)
         return true;
-    const double shown = !weightOrVolume ? e.amount : factor != 0 ? e.amount / factor : 0;
-    return std::fabs(shown) >= 0.005 || std::fabs(e.value) >= 0.005;
+    return std::fabs(StockQuantityInUnit(e.amount, weightOrVolume, factor)) >= 0.005 ||
+           std::fabs(e.value) >= 0.005;
 }
 
 StockCardResult CollectStockCard(core::GlobalContext &ctx, const StockReportParams &params,

@@ -7,8 +7,6 @@
 #include "reporting/repformhelpers.h"
 #include "reporting/textreport.h"
 
-#include <cmath>
-
 namespace cashreports {
 
 namespace Ev = farmtables::StockCardEvent;
@@ -102,12 +100,6 @@ private:
             header();
         }
     }
-    double shown(const StockCardProduct &p, double quantity) const
-    {
-        if (!p.weightOrVolume)
-            return quantity;
-        return p.factor != 0 ? quantity / p.factor : 0;
-    }
     QString unitName(int number) const
     {
         const auto name = m_result.unitNames.constFind(number);
@@ -115,7 +107,7 @@ private:
     }
     QString figureCells(const StockCardProduct &p, const Figures &f, int valueWidth) const
     {
-        const double q = shown(p, f.quantity);
+        const double q = StockQuantityInUnit(f.quantity, p.weightOrVolume, p.factor);
         return RightCell(10, Money(q)) + RightCell(valueWidth, Money(f.value)) +
                RightCell(10, Money(SafeDivide2(f.value, q)));
     }

@@ -78,12 +78,16 @@ std::vector<StockProduct> ChosenStockProducts(const QString &farmFolder,
     return chosen;
 }
 
+double StockQuantityInUnit(double quantity, bool weightOrVolume, double factor)
+{
+    if (!weightOrVolume)
+        return quantity;
+    return factor != 0 ? quantity / factor : 0;
+}
+
 double ShownStockQuantity(double quantity, bool weightOrVolume, double factor)
 {
-    const double kept = core::FormatFixed(quantity, 2).toDouble();
-    if (!weightOrVolume)
-        return kept;
-    return factor != 0 ? kept / factor : 0;
+    return StockQuantityInUnit(core::FormatFixed(quantity, 2).toDouble(), weightOrVolume, factor);
 }
 
 QString StockUnitText(const QString &unitName)

@@ -28,8 +28,10 @@ bool KeptInStock(int prodClass);
 // to walk at all (the header is then written even when none is taken).
 std::vector<StockProduct> ChosenStockProducts(const QString &farmFolder,
                                               const StockReportParams &params, bool &anyProduct);
-// The quantity a stock report shows: at two decimals, in the scale's own unit for weights
-// and volumes (0 without a factor).
+// A quantity in standard units in the scale's own unit: divided by the factor for weights and
+// volumes (0 without a factor), as it stands otherwise.
+double StockQuantityInUnit(double quantity, bool weightOrVolume, double factor);
+// The quantity a stock report shows: at two decimals, then in the scale's own unit.
 double ShownStockQuantity(double quantity, bool weightOrVolume, double factor);
 // "กก." for a unit name that begins "กิโลกรัม", else the name.
 QString StockUnitText(const QString &unitName);

@@ -39,11 +39,11 @@ SumStockResult CollectSumStock(core::GlobalContext &ctx, const StockReportParams
         line.opening = {period.opening.TotalStdUnit, period.opening.TotalValue};
         // Received and issued as the card adds them up.
         StockCardFigures walked;
+        namespace Ev = farmtables::StockCardEvent;
         for (const StockEvent &e : period.events) {
-            namespace Ev = farmtables::StockCardEvent;
             if (e.event == Ev::Count || e.event == Ev::RuleValue)
-                line.reconciled = line.reconciled ||
-                                  StockCardLinePrints(e, line.weightOrVolume, line.factor);
+                line.reconciled =
+                    line.reconciled || StockCardLinePrints(e, line.weightOrVolume, line.factor);
             walked.apply(e);
         }
         line.received = walked.received;

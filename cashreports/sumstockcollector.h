@@ -9,8 +9,8 @@
 
 // Report 250's collection, the stock summary of the inputs of one farm: for every chosen
 // input the stock at the start of a period, what came in and went out, the reconciliation
-// (what the stock counts and the stock's rule set) and the stock at the end; quantities and values, the values
-// totalled. No widgets and no message boxes.
+// (what the stock counts and the stock's rule set) and the stock at the end; quantities and
+// values, the values totalled. No widgets and no message boxes.
 namespace cashreports {
 
 struct StockSummaryLine {

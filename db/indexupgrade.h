@@ -19,11 +19,12 @@
 // holds the table (its write lock, record locks, an exclusive open) or reads or writes the file
 // (any read or write transaction of the engine's, whatever program holds it: the index is built
 // while others may still read, and a commit that a reader refuses rolls back at once), or while
-// this thread is inside a change or a read snapshot; a failure of another kind (rows that break a unique index, a damaged file) is logged and not tried
-// again by this process. Never raises: the open goes on with the file as it is. Left alone: tables
-// that are not registered, files this process can only read, indexes naming a field the
-// file lacks, and a file without the primary key its definition has (its indexes are being
-// made again, as by the finance archive or data maintenance).
+// this thread is inside a change or a read snapshot; a failure of another kind (rows that break a
+// unique index, a damaged file) is logged and not tried again by this process. Never raises: the
+// open goes on with the file as it is. Left alone: tables that are not registered, files this
+// process can only read, indexes naming a field the file lacks, and a file without the primary key
+// its definition has (its indexes are being made again, as by the finance archive or data
+// maintenance).
 namespace db {
 
 namespace storage {

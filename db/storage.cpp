@@ -1493,12 +1493,12 @@ bool Connection::idleElsewhere()
     if (d->scope || d->depth > 0)
         return false;
     d->closeBatch();
-    const bool waited = std::exchange(d->busyWaits, false);
+    NoWaits noWaits(*this);
     // Taken as a transaction's exclusive lock writes nothing: no journal is made.
-    const bool idle = sqlite3_exec(d->db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool idle =
+        sqlite3_exec(d->db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!sqlite3_get_autocommit(d->db))
         sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
-    d->busyWaits = waited;
     return idle;
 }
 

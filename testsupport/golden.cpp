@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,28 @@ void expectGoldenFile(const QString &reference, const QString &written)
         return;
     }
     expectGolden(reference, bytes);
+}
+
+QList<PrintedCell> printedCells(const QString &line)
+{
+    static const QRegularExpression cell(QStringLiteral("^(\\d+)[<>^](.*)$"));
+    QList<PrintedCell> cells;
+    for (const QString &part : line.split(u'|', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = cell.match(part);
+        if (m.hasMatch())
+            cells.append({m.captured(1).toInt(), m.captured(2)});
+    }
+    return cells;
+}
+
+double printedFigure(QString text)
+{
+    text = text.trimmed().remove(u',');
+    if (text == QStringLiteral(".") || text.isEmpty())
+        return 0;
+    if (text.startsWith(u'(') && text.endsWith(u')'))
+        return -text.mid(1, text.size() - 2).toDouble();
+    return text.toDouble();
 }
 
 } // namespace testsupport

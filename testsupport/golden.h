@@ -22,6 +22,16 @@ void expectGolden(const QString &reference, const QByteArray &actual);
 // The same for a file the writer wrote; a written file that is missing or empty fails.
 void expectGoldenFile(const QString &reference, const QString &written);
 
+// A line of a text report read back: each "<width><align><text>|" cell as its width and
+// text; parts that are no cell are passed over.
+struct PrintedCell {
+    int width = 0;
+    QString text;
+};
+QList<PrintedCell> printedCells(const QString &line);
+// A figure as a report prints it: "1,300.00", "(5.00)" or "-5.00"; "." or nothing is 0.
+double printedFigure(QString text);
+
 } // namespace testsupport
 
 // The reference file golden/<name> beside the test's own source.

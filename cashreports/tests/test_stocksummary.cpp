@@ -10,8 +10,6 @@
 #include "testsupport/golden.h"
 #include "testsupport/testsupport.h"
 
-#include <QRegularExpression>
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -297,26 +295,6 @@ TEST(StockSummaryWriter, CellsAndPages)
     }
 }
 
-namespace {
-
-// A product line of 250 as printed: its cells' texts, read back from "<width><align><text>|".
-QStringList printedCells(const QString &line)
-{
-    static const QRegularExpression cell(QStringLiteral("^\\d+[<>^](.*)$"));
-    QStringList cells;
-    for (const QString &part : line.split(u'|', Qt::SkipEmptyParts))
-        cells << cell.match(part).captured(1);
-    return cells;
-}
-
-double printedFigure(QString text)
-{
-    text = text.trimmed().remove(u',');
-    return text == QStringLiteral(".") ? 0 : text.toDouble();
-}
-
-} // namespace
-
 // Vitamin C in kilograms, drawn beyond its stock and bought again (0.3 kg for 90; 0.1, 0.1,
 // 0.1 and 0.2 kg drawn; 0.3 kg for 30): the stock's rule sets 0.1 kg at the last average, 30,
 // which no row carries. Its line shows that reconciliation, as a line with a count does; salt,
@@ -328,10 +306,9 @@ TEST(StockSummaryWriter, AValueTheRuleSetIsReconciledOnItsLine)
     farm.ctx.ProgramVersion = 3.0;
     farm.ctx.today = Day0;
     const QString folder = farm.farmFolder();
-    const int kilo = stocktest::appendRow(folder, File::Scale,
-                                          {{fld::ScaleName, QStringLiteral("กิโลกรัม")},
-                                           {fld::IsWeight, true},
-                                           {fld::StdUnit, 1}});
+    const int kilo = stocktest::appendRow(
+        folder, File::Scale,
+        {{fld::ScaleName, QStringLiteral("กิโลกรัม")}, {fld::IsWeight, true}, {fld::StdUnit, 1}});
     const auto product = [&](const QString &name) {
         return stocktest::appendRow(folder, File::Product,
                                     {{fld::ProdName, name},
@@ -342,8 +319,7 @@ TEST(StockSummaryWriter, AValueTheRuleSetIsReconciledOnItsLine)
     const int vitamin = product(QStringLiteral("วิตามินซี"));
     const int salt = product(QStringLiteral("เกลือ"));
     const int sows = farm.unit(stocktest::Sow);
-    const auto row = [&](const QString &file, double date, int code, double amount,
-                         double value) {
+    const auto row = [&](const QString &file, double date, int code, double amount, double value) {
         std::vector<std::pair<QString, QVariant>> values{{fld::Date, date},
                                                          {fld::ProdCode, code},
                                                          {fld::Amount, amount},
@@ -380,13 +356,19 @@ TEST(StockSummaryWriter, AValueTheRuleSetIsReconciledOnItsLine)
 
     const StockCardResult card = CollectStockCard(farm.ctx, params);
     ASSERT_EQ(card.products.size(), 2u);
-    QStringList lines;
+    // The product lines as printed, each as its cells' texts.
+    std::vector<QStringList> lines;
     for (const QString &line :
          QString::fromUtf8(testsupport::readBytes(base + QStringLiteral(".txt")))
-             .split(QStringLiteral("\r\n")))
-        if (printedCells(line).size() == 23 && printedCells(line)[0] != QStringLiteral("รหัส"))
-            lines << line;
-    ASSERT_EQ(lines.size(), 2);
+             .split(QStringLiteral("\r\n"))) {
+        QStringList cells;
+        for (const testsupport::PrintedCell &c : testsupport::printedCells(line))
+            cells << c.text;
+        if (cells.size() == 23 && cells[0] != QStringLiteral("รหัส"))
+            lines.push_back(cells);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    using testsupport::printedFigure;
     struct Expected {
         int code;
         bool reconciled;
@@ -395,7 +377,7 @@ TEST(StockSummaryWriter, AValueTheRuleSetIsReconciledOnItsLine)
     const Expected expected[] = {{vitamin, true, 60}, {salt, false, 0}};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const QStringList cells = printedCells(lines[i]);
+        const QStringList &cells = lines[size_t(i)];
         EXPECT_EQ(cells[0].toInt(), expected[i].code);
         EXPECT_EQ(cells[18] != QStringLiteral("."), expected[i].reconciled);
         const double shown[5] = {printedFigure(cells[6]), printedFigure(cells[10]),

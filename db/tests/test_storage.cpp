@@ -504,11 +504,11 @@ TEST(StorageNoWaits, ABusyFileIsSeenAtOnceAndARefusedCommitLetsReadersIn)
     sqlite3 *late = openElsewhere(path);
     const auto insert = [&](int code) {
         connection->begin(true);
-        ASSERT_EQ(sqlite3_exec(connection->handle(),
-                               QByteArray("INSERT INTO data(Code) VALUES (" +
-                                          QByteArray::number(code) + ")")
-                                   .constData(),
-                               nullptr, nullptr, nullptr),
+        ASSERT_EQ(sqlite3_exec(
+                      connection->handle(),
+                      QByteArray("INSERT INTO data(Code) VALUES (" + QByteArray::number(code) + ")")
+                          .constData(),
+                      nullptr, nullptr, nullptr),
                   SQLITE_OK);
     };
     const quint64 waits = db::busyWaitCount();
@@ -516,9 +516,9 @@ TEST(StorageNoWaits, ABusyFileIsSeenAtOnceAndARefusedCommitLetsReadersIn)
         db::storage::Connection::NoWaits noWaits(*connection);
         EXPECT_TRUE(connection->idleElsewhere());
 
-        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM data", nullptr, nullptr,
-                               nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM data", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         EXPECT_FALSE(connection->idleElsewhere());
         insert(901); // built while the reader reads on
         EXPECT_EQ(rowsSeen(reader), 10);

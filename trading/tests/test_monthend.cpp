@@ -17,6 +17,7 @@
 #include "stock/movemententry.h"
 #include "stock/stockcount.h"
 #include "stock/tests/stockfixture.h"
+#include "testsupport/golden.h"
 #include "trading/tradedata.h"
 #include "trading/tradeentry.h"
 
@@ -24,7 +25,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -943,17 +943,6 @@ struct PrintedCard {
     Line total;              // its total line ("รวม")
 };
 
-// A figure as the card prints it: "1,300.00", "(5.00)" or "-5.00", "." for none.
-double printed(QString text)
-{
-    text = text.trimmed().remove(u',');
-    if (text == QStringLiteral(".") || text.isEmpty())
-        return 0;
-    if (text.startsWith(u'(') && text.endsWith(u')'))
-        return -text.mid(1, text.size() - 2).toDouble();
-    return text.toDouble();
-}
-
 // Reads the card's text file ("<width><align><text>|" cells, a line a row) of one product:
 // the header and rule lines of every page are passed over.
 PrintedCard readCard(const QString &path)
@@ -961,21 +950,15 @@ PrintedCard readCard(const QString &path)
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     PrintedCard card;
-    const QRegularExpression cell(QStringLiteral("^(\\d+)([<>^])(.*)$"));
     for (const QString &raw : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"))) {
-        QStringList cells;
-        QStringList widths;
-        for (const QString &part : raw.split(u'|', Qt::SkipEmptyParts)) {
-            const QRegularExpressionMatch m = cell.match(part);
-            if (!m.hasMatch())
-                continue;
-            widths << m.captured(1);
-            cells << m.captured(3);
-        }
-        if (cells.isEmpty())
+        const QList<testsupport::PrintedCell> printedCells = testsupport::printedCells(raw);
+        if (printedCells.isEmpty())
             continue;
+        QStringList cells;
+        for (const testsupport::PrintedCell &c : printedCells)
+            cells << c.text;
         // A line after the product's first carries one blank cell for its four.
-        if (widths[0] == QStringLiteral("29") && cells[0].isEmpty())
+        if (printedCells[0].width == 29 && cells[0].isEmpty())
             cells = QStringList{QString(), QString(), QString()} + cells;
         if (cells.size() != 24)
             continue;
@@ -983,13 +966,13 @@ PrintedCard readCard(const QString &path)
         line.cells = cells;
         line.date = cells[5];
         line.event = cells[6].trimmed();
-        line.in = printed(cells[8]);
-        line.inValue = printed(cells[9]);
-        line.out = printed(cells[14]);
-        line.outValue = printed(cells[15]);
-        line.outReal = printed(cells[17]);
-        line.balance = printed(cells[21]);
-        line.balanceValue = printed(cells[22]);
+        line.in = testsupport::printedFigure(cells[8]);
+        line.inValue = testsupport::printedFigure(cells[9]);
+        line.out = testsupport::printedFigure(cells[14]);
+        line.outValue = testsupport::printedFigure(cells[15]);
+        line.outReal = testsupport::printedFigure(cells[17]);
+        line.balance = testsupport::printedFigure(cells[21]);
+        line.balanceValue = testsupport::printedFigure(cells[22]);
         if (cells[0] == QStringLiteral("รวม"))
             card.total = line;
         else if (!line.event.isEmpty() && line.event != QStringLiteral("รายการ"))
